@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The main job: builds the optimised program and runs it once in build/run/.
+# With no display (or VELORA_HEADLESS=1) it runs headless. Arguments are passed
+# to the program; the default is "trace=2", which leaves build/run/UserData/Log/trace.txt.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release \
+  -DVELORA_BUILD_TESTS=OFF -DVELORA_BUILD_BENCH=OFF
+mkdir -p "$root/build/run"
+cd "$root/build/run"
+[ $# -eq 0 ] && set -- trace=2
+status=0
+"$root/build/release/src/velora" "$@" || status=$?
+echo "velora exited with status $status; trace log: $root/build/run/UserData/Log/trace.txt"
+exit $status

@@ -1,0 +1,66 @@
+#pragma once
+// The centre of the program: the life-cycle state and its seven steps, the
+// main loop over them and the frame of a running session. Main thread only.
+#include <cstdint>
+
+#include "app/gamemodules.h"
+#include "foundation/rootbase.h"
+
+class Game : public RootBase {
+ public:
+  // Game states: the step the program is in.
+  enum State : std::int32_t { kEnter = 1, kSetup = 2, kInit = 3, kRestart = 4, kRun = 5, kPost = 6, kExit = 7 };
+
+  constexpr Game() = default;
+
+  // Sets showLegalSplash unless "relaunched" occurs (without regard to case).
+  void ParseCommandLine(const char* text);
+
+  int Enter();
+  int Setup();
+  int Init();
+  int Restart();
+  // The frame loop of a running session: 0 restarts the session, non-zero ends it.
+  int Run();
+  void Post();
+  void Exit();
+
+  // Enter and Setup once; then Init, Restart and Run sessions, Post each and
+  // Setup the next, until a step fails or the menus quit; Exit in every case.
+  // Returns 0 when the menus chose to quit, 1 when a step failed.
+  int RunMainLoop();
+
+  // Stores the state and tells the network session whether the game runs.
+  void SetState(std::int32_t newState);
+  // Clearing the pause also removes the "PAUSED" console message.
+  void SetPaused(bool pause);
+  // Shows the legal picture once.
+  void ShowLegalSplash();
+
+  std::int32_t state = kEnter;
+  // 3 offline or hosting, 2 joined as a client; bit 0 marks the authority for race control.
+  std::int32_t networkRole = 3;
+  std::int32_t sessionType = 1;
+  std::int32_t sessionPhase = 0;
+  bool paused = false;
+  bool showLegalSplash = false;
+  float version = 0.0f;
+  std::int32_t programChecksum = -1;
+  std::int32_t instanceId = 0;
+
+  GameModules modules;
+
+ private:
+  void EnterStep(State step, const char* name);
+  void RunFrame();
+  void DrawFrame();
+
+  std::int32_t nextState_ = kRun;
+  bool quitChosen_ = false;
+};
+
+extern Game game;
+
+// The product title shown in the window title and the system's messages.
+inline constexpr const char* kProductTitle = "Velora Circuit";
+inline constexpr float kProgramVersion = 1.7f;

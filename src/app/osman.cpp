@@ -1,0 +1,170 @@
+#include "app/osman.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/game.h"
+#include "foundation/texttable.h"
+#include "foundation/trace.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+
+OSMan osMan;
+
+namespace {
+
+// While hosting, the inactive window sleeps at most this long per frame.
+constexpr int kHostingSleepLimit = 5;
+
+bool IsHosting(int netState) { return netState == 1 || netState == 2; }
+
+}  // namespace
+
+platform::WindowSystem& OSMan::Windows() {
+  if (!windows_) windows_ = platform::CreateWindowSystem(false);
+  return *windows_;
+}
+
+void OSMan::AttachWindowSystem(std::unique_ptr<platform::WindowSystem> windows) { windows_ = std::move(windows); }
+
+int OSMan::Enter() {
+  TRACE(2, "Entered OSMan::Enter()");
+  platform::WindowSystem& windows = Windows();
+  platform::InstallTerminationHandler();
+  if (instanceLock_.Acquire(kInstanceLockName) != platform::InstanceLock::Result::Acquired) {
+    const std::string caption = std::string(textTable.Translate("Error")).substr(0, 63);
+    const char* text = textTable.Translate("Another instance of Velora Circuit is already running.");
+    TRACE(1, "%s", text);
+    windows.ShowMessageBox(caption, text);
+    return 1;
+  }
+  if (windows.IsScreensaverEnabled()) {
+    windows.SetScreensaverEnabled(false);
+    screensaverWasOn = true;
+  }
+  return 0;
+}
+
+void OSMan::Exit() {
+  TRACE(2, "Entered OSMan::Exit()");
+  if (screensaverWasOn && windows_) {
+    windows_->SetScreensaverEnabled(true);
+    screensaverWasOn = false;
+  }
+  instanceLock_.Release();
+}
+
+int OSMan::CreateWindows(int width, int height, bool windowed) {
+  char title[64];
+  std::snprintf(title, sizeof title, "%s v%0.3f", kProductTitle, static_cast<double>(game.version));
+  if (!Windows().CreateGameWindow(title, width, height, windowed)) {
+    TRACE(1, "Could not create the game window (%dx%d)", width, height);
+    return 1;
+  }
+  active = true;
+  UpdateWindowRect();
+  return 0;
+}
+
+void OSMan::DestroyWindows() {
+  if (!windows_) return;
+  windows_->DestroyGameWindow();
+  windows_->ConfineCursor(false);
+}
+
+void OSMan::UpdateWindowRect() {
+  if (windows_) realtimeRect = windows_->ClientRect();
+}
+
+int OSMan::PumpMessages() {
+  platform::WindowSystem& windows = Windows();
+  platform::WindowEvent event;
+  while (windows.PollEvent(event)) {
+    if (event.kind == platform::WindowEventKind::Quit) return -1;
+    HandleEvent(event);
+  }
+  const GameModules& m = game.modules;
+  int sleep = active ? m.playerFile->ActiveSleepTime() : m.playerFile->InactiveSleepTime();
+  if (sleep > kHostingSleepLimit && IsHosting(m.netComm->GetState())) sleep = kHostingSleepLimit;
+  platform::SleepMilliseconds(sleep);
+  return 0;
+}
+
+void OSMan::HandleEvent(const platform::WindowEvent& event) {
+  using Kind = platform::WindowEventKind;
+  HWInputService& input = *game.modules.hwInput;
+  switch (event.kind) {
+    case Kind::CloseRequested:
+      if (game.state == Game::kExit) {
+        DestroyWindows();
+      } else {
+        TRACE(1, "Close requested: leaving through the menus");
+        quitRequested = true;
+      }
+      break;
+    case Kind::Quit:
+      break;
+    case Kind::Moved:
+    case Kind::Resized:
+      UpdateWindowRect();
+      break;
+    case Kind::Activated:
+    case Kind::Deactivated:
+      OnActivate(event.kind == Kind::Activated);
+      break;
+    case Kind::FocusGained:
+      hasFocus = true;
+      break;
+    case Kind::FocusLost:
+      hasFocus = false;
+      break;
+    case Kind::MouseMove:
+      input.OnMouseEvent(event.x, event.y, -1, 0);
+      break;
+    case Kind::MouseButton:
+      input.OnMouseEvent(event.x, event.y, event.button, event.action);
+      break;
+    case Kind::MouseWheel:
+      input.OnMouseEvent(event.x, event.y, 3, event.action > 0 ? 1 : -1);
+      break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      break;  // the input module reads the key state itself
+  }
+}
+
+// Losing the focus pauses only a running single-player session; coming back
+// lifts only that pause, never one the player made.
+void OSMan::OnActivate(bool activated) {
+  if (activated == active) return;
+  active = activated;
+  if (game.state != Game::kRun) return;
+  GameModules& m = game.modules;
+  const bool offline = m.netComm->GetState() == 0;
+  const bool replayPlays = m.replay->GetState() == ReplayService::kPlaying;
+  if (!activated) {
+    if (offline && !replayPlays && !game.paused) {
+      pausedByFocusLoss = true;
+      game.SetPaused(true);
+      m.sound->PauseAll();
+    }
+    return;
+  }
+  m.hwInput->SetupForceFeedback();
+  if (offline && !replayPlays && pausedByFocusLoss) {
+    pausedByFocusLoss = false;
+    game.SetPaused(false);
+    m.sound->ResumeAll();
+  }
+  m.steward->PlacePitCrewsAgain();
+  m.weather->ResetRefreshCounter();
+  m.onScreen->MarkOverlayNotDrawn();
+}
+
+void OSMan::ShowSplash(const std::string& path, bool show) {
+  if (!show) {
+    Windows().HideSplash();
+    return;
+  }
+  if (!Windows().ShowSplash(platform::ResolvePath(path))) TRACE(2, "No splash picture %s", path.c_str());
+}

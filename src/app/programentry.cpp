@@ -1,0 +1,69 @@
+#include "app/programentry.h"
+
+
+#include "app/config.h"
+#include "app/game.h"
+#include "foundation/trace.h"
+#include "platform/process.h"
+
+std::uint64_t ChoosePinnedProcessor(std::uint64_t processMask, std::uint64_t systemMask) {
+  if (processMask == 1) return 0;
+  for (int bit = 0; bit < 32; ++bit)
+    if (systemMask & (std::uint64_t{1} << bit)) return std::uint64_t{1} << bit;
+  return 0;
+}
+
+std::string JoinCommandLine(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (!line.empty()) line += ' ';
+    const std::string arg = argv[i];
+    const bool quote = arg.find(' ') != std::string::npos && arg.find('"') == std::string::npos;
+    line += quote ? '"' + arg + '"' : arg;
+  }
+  return line;
+}
+
+namespace {
+
+bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+void PrepareProcess(const std::string& commandLine) {
+  if (!Contains(commandLine, "+fullproc")) {
+    const std::uint64_t pinned =
+        ChoosePinnedProcessor(platform::ProcessAffinityMask(), platform::SystemAffinityMask());
+    if (pinned != 0) platform::SetProcessAffinityMask(pinned);
+  }
+  if (Contains(commandLine, "+highprio")) platform::RaiseProcessPriority();
+  if (Contains(commandLine, "+connect")) {
+    std::string folder = platform::ExecutablePath().substr(0, 255);
+    const auto slash = folder.find_last_of("/\\");
+    if (slash != std::string::npos) {
+      folder.erase(slash + 1);
+      platform::ChangeWorkingFolder(folder);
+    }
+  }
+}
+
+}  // namespace
+
+int ProgramEntry(const std::string& commandLine) {
+  PrepareProcess(commandLine);
+  game.version = kProgramVersion;
+  game.networkRole = 3;
+
+  const char* text = commandLine.c_str();
+  GameModules& m = game.modules;
+  config.ParseCommandLine(text);
+  config.Load();
+  m.appUI->ParseCommandLine(text);
+  trace.SetLogFolder(config.LogDir);
+  trace.ParseCommandLine(text);
+  m.options->ParseCommandLine(text);
+  m.playerFile->ParseCommandLine(text);
+  m.netComm->ParseCommandLine(text);
+  game.ParseCommandLine(text);
+  m.sound->ParseCommandLine(text);
+
+  return game.RunMainLoop();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The program entry: prepares the process, hands the command line to the
+// modules that take switches from it and runs the game's main loop.
+#include <cstdint>
+#include <string>
+
+// Returns the program's exit status: 0 after the menus quit, non-zero when
+// start-up or a session step failed.
+int ProgramEntry(const std::string& commandLine);
+
+// The command line as one text, the way the modules search it: the arguments
+// after the program name joined by blanks, an argument holding a blank put in
+// double quotes.
+std::string JoinCommandLine(int argc, const char* const* argv);
+
+// The processor the process is pinned to without "+fullproc": nothing (0)
+// when the process already runs on processor 0 alone (mask 1) or the system
+// mask is empty; otherwise the lowest of the system's first 32 processors.
+std::uint64_t ChoosePinnedProcessor(std::uint64_t processMask, std::uint64_t systemMask);

@@ -1,0 +1,35 @@
+#pragma once
+// What the shell and the life cycle ask of the cameras, the replay and the
+// replay studio.
+#include "app/gamemodule.h"
+
+class CamManService : public RootBase {
+ public:
+  virtual void Init() {}
+  virtual void Restart() {}
+  virtual void Post() {}
+  virtual void Update() {}
+};
+
+class ReplayService : public GameModule {
+ public:
+  using GameModule::GameModule;
+  enum State { kOff = 0, kRecording = 1, kPlaying = 2 };
+  virtual int GetState() const { return kOff; }
+  // The playback time in seconds.
+  virtual double GetTime() const { return 0.0; }
+  virtual void PlaybackUpdate() {}
+  virtual void RecordReceivedMessages() {}
+  virtual void RecordUpdate() {}
+  // While an instant replay shows, the drawing steps of the frame see playback.
+  virtual void EnterInstantReplayView() {}
+  virtual void LeaveInstantReplayView() {}
+};
+
+class ReplayStudioService : public GameModule {
+ public:
+  using GameModule::GameModule;
+  virtual void Update() {}
+  // 0 off, 1 editing, 2 exporting.
+  virtual int GetState() const { return 0; }
+};

@@ -1,0 +1,38 @@
+#pragma once
+// What the program entry, the shell and the life cycle ask of the network
+// session, the plugins, the statistics reporter and the message queues.
+#include "app/gamemodule.h"
+
+class NetCommService : public GameModule {
+ public:
+  using GameModule::GameModule;
+  virtual void ParseCommandLine(const char* /*text*/) {}
+  // 0 no session, 1 or 2 hosting, 3 connected as a client, 5 joining.
+  virtual int GetState() { return 0; }
+  virtual void SetGameRunning(bool /*running*/) {}
+  virtual void SynchronizeWithServer() {}
+  virtual void Receive() {}
+  virtual void Maintain() {}
+  virtual void SendUpdates() {}
+  // The network state update of every active vehicle slot.
+  virtual void SendVehicleUpdates() {}
+};
+
+class PluginManagerService : public RootBase {
+ public:
+  virtual bool Enter() { return true; }  // loads the plugins; false ends the program
+  virtual void Update() {}
+  virtual void Exit() {}
+};
+
+class GameStatsService : public GameModule {
+ public:
+  using GameModule::GameModule;
+  virtual void Update() {}
+};
+
+class MessageQueueService : public RootBase {
+ public:
+  // Hands every queued vehicle message to the dispatcher in order and empties the queue.
+  virtual void Dispatch() {}
+};

@@ -1,0 +1,33 @@
+#pragma once
+// What the shell and the life cycle ask of the track world's modules.
+#include "app/gamemodule.h"
+
+// Special effects and the terrain: Init reads the track's terrain data,
+// Update runs the particles and surface effects of the frame.
+class SpecialFXService : public GameModule {
+ public:
+  using GameModule::GameModule;
+  virtual void Update() {}
+};
+
+class SearchGridService : public RootBase {
+ public:
+  virtual void Build() {}  // sizes the collision search grid to the loaded scene
+  virtual void Clear() {}
+};
+
+class WeatherService : public RootBase {
+ public:
+  virtual void Reset() {}         // weather defaults
+  virtual void SetUpSession() {}  // the session's weather and sky
+  virtual void Update() {}
+  virtual void Post() {}
+  // Makes the next update set the sky up again (window activated again).
+  virtual void ResetRefreshCounter() {}
+};
+
+class CollisionObjectsService : public RootBase {
+ public:
+  virtual void Update() {}
+  virtual void Animate(double /*time*/) {}
+};

@@ -1,0 +1,3 @@
+#include "foundation/texttable.h"
+
+constinit TextTable textTable;

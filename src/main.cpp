@@ -1,0 +1,3 @@
+#include "app/programentry.h"
+
+int main(int argc, char** argv) { return ProgramEntry(JoinCommandLine(argc, argv)); }

@@ -1,0 +1,153 @@
+#include "menus/frontendscript.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/game.h"
+#include "app/osman.h"
+#include "foundation/trace.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr const char* kDefaultScript = "start\nrun 60\nquit\n";
+constexpr int kHoldSleepMilliseconds = 5;
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line.substr(0, line.find('#')));
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+int Number(const std::vector<std::string>& words, std::size_t index) {
+  return index < words.size() ? std::atoi(words[index].c_str()) : 0;
+}
+
+void InjectEvent(const std::vector<std::string>& words) {
+  using platform::WindowEvent;
+  using Kind = platform::WindowEventKind;
+  platform::WindowSystem& windows = osMan.Windows();
+  const std::string what = words.size() > 1 ? words[1] : "";
+  auto inject = [&windows](Kind kind, int x = 0, int y = 0, int scanCode = 0) {
+    WindowEvent event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    event.scanCode = scanCode;
+    windows.Inject(event);
+  };
+  if (what == "focus-lost") {
+    inject(Kind::Deactivated);
+    inject(Kind::FocusLost);
+  } else if (what == "focus-gained") {
+    inject(Kind::Activated);
+    inject(Kind::FocusGained);
+  } else if (what == "close") {
+    inject(Kind::CloseRequested);
+  } else if (what == "key-down" || what == "key-up") {
+    inject(what == "key-down" ? Kind::KeyDown : Kind::KeyUp, 0, 0, Number(words, 2));
+  } else if (what == "mouse-move") {
+    inject(Kind::MouseMove, Number(words, 2), Number(words, 3));
+  } else {
+    TRACE(1, "Front-end script: unknown event \"%s\"", what.c_str());
+  }
+}
+
+bool IsAnswer(const std::string& command) {
+  return command == "start" || command == "quit" || command == "run" || command == "next" || command == "hold";
+}
+
+}  // namespace
+
+void FrontEndScript::Load() {
+  loaded_ = true;
+  const char* name = std::getenv("VELORA_FRONTEND_SCRIPT");
+  if (name == nullptr || *name == '\0') {
+    LoadText(kDefaultScript);
+    return;
+  }
+  std::ifstream file(platform::ResolvePath(name));
+  if (!file) {
+    TRACE(1, "Front-end script %s cannot be read; quitting", name);
+    LoadText("quit\n");
+    return;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  LoadText(text.str());
+}
+
+void FrontEndScript::LoadText(const std::string& text) {
+  loaded_ = true;
+  lines_.clear();
+  at_ = 0;
+  framesToRun_ = 0;
+  holding_ = false;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines_.push_back(line);
+}
+
+void FrontEndScript::Act(const std::vector<std::string>& words) {
+  const std::string& command = words[0];
+  if (command == "event") {
+    InjectEvent(words);
+  } else if (command == "pause") {
+    game.SetPaused(words.size() > 1 && words[1] == "on");
+  } else if (command == "report") {
+    TRACE(1, "Front end: state %d paused %d focus %d", game.state, game.paused ? 1 : 0, osMan.hasFocus ? 1 : 0);
+  } else {
+    TRACE(1, "Front-end script: unknown command \"%s\"", command.c_str());
+  }
+}
+
+std::vector<std::string> FrontEndScript::RunToAnswer() {
+  if (!loaded_) Load();
+  for (; at_ < lines_.size(); ++at_) {
+    const std::vector<std::string> words = Words(lines_[at_]);
+    if (words.empty()) continue;
+    if (IsAnswer(words[0])) return words;
+    Act(words);
+  }
+  return {};
+}
+
+int FrontEndScript::NextMenuAnswer() {
+  holding_ = false;
+  framesToRun_ = 0;
+  for (;;) {
+    if (osMan.quitRequested) return 1;
+    const std::vector<std::string> words = RunToAnswer();
+    if (words.empty()) return 1;
+    ++at_;
+    if (words[0] == "start") return 0;
+    if (words[0] == "quit") return 1;
+    TRACE(1, "Front-end script: \"%s\" outside a session is passed over", words[0].c_str());
+  }
+}
+
+int FrontEndScript::NextFrameState() {
+  if (osMan.quitRequested) return Game::kPost;
+  if (holding_) {
+    platform::SleepMilliseconds(kHoldSleepMilliseconds);
+    return Game::kRun;
+  }
+  if (framesToRun_ > 0) {
+    --framesToRun_;
+    return Game::kRun;
+  }
+  const std::vector<std::string> words = RunToAnswer();
+  // The end of the script or the menus' next answer ends the session; the
+  // answer stays for the menus.
+  if (words.empty() || words[0] == "start" || words[0] == "quit") return Game::kPost;
+  ++at_;
+  if (words[0] == "hold") {
+    holding_ = true;
+    return Game::kRun;
+  }
+  if (words[0] == "next") return Number(words, 1);
+  framesToRun_ = Number(words, 1) - 1;
+  return Game::kRun;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The front end's answers read from a script, standing in for the menu pages
+// until they exist: whether to start a session or quit, what each frame's
+// next state is, and events to put into the window system's queue.
+//
+// The script is a text file named by VELORA_FRONTEND_SCRIPT, one command a
+// line ("#" starts a comment):
+//   start | quit          the menus' answer: start a session or quit
+//   run N                 the next N frames go on (next state 5)
+//   next S                one frame returns the state S (4 restart, 6 end, ...)
+//   hold                  frames go on until the user asks to close the program
+//   event focus-lost | focus-gained | close | key-down C | key-up C | mouse-move X Y
+//   pause on | off        the player pauses or resumes the game
+//   report                a trace line with the game state, pause and focus
+// Without a script the front end starts one session of 60 frames, then quits.
+// A request to close the program ends the running session and quits.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class FrontEndScript {
+ public:
+  // Reads the script named by the environment, or takes the default.
+  void Load();
+  // Replaces the script by the given text.
+  void LoadText(const std::string& text);
+
+  // The menus' answer: 0 start a session, 1 quit.
+  int NextMenuAnswer();
+  // The next game state for this frame.
+  int NextFrameState();
+
+ private:
+  // Runs commands that only act (events, pause, report) up to the next one
+  // that answers; returns that one's words, empty at the end of the script.
+  std::vector<std::string> RunToAnswer();
+  void Act(const std::vector<std::string>& words);
+
+  std::vector<std::string> lines_;
+  std::size_t at_ = 0;
+  int framesToRun_ = 0;
+  bool holding_ = false;
+  bool loaded_ = false;
+};

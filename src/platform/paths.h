@@ -1,0 +1,36 @@
+#pragma once
+// Program paths on the real file system.
+//
+// Content and data files name paths the Windows way: either separator, names
+// compared without regard to case. ResolvePath turns such a name into a real
+// path, resolving each component case-insensitively (ASCII folding) against
+// the folder's listing. Listings are cached per folder and revalidated by the
+// folder's modification time, so an open costs one stat per component, never a
+// scan per open. Components that do not exist are kept as written (so a path
+// for a file about to be created resolves to the spelling the caller gave).
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Real path for a program path; relative paths stay relative to the working folder.
+std::string ResolvePath(std::string_view name);
+
+// Forgets every cached folder listing (after a folder was removed or renamed).
+void ForgetCachedFolders();
+
+// Joins an outside-input relative path (content files, peers, the command line,
+// the keyboard) to a base folder, keeping it inside: refuses absolute paths,
+// ".." components, drive letters ("C:") and device names (CON, NUL, COM1, ...).
+// Either separator is accepted; the result uses '/' between base and relative.
+std::optional<std::string> JoinInside(std::string_view base, std::string_view relative);
+
+// Creates the folder and all its parents (program-path rules apply). True when
+// the folder exists afterwards.
+bool CreateFolders(std::string_view folder);
+
+bool FileExists(std::string_view name);
+bool FolderExists(std::string_view name);
+
+}  // namespace platform

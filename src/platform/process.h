@@ -1,0 +1,23 @@
+#pragma once
+// The running process: processors, priority, its own file and working folder.
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Processors this process may run on, bit i for processor i (0 when unknown).
+std::uint64_t ProcessAffinityMask();
+// Processors the system has online, bit i for processor i (0 when unknown).
+std::uint64_t SystemAffinityMask();
+bool SetProcessAffinityMask(std::uint64_t mask);
+
+// Raises the process to high priority; false when the system refuses.
+bool RaiseProcessPriority();
+
+// Absolute path of the running program's own file, "" when unknown.
+std::string ExecutablePath();
+
+bool ChangeWorkingFolder(const std::string& folder);
+std::string WorkingFolder();
+
+}  // namespace platform

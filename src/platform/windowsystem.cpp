@@ -1,0 +1,132 @@
+#include "platform/windowsystem.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/headlesswindowsystem.h"
+#include "platform/sdlwindowsystem.h"
+
+namespace platform {
+namespace {
+
+// Termination signals received and not yet turned into CloseRequested events.
+std::atomic<int> pendingTerminations{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
+
+void OnTerminationSignal(int) { pendingTerminations.fetch_add(1, std::memory_order_relaxed); }
+
+bool TakePendingTermination() {
+  int pending = pendingTerminations.load(std::memory_order_relaxed);
+  while (pending > 0) {
+    if (pendingTerminations.compare_exchange_weak(pending, pending - 1, std::memory_order_relaxed)) return true;
+  }
+  return false;
+}
+
+bool EnvIsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// True when SDL_VIDEODRIVER (one name or a comma-separated list) names the driver.
+bool VideoDriverRequested(std::string_view driver) {
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  if (requested == nullptr) return false;
+  std::string_view list(requested);
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    if (EqualsIgnoringCase(list.substr(0, comma), driver)) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+// SDL's stand-in drivers draw nowhere a user could see; they serve only runs
+// that ask for them by name.
+bool IsStandInDriver(std::string_view driver) {
+  return EqualsIgnoringCase(driver, "dummy") || EqualsIgnoringCase(driver, "offscreen");
+}
+
+}  // namespace
+
+bool WindowSystem::PollEvent(WindowEvent& event) {
+  bool found = false;
+  {
+    std::lock_guard<std::mutex> lock(injectedMutex_);
+    if (!injected_.empty()) {
+      event = injected_.front();
+      injected_.pop_front();
+      found = true;
+    }
+  }
+  if (!found && TakePendingTermination()) {
+    event = WindowEvent{};
+    event.kind = WindowEventKind::CloseRequested;
+    found = true;
+  }
+  if (!found) found = PollBackendEvent(event);
+  if (!found) return false;
+
+  const bool keyEvent = event.kind == WindowEventKind::KeyDown || event.kind == WindowEventKind::KeyUp;
+  if (keyEvent && event.scanCode >= 0 && event.scanCode < static_cast<int>(keyDown_.size())) {
+    keyDown_[static_cast<std::size_t>(event.scanCode)] = event.kind == WindowEventKind::KeyDown;
+  }
+  return true;
+}
+
+void WindowSystem::Inject(const WindowEvent& event) {
+  std::lock_guard<std::mutex> lock(injectedMutex_);
+  injected_.push_back(event);
+}
+
+bool WindowSystem::IsKeyDown(int scanCode) const {
+  if (scanCode < 0 || scanCode >= static_cast<int>(keyDown_.size())) return false;
+  return keyDown_[static_cast<std::size_t>(scanCode)];
+}
+
+void WindowSystem::PostQuit() {
+  WindowEvent quit;
+  quit.kind = WindowEventKind::Quit;
+  Inject(quit);
+}
+
+std::unique_ptr<WindowSystem> CreateHeadlessWindowSystem() { return std::make_unique<HeadlessWindowSystem>(); }
+
+std::unique_ptr<WindowSystem> CreateWindowSystem(bool forceHeadless) {
+  const char* headless = std::getenv("VELORA_HEADLESS");
+  if (forceHeadless || (headless != nullptr && std::string_view(headless) == "1")) return CreateHeadlessWindowSystem();
+  // Without a display and without a driver asked for by name there is nothing
+  // SDL could open; do not make it probe.
+  if (!EnvIsSet("SDL_VIDEODRIVER") && !EnvIsSet("DISPLAY") && !EnvIsSet("WAYLAND_DISPLAY")) {
+    return CreateHeadlessWindowSystem();
+  }
+  std::unique_ptr<SdlWindowSystem> sdl = SdlWindowSystem::Open();
+  if (sdl == nullptr) return CreateHeadlessWindowSystem();
+  const std::string driver = sdl->VideoDriver();
+  if (IsStandInDriver(driver) && !VideoDriverRequested(driver)) return CreateHeadlessWindowSystem();
+  return sdl;
+}
+
+void InstallTerminationHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace platform

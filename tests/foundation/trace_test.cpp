@@ -1,0 +1,119 @@
+#include "foundation/trace.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "tempfolder.h"
+
+namespace {
+
+class TraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    trace.Close();
+    trace.logTime = -1.0f;
+    trace.SetLogFolder(logs.folder() + "Log/");
+  }
+  void TearDown() override { trace.Close(); }
+  std::string TraceText() const { return ReadWholeFile(logs / "Log/trace.txt"); }
+  std::string FrameText() const { return ReadWholeFile(logs / "Log/tracedyn.txt"); }
+
+  TempFolder logs;
+};
+
+TEST_F(TraceTest, CommandLineSetsLevelOnlyForExactNumericSwitch) {
+  struct Case {
+    const char* commandLine;
+    int level;
+  };
+  const Case cases[] = {
+      {"trace=2", 2}, {"+fullproc trace=3 +nosound", 3}, {"trace=0", 0},
+      {"trace=x", 0}, {"TRACE=2", 0},                    {"", 0},
+  };
+  for (const Case& c : cases) {
+    trace.Close();
+    trace.ParseCommandLine(c.commandLine);
+    EXPECT_EQ(trace.level, c.level) << c.commandLine;
+  }
+}
+
+TEST_F(TraceTest, NonNumericValueKeepsTheLevel) {
+  trace.level = 2;
+  trace.ParseCommandLine("trace=abc");
+  EXPECT_EQ(trace.level, 2);
+}
+
+TEST_F(TraceTest, OpeningCreatesTheFolderAndWritesHeaderAndPrefixedLines) {
+  trace.ParseCommandLine("trace=2");
+  trace.Line("C:\\src\\app\\game.cpp", 42, "Entered Game::%s()", "Init");
+  trace.Line("/work/src/averyveryverylongname.cpp", 123456, "x");
+  EXPECT_EQ(TraceText(),
+            "\nTRACE LEVEL = 2"
+            "\ngame           42: Entered Game::Init()"
+            "\naveryveryver123456: x");
+}
+
+TEST_F(TraceTest, LogTimePrefixesUptimeInSevenColumns) {
+  trace.ParseCommandLine("trace=1 +logtime");
+  ASSERT_GE(trace.logTime, 0.0f);
+  trace.Line("osman.cpp", 7, "hello");
+  const std::string text = TraceText();
+  EXPECT_TRUE(std::regex_search(text, std::regex("\n[ 0-9]{5}[0-9]\\.[0-9]s: osman           7: hello$")))
+      << text;
+}
+
+TEST_F(TraceTest, UnwritableFolderTurnsTracingOff) {
+  WriteWholeFile(logs / "file", "x");
+  trace.SetLogFolder(logs / "file/");
+  trace.ParseCommandLine("trace=2");
+  EXPECT_EQ(trace.level, 0);
+  trace.Line("a.cpp", 1, "dropped");
+}
+
+TEST_F(TraceTest, FrameFileRestartsAfterItsLimit) {
+  trace.ParseCommandLine("trace=3");
+  long longest = 0;
+  for (int frame = 0; frame < 1200; ++frame) {
+    trace.BeginFrame();
+    for (char letter = 'a'; letter <= 'z'; ++letter) trace.FrameMarker(letter);
+    longest = std::max<long>(longest, static_cast<long>(FrameText().size()));
+  }
+  EXPECT_GE(longest, Trace::kFrameFileLimit);
+  EXPECT_LT(longest, Trace::kFrameFileLimit + 26);
+  const std::string text = FrameText();
+  EXPECT_LT(text.size(), static_cast<std::size_t>(Trace::kFrameFileLimit));
+  EXPECT_EQ(text.substr(0, 26), "abcdefghijklmnopqrstuvwxyz");
+}
+
+TEST_F(TraceTest, FrameFileClosedBelowLevelThree) {
+  trace.ParseCommandLine("trace=2");
+  trace.BeginFrame();
+  EXPECT_FALSE(trace.IsFrameFileOpen());
+}
+
+TEST_F(TraceTest, LinesFromSeveralThreadsStayWhole) {
+  trace.ParseCommandLine("trace=1");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) trace.Line("worker.cpp", t, "thread %d line %d end", t, i);
+    });
+  for (std::thread& thread : threads) thread.join();
+  const std::string text = TraceText();
+  const std::regex line("\nworker[ ]+[0-9]: thread [0-9] line [0-9]+ end");
+  const auto count = std::distance(std::sregex_iterator(text.begin(), text.end(), line), std::sregex_iterator());
+  EXPECT_EQ(count, 800);
+}
+
+TEST_F(TraceTest, LinesAfterCloseAreDropped) {
+  trace.ParseCommandLine("trace=1");
+  trace.Close();
+  trace.Line("late.cpp", 1, "after close");
+  TRACE(1, "also dropped");
+  EXPECT_EQ(TraceText(), "\nTRACE LEVEL = 1");
+}
+
+}  // namespace
