@@ -10,6 +10,7 @@ bash "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release \
 mkdir -p "$root/build/run"
 cd "$root/build/run"
 [ $# -eq 0 ] && set -- trace=2
+export VELORA_HEADLESS="${VELORA_HEADLESS:-1}"
 status=0
 "$root/build/release/src/velora" "$@" || status=$?
 echo "velora exited with status $status; trace log: $root/build/run/UserData/Log/trace.txt"

@@ -8,7 +8,7 @@
 
 #include "foundation/trace.h"
 #include "tempfolder.h"
-#include "testmodules.h"
+#include "standinmodules.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class GameTest : public ::testing::Test {
   std::string TraceText() const { return ReadWholeFile(logs / "trace.txt"); }
 
   TempFolder logs;
-  TestModules modules;
+  StandInModules modules;
 };
 
 using Steps = std::vector<std::string>;
@@ -67,7 +67,7 @@ TEST_F(GameTest, FailuresEndTheProgramWithNonZeroStatus) {
       {"init", 0, 1, {"Enter", "Setup", "Init", "Exit"}},
   };
   for (const Case& c : cases) {
-    TestModules fresh;
+    StandInModules fresh;
     trace.Close();
     trace.ParseCommandLine("trace=2");
     fresh.options.menuAnswers = {0, 1};

@@ -7,7 +7,7 @@
 #include "app/game.h"
 #include "platform/instancelock.h"
 #include "tempfolder.h"
-#include "testmodules.h"
+#include "standinmodules.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class OSManTest : public ::testing::Test {
  protected:
   void SetUp() override { setenv("VELORA_INSTANCE_LOCK_DIR", locks.path().c_str(), 1); }
   TempFolder locks;
-  TestModules modules;
+  StandInModules modules;
 };
 
 TEST_F(OSManTest, FocusLossPausesOnlyARunningSinglePlayerSession) {

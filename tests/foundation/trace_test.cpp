@@ -61,7 +61,7 @@ TEST_F(TraceTest, LogTimePrefixesUptimeInSevenColumns) {
   ASSERT_GE(trace.logTime, 0.0f);
   trace.Line("osman.cpp", 7, "hello");
   const std::string text = TraceText();
-  EXPECT_TRUE(std::regex_search(text, std::regex("\n[ 0-9]{5}[0-9]\\.[0-9]s: osman           7: hello$")))
+  EXPECT_TRUE(std::regex_search(text, std::regex("\n[ 0-9]{4}[0-9]\\.[0-9]s: osman           7: hello$")))
       << text;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/instancelock.h"
 
 #include <gtest/gtest.h>
+
+#include "tempfolder.h"
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -26,9 +28,6 @@ class InstanceLockTest : public ::testing::Test {
       const char* value = getenv(name);
       saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
     }
-    std::string pattern = (fs::temp_directory_path() / "velora-lock-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     setenv("VELORA_INSTANCE_LOCK_DIR", root_.c_str(), 1);
   }
   void TearDown() override {
@@ -36,7 +35,6 @@ class InstanceLockTest : public ::testing::Test {
       if (saved_[i]) setenv(kVariables[i], saved_[i]->c_str(), 1);
       else unsetenv(kVariables[i]);
     }
-    fs::remove_all(root_);
   }
 
   // What another process gets when it tries the lock.
@@ -51,7 +49,8 @@ class InstanceLockTest : public ::testing::Test {
     return WIFEXITED(status) ? static_cast<Result>(WEXITSTATUS(status)) : Result::Failed;
   }
 
-  std::string root_;
+  TempFolder folder_;
+  const std::string& root_ = folder_.path();
   std::vector<std::optional<std::string>> saved_;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+
+#include "tempfolder.h"
 #include <stdlib.h>
 
 #include <atomic>
@@ -18,15 +20,7 @@ namespace {
 
 class PathsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "velora-paths-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    fs::remove_all(root_);
-    platform::ForgetCachedFolders();
-  }
+  void TearDown() override { platform::ForgetCachedFolders(); }
 
   // Real path under the fixture root.
   std::string At(const std::string& relative) const { return root_ + "/" + relative; }
@@ -40,7 +34,8 @@ class PathsTest : public ::testing::Test {
     fs::last_write_time(At(relative), fs::file_time_type::clock::now() - std::chrono::hours(1));
   }
 
-  std::string root_;
+  TempFolder folder_;
+  const std::string& root_ = folder_.path();
 };
 
 TEST_F(PathsTest, ResolvesEachComponentIgnoringCase) {

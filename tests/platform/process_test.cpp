@@ -1,6 +1,8 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+
+#include "tempfolder.h"
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -83,9 +85,8 @@ TEST(Process, ExecutablePathIsThisTestProgram) {
 }
 
 TEST(Process, ChangesTheWorkingFolderByProgramPath) {
-  std::string pattern = (fs::temp_directory_path() / "velora-process-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path root = fs::canonical(pattern);
+  TempFolder folder;
+  const fs::path root = fs::canonical(folder.path());
   fs::create_directories(root / "Sub" / "Inner");
   const std::string saved = platform::WorkingFolder();
   ASSERT_EQ(saved.back(), '/');
@@ -100,7 +101,6 @@ TEST(Process, ChangesTheWorkingFolderByProgramPath) {
 
   ASSERT_TRUE(platform::ChangeWorkingFolder(saved));
   EXPECT_EQ(platform::WorkingFolder(), saved);
-  fs::remove_all(root);
 }
 
 }  // namespace

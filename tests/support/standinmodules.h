@@ -14,12 +14,17 @@ class ScriptedOptions : public OptionsService {
     Entered("Setup");
     return Take(menuAnswers, 1);
   }
-  int Update() override { return Take(frameStates, Game::kPost); }
+  // The listed states first; then runFrames frames, the last of which ends the session.
+  int Update() override {
+    if (!frameStates.empty()) return Take(frameStates, Game::kPost);
+    return --runFrames > 0 ? Game::kRun : Game::kPost;
+  }
   int SkipDisabledSessions() override { return Take(skips, 0); }
 
   std::deque<int> menuAnswers;
   std::deque<int> frameStates;
   std::deque<int> skips;
+  int runFrames = 0;
 
  private:
   static int Take(std::deque<int>& answers, int otherwise) {
@@ -63,8 +68,8 @@ class FailingVidMan : public VidManService {
 
 // Every module the life cycle calls, registered with the global game and a
 // headless window system attached to the shell.
-struct TestModules {
-  TestModules() {
+struct StandInModules {
+  StandInModules() {
     game = Game{};
     game.modules = GameModules{&aiDatabase, &camMan,   &collisionObjects, &searchGrid, &replay,
                                &playerFile, &dynMan,   &steward,          &pitStops,   &lapSectors,
@@ -77,7 +82,7 @@ struct TestModules {
     osMan.pausedByFocusLoss = false;
     osMan.active = true;
   }
-  ~TestModules() { game.modules = GameModules{}; }
+  ~StandInModules() { game.modules = GameModules{}; }
 
   AIDatabaseService aiDatabase;
   CamManService camMan;
