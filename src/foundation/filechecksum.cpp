@@ -1,9 +1,12 @@
 #include "foundation/filechecksum.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/paths.h"
 
@@ -13,15 +16,19 @@ constexpr std::uint8_t kRangeOffset = 0x5B;
 constexpr int kMinimumRange = 16;
 constexpr int kBlockSize = 384;
 
-std::int64_t lastTotal = 0;
-std::int32_t lastSum = 0;
+constexpr std::string_view kMemoryFilePrefix = "?|";
+
+// Read by the caller right after its own FileChecksum; atomic so that a sum
+// computed on another thread never tears them.
+std::atomic<std::int64_t> lastTotal = 0;
+std::atomic<std::int32_t> lastSum = 0;
 
 // Sums blocks handed in one after another.
 class WeightedSum {
  public:
   WeightedSum(std::uint8_t rangeParameter, int startWeight, std::int32_t* capture)
       : range_(std::max<int>(static_cast<std::uint8_t>(rangeParameter + kRangeOffset), kMinimumRange)),
-        weight_(startWeight),
+        weight_(static_cast<std::uint8_t>(startWeight)),
         capture_(capture),
         captureOffset_(capture != nullptr ? *capture : -1) {}
 
@@ -56,13 +63,17 @@ bool FileChecksum(const void* source, std::uint8_t rangeParameter, int startWeig
   if (source == nullptr) return false;
   WeightedSum weighted(rangeParameter, startWeight, capture);
   if (length == -1) {
-    const auto* name = static_cast<const char*>(source);
+    const std::string_view name(static_cast<const char*>(source));
+    // Memory files are read through the file streams, not as plain files.
+    if (name.starts_with(kMemoryFilePrefix)) return false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(platform::ResolvePath(name).c_str(), "rb"),
                                                           &std::fclose);
     if (!file) return false;
     unsigned char block[kBlockSize];
     std::size_t got = 0;
     while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) weighted.AddBlock(block, got);
+    // A read error (or a folder, which opens but cannot be read) is no sum.
+    if (std::ferror(file.get()) != 0) return false;
   } else {
     const auto* bytes = static_cast<const unsigned char*>(source);
     for (std::int64_t at = 0; at < length; at += kBlockSize)

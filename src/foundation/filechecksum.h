@@ -5,8 +5,10 @@
 #include <cstdint>
 
 // source: a file name when length is -1, else a memory block of length bytes.
-// capture: when given, holds a byte offset on entry and receives the running
-// sum at that byte. False when the file cannot be opened.
+// startWeight: 0-255 (taken modulo 256). capture: when given, holds a byte
+// offset on entry and receives the running sum at that byte. False when the
+// file cannot be opened or read; memory-file names ("?|...") are not read here
+// and give false.
 bool FileChecksum(const void* source, std::uint8_t rangeParameter, int startWeight, std::int32_t& sum,
                   std::int64_t length = -1, std::int32_t* capture = nullptr);
 

@@ -48,9 +48,43 @@ TEST(FileChecksumTest, CaptureReceivesTheRunningSumAtItsOffset) {
   EXPECT_EQ(capture, prefix);
 }
 
-TEST(FileChecksumTest, MissingFileFails) {
+// Sums are compared with those of other machines and builds: the weight
+// schedule (range = max((parameter + 0x5B) mod 256, 16), a quarter range step
+// after every 384-byte block) must never change.
+TEST(FileChecksumTest, KnownSums) {
+  struct Case {
+    std::string bytes;
+    std::uint8_t rangeParameter;
+    int startWeight;
+    std::int32_t sum;
+  };
+  const Case cases[] = {
+      {SampleBytes(1000), 0x11, 3, -34920},
+      {SampleBytes(1000), 0xC0, 255, -63498},
+      {SampleBytes(1000), 0xA5, 200, -61368},  // range raised to the minimum
+      {"Velora Circuit", 0, 0, 9163},
+  };
+  for (const Case& c : cases) {
+    std::int32_t sum = 0;
+    ASSERT_TRUE(FileChecksum(c.bytes.data(), c.rangeParameter, c.startWeight, sum,
+                             static_cast<std::int64_t>(c.bytes.size())));
+    EXPECT_EQ(sum, c.sum) << c.bytes.size() << " " << int{c.rangeParameter};
+  }
+}
+
+TEST(FileChecksumTest, UnreadableSourcesFail) {
+  TempFolder folder;
+  WriteWholeFile(folder / "Data.bin", "abc");
   std::int32_t sum = 5;
   EXPECT_FALSE(FileChecksum("/nonexistent/velora/file.bin", 1, 1, sum));
+  EXPECT_FALSE(FileChecksum(folder.path().c_str(), 1, 1, sum));  // a folder
+  EXPECT_FALSE(FileChecksum("?|Data.bin", 1, 1, sum));           // memory files are not plain files
+  EXPECT_FALSE(FileChecksum(nullptr, 1, 1, sum));
+  EXPECT_EQ(sum, 0);
+  // Program paths: either separator, any case.
+  const std::string name = folder.path() + "\\DATA.BIN";
+  EXPECT_TRUE(FileChecksum(name.c_str(), 1, 1, sum));
+  EXPECT_EQ(ChecksumTotal(), 3);
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+// ConfigLine: one line of the program's own text files, of the form
+// KEY=value (several such pairs may share a line, separated by blanks).
+//
+// The caller reads a line into `line` (TextReader::ReadLine(line, kSize)),
+// calls Normalise, skips the line unless it is content (kContent), and asks
+// the getters for every key the file may hold. Keys compare without regard to
+// case and must be written without blanks before their "=". A getter that
+// does not find its key leaves its targets unchanged, so they keep their
+// defaults. Typed values are a bare number or a parenthesised list, such as
+// (1.5,2.0,0.3); trailing targets may be null, and the number of values asked
+// for is the position of the last non-null target. A getter is true only when
+// all of them were read; the values read before a failure are stored.
+// Non-finite numbers ("nan", "inf") and numbers out of range never read.
+#include <cstdint>
+#include <span>
+
+class String;
+
+class ConfigLine {
+ public:
+  static constexpr int kSize = 768;
+
+  // Kinds returned by Normalise.
+  static constexpr int kContent = 0;   // text is left (also before a comment)
+  static constexpr int kEmpty = 1;     // nothing is left
+  static constexpr int kBlockEnd = 2;  // ends with "}" and held no comment
+  static constexpr int kComment = 3;   // only a comment
+  static constexpr int kNoWord = 4;    // no word can be read
+
+  // In place on `line`: cuts "//" comments, drops line ends, removes blanks
+  // inside parentheses and upper-cases everything outside double quotes;
+  // leading and trailing blanks go. Returns the line's kind.
+  int Normalise();
+
+  // True when the whole line equals text.
+  bool IsKey(const char* text) const;
+  // Finds the pair whose key is name and points `value` at its value (the
+  // blank-delimited text after the "="); false when there is none or it is
+  // empty.
+  bool FindKey(const char* name);
+
+  // Looks only at the line's first pair: the text after the "=" up to the next
+  // double quote, leading quotes skipped (so "quoted text" yields the text
+  // between the quotes). False when the key differs or the value is empty.
+  // The text is cut to fit out (its last byte is kept for the zero).
+  bool GetString(const char* name, std::span<char> out);
+  bool GetString(const char* name, String& out);
+
+  bool GetInts(const char* name, std::int32_t* p1, std::int32_t* p2 = nullptr, std::int32_t* p3 = nullptr,
+               std::int32_t* p4 = nullptr);
+  // Integers stored as "is not zero".
+  bool GetBools(const char* name, bool* b1, bool* b2 = nullptr, bool* b3 = nullptr, bool* b4 = nullptr);
+  bool GetFloats(const char* name, float* p1, float* p2 = nullptr, float* p3 = nullptr, float* p4 = nullptr);
+  bool GetFloatsLong(const char* name, float* p1, float* p2 = nullptr, float* p3 = nullptr, float* p4 = nullptr,
+                     float* p5 = nullptr, float* p6 = nullptr, float* p7 = nullptr, float* p8 = nullptr);
+  bool GetDoubles(const char* name, double* p1, double* p2 = nullptr, double* p3 = nullptr, double* p4 = nullptr);
+  bool GetDoublesLong(const char* name, double* p1, double* p2 = nullptr, double* p3 = nullptr,
+                      double* p4 = nullptr, double* p5 = nullptr, double* p6 = nullptr, double* p7 = nullptr,
+                      double* p8 = nullptr);
+  // As GetDoubles for a line that begins with name; where the key is name
+  // followed by "+", "*", "-" or "/" (MASS+=10), the values read adjust the
+  // targets' current values (a null target counts as 0) instead of replacing
+  // them. A division by zero leaves its target unchanged and gives false.
+  bool GetDoublesModified(const char* name, double* p1, double* p2 = nullptr, double* p3 = nullptr,
+                          double* p4 = nullptr);
+  // Splits the value at "," and stores its first and second parts, upper
+  // case, in the targets that are given (an empty span is none). True
+  // whenever the key was found.
+  bool GetStringPair(const char* name, std::span<char> out1, std::span<char> out2);
+
+  // Scratch copy of the line that the getters cut into tokens.
+  char work[kSize] = {};
+  // The value found by the last key lookup (inside `work`); null before one.
+  char* value = nullptr;
+  // The text line: filled by the caller, normalised in place.
+  char line[kSize] = {};
+
+ private:
+  // Finds name's value, reads numbers of type T from it and stores them in
+  // the non-null targets; true when as many as targets asked for were read.
+  template <typename T, typename Target>
+  bool GetNumbers(const char* name, std::span<Target* const> targets);
+  // The text of `line` copied into `work`.
+  void CopyToWork();
+  // GetString's text inside `work`; null when there is none.
+  char* FirstPairString(const char* name);
+};

@@ -1,0 +1,82 @@
+#include "platform/atomicfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+// A file without its owner's write permission is read-only even for a user
+// the system would let write it.
+bool CanReadAndWrite(const std::string& real, mode_t mode) {
+  return (mode & S_IWUSR) != 0 && access(real.c_str(), R_OK | W_OK) == 0;
+}
+
+// The folder part of a real path ("." for a bare name).
+std::string FolderOf(const std::string& real) {
+  const auto slash = real.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return real.substr(0, slash);
+}
+
+// The rename itself is only durable once the folder entry reached the disk.
+// Some file systems refuse fsync on a folder; that is no failure of the write.
+void FlushFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+bool FileIsWritable(std::string_view name) {
+  const std::string real = ResolvePath(name);
+  struct stat info {};
+  if (stat(real.c_str(), &info) != 0) return errno == ENOENT;
+  return CanReadAndWrite(real, info.st_mode);
+}
+
+bool MakeFileWritable(std::string_view name) {
+  const std::string real = ResolvePath(name);
+  struct stat info {};
+  if (stat(real.c_str(), &info) != 0) return errno == ENOENT;
+  if (CanReadAndWrite(real, info.st_mode)) return true;
+  const mode_t writable = (info.st_mode & 07777) | S_IRUSR | S_IWUSR;
+  return chmod(real.c_str(), writable) == 0 && CanReadAndWrite(real, writable);
+}
+
+bool ReplaceFileAtomically(std::string_view temporary, std::string_view final) {
+  const std::string realTemporary = ResolvePath(temporary);
+  const std::string realFinal = ResolvePath(final);
+  const int fd = open(realTemporary.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  struct stat old {};
+  if (stat(realFinal.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ok = fchmod(fd, old.st_mode & 07777) == 0;
+  }
+  ok = fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(realTemporary.c_str(), realFinal.c_str()) == 0;
+  if (!ok) {
+    unlink(realTemporary.c_str());
+    return false;
+  }
+  FlushFolder(FolderOf(realFinal));
+  return true;
+}
+
+bool RemoveFile(std::string_view name) {
+  const std::string real = ResolvePath(name);
+  return unlink(real.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// Safe replacement of files on disk and the writability checks of the file
+// streams. Paths are program paths (see paths.h); each is resolved here.
+#include <string_view>
+
+namespace platform {
+
+// True when the file does not exist, or exists, is not read-only (its owner
+// has write permission, whoever runs the program) and can be opened for
+// reading and writing.
+bool FileIsWritable(std::string_view name);
+
+// As FileIsWritable, after giving an existing file that is not writable read
+// and write permission for its owner. False when it still cannot be written.
+bool MakeFileWritable(std::string_view name);
+
+// Puts a completely written temporary file in place of `final`: the temporary
+// file's data is flushed to the disk, it takes the permissions of the file it
+// replaces, it is renamed over `final` in one step and the folder is flushed.
+// On failure the temporary file is removed and any old `final` stays as it was.
+bool ReplaceFileAtomically(std::string_view temporary, std::string_view final);
+
+// Removes a file; true when it is gone afterwards.
+bool RemoveFile(std::string_view name);
+
+}  // namespace platform
