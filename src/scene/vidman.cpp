@@ -2,9 +2,19 @@
 
 #include "app/config.h"
 #include "app/osman.h"
+#include "foundation/engine.h"
+#include "foundation/enginestartparams.h"
+#include "foundation/lasterror.h"
+#include "foundation/trace.h"
 
 int VidMan::Enter() {
   Entered("Enter");
+  EngineStartParams params;
+  params.flags = EngineStartParams::kBaseDevice;
+  if (CreateEngine(&engine_, params) != 0) {
+    TRACE(1, "Could not start the engine: %s", lastError.errorText);
+    return 1;
+  }
   return osMan.CreateWindows(kDefaultWidth, kDefaultHeight, config.WindowedMode) != 0 ? 1 : 0;
 }
 
@@ -12,4 +22,6 @@ void VidMan::Exit() {
   Entered("Exit");
   osMan.DestroyWindows();
   osMan.PumpMessages();
+  if (engine_ != nullptr) ShutdownEngine(engine_);
+  engine_ = nullptr;
 }

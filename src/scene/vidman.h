@@ -1,17 +1,23 @@
 #pragma once
-// The video manager: owns the game window (and, once the scene engine exists,
-// the device, the frame time and the presentation).
+// The video manager: owns the engine, the game window (and, once the scene
+// engine exists, the frame time and the presentation).
 #include "app/services/scene.h"
+
+class Engine;
 
 class VidMan final : public VidManService {
  public:
   VidMan() : VidManService("VidMan") {}
 
-  // Creates the game window; 1 when it cannot be created.
+  // Starts the engine on the device without hardware and creates the game
+  // window; 1 when either fails.
   int Enter() override;
-  // Closes the window.
+  // Closes the window and shuts the engine down.
   void Exit() override;
 
   static constexpr int kDefaultWidth = 1024;
   static constexpr int kDefaultHeight = 768;
+
+ private:
+  Engine* engine_ = nullptr;
 };
