@@ -3,6 +3,7 @@
 
 #include "app/config.h"
 #include "app/game.h"
+#include "foundation/texttable.h"
 #include "foundation/trace.h"
 #include "platform/process.h"
 
@@ -56,6 +57,10 @@ int ProgramEntry(const std::string& commandLine) {
   GameModules& m = game.modules;
   config.ParseCommandLine(text);
   config.Load();
+  // The dictionary, until content loading takes it over: the languages
+  // folder's file, else "GAME.DIC" of the user-interface folder.
+  if (textTable.Load(config.LanguagesDir.c_str(), config.LanguagesFile.c_str()) == -1)
+    textTable.Load(config.OptionsDir.c_str(), nullptr);
   m.appUI->ParseCommandLine(text);
   trace.SetLogFolder(config.LogDir);
   trace.ParseCommandLine(text);

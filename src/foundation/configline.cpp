@@ -77,10 +77,14 @@ int CountAsked(std::span<Target* const> targets) {
 // current + read, current * read, current - read or current / read.
 double Combine(char operation, double current, double read) {
   switch (operation) {
-    case '+': return current + read;
-    case '*': return current * read;
-    case '-': return current - read;
-    default: return current / read;
+    case '+':
+      return current + read;
+    case '*':
+      return current * read;
+    case '-':
+      return current - read;
+    default:
+      return current / read;
   }
 }
 

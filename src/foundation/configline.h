@@ -55,9 +55,8 @@ class ConfigLine {
   bool GetFloatsLong(const char* name, float* p1, float* p2 = nullptr, float* p3 = nullptr, float* p4 = nullptr,
                      float* p5 = nullptr, float* p6 = nullptr, float* p7 = nullptr, float* p8 = nullptr);
   bool GetDoubles(const char* name, double* p1, double* p2 = nullptr, double* p3 = nullptr, double* p4 = nullptr);
-  bool GetDoublesLong(const char* name, double* p1, double* p2 = nullptr, double* p3 = nullptr,
-                      double* p4 = nullptr, double* p5 = nullptr, double* p6 = nullptr, double* p7 = nullptr,
-                      double* p8 = nullptr);
+  bool GetDoublesLong(const char* name, double* p1, double* p2 = nullptr, double* p3 = nullptr, double* p4 = nullptr,
+                      double* p5 = nullptr, double* p6 = nullptr, double* p7 = nullptr, double* p8 = nullptr);
   // As GetDoubles for a line that begins with name; where the key is name
   // followed by "+", "*", "-" or "/" (MASS+=10), the values read adjust the
   // targets' current values (a null target counts as 0) instead of replacing

@@ -5,7 +5,8 @@
 //
 // File format: entries are lines "Name = value" (or a bare "Name", an entry
 // without a value); a "{" opens a block whose entries become children of the
-// entry before it, "}" closes it. "//" starts a comment to the end of the
+// entry before it (of the enclosing block's parent when that block has no
+// entry yet), "}" closes it. "//" starts a comment to the end of the
 // line. A line is cut into tokens of at most kMaxToken characters. Unbalanced
 // braces are no error: blocks left open close at the end of the file, and a
 // surplus "}" ends the reading.
@@ -67,7 +68,8 @@ class DataTree final : public DataNode {
   // The source whose (escaped) name equals `escaped`; null when none.
   SourceName* FindSource(const char* escaped);
   std::int32_t RegisterEscaped(const char* escaped);
-  DataNode* AddEntry(std::string_view entryName, std::string_view entryValue, DataNode* under, std::int32_t entrySource);
+  DataNode* AddEntry(std::string_view entryName, std::string_view entryValue, DataNode* under,
+                     std::int32_t entrySource);
   bool RemoveEntriesWithIndex(std::int32_t index);
 };
 

@@ -46,7 +46,10 @@ void EscapeInto(std::string_view source, std::string& out, std::size_t limit) {
   for (std::size_t at = 0; at < source.size(); ++at) {
     const std::string_view rest = source.substr(at);
     const char c = source[at];
-    if (IsReservedDeviceName(rest) || (!IsSafeFileNameChar(c) && c != kEscapeStart)) {
+    // A device name only counts as a whole folder or file name: "bacon.txt"
+    // and "Falcon\car.veh" are ordinary names.
+    const bool nameStart = at == 0 || source[at - 1] == '\\' || source[at - 1] == '/' || source[at - 1] == ':';
+    if ((nameStart && IsReservedDeviceName(rest)) || (!IsSafeFileNameChar(c) && c != kEscapeStart)) {
       const auto escape = EscapeOf(c);
       append(std::string_view(escape.data(), escape.size()));
     } else if (c == kEscapeStart && IsEscapeSequence(rest)) {

@@ -10,8 +10,8 @@ std::optional<float> FloatOption::FromText(const char* text) const {
   const double number = std::strtod(text, nullptr);
   if (std::isnan(number)) return std::nullopt;
   // Beyond the float range the conversion itself is undefined: go to infinity.
-  if (std::fabs(number) > FLT_MAX) return number < 0 ? -std::numeric_limits<float>::infinity()
-                                                      : std::numeric_limits<float>::infinity();
+  if (std::fabs(number) > FLT_MAX)
+    return number < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
   return static_cast<float>(number);
 }
 

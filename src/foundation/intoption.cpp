@@ -1,5 +1,6 @@
 #include "foundation/intoption.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -13,8 +14,8 @@ std::int32_t ParseOptionInteger(const char* text) {
   std::int64_t magnitude = 0;
   for (; *at >= '0' && *at <= '9'; ++at) magnitude = std::min(magnitude * 10 + (*at - '0'), kLimit);
   const std::int64_t number = negative ? -magnitude : magnitude;
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(number, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(number, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
 std::optional<std::int32_t> IntOption::FromText(const char* text) const { return ParseOptionInteger(text); }

@@ -32,8 +32,8 @@ bool OptionLine::ReadText(FileStream& stream) {
     if (stream.ReadLine(chunk.data(), static_cast<int>(chunk.size())) == nullptr) break;
     readAny = true;
     const void* lineFeed = std::memchr(chunk.data(), '\n', chunk.size() - 1);
-    const std::size_t delivered = lineFeed != nullptr ? static_cast<const char*>(lineFeed) - chunk.data()
-                                                      : std::strlen(chunk.data());
+    const std::size_t delivered =
+        lineFeed != nullptr ? static_cast<const char*>(lineFeed) - chunk.data() : std::strlen(chunk.data());
     // The text ends at a zero byte; the rest of the line is still consumed.
     const std::size_t piece = cutAtZero ? 0 : strnlen(chunk.data(), delivered);
     if (piece < delivered) cutAtZero = true;

@@ -42,7 +42,8 @@ int TextTable::ParseLine(const char* line, std::string& key, std::string& text) 
   text.clear();
   if (line == nullptr) return -1;
   std::string_view rest(line);
-  if (const std::size_t comment = rest.find("//"); comment != std::string_view::npos) rest = rest.substr(0, comment);
+  if (const std::size_t comment = rest.find("//"); comment != std::string_view::npos)
+    rest = rest.substr(0, comment);
   while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
   if (rest.empty()) return -1;
 
@@ -96,7 +97,8 @@ int TextTable::Load(const char* folder, const char* name) {
   // Character classes stay ASCII: the locale is only remembered.
   const TextEntry* locale = Find(kLocaleKey);
   locale_ = locale != nullptr ? locale->text : std::string();
-  if (!locale_.empty()) TRACE(2, "Dictionary locale \"%s\" noted; character classes stay ASCII", locale_.c_str());
+  if (!locale_.empty())
+    TRACE(2, "Dictionary locale \"%s\" noted; character classes stay ASCII", locale_.c_str());
   return added;
 }
 
@@ -106,8 +108,10 @@ const TextTable::TextEntry* TextTable::Find(std::string_view key) const {
     const std::size_t mid = (low + high) / 2;
     const int order = key.compare(entries_[mid].key);
     if (order == 0) return &entries_[mid];
-    if (order < 0) high = mid;
-    else low = mid + 1;
+    if (order < 0)
+      high = mid;
+    else
+      low = mid + 1;
   }
   return nullptr;
 }

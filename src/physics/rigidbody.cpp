@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/constraintfeedback.h"
+#include "physics/modelhinge.h"
+
 namespace {
 
 bool IsPositiveFinite(double value) { return value > 0.0 && std::isfinite(value); }
@@ -200,4 +203,218 @@ BarAttachment* RigidBody::AddBarAttachment(const Vector3d& worldPoint, std::int3
   a->restLength = restLength;
   a->side = side;
   return a;
+}
+
+// The body's part of its model's constraint system.
+
+namespace {
+
+// One row of the body's attachments in the system, linear in the body's
+// velocity and angular velocity as g . v + h . w (a hinge row has g = 0),
+// with W h for the products.
+struct SystemRow {
+  Vector3d g;
+  Vector3d h;
+  Vector3d wh;
+  std::int32_t unknown;
+  double sign;  // +1 on the positive side, -1 on the negative side
+};
+
+double SideSign(std::uint8_t side) { return side != 0 ? 1.0 : -1.0; }
+
+// The body's rows in the order joints (3 rows each: v + w x r), hinges (2:
+// u1 . w and u2 . w), bars (1: n . v + (r x n) . w), numbered from 0.
+class SystemRows {
+ public:
+  explicit SystemRows(const RigidBody& body)
+      : body_(body),
+        joints_(std::min(static_cast<std::size_t>(std::max(body.jointAttachmentCount, 0)), body.jointAttachments.size())),
+        hinges_(std::min(static_cast<std::size_t>(std::max(body.hingeAttachmentCount, 0)), body.hingeAttachments.size())),
+        bars_(std::min(static_cast<std::size_t>(std::max(body.barAttachmentCount, 0)), body.barAttachments.size())) {}
+
+  std::size_t Count() const { return 3 * joints_ + 2 * hinges_ + bars_; }
+
+  // Rows first .. first + count - 1 into out.
+  void Load(std::size_t first, std::size_t count, SystemRow* out) const {
+    for (std::size_t k = 0; k < count; ++k) {
+      Make(first + k, out[k]);
+      body_.ApplyInverseInertia(out[k].h, out[k].wh);
+    }
+  }
+
+ private:
+  void Make(std::size_t index, SystemRow& row) const {
+    if (index < 3 * joints_) {
+      const JointAttachment& a = body_.jointAttachments[index / 3];
+      const Vector3d& r = a.worldLeverArm;
+      const std::size_t axis = index % 3;
+      row.g = axis == 0 ? Vector3d{1, 0, 0} : axis == 1 ? Vector3d{0, 1, 0} : Vector3d{0, 0, 1};
+      row.h = axis == 0 ? Vector3d{0, r.z, -r.y} : axis == 1 ? Vector3d{-r.z, 0, r.x} : Vector3d{r.y, -r.x, 0};
+      row.unknown = a.firstUnknown + static_cast<std::int32_t>(axis);
+      row.sign = SideSign(a.side);
+      return;
+    }
+    index -= 3 * joints_;
+    if (index < 2 * hinges_) {
+      const HingeAttachment& a = body_.hingeAttachments[index / 2];
+      row.g = {};
+      row.h = index % 2 == 0 ? a.worldCrossAxis1 : a.worldCrossAxis2;
+      row.unknown = a.firstUnknown + static_cast<std::int32_t>(index % 2);
+      row.sign = SideSign(a.side);
+      return;
+    }
+    const BarAttachment& a = body_.barAttachments[index - 2 * hinges_];
+    row.g = a.worldDirection;
+    row.h = Cross(a.worldLeverArm, a.worldDirection);
+    row.unknown = a.firstUnknown;
+    row.sign = SideSign(a.side);
+  }
+
+  const RigidBody& body_;
+  std::size_t joints_;
+  std::size_t hinges_;
+  std::size_t bars_;
+};
+
+// For rows a of `left` and b of `right` (b >= a when both are one tile),
+// adds sigma (g_a . g_b / m + h_a W h_b) to the entry of their unknowns in
+// the lower triangle, sigma = +1 when both rows are on the same side of their
+// constraints, else -1.
+void AddProducts(double* const* rows, double inverseMass, const SystemRow* left, std::size_t leftCount,
+                 const SystemRow* right, std::size_t rightCount, bool sameTile) {
+  for (std::size_t a = 0; a < leftCount; ++a) {
+    const SystemRow& i = left[a];
+    for (std::size_t b = sameTile ? a : 0; b < rightCount; ++b) {
+      const SystemRow& j = right[b];
+      const double value = (i.sign * j.sign) * (inverseMass * Dot(i.g, j.g) + Dot(i.wh, j.h));
+      if (i.unknown >= j.unknown) {
+        rows[i.unknown][j.unknown] += value;
+      } else {
+        rows[j.unknown][i.unknown] += value;
+      }
+    }
+  }
+}
+
+// Every unknown range (first, count) of the body's attachments.
+template <typename Visit>
+void ForEachUnknownRange(const RigidBody& body, Visit&& visit) {
+  for (std::int32_t i = 0; i < body.jointAttachmentCount; ++i) {
+    visit(body.jointAttachments[static_cast<std::size_t>(i)].firstUnknown, 3);
+  }
+  for (std::int32_t i = 0; i < body.hingeAttachmentCount; ++i) {
+    visit(body.hingeAttachments[static_cast<std::size_t>(i)].firstUnknown, 2);
+  }
+  for (std::int32_t i = 0; i < body.barAttachmentCount; ++i) {
+    visit(body.barAttachments[static_cast<std::size_t>(i)].firstUnknown, 1);
+  }
+}
+
+}  // namespace
+
+void RigidBody::WriteStructure(double* const* structureRows) const {
+  ForEachUnknownRange(*this, [&](std::int32_t first, std::int32_t count) {
+    ForEachUnknownRange(*this, [&](std::int32_t otherFirst, std::int32_t otherCount) {
+      for (std::int32_t p = first; p < first + count; ++p) {
+        for (std::int32_t q = otherFirst; q < otherFirst + otherCount; ++q) {
+          structureRows[p][q] = 1.0;
+          structureRows[q][p] = 1.0;
+        }
+      }
+    });
+  });
+}
+
+void RigidBody::FillSystem() {
+  const Vector3d acceleration = force * inverseMass;
+  const Vector3d angularAcceleration =
+      worldInverseInertia.Transform(torque - Cross(angularVelocity, angularMomentum));
+  FillJointRightSide(acceleration, angularAcceleration);
+  FillHingeRightSide(angularAcceleration);
+  FillBarRightSide(acceleration, angularAcceleration);
+  FillBlocks();
+}
+
+namespace {
+
+// The free acceleration of an attachment point with lever arm r, plus the
+// feedback of its position and velocity.
+Vector3d PointTerm(const RigidBody& body, const Vector3d& acceleration, const Vector3d& angularAcceleration,
+                   const Vector3d& r) {
+  const Vector3d& w = body.angularVelocity;
+  const Vector3d wr = Cross(w, r);
+  return acceleration + Cross(angularAcceleration, r) + Cross(w, wr) +
+         constraintFeedback.positionGain * (body.position + r) +
+         constraintFeedback.velocityGain * (body.velocity + wr);
+}
+
+}  // namespace
+
+void RigidBody::FillJointRightSide(const Vector3d& acceleration, const Vector3d& angularAcceleration) {
+  for (std::int32_t i = 0; i < jointAttachmentCount; ++i) {
+    const JointAttachment& a = jointAttachments[static_cast<std::size_t>(i)];
+    const Vector3d q = PointTerm(*this, acceleration, angularAcceleration, a.worldLeverArm);
+    const double s = SideSign(a.side);
+    double* b = rightSide + a.firstUnknown;
+    b[0] -= s * q.x;
+    b[1] -= s * q.y;
+    b[2] -= s * q.z;
+  }
+}
+
+void RigidBody::FillHingeRightSide(const Vector3d& angularAcceleration) {
+  const Vector3d& w = angularVelocity;
+  for (std::int32_t i = 0; i < hingeAttachmentCount; ++i) {
+    const HingeAttachment& a = hingeAttachments[static_cast<std::size_t>(i)];
+    const Vector3d& u1 = a.worldCrossAxis1;
+    const Vector3d& u2 = a.worldCrossAxis2;
+    const Vector3d e = Cross(u1, u2);
+    Vector3d g = angularAcceleration + constraintFeedback.velocityGain * w;
+    if (a.side != 0) {
+      // The rotation that turns the negative body's hinge axis into this one's.
+      const ModelHinge& hinge = *a.hinge;
+      const Vector3d negativeAxis = hinge.negativeBody->orientation.Transform(hinge.negativeAttachment->bodyAxis);
+      const Vector3d theta = RotationBetween(negativeAxis, orientation.Transform(a.bodyAxis));
+      g += constraintFeedback.positionGain * theta;
+    }
+    const double s = SideSign(a.side);
+    const double we = Dot(w, e);
+    double* b = rightSide + a.firstUnknown;
+    b[0] -= s * (Dot(g, u1) - Dot(w, u2) * we);
+    b[1] -= s * (Dot(g, u2) + we * Dot(w, u1));
+  }
+}
+
+void RigidBody::FillBarRightSide(const Vector3d& acceleration, const Vector3d& angularAcceleration) {
+  for (std::int32_t i = 0; i < barAttachmentCount; ++i) {
+    const BarAttachment& a = barAttachments[static_cast<std::size_t>(i)];
+    const double qn = Dot(PointTerm(*this, acceleration, angularAcceleration, a.worldLeverArm), a.worldDirection);
+    if (a.side != 0) {
+      rightSide[a.firstUnknown] -= qn - constraintFeedback.positionGain * a.restLength;
+    } else {
+      rightSide[a.firstUnknown] += qn;
+    }
+  }
+}
+
+void RigidBody::FillBlocks() {
+  // Every pair of the body's rows once (a row with itself included). Each
+  // entry of the system receives at most one term from a body, so the order
+  // of the pairs does not change the result. The rows are made once per
+  // fill, in tiles that bound the stack.
+  constexpr std::size_t kTile = 32;
+  const SystemRows all(*this);
+  const std::size_t count = all.Count();
+  SystemRow left[kTile];
+  SystemRow right[kTile];
+  for (std::size_t first = 0; first < count; first += kTile) {
+    const std::size_t leftCount = std::min(kTile, count - first);
+    all.Load(first, leftCount, left);
+    AddProducts(rows, inverseMass, left, leftCount, left, leftCount, true);
+    for (std::size_t second = first + kTile; second < count; second += kTile) {
+      const std::size_t rightCount = std::min(kTile, count - second);
+      all.Load(second, rightCount, right);
+      AddProducts(rows, inverseMass, left, leftCount, right, rightCount, false);
+    }
+  }
 }

@@ -98,6 +98,15 @@ class RigidBody {
   BarAttachment* AddBarAttachment(const Vector3d& worldPoint, std::int32_t firstUnknown, std::uint8_t side,
                                   double restLength);
 
+  // Writes 1 at (p, q) and (q, p) of the structure matrix for every unknown p
+  // of one attachment and every unknown q of any attachment of this body.
+  void WriteStructure(double* const* structureRows) const;
+  // Adds this body's terms to the owning model's system through the rows and
+  // right side links: the lower triangle of J M^-1 J^T for the pairs of its
+  // attachments, and minus the free accelerations of its attachment rows with
+  // the position and velocity feedback of ConstraintFeedback.
+  void FillSystem();
+
   // Empty for bodies outside multibody models.
   std::string name;
   Vector3d position;
@@ -135,6 +144,12 @@ class RigidBody {
 
  private:
   void SetMomentsOfInertia(const Vector3d& bodyInertia);
+  // The parts of FillSystem, given the free linear and angular accelerations.
+  void FillJointRightSide(const Vector3d& acceleration, const Vector3d& angularAcceleration);
+  void FillHingeRightSide(const Vector3d& angularAcceleration);
+  void FillBarRightSide(const Vector3d& acceleration, const Vector3d& angularAcceleration);
+  // The lower triangle of J M^-1 J^T for every pair of the body's rows.
+  void FillBlocks();
   // w = W L after W was refreshed.
   void UpdateAngularVelocity();
 };

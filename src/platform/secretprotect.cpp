@@ -192,7 +192,9 @@ std::optional<std::string> ProtectSecret(std::string_view plain) {
   return std::string(kProtectedSecretPrefix) + text;
 }
 
-bool IsProtectedSecret(std::string_view stored) { return stored.substr(0, kProtectedSecretPrefix.size()) == kProtectedSecretPrefix; }
+bool IsProtectedSecret(std::string_view stored) {
+  return stored.substr(0, kProtectedSecretPrefix.size()) == kProtectedSecretPrefix;
+}
 
 std::optional<std::string> UnprotectSecret(std::string_view stored) {
   if (!IsProtectedSecret(stored)) return std::nullopt;

@@ -207,8 +207,8 @@ TEST(ConfigLineTest, GetDoublesModifiedAdjustsTheCurrentValue) {
     double value;
   };
   const Case cases[] = {
-      {"MASS=7", true, 7.0},      {"Mass+=10", true, 110.0}, {"MASS*=2", true, 200.0},
-      {"MASS-=5", true, 95.0},    {"MASS/=4", true, 25.0},   {"MASS/=0", false, 100.0},
+      {"MASS=7", true, 7.0},      {"Mass+=10", true, 110.0},  {"MASS*=2", true, 200.0},
+      {"MASS-=5", true, 95.0},    {"MASS/=4", true, 25.0},    {"MASS/=0", false, 100.0},
       {"OTHER+=5", false, 100.0}, {"MASSX+=5", false, 100.0}, {"MASS+=", false, 100.0},
   };
   for (const Case& c : cases) {

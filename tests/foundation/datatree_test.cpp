@@ -65,9 +65,9 @@ TEST(DataTreeTest, FileTokensFollowTheBraceAndCommentRules) {
       {"comment only", "// nothing here", true, ""},
       {"empty file", "", false, ""},
   };
+  TempFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    TempFolder folder;
     WriteWholeFile(folder / "data.txt", c.file);
     DataTree tree;
     EXPECT_EQ(tree.ReadFile((folder / "data.txt").c_str(), nullptr), c.result);

@@ -29,7 +29,11 @@ TEST(FileNamesTest, EscapeFormat) {
       {"tab\there", "tab+~09here"},
       {"\x7f\xe9", "+~7f+~e9"},
       {"Data\\Cars\\con.veh", "Data\\Cars\\+~63on.veh"},  // paths keep their separators
-      {"my aux.txt", "my +~61ux.txt"},
+      {"my aux.txt", "my aux.txt"},  // a device name counts only as a whole name
+      {"Falcon\\car.veh", "Falcon\\car.veh"},
+      {"/tmp/velora-7QAaUX/bacon.txt", "/tmp/velora-7QAaUX/bacon.txt"},
+      {"C:con.txt", "C:+~63on.txt"},
+      {"Data/nul", "Data/+~6eul"},
       {" !#$%&'(),-./:;=@[\\]^_`{}~", " !#$%&'(),-./:;=@[\\]^_`{}~"},
   };
   for (const Case& c : cases) {

@@ -80,8 +80,7 @@ std::vector<std::string> ReadLines(TextReader& reader, int size) {
   return lines;
 }
 
-std::vector<std::string> ReadStored(Storage storage, const std::string& text, int size) {
-  TempFolder folder;
+std::vector<std::string> ReadStored(const TempFolder& folder, Storage storage, const std::string& text, int size) {
   const std::string name = Store(folder, storage, text);
   TextReader reader;
   EXPECT_TRUE(reader.Open(name, kKey, false));
@@ -135,20 +134,24 @@ TEST(TextReaderTest, LinesReadTheSameInEveryStorage) {
       {"a line that just fits", "abcd\nxy\n", 6, {"abcd\n", "xy\n"}},
       {"just fits before \\r\\n", "abcd\r\nxy", 6, {"abcd\n", "xy\n"}},
       {"across the block boundary", longLine + "\nend\n", 768, {longLine + "\n", "end\n"}},
-      {"\\r\\n split by the block boundary", std::string(511, 'y') + "\r\nz", 768,
+      {"\\r\\n split by the block boundary",
+       std::string(511, 'y') + "\r\nz",
+       768,
        {std::string(511, 'y') + "\n", "z\n"}},
       {"line end exactly at the block end", std::string(511, 'w') + "\n", 768, {std::string(511, 'w') + "\n"}},
       {"smallest buffer", "ab\n", 3, {"a\n", "b\n"}},
   };
+  TempFolder folder;
   for (const StorageCase& storage : kStorages) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(storage.label) + ": " + c.label);
-      EXPECT_EQ(ReadStored(storage.storage, c.text, c.size), c.lines);
+      EXPECT_EQ(ReadStored(folder, storage.storage, c.text, c.size), c.lines);
     }
   }
 }
 
 TEST(TextReaderTest, RandomTextsMatchTheLineRules) {
+  TempFolder folder;
   std::mt19937 random(20261214);
   const char alphabet[] = "ab=(1,2) \r\n\n\"/";
   for (int round = 0; round < 12; ++round) {
@@ -158,9 +161,8 @@ TEST(TextReaderTest, RandomTextsMatchTheLineRules) {
     if (round % 3 == 0) text += std::string(random() % 900, 'q');  // a long last line
     for (const StorageCase& storage : kStorages) {
       for (int size : {3, 7, 64, 768}) {
-        SCOPED_TRACE(std::string(storage.label) + " round " + std::to_string(round) + " size " +
-                     std::to_string(size));
-        EXPECT_EQ(ReadStored(storage.storage, text, size), ExpectedLines(text, size));
+        SCOPED_TRACE(std::string(storage.label) + " round " + std::to_string(round) + " size " + std::to_string(size));
+        EXPECT_EQ(ReadStored(folder, storage.storage, text, size), ExpectedLines(text, size));
       }
     }
   }

@@ -55,7 +55,7 @@ TEST(TextTableTest, ParseLineCases) {
       {"   // only a comment", 0, "", ""},  // blanks are left: not empty
       {"// only a comment\r\n", -1, "", ""},
       {"\r\n", -1, "", ""},
-      {"\"Open = \"Ouvrir\"", 0, "Open ", "Ouvrir"},  // key cut at "="
+      {"\"Open = \"Ouvrir\"", 0, "Open ", "Ouvrir"},        // key cut at "="
       {"\"Site\" = \"http://x.org\"", 0, "Site", "http:"},  // comment cut inside quotes
       {"\"Key\" = \"runs to the end", 0, "Key", "runs to the end"},
       {"\"Key\" = no quote", 0, "Key", ""},
@@ -85,8 +85,10 @@ TEST(TextTableTest, TranslationReachesAtMost255CharactersPastTheEquals) {
 class TextTableFileTest : public ::testing::TestWithParam<bool> {
  protected:
   void WriteDictionary(const std::string& path, const std::string& text) {
-    if (GetParam()) WriteGzip(path, text);
-    else WriteWholeFile(path, text);
+    if (GetParam())
+      WriteGzip(path, text);
+    else
+      WriteWholeFile(path, text);
   }
   TempFolder folder_;
 };
@@ -103,12 +105,18 @@ TEST_P(TextTableFileTest, LoadsPlainAndCompressedDictionaries) {
     const char* expected;
   };
   const Case cases[] = {
-      {"Yes", "Oui"},          {"No", "Non"},        {"PAUSED", "EN PAUSE"},
-      {"Error", "Erreur"},     {"Website", "http:"}, {"\xC3\x89tape", "Stage"},
-      {"apple", "pomme"},      {"Zebra", "z\xC3\xA8\x62re"}, {"Last", "Dernier"},
-      {"Cancel", "Cancel"},    // its key had no quotes: not added
-      {"Same", "Same"},        // translated to itself: not added
-      {"yes", "yes"},          // case counts
+      {"Yes", "Oui"},
+      {"No", "Non"},
+      {"PAUSED", "EN PAUSE"},
+      {"Error", "Erreur"},
+      {"Website", "http:"},
+      {"\xC3\x89tape", "Stage"},
+      {"apple", "pomme"},
+      {"Zebra", "z\xC3\xA8\x62re"},
+      {"Last", "Dernier"},
+      {"Cancel", "Cancel"},  // its key had no quotes: not added
+      {"Same", "Same"},      // translated to itself: not added
+      {"yes", "yes"},        // case counts
       {"Unknown key", "Unknown key"},
       {"", ""},
   };

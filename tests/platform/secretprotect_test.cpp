@@ -1,7 +1,6 @@
 #include "platform/secretprotect.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "scopedenvironment.h"
 #include "tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -18,15 +18,7 @@ namespace {
 // Points XDG_CONFIG_HOME at a fresh temporary folder for the test's duration.
 class SecretProtectTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = getenv("XDG_CONFIG_HOME")) saved_ = old;
-    UseConfigHome(home_.path());
-  }
-  void TearDown() override {
-    if (saved_) setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-  }
-  static void UseConfigHome(const std::string& folder) { setenv("XDG_CONFIG_HOME", folder.c_str(), 1); }
+  void UseConfigHome(const std::string& folder) { configHome_.Set(folder); }
   std::string KeyFile() const { return home_ / "velora/secret.key"; }
   static mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -35,12 +27,16 @@ class SecretProtectTest : public ::testing::Test {
   }
 
   TempFolder home_;
-  std::optional<std::string> saved_;
+  ScopedEnvironment configHome_{"XDG_CONFIG_HOME", home_.path()};
 };
 
 TEST_F(SecretProtectTest, RoundTripsWithoutShowingThePlainText) {
-  const std::string secrets[] = {"", "hunter2", "with \"quotes\" and // slashes", std::string(3000, 'x'),
-                                 std::string("nul\0inside", 10), "\xff\xfe binary \r\n"};
+  const std::string secrets[] = {"",
+                                 "hunter2",
+                                 "with \"quotes\" and // slashes",
+                                 std::string(3000, 'x'),
+                                 std::string("nul\0inside", 10),
+                                 "\xff\xfe binary \r\n"};
   for (const std::string& plain : secrets) {
     const std::optional<std::string> stored = platform::ProtectSecret(plain);
     ASSERT_TRUE(stored.has_value());
@@ -136,15 +132,12 @@ TEST_F(SecretProtectTest, UnusableKeyFileIsNeverReplaced) {
 
 TEST_F(SecretProtectTest, RelativeConfigHomeFallsBackToHome) {
   TempFolder home;
-  const std::optional<std::string> oldHome = getenv("HOME") ? std::optional<std::string>(getenv("HOME")) : std::nullopt;
-  setenv("HOME", home.path().c_str(), 1);
+  ScopedEnvironment homeVariable("HOME", home.path());
   UseConfigHome("relative/folder");
   EXPECT_EQ(platform::SecretKeyFilePath(), home.path() + "/.config/velora/secret.key");
   ASSERT_TRUE(platform::ProtectSecret("p").has_value());
   EXPECT_TRUE(fs::exists(home / ".config/velora/secret.key"));
   EXPECT_EQ(ModeOf(home / ".config"), 0700u);
-  if (oldHome) setenv("HOME", oldHome->c_str(), 1);
-  else unsetenv("HOME");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // What the shell and the life cycle ask of the cameras, the replay and the
 // replay studio.
+#include <cstdint>
+
 #include "app/gamemodule.h"
 
 class CamManService : public RootBase {
@@ -9,6 +11,16 @@ class CamManService : public RootBase {
   virtual void Restart() {}
   virtual void Post() {}
   virtual void Update() {}
+
+  // Arms automatic camera switching at random times between minimum and
+  // maximum seconds and sets the random-switching flag.
+  virtual void SetRandomSwitchTime(std::int32_t /*minimum*/, std::int32_t /*maximum*/) {}
+  // Clears the random-switching flag, which stops automatic switching.
+  virtual void StopRandomSwitching() {}
+  // The camera manager's screen fade: covering the screen over the given
+  // seconds, and clearing it (0 or less clears at once).
+  virtual void ScreenFadeOut(float /*seconds*/) {}
+  virtual void ScreenFadeIn(float /*seconds*/) {}
 };
 
 class ReplayService : public GameModule {

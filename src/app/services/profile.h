@@ -1,5 +1,7 @@
 #pragma once
 // What the program entry, the shell and the life cycle ask of the player file.
+#include <cstdint>
+
 #include "app/gamemodule.h"
 
 class PlayerFileService : public GameModule {
@@ -10,4 +12,14 @@ class PlayerFileService : public GameModule {
   // (negative: no sleep; 0: give the rest of the time slice away).
   virtual int ActiveSleepTime() const { return -1; }
   virtual int InactiveSleepTime() const { return 25; }
+  // The noPlayer flag: while non-zero the local player takes no vehicle.
+  virtual std::int32_t GetNoPlayer() const { return 0; }
+  virtual void SetNoPlayer(std::int32_t /*value*/) {}
+  // "Settings Type": the game mode whose settings are current (2 quick race).
+  virtual std::int32_t GetSettingsType() const { return 0; }
+  virtual void SetSettingsType(std::int32_t /*type*/) {}
+  // The current settings' "Race Length" (fraction of the full distance).
+  virtual void SetCurrentRaceLength(float /*length*/) {}
+  // "Music Volume", 0 to 1.
+  virtual float GetMusicVolume() const { return 0.0f; }
 };

@@ -1,0 +1,1 @@
+// Arvane A9 GT: suspension model (read by the physics core)

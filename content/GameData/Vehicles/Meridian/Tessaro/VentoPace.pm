@@ -1,0 +1,1 @@
+// Tessaro Vento Pace Car: suspension model (read by the physics core)

@@ -1,0 +1,172 @@
+#include "app/autostart.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "app/config.h"
+#include "app/game.h"
+#include "foundation/filefinder.h"
+#include "foundation/textutil.h"
+#include "platform/clock.h"
+
+AutoStart autoStart;
+
+namespace {
+
+constexpr std::array<const char*, AutoStart::kModeCount> kModeNames = {
+    "Off", "QuickRace", "Replay", "MultiServer", "MultiClient", "Movie",
+};
+
+// The quick-race demonstration: a short race, cameras switching every 1 to
+// 15 seconds, a 3 s fade and music.
+constexpr std::int32_t kDemoSettingsType = 2;
+constexpr float kDemoRaceLength = 0.05f;
+constexpr std::int32_t kDemoInputMode = 2;
+constexpr std::int32_t kCameraSwitchMin = 1;
+constexpr std::int32_t kCameraSwitchMax = 15;
+constexpr float kFadeOutSeconds = 3.0f;
+constexpr float kMusicFadeInSeconds = 3.0f;
+constexpr float kFadeInSeconds = 0.1f;
+constexpr std::int32_t kDemoDisplaySet = 1;
+
+}  // namespace
+
+AutoStart::AutoStart() : clock_(&platform::MonotonicSeconds) {}
+
+std::int32_t AutoStart::ModeFromName(const char* name) {
+  for (std::int32_t mode = 0; mode < kModeCount; ++mode)
+    if (name != nullptr && StrIEqual(name, kModeNames[static_cast<std::size_t>(mode)])) return mode;
+  return kOff;
+}
+
+const char* AutoStart::ModeName(std::int32_t mode) {
+  return mode >= 0 && mode < kModeCount ? kModeNames[static_cast<std::size_t>(mode)] : kModeNames[kOff];
+}
+
+void AutoStart::SetMode(std::int32_t mode) { state_.mode = mode >= 0 && mode < kModeCount ? mode : kOff; }
+
+void AutoStart::SetLaunchDelay(float seconds) { state_.launchDelay = seconds > 0.0f ? seconds : 0.0f; }
+
+void AutoStart::SetServerAddress(const char* address) {
+  state_.serverAddress = address != nullptr ? address : "";
+}
+
+void AutoStart::AddReplayFile(const char* name) {
+  if (name != nullptr && *name != '\0') state_.replayFiles.emplace_back(name);
+}
+
+void AutoStart::SetReplayCycle(bool cycle) {
+  state_.cycleReplays = cycle;
+  if (!cycle) return;
+  state_.replayFiles.clear();
+  FileFinder finder;
+  finder.Search("*.Vcr", true, config.ReplayDir.c_str(), false);
+  for (bool more = finder.First(); more; more = finder.Next()) AddReplayFile(finder.GetName());
+}
+
+bool AutoStart::IsDemoRunning() const {
+  return state_.active && (state_.mode == kQuickRace || state_.mode == kReplay);
+}
+
+void AutoStart::Clear() {
+  state_.active = false;
+  state_.runSetUp = false;
+  state_.idleTime = 0.0f;
+  haveLastCheck_ = false;
+}
+
+void AutoStart::SetClock(Clock clock) {
+  clock_ = clock ? std::move(clock) : Clock(&platform::MonotonicSeconds);
+  haveLastCheck_ = false;
+}
+
+double AutoStart::TimeSinceLastCheck() {
+  const double now = clock_();
+  const double elapsed = haveLastCheck_ ? now - lastCheck_ : 0.0;
+  lastCheck_ = now;
+  haveLastCheck_ = true;
+  return elapsed;
+}
+
+void AutoStart::CheckMainMenu() {
+  if (state_.mode == kOff) return;
+  const double frameTime = std::clamp(TimeSinceLastCheck(), 0.0, kMaxFrameTime);
+  GameModules& m = game.modules;
+
+  if (m.appUI->HasUserInterface()) {
+    const char* top = m.appUI->GetTopPageName();
+    if (top == nullptr || !StrIEqual(top, kMainMenuPage)) {
+      state_.idleTime = 0.0f;
+      return;
+    }
+  }
+
+  if (game.state == Game::kSetup) {
+    const std::array<std::int32_t, 5> input = m.hwInput->PointerState();
+    const bool still = std::equal(input.begin(), input.end(), std::begin(state_.lastInput));
+    state_.idleTime = still ? state_.idleTime + static_cast<float>(frameTime) : 0.0f;
+    std::copy(input.begin(), input.end(), std::begin(state_.lastInput));
+    if (state_.idleTime >= state_.launchDelay) {
+      Start();
+      state_.idleTime = 0.0f;
+    }
+  } else if (game.state == Game::kRun && state_.active) {
+    m.sound->UpdateMusic(-1.0f);
+    if (!state_.runSetUp) {
+      SetUpRunning();
+      state_.runSetUp = true;
+    }
+  }
+}
+
+void AutoStart::Start() {
+  GameModules& m = game.modules;
+  if (state_.mode == kQuickRace) {
+    state_.savedNoPlayer = m.playerFile->GetNoPlayer();
+    m.playerFile->SetNoPlayer(1);
+    state_.savedSettingsType = m.playerFile->GetSettingsType();
+    m.playerFile->SetSettingsType(kDemoSettingsType);
+    m.options->RequestStart();
+    m.camMan->SetRandomSwitchTime(kCameraSwitchMin, kCameraSwitchMax);
+    m.playerFile->SetCurrentRaceLength(kDemoRaceLength);
+    state_.savedInputMode = m.hwInput->GetInputMode();
+    m.hwInput->SetInputMode(kDemoInputMode);
+    m.options->StartSession();
+  } else if (state_.mode == kMovie) {
+    m.appUI->GoToPage(kDemoPage, false);
+  }
+  state_.active = true;
+  state_.runSetUp = false;
+}
+
+void AutoStart::SetUpRunning() {
+  if (state_.mode != kQuickRace) return;
+  GameModules& m = game.modules;
+  m.camMan->SetRandomSwitchTime(kCameraSwitchMin, kCameraSwitchMax);
+  m.appUI->SelectDisplaySet(kDemoDisplaySet);
+  m.camMan->ScreenFadeOut(kFadeOutSeconds);
+  if (m.playerFile->GetMusicVolume() > 0.0f) {
+    m.sound->StartMusic();
+    m.sound->FadeInMusic(kMusicFadeInSeconds);
+  }
+}
+
+void AutoStart::Finish() {
+  GameModules& m = game.modules;
+  m.options->BounceBackToMain(true);
+  m.options->CleanUpAfterSession();
+  if (IsDemoRunning()) m.appUI->GoToPage(kMainMenuPage, false);
+  if (!state_.active) return;
+
+  if (state_.mode == kQuickRace) {
+    m.hwInput->SetInputMode(state_.savedInputMode);
+    m.playerFile->SetNoPlayer(state_.savedNoPlayer);
+    m.playerFile->SetSettingsType(state_.savedSettingsType);
+    m.camMan->StopRandomSwitching();
+    m.camMan->ScreenFadeIn(kFadeInSeconds);
+    if (m.playerFile->GetMusicVolume() > 0.0f) m.sound->StopMusic();
+  } else if (state_.mode == kReplay) {
+    m.hwInput->SetInputMode(state_.savedInputMode);
+  }
+}

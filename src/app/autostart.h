@@ -1,0 +1,105 @@
+#pragma once
+// Automatic start: when the front end has stayed on its main menu page with a
+// still pointer for the configured time, a demonstration chosen in Config.ini
+// ([AUTOLAUNCH] Mode and LaunchTime) starts, such as a quick race the computer
+// drives with changing cameras and music, or a movie page. The menu module
+// drives it: Clear before its front-end loop, CheckMainMenu once per pass and
+// once per frame, Finish when a key ends the demonstration. Main thread only;
+// everything it changes goes through the modules of game.modules.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class AutoStart {
+ public:
+  enum Mode : std::int32_t {
+    kOff = 0,
+    kQuickRace = 1,
+    kReplay = 2,
+    kMultiServer = 3,
+    kMultiClient = 4,
+    kMovie = 5,
+  };
+  static constexpr std::int32_t kModeCount = 6;
+  static constexpr float kDefaultLaunchDelay = 600.0f;
+  // The most one check adds to the idle time.
+  static constexpr double kMaxFrameTime = 0.5;
+  static constexpr const char* kMainMenuPage = "MAIN MENU";
+  static constexpr const char* kDemoPage = "DEMO_PAGE";
+
+  // Seconds from a fixed start that never go back; measures the time between
+  // checks. Tests give their own.
+  using Clock = std::function<double()>;
+
+  AutoStart();
+
+  // The mode of a name (case ignored); kOff for an unknown or null name.
+  static std::int32_t ModeFromName(const char* name);
+  // The name of a mode; "Off" for values outside the table.
+  static const char* ModeName(std::int32_t mode);
+
+  // Values outside the table give kOff.
+  void SetMode(std::int32_t mode);
+  std::int32_t GetMode() const { return state_.mode; }
+  // Seconds of idle main menu before the start; negative or not-a-number
+  // delays count as 0 (start at the first idle check).
+  void SetLaunchDelay(float seconds);
+  float GetLaunchDelay() const { return state_.launchDelay; }
+  void SetServerAddress(const char* address);
+  const std::string& ServerAddress() const { return state_.serverAddress; }
+  // Appends a copy of the name to the replay list (nothing for null or "").
+  void AddReplayFile(const char* name);
+  const std::vector<std::string>& ReplayFiles() const { return state_.replayFiles; }
+  // Stores the flag; when set, the replay list becomes every ".Vcr" file of
+  // the configuration's ReplayDir and its sub-folders.
+  void SetReplayCycle(bool cycle);
+  bool GetReplayCycle() const { return state_.cycleReplays; }
+
+  bool IsActive() const { return state_.active; }
+  // Active in the quick-race or replay mode: the replay recorder does not
+  // record and the heads-up display hides its panels.
+  bool IsDemoRunning() const;
+  float IdleTime() const { return state_.idleTime; }
+
+  // Not active, not set up, idle time 0 (each time the front end starts).
+  void Clear();
+  // The per-pass check: counts the idle time on the main menu page and starts
+  // the demonstration when it reaches the delay; while the demonstration's
+  // session runs, steps the music and sets the session up once.
+  void CheckMainMenu();
+  // Ends a demonstration: back to the main menu, and the player file, input
+  // mode, cameras, fade and music as they were before a quick race.
+  void Finish();
+
+  void SetClock(Clock clock);
+
+ private:
+  struct State {
+    // Pointer x, y and left, middle and right button states at the last check.
+    std::int32_t lastInput[5] = {};
+    bool active = false;
+    bool runSetUp = false;
+    float launchDelay = kDefaultLaunchDelay;
+    float idleTime = 0.0f;
+    std::int32_t mode = kOff;
+    bool cycleReplays = false;
+    std::string serverAddress;
+    std::vector<std::string> replayFiles;
+    std::int32_t savedNoPlayer = 0;
+    std::int32_t savedSettingsType = 0;
+    std::int32_t savedInputMode = 1;
+  };
+
+  void Start();
+  void SetUpRunning();
+  // Seconds since the previous check (0 for the first one after Clear).
+  double TimeSinceLastCheck();
+
+  State state_;
+  Clock clock_;
+  double lastCheck_ = 0.0;
+  bool haveLastCheck_ = false;
+};
+
+extern AutoStart autoStart;

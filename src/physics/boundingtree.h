@@ -1,0 +1,70 @@
+#pragma once
+// A tree of bounding volumes over triangles and line segments, and the search
+// of two placed trees for the places where a segment of one passes through a
+// triangle of the other.
+//
+// Every node holds an oriented box (one of the fixed BoundingOrientations)
+// and a sphere, in single precision; inner nodes have two adjacent children.
+// The volumes only prune the search: contacts come from exact tests in double
+// precision, so the tree's shape decides the order in which contacts are
+// found (and so, beyond TreeContacts::kMaxContacts, which of them are kept),
+// never which contacts exist.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "physics/boundingnode.h"
+#include "physics/boundingpiece.h"
+#include "physics/matrix3d.h"
+#include "physics/treecontacts.h"
+#include "physics/vector3d.h"
+
+class BoundingTree {
+ public:
+  // The most pieces a tree takes; a longer (or circular) list gives an empty
+  // tree.
+  static constexpr std::int32_t kMaxPieces = 1 << 24;
+
+  // One piece record of a leaf, as copied into the tree.
+  struct LeafPiece {
+    std::int32_t kind = BoundingPiece::kNone;
+    BoundingTriangle triangle;
+    BoundingSegment segment;
+  };
+
+  // Replaces the content with a tree of every piece of the list: n pieces
+  // give 2n - 1 nodes, root first, depth first, each leaf holding one piece.
+  // Rewrites the pieces' spheres and next links. Pieces that cannot touch
+  // anything are left out: kinds other than triangle and segment, triangles
+  // with a missing corner, and pieces with a coordinate that is not finite.
+  void Build(BoundingPiece* first);
+  // Back to empty.
+  void Free();
+
+  bool Empty() const { return nodes_.empty(); }
+  // Root first; empty while the tree is empty.
+  const std::vector<BoundingNode>& Nodes() const { return nodes_; }
+  std::int32_t TriangleCount() const { return triangleCount_; }
+  std::int32_t SegmentCount() const { return segmentCount_; }
+  // Piece `index` of a leaf of this tree; kind 0 when there is no such piece.
+  LeafPiece Piece(const BoundingNode& leaf, int index) const;
+
+  // Fills contacts anew with the places where a segment of either tree passes
+  // through a triangle of the other, from the triangle's front (the side from
+  // which its corners appear clockwise) to its back, each piece placed by its
+  // own tree's placement. At most TreeContacts::kMaxContacts are kept; an
+  // empty tree or a placement that is not finite gives none.
+  static void Overlap(TreeContacts& contacts, const BoundingTree& a, const Vector3d& positionA,
+                      const Matrix3d& orientationA, const BoundingTree& b, const Vector3d& positionB,
+                      const Matrix3d& orientationB);
+
+ private:
+  class Builder;
+  class Search;
+
+  // The piece records of all leaves, in leaf order.
+  std::vector<std::byte> data_;
+  std::vector<BoundingNode> nodes_;
+  std::int32_t triangleCount_ = 0;
+  std::int32_t segmentCount_ = 0;
+};

@@ -1,0 +1,3 @@
+#include "physics/constraintfeedback.h"
+
+ConstraintFeedback constraintFeedback;

@@ -1,0 +1,371 @@
+#include "physics/precomputedmodel.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "physics/sparsesymmetricsolver.h"
+
+namespace {
+
+// Unknowns first..last (both included) belong to group `group`.
+struct UnknownRange {
+  std::int32_t first;
+  std::int32_t last;
+  std::int32_t group;
+};
+
+// The coupling patterns. Two different unknowns are coupled when they lie in
+// one group or in two groups marked as coupled (bit g of coupledGroups[h]).
+// Their order is an elimination order without fill-in.
+
+// A chassis (groups 4-7: five bars from the chassis to each upright) and four
+// wheels, each held on its upright by a joint and a hinge (groups 0-3).
+struct Pattern0 {
+  static constexpr std::int32_t n = 40;
+  static constexpr std::array<UnknownRange, 12> ranges{{{0, 2, 0},
+                                                       {3, 5, 1},
+                                                       {6, 7, 0},
+                                                       {8, 9, 1},
+                                                       {10, 12, 2},
+                                                       {13, 15, 3},
+                                                       {16, 17, 2},
+                                                       {18, 19, 3},
+                                                       {20, 24, 4},
+                                                       {25, 29, 5},
+                                                       {30, 34, 6},
+                                                       {35, 39, 7}}};
+  static constexpr std::array<std::uint32_t, 8> coupledGroups{
+      1u << 4, 1u << 5, 1u << 6, 1u << 7, 0xE1u, 0xD2u, 0xB4u, 0x78u};
+};
+
+// A rigid rear axle: both rear wheels' joints and hinges on the axle (group
+// 0), the axle on the chassis (group 2); the front wheels on their uprights
+// (groups 1 and 3) and the uprights on the chassis (groups 4 and 5).
+struct Pattern1 {
+  static constexpr std::int32_t n = 34;
+  static constexpr std::array<UnknownRange, 8> ranges{
+      {{0, 9, 0}, {10, 14, 1}, {15, 17, 2}, {18, 20, 3}, {21, 21, 2}, {22, 23, 3}, {24, 28, 4}, {29, 33, 5}}};
+  static constexpr std::array<std::uint32_t, 6> coupledGroups{1u << 2, 1u << 4, 0x31u, 1u << 5, 0x26u, 0x1Cu};
+};
+
+// The structure of Pattern1 with the unknowns in another order: the axle on
+// the chassis is group 3, the second front wheel on its upright group 2.
+struct Pattern2 {
+  static constexpr std::int32_t n = 34;
+  static constexpr std::array<UnknownRange, 6> ranges{
+      {{0, 9, 0}, {10, 14, 1}, {15, 19, 2}, {20, 23, 3}, {24, 28, 4}, {29, 33, 5}}};
+  static constexpr std::array<std::uint32_t, 6> coupledGroups{1u << 3, 1u << 4, 1u << 5, 0x31u, 0x2Au, 0x1Cu};
+};
+
+// Everything derived from a pattern at build time: the storage layout, the
+// run lengths of the structure test, the entries a clear touches and the
+// factorisation written out as lists of storage offsets.
+template <typename P>
+struct Layout {
+  static constexpr std::int32_t n = P::n;
+
+  static constexpr std::array<std::int32_t, n> groupOf = [] {
+    std::array<std::int32_t, n> group{};
+    for (const UnknownRange& range : P::ranges) {
+      for (std::int32_t u = range.first; u <= range.last; ++u) group[static_cast<std::size_t>(u)] = range.group;
+    }
+    return group;
+  }();
+
+  static constexpr bool Coupled(std::int32_t u, std::int32_t v) {
+    const std::int32_t gu = groupOf[static_cast<std::size_t>(u)];
+    const std::int32_t gv = groupOf[static_cast<std::size_t>(v)];
+    return u == v || gu == gv || (P::coupledGroups[static_cast<std::size_t>(gu)] >> gv & 1u) != 0;
+  }
+
+  // lo(i), hi(i) and where row i begins in the block.
+  struct Rows {
+    std::array<std::int32_t, n> lo{};
+    std::array<std::int32_t, n> hi{};
+    std::array<std::int32_t, n> start{};
+    std::int32_t storageSize = 0;
+  };
+  static constexpr Rows rows = [] {
+    Rows r;
+    for (std::int32_t i = 0; i < n; ++i) {
+      std::int32_t lo = i, hi = i;
+      for (std::int32_t j = 0; j < n; ++j) {
+        if (Coupled(i, j)) {
+          lo = std::min(lo, j);
+          hi = std::max(hi, j);
+        }
+      }
+      const auto at = static_cast<std::size_t>(i);
+      r.lo[at] = lo;
+      r.hi[at] = hi;
+      r.start[at] = r.storageSize;
+      r.storageSize += hi - lo + 1;
+    }
+    return r;
+  }();
+  static constexpr std::int32_t storageSize = rows.storageSize;
+
+  static constexpr std::int32_t Offset(std::int32_t r, std::int32_t c) {
+    return rows.start[static_cast<std::size_t>(r)] + c - rows.lo[static_cast<std::size_t>(r)];
+  }
+
+  static constexpr std::int32_t CountPairs() {
+    std::int32_t count = 0;
+    for (std::int32_t u = 0; u < n; ++u) {
+      for (std::int32_t v = u + 1; v < n; ++v) count += Coupled(u, v) ? 1 : 0;
+    }
+    return count;
+  }
+  static constexpr std::int32_t pairCount = CountPairs();
+
+  // The alternating runs of coupled and uncoupled entries above the
+  // diagonal, row by row, beginning with a run of coupled entries.
+  template <typename Emit>
+  static constexpr std::int32_t WalkRuns(Emit emit) {
+    std::int32_t count = 0, length = 0;
+    bool coupled = true;
+    for (std::int32_t r = 0; r + 1 < n; ++r) {
+      for (std::int32_t c = r + 1; c < n; ++c) {
+        if (Coupled(r, c) == coupled) {
+          ++length;
+        } else {
+          emit(count++, length);
+          coupled = !coupled;
+          length = 1;
+        }
+      }
+    }
+    emit(count++, length);
+    return count;
+  }
+  static constexpr std::int32_t runCount = WalkRuns([](std::int32_t, std::int32_t) {});
+  static constexpr std::array<std::int16_t, runCount> runs = [] {
+    std::array<std::int16_t, runCount> lengths{};
+    WalkRuns([&](std::int32_t index, std::int32_t length) {
+      lengths[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(length);
+    });
+    return lengths;
+  }();
+
+  // The pattern entries on and below the diagonal.
+  static constexpr std::int32_t clearedCount = pairCount + n;
+  static constexpr std::array<std::uint16_t, clearedCount> cleared = [] {
+    std::array<std::uint16_t, clearedCount> offsets{};
+    std::size_t next = 0;
+    for (std::int32_t r = 0; r < n; ++r) {
+      for (std::int32_t c = 0; c <= r; ++c) {
+        if (Coupled(r, c)) offsets[next++] = static_cast<std::uint16_t>(Offset(r, c));
+      }
+    }
+    return offsets;
+  }();
+
+  // The factorisation and forward substitution, per unknown i: the diagonal
+  // entry's offset; the count and (offset of A(i, p), offset of A(p, i)) for
+  // the p < i coupled with i; the count of r > i coupled with i and for each
+  // the offsets of A(r, i) and A(i, r), then the count and (offset of
+  // A(p, i), offset of A(r, p)) for the p < i coupled with both; the count and
+  // (offset of A(i, p), p) for the forward substitution.
+  template <typename Emit>
+  static constexpr std::int32_t WalkForward(Emit emit) {
+    std::int32_t length = 0;
+    auto put = [&](std::int32_t value) { emit(length++, value); };
+    auto countIf = [](std::int32_t from, std::int32_t to, auto test) {
+      std::int32_t count = 0;
+      for (std::int32_t k = from; k < to; ++k) count += test(k) ? 1 : 0;
+      return count;
+    };
+    for (std::int32_t i = 0; i < n; ++i) {
+      put(Offset(i, i));
+      put(countIf(0, i, [&](std::int32_t p) { return Coupled(i, p); }));
+      for (std::int32_t p = 0; p < i; ++p) {
+        if (!Coupled(i, p)) continue;
+        put(Offset(i, p));
+        put(Offset(p, i));
+      }
+      put(countIf(i + 1, n, [&](std::int32_t r) { return Coupled(r, i); }));
+      for (std::int32_t r = i + 1; r < n; ++r) {
+        if (!Coupled(r, i)) continue;
+        put(Offset(r, i));
+        put(Offset(i, r));
+        put(countIf(0, i, [&](std::int32_t p) { return Coupled(p, i) && Coupled(r, p); }));
+        for (std::int32_t p = 0; p < i; ++p) {
+          if (!Coupled(p, i) || !Coupled(r, p)) continue;
+          put(Offset(p, i));
+          put(Offset(r, p));
+        }
+      }
+      put(countIf(0, i, [&](std::int32_t p) { return Coupled(i, p); }));
+      for (std::int32_t p = 0; p < i; ++p) {
+        if (!Coupled(i, p)) continue;
+        put(Offset(i, p));
+        put(p);
+      }
+    }
+    return length;
+  }
+  // The backward substitution, per i from n-2 down to 0: the count and
+  // (offset of A(i, c), c) for the c > i coupled with i.
+  template <typename Emit>
+  static constexpr std::int32_t WalkBackward(Emit emit) {
+    std::int32_t length = 0;
+    auto put = [&](std::int32_t value) { emit(length++, value); };
+    for (std::int32_t i = n - 2; i >= 0; --i) {
+      std::int32_t count = 0;
+      for (std::int32_t c = i + 1; c < n; ++c) count += Coupled(i, c) ? 1 : 0;
+      put(count);
+      for (std::int32_t c = i + 1; c < n; ++c) {
+        if (!Coupled(i, c)) continue;
+        put(Offset(i, c));
+        put(c);
+      }
+    }
+    return length;
+  }
+  template <std::int32_t Length, typename Walk>
+  static constexpr std::array<std::uint16_t, Length> Program(Walk walk) {
+    std::array<std::uint16_t, Length> program{};
+    walk([&](std::int32_t at, std::int32_t value) {
+      program[static_cast<std::size_t>(at)] = static_cast<std::uint16_t>(value);
+    });
+    return program;
+  }
+  static constexpr auto forward = Program<WalkForward([](std::int32_t, std::int32_t) {})>(
+      [](auto emit) { return WalkForward(emit); });
+  static constexpr auto backward = Program<WalkBackward([](std::int32_t, std::int32_t) {})>(
+      [](auto emit) { return WalkBackward(emit); });
+};
+
+// One precomputed model over its pattern; all of its state is static storage
+// of its own class.
+template <typename P>
+class PatternModel : public PrecomputedModel {
+  using L = Layout<P>;
+
+ public:
+  PatternModel() {
+    for (std::int32_t i = 0; i < L::n; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      rows_[at] = storage_.data() + (L::rows.start[at] - L::rows.lo[at]);
+    }
+  }
+
+  double* GetRightSide() override { return rightSide_.data(); }
+  double* GetStorage() override { return storage_.data(); }
+  double** GetRows() override { return rows_.data(); }
+  bool HasSize(std::int32_t size) const override { return size == L::n; }
+
+  bool FitsStructure(const double* const* structureRows, std::int32_t size) const override {
+    if (size != L::n) return false;
+    std::size_t run = 0;
+    std::int32_t length = 0;
+    bool nonZero = true;
+    for (std::int32_t r = 0; r + 1 < L::n; ++r) {
+      for (std::int32_t c = r + 1; c < L::n; ++c) {
+        if ((structureRows[r][c] != 0.0) == nonZero) {
+          ++length;
+          continue;
+        }
+        if (run >= L::runs.size() || L::runs[run] != length) return false;
+        ++run;
+        nonZero = !nonZero;
+        length = 1;
+      }
+    }
+    return run + 1 == L::runs.size() && L::runs[run] == length;
+  }
+
+  bool Solve() override {
+    double* const s = storage_.data();
+    double* const b = rightSide_.data();
+    const std::uint16_t* op = L::forward.data();
+    // The sum of a list of (offset, offset) products; steps past the list.
+    auto products = [&](const double* right) {
+      const std::int32_t count = *op;
+      const std::uint16_t* list = op + 1;
+      op += 1 + 2 * count;
+      return SparseSymmetricSolver::SumOfTerms(
+          count, [&](std::int32_t k) { return s[list[2 * k]] * right[list[2 * k + 1]]; });
+    };
+    for (std::int32_t i = 0; i < L::n; ++i) {
+      double& diagonal = s[*op++];
+      const double original = diagonal;
+      const double pivot = original - products(s);
+      if (!SparseSymmetricSolver::IsUsablePivot(pivot, original)) return false;
+      diagonal = pivot;
+      const double d = 1.0 / pivot;
+      for (std::int32_t entries = *op++; entries > 0; --entries) {
+        double& lower = s[*op++];
+        double& upper = s[*op++];
+        lower -= products(s);
+        upper = d * lower;
+      }
+      b[i] = d * (b[i] - products(b));
+    }
+    op = L::backward.data();
+    for (std::int32_t i = L::n - 2; i >= 0; --i) b[i] -= products(b);
+    return SparseSymmetricSolver::AllFinite(b, L::n);
+  }
+
+  void ZeroUnknown(std::int32_t k) override {
+    if (static_cast<std::uint32_t>(k) >= static_cast<std::uint32_t>(L::n)) return;
+    double* const* rows = rows_.data();
+    for (std::int32_t p = 0; p < k; ++p) {
+      if (L::Coupled(k, p)) rows[k][p] = 0.0;
+    }
+    rows[k][k] = 1.0;
+    for (std::int32_t r = k + 1; r < L::n; ++r) {
+      if (L::Coupled(r, k)) rows[r][k] = 0.0;
+    }
+    rightSide_[static_cast<std::size_t>(k)] = 0.0;
+  }
+
+  void Clear() override {
+    for (const std::uint16_t offset : L::cleared) storage_[offset] = 0.0;
+    rightSide_.fill(0.0);
+  }
+
+ private:
+  static inline std::array<double, L::storageSize> storage_{};
+  static inline std::array<double, L::n> rightSide_{};
+  static inline std::array<double*, L::n> rows_{};
+};
+
+// The sizes that the layout must come to for each pattern: a check that the
+// patterns above are the vehicle structures.
+static_assert(Layout<Pattern0>::pairCount == 330 && Layout<Pattern0>::storageSize == 1190 &&
+              Layout<Pattern0>::runCount == 83 && Layout<Pattern0>::clearedCount == 370);
+static_assert(Layout<Pattern1>::pairCount == 246 && Layout<Pattern1>::storageSize == 746 &&
+              Layout<Pattern1>::runCount == 107 && Layout<Pattern1>::clearedCount == 280);
+static_assert(Layout<Pattern2>::pairCount == 246 && Layout<Pattern2>::storageSize == 781 &&
+              Layout<Pattern2>::runCount == 67 && Layout<Pattern2>::clearedCount == 280);
+
+}  // namespace
+
+class PrecomputedModel0 final : public PatternModel<Pattern0> {};
+class PrecomputedModel1 final : public PatternModel<Pattern1> {};
+class PrecomputedModel2 final : public PatternModel<Pattern2> {};
+
+namespace {
+
+// Constructed in this order before the program entry runs; never destroyed
+// before the program ends.
+PrecomputedModel0 precomputedModel0;
+PrecomputedModel1 precomputedModel1;
+PrecomputedModel2 precomputedModel2;
+
+}  // namespace
+
+PrecomputedModel* GetPrecomputedModel(std::int32_t index) {
+  switch (index) {
+    case 0:
+      return &precomputedModel0;
+    case 1:
+      return &precomputedModel1;
+    case 2:
+      return &precomputedModel2;
+    default:
+      return nullptr;
+  }
+}

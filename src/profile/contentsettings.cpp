@@ -1,0 +1,3 @@
+#include "profile/contentsettings.h"
+
+ContentSettings contentSettings;

@@ -1,0 +1,67 @@
+// The sample content under content/ loads as the program loads a mod.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "contentfixture.h"
+#include "profile/seasonraces.h"
+#include "profile/treelookups.h"
+
+namespace {
+
+// The repository's content folder, from this file's place in tests/.
+std::string ContentFolder() {
+  const std::string source = __FILE__;
+  return source.substr(0, source.rfind("/tests/")) + "/content/";
+}
+
+class SampleContentTest : public ContentFixture {
+ protected:
+  void SetUp() override {
+    ContentFixture::SetUp();
+    config.VehiclesDir = ContentFolder() + "GameData/Vehicles/";
+    config.TracksDir = ContentFolder() + "GameData/Locations/";
+    config.GamesDir = ContentFolder() + "SKM/";
+  }
+};
+
+TEST_F(SampleContentTest, ModTracksAndVehiclesLoadCleanly) {
+  ASSERT_TRUE(dataTree.ReadFile((config.GamesDir + "MeridianGT.skm").c_str(), nullptr));
+  EXPECT_STREQ(dataTree.GetValue("Mod Name"), "Meridian GT Championship");
+
+  ASSERT_EQ(sceneList.Scan(), 2);
+  EXPECT_EQ(sceneList.entries[0].raceKey, "KestrelRidge");
+  EXPECT_EQ(sceneList.entries[1].raceKey, "PortHalloran");
+  EXPECT_EQ(sceneList.Current()->raceKey, "KestrelRidge");  // first of the mod's scene order
+  EXPECT_NE(sceneList.entries[0].databaseChecksum, -1);
+  ASSERT_EQ(sceneList.entries[0].vehicleConfigs.size(), 1u);
+  EXPECT_EQ(sceneList.entries[0].vehicleConfigs[0].value, "Meridian Base");
+  EXPECT_EQ(sceneList.ApplyFilter(dataTree.GetValue("Track Filter")), 2);
+  std::string event;
+  EXPECT_EQ(GetSeasonRaceEventName(event, 80), 0);
+  EXPECT_EQ(event, "Kestrel Ridge 300");
+
+  ASSERT_EQ(vehicleList.Scan(), 3);
+  std::vector<std::string> descriptions;
+  for (const auto& entry : vehicleList.entries) descriptions.push_back(entry->description);
+  EXPECT_EQ(descriptions, (std::vector<std::string>{"Korrel K-17 GT #23", "Arvane A9 GT #7",
+                                                    "Tessaro Vento Pace Car #0"}));
+  const VehicleEntry* arvane = FindVehicleByFile("A9GT.veh");
+  ASSERT_NE(arvane, nullptr);
+  EXPECT_EQ(arvane->drivers[0], "Ilse Varga");
+  EXPECT_EQ(arvane->CategoryLeaf(), "Meridian GT");
+  EXPECT_EQ(arvane->color, 0xFFC41820u);
+  EXPECT_EQ(arvane->cockpitCamera.settings.size(), 3u);
+  EXPECT_EQ(vehicleFilterList.ApplyFilter("GTM", 70, nullptr, false), 2);
+  EXPECT_EQ(vehicleFilterList.allClassesFilter, "|GTM");
+
+  // The season's own scene order and filter come before the mod's.
+  contentSettings.season = "Meridian GT 2026";
+  ASSERT_NE(FindCurrentSeason(), nullptr);
+  EXPECT_EQ(FindNamedNode("SceneOrder")->parent, FindCurrentSeason());
+  EXPECT_STREQ(FindNamedNode("Min Lap Percentage")->value.Text(), "75");
+
+  EXPECT_TRUE(TraceMessages().empty()) << TraceText();
+}
+
+}  // namespace
