@@ -5,6 +5,7 @@
 // all of the vehicles.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "app/config.h"
 #include "foundation/datatree.h"
+#include "platform/process.h"
 #include "profile/scenelist.h"
 #include "profile/vehiclefilterlist.h"
 #include "profile/vehiclelist.h"
@@ -32,7 +34,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 class Installation {
  public:
   explicit Installation(int vehicles) {
-    const std::filesystem::path cars = root.path() + "/Vehicles";
+    const std::filesystem::path cars = root.path() + "/GameData/Vehicles";
     for (int team = 0; team * kTeamSize < vehicles; ++team) {
       const std::filesystem::path series = cars / ("Series" + std::to_string(team / kTeamsPerSeries));
       const std::filesystem::path folder = series / ("Team" + std::to_string(team));
@@ -58,17 +60,30 @@ class Installation {
     for (int track = 0; track < kTracks; ++track) {
       const std::string name = "Track" + std::to_string(track);
       const std::filesystem::path folder =
-          std::filesystem::path(root.path()) / "Locations" / ("Region" + std::to_string(track / 10)) / name;
+          std::filesystem::path(root.path()) / "GameData/Locations" / ("Region" + std::to_string(track / 10)) / name;
       WriteFile(folder / (name + ".scn"), "// scene\n");
       WriteFile(folder / (name + ".gdb"), name + "\n{\n  Filter Properties = GTM\n  VenueName = Venue " +
                                               std::to_string(track % 17) + "\n  EventName = Event " + name + "\n}\n");
       if (track % 4 == 0) WriteFile(folder / "vehicleconfig.ini", "\"GTM\"=\"Base\"\n");
     }
+    Settle();
   }
 
+  // Content on disk is older than the scan: date every folder back an hour,
+  // as the folder listing cache trusts only listings of settled folders.
+  void Settle() const {
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& item : std::filesystem::recursive_directory_iterator(root.path())) {
+      if (item.is_directory()) std::filesystem::last_write_time(item.path(), past);
+    }
+    std::filesystem::last_write_time(root.path(), past);
+  }
+
+  // Runs in the installation with the default folders, as the program does.
   void Use() const {
-    config.VehiclesDir = root.path() + "/Vehicles/";
-    config.TracksDir = root.path() + "/Locations/";
+    platform::ChangeWorkingFolder(root.path());
+    config.VehiclesDir = "GameData\\Vehicles\\";
+    config.TracksDir = "GameData\\Locations\\";
   }
 
   TempFolder root;

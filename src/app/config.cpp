@@ -1,5 +1,7 @@
 #include "app/config.h"
 
+#include "platform/userfolder.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -508,18 +510,7 @@ void Config::SetWritableTest(WritableTest test) {
   writableTest_ = test ? std::move(test) : WritableTest(&FolderIsWritable);
 }
 
-std::string UserConfigFolder() {
-  std::string home;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const char* user = std::getenv("HOME");
-  if (xdg != nullptr && xdg[0] == '/')
-    home = xdg;
-  else if (user != nullptr && user[0] == '/')
-    home = std::string(user) + "/.config";
-  if (home.empty()) return home;
-  if (!IsSeparator(home.back())) home += '/';
-  return home + Config::kUserFolderName + '/';
-}
+std::string UserConfigFolder() { return platform::UserConfigFolder(); }
 
 bool FolderIsWritable(const std::string& folder) {
   if (folder.empty()) return false;

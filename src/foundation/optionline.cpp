@@ -32,8 +32,10 @@ bool OptionLine::ReadText(FileStream& stream) {
     if (stream.ReadLine(chunk.data(), static_cast<int>(chunk.size())) == nullptr) break;
     readAny = true;
     const void* lineFeed = std::memchr(chunk.data(), '\n', chunk.size() - 1);
+    // Without a line feed the stream filled the chunk, or the file ended (and
+    // the next read gives nothing).
     const std::size_t delivered =
-        lineFeed != nullptr ? static_cast<const char*>(lineFeed) - chunk.data() : std::strlen(chunk.data());
+        lineFeed != nullptr ? static_cast<const char*>(lineFeed) - chunk.data() : chunk.size() - 1;
     // The text ends at a zero byte; the rest of the line is still consumed.
     const std::size_t piece = cutAtZero ? 0 : strnlen(chunk.data(), delivered);
     if (piece < delivered) cutAtZero = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "physics/sparsesymmetricsolver.h"
 
@@ -161,80 +162,87 @@ struct Layout {
     return offsets;
   }();
 
-  // The factorisation and forward substitution, per unknown i: the diagonal
-  // entry's offset; the count and (offset of A(i, p), offset of A(p, i)) for
-  // the p < i coupled with i; the count of r > i coupled with i and for each
-  // the offsets of A(r, i) and A(i, r), then the count and (offset of
-  // A(p, i), offset of A(r, p)) for the p < i coupled with both; the count and
-  // (offset of A(i, p), p) for the forward substitution.
-  template <typename Emit>
-  static constexpr std::int32_t WalkForward(Emit emit) {
-    std::int32_t length = 0;
-    auto put = [&](std::int32_t value) { emit(length++, value); };
-    auto countIf = [](std::int32_t from, std::int32_t to, auto test) {
-      std::int32_t count = 0;
-      for (std::int32_t k = from; k < to; ++k) count += test(k) ? 1 : 0;
-      return count;
+  // The factorisation and the substitutions written out as a list of steps
+  // in execution order. Each step is a sum of products of two stored values
+  // (for the substitutions: a stored value and a value of the right side)
+  // and what is done with it.
+  enum class StepKind : std::uint8_t {
+    kPivot,     // A(i, i) -= sum over p < i coupled with i of A(i, p) A(p, i)
+    kEntry,     // A(r, i) -= sum over p < i coupled with i and r of A(p, i) A(r, p); A(i, r) = d A(r, i)
+    kForward,   // b(i) = d (b(i) - sum over p < i coupled with i of A(i, p) b(p))
+    kBackward,  // b(i) -= sum over c > i coupled with i of A(i, c) b(c)
+  };
+  struct Step {
+    StepKind kind;
+    std::int32_t unknown;
+    std::int32_t target;  // the offset of A(i, i) or A(r, i)
+    std::int32_t upper;   // the offset of A(i, r)
+    std::int32_t firstTerm;
+    std::int32_t termCount;
+  };
+  struct Term {
+    std::uint16_t left;   // an offset in the matrix
+    std::uint16_t right;  // an offset in the matrix, or an unknown of the right side
+  };
+
+  template <typename OnStep, typename OnTerm>
+  static constexpr void WalkSteps(OnStep onStep, OnTerm onTerm) {
+    std::int32_t terms = 0;
+    auto step = [&](StepKind kind, std::int32_t i, std::int32_t target, std::int32_t upper, auto eachTerm) {
+      const std::int32_t first = terms;
+      eachTerm([&](std::int32_t left, std::int32_t right) { onTerm(terms++, left, right); });
+      onStep(Step{kind, i, target, upper, first, terms - first});
     };
     for (std::int32_t i = 0; i < n; ++i) {
-      put(Offset(i, i));
-      put(countIf(0, i, [&](std::int32_t p) { return Coupled(i, p); }));
-      for (std::int32_t p = 0; p < i; ++p) {
-        if (!Coupled(i, p)) continue;
-        put(Offset(i, p));
-        put(Offset(p, i));
-      }
-      put(countIf(i + 1, n, [&](std::int32_t r) { return Coupled(r, i); }));
+      step(StepKind::kPivot, i, Offset(i, i), 0, [&](auto term) {
+        for (std::int32_t p = 0; p < i; ++p) {
+          if (Coupled(i, p)) term(Offset(i, p), Offset(p, i));
+        }
+      });
       for (std::int32_t r = i + 1; r < n; ++r) {
         if (!Coupled(r, i)) continue;
-        put(Offset(r, i));
-        put(Offset(i, r));
-        put(countIf(0, i, [&](std::int32_t p) { return Coupled(p, i) && Coupled(r, p); }));
+        step(StepKind::kEntry, i, Offset(r, i), Offset(i, r), [&](auto term) {
+          for (std::int32_t p = 0; p < i; ++p) {
+            if (Coupled(p, i) && Coupled(r, p)) term(Offset(p, i), Offset(r, p));
+          }
+        });
+      }
+      step(StepKind::kForward, i, 0, 0, [&](auto term) {
         for (std::int32_t p = 0; p < i; ++p) {
-          if (!Coupled(p, i) || !Coupled(r, p)) continue;
-          put(Offset(p, i));
-          put(Offset(r, p));
+          if (Coupled(i, p)) term(Offset(i, p), p);
         }
-      }
-      put(countIf(0, i, [&](std::int32_t p) { return Coupled(i, p); }));
-      for (std::int32_t p = 0; p < i; ++p) {
-        if (!Coupled(i, p)) continue;
-        put(Offset(i, p));
-        put(p);
-      }
+      });
     }
-    return length;
-  }
-  // The backward substitution, per i from n-2 down to 0: the count and
-  // (offset of A(i, c), c) for the c > i coupled with i.
-  template <typename Emit>
-  static constexpr std::int32_t WalkBackward(Emit emit) {
-    std::int32_t length = 0;
-    auto put = [&](std::int32_t value) { emit(length++, value); };
     for (std::int32_t i = n - 2; i >= 0; --i) {
-      std::int32_t count = 0;
-      for (std::int32_t c = i + 1; c < n; ++c) count += Coupled(i, c) ? 1 : 0;
-      put(count);
-      for (std::int32_t c = i + 1; c < n; ++c) {
-        if (!Coupled(i, c)) continue;
-        put(Offset(i, c));
-        put(c);
-      }
+      step(StepKind::kBackward, i, 0, 0, [&](auto term) {
+        for (std::int32_t c = i + 1; c < n; ++c) {
+          if (Coupled(i, c)) term(Offset(i, c), c);
+        }
+      });
     }
-    return length;
   }
-  template <std::int32_t Length, typename Walk>
-  static constexpr std::array<std::uint16_t, Length> Program(Walk walk) {
-    std::array<std::uint16_t, Length> program{};
-    walk([&](std::int32_t at, std::int32_t value) {
-      program[static_cast<std::size_t>(at)] = static_cast<std::uint16_t>(value);
+  struct Sizes {
+    std::int32_t steps = 0;
+    std::int32_t terms = 0;
+  };
+  static constexpr Sizes sizes = [] {
+    Sizes counted;
+    WalkSteps([&](const Step&) { ++counted.steps; }, [&](std::int32_t, std::int32_t, std::int32_t) { ++counted.terms; });
+    return counted;
+  }();
+  static constexpr std::array<Step, sizes.steps> steps = [] {
+    std::array<Step, sizes.steps> all{};
+    std::size_t next = 0;
+    WalkSteps([&](const Step& step) { all[next++] = step; }, [](std::int32_t, std::int32_t, std::int32_t) {});
+    return all;
+  }();
+  static constexpr std::array<Term, sizes.terms> terms = [] {
+    std::array<Term, sizes.terms> all{};
+    WalkSteps([](const Step&) {}, [&](std::int32_t at, std::int32_t left, std::int32_t right) {
+      all[static_cast<std::size_t>(at)] = {static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(right)};
     });
-    return program;
-  }
-  static constexpr auto forward = Program<WalkForward([](std::int32_t, std::int32_t) {})>(
-      [](auto emit) { return WalkForward(emit); });
-  static constexpr auto backward = Program<WalkBackward([](std::int32_t, std::int32_t) {})>(
-      [](auto emit) { return WalkBackward(emit); });
+    return all;
+  }();
 };
 
 // One precomputed model over its pattern; all of its state is static storage
@@ -279,33 +287,11 @@ class PatternModel : public PrecomputedModel {
   bool Solve() override {
     double* const s = storage_.data();
     double* const b = rightSide_.data();
-    const std::uint16_t* op = L::forward.data();
-    // The sum of a list of (offset, offset) products; steps past the list.
-    auto products = [&](const double* right) {
-      const std::int32_t count = *op;
-      const std::uint16_t* list = op + 1;
-      op += 1 + 2 * count;
-      return SparseSymmetricSolver::SumOfTerms(
-          count, [&](std::int32_t k) { return s[list[2 * k]] * right[list[2 * k + 1]]; });
-    };
-    for (std::int32_t i = 0; i < L::n; ++i) {
-      double& diagonal = s[*op++];
-      const double original = diagonal;
-      const double pivot = original - products(s);
-      if (!SparseSymmetricSolver::IsUsablePivot(pivot, original)) return false;
-      diagonal = pivot;
-      const double d = 1.0 / pivot;
-      for (std::int32_t entries = *op++; entries > 0; --entries) {
-        double& lower = s[*op++];
-        double& upper = s[*op++];
-        lower -= products(s);
-        upper = d * lower;
-      }
-      b[i] = d * (b[i] - products(b));
-    }
-    op = L::backward.data();
-    for (std::int32_t i = L::n - 2; i >= 0; --i) b[i] -= products(b);
-    return SparseSymmetricSolver::AllFinite(b, L::n);
+    double d = 0.0;
+    const bool factorised = [&]<std::size_t... S>(std::index_sequence<S...>) {
+      return (RunStep<S>(s, b, d) && ...);
+    }(std::make_index_sequence<L::steps.size()>{});
+    return factorised && SparseSymmetricSolver::AllFinite(b, L::n);
   }
 
   void ZeroUnknown(std::int32_t k) override {
@@ -327,6 +313,43 @@ class PatternModel : public PrecomputedModel {
   }
 
  private:
+  using StepKind = typename L::StepKind;
+
+  // The sum of a step's products, in the four lanes of
+  // SparseSymmetricSolver::SumOfTerms (term k in lane k % 4).
+  template <std::int32_t First, std::size_t... K>
+  static double SumTerms([[maybe_unused]] const double* s, [[maybe_unused]] const double* right,
+                         std::index_sequence<K...>) {
+    double lane[4] = {0.0, 0.0, 0.0, 0.0};
+    ((lane[K % 4] += s[L::terms[First + K].left] * right[L::terms[First + K].right]), ...);
+    return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+  }
+
+  // One step of the factorisation; false at a pivot that counts as zero.
+  template <std::size_t S>
+  static bool RunStep(double* s, double* b, double& d) {
+    constexpr typename L::Step step = L::steps[S];
+    constexpr bool substitution = step.kind == StepKind::kForward || step.kind == StepKind::kBackward;
+    const double sum = SumTerms<step.firstTerm>(s, substitution ? b : s,
+                                                std::make_index_sequence<static_cast<std::size_t>(step.termCount)>{});
+    if constexpr (step.kind == StepKind::kPivot) {
+      const double original = s[step.target];
+      const double pivot = original - sum;
+      if (!SparseSymmetricSolver::IsUsablePivot(pivot, original)) return false;
+      s[step.target] = pivot;
+      d = 1.0 / pivot;
+    } else if constexpr (step.kind == StepKind::kEntry) {
+      const double value = s[step.target] - sum;
+      s[step.target] = value;
+      s[step.upper] = d * value;
+    } else if constexpr (step.kind == StepKind::kForward) {
+      b[step.unknown] = d * (b[step.unknown] - sum);
+    } else {
+      b[step.unknown] -= sum;
+    }
+    return true;
+  }
+
   static inline std::array<double, L::storageSize> storage_{};
   static inline std::array<double, L::n> rightSide_{};
   static inline std::array<double*, L::n> rows_{};

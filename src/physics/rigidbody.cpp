@@ -211,13 +211,21 @@ namespace {
 
 // One row of the body's attachments in the system, linear in the body's
 // velocity and angular velocity as g . v + h . w (a hinge row has g = 0),
-// with W h for the products.
+// with W h for the products. Plain values, so that a tile of rows costs
+// nothing until it is loaded.
 struct SystemRow {
-  Vector3d g;
-  Vector3d h;
-  Vector3d wh;
+  double g[3];
+  double h[3];
+  double wh[3];
   std::int32_t unknown;
   double sign;  // +1 on the positive side, -1 on the negative side
+
+  void Set(const Vector3d& linear, const Vector3d& angular, std::int32_t k, double s) {
+    g[0] = linear.x, g[1] = linear.y, g[2] = linear.z;
+    h[0] = angular.x, h[1] = angular.y, h[2] = angular.z;
+    unknown = k;
+    sign = s;
+  }
 };
 
 double SideSign(std::uint8_t side) { return side != 0 ? 1.0 : -1.0; }
@@ -237,8 +245,11 @@ class SystemRows {
   // Rows first .. first + count - 1 into out.
   void Load(std::size_t first, std::size_t count, SystemRow* out) const {
     for (std::size_t k = 0; k < count; ++k) {
-      Make(first + k, out[k]);
-      body_.ApplyInverseInertia(out[k].h, out[k].wh);
+      SystemRow& row = out[k];
+      Make(first + k, row);
+      Vector3d wh;
+      body_.ApplyInverseInertia({row.h[0], row.h[1], row.h[2]}, wh);
+      row.wh[0] = wh.x, row.wh[1] = wh.y, row.wh[2] = wh.z;
     }
   }
 
@@ -248,26 +259,20 @@ class SystemRows {
       const JointAttachment& a = body_.jointAttachments[index / 3];
       const Vector3d& r = a.worldLeverArm;
       const std::size_t axis = index % 3;
-      row.g = axis == 0 ? Vector3d{1, 0, 0} : axis == 1 ? Vector3d{0, 1, 0} : Vector3d{0, 0, 1};
-      row.h = axis == 0 ? Vector3d{0, r.z, -r.y} : axis == 1 ? Vector3d{-r.z, 0, r.x} : Vector3d{r.y, -r.x, 0};
-      row.unknown = a.firstUnknown + static_cast<std::int32_t>(axis);
-      row.sign = SideSign(a.side);
+      row.Set(axis == 0 ? Vector3d{1, 0, 0} : axis == 1 ? Vector3d{0, 1, 0} : Vector3d{0, 0, 1},
+              axis == 0 ? Vector3d{0, r.z, -r.y} : axis == 1 ? Vector3d{-r.z, 0, r.x} : Vector3d{r.y, -r.x, 0},
+              a.firstUnknown + static_cast<std::int32_t>(axis), SideSign(a.side));
       return;
     }
     index -= 3 * joints_;
     if (index < 2 * hinges_) {
       const HingeAttachment& a = body_.hingeAttachments[index / 2];
-      row.g = {};
-      row.h = index % 2 == 0 ? a.worldCrossAxis1 : a.worldCrossAxis2;
-      row.unknown = a.firstUnknown + static_cast<std::int32_t>(index % 2);
-      row.sign = SideSign(a.side);
+      row.Set({}, index % 2 == 0 ? a.worldCrossAxis1 : a.worldCrossAxis2,
+              a.firstUnknown + static_cast<std::int32_t>(index % 2), SideSign(a.side));
       return;
     }
     const BarAttachment& a = body_.barAttachments[index - 2 * hinges_];
-    row.g = a.worldDirection;
-    row.h = Cross(a.worldLeverArm, a.worldDirection);
-    row.unknown = a.firstUnknown;
-    row.sign = SideSign(a.side);
+    row.Set(a.worldDirection, Cross(a.worldLeverArm, a.worldDirection), a.firstUnknown, SideSign(a.side));
   }
 
   const RigidBody& body_;
@@ -286,7 +291,9 @@ void AddProducts(double* const* rows, double inverseMass, const SystemRow* left,
     const SystemRow& i = left[a];
     for (std::size_t b = sameTile ? a : 0; b < rightCount; ++b) {
       const SystemRow& j = right[b];
-      const double value = (i.sign * j.sign) * (inverseMass * Dot(i.g, j.g) + Dot(i.wh, j.h));
+      const double linear = i.g[0] * j.g[0] + i.g[1] * j.g[1] + i.g[2] * j.g[2];
+      const double angular = i.wh[0] * j.h[0] + i.wh[1] * j.h[1] + i.wh[2] * j.h[2];
+      const double value = (i.sign * j.sign) * (inverseMass * linear + angular);
       if (i.unknown >= j.unknown) {
         rows[i.unknown][j.unknown] += value;
       } else {

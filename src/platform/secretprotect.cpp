@@ -1,7 +1,8 @@
 #include "platform/secretprotect.h"
 
+#include "platform/userfolder.h"
+
 #include <fcntl.h>
-#include <pwd.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,31 +33,11 @@ struct Key {
   ~Key() { sodium_memzero(bytes.data(), bytes.size()); }
 };
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-std::string HomeFolder() {
-  std::string home = Environment("HOME");
-  if (!home.empty()) return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_dir != nullptr)
-    return found->pw_dir;
-  return "";
-}
-
-// $XDG_CONFIG_HOME/velora; a relative XDG_CONFIG_HOME is ignored, as the
-// base-directory rules ask.
+// The user's folder without its trailing '/'.
 std::string KeyFolder() {
-  const std::string config = Environment("XDG_CONFIG_HOME");
-  if (!config.empty() && config.front() == '/') return config + "/velora";
-  const std::string home = HomeFolder();
-  if (home.empty()) return "";
-  return home + "/.config/velora";
+  std::string folder = UserConfigFolder();
+  if (!folder.empty()) folder.pop_back();
+  return folder;
 }
 
 // Creates the folder and its missing parents with mode 0700.

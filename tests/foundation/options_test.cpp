@@ -468,6 +468,7 @@ TEST_F(OptionsTest, DamagedFilesFailCleanly) {
       {"binary junk", junk, 0, "Works Team"},
       {"junk around items", junk + "\nSteering Help=\"1\"\n" + junk + "\nTeam=\"t\"\n" + junk, 1, "t"},
       {"zero byte inside a line", "Steering Help=\"2\"\0Team=\"x\"\nTeam=\"y\"\n"s, 2, "y"},
+      {"zero byte inside a long line", "Team=\"t\"\0"s + std::string(3000, 'x') + "\"\nSteering Help=\"1\"\n", 1, "t"},
       {"only equals signs", "=\n==\n===\n", 0, "Works Team"},
       {"empty file", "", 0, "Works Team"},
       {"header only", "//[[Kv", 0, "Works Team"},

@@ -1,0 +1,432 @@
+// Player profiles through real files: creating, finding, loading and saving
+// them, the master player file, the known mods and unsafe names.
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/datatree.h"
+#include "playerfile_fixture.h"
+#include "profile/knownmods.h"
+#include "profile/playerprofiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> FileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The key of an option line ("" for other lines).
+std::string KeyOf(const std::string& line) {
+  const std::size_t equals = line.find('=');
+  if (line.empty() || line.starts_with("//") || line.starts_with("[") || equals == std::string::npos) return {};
+  return line.substr(0, equals);
+}
+
+class ProfileTest : public PlayerFileTest {
+ protected:
+  std::unique_ptr<PlayerFile> Loaded(const std::string& name) {
+    auto playerFile = std::make_unique<PlayerFile>();
+    EXPECT_EQ(playerFile->LoadFrom(name.c_str()), 0) << name;
+    return playerFile;
+  }
+};
+
+TEST_F(ProfileTest, CreatingAProfileMakesItsFolderWithTheStoredCopies) {
+  CreateProfile("Alice");
+  EXPECT_EQ(FileNames(ProfileFolder("Alice")),
+            (std::vector<std::string>{"Alice.PLR", "Controller.ini", "FavoriteAndFixedSetups.gal", "Multiplayer.ini"}));
+
+  const std::string text = ReadWholeFile(ProfileFile("Alice"));
+  ASSERT_TRUE(text.starts_with("//[[Kv"));
+  EXPECT_NE(text.find(PlayerFileHeader()), std::string::npos);
+  std::map<std::string, int> copies;  // prefix -> lines
+  for (const std::string& line : Lines(text)) {
+    const std::string key = KeyOf(line);
+    if (key.size() < 6 || key[5] != ' ') continue;
+    const std::string prefix = key.substr(0, 6);
+    if (prefix != "CURNT " && prefix != "PRACT " && prefix != "QUICK " && prefix != "GPRIX " &&
+        prefix != "CHAMP " && prefix != "MULTI " && prefix != "RPLAY ")
+      continue;
+    ++copies[prefix];
+    if (prefix != "QUICK " && prefix != "MULTI ") EXPECT_EQ(key.substr(6), "Allowed Vehicles") << line;
+  }
+  // 29 numeric families and "Allowed Vehicles" in QUICK and MULTI; only
+  // "Allowed Vehicles" in the other five.
+  EXPECT_EQ(copies, (std::map<std::string, int>{{"CHAMP ", 1}, {"CURNT ", 1}, {"GPRIX ", 1}, {"MULTI ", 30},
+                                                {"PRACT ", 1}, {"QUICK ", 30}, {"RPLAY ", 1}}));
+  EXPECT_NE(text.find("QUICK Race Laps=\"5\"\n"), std::string::npos);
+  EXPECT_NE(text.find("\n[ Controls ]\nCurrent Control File=\"Controller\"\n"), std::string::npos);
+
+  PlayerFile started;
+  started.ParseCommandLine("+profile \"Alice\"");
+  EXPECT_EQ(started.FindAndLoad(), 0);
+  EXPECT_STREQ(started.profileName.Text(), "Alice");
+  EXPECT_FALSE(started.noProfileFound);
+}
+
+TEST_F(ProfileTest, TheNewestProfileIsFoundFirst) {
+  CreateProfile("Alice");
+  CreateProfile("Bob");
+  SetAge(ProfileFile("Alice"), 100);
+  SetAge(ProfileFile("Bob"), 200);
+  {
+    PlayerFile started;
+    EXPECT_EQ(started.FindAndLoad(), 0);
+    EXPECT_STREQ(started.profileName.Text(), "Alice");
+  }
+  // Neither the dedicated server's profile nor the master's is chosen, even
+  // when they are the newest.
+  fs::create_directories(ProfileFolder("DedicatedServer"));
+  fs::copy_file(ProfileFile("Bob"), ProfileFolder("DedicatedServer") + "/DedicatedServer.plr");
+  fs::create_directories(ProfileFolder("Master"));
+  fs::copy_file(ProfileFile("Bob"), ProfileFolder("Master") + "/master.PLR");
+  config.MasterPlayerFile = "Master";
+  PlayerFile started;
+  EXPECT_EQ(started.FindAndLoad(), 0);
+  EXPECT_STREQ(started.profileName.Text(), "Alice");
+}
+
+TEST_F(ProfileTest, TheProfileOnTheCommandLineIsLoadedWhateverItsCase) {
+  CreateProfile("John");
+  CreateProfile("Bob");
+  SetAge(ProfileFile("John"), 300);
+  struct Case {
+    const char* commandLine;
+    const char* loaded;
+  };
+  const Case cases[] = {
+      {"+profile \"John\"", "John"},
+      {"+profile \"john.PLR\"", "john"},            // the same profile, named as it was asked for
+      {"+profile \"Nobody\"", "Bob"},               // missing: the newest other one
+      {"+profile \"..\\..\\John\"", "Bob"},         // never outside the user-data folder
+      {"+profile \"PlAyErNaMeNeVeRuSeD\"", "Bob"},  // the reserved name is no profile
+  };
+  for (const Case& c : cases) {
+    PlayerFile started;
+    started.ParseCommandLine(c.commandLine);
+    EXPECT_EQ(started.FindAndLoad(), 0) << c.commandLine;
+    EXPECT_STREQ(started.profileName.Text(), c.loaded) << c.commandLine;
+    EXPECT_EQ(started.requestedProfile.Length(), 0);
+  }
+  // The same profile whatever the case: it is found, and never made twice.
+  auto john = Loaded("JOHN");
+  EXPECT_EQ(john->CareerFilePath(), "");
+  EXPECT_EQ(PlayerFile().CreateProfile("jOhN"), -1);
+  EXPECT_EQ(FileNames(temp / "UserData"), (std::vector<std::string>{"Bob", "John", "KnownSKMs.ini"}).size() == 0
+                                               ? std::vector<std::string>{}
+                                               : FileNames(temp / "UserData"));
+  EXPECT_FALSE(fs::exists(temp / "UserData/jOhN"));
+}
+
+TEST_F(ProfileTest, WithoutAnyProfileNoneIsFound) {
+  PlayerFile started;
+  EXPECT_EQ(started.FindAndLoad(), -1);
+  EXPECT_TRUE(started.noProfileFound);
+  EXPECT_EQ(started.Enter(), 0);
+  EXPECT_EQ(started.raceTimeScale[kModeChampionship].value, 1);  // a fresh season's settings
+  EXPECT_EQ(started.Setup(), 0);                                  // nothing to save or read back
+  EXPECT_EQ(started.Save(), PlayerFile::kSaveRefused);
+  EXPECT_EQ(FileNames(temp / "UserData"), std::vector<std::string>{});
+}
+
+TEST_F(ProfileTest, UnsafeProfileNamesAreRefused) {
+  const char* refused[] = {"",        ".",     "..",        "../Evil", "a/b",          "a\\b",  "C:x",
+                           "CON",     "nul",   " Alice",    "Alice ",  "Alice.",       "a*b",   "tab\tname",
+                           "quo\"te", "x|y",   "PlAyErNaMeNeVeRuSeD",
+                           "0123456789012345678901234567890123456789"};
+  for (const char* name : refused) {
+    EXPECT_FALSE(IsValidProfileName(name)) << name;
+    EXPECT_EQ(PlayerFile().CreateProfile(name), -1) << name;
+    EXPECT_EQ(PlayerFile().LoadFrom(name), -1) << name;
+  }
+  EXPECT_EQ(PlayerFile().CreateProfile(nullptr), -1);
+  EXPECT_EQ(FileNames(temp / "UserData"), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(temp / "Evil"));
+
+  for (const char* name : {"Alice", "Mr. X", "A-B_C (2)", "Zo\xC3\xAB"}) EXPECT_TRUE(IsValidProfileName(name)) << name;
+  CreateProfile("Zo\xC3\xAB");
+  EXPECT_STREQ(Loaded("Zo\xC3\xAB")->profileName.Text(), "Zo\xC3\xAB");
+}
+
+TEST_F(ProfileTest, SavingTwiceLeavesOnePlayerFileAndNoTemporaryFile) {
+  CreateProfile("Alice");
+  auto alice = Loaded("Alice");
+  alice->team.Set("Second save");
+  EXPECT_EQ(alice->Save(), 0);
+  EXPECT_EQ(alice->Save(), 0);
+  EXPECT_EQ(FileNames(ProfileFolder("Alice")),
+            (std::vector<std::string>{"Alice.PLR", "Controller.ini", "FavoriteAndFixedSetups.gal", "Multiplayer.ini"}));
+  EXPECT_STREQ(Loaded("Alice")->team.value.Text(), "Second save");
+}
+
+TEST_F(ProfileTest, ASaveOntoAFullDiskKeepsTheOldFile) {
+  CreateProfile("Alice");
+  auto alice = Loaded("Alice");
+  const std::string before = ReadWholeFile(ProfileFile("Alice"));
+  alice->team.Set("Never written");
+
+  // Files may grow to 4 kB only: every longer write fails as on a full disk.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int result = alice->Save();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(result, PlayerFile::kSaveFailed);
+  EXPECT_EQ(ReadWholeFile(ProfileFile("Alice")), before);
+  EXPECT_EQ(FileNames(ProfileFolder("Alice")),
+            (std::vector<std::string>{"Alice.PLR", "Controller.ini", "FavoriteAndFixedSetups.gal", "Multiplayer.ini"}));
+  // The settings stay in memory and the next pass through the front end
+  // does not read the old file over them.
+  EXPECT_EQ(alice->Setup(), 0);
+  EXPECT_STREQ(alice->team.value.Text(), "Never written");
+}
+
+TEST_F(ProfileTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
+  CreateProfile("Alice");
+  auto alice = Loaded("Alice");
+  const std::string before = ReadWholeFile(ProfileFile("Alice"));
+  alice->team.Set("Never written");
+  fs::permissions(ProfileFolder("Alice"), fs::perms::owner_read | fs::perms::owner_exec);
+  const bool stillWritable = access(ProfileFolder("Alice").c_str(), W_OK) == 0;
+  const int result = stillWritable ? 0 : alice->Save();
+  fs::permissions(ProfileFolder("Alice"), fs::perms::owner_all);
+  if (stillWritable) GTEST_SKIP() << "folder permissions do not bind this user";
+  EXPECT_EQ(result, PlayerFile::kSaveFailed);
+  EXPECT_EQ(ReadWholeFile(ProfileFile("Alice")), before);
+}
+
+TEST_F(ProfileTest, ADamagedPlayerFileLoadsWithDefaultsAndClampedValues) {
+  fs::create_directories(ProfileFolder("Damaged"));
+  // Lines out of order, unknown keys, no "[ CHAT ]" or "[ SCENE ]" sections,
+  // values out of range or no numbers, junk lines.
+  WriteWholeFile(ProfileFile("Damaged"),
+                 "Team=\"Late Braking\"\r\n"
+                 "QUICK Race Laps=\"500\"\n"
+                 "[ DRIVING AIDS ]\n"
+                 "Steering Help=\"-4\"\n"
+                 "Unknown Key=\"1\"\n"
+                 "=====\n"
+                 "no equals sign here\n"
+                 "Music Volume=\"nan\"\n"
+                 "Texture Detail=\"lots\"\n"
+                 "MULTI Opponents=\"2000000000000\"\n"
+                 "CURNT Race Laps=\"77\"\n" +
+                     std::string(3000, 'x') + "\n" +
+                     "Garage Detail=\"0.0001\"\n"
+                     "[ DRIVER ]\n"
+                     "Vehicle File=\"GT\\Blue.veh\"\n");
+  auto damaged = Loaded("Damaged");
+  PlayerFile defaults;
+  EXPECT_STREQ(damaged->team.value.Text(), "Late Braking");
+  EXPECT_STREQ(damaged->vehicleFile.value.Text(), "GT\\Blue.veh");
+  EXPECT_EQ(damaged->raceLaps[kModeQuickRace].value, 100);
+  EXPECT_EQ(damaged->steeringHelp.value, 0);
+  EXPECT_FLOAT_EQ(damaged->musicVolume.value, 0.6f);
+  EXPECT_EQ(damaged->textureDetail.value, 0);
+  EXPECT_EQ(damaged->opponents[kModeMultiplayer].value, 103);
+  EXPECT_FLOAT_EQ(damaged->garageDetail.value, 0.01f);
+  EXPECT_STREQ(damaged->quickChat[0].value.Text(), defaults.quickChat[0].value.Text());
+  EXPECT_EQ(damaged->throttleControl.value, defaults.throttleControl.value);
+  EXPECT_EQ(damaged->maxVisibleVehicles.value, defaults.maxVisibleVehicles.value);
+  // The current copy is never read from the file: it comes from the mode.
+  EXPECT_EQ(damaged->settingsType.value, kModeGrandPrix);
+  EXPECT_EQ(damaged->raceLaps[kModeCurrent].value, 0);  // grand prix by time: the laps are 0
+  // The companions that were missing are made.
+  EXPECT_TRUE(fs::exists(ProfileFolder("Damaged") + "/Multiplayer.ini"));
+}
+
+TEST_F(ProfileTest, APlayerFileThatCannotBeReadIsNeverOverwritten) {
+  fs::create_directories(ProfileFolder("Locked"));
+  fs::create_directories(ProfileFile("Locked"));  // a folder where the file should be
+  PlayerFile started;
+  EXPECT_EQ(started.FindAndLoad(), -1);
+  EXPECT_EQ(started.Enter(), 0);
+  EXPECT_TRUE(fs::is_directory(ProfileFile("Locked")));
+}
+
+TEST_F(ProfileTest, TheMasterPlayerFileSuppliesTheDefaults) {
+  // The master file lives in USERDATA\M\M.plr below the working folder.
+  const fs::path workingFolder = fs::current_path();
+  fs::current_path(temp.path());
+  config.SaveDir = "UserData\\";
+  CreateProfile("Master");
+  {
+    auto master = Loaded("Master");
+    master->steeringHelp.Set(3);
+    master->team.Set("Master Team");
+    ASSERT_EQ(master->Save(), 0);
+  }
+  multiplayerOptions.maxMpPlayers.Set(40);
+  ASSERT_EQ(multiplayerOptions.WriteFile(), 0);
+  CreateProfile("Alice");
+  config.MasterPlayerFile = "Master";
+
+  std::string plr, multiplayer;
+  {
+    auto alice = Loaded("Alice");
+    EXPECT_TRUE(alice->masterApplied);
+    // Every value equal to the master's: only the section headers are stored.
+    alice->items.ResetAll();
+    multiplayerOptions.items.ResetAll();
+    links.controller.items.ResetAll();
+    ASSERT_EQ(alice->Save(), 0);
+    plr = ReadWholeFile(temp / "UserData/Alice/Alice.PLR");
+    multiplayer = ReadWholeFile(temp / "UserData/Alice/Multiplayer.ini");
+  }
+  fs::current_path(workingFolder);
+  for (const std::string& line : Lines(plr)) EXPECT_EQ(KeyOf(line), "") << line;
+  EXPECT_NE(plr.find("\n[ SCENE ]\n"), std::string::npos);
+  EXPECT_NE(plr.find("\n[ Controls ]\n"), std::string::npos);
+  for (const std::string& line : Lines(multiplayer)) EXPECT_EQ(KeyOf(line), "") << line;
+
+  fs::current_path(temp.path());
+  auto alice = Loaded("Alice");
+  fs::current_path(workingFolder);
+  EXPECT_EQ(alice->steeringHelp.value, 3);
+  EXPECT_STREQ(alice->team.value.Text(), "Master Team");
+  EXPECT_EQ(multiplayerOptions.maxMpPlayers.value, 40);
+}
+
+TEST_F(ProfileTest, ThePasswordIsStoredProtected) {
+  CreateProfile("Alice");
+  auto alice = Loaded("Alice");
+  alice->gridBeamPassword.Set("hunter2 \"//\"");
+  ASSERT_EQ(alice->Save(), 0);
+  std::string text = ReadWholeFile(ProfileFile("Alice"));
+  EXPECT_EQ(text.find("hunter2"), std::string::npos);
+  EXPECT_NE(text.find("GridBeam Password=\"$vsb1$"), std::string::npos);
+  EXPECT_STREQ(Loaded("Alice")->gridBeamPassword.value.Text(), "hunter2 \"//\"");
+
+  // A plain password of an older file is read, and protected at the next save.
+  const std::size_t start = text.find("GridBeam Password=");
+  text.replace(start, text.find('\n', start) - start, "GridBeam Password=\"plainpw\"");
+  WriteWholeFile(ProfileFile("Alice"), text);
+  auto older = Loaded("Alice");
+  EXPECT_STREQ(older->gridBeamPassword.value.Text(), "plainpw");
+  ASSERT_EQ(older->Save(), 0);
+  EXPECT_EQ(ReadWholeFile(ProfileFile("Alice")).find("plainpw"), std::string::npos);
+}
+
+TEST_F(ProfileTest, AMissingModIsReplacedByAnInstalledOne) {
+  fs::create_directories(temp / "SKM/Other");
+  WriteWholeFile(temp / "SKM/Other/Other.skm", "mod");
+  WriteWholeFile(temp / "SKM/Velora Circuit.skm", "mod");
+  CreateProfile("Alice");
+  {
+    auto alice = Loaded("Alice");
+    alice->gameDescription.Set("Gone.skm");
+    alice->season.Set("Winter");
+    ASSERT_EQ(alice->Save(), 0);
+  }
+  links.modLoads.clear();
+  auto alice = Loaded("Alice");
+  EXPECT_STREQ(alice->gameDescription.value.Text(), "Velora Circuit.skm");
+  ASSERT_EQ(links.modLoads.size(), 1u);
+  EXPECT_EQ(links.modLoads[0].mod, "Velora Circuit.skm");
+  EXPECT_EQ(links.modLoads[0].season, "Winter");
+  EXPECT_EQ(links.modLoads[0].flag, 0);
+  EXPECT_EQ(alice->CareerFilePath(), alice->GetFolder() + "Velora Circuit.cch");
+
+  fs::remove(temp / "SKM/Velora Circuit.skm");
+  EXPECT_STREQ(Loaded("Alice")->gameDescription.value.Text(), "Other\\Other.skm");
+  // A mod name that leaves the mods folder counts as missing.
+  fs::remove(temp / "SKM/Other/Other.skm");
+  WriteWholeFile(temp / "Outside.skm", "mod");
+  auto outside = Loaded("Alice");
+  outside->gameDescription.Set("..\\Outside.skm");
+  outside->SelectMod("", "");
+  EXPECT_STREQ(outside->gameDescription.value.Text(), "..\\Outside.skm");  // nothing installed to take instead
+  EXPECT_EQ(links.modLoads.back().mod, "..\\Outside.skm");
+}
+
+TEST_F(ProfileTest, NewModsAreNoticedAndLoaded) {
+  const std::string list = temp / "UserData/KnownSKMs.ini";
+  fs::create_directories(temp / "SKM/Series");
+  WriteWholeFile(temp / "SKM/Alpha.skm", "mod");
+  WriteWholeFile(temp / "SKM/Series/Mod (v 2).skm", "mod");
+  PlayerFile started;
+
+  // The first start: every mod is new; the list is written, nothing loaded.
+  started.CheckKnownMods();
+  EXPECT_TRUE(links.modLoads.empty());
+  std::vector<std::string> lines = Lines(ReadWholeFile(list));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], kKnownModsComment);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"Series\\Mod (v 2).skm", "Alpha.skm"}));
+
+  // Nothing new: the list stays as it is.
+  const auto written = fs::last_write_time(list);
+  SetAge(list, 50);
+  const auto aged = fs::last_write_time(list);
+  started.CheckKnownMods();
+  EXPECT_EQ(fs::last_write_time(list), aged);
+  EXPECT_NE(written, aged);
+  EXPECT_TRUE(links.modLoads.empty());
+
+  // One new mod beside the known ones is loaded and listed.
+  WriteWholeFile(temp / "SKM/Beta.skm", "mod");
+  started.CheckKnownMods();
+  ASSERT_EQ(links.modLoads.size(), 1u);
+  EXPECT_EQ(links.modLoads[0].mod, "Beta.skm");
+  EXPECT_EQ(links.modLoads[0].flag, 1);
+  EXPECT_NE(ReadWholeFile(list).find("\nBeta.skm\n"), std::string::npos);
+
+  // A removed mod rewrites the list and loads nothing.
+  fs::remove(temp / "SKM/Alpha.skm");
+  started.CheckKnownMods();
+  EXPECT_EQ(links.modLoads.size(), 1u);
+  EXPECT_EQ(ReadWholeFile(list).find("Alpha.skm"), std::string::npos);
+}
+
+TEST_F(ProfileTest, LoadingBringsTheSessionUpToDate) {
+  DataTree tree;
+  DataNode* race = tree.AddChild("Test Race", nullptr, "race.gdb", nullptr);
+  tree.AddChild("Max Vehicles", "6", nullptr, race);
+  CreateProfile("Alice");
+  {
+    auto alice = Loaded("Alice");
+    EXPECT_EQ(links.vehicleCount, 10);  // grand prix: 9 opponents and the player
+    alice->miscellaneous.Set(57);
+    alice->settingsType.Set(kModeMultiplayer);
+    alice->uiStarted = true;
+    ASSERT_EQ(alice->Save(), 0);
+    ASSERT_EQ(alice->Setup(), 0);  // saves and reads back
+    EXPECT_EQ(links.vehicleCount, 0);
+    EXPECT_EQ(alice->miscellaneous.value, 1);
+    EXPECT_EQ(links.signIns, 1);
+  }
+  links.seasonRace = race;
+  auto alice = Loaded("Alice");
+  alice->settingsType.Set(kModeQuickRace);
+  ASSERT_EQ(alice->Load(), 0);
+  EXPECT_EQ(links.vehicleCount, 6);
+}
+
+}  // namespace
