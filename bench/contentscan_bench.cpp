@@ -50,8 +50,11 @@ class Installation {
         const std::string name = "T" + std::to_string(team) + "C" + std::to_string(car);
         WriteFile(folder / (name + ".veh"),
                   "HDVehicle=team.hdv\nHeadPhysics=head.ini\nSounds=team.sfx\nGraphics=team.gen\nCameras=team.cam\n"
-                  "Team=\"Team " + std::to_string(team) + "\"\nDescription=\"Car " + name + "\"\n"
-                  "Classes=\"GTM Series" + std::to_string(team / kTeamsPerSeries) + "\"\nCategory=\"GT,GTM\"\n");
+                  "Team=\"Team " +
+                      std::to_string(team) + "\"\nDescription=\"Car " + name +
+                      "\"\n"
+                      "Classes=\"GTM Series" +
+                      std::to_string(team / kTeamsPerSeries) + "\"\nCategory=\"GT,GTM\"\n");
         WriteFile(folder / (name + ".dds"), "image");
         WriteFile(folder / (name + ".txt"), "Description=\"Works livery\"\n");
         WriteFile(folder / "Skins" / (name + "_alt.dds"), "image");

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <memory>
-
 #include <string>
 
 // The source tree's content/physics/ folder.

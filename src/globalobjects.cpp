@@ -7,6 +7,7 @@
 // their steps only trace their entry.
 #include "app/game.h"
 #include "menus/options.h"
+#include "profile/playerfile.h"
 #include "scene/vidman.h"
 
 namespace {
@@ -50,7 +51,7 @@ struct GlobalObjects {
   SearchGridService searchGrid;
   // Replay manager, player file, dynamics manager.
   ReplayService replay{"Replay"};
-  PlayerFileService playerFile{"PlayerFile"};
+  PlayerFile playerFile;
   DynManService dynMan{"DynMan"};
   // Race control, the video manager, the two vehicle-message queues.
   StewardService steward{"Steward"};

@@ -65,6 +65,8 @@ int Game::Enter() {
     if (FileChecksum(programPath.c_str(), kProgramChecksumRange, kProgramChecksumWeight, sum)) programChecksum = sum;
   }
   m.playerFile->Enter();
+  // The profile's mod, or the first installed one when no profile chose one.
+  if (m.content->LoadStartupMod() != 0) return 1;
   if (!m.pluginManager->Enter()) return 1;
   m.netComm->Enter();
   if (m.vidMan->Enter() != 0) return 1;
@@ -304,6 +306,7 @@ void Game::Exit() {
   m.netComm->Exit();
   m.gameStats->Exit();
   m.pluginManager->Exit();
+  UnloadContent();
   osMan.Exit();
 }
 

@@ -10,6 +10,17 @@ class Game : public RootBase {
  public:
   // Game states: the step the program is in.
   enum State : std::int32_t { kEnter = 1, kSetup = 2, kInit = 3, kRestart = 4, kRun = 5, kPost = 6, kExit = 7 };
+  // Session types: test day, practice 1-4, qualifying 1-4, warm-up, race 1-4.
+  enum SessionType : std::int32_t {
+    kTestDay = 0,
+    kPractice1 = 1,
+    kPractice4 = 4,
+    kQualify1 = 5,
+    kQualify4 = 8,
+    kWarmup = 9,
+    kRace1 = 10,
+    kRace4 = 13,
+  };
 
   constexpr Game() = default;
 
@@ -37,6 +48,26 @@ class Game : public RootBase {
   // Shows the legal picture once.
   void ShowLegalSplash();
 
+  // Content (gamecontent.cpp): the content loading's calls (see
+  // ContentLoadingService for the results).
+  int LoadMod(const char* modFile, const char* seasonFile, bool saveCareer);
+  int LoadContent();
+  void UnloadContent();
+
+  // Sessions (gamesession.cpp).
+  // Saves the ending session's results, then switches to the new session
+  // type: orders the cars (here or from the host), resets timing and the
+  // session clock.
+  void SetSession(std::int32_t type);
+  // Stores the phase; while a session runs, acts on it (start spots,
+  // formation lap); then the track lights.
+  void SetSessionPhase(std::int32_t phase);
+  // Only while a session is loaded (state 4 or 5): the replay, the results
+  // file and the career's track statistics.
+  void SaveSessionResults();
+  // Whether the player's settings switch the current session type off.
+  bool IsSessionSkipped();
+
   std::int32_t state = kEnter;
   // 3 offline or hosting, 2 joined as a client; bit 0 marks the authority for race control.
   std::int32_t networkRole = 3;
@@ -60,6 +91,11 @@ class Game : public RootBase {
 };
 
 extern Game game;
+
+// The session type's name: its display form ("Qualify 2") or the key form
+// of settings and results ("Qualify2"; the first qualifying and race are
+// "Qualify" and "Race"); "Unknown" for any other type.
+const char* SessionName(std::int32_t type, bool displayForm);
 
 // The product title shown in the window title and the system's messages.
 inline constexpr const char* kProductTitle = "Velora Circuit";

@@ -1,10 +1,13 @@
 #pragma once
 // The modules of the higher subsystems as the life cycle and the shell reach
 // them. The program fills this record with its global module objects before
-// the program entry runs; every pointer is set from then on.
+// the program entry runs; every pointer is set from then on. The services
+// below the first group start as their plain forms, so that a program (or a
+// test) that registers only the first group still runs.
 #include "app/services/ai.h"
 #include "app/services/audio.h"
 #include "app/services/camera.h"
+#include "app/services/content.h"
 #include "app/services/graphics.h"
 #include "app/services/input.h"
 #include "app/services/menus.h"
@@ -15,6 +18,12 @@
 #include "app/services/ui.h"
 #include "app/services/vehicles.h"
 #include "app/services/world.h"
+
+// The plain forms of the services that GameModules starts with.
+inline constinit ContentLoadingService plainContentLoading;
+inline constinit TireManagerService plainTireManager;
+inline constinit DialogPhrasesService plainDialogPhrases;
+inline constinit SceneEngineService plainSceneEngine;
 
 struct GameModules {
   AIDatabaseService* aiDatabase = nullptr;
@@ -43,4 +52,9 @@ struct GameModules {
   SoundService* sound = nullptr;
   WeatherService* weather = nullptr;
   GraphicsDeviceService* graphicsDevice = nullptr;
+
+  ContentLoadingService* content = &plainContentLoading;
+  TireManagerService* tireManager = &plainTireManager;
+  DialogPhrasesService* dialogPhrases = &plainDialogPhrases;
+  SceneEngineService* sceneEngine = &plainSceneEngine;
 };

@@ -23,8 +23,8 @@ void ModelBar::Update() {
 }
 
 void ModelBar::ResetLength() {
-  const Vector3d d = WorldEnd(*positiveBody, positiveAttachment->bodyPoint) -
-                     WorldEnd(*negativeBody, negativeAttachment->bodyPoint);
+  const Vector3d d =
+      WorldEnd(*positiveBody, positiveAttachment->bodyPoint) - WorldEnd(*negativeBody, negativeAttachment->bodyPoint);
   const double length = d.Length();
   positiveAttachment->restLength = length;
   negativeAttachment->restLength = length;

@@ -330,7 +330,8 @@ std::string MultibodyModel::ReadModel(TextReader& reader) {
 
 std::string MultibodyModel::MakeAttachments() {
   // Counted and allocated from the same blocks, so every add finds room.
-  const std::string mismatch = Format(kTooManyConstraints, static_cast<std::int32_t>(joints.size() + hinges.size() + bars.size()));
+  const std::string mismatch =
+      Format(kTooManyConstraints, static_cast<std::int32_t>(joints.size() + hinges.size() + bars.size()));
   for (ModelJoint& joint : joints) {
     const std::int32_t k = joint.flags;
     joint.positiveAttachment = joint.positiveBody->AddJointAttachment(joint.point, k, 1);

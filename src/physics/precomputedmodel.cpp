@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "physics/sparsesymmetricsolver.h"
@@ -25,19 +26,19 @@ struct UnknownRange {
 struct Pattern0 {
   static constexpr std::int32_t n = 40;
   static constexpr std::array<UnknownRange, 12> ranges{{{0, 2, 0},
-                                                       {3, 5, 1},
-                                                       {6, 7, 0},
-                                                       {8, 9, 1},
-                                                       {10, 12, 2},
-                                                       {13, 15, 3},
-                                                       {16, 17, 2},
-                                                       {18, 19, 3},
-                                                       {20, 24, 4},
-                                                       {25, 29, 5},
-                                                       {30, 34, 6},
-                                                       {35, 39, 7}}};
-  static constexpr std::array<std::uint32_t, 8> coupledGroups{
-      1u << 4, 1u << 5, 1u << 6, 1u << 7, 0xE1u, 0xD2u, 0xB4u, 0x78u};
+                                                        {3, 5, 1},
+                                                        {6, 7, 0},
+                                                        {8, 9, 1},
+                                                        {10, 12, 2},
+                                                        {13, 15, 3},
+                                                        {16, 17, 2},
+                                                        {18, 19, 3},
+                                                        {20, 24, 4},
+                                                        {25, 29, 5},
+                                                        {30, 34, 6},
+                                                        {35, 39, 7}}};
+  static constexpr std::array<std::uint32_t, 8> coupledGroups{1u << 4, 1u << 5, 1u << 6, 1u << 7,
+                                                              0xE1u,   0xD2u,   0xB4u,   0x78u};
 };
 
 // A rigid rear axle: both rear wheels' joints and hinges on the axle (group
@@ -227,7 +228,8 @@ struct Layout {
   };
   static constexpr Sizes sizes = [] {
     Sizes counted;
-    WalkSteps([&](const Step&) { ++counted.steps; }, [&](std::int32_t, std::int32_t, std::int32_t) { ++counted.terms; });
+    WalkSteps([&](const Step&) { ++counted.steps; },
+              [&](std::int32_t, std::int32_t, std::int32_t) { ++counted.terms; });
     return counted;
   }();
   static constexpr std::array<Step, sizes.steps> steps = [] {
@@ -238,9 +240,11 @@ struct Layout {
   }();
   static constexpr std::array<Term, sizes.terms> terms = [] {
     std::array<Term, sizes.terms> all{};
-    WalkSteps([](const Step&) {}, [&](std::int32_t at, std::int32_t left, std::int32_t right) {
-      all[static_cast<std::size_t>(at)] = {static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(right)};
-    });
+    WalkSteps(
+        [](const Step&) {},
+        [&](std::int32_t at, std::int32_t left, std::int32_t right) {
+          all[static_cast<std::size_t>(at)] = {static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(right)};
+        });
     return all;
   }();
 };
@@ -288,9 +292,8 @@ class PatternModel : public PrecomputedModel {
     double* const s = storage_.data();
     double* const b = rightSide_.data();
     double d = 0.0;
-    const bool factorised = [&]<std::size_t... S>(std::index_sequence<S...>) {
-      return (RunStep<S>(s, b, d) && ...);
-    }(std::make_index_sequence<L::steps.size()>{});
+    auto factorise = [&]<std::size_t... S>(std::index_sequence<S...>) { return (RunStep<S>(s, b, d) && ...); };
+    const bool factorised = factorise(std::make_index_sequence<L::steps.size()>{});
     return factorised && SparseSymmetricSolver::AllFinite(b, L::n);
   }
 
@@ -321,7 +324,9 @@ class PatternModel : public PrecomputedModel {
   static double SumTerms([[maybe_unused]] const double* s, [[maybe_unused]] const double* right,
                          std::index_sequence<K...>) {
     double lane[4] = {0.0, 0.0, 0.0, 0.0};
-    ((lane[K % 4] += s[L::terms[First + K].left] * right[L::terms[First + K].right]), ...);
+    ((lane[K % 4] += s[std::integral_constant<std::uint16_t, L::terms[First + K].left>::value] *
+                     right[std::integral_constant<std::uint16_t, L::terms[First + K].right>::value]),
+     ...);
     return (lane[0] + lane[1]) + (lane[2] + lane[3]);
   }
 

@@ -211,21 +211,17 @@ namespace {
 
 // One row of the body's attachments in the system, linear in the body's
 // velocity and angular velocity as g . v + h . w (a hinge row has g = 0),
-// with W h for the products. Plain values, so that a tile of rows costs
-// nothing until it is loaded.
+// times the side's sign (+1 on a constraint's positive body, -1 on its
+// negative body, which makes the product of two rows carry the sign of their
+// block). Plain values, so that a tile of rows costs nothing until it is
+// loaded.
 struct SystemRow {
   double g[3];
   double h[3];
+  // g / m and W h, for the products.
+  double gm[3];
   double wh[3];
   std::int32_t unknown;
-  double sign;  // +1 on the positive side, -1 on the negative side
-
-  void Set(const Vector3d& linear, const Vector3d& angular, std::int32_t k, double s) {
-    g[0] = linear.x, g[1] = linear.y, g[2] = linear.z;
-    h[0] = angular.x, h[1] = angular.y, h[2] = angular.z;
-    unknown = k;
-    sign = s;
-  }
 };
 
 double SideSign(std::uint8_t side) { return side != 0 ? 1.0 : -1.0; }
@@ -245,34 +241,51 @@ class SystemRows {
   // Rows first .. first + count - 1 into out.
   void Load(std::size_t first, std::size_t count, SystemRow* out) const {
     for (std::size_t k = 0; k < count; ++k) {
+      Vector3d g, h;
+      double sign;
       SystemRow& row = out[k];
-      Make(first + k, row);
+      Make(first + k, g, h, row.unknown, sign);
+      g *= sign;
+      h *= sign;
+      const Vector3d gm = body_.inverseMass * g;
       Vector3d wh;
-      body_.ApplyInverseInertia({row.h[0], row.h[1], row.h[2]}, wh);
-      row.wh[0] = wh.x, row.wh[1] = wh.y, row.wh[2] = wh.z;
+      body_.ApplyInverseInertia(h, wh);
+      const Vector3d* from[4] = {&g, &h, &gm, &wh};
+      double* to[4] = {row.g, row.h, row.gm, row.wh};
+      for (int v = 0; v < 4; ++v) {
+        to[v][0] = from[v]->x;
+        to[v][1] = from[v]->y;
+        to[v][2] = from[v]->z;
+      }
     }
   }
 
  private:
-  void Make(std::size_t index, SystemRow& row) const {
+  void Make(std::size_t index, Vector3d& g, Vector3d& h, std::int32_t& unknown, double& sign) const {
     if (index < 3 * joints_) {
       const JointAttachment& a = body_.jointAttachments[index / 3];
       const Vector3d& r = a.worldLeverArm;
       const std::size_t axis = index % 3;
-      row.Set(axis == 0 ? Vector3d{1, 0, 0} : axis == 1 ? Vector3d{0, 1, 0} : Vector3d{0, 0, 1},
-              axis == 0 ? Vector3d{0, r.z, -r.y} : axis == 1 ? Vector3d{-r.z, 0, r.x} : Vector3d{r.y, -r.x, 0},
-              a.firstUnknown + static_cast<std::int32_t>(axis), SideSign(a.side));
+      g = axis == 0 ? Vector3d{1, 0, 0} : axis == 1 ? Vector3d{0, 1, 0} : Vector3d{0, 0, 1};
+      h = axis == 0 ? Vector3d{0, r.z, -r.y} : axis == 1 ? Vector3d{-r.z, 0, r.x} : Vector3d{r.y, -r.x, 0};
+      unknown = a.firstUnknown + static_cast<std::int32_t>(axis);
+      sign = SideSign(a.side);
       return;
     }
     index -= 3 * joints_;
     if (index < 2 * hinges_) {
       const HingeAttachment& a = body_.hingeAttachments[index / 2];
-      row.Set({}, index % 2 == 0 ? a.worldCrossAxis1 : a.worldCrossAxis2,
-              a.firstUnknown + static_cast<std::int32_t>(index % 2), SideSign(a.side));
+      g = {};
+      h = index % 2 == 0 ? a.worldCrossAxis1 : a.worldCrossAxis2;
+      unknown = a.firstUnknown + static_cast<std::int32_t>(index % 2);
+      sign = SideSign(a.side);
       return;
     }
     const BarAttachment& a = body_.barAttachments[index - 2 * hinges_];
-    row.Set(a.worldDirection, Cross(a.worldLeverArm, a.worldDirection), a.firstUnknown, SideSign(a.side));
+    g = a.worldDirection;
+    h = Cross(a.worldLeverArm, a.worldDirection);
+    unknown = a.firstUnknown;
+    sign = SideSign(a.side);
   }
 
   const RigidBody& body_;
@@ -282,18 +295,16 @@ class SystemRows {
 };
 
 // For rows a of `left` and b of `right` (b >= a when both are one tile),
-// adds sigma (g_a . g_b / m + h_a W h_b) to the entry of their unknowns in
-// the lower triangle, sigma = +1 when both rows are on the same side of their
-// constraints, else -1.
-void AddProducts(double* const* rows, double inverseMass, const SystemRow* left, std::size_t leftCount,
-                 const SystemRow* right, std::size_t rightCount, bool sameTile) {
+// adds g_a . g_b / m + h_a W h_b, signed rows, to the entry of their unknowns
+// in the lower triangle.
+void AddProducts(double* const* rows, const SystemRow* left, std::size_t leftCount, const SystemRow* right,
+                 std::size_t rightCount, bool sameTile) {
   for (std::size_t a = 0; a < leftCount; ++a) {
     const SystemRow& i = left[a];
     for (std::size_t b = sameTile ? a : 0; b < rightCount; ++b) {
       const SystemRow& j = right[b];
-      const double linear = i.g[0] * j.g[0] + i.g[1] * j.g[1] + i.g[2] * j.g[2];
-      const double angular = i.wh[0] * j.h[0] + i.wh[1] * j.h[1] + i.wh[2] * j.h[2];
-      const double value = (i.sign * j.sign) * (inverseMass * linear + angular);
+      const double value = (i.gm[0] * j.g[0] + i.gm[1] * j.g[1] + i.gm[2] * j.g[2]) +
+                           (i.wh[0] * j.h[0] + i.wh[1] * j.h[1] + i.wh[2] * j.h[2]);
       if (i.unknown >= j.unknown) {
         rows[i.unknown][j.unknown] += value;
       } else {
@@ -417,11 +428,11 @@ void RigidBody::FillBlocks() {
   for (std::size_t first = 0; first < count; first += kTile) {
     const std::size_t leftCount = std::min(kTile, count - first);
     all.Load(first, leftCount, left);
-    AddProducts(rows, inverseMass, left, leftCount, left, leftCount, true);
+    AddProducts(rows, left, leftCount, left, leftCount, true);
     for (std::size_t second = first + kTile; second < count; second += kTile) {
       const std::size_t rightCount = std::min(kTile, count - second);
       all.Load(second, rightCount, right);
-      AddProducts(rows, inverseMass, left, leftCount, right, rightCount, false);
+      AddProducts(rows, left, leftCount, right, rightCount, false);
     }
   }
 }

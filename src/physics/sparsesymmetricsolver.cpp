@@ -30,7 +30,9 @@ bool SparseSymmetricSolver::Analyse(const double* const* rows, std::int32_t n) {
       }
     }
   }
-  auto put = [](std::vector<std::uint8_t>& list, std::int32_t value) { list.push_back(static_cast<std::uint8_t>(value)); };
+  auto put = [](std::vector<std::uint8_t>& list, std::int32_t value) {
+    list.push_back(static_cast<std::uint8_t>(value));
+  };
   // Appends the count and the columns p < k with both (a, p) and (b, p) non-zero.
   auto putCommon = [&](std::int32_t a, std::int32_t b, std::int32_t k) {
     const std::size_t countAt = columnLists_.size();

@@ -36,13 +36,13 @@ constexpr std::array<AidField, 15> kFields = {{
 }};
 
 constexpr std::array<IntOption MultiplayerOptions::*, MultiplayerOptions::kAidCount> kAidOptions = {
-    &MultiplayerOptions::allowedTractionControl, &MultiplayerOptions::allowedAntilockBrakes,
+    &MultiplayerOptions::allowedTractionControl,  &MultiplayerOptions::allowedAntilockBrakes,
     &MultiplayerOptions::allowedStabilityControl, &MultiplayerOptions::allowedAutoShift,
-    &MultiplayerOptions::allowedAutoClutch, &MultiplayerOptions::allowedInvulnerability,
-    &MultiplayerOptions::allowedOppositeLock, &MultiplayerOptions::allowedSteeringHelp,
-    &MultiplayerOptions::allowedBrakeHelp, &MultiplayerOptions::allowedSpinRecovery,
-    &MultiplayerOptions::allowedAutoPit, &MultiplayerOptions::allowedAutoLift,
-    &MultiplayerOptions::allowedAutoBlip, &MultiplayerOptions::forcedDrivingView,
+    &MultiplayerOptions::allowedAutoClutch,       &MultiplayerOptions::allowedInvulnerability,
+    &MultiplayerOptions::allowedOppositeLock,     &MultiplayerOptions::allowedSteeringHelp,
+    &MultiplayerOptions::allowedBrakeHelp,        &MultiplayerOptions::allowedSpinRecovery,
+    &MultiplayerOptions::allowedAutoPit,          &MultiplayerOptions::allowedAutoLift,
+    &MultiplayerOptions::allowedAutoBlip,         &MultiplayerOptions::forcedDrivingView,
 };
 
 constexpr std::uint32_t Mask(int width) { return (1u << width) - 1u; }
@@ -70,7 +70,8 @@ void UnpackAllowedAids(std::uint32_t word, MultiplayerOptions& options, PlayerFi
       playerFile.crashRecovery[kModeCurrent].Set(value);
     } else {
       const IntOption& option = AllowedAidOption(options, field.aid);
-      options.allowedAidLevels[static_cast<std::size_t>(field.aid)] = std::clamp(value, option.minValue, option.maxValue);
+      options.allowedAidLevels[static_cast<std::size_t>(field.aid)] =
+          std::clamp(value, option.minValue, option.maxValue);
     }
   }
 }

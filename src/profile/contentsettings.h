@@ -5,13 +5,13 @@
 #include <string>
 
 struct ContentSettings {
-  std::string season;           // "Season": the current season (file) name
-  std::string sceneFile;        // "Scene File"
-  std::string sceneDescription; // "Scene Description": race key of the current scene
-  std::string aiDatabaseFile;   // "AI Database File"
-  std::string vehicleFile;      // "Vehicle File"
-  std::string team;             // "Team"
-  std::string playerLivery;     // "Player Livery"
+  std::string season;            // "Season": the current season (file) name
+  std::string sceneFile;         // "Scene File"
+  std::string sceneDescription;  // "Scene Description": race key of the current scene
+  std::string aiDatabaseFile;    // "AI Database File"
+  std::string vehicleFile;       // "Vehicle File"
+  std::string team;              // "Team"
+  std::string playerLivery;      // "Player Livery"
 };
 
 extern ContentSettings contentSettings;

@@ -38,9 +38,7 @@ std::vector<std::string_view> SplitWords(std::string_view text, std::string_view
   return words;
 }
 
-std::string Bounded(std::string_view text, std::size_t maxLength) {
-  return std::string(text.substr(0, maxLength));
-}
+std::string Bounded(std::string_view text, std::size_t maxLength) { return std::string(text.substr(0, maxLength)); }
 
 std::string_view FileStem(std::string_view path) {
   std::string_view name = PathFileName(path);

@@ -9,6 +9,7 @@
 #include "profile/contentfolders.h"
 #include "profile/contentservices.h"
 #include "profile/setuptrace.h"
+#include "profile/vehiclescancontext.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ std::string ParentFolder(std::string_view folder) {
 
 }  // namespace
 
-int FindModFile(const char* name, const char* defaultExtension, const char* folder, std::string& result, bool ask) {
+int FindModFile(const char* name, const char* defaultExtension, const char* folder, std::string& result, bool ask,
+                const VehicleScanContext* known) {
   if (name == nullptr || *name == '\0') return -1;
   std::string fullName = name;
   if (fullName.find('.') == std::string::npos && defaultExtension != nullptr) fullName += defaultExtension;
@@ -32,7 +34,8 @@ int FindModFile(const char* name, const char* defaultExtension, const char* fold
   auto tryIn = [&](const std::string& base, std::string_view relative) {
     const std::optional<std::string> path = JoinFileNameInside(base, relative);
     if (!path) return false;
-    if (platform::FileExists(*path)) {
+    const bool exists = known != nullptr && known->Covers(*path) ? known->HasFile(*path) : platform::FileExists(*path);
+    if (exists) {
       result = *path;
       return true;
     }

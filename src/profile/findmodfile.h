@@ -3,6 +3,8 @@
 // content file.
 #include <string>
 
+class VehicleScanContext;
+
 // The name gets defaultExtension (".HDV", ...) when it has no ".". With a
 // folder (ending in a separator), the name is tried in that folder, then in
 // each enclosing folder as long as the folder is at least as long as the
@@ -12,4 +14,7 @@
 // the full path (the form a file stream opens) and 0 is returned; -1 for an
 // empty name (silently) or when nothing is found ("Could not find %s"). With
 // ask, the paths tried are offered to the file transfer's missing-file request.
-int FindModFile(const char* name, const char* defaultExtension, const char* folder, std::string& result, bool ask);
+// A scan passes the files it found (`known`): paths inside its folder are
+// then looked up there instead of on the disk.
+int FindModFile(const char* name, const char* defaultExtension, const char* folder, std::string& result, bool ask,
+                const VehicleScanContext* known = nullptr);

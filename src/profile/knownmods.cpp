@@ -33,7 +33,8 @@ std::vector<std::string> FindModFiles(const std::string& gamesDir) {
 }
 
 // Marks the listed mods as known; true when a listed mod is not installed.
-bool ReadKnownMods(const std::string& listPath, std::vector<std::string>& unknown, const std::vector<std::string>& found) {
+bool ReadKnownMods(const std::string& listPath, std::vector<std::string>& unknown,
+                   const std::vector<std::string>& found) {
   TextReader reader;
   if (!reader.Open(listPath, 0, false)) return false;
   bool gone = false;

@@ -39,10 +39,14 @@ constexpr const char* kWheelPreset = "LogitechG25";
 std::string MakeCommentBox() {
   constexpr std::size_t kWidth = 67;
   const std::string rule = "//" + std::string(kWidth - 2, '*') + "\n";
-  constexpr std::array<const char*, 8> kLines = {
-      "", "Player File", "", "Edit at your own risk!", "",
-      "Velora Circuit player profile: every setting of this player.", "Values outside their ranges are clamped.",
-      ""};
+  constexpr std::array<const char*, 8> kLines = {"",
+                                                 "Player File",
+                                                 "",
+                                                 "Edit at your own risk!",
+                                                 "",
+                                                 "Velora Circuit player profile: every setting of this player.",
+                                                 "Values outside their ranges are clamped.",
+                                                 ""};
   std::string box = rule;
   for (const char* text : kLines) {
     std::string line = "//*  ";
@@ -99,6 +103,8 @@ constexpr std::array<DisplayLevel, 4> kDisplayLevels = {{
 constexpr std::array<std::array<std::int32_t, 2>, 3> kAudioLevels = {{{12, 0}, {14, 1}, {16, 2}}};
 
 constexpr std::array<int, 3> kRulesModes = {kModePractice, kModeQuickRace, kModeGrandPrix};
+
+static_assert(PlayerFile::kAidCount == MultiplayerOptions::kAidCount);
 
 bool ValidMode(int mode) { return mode >= 0 && mode < kGameModeCount; }
 
@@ -182,6 +188,18 @@ void PlayerFile::ParseCommandLine(const char* text) {
   if (!requested.empty()) requestedProfile.Set(requested.c_str());
 }
 
+PlayerFileService::SessionSwitches PlayerFile::GetSessionSwitches() const {
+  SessionSwitches switches;
+  switches.runPractice[0] = runPractice1.value != 0;
+  switches.runPractice[1] = runPractice2.value != 0;
+  switches.runPractice[2] = runPractice3.value != 0;
+  switches.runPractice[3] = runPractice4.value != 0;
+  switches.qualifyingSessions = numQualSessions[kModeCurrent].value;
+  switches.runWarmup = runWarmup.value != 0;
+  switches.raceSessions = numRaceSessions[kModeCurrent].value;
+  return switches;
+}
+
 // ---------------------------------------------------------------------------
 // Game modes
 
@@ -222,7 +240,8 @@ void PlayerFile::LoadRaceLengths() {
   // The session's own key, else the general race key.
   auto find = [&](const char* suffix) -> const DataNode* {
     const DataNode* node = FindNodeInTrees((session + suffix).c_str(), raceNode, seasonNode, scoring, true);
-    if (node == nullptr) node = FindNodeInTrees((std::string("Race") + suffix).c_str(), raceNode, seasonNode, scoring, true);
+    if (node == nullptr)
+      node = FindNodeInTrees((std::string("Race") + suffix).c_str(), raceNode, seasonNode, scoring, true);
     return node;
   };
 
@@ -389,7 +408,9 @@ void PlayerFile::SelectVehicle(const char* vehicleFileName) {
   playerLivery.Set(links.CareerOwnedSkin(choice.file.c_str(), skin) ? skin : std::string());
 }
 
-std::string PlayerFile::GetVehicleFileName() const { return std::string(PathFileName(std::string_view(vehicleFile.value.Text()))); }
+std::string PlayerFile::GetVehicleFileName() const {
+  return std::string(PathFileName(std::string_view(vehicleFile.value.Text())));
+}
 
 void PlayerFile::RecordSessionResult() {
   PlayerFileLinks& links = playerFileLinks();
@@ -446,7 +467,8 @@ int PlayerFile::FindAndLoad() {
     }
     TRACE(1, "The profile named on the command line could not be loaded");
   }
-  const std::optional<std::string> chosen = ChooseProfileFile(FindProfileFiles(config.SaveDir), config.MasterPlayerFile);
+  const std::optional<std::string> chosen =
+      ChooseProfileFile(FindProfileFiles(config.SaveDir), config.MasterPlayerFile);
   if (!chosen) {
     noProfileFound = true;
     return -1;
@@ -456,11 +478,14 @@ int PlayerFile::FindAndLoad() {
 
 int PlayerFile::LoadFrom(const char* pathOrName) {
   if (pathOrName == nullptr) return -1;
-  if (config.SaveDir.empty() || StrIStr(pathOrName, config.SaveDir.c_str()) == nullptr) {
+  const char* saveDir = config.SaveDir.empty() ? nullptr : StrIStr(pathOrName, config.SaveDir.c_str());
+  if (saveDir == nullptr) {
     const std::optional<std::string> profilePath = ProfileFilePath(config.SaveDir, pathOrName);
     if (!profilePath) return -1;
     path = *profilePath;
   } else {
+    // A player file below the user-data folder, and only there.
+    if (!JoinFileNameInside(config.SaveDir, saveDir + config.SaveDir.size())) return -1;
     path = pathOrName;
   }
   return Load();
@@ -563,7 +588,7 @@ int PlayerFile::CreateProfile(const char* name) {
   const std::optional<std::string> folder = UserDataProfileFolder(config.SaveDir, name);
   const std::optional<std::string> profilePath = ProfileFilePath(config.SaveDir, name);
   if (!folder || !profilePath) {
-    TRACE(1, "Refused the profile name \"%s\"", name);
+    TRACE(1, "Refused a profile name that is not a plain name");
     return -1;
   }
   // Names that differ only in case are one profile: never write over one.
@@ -636,9 +661,8 @@ void PlayerFile::ApplyPendingMod() {
 void PlayerFile::SelectMod(const std::string& previousMod, const std::string& previousSeason) {
   if (!ModFileExists(gameDescription.value.Text())) {
     const std::vector<std::string> mods = InstalledMods();
-    const auto preferred = std::find_if(mods.begin(), mods.end(), [](const std::string& mod) {
-      return StrIEqual(mod.c_str(), kPreferredModFile);
-    });
+    const auto preferred = std::find_if(
+        mods.begin(), mods.end(), [](const std::string& mod) { return StrIEqual(mod.c_str(), kPreferredModFile); });
     if (preferred != mods.end()) {
       gameDescription.Set(*preferred);
     } else if (!mods.empty()) {

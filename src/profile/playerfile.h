@@ -19,7 +19,6 @@
 // flushed and renamed over it; a failed save keeps the old file.
 //
 // Main thread only.
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -57,6 +56,8 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   void SetSettingsType(std::int32_t type) override { settingsType.Set(type); }
   void SetCurrentRaceLength(float length) override { raceLength[kModeCurrent].Set(length); }
   float GetMusicVolume() const override { return musicVolume.value; }
+  SessionSwitches GetSessionSwitches() const override;
+  bool ReconTimerShown() const override { return reconTimer.value != 0; }
 
   // Game modes. Modes 1, 3 and 6 first take the QUICK copy; "Settings Type"
   // becomes the mode; unless this machine is a network client the mode's copy
@@ -72,7 +73,7 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   bool StoreChampSettings();
   // The current race's laps and time by "Race Finish Criteria", from the
   // season race, season, scoring and mod keys "<Session>Laps" and so on.
-  void LoadRaceLengths();
+  void LoadRaceLengths() override;
 
   // Presets, by the values of "Difficulty", "Basic Rules", "Basic Display"
   // (-1: the stored value) and "Basic Audio".
@@ -98,7 +99,7 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   std::string GetVehicleFileName() const;
   // At the end of a session: the career's awards, and the season's record in
   // championship mode.
-  void RecordSessionResult();
+  void RecordSessionResult() override;
   // 0, or -1 when the career file's path cannot be built or it cannot be
   // written.
   int SaveCareer();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -13,15 +13,15 @@
 namespace {
 
 constexpr std::array<const char*, kGameModeCount> kModePrefixes = {"CURNT ", "PRACT ", "QUICK ", "GPRIX ",
-                                                                  "CHAMP ", "MULTI ", "RPLAY "};
+                                                                   "CHAMP ", "MULTI ", "RPLAY "};
 
 // The host named in the ranking-service password's comment.
 constexpr const char* kRankingServiceHost = "www.gridbeam.example";
 
 // The English quick-chat texts; each default is its translation.
 constexpr std::array<const char*, 12> kQuickChatTexts = {
-    "Slowing to pit", "Leaving pits", "Go Left",   "Go Right",  "Thank you", "Sorry",
-    "Be careful at the first corner", "Good job", "Good race", "/vote yes", "/vote no",  "/ping"};
+    "Slowing to pit", "Leaving pits", "Go Left",   "Go Right", "Thank you", "Sorry", "Be careful at the first corner",
+    "Good job",       "Good race",    "/vote yes", "/vote no", "/ping"};
 
 constexpr const char* kStartingTimeComment =
     "-3=random, -2=random daytime, -1=default SKM, 0-1439=minutes after midnight";
@@ -33,8 +33,9 @@ using ValueOf = std::remove_cvref_t<decltype(std::declval<Item&>().value)>;
 // A per-mode family: one copy per mode, named by GameModeItemName; only the
 // QUICK and MULTI copies are registered, only QUICK carries the comment.
 template <typename Item>
-void DeclareFamily(ModeFamily<Item>& family, const char* baseName, const std::array<ValueOf<Item>, kGameModeCount>& defaults,
-                   ValueOf<Item> minValue, ValueOf<Item> maxValue, const char* comment) {
+void DeclareFamily(ModeFamily<Item>& family, const char* baseName,
+                   const std::array<ValueOf<Item>, kGameModeCount>& defaults, ValueOf<Item> minValue,
+                   ValueOf<Item> maxValue, const char* comment) {
   std::string name;
   for (int mode = 0; mode < kGameModeCount; ++mode) {
     GameModeItemName(mode, baseName, name);
@@ -80,19 +81,23 @@ PlayerFileItems::PlayerFileItems() { DeclareItems(); }
 
 ModeValues PlayerFileItems::GetModeValues(int mode) {
   ModeValues values{};
+  if (mode < 0 || mode >= kGameModeCount) return values;
   std::size_t i = 0;
-  ForEachNumericFamily([&](auto& family) { values[i++] = static_cast<double>(family[static_cast<std::size_t>(mode)].value); });
+  ForEachNumericFamily(
+      [&](auto& family) { values[i++] = static_cast<double>(family[static_cast<std::size_t>(mode)].value); });
   return values;
 }
 
 void PlayerFileItems::SetModeValues(int mode, const ModeValues& values) {
+  if (mode < 0 || mode >= kGameModeCount) return;
   std::size_t i = 0;
   ForEachNumericFamily([&](auto& family) {
     auto& item = family[static_cast<std::size_t>(mode)];
     const double value = values[i++];
     if (std::isnan(value)) return;  // the values may come from a damaged file
     using Value = ValueOf<std::remove_reference_t<decltype(item)>>;
-    item.Set(static_cast<Value>(std::clamp(value, static_cast<double>(item.minValue), static_cast<double>(item.maxValue))));
+    item.Set(
+        static_cast<Value>(std::clamp(value, static_cast<double>(item.minValue), static_cast<double>(item.maxValue))));
   });
 }
 
@@ -163,8 +168,7 @@ void PlayerFileItems::DeclareItems() {
   pitcrewPush.Init("Pitcrew Push", 1, 0, 1, "Whether the pit crew pushes the car back to its garage", true);
   autoClutch.Init("Auto Clutch", 1, 0, 1, nullptr, true);
   autoLift.Init("Auto Lift", 1, 0, 1, "Lift the throttle automatically when shifting up (with auto shifting)", true);
-  autoBlip.Init("Auto Blip", 1, 0, 1, "Blip the throttle automatically when shifting down (with auto shifting)",
-                true);
+  autoBlip.Init("Auto Blip", 1, 0, 1, "Blip the throttle automatically when shifting down (with auto shifting)", true);
   shiftMode.Init("Shift Mode", 0, 0, 3, nullptr, true);
   repeatShifts.Init("Repeat Shifts", 1, 0, 5,
                     "0=no check, 1-4=ignore a repeated shift within 100-250ms, 5=ignore shifts while shifting", true);
@@ -181,7 +185,8 @@ void PlayerFileItems::DeclareItems() {
   dataAcquisitionEXE.Init("Data Acquisition EXE", "ZizoRororeva.exe", "Program that views the logged data");
   dataAcquisitionFile.Init("Data Acquisition File", "UserData\\vehicledata.spt", "File the data is logged to");
   alternateCollision.Init("Alternate Collision", 0, 0, 1,
-                          "Temporary variable as we develop new collision system.  NOT AVAILABLE IN THIS VERSION", true);
+                          "Temporary variable as we develop new collision system.  NOT AVAILABLE IN THIS VERSION",
+                          true);
   displayBoostTime.Init("Display Boost Time", 30, 0, 300,
                         "Seconds before a boost is available that the countdown is shown", true);
 
@@ -261,8 +266,8 @@ void PlayerFileItems::DeclareItems() {
   playerVolumeRatio.Init("Player Volume Ratio", 1.0f, 0.0f, 1.0f, "Engine volume scale of the player's car", true);
   otherVolumeRatio.Init("Other Volume Ratio", 1.0f, 0.0f, 1.0f, "Engine volume scale of the other cars", true);
   musicVolume.Init("Music Volume", 0.6f, 0.0f, 1.0f, "0.0-1.0", true);
-  pitVolume.Init("Pit Volume", 0.5f, 0.0f, 1.0f,
-                 "0.0-1.0, controls volume of pit sounds while you're at the monitor", true);
+  pitVolume.Init("Pit Volume", 0.5f, 0.0f, 1.0f, "0.0-1.0, controls volume of pit sounds while you're at the monitor",
+                 true);
   spotterVolume.Init("Spotter Volume", 1.0f, 0.0f, 1.0f, "0.0-1.0", true);
   cameraVolume.Init("Camera Volume", 1.0f, 0.0f, 1.0f, "0.0-1.0", true);
   soundDetail.Init("Sound Detail", 2, 0, 3, nullptr, true);
@@ -394,10 +399,9 @@ void PlayerFileItems::DeclareItems() {
   mipmapLODBias.Init("Mipmap LOD Bias", 0.0f, -10.0f, 10.0f, nullptr, true);
   allowHUDInCockpit.Init("Allow HUD in cockpit", 1, 0, 1, nullptr, true);
   allowSwingmanInPitlane.Init("Allow Swingman in Pitlane", 1, 0, 1, nullptr, true);
-  displayIcons.Init("Display Icons", 2, 0, 3, "Icons displayed if HUD is off: 0 = none, 1 = flags only, 2 = all",
-                    true);
-  autoDetailFramerate.Init("Auto Detail Framerate", 0, 0, 150,
-                           "Lower the detail below this frame rate (0 = off)", true);
+  displayIcons.Init("Display Icons", 2, 0, 3, "Icons displayed if HUD is off: 0 = none, 1 = flags only, 2 = all", true);
+  autoDetailFramerate.Init("Auto Detail Framerate", 0, 0, 150, "Lower the detail below this frame rate (0 = off)",
+                           true);
   maxFramerate.Init("Max Framerate", 0, 0, 150, "Frame rate limit (0 = none)", true);
   delayVideoSwap.Init("Delay Video Swap", 1, 0, 1, nullptr, true);
   alwaysRebuildHAT.Init("Always Rebuild HAT", 0, 0, 1,
@@ -405,8 +409,7 @@ void PlayerFileItems::DeclareItems() {
   uiBackgroundAnimation.Init("UI Background Animation", 1, 0, 1, nullptr, true);
   lowDetailUI.Init("Low Detail UI", 0, 0, 1, nullptr, true);
   widescreenOverlays.Init("Widescreen Overlays", 1, 0, 1, nullptr, true);
-  textureFilter.Init("Texture Filter", 2, 0, 5,
-                     "0=bilinear, 1=trilinear, 2-5=anisotropic X2, X4, X8 or X16", true);
+  textureFilter.Init("Texture Filter", 2, 0, 5, "0=bilinear, 1=trilinear, 2-5=anisotropic X2, X4, X8 or X16", true);
   maxHeadlights.Init("Max Headlights", 256, 0, 256, "Max headlights visible relative to your car.", true);
   headlightsOnCars.Init("Headlights On Cars", 1, 0, 1, "Headlights illuminate other cars.", true);
   screenshotFileType.Init("Screenshot File Type", 0, 0, 4, nullptr, true);

@@ -17,9 +17,7 @@ void PlayerFileLinks::LoadMod(PlayerFile& playerFile, const char* mod, const cha
   playerFile.season.Set(season != nullptr ? season : "");
 }
 
-int PlayerFileLinks::NetworkState() {
-  return game.modules.netComm != nullptr ? game.modules.netComm->GetState() : 0;
-}
+int PlayerFileLinks::NetworkState() { return game.modules.netComm != nullptr ? game.modules.netComm->GetState() : 0; }
 
 ControllerFile& PlayerFileLinks::Controller() {
   static ControllerFile controllerFile;

@@ -41,6 +41,8 @@ bool IsValidProfileName(std::string_view name) {
   }
   if (name.front() == ' ' || name.back() == ' ' || name.front() == '.' || name.back() == '.') return false;
   if (IsReservedDeviceName(name)) return false;
+  // A name that looks escaped would not come back the same from the disk.
+  if (name.find("+~") != std::string_view::npos) return false;
   return name.find(PlayerFile::kPlaceholderName) == std::string_view::npos;
 }
 

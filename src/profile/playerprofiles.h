@@ -20,7 +20,8 @@ inline constexpr const char* kDedicatedServerProfile = "DedicatedServer\\Dedicat
 // A plain name of 1 to kMaxProfileNameLength characters: no control
 // characters, no separators or other characters a file name cannot hold
 // (\ / : * ? " < > |), no blank or dot at either end, not "." or "..", no
-// device name and not the reserved placeholder.
+// device name, nothing that reads as an escape sequence ("+~") and not the
+// reserved placeholder.
 bool IsValidProfileName(std::string_view name);
 
 // SaveDir + name + "\"; nothing for a name that is not valid.

@@ -98,7 +98,9 @@ void ReadVehicleConfigs(const std::string& file, std::vector<VehicleConfigEntry>
   }
 }
 
-std::string FolderKey(std::string_view name) { return FoldCase(name.substr(0, name.size() - PathFileName(name).size())); }
+std::string FolderKey(std::string_view name) {
+  return FoldCase(name.substr(0, name.size() - PathFileName(name).size()));
+}
 
 }  // namespace
 

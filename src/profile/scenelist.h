@@ -13,9 +13,9 @@ struct ContentSettings;
 
 // A track that passed the last track filter.
 struct FilteredScene {
-  std::int32_t sceneIndex = 0;    // position in entries
-  std::string filterProperties;   // its season race's "Filter Properties"
-  std::int32_t sceneOrder = 0;    // its position in "SceneOrder"
+  std::int32_t sceneIndex = 0;   // position in entries
+  std::string filterProperties;  // its season race's "Filter Properties"
+  std::int32_t sceneOrder = 0;   // its position in "SceneOrder"
 };
 
 class SceneList {

@@ -3,7 +3,7 @@
 // source name "setup" whatever file writes them.
 #include "foundation/trace.h"
 
-#define SETUP_TRACE(...)                                                        \
-  do {                                                                          \
-    if (::trace.level >= 1) ::trace.Line("setup", __LINE__, __VA_ARGS__);      \
+#define SETUP_TRACE(...)                                                  \
+  do {                                                                    \
+    if (::trace.level >= 1) ::trace.Line("setup", __LINE__, __VA_ARGS__); \
   } while (0)

@@ -41,7 +41,7 @@ class UpgradeList {
 
   std::vector<UpgradeType> types;
   std::vector<UpgradeClass> classes;
-  std::string displayClassOverride;  // "DisplayClassOverride"
+  std::string displayClassOverride;   // "DisplayClassOverride"
   std::int32_t baseVehiclePrice = 0;  // "BaseVehiclePrice"
   std::int32_t unlockExperience = 0;  // "UnlockExperience"
 };

@@ -197,8 +197,7 @@ int VehicleEntry::Read(const char* filter, VehicleScanContext* context) {
   if (unlockExperience == -1) unlockExperience = upgradeList->unlockExperience;
 
   if (!usable) {
-    SETUP_TRACE("Not using vehicle %s because one or more important references could not be found",
-                fileName.c_str());
+    SETUP_TRACE("Not using vehicle %s because one or more important references could not be found", fileName.c_str());
     return -1;
   }
   return 0;
@@ -209,7 +208,7 @@ bool VehicleEntry::ResolveCompanions(const CompanionNames& names, const VehicleS
   const char* in = folder.c_str();
   bool usable = true;
 
-  bool physicsOk = FindModFile(names.hdv.c_str(), ".HDV", in, hdvFile, true) == 0;
+  bool physicsOk = FindModFile(names.hdv.c_str(), ".HDV", in, hdvFile, true, &context) == 0;
   if (physicsOk && !CheckHDVReferences(context)) {
     SETUP_TRACE("May have failed to find HDV references for %s", hdvFile.c_str());
     physicsOk = false;
@@ -217,32 +216,32 @@ bool VehicleEntry::ResolveCompanions(const CompanionNames& names, const VehicleS
   usable = usable && physicsOk;
 
   const std::string cameras = names.cameras.empty() ? std::string("default.cam") : names.cameras;
-  const bool camerasOk =
-      FindModFile(cameras.c_str(), ".CAM", in, camerasFile, true) == 0 && physicsOk && LoadCameras(context) == 0;
+  const bool camerasOk = FindModFile(cameras.c_str(), ".CAM", in, camerasFile, true, &context) == 0 && physicsOk &&
+                         LoadCameras(context) == 0;
   if (!camerasOk) {
     SETUP_TRACE("Couldn't find cam file or load cam file %s for vehicle %s", cameras.c_str(), fileName.c_str());
   }
   usable = usable && camerasOk;
 
-  usable = FindModFile(names.headPhysics.c_str(), ".INI", in, headPhysicsFile, true) == 0 && usable;
-  usable = FindModFile(names.sounds.c_str(), ".SFX", in, soundsFile, true) == 0 && usable;
-  const bool graphicsOk =
-      FindModFile(names.graphics.c_str(), ".GEN", in, graphicsFile, true) == 0 && CheckGraphicsArchives(context);
+  usable = FindModFile(names.headPhysics.c_str(), ".INI", in, headPhysicsFile, true, &context) == 0 && usable;
+  usable = FindModFile(names.sounds.c_str(), ".SFX", in, soundsFile, true, &context) == 0 && usable;
+  const bool graphicsOk = FindModFile(names.graphics.c_str(), ".GEN", in, graphicsFile, true, &context) == 0 &&
+                          CheckGraphicsArchives(context);
   usable = usable && graphicsOk;
 
   const std::string& spinner = names.spinner.empty() ? names.graphics : names.spinner;
   if (StrIEqual(spinner.c_str(), names.graphics.c_str())) {
     spinnerFile = graphicsFile;
-  } else if (FindModFile(spinner.c_str(), ".GEN", in, spinnerFile, true) != 0) {
+  } else if (FindModFile(spinner.c_str(), ".GEN", in, spinnerFile, true, &context) != 0) {
     SETUP_TRACE("Could not find special spinner GEN file %s, defaulting to normal GEN file %s", spinner.c_str(),
                 names.graphics.c_str());
     spinnerFile = graphicsFile;
   }
 
-  FindModFile(names.upgrades.c_str(), ".INI", in, upgradesFile, true);
-  FindModFile(names.cockpit.c_str(), ".INI", in, cockpitFile, true);
+  FindModFile(names.upgrades.c_str(), ".INI", in, upgradesFile, true, &context);
+  FindModFile(names.cockpit.c_str(), ".INI", in, cockpitFile, true, &context);
   std::string livery;
-  FindModFile(defaultLivery.c_str(), ".TGA", in, livery, true);
+  FindModFile(defaultLivery.c_str(), ".TGA", in, livery, true, &context);
   return usable;
 }
 
@@ -257,9 +256,9 @@ bool VehicleEntry::CheckHDVReferences(const VehicleScanContext& context) const {
     const char* key;
     const char* extension;
   };
-  static constexpr Reference kReferences[] = {{"DamageFile", ".INI"}, {"TireBrand", ".TBC"},
+  static constexpr Reference kReferences[] = {{"DamageFile", ".INI"},       {"TireBrand", ".TBC"},
                                               {"PhysicalModelFile", ".PM"}, {"GearFile", ".INI"},
-                                              {"Normal", ".INI"}, {"RestrictorPlate", ".INI"}};
+                                              {"Normal", ".INI"},           {"RestrictorPlate", ".INI"}};
   const std::string folder = FolderOf(hdvFile);
   ConfigLine line;
   while (reader.ReadLine(line.line, ConfigLine::kSize) != nullptr) {
@@ -267,7 +266,7 @@ bool VehicleEntry::CheckHDVReferences(const VehicleScanContext& context) const {
     for (const Reference& reference : kReferences) {
       std::string name, path;
       if (!ReadText(line, reference.key, name, kMaxLineText)) continue;
-      if (FindModFile(name.c_str(), reference.extension, folder.c_str(), path, true) != 0) return false;
+      if (FindModFile(name.c_str(), reference.extension, folder.c_str(), path, true, &context) != 0) return false;
     }
   }
   return true;
@@ -286,7 +285,7 @@ bool VehicleEntry::CheckGraphicsArchives(const VehicleScanContext& context) cons
     if (line.Normalise() != ConfigLine::kContent) continue;
     std::string name, path;
     if (!ReadText(line, "MASFile", name, kMaxLineText)) continue;
-    if (FindModFile(name.c_str(), ".MAS", folder.c_str(), path, true) != 0) return false;
+    if (FindModFile(name.c_str(), ".MAS", folder.c_str(), path, true, &context) != 0) return false;
   }
   return true;
 }

@@ -13,10 +13,10 @@ struct ContentSettings;
 class VehicleFilterList {
  public:
   // Flags of ApplyFilter.
-  static constexpr int kExcludeNoAI = 1;  // appends "!NO_AI"; skips the career availability test
-  static constexpr int kExcludeAIOnly = 2;          // appends "!AI_ONLY"
-  static constexpr int kSkipAvailability = 4;   // skips the career availability test
-  static constexpr int kExcludePaceCar = 64;        // appends "!PaceCar"
+  static constexpr int kExcludeNoAI = 1;       // appends "!NO_AI"; skips the career availability test
+  static constexpr int kExcludeAIOnly = 2;     // appends "!AI_ONLY"
+  static constexpr int kSkipAvailability = 4;  // skips the career availability test
+  static constexpr int kExcludePaceCar = 64;   // appends "!PaceCar"
 
   // The candidates become the `count` vehicles of `vehicles`, or every
   // vehicle of the vehicle list when count is -1 or vehicles is null.

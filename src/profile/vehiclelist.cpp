@@ -28,6 +28,7 @@ void VehicleList::Clear() {
   entries.clear();
   byName.clear();
   byFilePart_.clear();
+  vehicleFilterList.Build(-1, nullptr);
 }
 
 VehicleEntry* VehicleList::Entry(std::int32_t position) const {
@@ -45,7 +46,8 @@ std::int32_t VehicleList::Scan() {
   std::vector<VehicleEntry*> carried(oldCount, nullptr);  // by old position
   std::unordered_map<std::string, std::unique_ptr<VehicleEntry>> kept;
   for (std::unique_ptr<VehicleEntry>& entry : entries) {
-    if (MatchFilter(entry->ClassText().c_str(), filter.c_str())) kept.emplace(FoldCase(entry->fileName), std::move(entry));
+    if (MatchFilter(entry->ClassText().c_str(), filter.c_str()))
+      kept.emplace(FoldCase(entry->fileName), std::move(entry));
   }
 
   const std::string folder = VehiclesFolder();

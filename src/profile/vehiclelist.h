@@ -23,13 +23,13 @@ class VehicleList {
   VehicleList() = default;
   VehicleList(const VehicleList&) = delete;
   VehicleList& operator=(const VehicleList&) = delete;
-  ~VehicleList() { Clear(); }
+  ~VehicleList() = default;
 
   // Rebuilds the list from the vehicles folder, keeping (without reading
   // them again) the entries whose files are still there. Returns the count.
   // Vehicle slots are re-pointed through ContentServices::RemapVehicleSlots.
   std::int32_t Scan();
-  // Deletes every entry.
+  // Deletes every entry; the filtered vehicle list is emptied with them.
   void Clear();
 
   // Moves `found` to the vehicle whose file name, or else whose file-name

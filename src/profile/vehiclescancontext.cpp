@@ -19,6 +19,7 @@ std::string PathKey(std::string_view path) {
 
 void VehicleScanContext::IndexFolder(const std::string& folder) {
   folder_ = folder;
+  folderKey_ = PathKey(folder);
   vehicleFiles_.clear();
   files_.clear();
   fileKeys_.clear();
@@ -30,16 +31,19 @@ void VehicleScanContext::IndexFolder(const std::string& folder) {
     files_.push_back(IndexedFile{PathKey(name), name, files_.size()});
     fileKeys_.insert(files_.back().key);
   }
-  std::sort(files_.begin(), files_.end(),
-            [](const IndexedFile& a, const IndexedFile& b) { return a.key < b.key; });
+  std::sort(files_.begin(), files_.end(), [](const IndexedFile& a, const IndexedFile& b) { return a.key < b.key; });
 }
 
 bool VehicleScanContext::KeyBelow(std::string_view path, std::string& key) const {
-  const std::string folderKey = PathKey(folder_);
   key = PathKey(path);
-  if (key.compare(0, folderKey.size(), folderKey) != 0) return false;
-  key.erase(0, folderKey.size());
+  if (folder_.empty() || key.compare(0, folderKey_.size(), folderKey_) != 0) return false;
+  key.erase(0, folderKey_.size());
   return true;
+}
+
+bool VehicleScanContext::Covers(std::string_view path) const {
+  std::string key;
+  return KeyBelow(path, key);
 }
 
 std::vector<std::string> VehicleScanContext::FilesBelow(std::string_view folder) const {

@@ -23,7 +23,9 @@ class VehicleScanContext {
   // The files in `folder` (a folder inside the indexed one, ending in a
   // separator) and below it, as names below `folder`, in the finder's order.
   std::vector<std::string> FilesBelow(std::string_view folder) const;
-  // Whether the indexed walk found the file (a path inside the indexed folder).
+  // Whether the path lies inside the indexed folder, and whether the walk
+  // found a file there.
+  bool Covers(std::string_view path) const;
   bool HasFile(std::string_view path) const;
 
   // Notes the shared files of a vehicle that was listed.
@@ -35,14 +37,15 @@ class VehicleScanContext {
 
  private:
   struct IndexedFile {
-    std::string key;   // folded, backslashes, below the indexed folder
-    std::string name;  // as found, below the indexed folder
-    std::size_t order; // position in the finder's order
+    std::string key;    // folded, backslashes, below the indexed folder
+    std::string name;   // as found, below the indexed folder
+    std::size_t order;  // position in the finder's order
   };
   // The part of path below the indexed folder as a key; false when outside it.
   bool KeyBelow(std::string_view path, std::string& key) const;
 
   std::string folder_;
+  std::string folderKey_;
   std::vector<std::string> vehicleFiles_;
   std::vector<IndexedFile> files_;  // sorted by key
   std::unordered_set<std::string> fileKeys_;

@@ -4,7 +4,6 @@
 // each end of a rigid axle) up to the chassis, and a vertical tyre spring
 // and damper on every wheel below its radius over the ground plane y = 0.
 // Shared by the multibody tests and the multibody benchmark.
-#include <array>
 #include <string>
 #include <vector>
 
@@ -15,9 +14,8 @@
 // The source tree's content/physics/ folder: from the tests' data folder
 // (tests/physics/data, which need not exist), or given by the includer.
 #ifndef VELORA_CONTENT_PHYSICS
-#define VELORA_CONTENT_PHYSICS                                             \
-  (std::string(VELORA_TEST_DATA).substr(0, sizeof(VELORA_TEST_DATA) - 1 - \
-                                        sizeof("tests/physics/data") + 1) + \
+#define VELORA_CONTENT_PHYSICS                                                                                \
+  (std::string(VELORA_TEST_DATA).substr(0, sizeof(VELORA_TEST_DATA) - 1 - sizeof("tests/physics/data") + 1) + \
    "content/physics/")
 #endif
 

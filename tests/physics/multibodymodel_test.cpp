@@ -93,7 +93,8 @@ TEST_F(ModelFileTest, MalformedFilesFailWithTheirMessageAndLeaveTheModelEmpty) {
       // Content that would put infinities or NaNs into the system.
       {"zero mass", "[BODY]\nname=a mass=0\n", "Body \"A\" must have a positive mass and inertia\n"},
       {"negative inertia", "[BODY]\nname=a inertia=(1,-1,1)\n", "Body \"A\" must have a positive mass and inertia\n"},
-      {"zero-length bar", twoBodies + "[BAR]\nposbody=a negbody=b pos=(1,2,3) neg=(1,2,3)\n", "Bar 0 has zero length\n"},
+      {"zero-length bar", twoBodies + "[BAR]\nposbody=a negbody=b pos=(1,2,3) neg=(1,2,3)\n",
+       "Bar 0 has zero length\n"},
       {"bar of the default ends", twoBodies + "[BAR]\nposbody=a negbody=b\n", "Bar 0 has zero length\n"},
       {"zero hinge axis", twoBodies + "[JOINT&HINGE]\nposbody=a negbody=b\n", "Hinge 0 has no axis\n"},
       {"body joined to itself", twoBodies + "[JOINT]\nposbody=a negbody=A\n",
@@ -335,10 +336,10 @@ TEST(MultibodyModelTest, MoveRigidlyKeepsEveryRelativePose) {
   }
   // The joints still meet.
   for (const ModelJoint& joint : model.joints) {
-    const Vector3d p = joint.positiveBody->position +
-                       joint.positiveBody->orientation.Transform(joint.positiveAttachment->bodyPoint);
-    const Vector3d n = joint.negativeBody->position +
-                       joint.negativeBody->orientation.Transform(joint.negativeAttachment->bodyPoint);
+    const Vector3d p =
+        joint.positiveBody->position + joint.positiveBody->orientation.Transform(joint.positiveAttachment->bodyPoint);
+    const Vector3d n =
+        joint.negativeBody->position + joint.negativeBody->orientation.Transform(joint.negativeAttachment->bodyPoint);
     ExpectNear(p, n, 1e-12);
   }
 }

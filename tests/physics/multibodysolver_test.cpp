@@ -79,8 +79,10 @@ std::uint64_t StateHash(const MultibodyModel& model) {
 }
 
 Vector3d JointSeparation(const ModelJoint& joint) {
-  return (joint.positiveBody->position + joint.positiveBody->orientation.Transform(joint.positiveAttachment->bodyPoint)) -
-         (joint.negativeBody->position + joint.negativeBody->orientation.Transform(joint.negativeAttachment->bodyPoint));
+  return (joint.positiveBody->position +
+          joint.positiveBody->orientation.Transform(joint.positiveAttachment->bodyPoint)) -
+         (joint.negativeBody->position +
+          joint.negativeBody->orientation.Transform(joint.negativeAttachment->bodyPoint));
 }
 
 double BarLengthError(const ModelBar& bar) {
@@ -402,7 +404,7 @@ TEST(MultibodyStepTest, SampleCarsStayTogetherForTenSeconds) {
 // This value must stay the same on every build and every run: the physics is
 // deterministic bit for bit. A change in the multibody step, the rigid body or
 // the math that alters it breaks replays and network play.
-constexpr std::uint64_t kCarHashAfterTenSeconds = 0;
+constexpr std::uint64_t kCarHashAfterTenSeconds = 0x8492a58de7f9080full;
 
 TEST(MultibodyStepTest, TenSecondRunIsBitIdentical) {
   VehicleGains gains;

@@ -47,7 +47,9 @@ class RecordingServices : public ContentServices {
     return true;
   }
   void ClassifyOwnedVehicles() override { ++classified; }
-  void RemapVehicleSlots(std::span<const std::int32_t> remap) override { remaps.emplace_back(remap.begin(), remap.end()); }
+  void RemapVehicleSlots(std::span<const std::int32_t> remap) override {
+    remaps.emplace_back(remap.begin(), remap.end());
+  }
 
   std::vector<std::string> requested;
   int trackFilesMarked = 0;

@@ -12,9 +12,9 @@ class ListTrackFilesTest : public ContentFixture {
  protected:
   void SetUp() override {
     ContentFixture::SetUp();
-    for (const char* file : {"KestrelRidge.scn", "KestrelRidge.aiw", "KestrelRidge.cam", "KestrelRidge.gdb",
-                             "KestrelRidgeTrack.bmp", "KestrelRidgeThmb.bmp", "KestrelRidgeINFO.jpg",
-                             "KestrelRidge_LOD.jpg"}) {
+    for (const char* file :
+         {"KestrelRidge.scn", "KestrelRidge.aiw", "KestrelRidge.cam", "KestrelRidge.gdb", "KestrelRidgeTrack.bmp",
+          "KestrelRidgeThmb.bmp", "KestrelRidgeINFO.jpg", "KestrelRidge_LOD.jpg"}) {
       Write(Tracks(std::string("Ridges/KestrelRidge/") + file), "MASFile=CMaps.mas\nMASFile=\"ridge.mas\"\n");
     }
     Write(Tracks("Ridges/ridge.mas"), "");

@@ -62,8 +62,8 @@ TEST(MatchFilterTest, FilterExpressionsDecideOnClassTexts) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchFilter(c.classText, c.filter), c.passes)
-        << "class text \"" << (c.classText ? c.classText : "(null)") << "\", filter \"" << (c.filter ? c.filter : "(null)")
-        << "\"";
+        << "class text \"" << (c.classText ? c.classText : "(null)") << "\", filter \""
+        << (c.filter ? c.filter : "(null)") << "\"";
   }
 }
 

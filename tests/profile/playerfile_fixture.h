@@ -12,6 +12,7 @@
 #include "app/config.h"
 #include "app/multiplayeroptions.h"
 #include "foundation/datanode.h"
+#include "foundation/filestream.h"
 #include "platform/paths.h"
 #include "profile/controllerfile.h"
 #include "profile/favoritesetuplist.h"
@@ -137,8 +138,8 @@ class PlayerFileTest : public ::testing::Test {
 
   // Marks a file as written that many seconds ago.
   static void SetAge(const std::string& file, int seconds) {
-    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() -
-                                               std::chrono::seconds(seconds));
+    std::filesystem::last_write_time(file,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds));
   }
 
   TempFolder temp;

@@ -1,5 +1,7 @@
 // The settings of the player file: game-mode copies, race lengths, presets,
 // the driving-aid permission word and the command line.
+#include "profile/playerfile.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,7 +13,6 @@
 #include "foundation/texttable.h"
 #include "playerfile_fixture.h"
 #include "profile/allowedaids.h"
-#include "profile/playerfile.h"
 
 namespace {
 
@@ -112,10 +113,10 @@ TEST_F(PlayerFileSettingsTest, RaceLengthsFollowTheFinishCriteria) {
     std::int32_t laps, time;
   };
   const Case cases[] = {
-      {0, 5, 50, 2, 6},    // 12 x 0.1 = 1.2 rounds to 1, raised to 2; 60 x 0.1 + 0.25 = 6.25 rounds to 6
-      {1, 5, 50, 5, 0},    // laps: the laps stay, the time goes
-      {2, 5, 50, 0, 50},   // time: the laps go
-      {3, 5, 50, 5, 50},   // laps and time: nothing changes
+      {0, 5, 50, 2, 6},   // 12 x 0.1 = 1.2 rounds to 1, raised to 2; 60 x 0.1 + 0.25 = 6.25 rounds to 6
+      {1, 5, 50, 5, 0},   // laps: the laps stay, the time goes
+      {2, 5, 50, 0, 50},  // time: the laps go
+      {3, 5, 50, 5, 50},  // laps and time: nothing changes
   };
   for (const Case& c : cases) {
     PlayerFile& p = *playerFile;
@@ -376,6 +377,17 @@ TEST_F(PlayerFileSettingsTest, ServiceStepsReadTheItems) {
   EXPECT_FLOAT_EQ(service.GetMusicVolume(), 0.6f);
   service.SetNoPlayer(1);
   EXPECT_EQ(service.GetNoPlayer(), 1);
+  p.runPractice3.Set(1);
+  p.numRaceSessions[kModeCurrent].Set(3);
+  p.reconTimer.Set(0);
+  const PlayerFileService::SessionSwitches switches = service.GetSessionSwitches();
+  EXPECT_TRUE(switches.runPractice[0]);
+  EXPECT_FALSE(switches.runPractice[1]);
+  EXPECT_TRUE(switches.runPractice[2]);
+  EXPECT_EQ(switches.qualifyingSessions, 1);
+  EXPECT_FALSE(switches.runWarmup);
+  EXPECT_EQ(switches.raceSessions, 3);
+  EXPECT_FALSE(service.ReconTimerShown());
   EXPECT_EQ(service.Restart(), 0);
 }
 

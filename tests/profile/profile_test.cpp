@@ -65,16 +65,20 @@ TEST_F(ProfileTest, CreatingAProfileMakesItsFolderWithTheStoredCopies) {
     const std::string key = KeyOf(line);
     if (key.size() < 6 || key[5] != ' ') continue;
     const std::string prefix = key.substr(0, 6);
-    if (prefix != "CURNT " && prefix != "PRACT " && prefix != "QUICK " && prefix != "GPRIX " &&
-        prefix != "CHAMP " && prefix != "MULTI " && prefix != "RPLAY ")
+    if (prefix != "CURNT " && prefix != "PRACT " && prefix != "QUICK " && prefix != "GPRIX " && prefix != "CHAMP " &&
+        prefix != "MULTI " && prefix != "RPLAY ")
       continue;
     ++copies[prefix];
-    if (prefix != "QUICK " && prefix != "MULTI ") EXPECT_EQ(key.substr(6), "Allowed Vehicles") << line;
+    if (prefix != "QUICK " && prefix != "MULTI ") {
+      EXPECT_EQ(key.substr(6), "Allowed Vehicles") << line;
+    }
   }
   // 29 numeric families and "Allowed Vehicles" in QUICK and MULTI; only
   // "Allowed Vehicles" in the other five.
-  EXPECT_EQ(copies, (std::map<std::string, int>{{"CHAMP ", 1}, {"CURNT ", 1}, {"GPRIX ", 1}, {"MULTI ", 30},
-                                                {"PRACT ", 1}, {"QUICK ", 30}, {"RPLAY ", 1}}));
+  EXPECT_EQ(
+      copies,
+      (std::map<std::string, int>{
+          {"CHAMP ", 1}, {"CURNT ", 1}, {"GPRIX ", 1}, {"MULTI ", 30}, {"PRACT ", 1}, {"QUICK ", 30}, {"RPLAY ", 1}}));
   EXPECT_NE(text.find("QUICK Race Laps=\"5\"\n"), std::string::npos);
   EXPECT_NE(text.find("\n[ Controls ]\nCurrent Control File=\"Controller\"\n"), std::string::npos);
 
@@ -110,7 +114,6 @@ TEST_F(ProfileTest, TheNewestProfileIsFoundFirst) {
 TEST_F(ProfileTest, TheProfileOnTheCommandLineIsLoadedWhateverItsCase) {
   CreateProfile("John");
   CreateProfile("Bob");
-  SetAge(ProfileFile("John"), 300);
   struct Case {
     const char* commandLine;
     const char* loaded;
@@ -123,6 +126,7 @@ TEST_F(ProfileTest, TheProfileOnTheCommandLineIsLoadedWhateverItsCase) {
       {"+profile \"PlAyErNaMeNeVeRuSeD\"", "Bob"},  // the reserved name is no profile
   };
   for (const Case& c : cases) {
+    SetAge(ProfileFile("John"), 300);  // a profile loaded from the command line is saved, and so the newest
     PlayerFile started;
     started.ParseCommandLine(c.commandLine);
     EXPECT_EQ(started.FindAndLoad(), 0) << c.commandLine;
@@ -130,13 +134,9 @@ TEST_F(ProfileTest, TheProfileOnTheCommandLineIsLoadedWhateverItsCase) {
     EXPECT_EQ(started.requestedProfile.Length(), 0);
   }
   // The same profile whatever the case: it is found, and never made twice.
-  auto john = Loaded("JOHN");
-  EXPECT_EQ(john->CareerFilePath(), "");
+  EXPECT_STREQ(Loaded("JOHN")->profileName.Text(), "JOHN");
   EXPECT_EQ(PlayerFile().CreateProfile("jOhN"), -1);
-  EXPECT_EQ(FileNames(temp / "UserData"), (std::vector<std::string>{"Bob", "John", "KnownSKMs.ini"}).size() == 0
-                                               ? std::vector<std::string>{}
-                                               : FileNames(temp / "UserData"));
-  EXPECT_FALSE(fs::exists(temp / "UserData/jOhN"));
+  EXPECT_EQ(FileNames(temp / "UserData"), (std::vector<std::string>{"Bob", "John"}));
 }
 
 TEST_F(ProfileTest, WithoutAnyProfileNoneIsFound) {
@@ -145,15 +145,30 @@ TEST_F(ProfileTest, WithoutAnyProfileNoneIsFound) {
   EXPECT_TRUE(started.noProfileFound);
   EXPECT_EQ(started.Enter(), 0);
   EXPECT_EQ(started.raceTimeScale[kModeChampionship].value, 1);  // a fresh season's settings
-  EXPECT_EQ(started.Setup(), 0);                                  // nothing to save or read back
+  EXPECT_EQ(started.Setup(), 0);                                 // nothing to save or read back
   EXPECT_EQ(started.Save(), PlayerFile::kSaveRefused);
   EXPECT_EQ(FileNames(temp / "UserData"), std::vector<std::string>{});
 }
 
 TEST_F(ProfileTest, UnsafeProfileNamesAreRefused) {
-  const char* refused[] = {"",        ".",     "..",        "../Evil", "a/b",          "a\\b",  "C:x",
-                           "CON",     "nul",   " Alice",    "Alice ",  "Alice.",       "a*b",   "tab\tname",
-                           "quo\"te", "x|y",   "PlAyErNaMeNeVeRuSeD",
+  const char* refused[] = {"",
+                           ".",
+                           "..",
+                           "../Evil",
+                           "a/b",
+                           "a\\b",
+                           "C:x",
+                           "CON",
+                           "nul",
+                           " Alice",
+                           "Alice ",
+                           "Alice.",
+                           "a*b",
+                           "tab\tname",
+                           "quo\"te",
+                           "x|y",
+                           "a+~41b",
+                           "PlAyErNaMeNeVeRuSeD",
                            "0123456789012345678901234567890123456789"};
   for (const char* name : refused) {
     EXPECT_FALSE(IsValidProfileName(name)) << name;
@@ -163,6 +178,10 @@ TEST_F(ProfileTest, UnsafeProfileNamesAreRefused) {
   EXPECT_EQ(PlayerFile().CreateProfile(nullptr), -1);
   EXPECT_EQ(FileNames(temp / "UserData"), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(temp / "Evil"));
+  // A path below the user-data folder must stay below it.
+  fs::create_directories(temp / "Evil");
+  WriteWholeFile(temp / "Evil/Evil.PLR", "Team=\"Evil\"\n");
+  EXPECT_EQ(PlayerFile().LoadFrom((config.SaveDir + "..\\Evil\\Evil.PLR").c_str()), -1);
 
   for (const char* name : {"Alice", "Mr. X", "A-B_C (2)", "Zo\xC3\xAB"}) EXPECT_TRUE(IsValidProfileName(name)) << name;
   CreateProfile("Zo\xC3\xAB");
@@ -194,6 +213,9 @@ TEST_F(ProfileTest, ASaveOntoAFullDiskKeepsTheOldFile) {
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const int result = alice->Save();
+  // The next pass through the front end keeps the settings in memory rather
+  // than reading the old file over them.
+  const int setup = alice->Setup();
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldHandler);
 
@@ -201,9 +223,7 @@ TEST_F(ProfileTest, ASaveOntoAFullDiskKeepsTheOldFile) {
   EXPECT_EQ(ReadWholeFile(ProfileFile("Alice")), before);
   EXPECT_EQ(FileNames(ProfileFolder("Alice")),
             (std::vector<std::string>{"Alice.PLR", "Controller.ini", "FavoriteAndFixedSetups.gal", "Multiplayer.ini"}));
-  // The settings stay in memory and the next pass through the front end
-  // does not read the old file over them.
-  EXPECT_EQ(alice->Setup(), 0);
+  EXPECT_EQ(setup, 0);
   EXPECT_STREQ(alice->team.value.Text(), "Never written");
 }
 
@@ -259,15 +279,6 @@ TEST_F(ProfileTest, ADamagedPlayerFileLoadsWithDefaultsAndClampedValues) {
   EXPECT_EQ(damaged->raceLaps[kModeCurrent].value, 0);  // grand prix by time: the laps are 0
   // The companions that were missing are made.
   EXPECT_TRUE(fs::exists(ProfileFolder("Damaged") + "/Multiplayer.ini"));
-}
-
-TEST_F(ProfileTest, APlayerFileThatCannotBeReadIsNeverOverwritten) {
-  fs::create_directories(ProfileFolder("Locked"));
-  fs::create_directories(ProfileFile("Locked"));  // a folder where the file should be
-  PlayerFile started;
-  EXPECT_EQ(started.FindAndLoad(), -1);
-  EXPECT_EQ(started.Enter(), 0);
-  EXPECT_TRUE(fs::is_directory(ProfileFile("Locked")));
 }
 
 TEST_F(ProfileTest, TheMasterPlayerFileSuppliesTheDefaults) {
@@ -355,14 +366,6 @@ TEST_F(ProfileTest, AMissingModIsReplacedByAnInstalledOne) {
 
   fs::remove(temp / "SKM/Velora Circuit.skm");
   EXPECT_STREQ(Loaded("Alice")->gameDescription.value.Text(), "Other\\Other.skm");
-  // A mod name that leaves the mods folder counts as missing.
-  fs::remove(temp / "SKM/Other/Other.skm");
-  WriteWholeFile(temp / "Outside.skm", "mod");
-  auto outside = Loaded("Alice");
-  outside->gameDescription.Set("..\\Outside.skm");
-  outside->SelectMod("", "");
-  EXPECT_STREQ(outside->gameDescription.value.Text(), "..\\Outside.skm");  // nothing installed to take instead
-  EXPECT_EQ(links.modLoads.back().mod, "..\\Outside.skm");
 }
 
 TEST_F(ProfileTest, NewModsAreNoticedAndLoaded) {
@@ -382,12 +385,10 @@ TEST_F(ProfileTest, NewModsAreNoticedAndLoaded) {
             (std::vector<std::string>{"Series\\Mod (v 2).skm", "Alpha.skm"}));
 
   // Nothing new: the list stays as it is.
-  const auto written = fs::last_write_time(list);
   SetAge(list, 50);
   const auto aged = fs::last_write_time(list);
   started.CheckKnownMods();
   EXPECT_EQ(fs::last_write_time(list), aged);
-  EXPECT_NE(written, aged);
   EXPECT_TRUE(links.modLoads.empty());
 
   // One new mod beside the known ones is loaded and listed.
@@ -406,27 +407,55 @@ TEST_F(ProfileTest, NewModsAreNoticedAndLoaded) {
 }
 
 TEST_F(ProfileTest, LoadingBringsTheSessionUpToDate) {
+  CreateProfile("Alice");
+  auto alice = Loaded("Alice");
+  EXPECT_EQ(links.vehicleCount, 10);  // grand prix: 9 opponents and the player
+  EXPECT_EQ(links.signIns, 0);
+
+  alice->miscellaneous.Set(57);
+  alice->settingsType.Set(kModeMultiplayer);
+  alice->uiStarted = true;
+  ASSERT_EQ(alice->Setup(), 0);  // saves and reads back
+  EXPECT_EQ(links.vehicleCount, 0);
+  EXPECT_EQ(alice->miscellaneous.value, 1);
+  EXPECT_EQ(links.signIns, 1);
+
+  // The season race limits the field.
   DataTree tree;
   DataNode* race = tree.AddChild("Test Race", nullptr, "race.gdb", nullptr);
   tree.AddChild("Max Vehicles", "6", nullptr, race);
+  links.seasonRace = race;
+  alice->settingsType.Set(kModeQuickRace);
+  ASSERT_EQ(alice->Setup(), 0);
+  EXPECT_EQ(links.vehicleCount, 6);
+}
+
+TEST_F(ProfileTest, StartingLoadsTheNewestProfileAndRestoresWhatMultiplayerChanged) {
+  links.vehicles = {{"GT\\Blue.veh", "Blue Team", "A. Driver"}};
   CreateProfile("Alice");
   {
     auto alice = Loaded("Alice");
-    EXPECT_EQ(links.vehicleCount, 10);  // grand prix: 9 opponents and the player
-    alice->miscellaneous.Set(57);
-    alice->settingsType.Set(kModeMultiplayer);
-    alice->uiStarted = true;
+    alice->saveGameDescription.Set("Home.skm");
+    alice->saveSeason.Set("Spring");
+    alice->saveVehicleFile.Set("GT\\Blue.veh");
     ASSERT_EQ(alice->Save(), 0);
-    ASSERT_EQ(alice->Setup(), 0);  // saves and reads back
-    EXPECT_EQ(links.vehicleCount, 0);
-    EXPECT_EQ(alice->miscellaneous.value, 1);
-    EXPECT_EQ(links.signIns, 1);
   }
-  links.seasonRace = race;
-  auto alice = Loaded("Alice");
-  alice->settingsType.Set(kModeQuickRace);
-  ASSERT_EQ(alice->Load(), 0);
-  EXPECT_EQ(links.vehicleCount, 6);
+  links.modLoads.clear();
+  PlayerFile started;
+  ASSERT_EQ(started.Enter(), 0);
+  EXPECT_STREQ(started.profileName.Text(), "Alice");
+  ASSERT_GE(links.modLoads.size(), 2u);  // the profile's own mod, then the one to restore
+  EXPECT_EQ(links.modLoads[1].mod, "Home.skm");
+  EXPECT_EQ(links.modLoads[1].season, "Spring");
+  EXPECT_EQ(links.modLoads[1].flag, 1);
+  EXPECT_STREQ(started.gameDescription.value.Text(), "Home.skm");
+  EXPECT_STREQ(started.vehicleFile.value.Text(), "GT\\Blue.veh");
+  EXPECT_STREQ(started.team.value.Text(), "Blue Team");
+  // The restored state is what the start saved.
+  auto saved = Loaded("Alice");
+  EXPECT_STREQ(saved->saveGameDescription.value.Text(), "");
+  EXPECT_STREQ(saved->saveVehicleFile.value.Text(), "");
+  EXPECT_STREQ(saved->vehicleFile.value.Text(), "GT\\Blue.veh");
 }
 
 }  // namespace

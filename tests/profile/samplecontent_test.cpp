@@ -44,8 +44,8 @@ TEST_F(SampleContentTest, ModTracksAndVehiclesLoadCleanly) {
   ASSERT_EQ(vehicleList.Scan(), 3);
   std::vector<std::string> descriptions;
   for (const auto& entry : vehicleList.entries) descriptions.push_back(entry->description);
-  EXPECT_EQ(descriptions, (std::vector<std::string>{"Korrel K-17 GT #23", "Arvane A9 GT #7",
-                                                    "Tessaro Vento Pace Car #0"}));
+  EXPECT_EQ(descriptions,
+            (std::vector<std::string>{"Korrel K-17 GT #23", "Arvane A9 GT #7", "Tessaro Vento Pace Car #0"}));
   const VehicleEntry* arvane = FindVehicleByFile("A9GT.veh");
   ASSERT_NE(arvane, nullptr);
   EXPECT_EQ(arvane->drivers[0], "Ilse Varga");

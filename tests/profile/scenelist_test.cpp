@@ -25,13 +25,14 @@ class SceneListTest : public ContentFixture {
   // The three tracks of the fixture.
   void WriteThreeTracks() const {
     WriteTrack("KestrelRidge/KestrelRidge",
-               Database("KestrelRidge", "  Filter Properties = GTM Road\n  VenueName = Kestrel Ridge\n"
-                                        "  EventName = Kestrel Ridge 300\n  TrackName = Kestrel Ridge Raceway\n")
+               Database("KestrelRidge",
+                        "  Filter Properties = GTM Road\n  VenueName = Kestrel Ridge\n"
+                        "  EventName = Kestrel Ridge 300\n  TrackName = Kestrel Ridge Raceway\n")
                    .c_str());
-    WriteTrack("PortHalloran/PortHalloran",
-               Database("PortHalloran", "  Filter Properties = GTM Street\n  VenueName = Port Halloran\n"
-                                        "  EventName = Harbour Night Race\n")
-                   .c_str());
+    WriteTrack("PortHalloran/PortHalloran", Database("PortHalloran",
+                                                     "  Filter Properties = GTM Street\n  VenueName = Port Halloran\n"
+                                                     "  EventName = Harbour Night Race\n")
+                                                .c_str());
     WriteTrack("Marsh/MarshOval",
                Database("MarshOval", "  VenueName = marsh Valley\n  EventName = Marsh Oval 200\n").c_str());
   }
@@ -43,7 +44,8 @@ class SceneListTest : public ContentFixture {
   static std::vector<std::string> SeasonRaceNames() {
     std::vector<std::string> names;
     if (const DataNode* races = dataTree.FindChild("SeasonRaces")) {
-      for (const DataNode* race = races->firstChild; race != nullptr; race = race->nextSibling) names.push_back(race->Name());
+      for (const DataNode* race = races->firstChild; race != nullptr; race = race->nextSibling)
+        names.push_back(race->Name());
     }
     return names;
   }

@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "contentfixture.h"
+#include "platform/paths.h"
 #include "profile/findmodfile.h"
 #include "profile/upgradelist.h"
 #include "profile/vehiclescancontext.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ class VehicleEntryTest : public ContentFixture {
     WriteSharedCompanions();
   }
   // Writes a vehicle file below the vehicles folder and reads it as the list would.
-  int Read(VehicleEntry& entry, const std::string& belowVehicles, const std::string& text,
-           const char* filter = "*", VehicleScanContext* context = nullptr) const {
+  int Read(VehicleEntry& entry, const std::string& belowVehicles, const std::string& text, const char* filter = "*",
+           VehicleScanContext* context = nullptr) const {
     Write(Vehicles(belowVehicles), text);
     entry.fileName = VehicleKey(belowVehicles);
     return entry.Read(filter, context);
@@ -57,8 +57,7 @@ TEST_F(VehicleEntryTest, FieldsReadFromTheVehicleFile) {
        }},
       {"colour packs as 0xFFRRGGBB", "Color=(255,0,0)\n",
        [](const VehicleEntry& e) { EXPECT_EQ(e.color, 0xFFFF0000u); }},
-      {"colour needs three numbers", "Color=(255,0)\n",
-       [](const VehicleEntry& e) { EXPECT_EQ(e.color, 0xFFFFFFFFu); }},
+      {"colour needs three numbers", "Color=(255,0)\n", [](const VehicleEntry& e) { EXPECT_EQ(e.color, 0xFFFFFFFFu); }},
       {"a pit group read first stays", "PitGroup=\"Pits\"\nTeam=\"Red\"\n",
        [](const VehicleEntry& e) { EXPECT_EQ(e.pitGroup, "Pits"); }},
       {"long texts are cut to their width", "Team=\"" + std::string(100, 't') + "\"\nNumber=\"123456789\"\n",
@@ -127,11 +126,10 @@ TEST_F(VehicleEntryTest, EveryImportantCompanionMustBeFound) {
     SCOPED_TRACE(c.label);
     VehicleEntry entry;
     EXPECT_EQ(Read(entry, "Bad" + std::to_string(n++) + "/Car.veh", c.text), -1);
-    EXPECT_TRUE(Traced("Not using vehicle " + entry.fileName +
-                       " because one or more important references could not be found"));
+    EXPECT_TRUE(
+        Traced("Not using vehicle " + entry.fileName + " because one or more important references could not be found"));
     if (!c.message.empty()) {
-      const std::string expected =
-          c.message.back() == ' ' ? c.message + entry.fileName : c.message;
+      const std::string expected = c.message.back() == ' ' ? c.message + entry.fileName : c.message;
       EXPECT_TRUE(Traced(expected)) << expected;
     }
   }
@@ -182,7 +180,8 @@ TEST_F(VehicleEntryTest, CompanionsAreLookedUpFromTheVehicleFolderUpToTheVehicle
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string result = "unchanged";
-    const int answer = FindModFile(c.name, c.extension, c.fromVehicleFolder ? vehicleFolder.c_str() : nullptr, result, true);
+    const int answer =
+        FindModFile(c.name, c.extension, c.fromVehicleFolder ? vehicleFolder.c_str() : nullptr, result, true);
     EXPECT_EQ(answer, c.found.empty() ? -1 : 0);
     if (c.found.empty()) {
       EXPECT_EQ(result, "unchanged");
@@ -200,7 +199,8 @@ TEST_F(VehicleEntryTest, CompanionsAreLookedUpFromTheVehicleFolderUpToTheVehicle
 
 TEST_F(VehicleEntryTest, CamerasAreReadOrSharedWithTheFirstListedVehicleOfTheFile) {
   std::string cameras = "LocalCam=NoseCam\n{\n  Size=(0.5,0.5)\n}\nLocalCam=TVCockpit\n{\n}\n";
-  for (int i = 0; i < 34; ++i) cameras += "LocalCam=Extra" + std::to_string(i) + "\n{\n  Flags1=" + std::to_string(i) + "\n}\n";
+  for (int i = 0; i < 34; ++i)
+    cameras += "LocalCam=Extra" + std::to_string(i) + "\n{\n  Flags1=" + std::to_string(i) + "\n}\n";
   Write(Vehicles("Team/team.cam"), cameras);
 
   VehicleScanContext context;
@@ -286,7 +286,8 @@ TEST_F(VehicleEntryTest, UpgradeListsAreSharedAndNameTheClasses) {
   UpgradeList::SetReader(&ReadTestUpgrades);
   Write(Vehicles("upgrades.ini"), "// upgrades\n");
   VehicleEntry first, second;
-  ASSERT_EQ(Read(first, "A/A.veh", VehicleText("Upgrades=upgrades\nAIUpgradeClass=evo\nClasses=\"Base GTM NO_AI\"\n")), 0);
+  ASSERT_EQ(Read(first, "A/A.veh", VehicleText("Upgrades=upgrades\nAIUpgradeClass=evo\nClasses=\"Base GTM NO_AI\"\n")),
+            0);
   ASSERT_EQ(Read(second, "B/B.veh", VehicleText("Upgrades=UPGRADES.INI\nBaseVehiclePrice=1\n")), 0);
   UpgradeList::SetReader(nullptr);
 

@@ -25,7 +25,8 @@ class VehicleFilterListTest : public ContentFixture {
   void Build() { vehicleFilterList.Build(static_cast<std::int32_t>(pointers.size()), pointers.data()); }
   std::vector<std::string> Passed() const {
     std::vector<std::string> files;
-    for (std::int32_t i = 0; i < vehicleFilterList.Count(); ++i) files.push_back(vehicleFilterList.GetVehicle(i)->fileName);
+    for (std::int32_t i = 0; i < vehicleFilterList.Count(); ++i)
+      files.push_back(vehicleFilterList.GetVehicle(i)->fileName);
     return files;
   }
 
@@ -63,7 +64,8 @@ TEST_F(VehicleFilterListTest, EachFlagLeavesTheExpectedVehicles) {
       {"", 70, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(vehicleFilterList.ApplyFilter(c.filter, c.flags, nullptr, false), static_cast<std::int32_t>(c.passed.size()));
+    EXPECT_EQ(vehicleFilterList.ApplyFilter(c.filter, c.flags, nullptr, false),
+              static_cast<std::int32_t>(c.passed.size()));
     EXPECT_EQ(Passed(), c.passed) << "filter " << c.filter << ", flags " << c.flags;
     EXPECT_EQ(vehicleFilterList.filterText, c.filter);
   }

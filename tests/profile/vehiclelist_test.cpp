@@ -25,7 +25,8 @@ class VehicleListTest : public ContentFixture {
     Write(Vehicles("Korrel/K17.veh"),
           VehicleText("Team=\"Northgate Racing\"\nClasses=\"GTM\"\nCategory=\"GT,GTM\"\nDescription=\"Korrel K17\"\n"));
     Write(Vehicles("Spare/K17.veh"), VehicleText("Team=\"Spare Parts\"\nClasses=\"GTM\"\n"));
-    Write(Vehicles("Tessaro/Pace.veh"), VehicleText("Team=\"Tessaro Works\"\nClasses=\"PaceCar\"\nCategory=\"Safety\"\n"));
+    Write(Vehicles("Tessaro/Pace.veh"),
+          VehicleText("Team=\"Tessaro Works\"\nClasses=\"PaceCar\"\nCategory=\"Safety\"\n"));
   }
 
   std::vector<std::string> ListedFiles() const {

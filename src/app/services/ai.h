@@ -1,5 +1,8 @@
 #pragma once
-// What the life cycle asks of the AI database.
+// What the life cycle, the sessions and the content loading ask of the AI
+// database and the computer drivers.
+#include <cstdint>
+
 #include "foundation/rootbase.h"
 
 class AIDatabaseService : public RootBase {
@@ -8,4 +11,14 @@ class AIDatabaseService : public RootBase {
   virtual void Restart() {}
   virtual void LearningUpdate() {}
   virtual void Release() {}
+  // Resets the computer driver of the slot after its car was placed (start
+  // -1: the nearest waypoint).
+  virtual void ResetPathState(std::int32_t /*slot*/, std::int32_t /*start*/) {}
+};
+
+// The computer drivers' phrase table, loaded with the content.
+class DialogPhrasesService : public RootBase {
+ public:
+  virtual void Load(const char* /*fileName*/) {}
+  virtual void Clear() {}
 };

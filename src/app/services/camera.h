@@ -36,6 +36,8 @@ class ReplayService : public GameModule {
   // While an instant replay shows, the drawing steps of the frame see playback.
   virtual void EnterInstantReplayView() {}
   virtual void LeaveInstantReplayView() {}
+  // Ends the session's recording (the argument is always 0 here).
+  virtual void FinishSession(std::int32_t /*flag*/) {}
 };
 
 class ReplayStudioService : public GameModule {

@@ -43,4 +43,7 @@ class AppUIService : public RootBase {
   virtual int GoToPage(const char* /*name*/, bool /*withHistory*/) { return 0; }
   // Selects that entry of the in-race display set when it exists.
   virtual void SelectDisplaySet(std::int32_t /*entry*/) {}
+  // The user interface's cursor shape.
+  virtual std::int32_t GetCursor() const { return 0; }
+  virtual void SetCursor(std::int32_t /*cursor*/) {}
 };

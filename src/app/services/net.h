@@ -1,6 +1,8 @@
 #pragma once
 // What the program entry, the shell and the life cycle ask of the network
 // session, the plugins, the statistics reporter and the message queues.
+#include <cstdint>
+
 #include "app/gamemodule.h"
 
 class NetCommService : public GameModule {
@@ -16,6 +18,12 @@ class NetCommService : public GameModule {
   virtual void SendUpdates() {}
   // The network state update of every active vehicle slot.
   virtual void SendVehicleUpdates() {}
+  // Host: builds the race starting order and sends it to the clients.
+  virtual void SendStartingOrder() {}
+  // Client: sets the places from the host's starting order.
+  virtual void ApplyServerStartingOrder() {}
+  // Test day and practice: applies the host's vehicle rules; nothing offline.
+  virtual void ApplyServerSetupRules() {}
 };
 
 class PluginManagerService : public RootBase {
@@ -29,6 +37,8 @@ class GameStatsService : public GameModule {
  public:
   using GameModule::GameModule;
   virtual void Update() {}
+  // Takes the ranking-service location of the loaded mod.
+  virtual void ApplyModServiceLocation() {}
 };
 
 class MessageQueueService : public RootBase {

@@ -22,4 +22,22 @@ class PlayerFileService : public GameModule {
   virtual void SetCurrentRaceLength(float /*length*/) {}
   // "Music Volume", 0 to 1.
   virtual float GetMusicVolume() const { return 0.0f; }
+
+  // Sessions.
+  // The current settings' session switches; the defaults are a new profile's.
+  struct SessionSwitches {
+    bool runPractice[4] = {true, false, false, false};  // "Run Practice1" .. "Run Practice4"
+    std::int32_t qualifyingSessions = 1;                // "Num Qual Sessions"
+    bool runWarmup = false;                             // "Run Warmup"
+    std::int32_t raceSessions = 1;                      // "Num Race Sessions"
+  };
+  virtual SessionSwitches GetSessionSwitches() const { return {}; }
+  // "Recon Timer": the formation lap is announced on the message console.
+  virtual bool ReconTimerShown() const { return true; }
+  // The career and season results of the ending session.
+  virtual void RecordSessionResult() {}
+  // The session lengths of the current season race.
+  virtual void LoadRaceLengths() {}
+  // The career's statistics of the track at a session end.
+  virtual void UpdateCareerTrackStats() {}
 };

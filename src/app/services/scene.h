@@ -1,6 +1,12 @@
 #pragma once
-// What the shell and the life cycle ask of the video manager and the renderer.
+// What the shell, the life cycle and the screen drawing ask of the video
+// manager, the renderer and the scene engine.
+#include <array>
+#include <cstdint>
+
 #include "app/gamemodule.h"
+
+struct View;
 
 class VidManService : public GameModule {
  public:
@@ -11,6 +17,16 @@ class VidManService : public GameModule {
   virtual void PresentFrame(bool /*wait*/) {}
   // The session clock in seconds.
   virtual double SessionClock() const { return 0.0; }
+  virtual void SetSessionClock(double /*seconds*/) {}
+
+  // The screen in pixels, and the pixel offset that every screen placement
+  // adds; fractions of the screen are taken of its width and height.
+  std::int32_t screenWidth = 1024;
+  std::int32_t screenHeight = 768;
+  std::int32_t screenOffsetX = 0;
+  std::int32_t screenOffsetY = 0;
+  // A track scene is loaded.
+  bool sceneLoaded = false;
 };
 
 class RenderService : public RootBase {
@@ -20,4 +36,103 @@ class RenderService : public RootBase {
   virtual void Post() {}
   virtual void DrawFrame() {}
   virtual void UpdateScene() {}  // brings the scene up to date without drawing
+};
+
+// The scene engine's records that flat drawing and the materials reach. The
+// engine owns them (and may keep more state of its own in them); callers hold
+// pointers it handed out.
+struct SceneTexture;
+struct SceneMaterial;
+struct MaterialLibrary;
+
+// A screen font: the scale at which it measures and draws and its colour,
+// which callers may set and restore around their own texts.
+struct SceneFont {
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  std::uint32_t colour = 0xFFFFFFFFu;  // ARGB
+  bool blending = true;
+  // A non-zero alpha byte turns blending on.
+  void SetColour(std::uint32_t argb) {
+    colour = argb;
+    blending = (argb >> 24) != 0;
+  }
+};
+
+// A vertex placed in screen pixels (rhw 1).
+struct ScreenVertex {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  float rhw = 1.0f;
+  std::uint32_t colour = 0;
+  float u = 0.0f;
+  float v = 0.0f;
+};
+
+// A flat polygon of four screen vertices.
+struct ScreenPolygon {
+  static constexpr std::int32_t kScreenVertexType = 1;
+  std::int32_t vertexType = kScreenVertexType;
+  SceneTexture* texture = nullptr;
+  std::uint32_t textureFlags = 0;
+  std::uint32_t polygonFlags = 0;
+  std::array<ScreenVertex, 4> vertices{};
+  std::int32_t usedVertices = 0;
+};
+
+// The scene engine's calls for flat drawing over the 3-D picture, screen
+// fonts and material textures. Draw targets are views; null is the default
+// overlay view. Until the scene engine exists the plain form keeps polygons
+// as records, draws nothing, has no fonts, textures or materials.
+class SceneEngineService : public RootBase {
+ public:
+  // The loaded font of that name; null when none.
+  virtual SceneFont* FindFont(const char* /*name*/) { return nullptr; }
+  // The text's size in pixels at the font's current scale.
+  virtual void MeasureString(SceneFont* /*font*/, const char* /*text*/, std::int32_t& width, std::int32_t& height,
+                             std::int32_t /*flags*/) {
+    width = 0;
+    height = 0;
+  }
+  virtual void DrawString(SceneFont* /*font*/, const char* /*text*/, std::int32_t /*x*/, std::int32_t /*y*/,
+                          View* /*target*/, std::int32_t /*flags*/) {}
+
+  // Polygons; 0 on success.
+  virtual int CreatePolygon(ScreenPolygon** out, std::int32_t vertexType, SceneTexture* texture,
+                            std::uint32_t textureFlags, std::uint32_t polygonFlags, std::int32_t /*last*/) {
+    *out = new ScreenPolygon{vertexType, texture, textureFlags, polygonFlags, {}, 0};
+    return 0;
+  }
+  // Sets vertex index (0..3) and grows the used count; -1 for a polygon of
+  // world vertices or an index outside it.
+  virtual int SetScreenVertex(ScreenPolygon* polygon, std::int32_t index, const ScreenVertex& vertex) {
+    if (polygon == nullptr || polygon->vertexType != ScreenPolygon::kScreenVertexType || index < 0 ||
+        index >= static_cast<std::int32_t>(polygon->vertices.size()))
+      return -1;
+    polygon->vertices[static_cast<std::size_t>(index)] = vertex;
+    if (polygon->usedVertices <= index) polygon->usedVertices = index + 1;
+    return 0;
+  }
+  virtual void DrawPolygon(ScreenPolygon* /*polygon*/, View* /*target*/) {}
+  virtual int DestroyPolygon(ScreenPolygon* polygon) {
+    delete polygon;
+    return 0;
+  }
+
+  // Textures: created from a picture file found along the search paths and
+  // in the open archives (or shared with a loaded one of that name); 0 on
+  // success. ReleaseTexture drops one reference.
+  virtual int CreateTextureFromFile(SceneTexture** /*out*/, const char* /*fileName*/) { return -1; }
+  virtual void ReleaseTexture(SceneTexture* /*texture*/) {}
+
+  // Materials: the engine's global material library, a material by name, and
+  // a stage's texture by file name (0, or -1 with the old texture kept).
+  virtual MaterialLibrary* GlobalMaterialLibrary() { return nullptr; }
+  virtual SceneMaterial* FindMaterial(MaterialLibrary* /*library*/, const char* /*name*/) { return nullptr; }
+  virtual int SetMaterialStageTexture(SceneMaterial* /*material*/, std::int32_t /*stage*/,
+                                      const char* /*fileName*/) {
+    return -1;
+  }
+  virtual void SetMaterialName(SceneMaterial* /*material*/, const char* /*name*/) {}
 };

@@ -1,5 +1,7 @@
 #pragma once
 // What the shell and the life cycle ask of the in-race display.
+#include <cstdint>
+
 #include "app/gamemodule.h"
 
 class OnScreenService : public GameModule {
@@ -8,6 +10,8 @@ class OnScreenService : public GameModule {
   virtual void Update() {}
   virtual void RemoveMessage(const char* /*text*/) {}
   virtual void AnnounceFormationLap() {}
+  // Adds a line to the message console (colour 0x01020304: the level's own).
+  virtual void AddMessage(const char* /*text*/, std::int32_t /*level*/, std::uint32_t /*colour*/) {}
   // The cached overlay is drawn again (window activated again).
   virtual void MarkOverlayNotDrawn() {}
 };

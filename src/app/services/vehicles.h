@@ -1,10 +1,41 @@
 #pragma once
-// What the life cycle asks of the dynamics manager: Update steps all physics
-// of the frame at the fixed rate.
+// What the life cycle, the sessions and the content loading ask of the
+// vehicles: the dynamics manager (Update steps all physics of the frame at the
+// fixed rate), its vehicle slots and the tyre brands.
+#include <cstdint>
+
 #include "app/gamemodule.h"
 
 class DynManService : public GameModule {
  public:
   using GameModule::GameModule;
+  // The regular vehicle slots are 0..103; the slot after them carries the safety car.
+  static constexpr std::int32_t kSlotCount = 104;
+  static constexpr std::int32_t kSafetyCarSlot = 104;
+
   virtual void Update() {}
+
+  // The active vehicle slots, in slot order: their number and the slot id of entry n.
+  virtual std::int32_t ActiveSlotCount() const { return 0; }
+  virtual std::int32_t ActiveSlot(std::int32_t /*n*/) const { return -1; }
+  // -1 empty, 0 local player, 1 computer, 2 remote, 3 replay playback.
+  virtual std::int32_t ControlKind(std::int32_t /*slot*/) const { return -1; }
+  // Resets the slot's rules state and, when force is set or the car is not
+  // lined up yet, places it on its start spot.
+  virtual void ReturnToStartSpot(std::int32_t /*slot*/, bool /*force*/) {}
+  // True when the car stands within 2 m of its garage spot.
+  virtual bool IsInGarageSpot(std::int32_t /*slot*/) const { return false; }
+  virtual void AssignGarageLocation(std::int32_t /*slot*/) {}
+  // The safety car's run: Begin prepares its slot for computer driving; the
+  // active flag restarts the run's timer when it was clear.
+  virtual void BeginSafetyCarRun(bool /*flag*/) {}
+  virtual void SetSafetyCarRunActive(bool /*active*/) {}
+};
+
+// The tyre brands of the tyre folder, loaded with the content and freed with it.
+class TireManagerService : public RootBase {
+ public:
+  virtual void LoadAll() {}
+  // Frees every brand with its name, texts and compounds and empties the list.
+  virtual void Clear() {}
 };

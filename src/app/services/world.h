@@ -24,6 +24,8 @@ class WeatherService : public RootBase {
   virtual void Post() {}
   // Makes the next update set the sky up again (window activated again).
   virtual void ResetRefreshCounter() {}
+  // Clears the two flags of a race weekend (practice 1 begins).
+  virtual void ClearWeekendFlags() {}
 };
 
 class CollisionObjectsService : public RootBase {

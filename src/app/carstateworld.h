@@ -1,0 +1,87 @@
+#pragma once
+// CarStateWorld: what the car-state interpolation asks of the track world
+// (terrain heights), the vehicle slots, the AI path and the network session.
+// Those subsystems lie above this one, so the one that owns them registers
+// an implementation at start-up; until then the plain form answers: no
+// terrain, no slot, no path, nothing to expand, and a stamp left as it is.
+#include <cstdint>
+
+#include "foundation/vector3.h"
+
+struct VehicleMessage;
+
+// A terrain query: the point, the two range values of the query (the car
+// state passes 4.0 and 1e37), the height found and the polygon tried first.
+struct HeightQuery {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  double range1 = 0.0;
+  double range2 = 0.0;
+  double height = 0.0;
+  // The last polygon found (the world's own index); -1 for none.
+  std::int32_t hint = -1;
+};
+
+// One waypoint of the AI path as the car state reads it. Links point to the
+// neighbours; the end of an open chain links to itself (or is null).
+struct PathWaypoint {
+  Vector3 position;
+  Vector3 start;      // start of the segment
+  Vector3 direction;  // unit direction of the segment
+  float length = 0.0f;
+  float speed = 0.0f;
+  Vector3 vector;  // interpolated along the path: the path's up
+  float lateralX = 0.0f;
+  float lateralZ = 0.0f;
+  float widthPlus = 0.0f;   // track width along the lateral vector
+  float widthMinus = 0.0f;  // and against it
+  const PathWaypoint* previous = nullptr;
+  const PathWaypoint* next = nullptr;
+};
+
+// The slot values the car state reads.
+struct CarStateSlot {
+  // -1 empty, 0 local player, 1 AI, 2 remote, 3 replay.
+  std::int32_t controlKind = -1;
+  // Set: a remote car is not held inside the track's edges.
+  bool freeOfEdges = false;
+  // The time of the state the slot's vehicle holds.
+  float vehicleTime = 0.0f;
+  // The vehicle's longitudinal speed m and the two coefficients whose
+  // product with m^2 adds to the downward acceleration while m < 0.
+  float longitudinalSpeed = 0.0f;
+  float downforceK1 = 0.0f;
+  float downforceK2 = 0.0f;
+};
+
+class CarStateWorld {
+ public:
+  virtual ~CarStateWorld() = default;
+
+  // The terrain polygon under the query point: true with query.height (and
+  // query.hint) set; false when there is none.
+  virtual bool FindPolygon(HeightQuery& /*query*/) { return false; }
+  // As FindPolygon, and also the polygon's surface normal.
+  virtual bool GetHeight(HeightQuery& /*query*/, Vector3& /*normal*/) { return false; }
+  // The slot of that id; false when there is none.
+  virtual bool GetSlot(int /*slotId*/, CarStateSlot& /*out*/) { return false; }
+  // The AI waypoint nearest to the point, as the slot's vehicle finds it;
+  // null when no path is loaded.
+  virtual const PathWaypoint* NearestWaypointTo(int /*slotId*/, const Vector3& /*point*/) { return nullptr; }
+  // The slot's vehicle takes the point's height above the terrain.
+  virtual void UpdateGroundHeight(int /*slotId*/, const Vector3& /*point*/) {}
+  // Expands a compact state record into the full state `full`: on top of
+  // the full state it holds, or from scratch when fromScratch. False when the
+  // record cannot be expanded (`full` then stays as it was).
+  virtual bool ExpandCompactState(const VehicleMessage& /*compact*/, VehicleMessage& /*full*/, bool /*fromScratch*/) {
+    return false;
+  }
+  // Stamps a record made on this machine with its source.
+  virtual void StampMessage(VehicleMessage& /*record*/) {}
+
+  // The registered world, or the plain form.
+  static CarStateWorld& Current();
+  // Registers the world (null: back to the plain form). Main thread only.
+  static void Register(CarStateWorld* world);
+};

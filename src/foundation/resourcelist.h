@@ -1,0 +1,43 @@
+#pragma once
+// ResourceList: a set of search paths and MAS archives opened together from
+// one text file and closed together again.
+//
+// File: lines of the program's text format; "SearchPath=<folder>" adds the
+// folder to the engine's first search-path list and "MASFile=<archive>"
+// opens the archive into the first archive list, for example
+//   SearchPath=Tracks
+//   MASFile=Tracks\common.mas
+// Other lines are skipped, and so is an archive that does not open. The
+// names come from content files: an absolute one or one with ".." is refused
+// with a trace line.
+//
+// The list remembers exactly what it added (a search path the engine already
+// held is not taken over), so that Release leaves the engine's lists as they
+// were before Load.
+#include <string>
+#include <vector>
+
+class MASFile;
+
+class ResourceList {
+ public:
+  static constexpr int kLineLength = 768;
+
+  ResourceList() = default;
+  ResourceList(const ResourceList&) = delete;
+  ResourceList& operator=(const ResourceList&) = delete;
+  ~ResourceList() { Release(); }
+
+  // Reads the file and adds its search paths and archives. With dataFolder,
+  // relative search paths are also tried below it during the call (the
+  // engine's data folder is set back afterwards). Nothing happens when the
+  // file does not open.
+  void Load(const char* fileName, const char* dataFolder);
+  // Removes the search paths and closes the archives that Load added.
+  void Release();
+
+  // The search paths as the engine's list holds them.
+  std::vector<std::string> searchPaths;
+  // The archives it opened; the engine's first archive list owns them.
+  std::vector<MASFile*> archives;
+};

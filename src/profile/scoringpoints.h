@@ -1,0 +1,22 @@
+#pragma once
+// The points of a session result, from the points tables of the mod's data
+// tree looked up in the current season race, then the current season, then
+// the global tree: "SeasonScoringInfo" (or "SeasonScoringInfo" plus the race
+// session's key name, "Race2" and so on), whose n-th child holds the points
+// of place n+1, and "OtherScoringInfo" with "PolePosition", "MostLapsLead",
+// "AnyLapsLead" and "FastestLap". The session is the one the career links
+// report, of the game's session type. Used by race control and the career.
+#include <cstdint>
+
+// Points of the vehicle in `slot` for its result in the current session;
+// place -1 stands for its own place. 0 for a vehicle that is not scored or
+// not in the session, for a disqualified one, and outside qualifying (5-8)
+// and race sessions (10-13). A place below 1 earns no position points, and
+// the "most laps led" bonus goes to nobody when nobody led a lap.
+float GetScoringPoints(std::int32_t slot, std::int32_t place);
+
+// The laps a vehicle must have completed to earn race position points: the
+// leader's laps (scaled by the square root of the ratio of the performance
+// ratings when the vehicle's is lower) times "Min Lap Percentage" percent
+// (60 when absent), rounded, at least 1.
+std::int32_t GetMinLaps(std::int32_t slot);

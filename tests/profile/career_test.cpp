@@ -1,0 +1,331 @@
+#include "profile/career.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "careerfixture.h"
+#include "profile/upgradelevels.h"
+
+namespace {
+
+class CareerTest : public CareerFixture {
+ protected:
+  // Engine: incremental, sold at half price; Aero: bought at any level, not sold.
+  void AttachUpgrades(const char* vehicle) {
+    upgrades.types = {
+        {"Engine", true, 0.5f, {{0, 0.0f}, {5000, 0.0f}, {8000, 0.0f}, {12000, 0.0f}}},
+        {"Aero", false, 0.0f, {{0, 0.0f}, {3000, 0.0f}, {4000, 0.0f}}},
+    };
+    FindVehicleByFile(vehicle)->upgradeList = &upgrades;
+  }
+  std::string Refusal(bool allowed, const std::string& text) const { return allowed ? "allowed" : text; }
+
+  UpgradeList upgrades;
+};
+
+TEST_F(CareerTest, NewProfileCareerGivesItsOneStartingVehicleFreeAndKeepsMoneyAndExperience) {
+  InstallVehicles();
+  InstallMod("StartingMoney = 60000\nStartingExperience = 100\nStartingVehicle = T5, NotInstalled\n");
+  career.LoadModSettings();
+  playerFile.gameDescription.Set(kMod);
+  ASSERT_EQ(playerFile.CreateProfile("Rhea"), 0);
+
+  const std::string careerFile = root / "UserData/Rhea/Velora.cch";
+  ASSERT_TRUE(std::filesystem::exists(careerFile));
+  ASSERT_EQ(career.ownedVehicles.size(), 1u);
+  const OwnedVehicle& given = *career.ownedVehicles[0];
+  EXPECT_EQ(given.File, ListedFile("T5.veh"));
+  EXPECT_TRUE(given.FreeVehicle);
+  EXPECT_EQ(given.MoneySpent, 0);
+  EXPECT_EQ(given.ID, 0);
+  EXPECT_EQ(career.Money, 60000);
+  EXPECT_EQ(career.Experience, 100);
+  EXPECT_EQ(career.SinglePlayerVehicle, ListedFile("T5.veh"));
+  EXPECT_EQ(std::string(playerFile.vehicleFile.value.Text()), ListedFile("T5.veh"));
+  EXPECT_EQ(career.SinglePlayerFilter, vehicleFilterList.allClassesFilter);
+  EXPECT_EQ(career.MultiPlayerFilter, vehicleFilterList.allClassesFilter);
+
+  // Loading the career again grants nothing: the file's vehicle, money and
+  // experience are what the career holds.
+  ASSERT_EQ(playerFile.LoadCareer(), 0);
+  ASSERT_EQ(career.ownedVehicles.size(), 1u);
+  EXPECT_EQ(career.ownedVehicles[0]->File, ListedFile("T5.veh"));
+  EXPECT_TRUE(career.ownedVehicles[0]->FreeVehicle);
+  EXPECT_EQ(career.Money, 60000);
+  EXPECT_EQ(career.Experience, 100);
+}
+
+TEST_F(CareerTest, BuyingUpgradingStepByStepAndSellingFollowTheFormulasAndRefusals) {
+  InstallVehicles();
+  AttachUpgrades("A9.veh");
+  InstallMod("StartingMoney = 100000\nStartingExperience = 200\n");
+  career.LoadModSettings();
+  std::string refusal;
+
+  EXPECT_FALSE(career.CanBuyVehicle("K17.veh", refusal));
+  EXPECT_EQ(refusal, "Vehicle is locked");
+  EXPECT_FALSE(career.CanBuyVehicle("Missing.veh", refusal));
+  EXPECT_EQ(refusal, "Vehicle no longer available!?");
+  EXPECT_EQ(career.BuyVehicle("K17.veh"), nullptr);
+  EXPECT_EQ(career.Money, 100000);
+
+  OwnedVehicle* car = career.BuyVehicle("A9.veh");
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->File, ListedFile("A9.veh"));
+  EXPECT_EQ(car->ID, 0);
+  EXPECT_EQ(career.Money, 60000);
+  EXPECT_EQ(car->MoneySpent, 40000);
+  EXPECT_FALSE(career.CanBuyVehicle(ListedFile("A9.veh").c_str(), refusal));
+  EXPECT_EQ(refusal, "You already own this vehicle");
+  EXPECT_FALSE(career.CanBuyVehicle("a9.VEH", refusal));
+  EXPECT_EQ(refusal, "You already own this vehicle");
+
+  const UpgradeType* engine = career.FindVehicleUpgrade(*car, "engine");
+  const UpgradeType* aero = career.FindVehicleUpgrade(*car, "AERO");
+  ASSERT_NE(engine, nullptr);
+  ASSERT_NE(aero, nullptr);
+  EXPECT_EQ(career.FindVehicleUpgrade(*car, "Brakes"), nullptr);
+
+  struct Step {
+    const char* what;
+    const UpgradeType* type;
+    std::int32_t level;
+    bool sell;
+    std::string expected;  // "allowed" or the refusal text
+    std::int32_t money;    // afterwards
+    std::int32_t spent;
+  };
+  const Step steps[] = {
+      {"level 2 before 1", engine, 2, false, "Must purchase each level of this upgrade type incrementally", 60000, 40000},
+      {"level 1", engine, 1, false, "allowed", 55000, 45000},
+      {"level 2", engine, 2, false, "allowed", 47000, 53000},
+      {"level 2 again", engine, 2, false, "You already own this upgrade level", 47000, 53000},
+      {"base level", engine, 0, false, "You already own this upgrade level", 47000, 53000},
+      {"past the last level", engine, 4, false, "Upgrade level doesn't exist", 47000, 53000},
+      {"no such type", nullptr, 1, false, "Non-existent upgrade type", 47000, 53000},
+      {"aero level 2 directly", aero, 2, false, "allowed", 43000, 57000},
+      {"aero cannot be sold", aero, 2, true, "Cannot be sold", 43000, 57000},
+      {"base level sale", engine, 0, true, "Cannot sell base level", 43000, 57000},
+      {"level not owned", engine, 3, true, "Upgrade level is not currently owned", 43000, 57000},
+      {"sell level 2 at half price", engine, 2, true, "allowed", 47000, 49000},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.sell) {
+      EXPECT_EQ(Refusal(career.CanSellUpgrade(*car, step.type, step.level, refusal), refusal), step.expected);
+      EXPECT_EQ(career.SellUpgrade(*car, step.type, step.level), step.expected == "allowed");
+    } else {
+      EXPECT_EQ(Refusal(career.CanBuyUpgrade(*car, step.type, step.level, refusal), refusal), step.expected);
+      EXPECT_EQ(career.BuyUpgrade(*car, step.type, step.level), step.expected == "allowed");
+    }
+    EXPECT_EQ(career.Money, step.money);
+    EXPECT_EQ(car->MoneySpent, step.spent);
+  }
+  // Selling the installed level installs the next owned one below it.
+  EXPECT_EQ(car->upgrades.GetLevel("Engine"), 1);
+  EXPECT_FALSE(HasUpgradeLevel(car->upgrades, "Engine", 2));
+  EXPECT_EQ(car->upgrades.GetLevel("Aero"), 2);
+
+  EXPECT_FALSE(career.CanInstallUpgrade(*car, engine, 1, refusal));
+  EXPECT_EQ(refusal, "Upgrade is already installed");
+  EXPECT_FALSE(career.CanInstallUpgrade(*car, engine, 2, refusal));
+  EXPECT_EQ(refusal, "Upgrade level is not currently owned");
+  EXPECT_TRUE(career.InstallUpgrade(*car, engine, 0));
+  EXPECT_EQ(car->upgrades.GetLevel("Engine"), 0);
+
+  career.Money = 7000;
+  EXPECT_FALSE(career.CanBuyUpgrade(*car, engine, 2, refusal));
+  EXPECT_EQ(refusal, "Insufficient funds to purchase upgrade");
+  EXPECT_FALSE(career.CanBuyVehicle("T5.veh", refusal));
+  EXPECT_EQ(refusal, "Insufficient funds to purchase vehicle");
+
+  // Never driven: 0.78 of the price, and 0.8 x 0.78 of each owned level above the base.
+  const std::int32_t value = 31200 + 3120 + 2496;
+  EXPECT_EQ(career.GetVehicleSaleValue(*car), value);
+  EXPECT_TRUE(career.CanSellVehicle(car, refusal));
+  EXPECT_EQ(refusal, "");
+  EXPECT_TRUE(career.SellVehicle(car));
+  EXPECT_EQ(career.Money, 7000 + value);
+  EXPECT_TRUE(career.ownedVehicles.empty());
+}
+
+TEST_F(CareerTest, SaleValueFallsWithDistanceAndAFreeVehicleSellsForNinePercent) {
+  InstallVehicles();
+  career.LoadModSettings();
+  career.Money = INT32_MAX;
+  OwnedVehicle* car = career.BuyVehicle("A9.veh");
+  ASSERT_NE(car, nullptr);
+  struct Case {
+    std::int32_t metres;
+    bool free;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {0, false, 31200},                         // 0.78 x 40000
+      {10'000'000, false, 18551},                // (0.78 - 0.3162) x 40000
+      {20'000'000, false, 13311},                // (0.78 - 0.4472) x 40000
+      {0, true, 2808},                           // 0.09 x 0.78 x 40000
+      {INT32_MAX, false, 1000},                  // never below 0.025
+      {-1, false, 1000},                         // taken as unsigned: a long way
+  };
+  for (const Case& test : cases) {
+    car->MetersDriven = test.metres;
+    car->FreeVehicle = test.free;
+    EXPECT_EQ(career.GetVehicleSaleValue(*car), test.value) << test.metres << (test.free ? " free" : "");
+  }
+  car->File = "Gone\\Gone.veh";
+  EXPECT_EQ(career.GetVehicleSaleValue(*car), 0);
+  EXPECT_FALSE(career.SellVehicle(car));
+}
+
+TEST_F(CareerTest, WholeSelectionsBuyEveryMissingLevelSellAndInstall) {
+  InstallVehicles();
+  AttachUpgrades("A9.veh");
+  career.LoadModSettings();
+  career.Money = 100000;
+  OwnedVehicle* car = career.BuyVehicle("A9.veh");
+  ASSERT_NE(car, nullptr);
+
+  UpgradeSelection wanted;
+  wanted.SetLevel("Engine", 3);
+  wanted.SetLevel("Aero", 1);
+  career.Money = 27999;  // 5000 + 8000 + 12000 + 3000 = 28000 needed
+  EXPECT_FALSE(career.BuyUpgrades(*car, wanted, true));
+  career.Money = 28000;
+  EXPECT_TRUE(career.BuyUpgrades(*car, wanted, true));
+  EXPECT_EQ(career.Money, 28000);
+  EXPECT_TRUE(career.BuyUpgrades(*car, wanted, false));
+  EXPECT_EQ(career.Money, 0);
+  EXPECT_EQ(car->MoneySpent, 40000 + 28000);
+  for (std::int32_t level = 0; level <= 3; ++level) EXPECT_TRUE(HasUpgradeLevel(car->upgrades, "Engine", level));
+  EXPECT_EQ(car->upgrades.GetLevel("Engine"), 3);
+  EXPECT_EQ(car->upgrades.GetLevel("Aero"), 1);
+  EXPECT_FALSE(career.BuyUpgrades(*car, wanted, true));  // nothing left to buy
+
+  UpgradeSelection lower;
+  lower.SetLevel("Engine", 1);
+  lower.SetLevel("Aero", 0);
+  EXPECT_TRUE(career.InstallUpgrades(*car, lower, true));
+  EXPECT_TRUE(career.InstallUpgrades(*car, lower, false));
+  EXPECT_EQ(car->upgrades.GetLevel("Engine"), 1);
+  EXPECT_EQ(car->upgrades.GetLevel("Aero"), 0);
+  EXPECT_FALSE(career.InstallUpgrades(*car, lower, false));  // already installed
+
+  UpgradeSelection sell;
+  sell.SetLevel("Engine", 3);
+  sell.SetLevel("Aero", 1);  // cannot be sold: skipped
+  EXPECT_TRUE(career.SellUpgrades(*car, sell, false));
+  EXPECT_EQ(career.Money, 6000);
+  EXPECT_FALSE(HasUpgradeLevel(car->upgrades, "Engine", 3));
+  EXPECT_TRUE(HasUpgradeLevel(car->upgrades, "Aero", 1));
+  EXPECT_FALSE(career.InstallUpgrades(*car, sell, true));  // engine level 3 is no longer owned
+}
+
+TEST_F(CareerTest, MoneyAndExperienceStopAtTheInt32Limits) {
+  career.Money = INT32_MAX;
+  EXPECT_EQ(career.AddMoney(1), INT32_MAX);
+  EXPECT_EQ(career.Money, INT32_MAX);
+  EXPECT_TRUE(career.moneyChanged);
+  career.Money = INT32_MIN;
+  career.AddMoney(-1);
+  EXPECT_EQ(career.Money, INT32_MIN);
+  career.Experience = INT32_MAX - 5;
+  career.AddExperience(10);
+  EXPECT_EQ(career.Experience, INT32_MAX);
+  career.Experience = INT32_MIN + 5;
+  career.AddExperience(-10);
+  EXPECT_EQ(career.Experience, INT32_MIN);
+  // Rewards of absurd size stop at the limits too.
+  career.Money = 0;
+  career.lapMoneyMult = 1e30f;
+  career.AddReward(1e30f);
+  EXPECT_EQ(career.Money, INT32_MAX);
+}
+
+TEST_F(CareerTest, AccessModeDecidesWhichVehiclesMayBeDriven) {
+  InstallVehicles();
+  struct Case {
+    const char* driveAny;
+    bool ownedA9, lockedK17, freeT5;
+  };
+  const Case cases[] = {
+      {"all", true, true, true},
+      {"ALL", true, true, true},
+      {"2", true, true, true},
+      {"no", true, false, false},
+      {"False", true, false, false},
+      {"0", true, false, false},
+      {"yes", true, false, true},  // unlocked by experience: K17 needs 500
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.driveAny);
+    dataTree.DeleteChildren();
+    dataTree.AddChild("DriveAnyUnlocked", test.driveAny, "mod.txt", nullptr);
+    career.LoadModSettings();
+    career.Money = 100000;
+    ASSERT_NE(career.BuyVehicle("A9.veh"), nullptr);
+    career.Experience = 499;
+    EXPECT_EQ(career.CanUseVehicle("A9.veh"), test.ownedA9);
+    EXPECT_EQ(career.CanUseVehicle("K17.veh"), test.lockedK17);
+    EXPECT_EQ(career.CanUseVehicleEntry(FindVehicleByFile("T5.veh")), test.freeT5);
+    EXPECT_FALSE(career.CanUseVehicle(nullptr));
+  }
+}
+
+TEST_F(CareerTest, NewVehicleIdsSkipTheIdsOfUnavailableVehicles) {
+  InstallVehicles();
+  career.LoadModSettings();
+  career.Money = INT32_MAX;
+  auto gone = std::make_unique<OwnedVehicle>();
+  gone->ID = 0;
+  gone->File = "Gone\\Gone.veh";
+  career.unavailableVehicles.push_back(std::move(gone));
+  EXPECT_EQ(career.BuyVehicle("A9.veh")->ID, 1);
+  EXPECT_EQ(career.BuyVehicle("T5.veh")->ID, 2);
+  EXPECT_TRUE(career.SellVehicle(career.FindOwnedVehicleById(1)));
+  EXPECT_EQ(career.BuyVehicle("V2.veh")->ID, 1);
+  // The player's vehicle, once bought, needs no restoring at the next start.
+  playerFile.vehicleFile.Set(ListedFile("K17.veh").c_str());
+  playerFile.saveVehicleFile.Set("something");
+  career.Experience = 1000;
+  ASSERT_NE(career.BuyVehicle("K17.veh"), nullptr);
+  EXPECT_EQ(std::string(playerFile.saveVehicleFile.value.Text()), "");
+}
+
+TEST_F(CareerTest, RewardsAndFinesUseTheModsMultipliersAndTheGameMode) {
+  InstallMod(
+      "BaseCreditMult = 2\nLapMoneyMult = 1.5\nLapExpMult = 0.25\nFineMoneyMult = 3\n"
+      "WinSingleMoneyMult = 10\nWinCareerExpMult = 4\nChampMoneyMult = 0.5\n");
+  career.LoadModSettings();
+  EXPECT_FLOAT_EQ(career.lapMoneyMult, 3.0f);
+  EXPECT_FLOAT_EQ(career.winMults[Career::kSingleMoney], 20.0f);
+  EXPECT_FLOAT_EQ(career.winMults[Career::kMultiMoney], 2.0f);
+
+  EXPECT_EQ(career.AddReward(10.3f), 31);  // round(10.3 x 3)
+  EXPECT_EQ(career.Experience, 5);          // round(0.5 x 10.3)
+  EXPECT_EQ(career.ChargeFine(5.0f), 30);
+  EXPECT_EQ(career.Money, 1);
+  EXPECT_EQ(career.Experience, 5);
+
+  struct Case {
+    std::int32_t mode;
+    std::int32_t money, experience;
+  };
+  const Case cases[] = {{kModePractice, 0, 0},        {kModeQuickRace, 200, 20},   {kModeGrandPrix, 200, 20},
+                        {kModeChampionship, 20, 80}, {kModeMultiplayer, 20, 20}, {kModeReplay, 0, 0}};
+  for (const Case& test : cases) {
+    career.Money = career.Experience = 0;
+    playerFile.settingsType.Set(test.mode);
+    EXPECT_EQ(career.AwardWin(10.0f), test.money) << test.mode;
+    EXPECT_EQ(career.Money, test.money) << test.mode;
+    EXPECT_EQ(career.Experience, test.experience) << test.mode;
+  }
+  career.Money = career.Experience = 0;
+  career.AddChampionshipReward(100.0f);
+  EXPECT_EQ(career.Money, 100);
+  EXPECT_EQ(career.Experience, 200);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#pragma once
+// A temporary installation for the career tests: the content folders of
+// ContentFixture with four vehicles and three tracks, a mod data file read
+// into the global data tree, a profile folder, the player file and its
+// career joined through links the way the program joins them, and a
+// scripted session.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/game.h"
+#include "contentfixture.h"
+#include "foundation/randgenerator.h"
+#include "platform/paths.h"
+#include "profile/career.h"
+#include "profile/careerlinks.h"
+#include "profile/playerfile.h"
+#include "profile/playerfilelinks.h"
+#include "profile/scenelist.h"
+#include "profile/treelookups.h"
+#include "profile/upgradelist.h"
+#include "profile/vehiclelist.h"
+#include "scopedenvironment.h"
+
+// The player file's and the career's links, answered from the real lists and
+// the test's career, with a session and slots the test scripts and watches.
+class CareerTestLinks : public PlayerFileLinks, public CareerLinks {
+ public:
+  explicit CareerTestLinks(Career& career) : career_(career) {}
+
+  // Player file.
+  bool SessionResultReady() override { return true; }
+  void LoadMod(PlayerFile& playerFile, const char* mod, const char* season, int flag) override {
+    modLoads.push_back(std::string(mod) + "|" + season);
+    PlayerFileLinks::LoadMod(playerFile, mod, season, flag);
+    contentSettings.season = season;
+  }
+  DataNode* CurrentSeason() override { return FindCurrentSeason(); }
+  void StoreCurrentScene(PlayerFile& playerFile) override {
+    if (const SceneEntry* scene = sceneList.Current()) playerFile.sceneFile.Set((scene->scenePath + ".SCN").c_str());
+  }
+  bool CurrentVehicleFile(std::string& out) override {
+    if (vehicleList.Count() == 0) return false;
+    out = vehicleList.Entry(0)->fileName;
+    return true;
+  }
+  bool FindVehicle(const char* file, VehicleChoice& out) override {
+    const VehicleEntry* entry = FindVehicleByFile(file);
+    if (entry == nullptr) return false;
+    out = {entry->fileName, entry->team, entry->drivers[0]};
+    return true;
+  }
+  bool CareerCanUseVehicle(const char* file) override { return career_.CanUseVehicle(file); }
+  bool CareerOwnedSkin(const char* file, std::string& skin) override {
+    const OwnedVehicle* owned = career_.FindOwnedVehicle(file);
+    if (owned == nullptr || owned->Skin.empty()) return false;
+    skin = owned->Skin;
+    return true;
+  }
+  bool CurrentSeasonValues(ModeValues& out) override {
+    const Season* season = career_.CurrentSeason();
+    if (season == nullptr) return false;
+    out = season->GetChampValues();
+    return true;
+  }
+  bool StoreCurrentSeasonValues(const ModeValues& values) override {
+    Season* season = career_.CurrentSeason();
+    if (season == nullptr) return false;
+    season->SetChampValues(values);
+    return true;
+  }
+  void AwardQualifyingResult() override { career_.AwardQualifyingResult(); }
+  void AwardRaceResult() override { career_.AwardRaceResult(); }
+  void RecordSeasonSession() override { career_.RecordSeasonSessionResult(); }
+  void StoreIntoCareer(const CareerProfileValues& values) override { career_.StoreProfileValues(values); }
+  void LoadModCareerSettings() override { career_.LoadModSettings(); }
+  bool WriteCareer(const std::string& path) override { return career_.Save(path); }
+  void ReadCareer(const std::string& path) override { career_.Load(path); }
+
+  // Career.
+  const SessionState& Session() override { return session; }
+  void AssignSlot(const SlotAssignment& assignment) override { assigned.push_back(assignment); }
+  void SetSlotControlKind(std::int32_t slot, std::int32_t kind) override { controlKinds.push_back({slot, kind}); }
+  // The first `count` listed vehicles other than the player's, in list order.
+  std::int32_t GenerateOpponents(std::int32_t count, const char* vehicleFile, const char*,
+                                 std::vector<std::int32_t>& indices) override {
+    for (std::int32_t i = 0; i < vehicleList.Count() && static_cast<std::int32_t>(indices.size()) < count; ++i) {
+      if (vehicleList.Entry(i)->fileName != vehicleFile) indices.push_back(i);
+    }
+    return static_cast<std::int32_t>(indices.size());
+  }
+
+  SessionState session;
+  std::vector<std::string> modLoads;
+  std::vector<SlotAssignment> assigned;
+  std::vector<std::pair<std::int32_t, std::int32_t>> controlKinds;
+
+ private:
+  Career& career_;
+};
+
+class CareerFixture : public ContentFixture {
+ protected:
+  static constexpr const char* kMod = "Velora.skm";
+
+  void SetUp() override {
+    ContentFixture::SetUp();
+    saved_ = {config.SaveDir, config.ControllerDir};
+    config.SaveDir = root.folder() + "UserData/";
+    config.ControllerDir = root.folder() + "Controller/";
+    SetPlayerFileLinks(&links);
+    SetCareerLinks(&links);
+    randGenerator.Seed(1);
+    game.sessionType = 1;
+  }
+  void TearDown() override {
+    SetPlayerFileLinks(nullptr);
+    SetCareerLinks(nullptr);
+    config.SaveDir = saved_[0];
+    config.ControllerDir = saved_[1];
+    game.sessionType = 1;
+    platform::ForgetCachedFolders();
+    ContentFixture::TearDown();
+  }
+
+  // Four GTM vehicles in category order A9, K17, T5, V2 (their file names),
+  // with prices, unlock experience, teams and drivers.
+  void InstallVehicles() {
+    WriteSharedCompanions();
+    auto vehicle = [&](const std::string& path, const std::string& lines) { Write(Vehicles(path), VehicleText(lines)); };
+    vehicle("Arvane/A9.veh",
+            "Team=\"Scuderia Lumen\"\nDriver=\"Ada Vance\"\nCategory=\"GT1\"\nBaseVehiclePrice=40000\n");
+    vehicle("Korrel/K17.veh",
+            "Team=\"Northgate Racing\"\nDriver=\"Kai Moreno\"\nCategory=\"GT2\"\nBaseVehiclePrice=55000\n"
+            "UnlockExperience=500\n");
+    vehicle("Tessaro/T5.veh",
+            "Team=\"Tessaro Works\"\nDriver=\"Tomas Berg\"\nCategory=\"GT3\"\nBaseVehiclePrice=30000\n");
+    vehicle("Vireo/V2.veh",
+            "Team=\"Northgate Racing\"\nDriver=\"Vera Lind\"\nCategory=\"GT4\"\nBaseVehiclePrice=25000\n");
+    ASSERT_EQ(vehicleList.Scan(), 4);
+  }
+  // The listed file name of a vehicle file name ("A9.veh").
+  static std::string ListedFile(const char* name) {
+    const VehicleEntry* entry = FindVehicleByFile(name);
+    return entry != nullptr ? entry->fileName : std::string();
+  }
+
+  // Three tracks whose season races carry the given lines.
+  void InstallTracks(const std::string& raceLines = "") {
+    for (const char* race : {"Alder", "Brisk", "Corran"}) {
+      const std::string name(race);
+      Write(Tracks(name + "/" + name + ".scn"), "MASFile=cmaps.mas\n");
+      Write(Tracks(name + "/" + name + ".gdb"),
+            name + "\n{\n  TrackName = " + name + " Park\n  RaceLaps = 12\n" + raceLines + "}\n");
+    }
+    ASSERT_EQ(sceneList.Scan(), 3);
+  }
+
+  // Writes the mod's data file and reads it into the global data tree.
+  void InstallMod(const std::string& text) {
+    Write("mod.txt", text);
+    ASSERT_TRUE(dataTree.ReadFile((root / "mod.txt").c_str(), nullptr));
+  }
+
+  std::string CareerPath() const { return root / "UserData/career.cch"; }
+
+  TempFolder home;
+  ScopedEnvironment configHome{"XDG_CONFIG_HOME", home.path()};
+  PlayerFile playerFile;
+  Career career{playerFile};
+  CareerTestLinks links{career};
+
+ private:
+  std::array<std::string, 2> saved_;
+};
