@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job: builds the optimised program and runs it once in build/run/.
+# The main job: builds the optimised program and runs it once in build/run/,
+# with the sample content of content/ installed there.
 # With no display (or VELORA_HEADLESS=1) it runs headless. Arguments are passed
 # to the program; the default is "trace=2", which leaves build/run/UserData/Log/trace.txt.
 set -euo pipefail
@@ -8,6 +9,10 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release \
   -DVELORA_BUILD_TESTS=OFF -DVELORA_BUILD_BENCH=OFF
 mkdir -p "$root/build/run"
+# The installation's content folders come from content/; user data stays in build/run/.
+for folder in SKM GameData; do
+  ln -sfn "$root/content/$folder" "$root/build/run/$folder"
+done
 cd "$root/build/run"
 [ $# -eq 0 ] && set -- trace=2
 export VELORA_HEADLESS="${VELORA_HEADLESS:-1}"

@@ -7,10 +7,21 @@
 // their steps only trace their entry.
 #include "app/game.h"
 #include "menus/options.h"
+#include "profile/contentloader.h"
 #include "profile/playerfile.h"
+#include "profile/playerfilelinks.h"
 #include "scene/vidman.h"
 
 namespace {
+
+// The player file's links into the rest of the program: a profile's mod is
+// loaded by the content loading.
+class ProgramPlayerFileLinks final : public PlayerFileLinks {
+ public:
+  void LoadMod(PlayerFile& /*playerFile*/, const char* mod, const char* season, int flag) override {
+    game.LoadMod(mod, season, flag != 0);
+  }
+};
 
 struct GlobalObjects {
   GlobalObjects() {
@@ -41,8 +52,11 @@ struct GlobalObjects {
         .sound = &sound,
         .weather = &weather,
         .graphicsDevice = &graphicsDevice,
+        .content = &contentLoader,
     };
+    SetPlayerFileLinks(&playerFileLinks);
   }
+  ~GlobalObjects() { SetPlayerFileLinks(nullptr); }
 
   // AI database; cameras; collision objects and the search grid.
   AIDatabaseService aiDatabase;
@@ -78,6 +92,9 @@ struct GlobalObjects {
   LapSectorsService lapSectors;
   WeatherService weather;
   GraphicsDeviceService graphicsDevice;
+  // The content loading of the player's mod, and the player file's links.
+  ContentLoader contentLoader{playerFile};
+  ProgramPlayerFileLinks playerFileLinks;
 };
 
 GlobalObjects globalObjects;

@@ -17,13 +17,13 @@ using VSM = VehicleStateMessage;
 
 namespace {
 
-constexpr float kRecordWindow = 5.0f;        // seconds: older records of a session are stale
-constexpr float kJumpMargin = 25.0f;         // m/s above the records' speeds that counts as a jump
-constexpr float kSlotTimeWindow = 0.5f;      // seconds between a record and its slot's state
-constexpr float kUnlimitedWidth = 27.0f;     // a track side this wide or wider has no edge
+constexpr float kRecordWindow = 5.0f;     // seconds: older records of a session are stale
+constexpr float kJumpMargin = 25.0f;      // m/s above the records' speeds that counts as a jump
+constexpr float kSlotTimeWindow = 0.5f;   // seconds between a record and its slot's state
+constexpr float kUnlimitedWidth = 27.0f;  // a track side this wide or wider has no edge
 constexpr double kQueryRange1 = 4.0;
 constexpr double kQueryRange2 = 1e37;
-constexpr int kMaxPathSteps = 4096;          // a bound on walking a malformed path
+constexpr int kMaxPathSteps = 4096;  // a bound on walking a malformed path
 constexpr float kNoPosition = 1e18f;
 
 void ClearRecord(VehicleMessage& record, float time) {
@@ -240,8 +240,8 @@ void CarState::InterpolateFull(float t, const VehicleMessage& b, const VehicleMe
     status = a.ReadU32(VSM::kStatusWord);
     result.SetType(a.Type());
     if (weightA < 1.0f) {
-      VSM::SetSignedUnitValue(driver, VSM::GetSignedUnitValue(driverB) * weightB +
-                                          VSM::GetSignedUnitValue(driver) * weightA);
+      VSM::SetSignedUnitValue(driver,
+                              VSM::GetSignedUnitValue(driverB) * weightB + VSM::GetSignedUnitValue(driver) * weightA);
       VSM::SetUnitValue(driver, VSM::GetUnitValue(driverB) * weightB + VSM::GetUnitValue(driver) * weightA);
       if (a.Type() == b.Type()) {
         VSM::SetCoarseValue(driver, VSM::GetCoarseValue(driverB) * weightB + VSM::GetCoarseValue(driver) * weightA);

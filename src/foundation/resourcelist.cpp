@@ -11,6 +11,13 @@
 #include "foundation/trace.h"
 #include "platform/paths.h"
 
+std::string AddOwnSearchPath(const char* path, bool second) {
+  ItemList<SearchPathEntry>& paths = SearchPathList(second);
+  const std::int32_t before = paths.Count();
+  if (AddSearchPath(path, second) != 0 || paths.Count() != before + 1) return {};
+  return paths.GetItemAt(before)->path;
+}
+
 void ResourceList::Load(const char* fileName, const char* dataFolder) {
   if (fileName == nullptr) return;
   const bool setFolder = dataFolder != nullptr;
@@ -30,10 +37,8 @@ void ResourceList::Load(const char* fileName, const char* dataFolder) {
         continue;
       }
       if (searchPath) {
-        ItemList<SearchPathEntry>& paths = SearchPathList(false);
-        const std::int32_t before = paths.Count();
-        if (AddSearchPath(value.Text(), false) == 0 && paths.Count() == before + 1)
-          searchPaths.push_back(paths.GetItemAt(before)->path);
+        std::string added = AddOwnSearchPath(value.Text(), false);
+        if (!added.empty()) searchPaths.push_back(std::move(added));
       } else {
         MASFile* archive = nullptr;
         if (OpenMASFile(&archive, value.Text(), false) == 0) {

@@ -19,6 +19,11 @@
 
 class MASFile;
 
+// Adds the folder to the chosen search-path list; the text the list keeps for
+// it (to remove exactly that entry again), "" when it added nothing (the
+// folder is missing, or the list held it already).
+std::string AddOwnSearchPath(const char* path, bool second);
+
 class ResourceList {
  public:
   static constexpr int kLineLength = 768;

@@ -24,9 +24,7 @@ bool Fits(std::size_t offset, std::size_t size) {
 
 }  // namespace
 
-std::size_t VehicleMessage::UsedLength() const {
-  return std::min(static_cast<std::size_t>(Length()), kPayloadSize);
-}
+std::size_t VehicleMessage::UsedLength() const { return std::min(static_cast<std::size_t>(Length()), kPayloadSize); }
 
 std::uint8_t VehicleMessage::ReadU8(std::size_t offset) const { return Fits(offset, 1) ? payload[offset] : 0; }
 
@@ -55,7 +53,9 @@ void VehicleMessage::WriteU32(std::size_t offset, std::uint32_t value) {
   if (Fits(offset, 4)) StoreU32(&payload[offset], value);
 }
 
-void VehicleMessage::WriteFloat(std::size_t offset, float value) { WriteU32(offset, std::bit_cast<std::uint32_t>(value)); }
+void VehicleMessage::WriteFloat(std::size_t offset, float value) {
+  WriteU32(offset, std::bit_cast<std::uint32_t>(value));
+}
 
 void VehicleMessage::Serialise(std::span<std::uint8_t, kRecordSize> out) const {
   StoreU32(&out[kTimeOffset], std::bit_cast<std::uint32_t>(time));

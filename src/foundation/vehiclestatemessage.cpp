@@ -70,9 +70,7 @@ void VehicleStateMessage::SetSignedUnitValue(std::uint32_t& word, float value) {
   ReplaceBits(word, 0, 0x7Fu, static_cast<std::uint32_t>(RoundFloatToInt(value * 63.0f) + 64));
 }
 
-float VehicleStateMessage::GetUnitValue(std::uint32_t word) {
-  return static_cast<float>((word >> 12) & 0x1Fu) / 31.0f;
-}
+float VehicleStateMessage::GetUnitValue(std::uint32_t word) { return static_cast<float>((word >> 12) & 0x1Fu) / 31.0f; }
 
 void VehicleStateMessage::SetUnitValue(std::uint32_t& word, float value) {
   ReplaceBits(word, 12, 0x1Fu, static_cast<std::uint32_t>(RoundFloatToInt(value * 31.0f)));

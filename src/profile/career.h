@@ -29,8 +29,7 @@ class TextReader;
 class UpgradeSelection;
 class VehicleEntry;
 struct CareerProfileValues;
-struct SessionState;
-struct SessionVehicle;
+struct SessionCar;
 struct UpgradeType;
 
 class Career {
@@ -98,14 +97,14 @@ class Career {
   std::int32_t AwardWin(float amount) { return AwardModeReward(winMults, amount); }
   std::int32_t AwardPoints(float amount) { return AwardModeReward(pointsMults, amount); }
   void AddChampionshipReward(float amount);
-  // The awards of the session that ended (the career links' session), for
+  // The awards of the session that ended (the vehicle slots' session), for
   // the local player when it drives its own vehicle.
   void AwardQualifyingResult();
   void AwardRaceResult();
   // The championship award of the season whose last race ended.
   void AwardChampionship(const Season& season);
-  // The strength of the vehicle's driver, relative to the player's car.
-  float OpponentStrength(const SessionState& session, const SessionVehicle& vehicle) const;
+  // The strength of the car's driver, relative to the player's car.
+  float OpponentStrength(const SessionCar& car) const;
 
   // Statistics.
   void RecordRaceStart();
@@ -150,6 +149,11 @@ class Career {
   void GiveStartingVehicles();
   void ReconcileOwnedVehicles();
 
+  // The listed vehicle of a file (full name or file-name part, case
+  // ignored), leaving the vehicle list's cursor where it was; null when the
+  // vehicle is not installed.
+  static VehicleEntry* InstalledVehicle(const char* file);
+
   PlayerFile& playerFile;
 
   std::vector<std::unique_ptr<Season>> seasons;
@@ -188,13 +192,9 @@ class Career {
   float AvgOpponentStrength = 0.0f;
 
  private:
-  // The listed vehicle of a file (full name or file-name part, case
-  // ignored), leaving the vehicle list's cursor where it was; null when the
-  // vehicle is not installed.
-  static VehicleEntry* InstalledVehicle(const char* file);
-  // The shared part of the three awards: the player's share of the driving,
-  // 0 when there is nothing to award.
-  static double PlayerShare(const SessionState& session);
+  // The shared part of the three awards: the player's share of the driving
+  // of its own car, 0 when there is nothing to award.
+  static double PlayerShare();
   // The price of a level; 0 outside the type's levels.
   static std::int32_t LevelPrice(const UpgradeType& type, std::int32_t level);
   // Whether the record owns level `level` of the type.

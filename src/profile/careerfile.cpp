@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/configline.h"
@@ -20,6 +21,7 @@
 #include "profile/careerfiletext.h"
 #include "profile/contenttext.h"
 #include "profile/playerfile.h"
+#include "profile/scenelist.h"
 #include "profile/vehiclefilterlist.h"
 #include "profile/vehiclelist.h"
 
@@ -45,6 +47,33 @@ std::vector<std::string> StartingCandidates(const char* names) {
   }
   return candidates;
 }
+
+// What FindTrackStat looks a track statistic up by, hashed, so that a file
+// of many track blocks is read in linear time: the track names of the
+// statistics' own races and their scene files (case folded).
+class TrackStatKeys {
+ public:
+  explicit TrackStatKeys(const std::vector<std::unique_ptr<PlayerTrackStat>>& stats) {
+    for (const auto& stat : stats) Add(*stat);
+  }
+  // Whether FindTrackStat(stat.TrackFile) finds a statistic added so far.
+  bool Contains(const PlayerTrackStat& stat) const {
+    if (const SceneEntry* scene = sceneList.EntryForScene(stat.TrackFile.c_str())) {
+      const std::string track = SeasonRaceTrackName(scene->raceKey.c_str());
+      if (!track.empty() && trackNames_.contains(FoldCase(track))) return true;
+    }
+    return trackFiles_.contains(FoldCase(stat.TrackFile));
+  }
+  void Add(const PlayerTrackStat& stat) {
+    const std::string track = SeasonRaceTrackName(stat.TrackName.c_str());
+    if (!track.empty()) trackNames_.insert(FoldCase(track));
+    trackFiles_.insert(FoldCase(stat.TrackFile));
+  }
+
+ private:
+  std::unordered_set<std::string> trackNames_;
+  std::unordered_set<std::string> trackFiles_;
+};
 
 }  // namespace
 
@@ -110,6 +139,7 @@ bool Career::Write(FileStream& stream) const {
 
 void Career::Read(TextReader& reader) {
   ConfigLine line;
+  TrackStatKeys knownTracks(trackStats);
   for (int kind = ReadCareerLine(reader, line); !EndsCareerBlock(kind); kind = ReadCareerLine(reader, line)) {
     if (kind == ConfigLine::kComment) continue;
     if (std::strstr(line.line, "[CAREERSEASON]") != nullptr) {
@@ -127,7 +157,9 @@ void Career::Read(TextReader& reader) {
       while (end == PlayerTrackStat::ReadEnd::kNextTrackStat) {
         auto stat = std::make_unique<PlayerTrackStat>();
         end = stat->Read(reader, *this);
-        if (FindTrackStat(stat->TrackFile.c_str()) == nullptr) trackStats.push_back(std::move(stat));
+        if (knownTracks.Contains(*stat)) continue;
+        knownTracks.Add(*stat);
+        trackStats.push_back(std::move(stat));
       }
       continue;
     }

@@ -1,51 +1,49 @@
 #pragma once
-// CareerLinks: what the career, its seasons and the scoring ask of the
-// modules above them: the running session (race control, the vehicle slots,
-// the replay and the video manager), the slots a season fills, and the
-// opponent generator. Those modules register an implementation at start-up
-// (SetCareerLinks); until then the defaults hold, those of a program without
-// them: no session, no slots, no opponents.
+// CareerLinks: what the career and the scoring read of the running session
+// beyond the vehicle slots (SessionSlots, sessionslots.h): the lead marks of
+// the lap records, the vehicle model's performance rating of a car, how much
+// of the session the player and the computer drove a car, and the scene that
+// the video manager loaded. Those modules register an implementation at
+// start-up (SetCareerLinks); until then the defaults hold, those of a program
+// without them: nobody led a lap, no ratings, nobody drove, no scene.
+//
+// Also the session helpers the career and the scoring share.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "profile/sessionstate.h"
-
-class UpgradeSelection;
-
-// What a season puts into one vehicle slot.
-struct SlotAssignment {
-  std::int32_t slot = 0;
-  std::int32_t vehicleIndex = -1;              // vehicle-list position; -1 when not listed
-  const UpgradeSelection* upgrades = nullptr;  // copied into the slot (then its track configuration applied) when given
-  std::string driverName;
-  std::string vehicleFile;
-  std::int32_t place = 0;
-  std::int32_t startPosition = 0;
-  std::int32_t controlKind = -1;
-};
+struct SessionCar;
 
 class CareerLinks {
  public:
   virtual ~CareerLinks() = default;
 
-  // The running session; empty when there is none.
-  virtual const SessionState& Session();
-
-  // Vehicle slots (0..103).
-  virtual void AssignSlot(const SlotAssignment& /*assignment*/) {}
-  virtual void SetSlotControlKind(std::int32_t /*slot*/, std::int32_t /*kind*/) {}
-
-  // Opponents: vehicle-list positions of `count` opponents for a player in
-  // vehicleFile, chosen among the vehicles that pass filter; their number,
-  // 0 when no vehicle passes.
-  virtual std::int32_t GenerateOpponents(std::int32_t /*count*/, const char* /*vehicleFile*/, const char* /*filter*/,
-                                         std::vector<std::int32_t>& /*vehicleIndices*/) {
-    return 0;
-  }
+  // Whether the car led lap `lap` (from 0) by its lap record.
+  virtual bool LedLap(const SessionCar& /*car*/, std::int32_t /*lap*/) { return false; }
+  // The vehicle model's performance rating of the car; 0 when unknown.
+  virtual float PerformanceRating(const SessionCar& /*car*/) { return 0.0f; }
+  // How much of the session the player and the computer drove the car.
+  virtual void DrivingAmounts(const SessionCar& /*car*/, float& player, float& computer) { player = computer = 0.0f; }
+  // The scene file the video manager loaded; "" when none is loaded.
+  virtual std::string LoadedSceneFile() { return {}; }
 };
 
 // The registered links; the defaults when none are registered.
 CareerLinks& careerLinks();
 // Registers links (null: back to the defaults); the caller keeps them alive.
 void SetCareerLinks(CareerLinks* links);
+
+// Session types 5-8 are qualifying sessions, 10-13 races.
+constexpr bool IsQualifyingSessionType(std::int32_t type) { return type >= 5 && type <= 8; }
+constexpr bool IsRaceSessionType(std::int32_t type) { return type >= 10 && type <= 13; }
+
+// The active cars of the session, in slot order.
+std::vector<SessionCar*> ActiveCars();
+// The local player's car; null when the session has none.
+SessionCar* LocalPlayerCar();
+// The active car at that place (1 = first); null when none is.
+SessionCar* CarAtPlace(std::int32_t place);
+// The laps the car led among its first min(lap records, completed laps).
+std::int32_t LapsLed(const SessionCar& car);
+// True while a replay plays back.
+bool ReplayIsPlaying();

@@ -13,13 +13,12 @@
 #include "profile/playerfile.h"
 #include "profile/scenelist.h"
 #include "profile/scoringpoints.h"
-#include "profile/seasonraces.h"
+#include "profile/sessioncar.h"
+#include "profile/sessionslots.h"
 #include "profile/vehicleentry.h"
+#include "profile/vehiclelist.h"
 
 namespace {
-
-bool IsQualifying(std::int32_t type) { return type >= 5 && type <= 8; }
-bool IsRace(std::int32_t type) { return type >= 10 && type <= 13; }
 
 // The running average over n values, the newest being `value`.
 float RunningAverage(float average, float value, std::int32_t n) {
@@ -41,15 +40,8 @@ void KeepBest(float& best, float t) {
 void AddLaps(ClassRecord& record, std::int32_t laps, float best, std::int32_t type) {
   record.laps = SaturatingAdd(record.laps, laps);
   KeepBest(record.bestLap, best);
-  if (IsQualifying(type)) KeepBest(record.bestQualifyingLap, best);
-  if (IsRace(type)) KeepBest(record.bestRaceLap, best);
-}
-
-// The "TrackName" of a season race (at most 127 characters); "" when none.
-std::string RaceTrackName(const char* raceKey) {
-  std::string name;
-  if (GetSeasonRaceString(name, 128, "TrackName", raceKey) != 0) name.clear();
-  return name;
+  if (IsQualifyingSessionType(type)) KeepBest(record.bestQualifyingLap, best);
+  if (IsRaceSessionType(type)) KeepBest(record.bestRaceLap, best);
 }
 
 }  // namespace
@@ -94,58 +86,61 @@ void Career::AddChampionshipReward(float amount) {
   AddMoney(RoundToInt32(static_cast<double>(amount) * champMoneyMult));
 }
 
-float Career::OpponentStrength(const SessionState& session, const SessionVehicle& vehicle) const {
+float Career::OpponentStrength(const SessionCar& car) const {
   const auto& strength = playerFile.aiDriverStrength[kModeCurrent];
-  const double x = vehicle.controlKind == 2 ? 1.0 : strength.value * 0.01;
+  const double x = car.controlKind == SessionCar::kRemote ? 1.0 : strength.value * 0.01;
   double result = 1.0 + (x - 1.0) / (1.0 - strength.minValue * 0.005);
-  const SessionVehicle* player = session.LocalPlayer();
-  if (player != nullptr && player->performanceRating > 0.0f)
-    result *= std::pow(static_cast<double>(vehicle.performanceRating) / player->performanceRating, 3.0);
-  if (vehicle.finishStatus != 1) result = std::min(result, 1.5);
+  const SessionCar* player = LocalPlayerCar();
+  const float playerRating = player != nullptr ? careerLinks().PerformanceRating(*player) : 0.0f;
+  if (playerRating > 0.0f) result *= std::pow(static_cast<double>(careerLinks().PerformanceRating(car)) / playerRating, 3.0);
+  if (car.finishStatus != SessionCar::kFinished) result = std::min(result, 1.5);
   return static_cast<float>(result);
 }
 
-double Career::PlayerShare(const SessionState& session) {
-  if (session.LocalPlayer() == nullptr || !session.playerOwnsVehicle) return 0.0;
-  const double driven = static_cast<double>(session.playerDriven) + session.aiDriven;
+double Career::PlayerShare() {
+  const SessionCar* player = LocalPlayerCar();
+  if (player == nullptr || !sessionSlots().IsPlayerVehicle(*player)) return 0.0;
+  float byPlayer = 0.0f;
+  float byComputer = 0.0f;
+  careerLinks().DrivingAmounts(*player, byPlayer, byComputer);
+  const double driven = static_cast<double>(byPlayer) + byComputer;
   if (!(driven > 0.0)) return 0.0;
-  return session.playerDriven / driven;
+  return byPlayer / driven;
 }
 
 void Career::AwardQualifyingResult() {
-  const SessionState& session = careerLinks().Session();
-  const double share = PlayerShare(session);
+  const double share = PlayerShare();
   if (share <= 0.0) return;
-  const SessionVehicle& player = *session.LocalPlayer();
+  const SessionCar& player = *LocalPlayerCar();
+  const std::vector<SessionCar*> cars = ActiveCars();
   double strength = 0.0;
   double fraction = 0.0;
-  for (const SessionVehicle& vehicle : session.vehicles) {
-    if (&vehicle == &player || vehicle.place <= player.place) continue;
-    strength += OpponentStrength(session, vehicle);
-    if (vehicle.bestLap > 0.0f) fraction += 1.0 / static_cast<double>(session.vehicles.size());
+  for (const SessionCar* car : cars) {
+    if (car == &player || car->place <= player.place) continue;
+    strength += OpponentStrength(*car);
+    if (car->bestLap > 0.0f) fraction += 1.0 / static_cast<double>(cars.size());
   }
   AwardPole(static_cast<float>(player.place == 1 ? strength * share * 32.0 : strength * fraction * share * 8.0));
 }
 
 void Career::AwardRaceResult() {
-  const SessionState& session = careerLinks().Session();
-  const double share = PlayerShare(session);
+  const double share = PlayerShare();
   if (share <= 0.0) return;
-  const SessionVehicle& player = *session.LocalPlayer();
+  const SessionCar& player = *LocalPlayerCar();
   double base = 0.01;
   double beaten = 0.1;
-  for (const SessionVehicle& vehicle : session.vehicles) {
-    if (&vehicle == &player || vehicle.place <= player.place) continue;
-    base += OpponentStrength(session, vehicle);
+  for (const SessionCar* car : ActiveCars()) {
+    if (car == &player || car->place <= player.place) continue;
+    base += OpponentStrength(*car);
     beaten += 1.0;
   }
   AwardWin(static_cast<float>(base * share * (player.place == 1 ? 128.0 : 32.0)));
-  AwardPoints(static_cast<float>(GetScoringPoints(player.slot, -1) / beaten * base * share * 192.0));
+  AwardPoints(static_cast<float>(GetScoringPoints(player, -1) / beaten * base * share * 192.0));
 }
 
 void Career::AwardChampionship(const Season& season) {
-  const SessionState& session = careerLinks().Session();
-  if (session.LocalPlayer() == nullptr || !session.playerOwnsVehicle) return;
+  const SessionCar* player = LocalPlayerCar();
+  if (player == nullptr || !sessionSlots().IsPlayerVehicle(*player)) return;
   const float points = season.Player().SeasonPoints;
   double sum = 0.0;
   bool shared = false;
@@ -153,8 +148,9 @@ void Career::AwardChampionship(const Season& season) {
   for (std::int32_t n = 0; n < Season::kOpponentCount; ++n) {
     const SeasonDriver& opponent = season.participants[static_cast<std::size_t>(n)];
     if (!opponent.Active) continue;
-    const SessionVehicle* vehicle = session.FindSlot(opponent.OriginalGridPosition);
-    const double strength = vehicle != nullptr ? OpponentStrength(session, *vehicle) : 0.0;
+    const SessionCar* car = opponent.OriginalGridPosition >= 0 ? sessionSlots().Slot(opponent.OriginalGridPosition)
+                                                               : nullptr;
+    const double strength = car != nullptr ? OpponentStrength(*car) : 0.0;
     if (points > opponent.SeasonPoints) {
       sum += strength;
     } else if (points == opponent.SeasonPoints) {
@@ -173,9 +169,8 @@ void Career::AwardChampionship(const Season& season) {
 // Statistics
 
 void Career::RecordRaceStart() {
-  const SessionState& session = careerLinks().Session();
-  const SessionVehicle* player = session.LocalPlayer();
-  if (player == nullptr || session.replayPlaying || !IsRace(game.sessionType)) return;
+  const SessionCar* player = LocalPlayerCar();
+  if (player == nullptr || ReplayIsPlaying() || !IsRaceSessionType(game.sessionType)) return;
   const std::int32_t start = player->startPosition;
   TotalRaces = SaturatingAdd(TotalRaces, 1);
   UpdateAverage(AvgStartPosition, static_cast<float>(start), TotalRaces, 1.0f, 104.0f);
@@ -192,27 +187,26 @@ void Career::RecordRaceStart() {
 }
 
 void Career::RecordRaceFinish() {
-  const SessionState& session = careerLinks().Session();
-  const SessionVehicle* player = session.LocalPlayer();
-  if (player == nullptr || session.replayPlaying || !IsRace(game.sessionType)) return;
+  const SessionCar* player = LocalPlayerCar();
+  if (player == nullptr || ReplayIsPlaying() || !IsRaceSessionType(game.sessionType)) return;
   UpdateAverage(AvgFinishPosition, static_cast<float>(player->place), TotalRaces, 1.0f, 104.0f);
   if (player->place == 1) TotalWins = SaturatingAdd(TotalWins, 1);
   const std::int32_t mode = playerFile.settingsType.value;
-  if (mode == kModeGrandPrix || mode == kModeChampionship) TotalPointsScored += GetScoringPoints(player->slot, -1);
+  if (mode == kModeGrandPrix || mode == kModeChampionship) TotalPointsScored += GetScoringPoints(*player, -1);
 }
 
 void Career::UpdateTrackStats() {
-  const SessionState& session = careerLinks().Session();
-  const SessionVehicle* player = session.LocalPlayer();
-  if (player == nullptr || session.replayPlaying) return;
+  const SessionCar* player = LocalPlayerCar();
+  if (player == nullptr || ReplayIsPlaying()) return;
   const std::int32_t laps = std::max(player->completedLaps, 0);
   const std::int32_t type = game.sessionType;
-  PlayerTrackStat* stat = session.sceneFile.empty() ? nullptr : GetOrAddTrackStat(session.sceneFile.c_str());
+  const std::string scene = careerLinks().LoadedSceneFile();
+  PlayerTrackStat* stat = scene.empty() ? nullptr : GetOrAddTrackStat(scene.c_str());
   if (stat != nullptr) {
     AddLaps(stat->GetOrAddClassRecord("*"), laps, player->bestLap, type);
-    if (const VehicleEntry* entry = InstalledVehicle(session.playerVehicleFile.c_str())) {
+    if (const VehicleEntry* entry = vehicleList.Entry(player->vehicleIndex)) {
       const std::string recordClass =
-          Bounded(entry->RecordClass(&session.playerUpgrades, entry->upgradeList), PlayerTrackStat::kMaxClass);
+          Bounded(entry->RecordClass(&player->upgrades, entry->upgradeList), PlayerTrackStat::kMaxClass);
       if (!recordClass.empty()) AddLaps(stat->GetOrAddClassRecord(recordClass), laps, player->bestLap, type);
     }
   }
@@ -222,10 +216,10 @@ void Career::UpdateTrackStats() {
 PlayerTrackStat* Career::FindTrackStat(const char* sceneFile) const {
   if (sceneFile == nullptr) return nullptr;
   if (const SceneEntry* scene = sceneList.EntryForScene(sceneFile)) {
-    const std::string track = RaceTrackName(scene->raceKey.c_str());
+    const std::string track = SeasonRaceTrackName(scene->raceKey.c_str());
     if (!track.empty()) {
       for (const auto& stat : trackStats) {
-        if (StrIEqual(RaceTrackName(stat->TrackName.c_str()).c_str(), track.c_str())) return stat.get();
+        if (StrIEqual(SeasonRaceTrackName(stat->TrackName.c_str()).c_str(), track.c_str())) return stat.get();
       }
     }
   }

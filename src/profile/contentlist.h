@@ -28,9 +28,6 @@ struct ChoiceList {
 
 class ContentList : public ChoiceList {
  public:
-  ContentList() = default;
-  ContentList(const ContentList&) = delete;
-  ContentList& operator=(const ContentList&) = delete;
   virtual ~ContentList() = default;
 
   // The base builds `words` from every item's description (split at blank,

@@ -45,7 +45,7 @@ void ModList::Scan() {
 std::int32_t ModList::Select(std::int32_t n, bool load) {
   if (n < 0 || n >= Count()) return n;
   current = n;
-  const std::string& file = files[static_cast<std::size_t>(n)];
+  const std::string file = files[static_cast<std::size_t>(n)];  // the load scans the list again
   if (load && !file.empty()) game.LoadMod(file.c_str(), "", true);
   return n;
 }

@@ -8,6 +8,7 @@
 #include "foundation/textutil.h"
 #include "profile/career.h"
 #include "profile/careerfiletext.h"
+#include "profile/seasonraces.h"
 
 namespace {
 
@@ -44,6 +45,12 @@ bool ParseClassRecord(const char* line, ClassRecord& record) {
 }
 
 }  // namespace
+
+std::string SeasonRaceTrackName(const char* raceKey) {
+  std::string name;
+  if (GetSeasonRaceString(name, 128, "TrackName", raceKey) != 0) name.clear();
+  return name;
+}
 
 ClassRecord& PlayerTrackStat::GetOrAddClassRecord(const std::string& vehicleClass) {
   for (ClassRecord& record : classRecords) {

@@ -9,6 +9,10 @@ class Career;
 class FileStream;
 class TextReader;
 
+// The "TrackName" of the season race of that key (at most 127 characters):
+// the track that several races may share; "" when there is none.
+std::string SeasonRaceTrackName(const char* raceKey);
+
 struct ClassRecord {
   std::string vehicleClass;  // "*" = every class
   std::int32_t laps = 0;

@@ -9,17 +9,17 @@
 #include "foundation/textutil.h"
 #include "profile/careerlinks.h"
 #include "profile/careernumbers.h"
+#include "profile/sessioncar.h"
 #include "profile/treelookups.h"
+#include "profile/vehicleentry.h"
+#include "profile/vehiclelist.h"
 
 namespace {
-
-bool IsQualifying(std::int32_t type) { return type >= 5 && type <= 8; }
-bool IsRace(std::int32_t type) { return type >= 10 && type <= 13; }
 
 // The key-form names of the race sessions.
 const char* RaceKeyName(std::int32_t type) {
   static constexpr const char* kNames[] = {"Race", "Race2", "Race3", "Race4"};
-  return IsRace(type) ? kNames[type - 10] : "Unknown";
+  return IsRaceSessionType(type) ? kNames[type - 10] : "Unknown";
 }
 
 // The value of a child of "OtherScoringInfo"; 0 when either is missing.
@@ -28,81 +28,76 @@ double OtherScoringValue(const char* key) {
   return info != nullptr ? NodeNumber(info->FindChild(key), 0.0) : 0.0;
 }
 
-// The laps the vehicle led among its first min(lap records, completed laps).
-std::int32_t LapsLed(const SessionVehicle& vehicle) {
-  const std::size_t counted =
-      std::min(vehicle.lapLed.size(), static_cast<std::size_t>(std::max(vehicle.completedLaps, 0)));
-  return static_cast<std::int32_t>(std::count(vehicle.lapLed.begin(), vehicle.lapLed.begin() + counted, true));
+// The class words of the car's vehicle; "" when it is not listed.
+std::string VehicleClass(const SessionCar& car) {
+  const VehicleEntry* vehicle = vehicleList.Entry(car.vehicleIndex);
+  return vehicle != nullptr ? vehicle->classes : std::string();
 }
 
-double PositionPoints(const SessionVehicle& vehicle, std::int32_t place, std::int32_t type) {
-  if (place < 1 || vehicle.completedLaps < GetMinLaps(vehicle.slot)) return 0.0;
+double PositionPoints(const SessionCar& car, std::int32_t place, std::int32_t type) {
+  if (place < 1 || car.completedLaps < GetMinLaps(car)) return 0.0;
   const DataNode* table = FindNamedNode((std::string("SeasonScoringInfo") + RaceKeyName(type)).c_str());
   if (table == nullptr) table = FindNamedNode("SeasonScoringInfo");
   return table != nullptr ? NodeNumber(table->GetChild(place - 1), 0.0) : 0.0;
 }
 
-// The first active vehicle with the most laps led; null when nobody led one.
-const SessionVehicle* MostLapsLeader(const SessionState& session) {
-  const SessionVehicle* holder = nullptr;
+// The first active car with the most laps led; null when nobody led one.
+const SessionCar* MostLapsLeader(const std::vector<SessionCar*>& cars) {
+  const SessionCar* holder = nullptr;
   std::int32_t most = 0;
-  for (const SessionVehicle& vehicle : session.vehicles) {
-    const std::int32_t led = LapsLed(vehicle);
+  for (const SessionCar* car : cars) {
+    const std::int32_t led = LapsLed(*car);
     if (led > most) {
       most = led;
-      holder = &vehicle;
+      holder = car;
     }
   }
   return holder;
 }
 
-bool HasFastestLap(const SessionState& session, const SessionVehicle& vehicle, bool sameClassOnly) {
-  if (vehicle.bestLap <= 0.0f) return false;
-  for (const SessionVehicle& other : session.vehicles) {
-    if (other.bestLap <= 0.0f || other.bestLap >= vehicle.bestLap) continue;
-    if (sameClassOnly && !StrIEqual(other.vehicleClass.c_str(), vehicle.vehicleClass.c_str())) continue;
+bool HasFastestLap(const std::vector<SessionCar*>& cars, const SessionCar& car, bool sameClassOnly) {
+  if (car.bestLap <= 0.0f) return false;
+  const std::string ownClass = sameClassOnly ? VehicleClass(car) : std::string();
+  for (const SessionCar* other : cars) {
+    if (other->bestLap <= 0.0f || other->bestLap >= car.bestLap) continue;
+    if (sameClassOnly && !StrIEqual(VehicleClass(*other).c_str(), ownClass.c_str())) continue;
     return false;
   }
   return true;
 }
 
-double RacePoints(const SessionState& session, const SessionVehicle& vehicle, std::int32_t place, std::int32_t type) {
-  if (vehicle.finishStatus == 3) return 0.0;
-  const std::int32_t ownPlace = place == -1 ? vehicle.place : place;
-  double points = PositionPoints(vehicle, ownPlace, type);
+double RacePoints(const SessionCar& car, std::int32_t place, std::int32_t type) {
+  if (car.finishStatus == SessionCar::kDisqualified) return 0.0;
+  const std::vector<SessionCar*> cars = ActiveCars();
+  double points = PositionPoints(car, place == -1 ? car.place : place, type);
   if (const double bonus = OtherScoringValue("MostLapsLead"); bonus != 0.0) {
-    const SessionVehicle* holder = MostLapsLeader(session);
-    if (holder != nullptr && holder->slot == vehicle.slot) points += bonus;
+    const SessionCar* holder = MostLapsLeader(cars);
+    if (holder != nullptr && holder->slotId == car.slotId) points += bonus;
   }
-  if (LapsLed(vehicle) > 0) points += OtherScoringValue("AnyLapsLead");
-  if (HasFastestLap(session, vehicle, place != -1)) points += OtherScoringValue("FastestLap");
+  if (LapsLed(car) > 0) points += OtherScoringValue("AnyLapsLead");
+  if (HasFastestLap(cars, car, place != -1)) points += OtherScoringValue("FastestLap");
   return points;
 }
 
 }  // namespace
 
-float GetScoringPoints(std::int32_t slot, std::int32_t place) {
-  const SessionState& session = careerLinks().Session();
-  const SessionVehicle* vehicle = session.FindSlot(slot);
-  if (vehicle == nullptr || !vehicle->scored) return 0.0f;
+float GetScoringPoints(const SessionCar& car, std::int32_t place) {
+  if (!car.scored) return 0.0f;
   const std::int32_t type = game.sessionType;
-  if (IsQualifying(type)) {
-    const std::int32_t ownPlace = place == -1 ? vehicle->place : place;
-    return ownPlace == 1 ? static_cast<float>(OtherScoringValue("PolePosition")) : 0.0f;
+  if (IsQualifyingSessionType(type)) {
+    return (place == -1 ? car.place : place) == 1 ? static_cast<float>(OtherScoringValue("PolePosition")) : 0.0f;
   }
-  if (IsRace(type)) return static_cast<float>(RacePoints(session, *vehicle, place, type));
+  if (IsRaceSessionType(type)) return static_cast<float>(RacePoints(car, place, type));
   return 0.0f;
 }
 
-std::int32_t GetMinLaps(std::int32_t slot) {
+std::int32_t GetMinLaps(const SessionCar& car) {
   const double fraction = NodeNumber(FindNamedNode("Min Lap Percentage"), 60.0) * 0.01;
-  const SessionState& session = careerLinks().Session();
-  const SessionVehicle* leader = session.AtPlace(1);
-  const SessionVehicle* vehicle = session.FindSlot(slot);
-  double laps = leader != nullptr ? leader->completedLaps : 0;
-  if (leader != nullptr && vehicle != nullptr && vehicle->performanceRating < leader->performanceRating &&
-      leader->performanceRating > 0.0f) {
-    laps *= std::sqrt(std::max(vehicle->performanceRating, 0.0f) / leader->performanceRating);
-  }
+  const SessionCar* leader = CarAtPlace(1);
+  if (leader == nullptr) return 1;
+  double laps = leader->completedLaps;
+  const float own = careerLinks().PerformanceRating(car);
+  const float best = careerLinks().PerformanceRating(*leader);
+  if (own < best && best > 0.0f) laps *= std::sqrt(std::max(own, 0.0f) / best);
   return std::max(RoundToInt32(laps * fraction), 1);
 }

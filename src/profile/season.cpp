@@ -19,6 +19,8 @@
 #include "profile/career.h"
 #include "profile/careerfiletext.h"
 #include "profile/careerlinks.h"
+#include "profile/opponentgenerator.h"
+#include "profile/opponentlist.h"
 #include "profile/careernumbers.h"
 #include "profile/contenttext.h"
 #include "profile/ownedvehicle.h"
@@ -26,8 +28,10 @@
 #include "profile/playerfilelinks.h"
 #include "profile/scenelist.h"
 #include "profile/seasonraces.h"
+#include "profile/sessioncar.h"
+#include "profile/sessionslots.h"
 #include "profile/treelookups.h"
-#include "profile/vehiclelist.h"
+#include "profile/vehicleentry.h"
 
 namespace {
 
@@ -65,8 +69,6 @@ void VisitChampSettings(SeasonType& s, Visit&& visit) {
   visit("GAMEOPT_speed_comp", s.GAMEOPT_speed_comp);
   visit("GAMEOPT_crash_recovery", s.GAMEOPT_crash_recovery);
 }
-
-bool IsRaceSession(std::int32_t type) { return type >= 10 && type <= 13; }
 
 // An integer child of the race node ("QualifyLaps" and so on); -1 when absent.
 std::int32_t RaceNumber(const DataNode& race, const char* key) {
@@ -139,17 +141,16 @@ void Season::Init(const char* name, std::int32_t vehicleId, const char* vehicleF
     filter = std::string(playerFile.allowedVehicles[kModeChampionship].value.Text()) + " ";
   }
 
-  std::vector<std::int32_t> chosen;
-  careerLinks().GenerateOpponents(count, player.VehFile.c_str(), filter.c_str(), chosen);
-  const std::size_t generated = std::min(chosen.size(), static_cast<std::size_t>(count));
-  for (std::size_t j = 0; j < generated; ++j) {
-    const VehicleEntry* vehicle = vehicleList.Entry(chosen[j]);
+  // Fewer vehicles than opponents: the rest stay inactive.
+  GenerateOpponentsFor(count, player.VehFile.c_str(), filter.c_str());
+  for (std::int32_t j = 0; j < count; ++j) {
+    const VehicleEntry* vehicle = opponentList.GetVehicle(j);
     if (vehicle == nullptr) continue;
-    SeasonDriver& opponent = participants[j];
+    SeasonDriver& opponent = participants[static_cast<std::size_t>(j)];
     opponent.Name = vehicle->drivers[0];
     opponent.VehFile = vehicle->fileName;
     opponent.RCDFile.clear();
-    opponent.OriginalGridPosition = opponent.CurrentGridPosition = static_cast<std::int32_t>(j);
+    opponent.OriginalGridPosition = opponent.CurrentGridPosition = j;
     opponent.ControlType = 1;
     opponent.Active = true;
   }
@@ -163,11 +164,13 @@ const SeasonRaceInfo* Season::GetRaceInfo(std::int32_t n) {
   const DataNode* race = FindSeasonRace(wanted->Name());
   if (race == nullptr) {
     TRACE(1, "Could not find %s as referenced in SKM/season file", wanted->Name());
-    n = 0;
-    for (const DataNode* child = order->firstChild; child != nullptr && race == nullptr; child = child->nextSibling, ++n)
+    std::int32_t index = 0;
+    for (const DataNode* child = order->firstChild; child != nullptr; child = child->nextSibling, ++index) {
       race = FindSeasonRace(child->Name());
+      if (race != nullptr) break;
+    }
     if (race == nullptr) return nullptr;
-    --n;
+    n = index;
   }
 
   sceneList.SelectByRaceKey(race->Name());
@@ -191,12 +194,11 @@ const SeasonRaceInfo* Season::GetRaceInfo(std::int32_t n) {
 
 void Season::PrepareRace() {
   PlayerFile& playerFile = career_.playerFile;
-  PlayerFileLinks& links = playerFileLinks();
   const std::string mod = playerFile.gameDescription.value.Text();
-  links.LoadMod(playerFile, mod.c_str(), Name.c_str(), 0);
+  game.LoadMod(mod.c_str(), Name.c_str(), false);
   if (const SeasonRaceInfo* info = GetRaceInfo(CurrentRace)) {
     sceneList.SelectByRaceKey(info->raceName.c_str());
-    links.StoreCurrentScene(playerFile);
+    playerFileLinks().StoreCurrentScene(playerFile);
   }
 
   SeasonDriver& player = Player();
@@ -207,8 +209,10 @@ void Season::PrepareRace() {
     participants[static_cast<std::size_t>(n)].ControlType = 1;
     participants[static_cast<std::size_t>(n)].ApplyToSlot(nullptr);
   }
-  for (std::int32_t slot = CountOpponents() + 1; slot < kOpponentCount; ++slot)
-    careerLinks().SetSlotControlKind(slot, -1);
+  SessionSlots& slots = sessionSlots();
+  for (std::int32_t slot = CountOpponents() + 1; slot < kOpponentCount; ++slot) {
+    if (SessionCar* car = slots.Slot(slot)) slots.SetControlKind(*car, SessionCar::kEmpty);
+  }
 
   playerFile.LoadRaceLengths();
   if (playerFile.saveVehicleFile.value.Length() == 0) playerFile.saveVehicleFile.Set(playerFile.vehicleFile.value.Text());
@@ -269,7 +273,7 @@ void Season::RecordSessionResult() {
     SeasonDriver& opponent = participants[static_cast<std::size_t>(n)];
     if (opponent.Active) opponent.RecordResult(CurrentRace);
   }
-  if (IsRaceSession(game.sessionType)) {
+  if (IsRaceSessionType(game.sessionType)) {
     for (SeasonDriver& participant : participants) {
       if (!participant.Active) continue;
       participant.PointsPosition = static_cast<std::int32_t>(

@@ -5,28 +5,15 @@
 #include "foundation/filestream.h"
 #include "foundation/textreader.h"
 #include "foundation/trace.h"
+#include "profile/career.h"
 #include "profile/careerfiletext.h"
 #include "profile/careerlinks.h"
 #include "profile/careernumbers.h"
 #include "profile/contenttext.h"
 #include "profile/scoringpoints.h"
+#include "profile/sessioncar.h"
+#include "profile/sessionslots.h"
 #include "profile/vehicleentry.h"
-#include "profile/vehiclelist.h"
-
-namespace {
-
-constexpr std::int32_t kSlotCount = 104;
-
-// The listed vehicle of that file, leaving the list's cursor where it was.
-const VehicleEntry* ListedVehicle(const std::string& file, std::int32_t& position) {
-  const std::int32_t cursor = vehicleList.found;
-  const VehicleEntry* entry = vehicleList.Find(file.c_str()) ? vehicleList.Found() : nullptr;
-  position = entry != nullptr ? vehicleList.found : -1;
-  vehicleList.found = cursor;
-  return entry;
-}
-
-}  // namespace
 
 void SeasonDriver::Reset() {
   FinishPosition.fill(-1);
@@ -40,22 +27,21 @@ void SeasonDriver::Reset() {
 }
 
 std::string SeasonDriver::GetTeam(std::size_t maxLength) const {
-  std::int32_t position = -1;
-  const VehicleEntry* entry = ListedVehicle(VehFile, position);
+  const VehicleEntry* entry = Career::InstalledVehicle(VehFile.c_str());
   return entry != nullptr ? Bounded(entry->team, maxLength) : std::string();
 }
 
 void SeasonDriver::RecordResult(std::int32_t weekend) {
-  const SessionVehicle* vehicle = careerLinks().Session().FindSlot(OriginalGridPosition);
-  if (vehicle == nullptr) return;
-  const std::int32_t place = vehicle->place;
+  const SessionCar* car = sessionSlots().Slot(OriginalGridPosition);
+  if (car == nullptr) return;
+  const std::int32_t place = car->place;
   const std::int32_t type = game.sessionType;
-  if (type >= 5 && type <= 8) {
+  if (IsQualifyingSessionType(type)) {
     CurrentGridPosition = place - 1;
     if (place == 1) PolesTaken = SaturatingAdd(PolesTaken, 1);
-    SeasonPoints += GetScoringPoints(OriginalGridPosition, -1);
-  } else if (type >= 10 && type <= 13) {
-    const float points = GetScoringPoints(OriginalGridPosition, -1);
+    SeasonPoints += GetScoringPoints(*car, -1);
+  } else if (IsRaceSessionType(type)) {
+    const float points = GetScoringPoints(*car, -1);
     if (weekend >= 0 && weekend < kMaxWeekends) {
       FinishPosition[static_cast<std::size_t>(weekend)] = place;
       FinishPoints[static_cast<std::size_t>(weekend)] = points;
@@ -67,20 +53,28 @@ void SeasonDriver::RecordResult(std::int32_t weekend) {
 
 void SeasonDriver::ApplyToSlot(const UpgradeSelection* upgrades) const {
   if (!Active) return;
-  if (OriginalGridPosition < 0 || OriginalGridPosition >= kSlotCount) {
-    TRACE(1, "Season participant %s has no valid slot (%d)", Name.c_str(), OriginalGridPosition);
+  SessionSlots& slots = sessionSlots();
+  SessionCar* car = OriginalGridPosition >= 0 && OriginalGridPosition < SessionSlots::kSlotCount
+                        ? slots.Slot(OriginalGridPosition)
+                        : nullptr;
+  if (car == nullptr) {
+    TRACE(1, "Season participant %s has no vehicle slot %d", Name.c_str(), OriginalGridPosition);
     return;
   }
-  SlotAssignment assignment;
-  assignment.slot = OriginalGridPosition;
-  ListedVehicle(VehFile, assignment.vehicleIndex);
-  assignment.upgrades = upgrades;
-  assignment.driverName = Name;
-  assignment.vehicleFile = VehFile;
-  assignment.place = SaturatingAdd(CurrentGridPosition, 1);
-  assignment.startPosition = assignment.place;
-  assignment.controlKind = ControlType;
-  careerLinks().AssignSlot(assignment);
+  // A vehicle that is no longer installed has no list position: the slot keeps its vehicle.
+  const VehicleEntry* vehicle = Career::InstalledVehicle(VehFile.c_str());
+  slots.SetVehicleByIndex(*car, vehicle != nullptr ? vehicle->listIndex : -1);
+  if (upgrades != nullptr) {
+    car->upgrades.CopyFrom(*upgrades);
+    slots.ApplyTrackVehicleConfig(*car);
+  }
+  if (car->currentDriver >= 0 && car->currentDriver < static_cast<std::int32_t>(SessionCar::kDriverCount))
+    car->driverNames[static_cast<std::size_t>(car->currentDriver)] = Name;
+  car->vehicleFile = VehFile;
+  const std::int32_t position = SaturatingAdd(CurrentGridPosition, 1);
+  car->SetPlace(position);
+  car->startPosition = position;
+  slots.SetControlKind(*car, ControlType);
 }
 
 std::int32_t SeasonDriver::Read(TextReader& reader) {

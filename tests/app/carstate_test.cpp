@@ -300,7 +300,7 @@ TEST_F(CarStateTest, MotionRecordsBlendPoseAndTurn) {
     m.WriteU32(VSM::kMotionOrientation, VSM::PackOrientation(q));
     m.WriteU32(VSM::kMotionVelocity, VSM::PackVelocity({4, 0, 0}));
     const auto w = PackVector128({0, 1, 0});
-    for (int i = 0; i < 3; ++i) m.WriteI16(VSM::kMotionAngularVelocity + 2 * static_cast<std::size_t>(i), w[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < 3; ++i) m.WriteI16(VSM::kMotionAngularVelocity + 2 * i, w[i]);
     return m;
   };
   CarState state;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "careerfixture.h"
+#include "profile/sessioncar.h"
 #include "profile/upgradelevels.h"
 
 namespace {
@@ -326,6 +327,215 @@ TEST_F(CareerTest, RewardsAndFinesUseTheModsMultipliersAndTheGameMode) {
   career.AddChampionshipReward(100.0f);
   EXPECT_EQ(career.Money, 100);
   EXPECT_EQ(career.Experience, 200);
+}
+
+TEST_F(CareerTest, OpponentFilterFollowsThePlayersUpgradeClassOrItsBestSpreadClassWord) {
+  InstallVehicles();
+  career.LoadModSettings();
+  career.Money = INT32_MAX;
+  OwnedVehicle* car = career.BuyVehicle("A9.veh");
+  ASSERT_NE(car, nullptr);
+  playerFile.vehicleFile.Set(ListedFile("A9.veh").c_str());
+  auto classes = [](const char* vehicle, const char* text) { FindVehicleByFile(vehicle)->classes = text; };
+  classes("A9.veh", "Beta Gamma Alpha");
+  classes("K17.veh", "Alpha Beta");
+  classes("T5.veh", "Alpha Gamma");
+  classes("V2.veh", "Alpha");
+  auto allowed = [this] {
+    std::vector<std::string> texts;
+    for (const GameMode mode : {kModePractice, kModeQuickRace, kModeGrandPrix, kModeChampionship})
+      texts.emplace_back(playerFile.allowedVehicles[static_cast<std::size_t>(mode)].value.Text());
+    return texts;
+  };
+
+  // Alpha is shared by four vehicles, nearest to four; Beta and Gamma by two.
+  career.UpdateOpponentFilter();
+  EXPECT_EQ(allowed(), (std::vector<std::string>{"Alpha", "Alpha", "Alpha", ""}));
+  // Equally near: the first word wins.
+  classes("A9.veh", "Beta Gamma");
+  career.UpdateOpponentFilter();
+  EXPECT_EQ(allowed()[0], "Beta");
+  // The upgrade class the player's selection reaches, when some vehicle has it.
+  upgrades.classes = {{"Pro", 0.0f, {}}};
+  FindVehicleByFile("A9.veh")->upgradeList = &upgrades;
+  classes("K17.veh", "Pro");
+  career.UpdateOpponentFilter();
+  EXPECT_EQ(allowed()[1], "Pro");
+  // Switched off: nothing changes.
+  playerFile.autoChangeOpponentList.Set(0);
+  classes("K17.veh", "Alpha");
+  career.UpdateOpponentFilter();
+  EXPECT_EQ(allowed()[2], "Pro");
+}
+
+TEST_F(CareerTest, RaceStatisticsKeepRunningAveragesWithinTheirRanges) {
+  playerFile.settingsType.Set(kModeGrandPrix);
+  playerFile.opponents[kModeCurrent].Set(5);
+  playerFile.raceLength[kModeCurrent].Set(0.5f);
+  slots.Activate(1, true);
+  SessionCar& player = slots.cars[0];
+  auto race = [&](std::int32_t start, std::int32_t place, std::int32_t strength) {
+    playerFile.aiDriverStrength[kModeCurrent].Set(strength);
+    player.startPosition = start;
+    player.place = place;
+    career.RecordRaceStart();
+    career.RecordRaceFinish();
+  };
+  game.sessionType = 10;
+  race(3, 2, 100);
+  EXPECT_EQ(career.TotalRaces, 1);
+  EXPECT_FLOAT_EQ(career.AvgStartPosition, 3.0f);
+  EXPECT_FLOAT_EQ(career.AvgFinishPosition, 2.0f);
+  EXPECT_FLOAT_EQ(career.AvgRaceDistance, 50.0f);
+  EXPECT_EQ(career.TotalRacesWithAI, 1);
+  EXPECT_FLOAT_EQ(career.AvgOpponentStrength, 100.0f);
+  EXPECT_EQ(career.TotalPoles, 0);
+  EXPECT_EQ(career.TotalWins, 0);
+  race(1, 1, 80);
+  EXPECT_EQ(career.TotalRaces, 2);
+  EXPECT_FLOAT_EQ(career.AvgStartPosition, 2.0f);
+  EXPECT_FLOAT_EQ(career.AvgFinishPosition, 1.5f);
+  EXPECT_FLOAT_EQ(career.AvgOpponentStrength, 90.0f);
+  EXPECT_EQ(career.TotalPoles, 1);
+  EXPECT_EQ(career.TotalWins, 1);
+
+  // Only races, only with a local player, never while a replay plays.
+  for (std::int32_t type : {5, 9, 14}) {
+    game.sessionType = type;
+    race(1, 1, 100);
+  }
+  game.sessionType = 11;
+  struct PlayingReplay : ReplayService {
+    using ReplayService::ReplayService;
+    int GetState() const override { return kPlaying; }
+  } playing{"Replay"};
+  ReplayService* const savedReplay = game.modules.replay;
+  game.modules.replay = &playing;
+  player.completedLaps = 5;
+  race(1, 1, 100);
+  career.UpdateTrackStats();
+  game.modules.replay = savedReplay;
+  EXPECT_EQ(career.TotalLaps, 0);
+  slots.playerSlot = -1;
+  race(1, 1, 100);
+  EXPECT_EQ(career.TotalRaces, 2);
+
+  // A damaged counter starts again at one.
+  slots.playerSlot = 0;
+  career.TotalRacesWithAI = -7;
+  race(1, 1, 120);
+  EXPECT_EQ(career.TotalRacesWithAI, 1);
+  EXPECT_FLOAT_EQ(career.AvgOpponentStrength, 120.0f);
+}
+
+TEST_F(CareerTest, TrackStatisticsKeepTheBestLapsPerClassAndTrack) {
+  InstallVehicles();
+  InstallTracks();
+  Write(Tracks("AlderNight/AlderNight.scn"), "MASFile=cmaps.mas\n");
+  Write(Tracks("AlderNight/AlderNight.gdb"), "AlderNight\n{\n  TrackName = Alder Park\n}\n");
+  ASSERT_EQ(sceneList.Scan(), 4);
+  career.LoadModSettings();
+  slots.Activate(1, true);
+  SessionCar& player = slots.cars[0];
+  slots.SetVehicleByIndex(player, FindVehicleByFile("A9.veh")->listIndex);
+  auto drive = [&](const char* track, std::int32_t type, std::int32_t laps, float best) {
+    links.sceneFile = track[0] != '\0' ? config.TracksDir + track + "\\" + track + ".scn" : std::string();
+    game.sessionType = type;
+    player.completedLaps = laps;
+    player.bestLap = best;
+    career.UpdateTrackStats();
+  };
+  drive("Alder", 5, 4, 91.0f);
+  drive("Alder", 10, 12, 90.5f);
+  drive("Alder", 11, 10, 92.0f);
+  drive("AlderNight", 10, 3, -1.0f);  // the same track: the same statistic
+  drive("", 10, 5, 80.0f);           // no scene: the laps count all the same
+  drive("Brisk", 1, 2, 70.0f);
+  EXPECT_EQ(career.TotalLaps, 36);
+  ASSERT_EQ(career.trackStats.size(), 2u);
+  const PlayerTrackStat& alder = *career.trackStats[0];
+  EXPECT_EQ(alder.TrackName, "Alder");
+  EXPECT_EQ(alder.TrackFile, config.TracksDir + "Alder\\Alder");
+  ASSERT_EQ(alder.classRecords.size(), 2u);
+  for (const ClassRecord& record : alder.classRecords) {
+    EXPECT_EQ(record.laps, 29);
+    EXPECT_FLOAT_EQ(record.bestLap, 90.5f);
+    EXPECT_FLOAT_EQ(record.bestQualifyingLap, 91.0f);
+    EXPECT_FLOAT_EQ(record.bestRaceLap, 90.5f);
+  }
+  EXPECT_EQ(alder.classRecords[0].vehicleClass, "*");
+  EXPECT_EQ(alder.classRecords[1].vehicleClass, "GT1");  // the category leaf
+  const ClassRecord& brisk = career.trackStats[1]->classRecords[0];
+  EXPECT_FLOAT_EQ(brisk.bestLap, 70.0f);
+  EXPECT_FLOAT_EQ(brisk.bestRaceLap, -1.0f);
+
+  slots.playerSlot = -1;
+  drive("Alder", 10, 50, 10.0f);
+  EXPECT_EQ(career.TotalLaps, 36);
+  career.SortTrackStats();
+  EXPECT_EQ(career.trackStats[0]->TrackName, "Alder");
+}
+
+TEST_F(CareerTest, AwardsFollowTheOpponentsBeatenAndTheShareOfDriving) {
+  InstallMod("SeasonScoringInfo\n{\n  P1 = 10\n  P2 = 6\n}\n");
+  career.LoadModSettings();
+  playerFile.settingsType.Set(kModeGrandPrix);
+  playerFile.aiDriverStrength[kModeCurrent].Set(100);
+  // The player in slot 0 at its place, the others behind or ahead in slot order.
+  auto field = [&](std::int32_t playerPlace, std::int32_t cars) {
+    for (SessionCar& car : slots.cars) car.controlKind = SessionCar::kEmpty;
+    slots.Activate(cars, true);
+    for (std::int32_t slot = 0; slot < cars; ++slot) {
+      SessionCar& car = slots.cars[static_cast<std::size_t>(slot)];
+      car.place = slot == 0 ? playerPlace : (slot < playerPlace ? slot : slot + 1);
+      car.completedLaps = 10;
+      car.bestLap = 90.0f;
+      car.finishStatus = SessionCar::kFinished;
+    }
+    links.playerDriven = 3.0f;
+    links.computerDriven = 1.0f;
+    career.Money = career.Experience = 0;
+  };
+  struct Case {
+    const char* what;
+    std::int32_t session, place, cars;
+    float playerDriven;
+    std::int32_t money;
+  };
+  const Case cases[] = {
+      // win: 2.01 x 0.75 x 32 = 48.2; points: 6 / 2.1 x 2.01 x 0.75 x 192 = 827.0
+      {"second of four beats two", 10, 2, 4, 3.0f, 48 + 827},
+      // base 0.01 alone: 0.01 x 0.75 x 128 = 0.96; points 10 / 0.1 x 0.01 x 0.75 x 192 = 144
+      {"a win with nobody beaten", 10, 1, 1, 3.0f, 1 + 144},
+      {"the computer drove the whole race", 10, 1, 4, 0.0f, 0},
+      // pole: three opponents of strength 1 x 32 x 0.75
+      {"pole", 5, 1, 4, 3.0f, 72},
+      // two beaten, each 1/4 of the field with a lap: 2 x 0.5 x 0.75 x 8
+      {"second in qualifying", 5, 2, 4, 3.0f, 6},
+  };
+  for (const Case& test : cases) {
+    field(test.place, test.cars);
+    links.playerDriven = test.playerDriven;
+    game.sessionType = test.session;
+    if (test.session == 5) {
+      career.AwardQualifyingResult();
+    } else {
+      career.AwardRaceResult();
+    }
+    EXPECT_EQ(career.Money, test.money) << test.what;
+  }
+
+  field(1, 2);
+  SessionCar& other = slots.cars[1];
+  EXPECT_FLOAT_EQ(career.OpponentStrength(other), 1.0f);
+  playerFile.aiDriverStrength[kModeCurrent].Set(120);  // 1 + 0.2 / (1 - 70 x 0.005)
+  EXPECT_NEAR(career.OpponentStrength(other), 1.0f + 0.2f / 0.65f, 1e-5f);
+  other.controlKind = SessionCar::kRemote;  // remote drivers count at full strength
+  EXPECT_FLOAT_EQ(career.OpponentStrength(other), 1.0f);
+  links.ratings[1] = 2.0f;  // (2 / 1) cubed
+  EXPECT_FLOAT_EQ(career.OpponentStrength(other), 8.0f);
+  other.finishStatus = SessionCar::kRetired;  // at most 1.5
+  EXPECT_FLOAT_EQ(career.OpponentStrength(other), 1.5f);
 }
 
 }  // namespace

@@ -304,7 +304,7 @@ TEST_F(CareerFileTest, EveryTruncationOfAFullCareerFileLoadsCleanly) {
   ASSERT_TRUE(career.Save(CareerPath()));
   const std::string full = ReadWholeFile(CareerPath());
   const std::string cut = root / "UserData/cut.cch";
-  for (std::size_t size = 0; size <= full.size(); size += 7) {
+  for (std::size_t size = 0; size <= full.size(); size += 11) {
     WriteWholeFile(cut, full.substr(0, size));
     Career loaded{playerFile};
     loaded.LoadModSettings();

@@ -2,22 +2,28 @@
 // A temporary installation for the career tests: the content folders of
 // ContentFixture with four vehicles and three tracks, a mod data file read
 // into the global data tree, a profile folder, the player file and its
-// career joined through links the way the program joins them, and a
-// scripted session.
+// career joined through links the way the program joins them, and vehicle
+// slots (TestSlots) for a scripted session.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/config.h"
 #include "app/game.h"
 #include "contentfixture.h"
+#include "sessionfixture.h"
 #include "foundation/randgenerator.h"
 #include "platform/paths.h"
 #include "profile/career.h"
 #include "profile/careerlinks.h"
 #include "profile/playerfile.h"
 #include "profile/playerfilelinks.h"
+#include "profile/sessioncar.h"
+#include "profile/sessionslots.h"
 #include "profile/scenelist.h"
 #include "profile/treelookups.h"
 #include "profile/upgradelist.h"
@@ -25,18 +31,14 @@
 #include "scopedenvironment.h"
 
 // The player file's and the career's links, answered from the real lists and
-// the test's career, with a session and slots the test scripts and watches.
+// the test's career, with lap leads, ratings, driving amounts and the loaded
+// scene that the test scripts.
 class CareerTestLinks : public PlayerFileLinks, public CareerLinks {
  public:
   explicit CareerTestLinks(Career& career) : career_(career) {}
 
   // Player file.
   bool SessionResultReady() override { return true; }
-  void LoadMod(PlayerFile& playerFile, const char* mod, const char* season, int flag) override {
-    modLoads.push_back(std::string(mod) + "|" + season);
-    PlayerFileLinks::LoadMod(playerFile, mod, season, flag);
-    contentSettings.season = season;
-  }
   DataNode* CurrentSeason() override { return FindCurrentSeason(); }
   void StoreCurrentScene(PlayerFile& playerFile) override {
     if (const SceneEntry* scene = sceneList.Current()) playerFile.sceneFile.Set((scene->scenePath + ".SCN").c_str());
@@ -80,25 +82,40 @@ class CareerTestLinks : public PlayerFileLinks, public CareerLinks {
   void ReadCareer(const std::string& path) override { career_.Load(path); }
 
   // Career.
-  const SessionState& Session() override { return session; }
-  void AssignSlot(const SlotAssignment& assignment) override { assigned.push_back(assignment); }
-  void SetSlotControlKind(std::int32_t slot, std::int32_t kind) override { controlKinds.push_back({slot, kind}); }
-  // The first `count` listed vehicles other than the player's, in list order.
-  std::int32_t GenerateOpponents(std::int32_t count, const char* vehicleFile, const char*,
-                                 std::vector<std::int32_t>& indices) override {
-    for (std::int32_t i = 0; i < vehicleList.Count() && static_cast<std::int32_t>(indices.size()) < count; ++i) {
-      if (vehicleList.Entry(i)->fileName != vehicleFile) indices.push_back(i);
-    }
-    return static_cast<std::int32_t>(indices.size());
+  bool LedLap(const SessionCar& car, std::int32_t lap) override {
+    const auto found = lapsLed.find(car.slotId);
+    return found != lapsLed.end() && lap < static_cast<std::int32_t>(found->second.size()) &&
+           found->second[static_cast<std::size_t>(lap)];
   }
+  float PerformanceRating(const SessionCar& car) override {
+    const auto found = ratings.find(car.slotId);
+    return found != ratings.end() ? found->second : 1.0f;
+  }
+  void DrivingAmounts(const SessionCar&, float& player, float& computer) override {
+    player = playerDriven;
+    computer = computerDriven;
+  }
+  std::string LoadedSceneFile() override { return sceneFile; }
 
-  SessionState session;
-  std::vector<std::string> modLoads;
-  std::vector<SlotAssignment> assigned;
-  std::vector<std::pair<std::int32_t, std::int32_t>> controlKinds;
+  std::map<std::int32_t, std::vector<bool>> lapsLed;
+  std::map<std::int32_t, float> ratings;  // 1 when not given
+  float playerDriven = 1.0f;
+  float computerDriven = 0.0f;
+  std::string sceneFile;
 
  private:
   Career& career_;
+};
+
+// The content loading as Game::LoadMod reaches it: the mods and seasons asked for.
+class RecordingContentLoading : public ContentLoadingService {
+ public:
+  int LoadMod(const char* modFile, const char* seasonFile, bool saveCareer) override {
+    loads.push_back(std::string(modFile) + "|" + seasonFile + (saveCareer ? "|save" : ""));
+    contentSettings.season = seasonFile;
+    return kLoaded;
+  }
+  std::vector<std::string> loads;
 };
 
 class CareerFixture : public ContentFixture {
@@ -110,14 +127,20 @@ class CareerFixture : public ContentFixture {
     saved_ = {config.SaveDir, config.ControllerDir};
     config.SaveDir = root.folder() + "UserData/";
     config.ControllerDir = root.folder() + "Controller/";
+    std::filesystem::create_directories(root / "UserData");
     SetPlayerFileLinks(&links);
     SetCareerLinks(&links);
+    SetSessionSlots(&slots);
+    savedContent_ = game.modules.content;
+    game.modules.content = &content;
     randGenerator.Seed(1);
     game.sessionType = 1;
   }
   void TearDown() override {
     SetPlayerFileLinks(nullptr);
     SetCareerLinks(nullptr);
+    SetSessionSlots(nullptr);
+    game.modules.content = savedContent_;
     config.SaveDir = saved_[0];
     config.ControllerDir = saved_[1];
     game.sessionType = 1;
@@ -171,7 +194,10 @@ class CareerFixture : public ContentFixture {
   PlayerFile playerFile;
   Career career{playerFile};
   CareerTestLinks links{career};
+  TestSlots slots;
+  RecordingContentLoading content;
 
  private:
   std::array<std::string, 2> saved_;
+  ContentLoadingService* savedContent_ = nullptr;
 };

@@ -1,0 +1,24 @@
+#pragma once
+// Replacing the textures of a named material of the loaded scene (team
+// liveries, sponsor boards), through the scene engine.
+#include <cstdint>
+
+struct Scene;
+struct SceneMaterial;
+struct MaterialLibrary;
+
+// The engine's global material library when a scene is given or the video
+// manager has one loaded; null otherwise.
+MaterialLibrary* MaterialLibraryFor(const Scene* scene);
+
+// Puts the first of tex0, tex1, tex2 (each when given) that loads into the
+// stage of the named material; its number (0, 1 or 2), or -1 when the
+// material does not exist (silently) or none loads (traced).
+int AdjustMaterialTextures(const char* materialName, std::int32_t stage, const char* tex0, const char* tex1,
+                           const char* tex2, bool renameMaterial, const Scene* scene);
+
+// Sets the stage's texture to the file (looked up in the file's own folder
+// and the scene's lists only); with renameMaterial the material takes the
+// file's name without folder and extension, in upper case. 0 when it was
+// replaced, 1 when not (the material keeps its texture).
+int ReplaceMaterialTexture(SceneMaterial* material, std::int32_t stage, const char* textureFile, bool renameMaterial);

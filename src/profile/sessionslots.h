@@ -1,0 +1,71 @@
+#pragma once
+// SessionSlots: the vehicle slots and the running session as the opponent
+// set-up, the starting grid and the session simulation reach them: the
+// dynamics manager's slots and active list, race control's session values and
+// end step, the computer drivers' reference laps, the session clock and the
+// message queues. Those modules lie above this one and register an
+// implementation at start-up (SetSessionSlots); until then the defaults hold,
+// those of a program without them: no slots, no session.
+#include <cstdint>
+
+struct SessionCar;
+struct VehicleMessage;
+
+class SessionSlots {
+ public:
+  static constexpr std::int32_t kSlotCount = 104;
+  static constexpr std::int32_t kSafetyCarSlot = 104;
+
+  virtual ~SessionSlots() = default;
+
+  // The active slots (control kind not -1), in slot order.
+  virtual std::int32_t ActiveCount() { return 0; }
+  virtual SessionCar* Active(std::int32_t /*index*/) { return nullptr; }
+  // Slot 0..103, then the extra slots from 104 (the safety car); null
+  // outside them.
+  virtual SessionCar* Slot(std::int32_t /*number*/) { return nullptr; }
+  virtual std::int32_t ExtraSlotCount() { return 0; }
+  // The slot id of the local player's vehicle; -1 when the session has none.
+  virtual std::int32_t PlayerSlotId() { return -1; }
+  // The number of vehicles of the session, and the active list rebuilt.
+  virtual void SetVehicleCount(std::int32_t /*count*/) {}
+  virtual void RebuildActiveList() {}
+
+  // The slot takes the listed vehicle at that position: its file, index and
+  // driver names (then the slot loads its upgrades and track configuration).
+  // An index outside the list leaves the slot as it was.
+  virtual void SetVehicleByIndex(SessionCar& car, std::int32_t index);
+  // The slot's control kind changes (the slot handles the change).
+  virtual void SetControlKind(SessionCar& car, std::int32_t kind);
+  // The current race's track configuration is applied to the slot's vehicle.
+  virtual void ApplyTrackVehicleConfig(SessionCar& /*car*/) {}
+
+  // The computer drivers' reference values (their reference lap times among
+  // them), once per session.
+  virtual void PreparePerformanceAll() {}
+
+  // Race control: the session's lap count, start and end time, the race
+  // length scale; its session-end update.
+  virtual std::int32_t SessionLapCount() { return 0; }
+  virtual float SessionStartTime() { return 0.0f; }
+  virtual float SessionEndTime() { return 0.0f; }
+  virtual float RaceLengthScale() { return 1.0f; }
+  virtual void SessionEndUpdate(std::int32_t /*flag*/) {}
+
+  // The session clock (seconds).
+  virtual double SessionClock() { return 0.0; }
+  virtual void SetSessionClock(double /*seconds*/) {}
+
+  // Network: the stamp of a record made on this machine; both message queues
+  // emptied.
+  virtual void StampMessage(VehicleMessage& /*record*/) {}
+  virtual void ClearMessageQueues() {}
+
+  // True when the car is the local player's vehicle.
+  bool IsPlayerVehicle(const SessionCar& car);
+};
+
+// The registered slots; the defaults when none are registered.
+SessionSlots& sessionSlots();
+// Registers slots (null: back to the defaults); the caller keeps them alive.
+void SetSessionSlots(SessionSlots* slots);

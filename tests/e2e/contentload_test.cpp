@@ -1,0 +1,69 @@
+// The real program loads its mod at start-up: the sample content, a mod
+// installed since the last start, and a mod it cannot run with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "programrun.h"
+#include "tempfolder.h"
+
+namespace {
+
+// The repository's content folder, from this file's place in tests/.
+std::string ContentFolder() {
+  const std::string source = __FILE__;
+  return source.substr(0, source.rfind("/tests/")) + "/content";
+}
+
+class ContentLoadTest : public ::testing::Test {
+ protected:
+  // An installation: the sample content copied into the program's folder.
+  void SetUp() override {
+    std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
+  }
+  int Run(const char* script = "start\nrun 2\nquit\n") {
+    ProgramRun run(folder.path(), locks.path(), script, {"trace=2"});
+    const int status = run.Wait();
+    trace = run.TraceText();
+    errors = run.Errors();
+    return status;
+  }
+  bool Traced(const std::string& text) const { return trace.find(text) != std::string::npos; }
+
+  TempFolder folder;
+  TempFolder locks;
+  std::string trace;
+  std::string errors;
+};
+
+TEST_F(ContentLoadTest, TheSampleModAndItsContentLoadAtStartUp) {
+  ASSERT_EQ(Run(), 0) << errors << trace;
+  EXPECT_TRUE(Traced("Content found: 2 tracks, 3 vehicles")) << trace;
+  EXPECT_TRUE(Traced("Mod \"MeridianGT.skm\" season \"\": 1 seasons")) << trace;
+  EXPECT_LT(trace.find("Content found"), trace.find("Entered Game::Setup()"));
+  EXPECT_EQ(ReadWholeFile(folder / "UserData/KnownSKMs.ini").find("MeridianGT.skm") == std::string::npos, false);
+}
+
+TEST_F(ContentLoadTest, ANewlyInstalledModIsLoadedAtTheNextStart) {
+  ASSERT_EQ(Run(), 0) << errors << trace;
+  WriteWholeFile(folder / "SKM/Sprint.skm", "Mod Name = Sprint Trophy\nVehicle Filter = GTM\nTrack Filter = GTM\n");
+  ASSERT_EQ(Run(), 0) << errors << trace;
+  EXPECT_TRUE(Traced("Mod \"Sprint.skm\" season \"\"")) << trace;
+  EXPECT_FALSE(Traced("Mod \"MeridianGT.skm\"")) << trace;
+  const std::string known = ReadWholeFile(folder / "UserData/KnownSKMs.ini");
+  EXPECT_NE(known.find("MeridianGT.skm"), std::string::npos) << known;
+  EXPECT_NE(known.find("Sprint.skm"), std::string::npos) << known;
+}
+
+TEST_F(ContentLoadTest, AModWithoutTracksStopsTheStartWithAMessage) {
+  std::filesystem::remove(folder / "SKM/MeridianGT.skm");
+  WriteWholeFile(folder / "SKM/Empty.skm", "Mod Name = Empty\nVehicle Filter = GTM\nTrack Filter = NOTHING\n");
+  EXPECT_NE(Run(), 0);
+  EXPECT_TRUE(Traced("No scene files found")) << trace;
+  EXPECT_NE(errors.find("The mod \"Empty.skm\" has no tracks or no vehicles."), std::string::npos) << errors;
+  EXPECT_FALSE(Traced("Entered Game::Setup()")) << trace;
+  EXPECT_TRUE(Traced("Entered Game::Exit()")) << trace;
+}
+
+}  // namespace
