@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# build.sh <build-folder> <cmake options...>: configures once, then builds.
+# build.sh <build-folder> <cmake options...> [--target <name>]: configures
+# once, then builds (everything, or the named target).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"; shift
+target=()
+options=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = "--target" ]; then target=(--target "$2"); shift 2; else options+=("$1"); shift; fi
+done
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velora-ccache}"
 if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja "${options[@]}" >/dev/null
 fi
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "$(nproc)" "${target[@]}"

@@ -6,7 +6,7 @@
 #include "foundation/filestream.h"
 #include "foundation/trace.h"
 
-constinit TextTable textTable;
+TextTable textTable;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 
-constinit Trace trace;
+Trace trace;
 
 namespace {
 

@@ -100,7 +100,7 @@ bool SparseSymmetricSolver::Solve(double* const* rows, double* rightSide, std::i
     double* const rowI = rows[i];
     const double original = rowI[i];
     const auto [diagonalCount, diagonalList] = take(column);
-    const double pivot = original - SumOfTerms(diagonalCount, [&](std::int32_t k) {
+    const double pivot = original - SumOfTerms(diagonalCount, [&, diagonalList = diagonalList](std::int32_t k) {
                            const std::int32_t p = diagonalList[k];
                            return rowI[p] * rows[p][i];
                          });
@@ -111,7 +111,7 @@ bool SparseSymmetricSolver::Solve(double* const* rows, double* rightSide, std::i
       const std::int32_t r = *column++;
       double* const rowR = rows[r];
       const auto [count, list] = take(column);
-      const double value = rowR[i] - SumOfTerms(count, [&](std::int32_t k) {
+      const double value = rowR[i] - SumOfTerms(count, [&, list = list](std::int32_t k) {
                              const std::int32_t p = list[k];
                              return rows[p][i] * rowR[p];
                            });
@@ -119,7 +119,7 @@ bool SparseSymmetricSolver::Solve(double* const* rows, double* rightSide, std::i
       rowI[r] = d * value;
     }
     const auto [forwardCount, forwardList] = take(forward);
-    b[i] = d * (b[i] - SumOfTerms(forwardCount, [&](std::int32_t k) {
+    b[i] = d * (b[i] - SumOfTerms(forwardCount, [&, forwardList = forwardList](std::int32_t k) {
                   const std::int32_t p = forwardList[k];
                   return rowI[p] * b[p];
                 }));
@@ -128,7 +128,7 @@ bool SparseSymmetricSolver::Solve(double* const* rows, double* rightSide, std::i
     const double* const rowI = rows[i];
     const std::uint8_t* backward = backwardLists_.data() + backwardStart_[static_cast<std::size_t>(i)];
     const auto [count, list] = take(backward);
-    b[i] -= SumOfTerms(count, [&](std::int32_t k) {
+    b[i] -= SumOfTerms(count, [&, list = list](std::int32_t k) {
       const std::int32_t c = list[k];
       return rowI[c] * b[c];
     });
