@@ -7,21 +7,13 @@
 // their steps only trace their entry.
 #include "app/game.h"
 #include "menus/options.h"
+#include "profile/career.h"
 #include "profile/contentloader.h"
 #include "profile/playerfile.h"
-#include "profile/playerfilelinks.h"
+#include "profile/profilewiring.h"
 #include "scene/vidman.h"
 
 namespace {
-
-// The player file's links into the rest of the program: a profile's mod is
-// loaded by the content loading.
-class ProgramPlayerFileLinks final : public PlayerFileLinks {
- public:
-  void LoadMod(PlayerFile& /*playerFile*/, const char* mod, const char* season, int flag) override {
-    game.LoadMod(mod, season, flag != 0);
-  }
-};
 
 struct GlobalObjects {
   GlobalObjects() {
@@ -54,18 +46,19 @@ struct GlobalObjects {
         .graphicsDevice = &graphicsDevice,
         .content = &contentLoader,
     };
-    SetPlayerFileLinks(&playerFileLinks);
+    WireProfileModules(playerFile, career, contentLoader);
   }
-  ~GlobalObjects() { SetPlayerFileLinks(nullptr); }
+  ~GlobalObjects() { UnwireProfileModules(); }
 
   // AI database; cameras; collision objects and the search grid.
   AIDatabaseService aiDatabase;
   CamManService camMan;
   CollisionObjectsService collisionObjects;
   SearchGridService searchGrid;
-  // Replay manager, player file, dynamics manager.
+  // Replay manager, player file and its career, dynamics manager.
   ReplayService replay{"Replay"};
   PlayerFile playerFile;
+  Career career{playerFile};
   DynManService dynMan{"DynMan"};
   // Race control, the video manager, the two vehicle-message queues.
   StewardService steward{"Steward"};
@@ -92,9 +85,8 @@ struct GlobalObjects {
   LapSectorsService lapSectors;
   WeatherService weather;
   GraphicsDeviceService graphicsDevice;
-  // The content loading of the player's mod, and the player file's links.
+  // The content loading of the player's mod.
   ContentLoader contentLoader{playerFile};
-  ProgramPlayerFileLinks playerFileLinks;
 };
 
 GlobalObjects globalObjects;

@@ -237,6 +237,17 @@ void Career::StoreProfileValues(const CareerProfileValues& values) {
   MultiPlayerAIStrength = values.multiplayerStrength;
 }
 
+CareerProfileValues Career::ProfileValues() const {
+  CareerProfileValues values;
+  values.vehicleFile = SinglePlayerVehicle;
+  values.singlePlayerFilter = SinglePlayerFilter;
+  values.multiplayerFilter = MultiPlayerFilter;
+  values.aiRealism = AIRealism;
+  values.singlePlayerStrength = SinglePlayerAIStrength;
+  values.multiplayerStrength = MultiPlayerAIStrength;
+  return values;
+}
+
 // ---------------------------------------------------------------------------
 // Seasons
 

@@ -117,8 +117,10 @@ class Career {
   // Settings.
   void LoadModSettings();
   void UpdateOpponentFilter();
-  // The profile's texts and AI settings kept with the career when it is saved.
+  // The profile's texts and AI settings kept with the career when it is
+  // saved, and back (-1 for an AI setting none was kept of).
   void StoreProfileValues(const CareerProfileValues& values);
+  CareerProfileValues ProfileValues() const;
 
   // Seasons.
   Season* CurrentSeason() const;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "foundation/configline.h"
+#include "foundation/numberformat.h"
 #include "foundation/textreader.h"
 
 int ReadCareerLine(TextReader& reader, ConfigLine& line) {
@@ -66,12 +67,13 @@ std::optional<std::int32_t> LeadingInt(const char* text) {
 }
 
 std::string OneDecimalText(float value) {
+  // From 2^24 on a float has no fraction, so the text is its whole number;
+  // written here in full, since the display form cuts long texts.
+  constexpr float kWholeFloats = 16777216.0f;
+  if (std::fabs(value) < kWholeFloats) return FormatOneDecimal(value, false);
   char text[64];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
-  std::string result = text;
-  if (result.size() >= 2 && result.compare(result.size() - 2, 2, ".0") == 0) result.resize(result.size() - 2);
-  if (result == "-0") result = "0";
-  return result;
+  std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
+  return text;
 }
 
 std::string FileSafeText(std::string_view text) {

@@ -6,11 +6,8 @@
 // the video manager loaded. Those modules register an implementation at
 // start-up (SetCareerLinks); until then the defaults hold, those of a program
 // without them: nobody led a lap, no ratings, nobody drove, no scene.
-//
-// Also the session helpers the career and the scoring share.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 struct SessionCar;
 
@@ -33,17 +30,5 @@ CareerLinks& careerLinks();
 // Registers links (null: back to the defaults); the caller keeps them alive.
 void SetCareerLinks(CareerLinks* links);
 
-// Session types 5-8 are qualifying sessions, 10-13 races.
-constexpr bool IsQualifyingSessionType(std::int32_t type) { return type >= 5 && type <= 8; }
-constexpr bool IsRaceSessionType(std::int32_t type) { return type >= 10 && type <= 13; }
-
-// The active cars of the session, in slot order.
-std::vector<SessionCar*> ActiveCars();
-// The local player's car; null when the session has none.
-SessionCar* LocalPlayerCar();
-// The active car at that place (1 = first); null when none is.
-SessionCar* CarAtPlace(std::int32_t place);
 // The laps the car led among its first min(lap records, completed laps).
 std::int32_t LapsLed(const SessionCar& car);
-// True while a replay plays back.
-bool ReplayIsPlaying();

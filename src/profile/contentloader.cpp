@@ -20,10 +20,10 @@
 #include "foundation/trace.h"
 #include "platform/paths.h"
 #include "profile/career.h"
-#include "profile/contentsettings.h"
 #include "profile/contenttext.h"
 #include "profile/modlist.h"
 #include "profile/nationalitylist.h"
+#include "profile/playerfilelinks.h"
 #include "profile/playerfile.h"
 #include "profile/scenelist.h"
 #include "profile/season.h"
@@ -75,24 +75,6 @@ std::string FindModPath(const std::string& mod) {
   return finder.First() ? std::string(finder.GetName()) : *direct;
 }
 
-// The content lists' record of the player's choices, from the player file
-// and back (until the player file keeps that record itself).
-void SettingsFromProfile(const PlayerFile& profile) {
-  contentSettings.season = profile.season.value.Text();
-  contentSettings.sceneFile = profile.sceneFile.value.Text();
-  contentSettings.sceneDescription = profile.sceneDescription.value.Text();
-  contentSettings.aiDatabaseFile = profile.aiDatabaseFile.value.Text();
-  contentSettings.vehicleFile = profile.vehicleFile.value.Text();
-  contentSettings.team = profile.team.value.Text();
-  contentSettings.playerLivery = profile.playerLivery.value.Text();
-}
-
-void ProfileFromSettings(PlayerFile& profile) {
-  profile.vehicleFile.Set(contentSettings.vehicleFile);
-  profile.team.Set(contentSettings.team);
-  profile.playerLivery.Set(contentSettings.playerLivery);
-}
-
 std::int32_t CountSeasons() {
   std::int32_t seasons = 0;
   for (const DataNode* entry = dataTree.firstChild; entry != nullptr; entry = entry->nextSibling)
@@ -121,7 +103,7 @@ int ContentLoader::LoadMod(const char* modFile, const char* seasonFile, bool sav
 
   int result = kLoaded;
   bool modChanged = false;
-  ModChoices choices;
+  std::optional<CareerProfileValues> choices;
   if (!mod.empty() && !StrIEqual(mod.c_str(), loadedMod.c_str())) {
     AppUIService& ui = *game.modules.appUI;
     const std::int32_t cursor = ui.GetCursor();
@@ -154,7 +136,7 @@ int ContentLoader::LoadMod(const char* modFile, const char* seasonFile, bool sav
   }
 
   const bool seasonChanged = ChangeSeason(season, modChanged);
-  if (modChanged || seasonChanged) ApplyChanges(modChanged ? &choices : nullptr);
+  if (modChanged || seasonChanged) ApplyChanges(choices ? &*choices : nullptr);
   return result;
 }
 
@@ -315,23 +297,15 @@ bool ContentLoader::ChangeSeason(const std::string& season, bool modChanged) {
     seasonChecksum = kNoSeasonChecksum;
     changed = true;
   }
-  contentSettings.season = playerFile.season.value.Text();
   return changed;
 }
 
-ContentLoader::ModChoices ContentLoader::TakeCareerChoices() const {
-  ModChoices choices;
-  if (career == nullptr) return choices;
-  choices.vehicleFile = career->SinglePlayerVehicle;
-  choices.singlePlayerFilter = career->SinglePlayerFilter;
-  choices.multiplayerFilter = career->MultiPlayerFilter;
-  choices.aiRealism = career->AIRealism;
-  choices.singlePlayerStrength = career->SinglePlayerAIStrength;
-  choices.multiplayerStrength = career->MultiPlayerAIStrength;
-  return choices;
+std::optional<CareerProfileValues> ContentLoader::TakeCareerChoices() const {
+  if (career == nullptr) return std::nullopt;
+  return career->ProfileValues();
 }
 
-void ContentLoader::ApplyChanges(const ModChoices* choices) {
+void ContentLoader::ApplyChanges(const CareerProfileValues* choices) {
   PlayerFile& profile = playerFile;
   vehicleFilterList.Build(-1, nullptr);
   game.modules.gameStats->ApplyModServiceLocation();
@@ -380,9 +354,8 @@ void ContentLoader::ApplyChanges(const ModChoices* choices) {
   if (!team.empty()) vehicleChoiceList.SelectByName(team.c_str(), false);
   skinList.SelectChoiceByName(profile.helmet.value.Text());
   nationalityList.SelectChoiceByName(profile.nationality.value.Text());
-  SettingsFromProfile(profile);
-  vehicleFilterList.SelectByFile(profile.vehicleFile.value.Text(), contentSettings);
-  ProfileFromSettings(profile);
+  const std::string vehicleFile = profile.vehicleFile.value.Text();
+  vehicleFilterList.SelectByFile(vehicleFile.c_str(), profile);
   TRACE(1, "Mod \"%s\" season \"%s\": %d seasons (%d from add-on files)", loadedMod.c_str(),
         profile.season.value.Text(), CountSeasons(), static_cast<int>(addOnFiles.size()));
 }

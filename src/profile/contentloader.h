@@ -18,6 +18,7 @@
 // mod comes back (or, at start-up, nothing is loaded and LoadStartupMod
 // reports it). Main thread only.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 
 class Career;
 class PlayerFile;
+struct CareerProfileValues;
 
 class ContentLoader final : public ContentLoadingService {
  public:
@@ -69,16 +71,6 @@ class ContentLoader final : public ContentLoadingService {
   std::int32_t seasonChecksum = kNoSeasonChecksum;
 
  private:
-  // The per-mod choices a career keeps with a profile.
-  struct ModChoices {
-    std::string vehicleFile;
-    std::string singlePlayerFilter;
-    std::string multiplayerFilter;
-    float aiRealism = -1.0f;
-    std::int32_t singlePlayerStrength = -1;
-    std::int32_t multiplayerStrength = -1;
-  };
-
   // Reads the mod into the data tree and builds its content. kLoaded,
   // kModUnreadable (nothing of it stays in the tree) or kNoContent.
   int ReadMod(const std::string& path);
@@ -86,9 +78,11 @@ class ContentLoader final : public ContentLoadingService {
   void RestorePreviousMod(const std::string& previousPath);
   // Step 4: the season; true when it changed.
   bool ChangeSeason(const std::string& season, bool modChanged);
-  // Step 5: filters, per-mod choices and the choice lists.
-  void ApplyChanges(const ModChoices* choices);
-  ModChoices TakeCareerChoices() const;
+  // Step 5: filters, the per-mod choices a career keeps with a profile (null:
+  // none) and the choice lists.
+  void ApplyChanges(const CareerProfileValues* choices);
+  // The career's per-mod choices; none without a career.
+  std::optional<CareerProfileValues> TakeCareerChoices() const;
   // Tells the user why the program cannot start.
   void ReportStartupFailure() const;
 

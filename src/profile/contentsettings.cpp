@@ -1,3 +1,18 @@
 #include "profile/contentsettings.h"
 
-ContentSettings contentSettings;
+#include "profile/playerfileitems.h"
+
+namespace {
+
+PlayerFileItems* registered = nullptr;
+
+PlayerFileItems& SpareItems() {
+  static PlayerFileItems spare;
+  return spare;
+}
+
+}  // namespace
+
+PlayerFileItems& contentSettings() { return registered != nullptr ? *registered : SpareItems(); }
+
+void SetContentSettings(PlayerFileItems* items) { registered = items; }

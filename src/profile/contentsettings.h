@@ -1,17 +1,14 @@
 #pragma once
-// The player's content choices that the content lists read and write: the
-// player file's texts of the same names. The player file takes them over;
-// until then this one record stands for the global player file.
-#include <string>
+// The player's content choices that the content lists read and write are the
+// player file's own items: "Season", "Scene File", "Scene Description", "AI
+// Database File", "Vehicle File", "Team" and "Player Livery". The program
+// registers its player file at start-up (SetContentSettings, done by
+// WireProfileModules); until one is registered, the items of a spare record
+// stand in, with the defaults of a program that has no player file.
+class PlayerFileItems;
 
-struct ContentSettings {
-  std::string season;            // "Season": the current season (file) name
-  std::string sceneFile;         // "Scene File"
-  std::string sceneDescription;  // "Scene Description": race key of the current scene
-  std::string aiDatabaseFile;    // "AI Database File"
-  std::string vehicleFile;       // "Vehicle File"
-  std::string team;              // "Team"
-  std::string playerLivery;      // "Player Livery"
-};
-
-extern ContentSettings contentSettings;
+// The registered player file's items; the spare ones when none is registered.
+PlayerFileItems& contentSettings();
+// Registers the items (null: back to the spare ones); the caller keeps them
+// alive.
+void SetContentSettings(PlayerFileItems* items);

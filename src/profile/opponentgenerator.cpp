@@ -11,13 +11,14 @@
 #include "foundation/randgenerator.h"
 #include "foundation/textutil.h"
 #include "foundation/trace.h"
+#include "profile/career.h"
 #include "profile/contentsettings.h"
 #include "profile/driverfile.h"
 #include "profile/opponentlist.h"
+#include "profile/playerfileitems.h"
 #include "profile/seasonraces.h"
 #include "profile/vehicleentry.h"
 #include "profile/vehiclefilterlist.h"
-#include "profile/vehiclelist.h"
 
 namespace {
 
@@ -55,14 +56,6 @@ void CountClasses(std::vector<ClassLimit>& limits, const VehicleEntry& vehicle) 
   }
 }
 
-// The listed vehicle of a file, leaving the vehicle list's cursor alone.
-const VehicleEntry* InstalledVehicle(const char* file) {
-  const std::int32_t found = vehicleList.found;
-  const VehicleEntry* vehicle = FindVehicleByFile(file);
-  vehicleList.found = found;
-  return vehicle;
-}
-
 }  // namespace
 
 bool HasClassWord(const char* text, const char* word) {
@@ -94,18 +87,18 @@ std::int32_t GenerateOpponents(std::int32_t count, std::int32_t givenCount, cons
   }
 
   // The players' vehicles start with a higher score: they are chosen last.
-  const char* profileVehicle = contentSettings.vehicleFile.c_str();
+  const std::string profileVehicle = contentSettings().vehicleFile.value.Text();
   std::vector<std::int32_t> score(static_cast<std::size_t>(candidates), 0);
   for (std::int32_t j = 0; j < candidates; ++j) {
     const std::string& file = vehicleFilterList.GetVehicle(j)->fileName;
     for (const char* g : given) {
       if (!SameVehicleFile(g, file.c_str())) continue;
       score[static_cast<std::size_t>(j)] += 2;
-      if (SameVehicleFile(g, profileVehicle)) score[static_cast<std::size_t>(j)] += 1;
+      if (SameVehicleFile(g, profileVehicle.c_str())) score[static_cast<std::size_t>(j)] += 1;
     }
   }
   for (const char* g : given) {
-    if (const VehicleEntry* vehicle = InstalledVehicle(g)) {
+    if (const VehicleEntry* vehicle = Career::InstalledVehicle(g)) {
       CountClasses(limits, *vehicle);
     } else {
       TRACE(1, "Could not find vehicle data for player");

@@ -24,6 +24,7 @@
 #include "profile/knownmods.h"
 #include "profile/playerfilelinks.h"
 #include "profile/playerprofiles.h"
+#include "profile/sessionslots.h"
 #include "profile/treelookups.h"
 
 namespace {
@@ -55,13 +56,6 @@ std::string MakeCommentBox() {
     box += line + "*\n";
   }
   return box + rule;
-}
-
-// The key-form names of the race sessions (types 10 to 13).
-const char* RaceSessionKey(std::int32_t sessionType) {
-  constexpr std::array<const char*, 4> kNames = {"Race", "Race2", "Race3", "Race4"};
-  if (sessionType < 10 || sessionType > 13) return "Unknown";
-  return kNames[static_cast<std::size_t>(sessionType - 10)];
 }
 
 // The values of the difficulty preset, levels 1 to 5.
@@ -236,7 +230,7 @@ void PlayerFile::LoadRaceLengths() {
   const DataNode* raceNode = links.CurrentSeasonRace();
   const DataNode* seasonNode = links.CurrentSeason();
   const DataNode* scoring = dataTree.FindChild("DefaultScoring");
-  const std::string session = RaceSessionKey(std::max(game.sessionType, 10));
+  const std::string session = SessionName(std::max<std::int32_t>(game.sessionType, Game::kRace1), false);
   // The session's own key, else the general race key.
   auto find = [&](const char* suffix) -> const DataNode* {
     const DataNode* node = FindNodeInTrees((session + suffix).c_str(), raceNode, seasonNode, scoring, true);
@@ -416,15 +410,17 @@ void PlayerFile::RecordSessionResult() {
   PlayerFileLinks& links = playerFileLinks();
   if (!links.SessionResultReady()) return;
   const std::int32_t type = game.sessionType;
-  if (type >= 5 && type <= 8) {
+  if (IsQualifyingSessionType(type)) {
     links.AwardQualifyingResult();
-  } else if (type >= 10 && type <= 13) {
+  } else if (IsRaceSessionType(type)) {
     links.AwardRaceResult();
   } else {
     return;
   }
   if (settingsType.value == kModeChampionship) links.RecordSeasonSession();
 }
+
+void PlayerFile::UpdateCareerTrackStats() { playerFileLinks().UpdateTrackStats(); }
 
 int PlayerFile::SaveCareer() {
   PlayerFileLinks& links = playerFileLinks();
@@ -622,6 +618,8 @@ std::string PlayerFile::GetFolder() const {
 }
 
 std::string PlayerFile::CareerFilePath() const {
+  // Without a profile there is no folder to keep a career in.
+  if (path.empty()) return {};
   std::string name(PathFileName(std::string_view(gameDescription.value.Text())));
   PathCutExtension(name);
   if (name.empty()) return {};

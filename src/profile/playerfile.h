@@ -100,6 +100,8 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   // At the end of a session: the career's awards, and the season's record in
   // championship mode.
   void RecordSessionResult() override;
+  // At the end of a session: the career's statistics of the track.
+  void UpdateCareerTrackStats() override;
   // 0, or -1 when the career file's path cannot be built or it cannot be
   // written.
   int SaveCareer();
@@ -126,7 +128,7 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   // The folder of `path`, ending with its separator.
   std::string GetFolder() const;
   // The career file: the profile folder, the mod file's name without its
-  // extension and ".cch"; empty when there is no mod name.
+  // extension and ".cch"; empty when there is no mod name or no profile.
   std::string CareerFilePath() const;
   // profileName = the file name of `path` without a final ".PLR".
   void SetNameFromPath();

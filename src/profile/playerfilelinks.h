@@ -2,7 +2,8 @@
 // PlayerFileLinks: what the player file asks of the modules around it, the
 // ones above it in the program (vehicles, race control, network, sound,
 // input, setups) and the content lists and the career of its own subsystem.
-// Those modules register an implementation at start-up (SetPlayerFileLinks);
+// The program registers one implementation at start-up (SetPlayerFileLinks;
+// the profile subsystem's part is ProfilePlayerFileLinks, profilewiring.h);
 // until then the default answers below hold, which are those of a program
 // without that module: no vehicles, no network session, no career.
 #include <cstdint>
@@ -91,6 +92,8 @@ class PlayerFileLinks {
   virtual void AwardRaceResult() {}
   // Records the finished session in the current season, when there is one.
   virtual void RecordSeasonSession() {}
+  // The track statistics of the ending session.
+  virtual void UpdateTrackStats() {}
   virtual void StoreIntoCareer(const CareerProfileValues& /*values*/) {}
   // Resets the career with the mod's career settings.
   virtual void LoadModCareerSettings() {}

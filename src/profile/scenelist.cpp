@@ -17,6 +17,7 @@
 #include "profile/contentsettings.h"
 #include "profile/contenttext.h"
 #include "profile/matchfilter.h"
+#include "profile/playerfileitems.h"
 #include "profile/treelookups.h"
 
 SceneList sceneList;
@@ -231,16 +232,17 @@ void SceneList::Sort() {
   if (const DataNode* order = dataTree.FindChild("SceneOrder"); order != nullptr && order->firstChild != nullptr) {
     SelectByRaceKey(order->firstChild->Name());
   }
-  if (!contentSettings.sceneDescription.empty()) SelectByRaceKey(contentSettings.sceneDescription.c_str());
+  const std::string chosen = contentSettings().sceneDescription.value.Text();
+  if (!chosen.empty()) SelectByRaceKey(chosen.c_str());
 }
 
-void SceneList::SetCurrentRacePaths(ContentSettings* settings) const {
-  ContentSettings& target = settings != nullptr ? *settings : contentSettings;
+void SceneList::SetCurrentRacePaths(PlayerFileItems* settings) const {
+  PlayerFileItems& target = settings != nullptr ? *settings : contentSettings();
   const SceneEntry* scene = Current();
   if (scene == nullptr) return;
-  target.sceneFile = scene->scenePath + ".SCN";
-  target.sceneDescription = scene->raceKey;
-  target.aiDatabaseFile = scene->scenePath + ".AIW";
+  target.sceneFile.Set(scene->scenePath + ".SCN");
+  target.sceneDescription.Set(scene->raceKey);
+  target.aiDatabaseFile.Set(scene->scenePath + ".AIW");
 }
 
 void SceneList::SelectByRaceKey(const char* key) {

@@ -9,7 +9,7 @@
 
 #include "profile/sceneentry.h"
 
-struct ContentSettings;
+class PlayerFileItems;
 
 // A track that passed the last track filter.
 struct FilteredScene {
@@ -29,10 +29,11 @@ class SceneList {
   // the previous scan in the data tree, and orders it. Returns the count.
   std::int32_t Scan();
 
-  // Writes the current scene into the settings (null: the global ones):
-  // "Scene File" = scenePath + ".SCN", "Scene Description" = raceKey, "AI
-  // Database File" = scenePath + ".AIW". Nothing without a current scene.
-  void SetCurrentRacePaths(ContentSettings* settings) const;
+  // Writes the current scene into the player file's items (null: the
+  // registered ones, contentSettings()): "Scene File" = scenePath + ".SCN",
+  // "Scene Description" = raceKey, "AI Database File" = scenePath + ".AIW".
+  // Nothing without a current scene.
+  void SetCurrentRacePaths(PlayerFileItems* settings) const;
   // Stores the position as current, unchecked.
   std::int32_t SetCurrent(std::int32_t position) { return current = position; }
   // Makes current the first scene with that race key (case ignored); no

@@ -10,17 +10,16 @@
 #include "profile/careerlinks.h"
 #include "profile/careernumbers.h"
 #include "profile/sessioncar.h"
+#include "profile/sessionslots.h"
 #include "profile/treelookups.h"
 #include "profile/vehicleentry.h"
 #include "profile/vehiclelist.h"
 
 namespace {
 
-// The key-form names of the race sessions.
-const char* RaceKeyName(std::int32_t type) {
-  static constexpr const char* kNames[] = {"Race", "Race2", "Race3", "Race4"};
-  return IsRaceSessionType(type) ? kNames[type - 10] : "Unknown";
-}
+// The key-form name of a race session ("Race", "Race2", ...); "Unknown" for
+// any other session.
+const char* RaceKeyName(std::int32_t type) { return IsRaceSessionType(type) ? SessionName(type, false) : "Unknown"; }
 
 // The value of a child of "OtherScoringInfo"; 0 when either is missing.
 double OtherScoringValue(const char* key) {

@@ -18,7 +18,6 @@
 #include "foundation/trace.h"
 #include "profile/career.h"
 #include "profile/careerfiletext.h"
-#include "profile/careerlinks.h"
 #include "profile/opponentgenerator.h"
 #include "profile/opponentlist.h"
 #include "profile/careernumbers.h"

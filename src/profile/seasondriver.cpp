@@ -7,7 +7,6 @@
 #include "foundation/trace.h"
 #include "profile/career.h"
 #include "profile/careerfiletext.h"
-#include "profile/careerlinks.h"
 #include "profile/careernumbers.h"
 #include "profile/contenttext.h"
 #include "profile/scoringpoints.h"

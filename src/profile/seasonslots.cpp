@@ -12,7 +12,6 @@
 #include "foundation/randgenerator.h"
 #include "foundation/textutil.h"
 #include "profile/career.h"
-#include "profile/careerlinks.h"
 #include "profile/contenttext.h"
 #include "profile/opponentgenerator.h"
 #include "profile/opponentlist.h"

@@ -7,7 +7,6 @@
 #include "foundation/randgenerator.h"
 #include "foundation/random.h"
 #include "foundation/vehiclemessage.h"
-#include "profile/careerlinks.h"
 #include "profile/playerfile.h"
 #include "profile/sessioncar.h"
 #include "profile/sessionslots.h"

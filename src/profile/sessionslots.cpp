@@ -1,5 +1,6 @@
 #include "profile/sessionslots.h"
 
+#include "app/game.h"
 #include "profile/sessioncar.h"
 #include "profile/vehicleentry.h"
 #include "profile/vehiclelist.h"
@@ -30,3 +31,30 @@ bool SessionSlots::IsPlayerVehicle(const SessionCar& car) {
 SessionSlots& sessionSlots() { return *registered; }
 
 void SetSessionSlots(SessionSlots* slots) { registered = slots != nullptr ? slots : &defaultSlots; }
+
+std::vector<SessionCar*> ActiveCars() {
+  SessionSlots& slots = sessionSlots();
+  std::vector<SessionCar*> cars;
+  const std::int32_t count = slots.ActiveCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (SessionCar* car = slots.Active(i)) cars.push_back(car);
+  }
+  return cars;
+}
+
+SessionCar* LocalPlayerCar() {
+  SessionSlots& slots = sessionSlots();
+  const std::int32_t id = slots.PlayerSlotId();
+  return id >= 0 ? slots.Slot(id) : nullptr;
+}
+
+SessionCar* CarAtPlace(std::int32_t place) {
+  for (SessionCar* car : ActiveCars()) {
+    if (car->place == place) return car;
+  }
+  return nullptr;
+}
+
+bool ReplayIsPlaying() {
+  return game.modules.replay != nullptr && game.modules.replay->GetState() == ReplayService::kPlaying;
+}

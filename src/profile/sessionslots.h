@@ -7,6 +7,7 @@
 // implementation at start-up (SetSessionSlots); until then the defaults hold,
 // those of a program without them: no slots, no session.
 #include <cstdint>
+#include <vector>
 
 struct SessionCar;
 struct VehicleMessage;
@@ -69,3 +70,16 @@ class SessionSlots {
 SessionSlots& sessionSlots();
 // Registers slots (null: back to the defaults); the caller keeps them alive.
 void SetSessionSlots(SessionSlots* slots);
+
+// The session helpers the career, the seasons and the scoring share.
+// Session types (Game::SessionType) 5-8 are qualifying sessions, 10-13 races.
+constexpr bool IsQualifyingSessionType(std::int32_t type) { return type >= 5 && type <= 8; }
+constexpr bool IsRaceSessionType(std::int32_t type) { return type >= 10 && type <= 13; }
+// The active cars of the session, in slot order.
+std::vector<SessionCar*> ActiveCars();
+// The local player's car; null when the session has none.
+SessionCar* LocalPlayerCar();
+// The active car at that place (1 = first); null when none is.
+SessionCar* CarAtPlace(std::int32_t place);
+// True while a replay plays back.
+bool ReplayIsPlaying();

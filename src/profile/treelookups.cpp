@@ -5,6 +5,7 @@
 #include "foundation/datatree.h"
 #include "foundation/textutil.h"
 #include "profile/contentsettings.h"
+#include "profile/playerfileitems.h"
 #include "profile/seasonraces.h"
 
 DataNode* FindNodeInTrees(const char* name, const DataNode* first, const DataNode* second, const DataNode* third,
@@ -17,7 +18,7 @@ DataNode* FindNodeInTrees(const char* name, const DataNode* first, const DataNod
 }
 
 DataNode* FindCurrentSeason() {
-  std::string season = contentSettings.season;
+  std::string season = contentSettings().season.value.Text();
   if (const std::size_t dot = season.rfind('.'); dot != std::string::npos) season.erase(dot);
   if (season.empty()) return nullptr;
   for (DataNode* entry = dataTree.firstChild; entry != nullptr; entry = entry->nextSibling) {

@@ -10,8 +10,8 @@ DataNode* FindNodeInTrees(const char* name, const DataNode* first, const DataNod
                           bool useGlobal);
 
 // The global data tree's top-level "Season" entry whose value equals the
-// current season's name (the settings' season, cut at its last "."), case
-// ignored; null when there is none or no season is chosen.
+// current season's name (the player file's "Season", cut at its last "."),
+// case ignored; null when there is none or no season is chosen.
 DataNode* FindCurrentSeason();
 
 // FindNodeInTrees with the current season race, the current season and the

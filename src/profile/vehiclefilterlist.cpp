@@ -1,12 +1,13 @@
 #include "profile/vehiclefilterlist.h"
 
+#include <string>
 #include <unordered_set>
 
 #include "foundation/textutil.h"
 #include "profile/contentservices.h"
-#include "profile/contentsettings.h"
 #include "profile/contenttext.h"
 #include "profile/matchfilter.h"
+#include "profile/playerfileitems.h"
 #include "profile/vehicleentry.h"
 #include "profile/vehiclelist.h"
 
@@ -103,7 +104,7 @@ std::int32_t VehicleFilterList::SelectAt(std::int32_t position) {
   return vehicle != nullptr && vehicle->listIndex >= 0 ? vehicle->listIndex : 0;
 }
 
-bool VehicleFilterList::SelectByFile(const char* vehicleFile, ContentSettings& settings) {
+bool VehicleFilterList::SelectByFile(const char* vehicleFile, PlayerFileItems& settings) {
   for (std::int32_t position = 0; position < Count(); ++position) {
     if (StrIEqual(GetVehicle(position)->fileName.c_str(), vehicleFile)) {
       current = position;
@@ -113,9 +114,11 @@ bool VehicleFilterList::SelectByFile(const char* vehicleFile, ContentSettings& s
   current = 0;
   if (const VehicleEntry* first = GetVehicle(0)) {
     vehicleList.found = first->listIndex;
-    settings.vehicleFile = first->fileName;
-    settings.team = first->team;
-    vehicleList.SelectPlayerLivery(settings.playerLivery);
+    settings.vehicleFile.Set(first->fileName);
+    settings.team.Set(first->team);
+    std::string livery = settings.playerLivery.value.Text();
+    vehicleList.SelectPlayerLivery(livery);
+    settings.playerLivery.Set(livery);
   }
   return false;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 class VehicleEntry;
-struct ContentSettings;
+class PlayerFileItems;
 
 class VehicleFilterList {
  public:
@@ -42,9 +42,9 @@ class VehicleFilterList {
   std::int32_t IndexAt(std::int32_t position) const { return order[static_cast<std::size_t>(position)]; }
   // True when a vehicle of that file (case ignored) passed the filter; it
   // becomes current. Otherwise the first one becomes current and, when there
-  // is one, the vehicle list's `found` and the settings' vehicle (its file and
-  // team, with the player livery kept valid); false.
-  bool SelectByFile(const char* vehicleFile, ContentSettings& settings);
+  // is one, the vehicle list's `found` and the player file's vehicle ("Vehicle
+  // File" and "Team", with "Player Livery" kept valid); false.
+  bool SelectByFile(const char* vehicleFile, PlayerFileItems& settings);
 
   std::int32_t Count() const { return static_cast<std::int32_t>(order.size()); }
 

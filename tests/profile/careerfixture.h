@@ -22,6 +22,7 @@
 #include "profile/careerlinks.h"
 #include "profile/playerfile.h"
 #include "profile/playerfilelinks.h"
+#include "profile/profilewiring.h"
 #include "profile/sessioncar.h"
 #include "profile/sessionslots.h"
 #include "profile/scenelist.h"
@@ -30,56 +31,16 @@
 #include "profile/vehiclelist.h"
 #include "scopedenvironment.h"
 
-// The player file's and the career's links, answered from the real lists and
-// the test's career, with lap leads, ratings, driving amounts and the loaded
+// The player file's and the career's links: the program's own player-file
+// links (answered from the real lists and the test's career) with a session
+// result always ready, and the lap leads, ratings, driving amounts and loaded
 // scene that the test scripts.
-class CareerTestLinks : public PlayerFileLinks, public CareerLinks {
+class CareerTestLinks : public ProfilePlayerFileLinks, public CareerLinks {
  public:
-  explicit CareerTestLinks(Career& career) : career_(career) {}
+  explicit CareerTestLinks(Career& career) : ProfilePlayerFileLinks(career) {}
 
   // Player file.
   bool SessionResultReady() override { return true; }
-  DataNode* CurrentSeason() override { return FindCurrentSeason(); }
-  void StoreCurrentScene(PlayerFile& playerFile) override {
-    if (const SceneEntry* scene = sceneList.Current()) playerFile.sceneFile.Set((scene->scenePath + ".SCN").c_str());
-  }
-  bool CurrentVehicleFile(std::string& out) override {
-    if (vehicleList.Count() == 0) return false;
-    out = vehicleList.Entry(0)->fileName;
-    return true;
-  }
-  bool FindVehicle(const char* file, VehicleChoice& out) override {
-    const VehicleEntry* entry = FindVehicleByFile(file);
-    if (entry == nullptr) return false;
-    out = {entry->fileName, entry->team, entry->drivers[0]};
-    return true;
-  }
-  bool CareerCanUseVehicle(const char* file) override { return career_.CanUseVehicle(file); }
-  bool CareerOwnedSkin(const char* file, std::string& skin) override {
-    const OwnedVehicle* owned = career_.FindOwnedVehicle(file);
-    if (owned == nullptr || owned->Skin.empty()) return false;
-    skin = owned->Skin;
-    return true;
-  }
-  bool CurrentSeasonValues(ModeValues& out) override {
-    const Season* season = career_.CurrentSeason();
-    if (season == nullptr) return false;
-    out = season->GetChampValues();
-    return true;
-  }
-  bool StoreCurrentSeasonValues(const ModeValues& values) override {
-    Season* season = career_.CurrentSeason();
-    if (season == nullptr) return false;
-    season->SetChampValues(values);
-    return true;
-  }
-  void AwardQualifyingResult() override { career_.AwardQualifyingResult(); }
-  void AwardRaceResult() override { career_.AwardRaceResult(); }
-  void RecordSeasonSession() override { career_.RecordSeasonSessionResult(); }
-  void StoreIntoCareer(const CareerProfileValues& values) override { career_.StoreProfileValues(values); }
-  void LoadModCareerSettings() override { career_.LoadModSettings(); }
-  bool WriteCareer(const std::string& path) override { return career_.Save(path); }
-  void ReadCareer(const std::string& path) override { career_.Load(path); }
 
   // Career.
   bool LedLap(const SessionCar& car, std::int32_t lap) override {
@@ -102,9 +63,6 @@ class CareerTestLinks : public PlayerFileLinks, public CareerLinks {
   float playerDriven = 1.0f;
   float computerDriven = 0.0f;
   std::string sceneFile;
-
- private:
-  Career& career_;
 };
 
 // The content loading as Game::LoadMod reaches it: the mods and seasons asked for.
@@ -112,7 +70,7 @@ class RecordingContentLoading : public ContentLoadingService {
  public:
   int LoadMod(const char* modFile, const char* seasonFile, bool saveCareer) override {
     loads.push_back(std::string(modFile) + "|" + seasonFile + (saveCareer ? "|save" : ""));
-    contentSettings.season = seasonFile;
+    contentSettings().season.Set(seasonFile);
     return kLoaded;
   }
   std::vector<std::string> loads;
@@ -128,6 +86,7 @@ class CareerFixture : public ContentFixture {
     config.SaveDir = root.folder() + "UserData/";
     config.ControllerDir = root.folder() + "Controller/";
     std::filesystem::create_directories(root / "UserData");
+    SetContentSettings(&playerFile);
     SetPlayerFileLinks(&links);
     SetCareerLinks(&links);
     SetSessionSlots(&slots);

@@ -2,7 +2,7 @@
 // A temporary installation for the content lists: the configuration's
 // vehicles, tracks and mods folders point into a temporary folder, the trace
 // log (level 1) is written there too, and the global lists, data tree and
-// settings start empty and are emptied again afterwards.
+// the content choices start empty and are emptied again afterwards.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -16,6 +16,7 @@
 #include "foundation/trace.h"
 #include "profile/contentservices.h"
 #include "profile/contentsettings.h"
+#include "profile/playerfileitems.h"
 #include "profile/scenelist.h"
 #include "profile/vehiclefilterlist.h"
 #include "profile/vehiclelist.h"
@@ -66,6 +67,7 @@ class ContentFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGlobals();
+    SetContentSettings(&choices);
     config.VehiclesDir = root.folder() + "GameData/Vehicles/";
     config.TracksDir = root.folder() + "GameData/Locations/";
     config.GamesDir = root.folder() + "SKM/";
@@ -86,7 +88,7 @@ class ContentFixture : public ::testing::Test {
     vehicleList.found = 0;
     sceneList = SceneList();
     dataTree.DeleteChildren();
-    contentSettings = ContentSettings();
+    SetContentSettings(nullptr);
     SetContentServices(nullptr);
   }
 
@@ -143,4 +145,7 @@ class ContentFixture : public ::testing::Test {
   }
 
   TempFolder root;
+  // The player file's content choices the lists read and write, from their
+  // defaults in each test.
+  PlayerFileItems choices;
 };

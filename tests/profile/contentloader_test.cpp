@@ -45,6 +45,7 @@ class ContentLoaderTest : public ContentFixture {
     game.modules.appUI = &ui;
     game.modules.gameStats = &stats;
     osMan.AttachWindowSystem(platform::CreateHeadlessWindowSystem());
+    SetContentSettings(&playerFile);
     WriteInstallation();
   }
   void TearDown() override {
@@ -230,7 +231,7 @@ TEST_F(ContentLoaderTest, SeasonsAndTheirChecksums) {
   ASSERT_EQ(loader.LoadMod("modb", "Add-ons\\Beta Extra.aos", false), ContentLoadingService::kLoaded);
   EXPECT_STREQ(playerFile.season.value.Text(), "Beta Extra");
   EXPECT_EQ(loader.seasonChecksum, std::stoi(dataTree.FindChild("Season")->GetValue("SeasonSum")));
-  EXPECT_EQ(contentSettings.season, "Beta Extra");
+  EXPECT_STREQ(contentSettings().season.value.Text(), "Beta Extra");
 
   // The same mod with an unknown season changes nothing.
   const auto seasonBefore = loader.seasonChecksum;

@@ -47,7 +47,7 @@ TEST_F(OpponentGeneratorTest, ClassLimitsHoldOverManyRunsAndRatingsAscend) {
     InstallDriver("Driver C" + std::to_string(i), "  QualifyingAbility = " + ability + "\n");
   }
   const std::string player = Listed("C1")->fileName;
-  contentSettings.vehicleFile = player;
+  contentSettings().vehicleFile.Set(player);
 
   int fullA = 0, fullB = 0, rated = 0;
   for (std::uint32_t seed = 1; seed <= 1000; ++seed) {

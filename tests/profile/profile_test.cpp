@@ -363,6 +363,9 @@ TEST_F(ProfileTest, AMissingModIsReplacedByAnInstalledOne) {
   EXPECT_EQ(links.modLoads[0].season, "Winter");
   EXPECT_EQ(links.modLoads[0].flag, 0);
   EXPECT_EQ(alice->CareerFilePath(), alice->GetFolder() + "Velora Circuit.cch");
+  PlayerFile noProfile;  // no folder: no career file either
+  noProfile.gameDescription.Set("Velora Circuit.skm");
+  EXPECT_EQ(noProfile.CareerFilePath(), "");
 
   fs::remove(temp / "SKM/Velora Circuit.skm");
   EXPECT_STREQ(Loaded("Alice")->gameDescription.value.Text(), "Other\\Other.skm");

@@ -56,7 +56,7 @@ TEST_F(SampleContentTest, ModTracksAndVehiclesLoadCleanly) {
   EXPECT_EQ(vehicleFilterList.allClassesFilter, "|GTM");
 
   // The season's own scene order and filter come before the mod's.
-  contentSettings.season = "Meridian GT 2026";
+  contentSettings().season.Set("Meridian GT 2026");
   ASSERT_NE(FindCurrentSeason(), nullptr);
   EXPECT_EQ(FindNamedNode("SceneOrder")->parent, FindCurrentSeason());
   EXPECT_STREQ(FindNamedNode("Min Lap Percentage")->value.Text(), "75");

@@ -121,20 +121,20 @@ TEST_F(SceneListTest, CurrentSceneComesFromTheSceneOrderThenTheProfile) {
   ASSERT_EQ(sceneList.Scan(), 3);
   EXPECT_EQ(sceneList.Current()->raceKey, "PortHalloran");
 
-  contentSettings.sceneDescription = "kestrelridge";
+  contentSettings().sceneDescription.Set("kestrelridge");
   ASSERT_EQ(sceneList.Scan(), 3);
   EXPECT_EQ(sceneList.Current()->raceKey, "KestrelRidge");
   EXPECT_EQ(FindSeasonRace(nullptr), FindSeasonRace("KESTRELRIDGE"));
   EXPECT_STREQ(FindSeasonRace(nullptr)->GetValue("TrackName"), "Kestrel Ridge Raceway");
 
-  ContentSettings other;
+  PlayerFileItems other;
   sceneList.SetCurrentRacePaths(&other);
-  EXPECT_EQ(other.sceneFile, config.TracksDir + "KestrelRidge\\KestrelRidge.SCN");
-  EXPECT_EQ(other.sceneDescription, "KestrelRidge");
-  EXPECT_EQ(other.aiDatabaseFile, config.TracksDir + "KestrelRidge\\KestrelRidge.AIW");
+  EXPECT_EQ(other.sceneFile.value.Text(), config.TracksDir + "KestrelRidge\\KestrelRidge.SCN");
+  EXPECT_STREQ(other.sceneDescription.value.Text(), "KestrelRidge");
+  EXPECT_EQ(other.aiDatabaseFile.value.Text(), config.TracksDir + "KestrelRidge\\KestrelRidge.AIW");
   sceneList.SelectByRaceKey("PortHalloran");
   sceneList.SetCurrentRacePaths(nullptr);
-  EXPECT_EQ(contentSettings.sceneDescription, "PortHalloran");
+  EXPECT_STREQ(contentSettings().sceneDescription.value.Text(), "PortHalloran");
 }
 
 TEST_F(SceneListTest, LookUpsByFileRaceKeyAndEventName) {
@@ -235,14 +235,14 @@ TEST_F(SceneListTest, NamedNodesComeFromTheRaceThenTheSeasonThenTheMod) {
 
   EXPECT_STREQ(FindNamedNode("RaceLaps")->value.Text(), "40");
   EXPECT_STREQ(FindNamedNode("Min Lap Percentage")->value.Text(), "70");
-  contentSettings.season = "Spring Cup.aos";
+  contentSettings().season.Set("Spring Cup.aos");
   EXPECT_EQ(FindCurrentSeason(), spring);
   EXPECT_STREQ(FindNamedNode("Min Lap Percentage")->value.Text(), "90");
-  contentSettings.season = "autumn cup";
+  contentSettings().season.Set("autumn cup");
   EXPECT_EQ(FindCurrentSeason(), autumn);
   EXPECT_STREQ(FindNamedNode("RaceLaps")->value.Text(), "40");
   EXPECT_STREQ(FindNamedNode("SeasonScoringInfo")->firstChild->value.Text(), "12");
-  contentSettings.season = "Winter Cup";
+  contentSettings().season.Set("Winter Cup");
   EXPECT_EQ(FindCurrentSeason(), nullptr);
   EXPECT_EQ(FindNamedNode("Unknown"), nullptr);
   EXPECT_EQ(FindNodeInTrees("RaceLaps", nullptr, nullptr, autumn, false), autumn->firstChild->nextSibling);

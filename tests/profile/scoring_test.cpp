@@ -123,11 +123,11 @@ TEST_F(ScoringTest, TheSeasonRaceOverridesTheSeasonWhichOverridesTheMod) {
   slots.cars[0].bestLap = 100.0f;  // no bonus: position points alone
 
   sceneList.SelectByRaceKey("Alder");
-  contentSettings.season = "Cup";
+  contentSettings().season.Set("Cup");
   EXPECT_FLOAT_EQ(Points(0, -1), 25.0f);
   sceneList.current = -1;
   EXPECT_FLOAT_EQ(Points(0, -1), 15.0f);
-  contentSettings.season.clear();
+  contentSettings().season.Set("");
   EXPECT_FLOAT_EQ(Points(0, -1), 10.0f);
 }
 

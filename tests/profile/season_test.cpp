@@ -39,7 +39,7 @@ class SeasonTest : public CareerFixture {
     career.LoadModSettings();
     career.Money = 100000;
     ASSERT_NE(career.BuyVehicle("A9.veh"), nullptr);
-    contentSettings.season = "Velora Cup";
+    contentSettings().season.Set("Velora Cup");
   }
 
   // The session with the four cars in their slots (opponents 0-2, the
@@ -299,7 +299,7 @@ TEST_F(SeasonTest, TeamPointsAddUpTheTeamsCarsAndTeamsWithEqualPointsShareAPosit
 }
 
 TEST_F(SeasonTest, AMissingRaceFallsBackToTheFirstExistingOne) {
-  contentSettings.season = "Short Cup";
+  contentSettings().season.Set("Short Cup");
   Season* season = career.StartSeason("Short Cup", 0);
   ASSERT_NE(season, nullptr);
   EXPECT_EQ(SeasonRaceCount(), 2);
@@ -311,7 +311,7 @@ TEST_F(SeasonTest, AMissingRaceFallsBackToTheFirstExistingOne) {
   EXPECT_TRUE(Traced("Could not find Nowhere as referenced in SKM/season file"));
   EXPECT_EQ(season->GetRaceInfo(2), nullptr);
   EXPECT_EQ(season->GetRaceInfo(-1), nullptr);
-  contentSettings.season = "No Such Season";
+  contentSettings().season.Set("No Such Season");
   dataTree.DeleteChildren();
   EXPECT_EQ(SeasonRaceCount(), 0);
   EXPECT_EQ(season->GetRaceInfo(0), nullptr);

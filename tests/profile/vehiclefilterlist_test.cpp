@@ -153,19 +153,19 @@ TEST_F(VehicleFilterListTest, SelectByFileFallsBackToTheFirstListedVehicle) {
   }
   vehicleFilterList.Build(-1, nullptr);
   vehicleFilterList.ApplyFilter("LMP", 70, nullptr, false);
-  ContentSettings settings;
+  PlayerFileItems settings;
 
   EXPECT_TRUE(vehicleFilterList.SelectByFile("lmp.veh", settings));
-  EXPECT_EQ(settings.vehicleFile, "");
+  EXPECT_STREQ(settings.vehicleFile.value.Text(), "");
 
   // GT is excluded by the filter: the first listed vehicle becomes the player's.
   vehicleList.found = 0;
   EXPECT_FALSE(vehicleFilterList.SelectByFile("GT.VEH", settings));
   EXPECT_EQ(vehicleFilterList.current, 0);
   EXPECT_EQ(vehicleList.found, 1);
-  EXPECT_EQ(settings.vehicleFile, "LMP.VEH");
-  EXPECT_EQ(settings.team, "LMP Team");
-  EXPECT_EQ(settings.playerLivery, "LMP.dds");
+  EXPECT_STREQ(settings.vehicleFile.value.Text(), "LMP.VEH");
+  EXPECT_STREQ(settings.team.value.Text(), "LMP Team");
+  EXPECT_STREQ(settings.playerLivery.value.Text(), "LMP.dds");
 }
 
 }  // namespace
