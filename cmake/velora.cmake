@@ -17,7 +17,7 @@ endfunction()
 
 # velora_test(<folder> [LIBS <targets>...])
 #   One GoogleTest executable per folder of tests/, built from its *_test.cpp
-#   files, each test registered with CTest. Tests find their fixtures through
+#   files and registered with CTest. Tests find their fixtures through
 #   VELORA_TEST_DATA and the real program through VELORA_BINARY.
 function(velora_test folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -32,6 +32,8 @@ function(velora_test folder)
   target_compile_definitions(${target} PRIVATE
     VELORA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data"
     VELORA_BINARY="$<TARGET_FILE:velora>")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  # One CTest entry per executable: starting a sanitized process per test
+  # would cost more than the tests themselves on a small machine.
+  add_test(NAME ${folder} COMMAND ${target} --gtest_color=no)
+  set_tests_properties(${folder} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -4,7 +4,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON
+# Line tables only (-g1): sanitizer reports keep file and line, builds stay quick.
+bash "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 VELORA_FUZZ_SECONDS="${VELORA_FUZZ_SECONDS:-10}" bash "$root/scripts/fuzz.sh"
 cd "$root/build/asan"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
