@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "physicsexpect.h"
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -10,12 +12,6 @@
 #include "physics/splitcandidate.h"
 
 namespace {
-
-void ExpectNear(const Vector3d& actual, const Vector3d& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST(BoundingSphereTest, TwoPointsGiveTheMidpointAndAHairMoreThanHalfTheDistance) {
   const BoundingSphere s = BoundingSphere::FromTwoPoints({0, 0, 0}, {2, 0, 0});

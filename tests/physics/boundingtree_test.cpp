@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "physicsexpect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -112,12 +114,6 @@ Matrix3d Euler(const Vector3d& angles) {
   Matrix3d m;
   m.FromEuler(angles);
   return m;
-}
-
-void ExpectNear(const Vector3d& actual, const Vector3d& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 bool AllFinite(const std::vector<Contact>& contacts) {

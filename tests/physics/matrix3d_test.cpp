@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "physicsexpect.h"
+
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -10,18 +12,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-void ExpectNear(const Vector3d& actual, const Vector3d& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void ExpectNear(const Matrix3d& actual, const Matrix3d& expected, double tolerance) {
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    ExpectNear(actual.Row(i), expected.Row(i), tolerance);
-  }
-}
 
 // The elementary rotations written out independently of the code under test.
 Matrix3d Rx(double a) {

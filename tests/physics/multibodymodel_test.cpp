@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "physicsexpect.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,16 +17,6 @@
 #include "tempfolder.h"
 
 namespace {
-
-void ExpectNear(const Vector3d& actual, const Vector3d& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void ExpectNear(const Matrix3d& actual, const Matrix3d& expected, double tolerance) {
-  for (int i = 0; i < 3; ++i) ExpectNear(actual.Row(i), expected.Row(i), tolerance);
-}
 
 void ExpectEmpty(MultibodyModel& model) {
   EXPECT_TRUE(model.bodies.empty());

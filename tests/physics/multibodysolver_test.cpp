@@ -3,6 +3,8 @@
 // the sample car.
 #include <gtest/gtest.h>
 
+#include "physicsexpect.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -22,12 +24,6 @@
 namespace {
 
 constexpr double kStep = 1.0 / 360.0;
-
-void ExpectNear(const Vector3d& actual, const Vector3d& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 void LoadText(MultibodyModel& model, const std::string& text) {
   TempFolder folder;

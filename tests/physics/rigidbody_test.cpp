@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "physicsexpect.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -14,12 +16,6 @@ namespace {
 
 constexpr double kStep = 1.0 / 360.0;
 const Vector3d kGravity{0, -9.81, 0};
-
-void ExpectNear(const Vector3d& actual, const Vector3d& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // The bit patterns of every value a step or a revert touches, so that two
 // states compare exactly (-0 differs from 0).

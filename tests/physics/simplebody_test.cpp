@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "physicsexpect.h"
+
 #include <numbers>
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-void ExpectNear(const Vector3d& actual, const Vector3d& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST(SimpleBodyTest, ResetGivesAUnitBodyAtRest) {
   SimpleBody body;

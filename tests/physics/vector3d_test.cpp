@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "physicsexpect.h"
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -9,12 +11,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-void ExpectNear(const Vector3d& actual, const Vector3d& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST(Vector3dTest, PerpendicularToSolvesOrRefuses) {
   struct Case {
