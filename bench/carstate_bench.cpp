@@ -9,7 +9,7 @@
 
 #include "app/carstate.h"
 #include "app/carstateworld.h"
-#include "foundation/vehiclestatemessage.h"
+#include "foundation/messages/vehiclestatemessage.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "app/config.h"
-#include "foundation/datatree.h"
+#include "foundation/datatree/datatree.h"
 #include "platform/process.h"
-#include "profile/scenelist.h"
-#include "profile/vehiclefilterlist.h"
-#include "profile/vehiclelist.h"
+#include "profile/content/scenelist.h"
+#include "profile/content/vehiclefilterlist.h"
+#include "profile/content/vehiclelist.h"
 #include "tempfolder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/game.h"
-#include "foundation/trace.h"
+#include "foundation/base/trace.h"
 #include "standinmodules.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/enginefile.h"
-#include "foundation/masfile.h"
-#include "foundation/maswriter.h"
+#include "foundation/engine/enginefile.h"
+#include "foundation/archives/masfile.h"
+#include "foundation/archives/maswriter.h"
 #include "tempfolder.h"
 
 namespace {

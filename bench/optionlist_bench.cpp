@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/filestream.h"
-#include "foundation/intoption.h"
-#include "foundation/optionlist.h"
+#include "foundation/files/filestream.h"
+#include "foundation/options/intoption.h"
+#include "foundation/options/optionlist.h"
 #include "tempfolder.h"
 
 namespace {

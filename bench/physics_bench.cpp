@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/linearsolver.h"
+#include "foundation/math/linearsolver.h"
 #include "physics/matrix3d.h"
 #include "physics/rigidbody.h"
 

@@ -1,9 +1,10 @@
 # velora_library(<folder> [DEPS <targets>...])
 #   One static library per folder of src/, named velora_<folder>, holding every
-#   .cpp of that folder. Headers are included as "<folder>/<name>.h".
+#   .cpp of that folder and its topic sub-folders. Headers are included as
+#   "<folder>/<topic>/<name>.h" (or "<folder>/<name>.h" where a folder has no topics).
 function(velora_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp")
   if(NOT sources)
     add_library(velora_${folder} INTERFACE)
     target_include_directories(velora_${folder} INTERFACE "${CMAKE_SOURCE_DIR}/src")

@@ -7,10 +7,10 @@
 // their steps only trace their entry.
 #include "app/game.h"
 #include "menus/options.h"
-#include "profile/career.h"
-#include "profile/contentloader.h"
-#include "profile/playerfile.h"
-#include "profile/profilewiring.h"
+#include "profile/career/career.h"
+#include "profile/content/contentloader.h"
+#include "profile/playerfile/playerfile.h"
+#include "profile/wiring/profilewiring.h"
 #include "scene/vidman.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "app/config.h"
 #include "app/game.h"
-#include "foundation/filefinder.h"
-#include "foundation/textutil.h"
+#include "foundation/files/filefinder.h"
+#include "foundation/text/textutil.h"
 #include "platform/clock.h"
 
 AutoStart autoStart;

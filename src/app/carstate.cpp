@@ -7,11 +7,11 @@
 #include "app/carstateworld.h"
 #include "app/game.h"
 #include "app/multiplayeroptions.h"
-#include "foundation/linearsolver.h"
-#include "foundation/matrix3.h"
-#include "foundation/precisionguard.h"
-#include "foundation/quaternion.h"
-#include "foundation/vehiclestatemessage.h"
+#include "foundation/math/linearsolver.h"
+#include "foundation/math/matrix3.h"
+#include "foundation/base/precisionguard.h"
+#include "foundation/math/quaternion.h"
+#include "foundation/messages/vehiclestatemessage.h"
 
 using VSM = VehicleStateMessage;
 

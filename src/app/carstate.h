@@ -12,7 +12,7 @@
 // CarStateWorld::Current(). Main thread only.
 #include <cstdint>
 
-#include "foundation/vehiclemessage.h"
+#include "foundation/messages/vehiclemessage.h"
 
 struct PathWaypoint;
 struct Vector3;

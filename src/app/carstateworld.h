@@ -6,7 +6,7 @@
 // terrain, no slot, no path, nothing to expand, and a stamp left as it is.
 #include <cstdint>
 
-#include "foundation/vector3.h"
+#include "foundation/math/vector3.h"
 
 struct VehicleMessage;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/textutil.h"
+#include "foundation/text/textutil.h"
 
 namespace {
 

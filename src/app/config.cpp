@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "app/autostart.h"
-#include "foundation/configline.h"
-#include "foundation/filestream.h"
-#include "foundation/pathhelpers.h"
-#include "foundation/textreader.h"
-#include "foundation/textutil.h"
-#include "foundation/trace.h"
+#include "foundation/text/configline.h"
+#include "foundation/files/filestream.h"
+#include "foundation/files/pathhelpers.h"
+#include "foundation/text/textreader.h"
+#include "foundation/text/textutil.h"
+#include "foundation/base/trace.h"
 #include "platform/folderlisting.h"
 #include "platform/paths.h"
 #include "platform/process.h"

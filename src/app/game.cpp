@@ -6,9 +6,9 @@
 
 #include "app/config.h"
 #include "app/osman.h"
-#include "foundation/filechecksum.h"
-#include "foundation/texttable.h"
-#include "foundation/trace.h"
+#include "foundation/files/filechecksum.h"
+#include "foundation/text/texttable.h"
+#include "foundation/base/trace.h"
 #include "platform/process.h"
 
 constinit Game game;

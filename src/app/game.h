@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/gamemodules.h"
-#include "foundation/rootbase.h"
+#include "foundation/containers/rootbase.h"
 
 class Game : public RootBase {
  public:

@@ -8,7 +8,7 @@
 // Each step writes "Entered <class>::<step>()" at trace level 2. A module
 // whose subsystem has not filled in a step keeps this default, which only
 // traces its entry and goes on.
-#include "foundation/rootbase.h"
+#include "foundation/containers/rootbase.h"
 
 class GameModule : public RootBase {
  public:

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/game.h"
-#include "foundation/texttable.h"
-#include "foundation/trace.h"
+#include "foundation/text/texttable.h"
+#include "foundation/base/trace.h"
 
 namespace {
 

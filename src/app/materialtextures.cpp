@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "app/game.h"
-#include "foundation/engineswitches.h"
-#include "foundation/pathhelpers.h"
-#include "foundation/resourcelist.h"
-#include "foundation/searchpaths.h"
-#include "foundation/textutil.h"
-#include "foundation/trace.h"
+#include "foundation/engine/engineswitches.h"
+#include "foundation/files/pathhelpers.h"
+#include "foundation/containers/resourcelist.h"
+#include "foundation/files/searchpaths.h"
+#include "foundation/text/textutil.h"
+#include "foundation/base/trace.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cfloat>
 #include <limits>
 
-#include "foundation/filenames.h"
-#include "foundation/filestream.h"
-#include "foundation/trace.h"
+#include "foundation/files/filenames.h"
+#include "foundation/files/filestream.h"
+#include "foundation/base/trace.h"
 #include "platform/paths.h"
 
 MultiplayerOptions multiplayerOptions;

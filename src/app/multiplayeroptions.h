@@ -16,14 +16,14 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/booloption.h"
-#include "foundation/floatoption.h"
-#include "foundation/intoption.h"
-#include "foundation/optionlist.h"
-#include "foundation/optionsection.h"
-#include "foundation/secretstringoption.h"
-#include "foundation/shortoption.h"
-#include "foundation/stringoption.h"
+#include "foundation/options/booloption.h"
+#include "foundation/options/floatoption.h"
+#include "foundation/options/intoption.h"
+#include "foundation/options/optionlist.h"
+#include "foundation/options/optionsection.h"
+#include "foundation/options/secretstringoption.h"
+#include "foundation/options/shortoption.h"
+#include "foundation/options/stringoption.h"
 
 class MultiplayerOptions {
  public:

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/game.h"
-#include "foundation/texttable.h"
-#include "foundation/trace.h"
+#include "foundation/text/texttable.h"
+#include "foundation/base/trace.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 

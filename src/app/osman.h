@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/rootbase.h"
+#include "foundation/containers/rootbase.h"
 #include "platform/instancelock.h"
 #include "platform/windowevent.h"
 #include "platform/windowsystem.h"

@@ -3,8 +3,8 @@
 
 #include "app/config.h"
 #include "app/game.h"
-#include "foundation/texttable.h"
-#include "foundation/trace.h"
+#include "foundation/text/texttable.h"
+#include "foundation/base/trace.h"
 #include "platform/process.h"
 
 std::uint64_t ChoosePinnedProcessor(std::uint64_t processMask, std::uint64_t systemMask) {

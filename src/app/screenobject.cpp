@@ -5,7 +5,7 @@
 
 #include "app/game.h"
 #include "app/screentext.h"
-#include "foundation/masfile.h"
+#include "foundation/archives/masfile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/screentext.h"
 
 #include "app/game.h"
-#include "foundation/scenerecords.h"
+#include "foundation/engine/scenerecords.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/game.h"
 #include "app/osman.h"
-#include "foundation/trace.h"
+#include "foundation/base/trace.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 

@@ -4,7 +4,7 @@
 // frame, in single precision.
 #include <cstdint>
 
-#include "foundation/vector3.h"
+#include "foundation/math/vector3.h"
 
 struct BoundingNode {
   // Bits per piece kind in `kinds`, and the most pieces a leaf can list.

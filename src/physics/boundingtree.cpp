@@ -12,8 +12,8 @@
 #include <limits>
 #include <type_traits>
 
-#include "foundation/linearsolver.h"
-#include "foundation/trace.h"
+#include "foundation/math/linearsolver.h"
+#include "foundation/base/trace.h"
 #include "physics/boundingorientations.h"
 #include "physics/splitcandidate.h"
 

@@ -8,9 +8,9 @@
 #include <numeric>
 #include <span>
 
-#include "foundation/configline.h"
-#include "foundation/textreader.h"
-#include "foundation/textutil.h"
+#include "foundation/text/configline.h"
+#include "foundation/text/textreader.h"
+#include "foundation/text/textutil.h"
 #include "physics/precomputedmodel.h"
 #include "platform/paths.h"
 

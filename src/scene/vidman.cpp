@@ -2,10 +2,10 @@
 
 #include "app/config.h"
 #include "app/osman.h"
-#include "foundation/engine.h"
-#include "foundation/enginestartparams.h"
-#include "foundation/lasterror.h"
-#include "foundation/trace.h"
+#include "foundation/engine/engine.h"
+#include "foundation/engine/enginestartparams.h"
+#include "foundation/text/lasterror.h"
+#include "foundation/base/trace.h"
 
 int VidMan::Enter() {
   Entered("Enter");

@@ -11,7 +11,7 @@
 #include "app/game.h"
 #include "app/multiplayeroptions.h"
 #include "foundation/mathexpect.h"
-#include "foundation/vehiclestatemessage.h"
+#include "foundation/messages/vehiclestatemessage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/autostart.h"
-#include "foundation/filestream.h"
+#include "foundation/files/filestream.h"
 #include "platform/process.h"
 #include "tempfolder.h"
 

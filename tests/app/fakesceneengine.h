@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "foundation/enginefile.h"
+#include "foundation/engine/enginefile.h"
 
 class FakeSceneEngine : public SceneEngineService {
  public:

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/trace.h"
+#include "foundation/base/trace.h"
 #include "tempfolder.h"
 #include "standinmodules.h"
 

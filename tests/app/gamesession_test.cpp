@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "foundation/trace.h"
+#include "foundation/base/trace.h"
 #include "standinmodules.h"
 #include "tempfolder.h"
 

@@ -6,8 +6,8 @@
 
 #include "fakesceneengine.h"
 #include "foundation/enginestatefixture.h"
-#include "foundation/scenerecords.h"
-#include "foundation/trace.h"
+#include "foundation/engine/scenerecords.h"
+#include "foundation/base/trace.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/commandlinesecrets.h"
-#include "foundation/filestream.h"
-#include "foundation/trace.h"
+#include "foundation/files/filestream.h"
+#include "foundation/base/trace.h"
 #include "platform/secretprotect.h"
 #include "scopedenvironment.h"
 #include "tempfolder.h"

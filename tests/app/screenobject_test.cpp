@@ -7,7 +7,7 @@
 #include "app/screentext.h"
 #include "fakesceneengine.h"
 #include "foundation/enginestatefixture.h"
-#include "foundation/maswriter.h"
+#include "foundation/archives/maswriter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/colourcombiners.h"
+#include "foundation/engine/colourcombiners.h"
 
 #include <gtest/gtest.h>
 

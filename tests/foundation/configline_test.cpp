@@ -1,4 +1,4 @@
-#include "foundation/configline.h"
+#include "foundation/text/configline.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/string.h"
-#include "foundation/textreader.h"
+#include "foundation/text/string.h"
+#include "foundation/text/textreader.h"
 #include "tempfolder.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "foundation/datatree.h"
+#include "foundation/datatree/datatree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "foundation/memoryfilestore.h"
-#include "foundation/textreader.h"
+#include "foundation/files/memoryfilestore.h"
+#include "foundation/text/textreader.h"
 #include "tempfolder.h"
 
 namespace {

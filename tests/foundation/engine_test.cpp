@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "enginestatefixture.h"
-#include "foundation/engine.h"
-#include "foundation/enginedevice.h"
-#include "foundation/enginestartparams.h"
-#include "foundation/engineswitches.h"
-#include "foundation/enginetext.h"
-#include "foundation/enginetimer.h"
-#include "foundation/lasterror.h"
-#include "foundation/rendercontext.h"
-#include "foundation/systeminfo.h"
+#include "foundation/engine/engine.h"
+#include "foundation/engine/enginedevice.h"
+#include "foundation/engine/enginestartparams.h"
+#include "foundation/engine/engineswitches.h"
+#include "foundation/engine/enginetext.h"
+#include "foundation/engine/enginetimer.h"
+#include "foundation/text/lasterror.h"
+#include "foundation/engine/rendercontext.h"
+#include "foundation/base/systeminfo.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "foundation/enginefolders.h"
-#include "foundation/engineswitches.h"
-#include "foundation/lasterror.h"
-#include "foundation/masfile.h"
-#include "foundation/searchpaths.h"
+#include "foundation/engine/enginefolders.h"
+#include "foundation/engine/engineswitches.h"
+#include "foundation/text/lasterror.h"
+#include "foundation/archives/masfile.h"
+#include "foundation/files/searchpaths.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tempfolder.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/enginefiledata.h"
-#include "foundation/enginetextparser.h"
+#include "foundation/engine/enginefiledata.h"
+#include "foundation/engine/enginetextparser.h"
 
 namespace {
 

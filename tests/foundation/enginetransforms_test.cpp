@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "foundation/enginematrix.h"
-#include "foundation/keyquaternion.h"
-#include "foundation/precisionguard.h"
-#include "foundation/rendercontext.h"
-#include "foundation/transform.h"
+#include "foundation/math/enginematrix.h"
+#include "foundation/math/keyquaternion.h"
+#include "foundation/base/precisionguard.h"
+#include "foundation/engine/rendercontext.h"
+#include "foundation/math/transform.h"
 #include "mathexpect.h"
 
 namespace {

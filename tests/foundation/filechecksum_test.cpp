@@ -1,4 +1,4 @@
-#include "foundation/filechecksum.h"
+#include "foundation/files/filechecksum.h"
 
 #include <gtest/gtest.h>
 

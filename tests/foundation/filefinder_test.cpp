@@ -1,4 +1,4 @@
-#include "foundation/filefinder.h"
+#include "foundation/files/filefinder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/filenames.h"
+#include "foundation/files/filenames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/filestream.h"
+#include "foundation/files/filestream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/filenames.h"
-#include "foundation/memoryfilestore.h"
+#include "foundation/files/filenames.h"
+#include "foundation/files/memoryfilestore.h"
 #include "platform/paths.h"
 #include "tempfolder.h"
 

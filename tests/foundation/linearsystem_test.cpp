@@ -1,4 +1,4 @@
-#include "foundation/linearsolver.h"
+#include "foundation/math/linearsolver.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "foundation/cursorlist.h"
-#include "foundation/itemlist.h"
-#include "foundation/randgenerator.h"
-#include "foundation/string.h"
+#include "foundation/containers/cursorlist.h"
+#include "foundation/containers/itemlist.h"
+#include "foundation/base/randgenerator.h"
+#include "foundation/text/string.h"
 
 namespace {
 

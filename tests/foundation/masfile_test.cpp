@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "enginestatefixture.h"
-#include "foundation/enginefile.h"
-#include "foundation/headerscramble.h"
-#include "foundation/masfile.h"
-#include "foundation/maswriter.h"
+#include "foundation/engine/enginefile.h"
+#include "foundation/files/headerscramble.h"
+#include "foundation/archives/masfile.h"
+#include "foundation/archives/maswriter.h"
 
 namespace {
 

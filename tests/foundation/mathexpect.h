@@ -2,10 +2,10 @@
 // Element-wise near-equality checks for the float math types.
 #include <gtest/gtest.h>
 
-#include "foundation/matrix3.h"
-#include "foundation/matrix4.h"
-#include "foundation/quaternion.h"
-#include "foundation/vector3.h"
+#include "foundation/math/matrix3.h"
+#include "foundation/math/matrix4.h"
+#include "foundation/math/quaternion.h"
+#include "foundation/math/vector3.h"
 
 inline void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);

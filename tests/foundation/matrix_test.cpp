@@ -1,5 +1,5 @@
-#include "foundation/matrix3.h"
-#include "foundation/matrix4.h"
+#include "foundation/math/matrix3.h"
+#include "foundation/math/matrix4.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "foundation/memoryfilestore.h"
+#include "foundation/files/memoryfilestore.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-#include "foundation/filenames.h"
-#include "foundation/filestream.h"
-#include "foundation/memoryfile.h"
+#include "foundation/files/filenames.h"
+#include "foundation/files/filestream.h"
+#include "foundation/files/memoryfile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/numberformat.h"
+#include "foundation/text/numberformat.h"
 
 #include <gtest/gtest.h>
 

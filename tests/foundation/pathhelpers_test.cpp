@@ -1,4 +1,4 @@
-#include "foundation/pathhelpers.h"
+#include "foundation/files/pathhelpers.h"
 
 #include <gtest/gtest.h>
 

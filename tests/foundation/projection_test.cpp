@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "foundation/enginematrix.h"
-#include "foundation/scenerecords.h"
+#include "foundation/math/enginematrix.h"
+#include "foundation/engine/scenerecords.h"
 #include "mathexpect.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/projecttoview.h"
+#include "foundation/math/projecttoview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/quaternion.h"
+#include "foundation/math/quaternion.h"
 
 #include <gtest/gtest.h>
 

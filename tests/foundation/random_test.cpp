@@ -1,10 +1,10 @@
-#include "foundation/random.h"
+#include "foundation/base/random.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "foundation/randgenerator.h"
+#include "foundation/base/randgenerator.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/resourcelist.h"
+#include "foundation/containers/resourcelist.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "enginestatefixture.h"
-#include "foundation/enginefile.h"
-#include "foundation/maswriter.h"
+#include "foundation/engine/enginefile.h"
+#include "foundation/archives/maswriter.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "foundation/scenerecords.h"
+#include "foundation/engine/scenerecords.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "foundation/bytecopy.h"
+#include "foundation/files/bytecopy.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "enginestatefixture.h"
-#include "foundation/enginefolders.h"
-#include "foundation/enginetext.h"
-#include "foundation/searchpaths.h"
+#include "foundation/engine/enginefolders.h"
+#include "foundation/engine/enginetext.h"
+#include "foundation/files/searchpaths.h"
 
 namespace {
 

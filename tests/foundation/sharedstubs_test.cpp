@@ -1,4 +1,4 @@
-#include "foundation/sharedstubs.h"
+#include "foundation/base/sharedstubs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/streamfilter.h"
+#include "foundation/files/streamfilter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/cipherfilter.h"
-#include "foundation/filestream.h"
-#include "foundation/memoryfilestore.h"
+#include "foundation/files/cipherfilter.h"
+#include "foundation/files/filestream.h"
+#include "foundation/files/memoryfilestore.h"
 #include "tempfolder.h"
 
 namespace {

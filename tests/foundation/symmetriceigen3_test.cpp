@@ -1,4 +1,4 @@
-#include "foundation/symmetriceigen3.h"
+#include "foundation/math/symmetriceigen3.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/textreader.h"
+#include "foundation/text/textreader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/cipherfilter.h"
-#include "foundation/memoryfilestore.h"
+#include "foundation/files/cipherfilter.h"
+#include "foundation/files/memoryfilestore.h"
 #include "tempfolder.h"
 
 namespace {

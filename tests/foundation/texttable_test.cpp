@@ -1,4 +1,4 @@
-#include "foundation/texttable.h"
+#include "foundation/text/texttable.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/filenames.h"
+#include "foundation/files/filenames.h"
 #include "tempfolder.h"
 
 namespace {

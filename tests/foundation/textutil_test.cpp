@@ -1,4 +1,4 @@
-#include "foundation/textutil.h"
+#include "foundation/text/textutil.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/enginetimer.h"
-#include "foundation/lasterror.h"
-#include "foundation/loadprogress.h"
-#include "foundation/stopwatch.h"
-#include "foundation/systeminfo.h"
-#include "foundation/timercounters.h"
+#include "foundation/engine/enginetimer.h"
+#include "foundation/text/lasterror.h"
+#include "foundation/engine/loadprogress.h"
+#include "foundation/base/stopwatch.h"
+#include "foundation/base/systeminfo.h"
+#include "foundation/engine/timercounters.h"
 
 namespace {
 

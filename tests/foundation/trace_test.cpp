@@ -1,4 +1,4 @@
-#include "foundation/trace.h"
+#include "foundation/base/trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/vector3.h"
+#include "foundation/math/vector3.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/clampedfloat.h"
+#include "foundation/options/clampedfloat.h"
 #include "mathexpect.h"
 
 namespace {

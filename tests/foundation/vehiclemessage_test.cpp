@@ -1,4 +1,4 @@
-#include "foundation/vehiclemessage.h"
+#include "foundation/messages/vehiclemessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "foundation/vehiclestatemessage.h"
+#include "foundation/messages/vehiclestatemessage.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 
-#include "foundation/vehiclemessage.h"
+#include "foundation/messages/vehiclemessage.h"
 #include "mathexpect.h"
 
 namespace {

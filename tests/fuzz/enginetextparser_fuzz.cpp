@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/enginefiledata.h"
-#include "foundation/enginetextparser.h"
+#include "foundation/engine/enginefiledata.h"
+#include "foundation/engine/enginetextparser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 20)) return 0;

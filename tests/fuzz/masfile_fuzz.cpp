@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/masfile.h"
+#include "foundation/archives/masfile.h"
 #include "fuzzinput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/randgenerator.h"
+#include "foundation/base/randgenerator.h"
 #include "physics/boundingorientations.h"
 
 namespace {

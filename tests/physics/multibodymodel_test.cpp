@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/textreader.h"
+#include "foundation/text/textreader.h"
 #include "multibodycar.h"
 #include "physics/precomputedmodel.h"
 #include "platform/paths.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/linearsolver.h"
+#include "foundation/math/linearsolver.h"
 #include "multibodycar.h"
 #include "physics/constraintfeedback.h"
 #include "physics/multibodymodel.h"

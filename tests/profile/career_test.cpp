@@ -1,4 +1,4 @@
-#include "profile/career.h"
+#include "profile/career/career.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "careerfixture.h"
-#include "profile/sessioncar.h"
-#include "profile/upgradelevels.h"
+#include "profile/session/sessioncar.h"
+#include "profile/content/upgradelevels.h"
 
 namespace {
 

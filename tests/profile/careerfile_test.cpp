@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "careerfixture.h"
-#include "foundation/filestream.h"
-#include "profile/career.h"
-#include "profile/contenttext.h"
+#include "foundation/files/filestream.h"
+#include "profile/career/career.h"
+#include "profile/content/contenttext.h"
 
 namespace {
 

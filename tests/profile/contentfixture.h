@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "app/config.h"
-#include "foundation/datatree.h"
-#include "foundation/trace.h"
-#include "profile/contentservices.h"
-#include "profile/contentsettings.h"
-#include "profile/playerfileitems.h"
-#include "profile/scenelist.h"
-#include "profile/vehiclefilterlist.h"
-#include "profile/vehiclelist.h"
+#include "foundation/datatree/datatree.h"
+#include "foundation/base/trace.h"
+#include "profile/content/contentservices.h"
+#include "profile/content/contentsettings.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "profile/content/scenelist.h"
+#include "profile/content/vehiclefilterlist.h"
+#include "profile/content/vehiclelist.h"
 #include "tempfolder.h"
 
 // Content services that a test can answer and watch.

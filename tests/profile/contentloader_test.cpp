@@ -1,7 +1,7 @@
 // The content loading through real files: an installation in a temporary
 // folder (the working folder during each test) with three mods, their tracks
 // and vehicles, add-on seasons and driver files.
-#include "profile/contentloader.h"
+#include "profile/content/contentloader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,16 @@
 #include "app/game.h"
 #include "app/osman.h"
 #include "contentfixture.h"
-#include "foundation/filechecksum.h"
-#include "foundation/textutil.h"
+#include "foundation/files/filechecksum.h"
+#include "foundation/text/textutil.h"
 #include "platform/process.h"
 #include "platform/windowsystem.h"
-#include "profile/career.h"
-#include "profile/modlist.h"
-#include "profile/nationalitylist.h"
-#include "profile/playerfile.h"
-#include "profile/skinlist.h"
-#include "profile/vehiclechoicelist.h"
+#include "profile/career/career.h"
+#include "profile/content/modlist.h"
+#include "profile/content/nationalitylist.h"
+#include "profile/playerfile/playerfile.h"
+#include "profile/content/skinlist.h"
+#include "profile/content/vehiclechoicelist.h"
 
 namespace {
 

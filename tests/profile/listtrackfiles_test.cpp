@@ -1,4 +1,4 @@
-#include "profile/listtrackfiles.h"
+#include "profile/content/listtrackfiles.h"
 
 #include <gtest/gtest.h>
 

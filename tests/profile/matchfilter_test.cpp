@@ -1,4 +1,4 @@
-#include "profile/matchfilter.h"
+#include "profile/content/matchfilter.h"
 
 #include <gtest/gtest.h>
 

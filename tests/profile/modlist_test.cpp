@@ -1,4 +1,4 @@
-#include "profile/modlist.h"
+#include "profile/content/modlist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "profile/nationalitylist.h"
+#include "profile/content/nationalitylist.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "profile/playerfile.h"
+#include "profile/playerfile/playerfile.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "profile/opponentgenerator.h"
+#include "profile/session/opponentgenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "profile/driverfile.h"
-#include "profile/opponentlist.h"
-#include "profile/vehicleentry.h"
+#include "profile/playerfile/driverfile.h"
+#include "profile/session/opponentlist.h"
+#include "profile/content/vehicleentry.h"
 #include "sessionfixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The settings of the player file: game-mode copies, race lengths, presets,
 // the driving-aid permission word and the command line.
-#include "profile/playerfile.h"
+#include "profile/playerfile/playerfile.h"
 
 #include <array>
 #include <cstdint>
@@ -9,10 +9,10 @@
 #include "app/config.h"
 #include "app/game.h"
 #include "app/multiplayeroptions.h"
-#include "foundation/datatree.h"
-#include "foundation/texttable.h"
+#include "foundation/datatree/datatree.h"
+#include "foundation/text/texttable.h"
 #include "playerfile_fixture.h"
-#include "profile/allowedaids.h"
+#include "profile/playerfile/allowedaids.h"
 
 namespace {
 

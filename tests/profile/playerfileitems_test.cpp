@@ -1,6 +1,6 @@
 // The catalogue of the player file: every item in file order, the per-mode
 // copies and which of them are stored, and the lines a new file holds.
-#include "profile/playerfileitems.h"
+#include "profile/playerfile/playerfileitems.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/filestream.h"
-#include "foundation/memoryfilestore.h"
-#include "profile/playerfile.h"
+#include "foundation/files/filestream.h"
+#include "foundation/files/memoryfilestore.h"
+#include "profile/playerfile/playerfile.h"
 
 namespace {
 

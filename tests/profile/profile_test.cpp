@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/datatree.h"
+#include "foundation/datatree/datatree.h"
 #include "playerfile_fixture.h"
-#include "profile/knownmods.h"
-#include "profile/playerprofiles.h"
+#include "profile/content/knownmods.h"
+#include "profile/playerfile/playerprofiles.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The program's joins of the player file, its career, the content lists and
 // the content loading (WireProfileModules), on the career fixture's
 // installation.
-#include "profile/profilewiring.h"
+#include "profile/wiring/profilewiring.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "careerfixture.h"
-#include "profile/contentloader.h"
-#include "profile/contentservices.h"
-#include "profile/contentsettings.h"
+#include "profile/content/contentloader.h"
+#include "profile/content/contentservices.h"
+#include "profile/content/contentsettings.h"
 
 namespace {
 

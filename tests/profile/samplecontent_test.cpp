@@ -4,8 +4,8 @@
 #include <string>
 
 #include "contentfixture.h"
-#include "profile/seasonraces.h"
-#include "profile/treelookups.h"
+#include "profile/content/seasonraces.h"
+#include "profile/content/treelookups.h"
 
 namespace {
 

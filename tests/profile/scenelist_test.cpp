@@ -1,4 +1,4 @@
-#include "profile/scenelist.h"
+#include "profile/content/scenelist.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "contentfixture.h"
-#include "foundation/filechecksum.h"
-#include "profile/seasonraces.h"
-#include "profile/treelookups.h"
+#include "foundation/files/filechecksum.h"
+#include "profile/content/seasonraces.h"
+#include "profile/content/treelookups.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "profile/scoringpoints.h"
+#include "profile/career/scoringpoints.h"
 
 #include <gtest/gtest.h>
 
 #include "careerfixture.h"
-#include "profile/sessioncar.h"
+#include "profile/session/sessioncar.h"
 
 namespace {
 

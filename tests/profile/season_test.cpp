@@ -1,4 +1,4 @@
-#include "profile/season.h"
+#include "profile/career/season.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "careerfixture.h"
-#include "profile/career.h"
-#include "profile/sessioncar.h"
+#include "profile/career/career.h"
+#include "profile/session/sessioncar.h"
 
 namespace {
 

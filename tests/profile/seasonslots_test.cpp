@@ -1,4 +1,4 @@
-#include "profile/seasonslots.h"
+#include "profile/career/seasonslots.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include "app/services/camera.h"
 #include "platform/paths.h"
-#include "profile/career.h"
-#include "profile/ownedvehicle.h"
-#include "profile/vehicleentry.h"
+#include "profile/career/career.h"
+#include "profile/career/ownedvehicle.h"
+#include "profile/content/vehicleentry.h"
 #include "sessionfixture.h"
 
 namespace {

@@ -11,13 +11,13 @@
 
 #include "app/game.h"
 #include "contentfixture.h"
-#include "foundation/randgenerator.h"
-#include "foundation/random.h"
-#include "foundation/vehiclemessage.h"
-#include "profile/opponentlist.h"
-#include "profile/playerfile.h"
-#include "profile/sessioncar.h"
-#include "profile/sessionslots.h"
+#include "foundation/base/randgenerator.h"
+#include "foundation/base/random.h"
+#include "foundation/messages/vehiclemessage.h"
+#include "profile/session/opponentlist.h"
+#include "profile/playerfile/playerfile.h"
+#include "profile/session/sessioncar.h"
+#include "profile/session/sessionslots.h"
 #include "scopedenvironment.h"
 
 // 104 regular slots and up to two extra slots (one unless the test says

@@ -1,4 +1,4 @@
-#include "profile/sessionsimulator.h"
+#include "profile/session/sessionsimulator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "profile/driverfile.h"
-#include "profile/playerfile.h"
+#include "profile/playerfile/driverfile.h"
+#include "profile/playerfile/playerfile.h"
 #include "sessionfixture.h"
 
 namespace {

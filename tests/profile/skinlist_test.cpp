@@ -1,4 +1,4 @@
-#include "profile/skinlist.h"
+#include "profile/content/skinlist.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "contentfixture.h"
-#include "profile/playerfile.h"
+#include "profile/playerfile/playerfile.h"
 
 namespace {
 

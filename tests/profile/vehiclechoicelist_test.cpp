@@ -1,4 +1,4 @@
-#include "profile/vehiclechoicelist.h"
+#include "profile/content/vehiclechoicelist.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "contentfixture.h"
-#include "profile/playerfile.h"
-#include "profile/playerfilelinks.h"
+#include "profile/playerfile/playerfile.h"
+#include "profile/playerfile/playerfilelinks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "profile/vehicleentry.h"
+#include "profile/content/vehicleentry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "contentfixture.h"
 #include "platform/paths.h"
-#include "profile/findmodfile.h"
-#include "profile/upgradelist.h"
-#include "profile/vehiclescancontext.h"
+#include "profile/content/findmodfile.h"
+#include "profile/content/upgradelist.h"
+#include "profile/content/vehiclescancontext.h"
 
 namespace {
 

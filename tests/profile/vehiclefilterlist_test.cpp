@@ -1,4 +1,4 @@
-#include "profile/vehiclefilterlist.h"
+#include "profile/content/vehiclefilterlist.h"
 
 #include <gtest/gtest.h>
 

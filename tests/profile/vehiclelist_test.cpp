@@ -1,4 +1,4 @@
-#include "profile/vehiclelist.h"
+#include "profile/content/vehiclelist.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "foundation/masfile.h"
-#include "foundation/maswriter.h"
+#include "foundation/archives/masfile.h"
+#include "foundation/archives/maswriter.h"
 #include "platform/paths.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // database and the computer drivers.
 #include <cstdint>
 
-#include "foundation/rootbase.h"
+#include "foundation/containers/rootbase.h"
 
 class AIDatabaseService : public RootBase {
  public:

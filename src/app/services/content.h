@@ -4,7 +4,7 @@
 // to a mod and a season, and building and freeing the content lists of the
 // loaded mod. The player profile subsystem implements it (ContentLoader);
 // Game::LoadMod, Game::LoadContent and Game::UnloadContent call it.
-#include "foundation/rootbase.h"
+#include "foundation/containers/rootbase.h"
 
 class ContentLoadingService : public RootBase {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 // What the frame asks of the graphics device.
-#include "foundation/rootbase.h"
+#include "foundation/containers/rootbase.h"
 
 class GraphicsDeviceService : public RootBase {
  public:

@@ -1,0 +1,32 @@
+#include "foundation/base/systeminfo.h"
+
+#include <cmath>
+
+#include "foundation/engine/timercounters.h"
+#include "platform/clock.h"
+
+namespace {
+
+SystemInfo* current = nullptr;
+
+constexpr int kMeasureMilliseconds = 10;
+
+}  // namespace
+
+void SystemInfo::Identify() {
+  clockRate = 0;
+  const std::uint64_t frequency = PerformanceCounterFrequency();
+  if (frequency == 0) return;
+  const std::uint64_t counterBefore = ReadPerformanceCounter();
+  const std::uint64_t stampBefore = ReadProcessorTimeStamp();
+  platform::SleepMilliseconds(kMeasureMilliseconds);
+  const std::uint64_t counterTicks = ReadPerformanceCounter() - counterBefore;
+  const std::uint64_t stampTicks = ReadProcessorTimeStamp() - stampBefore;
+  if (counterTicks == 0 || stampTicks == 0) return;
+  const double seconds = static_cast<double>(counterTicks) / static_cast<double>(frequency);
+  clockRate = static_cast<std::uint64_t>(std::llround(static_cast<double>(stampTicks) / seconds * 1e-6));
+}
+
+SystemInfo* CurrentSystemInfo() { return current; }
+
+void SetCurrentSystemInfo(SystemInfo* info) { current = info; }

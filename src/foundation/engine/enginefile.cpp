@@ -1,0 +1,68 @@
+#include "foundation/engine/enginefile.h"
+
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "foundation/engine/engineswitches.h"
+#include "foundation/engine/enginetext.h"
+#include "foundation/text/lasterror.h"
+#include "foundation/archives/masfile.h"
+#include "foundation/files/searchpaths.h"
+
+namespace {
+
+constexpr std::size_t kMaxNameLength = 767;
+
+// The whole of an open file; null when it cannot be read whole.
+std::unique_ptr<EngineFileData> ReadWhole(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return nullptr;
+  const long length = std::ftell(file);
+  if (length < 0 || length > std::numeric_limits<std::int32_t>::max() || std::fseek(file, 0, SEEK_SET) != 0) {
+    return nullptr;
+  }
+  auto result = std::make_unique<EngineFileData>(static_cast<std::int32_t>(length));
+  if (std::fread(result->data.get(), 1, static_cast<std::size_t>(length), file) != static_cast<std::size_t>(length)) {
+    return nullptr;
+  }
+  return result;
+}
+
+// Asks each archive of the list. found: an archive holds the name (its data
+// or its failure is the answer).
+std::unique_ptr<EngineFileData> ReadFromArchives(ItemList<MASFile>& list, const std::string& name, bool& found) {
+  for (MASFile* archive = list.First(); archive != nullptr; archive = list.Next()) {
+    if (archive->Find(name.c_str()) == 0) {
+      found = true;
+      return archive->ReadCurrent(name.c_str());
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<EngineFileData> OpenEngineFile(const char* name) {
+  if (name == nullptr || *name == '\0') return nullptr;
+  const std::string upper = UpperCaseAscii(std::string_view(name).substr(0, kMaxNameLength + 1));
+  if (upper.size() > kMaxNameLength) {
+    SetError(kEngineNotFound, "Could not locate file %s", upper.c_str());
+    return nullptr;
+  }
+
+  if (EngineFileHandle file = OpenOnSearchPaths(upper)) {
+    std::unique_ptr<EngineFileData> data = ReadWhole(file.get());
+    if (!data) SetError(kEngineError, "Error reading file %s", upper.c_str());
+    return data;
+  }
+
+  bool found = false;
+  if (engineSwitches.globalLookup) {
+    std::unique_ptr<EngineFileData> data = ReadFromArchives(MASFileList(false), upper, found);
+    if (found) return data;
+  }
+  std::unique_ptr<EngineFileData> data = ReadFromArchives(MASFileList(true), upper, found);
+  if (found) return data;
+  SetError(kEngineNotFound, "Could not locate file %s", upper.c_str());
+  return nullptr;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Single-precision 3x3 rotation matrix, stored by rows (m[row][column]),
+// acting on column vectors: v' = M v. An orientation's columns are the body's
+// x, y and z axes in the outer frame, so M maps body to world coordinates and
+// its transpose maps back.
+//
+// Euler angles are a Vector3 of radians (x, y, z) standing for
+// M = Ry(y) Rx(x) Rz(z), with the right-handed elementary rotations.
+// A rotation vector points along the axis and is as long as the angle.
+#include "foundation/math/vector3.h"
+
+struct Matrix3 {
+  float m[3][3] = {};
+
+  static constexpr Matrix3 Identity() { return {{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}}; }
+  // The elementary rotations by an angle in radians.
+  static Matrix3 RotationX(float angle);
+  static Matrix3 RotationY(float angle);
+  static Matrix3 RotationZ(float angle);
+  // The rotation by |r| about r / |r|; the identity for the zero vector.
+  static Matrix3 FromRotationVector(const Vector3& r);
+
+  Matrix3 Transposed() const;
+
+  // out = M v (out may be v, here and below).
+  void Transform(const Vector3& v, Vector3& out) const;
+  // out = transpose(M) v: world to body.
+  void TransformTransposed(const Vector3& v, Vector3& out) const;
+  // out = origin + M v.
+  void TransformPoint(const Vector3& origin, const Vector3& v, Vector3& out) const;
+  // out = transpose(M) (point - origin).
+  void WorldToLocal(const Vector3& origin, const Vector3& point, Vector3& out) const;
+  // this = a b (a or b may be this matrix).
+  void Multiply(const Matrix3& a, const Matrix3& b);
+
+  // out = Ry(y) Rx(x) Rz(z).
+  static void FromAngles(const Vector3& angles, Matrix3& out);
+  // The Euler angles of this rotation: x in [-pi/2, pi/2]; at x = plus or
+  // minus pi/2 the whole turn about the vertical goes into y and z is 0.
+  void ToEuler(Vector3& angles) const;
+  // this = Ry(a) Rz(b).
+  void FromTwoAngles(float a, float b);
+
+  // this = this Rx(angle) (Ry, Rz): a turn about the body's own axis; the
+  // new Euler angles go to angles.
+  void RotateLocalX(float angle, Vector3& angles);
+  void RotateLocalY(float angle, Vector3& angles);
+  void RotateLocalZ(float angle, Vector3& angles);
+  // this = this R(r), the axis taken in the body frame; nothing for r = 0.
+  void RotateLocal(const Vector3& r);
+  // this = R(r) this, the axis taken in the outer frame; nothing for r = 0.
+  void RotateWorld(const Vector3& r);
+
+  // An orientation whose negative z axis points along forward and whose y
+  // axis is as close to up as possible. Degenerate inputs fall back to the
+  // x axis (1, 0, 0) and the y axis (0, 1, 0).
+  static void FromForwardUp(const Vector3& forward, const Vector3& up, Matrix3& out);
+
+  friend bool operator==(const Matrix3&, const Matrix3&) = default;
+};
+static_assert(sizeof(Matrix3) == 36);
+
+// The Euler angles of the orientation whose y axis points along b and whose
+// x axis along a x b. False (angles untouched) when angles is null, a or b is
+// zero, or the two directions are parallel.
+bool AnglesBetweenVectors(const Vector3& a, const Vector3& b, Vector3* angles);

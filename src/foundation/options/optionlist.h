@@ -1,0 +1,46 @@
+#pragma once
+// OptionList: the option items of one settings file, in declaration order,
+// and the reading and writing of that file.
+//
+// Items declared while a list is current register themselves in it, without
+// the list owning them (they are members of the object that declares them):
+// the declaring object calls SetCurrent(true), declares its items in file
+// order and calls SetCurrent(false). Only one declaration may be under way at
+// a time (main thread).
+#include "foundation/containers/itemlist.h"
+#include "foundation/options/optionitem.h"
+
+class FileStream;
+
+class OptionList : public ItemList<OptionItem> {
+ public:
+  OptionList() = default;
+  ~OptionList();
+  OptionList(OptionList&&) = delete;
+  OptionList& operator=(OptionList&&) = delete;
+
+  // Stores the flag in `open` and makes this list the one that new items
+  // join (true) or leaves no list current (false).
+  void SetCurrent(bool openFlag);
+
+  // Reads every item from the stream's current position: each takes the first
+  // line with its key after the lines that earlier items took in order (as
+  // OptionItem::ReadFrom for each item in turn would), and items without a
+  // line keep their values. One pass over the stream, with an index of the
+  // keys, whatever the order of the lines. The stream is left after the last
+  // line taken in order.
+  void Read(FileStream& stream);
+  // Writes the header text as it is (no line end added) when one is given,
+  // then every item whose name is not empty: all of them, or with all false
+  // only those whose value differs from their default (sections always).
+  // Stops at the first item that cannot be written; true when everything was.
+  bool Write(FileStream& stream, const char* header, bool all);
+  void ResetAll();
+  void StoreAsDefaults();
+
+  // Registration into this list is allowed.
+  bool open = false;
+};
+
+// The list that newly declared items join; null outside a declaration.
+extern OptionList* currentOptionList;

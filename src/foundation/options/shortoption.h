@@ -1,0 +1,12 @@
+#pragma once
+// ShortOption: an unsigned 16-bit setting (0 to 65535). A number read from a
+// file keeps only its low 16 bits before the range test.
+#include <cstdint>
+
+#include "foundation/options/rangedoption.h"
+
+class ShortOption final : public RangedOption<std::uint16_t> {
+ protected:
+  std::optional<std::uint16_t> FromText(const char* text) const override;
+  std::string ToText(std::uint16_t v) const override;
+};

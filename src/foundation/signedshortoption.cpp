@@ -1,9 +1,0 @@
-#include "foundation/signedshortoption.h"
-
-#include "foundation/intoption.h"
-
-std::optional<std::int16_t> SignedShortOption::FromText(const char* text) const {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(ParseOptionInteger(text))));
-}
-
-std::string SignedShortOption::ToText(std::int16_t v) const { return std::to_string(v); }

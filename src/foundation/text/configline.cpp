@@ -1,0 +1,292 @@
+#include "foundation/text/configline.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "foundation/text/string.h"
+#include "foundation/text/textutil.h"
+
+namespace {
+
+constexpr int kMaxValues = 8;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+char* SkipBlanks(char* p) {
+  while (IsBlank(*p)) ++p;
+  return p;
+}
+
+// Reads one number at p (leading blanks and a "+" allowed, as scanf does) and
+// moves p past it. False for no number, one out of range or a non-finite one.
+template <typename T>
+bool ParseNumber(const char*& p, T& out) {
+  const char* at = p;
+  while (IsBlank(*at)) ++at;
+  if (*at == '+' && at[1] != '-' && at[1] != '+') ++at;
+  const char* end = at + std::strlen(at);
+  T parsed{};
+  const auto [next, error] = std::from_chars(at, end, parsed);
+  if (error != std::errc() || next == at) return false;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(parsed)) return false;
+  }
+  out = parsed;
+  p = next;
+  return true;
+}
+
+// Reads up to count numbers in the form "(n1,n2,...,ncount)" (parenthesised)
+// or a bare "n1" (count 1); returns how many were read before the text
+// stopped matching the form.
+template <typename T>
+int ParseList(const char* p, T* values, int count, bool parenthesised) {
+  if (parenthesised) {
+    if (*p != '(') return 0;
+    ++p;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) {
+      if (*p != ',') return i;
+      ++p;
+    }
+    if (!ParseNumber(p, values[i])) return i;
+  }
+  return count;
+}
+
+// The numbers of a value: the parenthesised form, and for one value the bare
+// form when that fails.
+template <typename T>
+int ParseValues(const char* text, T* values, int count) {
+  const int read = ParseList(text, values, count, true);
+  if (read == 0 && count == 1) return ParseList(text, values, count, false);
+  return read;
+}
+
+// The number of values asked for: the position of the last non-null target.
+template <typename Target>
+int CountAsked(std::span<Target* const> targets) {
+  int count = static_cast<int>(targets.size());
+  while (count > 0 && targets[static_cast<std::size_t>(count - 1)] == nullptr) --count;
+  return count;
+}
+
+// current + read, current * read, current - read or current / read.
+double Combine(char operation, double current, double read) {
+  switch (operation) {
+    case '+':
+      return current + read;
+    case '*':
+      return current * read;
+    case '-':
+      return current - read;
+    default:
+      return current / read;
+  }
+}
+
+void CopyUpper(std::span<char> out, const char* text) {
+  if (out.empty()) return;
+  const int copied = StrCopyN(out.data(), text, static_cast<int>(out.size() - 1));
+  for (int i = 0; i < copied; ++i) out[static_cast<std::size_t>(i)] = AsciiToUpper(out[static_cast<std::size_t>(i)]);
+}
+
+}  // namespace
+
+int ConfigLine::Normalise() {
+  line[kSize - 1] = '\0';
+  const char* read = line;
+  while (IsBlank(*read)) ++read;
+
+  char* write = line;
+  bool quoted = false;
+  bool comment = false;
+  int depth = 0;
+  char previous = '\0';
+  for (; *read != '\0'; previous = *read++) {
+    const char c = *read;
+    if (c == '"') quoted = !quoted;
+    if (quoted) {
+      *write++ = c;
+      continue;
+    }
+    if (c == '\r' || c == '\n') continue;
+    if (c == '/' && previous == '/') {
+      --write;  // the first slash, kept a character ago
+      comment = true;
+      break;
+    }
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (depth != 0 && IsBlank(c)) continue;
+    *write++ = AsciiToUpper(c);
+  }
+  while (write > line && IsBlank(write[-1])) --write;
+  *write = '\0';
+
+  const bool empty = write == line;
+  if (comment) return empty ? kComment : kContent;
+  if (empty) return kEmpty;
+  if (write[-1] == '}') return kBlockEnd;
+  for (const char* p = line; *p != '\0'; ++p) {
+    if (!IsBlank(*p)) return kContent;
+  }
+  return kNoWord;
+}
+
+void ConfigLine::CopyToWork() {
+  std::memcpy(work, line, sizeof work);
+  work[kSize - 1] = '\0';
+}
+
+bool ConfigLine::IsKey(const char* text) const { return text != nullptr && StrIEqual(line, text); }
+
+bool ConfigLine::FindKey(const char* name) {
+  value = nullptr;
+  if (name == nullptr) return false;
+  CopyToWork();
+  char* key = work;
+  for (;;) {
+    char* equals = std::strchr(key, '=');
+    if (equals == nullptr) return false;
+    *equals = '\0';
+    const bool found = StrIEqual(key, name);
+    char* start = SkipBlanks(equals + 1);
+    char* end = start;
+    while (*end != '\0' && !IsBlank(*end)) ++end;
+    if (found) {
+      if (end == start) return false;
+      *end = '\0';
+      value = start;
+      return true;
+    }
+    key = SkipBlanks(end);
+  }
+}
+
+char* ConfigLine::FirstPairString(const char* name) {
+  if (name == nullptr) return nullptr;
+  CopyToWork();
+  char* equals = std::strchr(work, '=');
+  if (equals == nullptr) return nullptr;
+  *equals = '\0';
+  if (!StrIEqual(work, name)) return nullptr;
+  char* start = equals + 1;
+  while (*start == '"') ++start;
+  if (char* quote = std::strchr(start, '"')) *quote = '\0';
+  if (*start == '\0') return nullptr;
+  value = start;
+  return start;
+}
+
+bool ConfigLine::GetString(const char* name, std::span<char> out) {
+  const char* text = FirstPairString(name);
+  if (text == nullptr) return false;
+  if (!out.empty()) StrCopyN(out.data(), text, static_cast<int>(out.size() - 1));
+  return true;
+}
+
+bool ConfigLine::GetString(const char* name, String& out) {
+  const char* text = FirstPairString(name);
+  if (text == nullptr) return false;
+  out.Set(text);
+  return true;
+}
+
+template <typename T, typename Target>
+bool ConfigLine::GetNumbers(const char* name, std::span<Target* const> targets) {
+  const int count = CountAsked(targets);
+  if (count == 0 || !FindKey(name)) return false;
+  T values[kMaxValues] = {};
+  const int read = ParseValues(value, values, count);
+  for (int i = 0; i < read; ++i) {
+    if (Target* target = targets[static_cast<std::size_t>(i)]) *target = static_cast<Target>(values[i]);
+  }
+  return read == count;
+}
+
+bool ConfigLine::GetInts(const char* name, std::int32_t* p1, std::int32_t* p2, std::int32_t* p3, std::int32_t* p4) {
+  std::int32_t* const targets[] = {p1, p2, p3, p4};
+  return GetNumbers<std::int32_t, std::int32_t>(name, std::span<std::int32_t* const>(targets));
+}
+
+bool ConfigLine::GetBools(const char* name, bool* b1, bool* b2, bool* b3, bool* b4) {
+  bool* const targets[] = {b1, b2, b3, b4};
+  return GetNumbers<std::int32_t, bool>(name, std::span<bool* const>(targets));
+}
+
+bool ConfigLine::GetFloats(const char* name, float* p1, float* p2, float* p3, float* p4) {
+  float* const targets[] = {p1, p2, p3, p4};
+  return GetNumbers<float, float>(name, std::span<float* const>(targets));
+}
+
+bool ConfigLine::GetFloatsLong(const char* name, float* p1, float* p2, float* p3, float* p4, float* p5, float* p6,
+                               float* p7, float* p8) {
+  float* const targets[] = {p1, p2, p3, p4, p5, p6, p7, p8};
+  return GetNumbers<float, float>(name, std::span<float* const>(targets));
+}
+
+bool ConfigLine::GetDoubles(const char* name, double* p1, double* p2, double* p3, double* p4) {
+  double* const targets[] = {p1, p2, p3, p4};
+  return GetNumbers<double, double>(name, std::span<double* const>(targets));
+}
+
+bool ConfigLine::GetDoublesLong(const char* name, double* p1, double* p2, double* p3, double* p4, double* p5,
+                                double* p6, double* p7, double* p8) {
+  double* const targets[] = {p1, p2, p3, p4, p5, p6, p7, p8};
+  return GetNumbers<double, double>(name, std::span<double* const>(targets));
+}
+
+bool ConfigLine::GetDoublesModified(const char* name, double* p1, double* p2, double* p3, double* p4) {
+  if (name == nullptr) return false;
+  const std::size_t nameLength = std::strlen(name);
+  if (nameLength > static_cast<std::size_t>(kSize - 2)) return false;
+  char start[kSize];
+  StrCopyN(start, line, static_cast<int>(nameLength));
+  if (!StrIEqual(start, name)) return false;
+  if (FindKey(name)) return GetDoubles(name, p1, p2, p3, p4);
+
+  double* const targets[] = {p1, p2, p3, p4};
+  const int count = CountAsked(std::span<double* const>(targets));
+  if (count == 0) return false;
+  char key[kSize];
+  StrCopyN(key, name, kSize - 2);
+  for (const char operation : {'+', '*', '-', '/'}) {
+    key[nameLength] = operation;
+    key[nameLength + 1] = '\0';
+    if (!FindKey(key)) continue;
+    double read[4] = {};
+    const int got = ParseValues(value, read, count);
+    bool complete = got == count;
+    for (int i = 0; i < got; ++i) {
+      double* target = targets[i];
+      if (target == nullptr) continue;
+      const double result = Combine(operation, *target, read[i]);
+      if (std::isfinite(result)) {
+        *target = result;
+      } else {
+        complete = false;  // a division by zero, or a result out of range
+      }
+    }
+    return complete;
+  }
+  return false;
+}
+
+bool ConfigLine::GetStringPair(const char* name, std::span<char> out1, std::span<char> out2) {
+  if (!FindKey(name)) return false;
+  // The value's non-empty parts between commas, as strtok cuts them.
+  char* part = value;
+  for (std::span<char> out : {out1, out2}) {
+    while (*part == ',') ++part;
+    if (*part == '\0') break;
+    char* end = std::strchr(part, ',');
+    if (end != nullptr) *end = '\0';
+    CopyUpper(out, part);
+    part = end != nullptr ? end + 1 : part + std::strlen(part);
+  }
+  return true;
+}

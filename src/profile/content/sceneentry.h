@@ -1,0 +1,25 @@
+#pragma once
+// One track of the scene list, and its track-specific vehicle configurations.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "profile/content/upgradeselection.h"
+
+// A vehicle configuration of a track: for the vehicles whose class set is
+// `name`, either the upgrade class `value` (one-line form) or the upgrade
+// selection `upgrades` (block form).
+struct VehicleConfigEntry {
+  std::string name;
+  std::string value;
+  UpgradeSelection upgrades;
+};
+
+struct SceneEntry {
+  static constexpr std::size_t kMaxRaceKey = 63;
+
+  std::string scenePath;  // the scene file's full path without its extension
+  std::string raceKey;    // the scene file's name without folder and extension
+  std::int32_t databaseChecksum = -1;
+  std::vector<VehicleConfigEntry> vehicleConfigs;
+};

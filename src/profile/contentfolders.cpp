@@ -1,7 +1,0 @@
-#include "profile/contentfolders.h"
-
-#include "app/config.h"
-
-std::string VehiclesFolder() { return std::string(config.VehiclesDir); }
-std::string TracksFolder() { return std::string(config.TracksDir); }
-std::string GamesFolder() { return std::string(config.GamesDir); }
