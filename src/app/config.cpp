@@ -163,8 +163,6 @@ void AppendLine(std::string& out, std::string_view key, std::string_view value) 
   out.append(key).append("=").append(value).append("\n");
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 std::string PairText(const Config::Resolution& pair) {
   return "(" + std::to_string(pair.width) + ", " + std::to_string(pair.height) + ")";
 }
@@ -184,22 +182,50 @@ std::optional<std::string> ReadFirstLine(const char* path) {
   return line;
 }
 
-// The text value of the line's key, cut at its first comma when asked.
-bool ReadText(ConfigLine& line, const char* key, std::string& out, bool cutAtComma) {
-  std::array<char, ConfigLine::kSize> value{};
-  if (!line.GetString(key, std::span<char>(value))) return false;
-  out = value.data();
-  if (cutAtComma) out.erase(std::min(out.find(','), out.size()));
+// Where a bare value's comment begins: "//" at the start of the value or
+// after a blank. A "//" inside a path ("smb://host", "/data//tracks") is part
+// of the value, so that every path Save writes reads back as it was.
+std::size_t BareCommentStart(std::string_view value) {
+  for (std::size_t at = value.find("//"); at != std::string_view::npos; at = value.find("//", at + 1)) {
+    if (at == 0 || value[at - 1] == ' ' || value[at - 1] == '\t') return at;
+  }
+  return value.size();
+}
+
+// The text value of the key on a Config.ini line, taken from the line as it
+// was read, so that a bare value keeps its case (Save writes values bare).
+// The key is the text before the first "=" (leading blanks skipped, case
+// ignored). A value that begins with a double quote is the text after the
+// leading quotes up to the next one; a bare value runs to its comment or the
+// line end, without trailing blanks. False when the key differs or the value
+// is empty. VideoGUID and Version are cut at their first comma.
+bool ReadText(std::string_view raw, const char* key, std::string& out, bool cutAtComma) {
+  constexpr std::string_view kBlanks = " \t\v\f\r\n";
+  raw.remove_prefix(std::min(raw.find_first_not_of(kBlanks), raw.size()));
+  const std::size_t equals = raw.find('=');
+  if (equals == std::string_view::npos || !StrIEqual(std::string(raw.substr(0, equals)).c_str(), key)) return false;
+  std::string_view value = raw.substr(equals + 1);
+  if (value.starts_with('"')) {
+    value.remove_prefix(std::min(value.find_first_not_of('"'), value.size()));
+    value = value.substr(0, value.find('"'));
+  } else {
+    value = value.substr(0, BareCommentStart(value));
+    const std::size_t last = value.find_last_not_of(kBlanks);
+    value = last == std::string_view::npos ? std::string_view() : value.substr(0, last + 1);
+  }
+  if (cutAtComma) value = value.substr(0, value.find(','));
+  if (value.empty()) return false;
+  out.assign(value);
   return true;
 }
 
-void ReadComponentKey(Config& config, ConfigLine& line, const Key& key) {
+void ReadComponentKey(Config& config, ConfigLine& line, std::string_view raw, const Key& key) {
   std::string text;
   switch (key.kind) {
     case Kind::kFolder:
     case Kind::kFile:
     case Kind::kGuid:
-      if (ReadText(line, key.name, text, key.kind == Kind::kGuid)) StoreValue(config, key, text.c_str());
+      if (ReadText(raw, key.name, text, key.kind == Kind::kGuid)) StoreValue(config, key, text.c_str());
       break;
     case Kind::kInt: {
       std::int32_t value = 0;
@@ -219,19 +245,19 @@ void ReadComponentKey(Config& config, ConfigLine& line, const Key& key) {
   }
 }
 
-void ReadAutoLaunchKeys(ConfigLine& line) {
+void ReadAutoLaunchKeys(ConfigLine& line, std::string_view raw) {
   std::string text;
   std::int32_t number = 0;
-  if (ReadText(line, "Mode", text, false)) autoStart.SetMode(AutoStart::ModeFromName(text.c_str()));
+  if (ReadText(raw, "Mode", text, false)) autoStart.SetMode(AutoStart::ModeFromName(text.c_str()));
   if (line.GetInts("LaunchTime", &number)) autoStart.SetLaunchDelay(static_cast<float>(number));
   if (line.GetInts("VCRCYCLE", &number)) autoStart.SetReplayCycle(number != 0);
-  if (ReadText(line, "VCRFILE", text, false)) autoStart.AddReplayFile(text.c_str());
-  if (ReadText(line, "IPADDRESS", text, false)) autoStart.SetServerAddress(text.c_str());
+  if (ReadText(raw, "VCRFILE", text, false)) autoStart.AddReplayFile(text.c_str());
+  if (ReadText(raw, "IPADDRESS", text, false)) autoStart.SetServerAddress(text.c_str());
 }
 
-void ReadVersionKeys(Config& config, ConfigLine& line) {
+void ReadVersionKeys(Config& config, std::string_view raw) {
   std::string text;
-  if (!ReadText(line, "Version", text, true)) return;
+  if (!ReadText(raw, "Version", text, true)) return;
   float version = 0.0f;
   const char* end = text.data() + text.size();
   const auto [at, error] = std::from_chars(text.data(), end, version);
@@ -243,7 +269,8 @@ void ReadSections(Config& config, TextReader& reader) {
   ConfigLine line;
   Section section = kNoSection;
   while (reader.ReadLine(line.line, ConfigLine::kSize) != nullptr) {
-    const std::string raw = line.line;  // headers are matched before case folding
+    // Headers and text values are taken from the line before case folding.
+    const std::string raw = line.line;
     const int kind = line.Normalise();
     if (section == kNoSection) {
       if (kind == ConfigLine::kEmpty || kind == ConfigLine::kComment) continue;
@@ -262,16 +289,16 @@ void ReadSections(Config& config, TextReader& reader) {
     if (kind == ConfigLine::kComment) continue;
     switch (section) {
       case kComponents:
-        for (const Key& key : kComponentKeys) ReadComponentKey(config, line, key);
+        for (const Key& key : kComponentKeys) ReadComponentKey(config, line, raw, key);
         break;
       case kInstall:
-        for (const Key& key : kInstallKeys) ReadComponentKey(config, line, key);
+        for (const Key& key : kInstallKeys) ReadComponentKey(config, line, raw, key);
         break;
       case kAutoLaunch:
-        ReadAutoLaunchKeys(line);
+        ReadAutoLaunchKeys(line, raw);
         break;
       case kVersion:
-        ReadVersionKeys(config, line);
+        ReadVersionKeys(config, raw);
         break;
       case kNoSection:
         break;
@@ -405,7 +432,7 @@ std::string Config::Layout() const {
       case Kind::kFolder:
       case Kind::kFile:
       case Kind::kGuid:
-        AppendLine(out, key.name, Quoted(this->*key.text));
+        AppendLine(out, key.name, this->*key.text);
         break;
       case Kind::kInt:
         AppendLine(out, key.name, std::to_string(this->*key.number));
@@ -419,7 +446,7 @@ std::string Config::Layout() const {
     }
   }
   out += "\n[INSTALL]\n";
-  for (const Key& key : kInstallKeys) AppendLine(out, key.name, Quoted(this->*key.text));
+  for (const Key& key : kInstallKeys) AppendLine(out, key.name, this->*key.text);
   out += "\n[AUTOLAUNCH]\n";
   AppendLine(out, "Mode", AutoStart::ModeName(autoStart.GetMode()));
   AppendLine(out, "LaunchTime", std::to_string(WholeSeconds(autoStart.GetLaunchDelay())));
@@ -434,7 +461,7 @@ bool Config::Save(const char* path) const {
   const std::string target = path != nullptr ? path : fileName;
   const std::string text = Layout();
   FileStream file;
-  if (!file.OpenWriteReplacing(target, FileStream::kBackEndStandard, 0, true, false)) return false;
+  if (!file.OpenWritePlainReplacing(target, true)) return false;
   const bool written =
       file.Write(text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
   return file.Close() && written;

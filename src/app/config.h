@@ -13,11 +13,12 @@
 // user's folder, $XDG_CONFIG_HOME/velora/ (default ~/.config/velora/); the
 // first load there copies the installation's Config.ini and data files.
 //
-// File layout (Save): the sections [COMPONENTS], [INSTALL], [AUTOLAUNCH] and
-// [VERSION], one key a line, each section after the first preceded by an
-// empty line (an empty line closes a section when the file is read). Texts are
-// written in double quotes so that they keep their case; a bare value written
-// by hand is read the way the program reads its text files (upper case).
+// File layout (Save): a plain text file without the engine header line: the
+// sections [COMPONENTS], [INSTALL], [AUTOLAUNCH] and [VERSION], one key=value
+// a line with bare values, each section after the first preceded by an empty
+// line (an empty line closes a section when the file is read), and no line
+// end after the last line. Reading takes values bare or in double quotes and
+// keeps their case either way; keys ignore case, headers do not.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -18,44 +18,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file a first start writes: every key with its default.
+// The file a first start writes, byte for byte: every key with its default,
+// values bare, no engine header line and no line end after the last line.
 const std::string kDefaultLayout = R"ini([COMPONENTS]
-GamesDir="SKM\"
-SoundDir="GameData\Sounds\"
-VehicleSound="GameData\Sounds\"
-OptionsAnim="UIData\Movies\"
-OptionsFlags="GameData\Nations\"
-OptionsSounds="UIData\UISounds\"
-OSCFile="ui.osc"
-OptionsDir="UIData\"
-ReplayDir="DororaRerere\Replays\"
-ReplayPluginsDir="DororaRerere\Plugins\"
-PluginsDir="Plugins\"
-MovieDir="MovieFiles\"
-TracksDir="GameData\Locations\"
-PitsDir="GameData\Scripts\"
-VehiclesDir="GameData\Vehicles\"
-DriversDir="GameData\Talent\"
-HelmetsDir="GameData\Helmets\"
-CommentaryDir="GameData\Commentary\"
-CommentaryFile="CommentaryEnglish-USA.ini"
-LogDir="UserData\Log\"
-SaveDir="UserData\"
-MusicDir="Music\"
-CameraEditorResourceDir="DevFiles\CamEd\"
-ShadersDir="GameData\Shared\"
-ControllerDir="UserData\Controller\"
-ScreenShotsDir="UserData\ScreenShots\"
-SupportDir="Support\"
-LanguagesDir="Support\Languages\"
-LanguagesFile="GAME.DIC"
-MasterPlayerFile=""
+GamesDir=SKM\
+SoundDir=GameData\Sounds\
+VehicleSound=GameData\Sounds\
+OptionsAnim=UIData\Movies\
+OptionsFlags=GameData\Nations\
+OptionsSounds=UIData\UISounds\
+OSCFile=ui.osc
+OptionsDir=UIData\
+ReplayDir=DororaRerere\Replays\
+ReplayPluginsDir=DororaRerere\Plugins\
+PluginsDir=Plugins\
+MovieDir=MovieFiles\
+TracksDir=GameData\Locations\
+PitsDir=GameData\Scripts\
+VehiclesDir=GameData\Vehicles\
+DriversDir=GameData\Talent\
+HelmetsDir=GameData\Helmets\
+CommentaryDir=GameData\Commentary\
+CommentaryFile=CommentaryEnglish-USA.ini
+LogDir=UserData\Log\
+SaveDir=UserData\
+MusicDir=Music\
+CameraEditorResourceDir=DevFiles\CamEd\
+ShadersDir=GameData\Shared\
+ControllerDir=UserData\Controller\
+ScreenShotsDir=UserData\ScreenShots\
+SupportDir=Support\
+LanguagesDir=Support\Languages\
+LanguagesFile=GAME.DIC
+MasterPlayerFile=
 CPURating=1
 SystemRAM=0
 VideoRAM=0
 ObjDetail=1
 TexDetail=1
-VideoGUID=""
+VideoGUID=
 VideoDriver=0
 VideoMode=0
 VideoRefresh=0
@@ -71,8 +72,8 @@ MinimumVidRes=(800, 600)
 MaximumVidRes=(8000, 6000)
 
 [INSTALL]
-InstallFrom=""
-InstallTo=""
+InstallFrom=
+InstallTo=
 
 [AUTOLAUNCH]
 Mode=Off
@@ -80,13 +81,6 @@ LaunchTime=600
 
 [VERSION]
 Version=-1.000000)ini";
-
-// The text of a file the program wrote, after its engine header line.
-std::string WrittenText(const std::string& path) {
-  const std::string whole = ReadWholeFile(path);
-  EXPECT_EQ(whole.substr(0, 6), "//[[Kv") << path;
-  return whole.size() >= FileStream::kHeaderSize ? whole.substr(FileStream::kHeaderSize) : std::string();
-}
 
 bool NeverWritable(const std::string&) { return false; }
 
@@ -123,7 +117,7 @@ class ConfigTest : public ::testing::Test {
 TEST_F(ConfigTest, MissingFileIsCreatedWithTheDefaults) {
   Config c;
   ASSERT_TRUE(c.Load());
-  EXPECT_EQ(WrittenText(install_ / "Config.ini"), kDefaultLayout);
+  EXPECT_EQ(ReadWholeFile(install_ / "Config.ini"), kDefaultLayout);
   EXPECT_EQ(c.Layout(), kDefaultLayout);
   EXPECT_EQ(c.baseFolder, install_.folder());
   std::string user = "unchanged";
@@ -134,10 +128,12 @@ TEST_F(ConfigTest, MissingFileIsCreatedWithTheDefaults) {
   EXPECT_EQ(c.fileName, "Config.ini");
 }
 
-TEST_F(ConfigTest, EditedValuesSurviveAReload) {
+TEST_F(ConfigTest, EditedValuesSurviveAReloadWithTheirCase) {
   Config c;
   ASSERT_TRUE(c.Load());
   c.SetTracksDir("My Tracks/Mixed");
+  c.SetMusicDir("smb://Host/My Music (old set)");
+  c.SetCommentaryFile("Commentary English.ini");
   c.SetMasterPlayerFile("Master.PLR");
   c.SetInstallFrom("/media/Disc One");
   c.SetVideoGUID("{d7b71e3e-4340-11cf}");
@@ -151,15 +147,19 @@ TEST_F(ConfigTest, EditedValuesSurviveAReload) {
   autoStart.SetMode(AutoStart::kQuickRace);
   autoStart.SetLaunchDelay(90.7f);
   ASSERT_TRUE(c.Save());
-  const std::string saved = WrittenText(install_ / "Config.ini");
+  const std::string saved = ReadWholeFile(install_ / "Config.ini");
   EXPECT_NE(saved.find("\nLaunchTime=90\n"), std::string::npos);  // whole seconds
   EXPECT_NE(saved.find("\nMode=QuickRace\n"), std::string::npos);
+  EXPECT_NE(saved.find("\nTracksDir=My Tracks/Mixed\\\n"), std::string::npos);  // bare
 
   autoStart = AutoStart();
   Config d;
   ASSERT_TRUE(d.Load());
   EXPECT_EQ(d.Layout(), saved);
   EXPECT_EQ(d.TracksDir, "My Tracks/Mixed\\");
+  EXPECT_EQ(d.MusicDir, "smb://Host/My Music (old set)\\");
+  EXPECT_EQ(d.CommentaryFile, "Commentary English.ini");
+  EXPECT_EQ(d.MasterPlayerFile, "Master.PLR");
   EXPECT_EQ(d.InstallFrom, "/media/Disc One\\");
   EXPECT_EQ(d.VideoGUID, "{d7b71e3e-4340-11cf}");
   EXPECT_TRUE(d.WindowedMode);
@@ -175,6 +175,7 @@ TEST_F(ConfigTest, HandWrittenFileIsReadByItsSections) {
                  "// Edited by hand\r\n"
                  "[COMPONENTS]\r\n"
                  "GamesDir=Mods\r\n"
+                 "SoundDir=My Sounds  // a comment after a bare value\r\n"
                  "TracksDir=\"Tracks/Mixed Case\"\r\n"
                  "windowedmode=1\r\n"
                  "CPURating=banana\r\n"
@@ -195,6 +196,7 @@ TEST_F(ConfigTest, HandWrittenFileIsReadByItsSections) {
                  "Mode=Demo\r\n"
                  "LaunchTime=42\r\n"
                  "VCRFILE=\"race1.Vcr\"\r\n"
+                 "VCRFILE=Race2.Vcr\r\n"
                  "IPADDRESS=\"192.168.1.20\"\r\n"
                  "\r\n"
                  "text outside every section\r\n"
@@ -203,7 +205,8 @@ TEST_F(ConfigTest, HandWrittenFileIsReadByItsSections) {
   autoStart.SetMode(AutoStart::kMovie);
   Config c;
   ASSERT_TRUE(c.Load());
-  EXPECT_EQ(c.GamesDir, "MODS\\");  // bare values are read in capitals
+  EXPECT_EQ(c.GamesDir, "Mods\\");  // bare values keep their case
+  EXPECT_EQ(c.SoundDir, "My Sounds\\");
   EXPECT_EQ(c.TracksDir, "Tracks/Mixed Case\\");
   EXPECT_TRUE(c.WindowedMode);
   EXPECT_EQ(c.CPURating, 1);
@@ -218,7 +221,7 @@ TEST_F(ConfigTest, HandWrittenFileIsReadByItsSections) {
   EXPECT_EQ(c.InstallTo, "");
   EXPECT_EQ(autoStart.GetMode(), AutoStart::kOff);
   EXPECT_EQ(autoStart.GetLaunchDelay(), 42.0f);
-  EXPECT_EQ(autoStart.ReplayFiles(), std::vector<std::string>{"race1.Vcr"});
+  EXPECT_EQ(autoStart.ReplayFiles(), (std::vector<std::string>{"race1.Vcr", "Race2.Vcr"}));
   EXPECT_EQ(autoStart.ServerAddress(), "192.168.1.20");
   EXPECT_FLOAT_EQ(c.Version, 1.5f);
   // Reading does not write the file back.
@@ -270,9 +273,9 @@ TEST_F(ConfigTest, ReadOnlyInstallationGetsThePerUserCopy) {
   EXPECT_TRUE(fs::is_empty(user + "UserData/ScreenShots"));
 
   // The per-user file holds the full paths; the installation's file is untouched.
-  const std::string written = WrittenText(user + "Config.ini");
-  EXPECT_NE(written.find("\nLogDir=\"" + user + "UserData\\Log\\\"\n"), std::string::npos);
-  EXPECT_NE(written.find("\nTracksDir=\"Tracks\\\"\n"), std::string::npos);
+  const std::string written = ReadWholeFile(user + "Config.ini");
+  EXPECT_NE(written.find("\nLogDir=" + user + "UserData\\Log\\\n"), std::string::npos);
+  EXPECT_NE(written.find("\nTracksDir=Tracks\\\n"), std::string::npos);
   EXPECT_EQ(ReadWholeFile(install_ / "Config.ini"), installed);
 
   // The next start uses the per-user file as it is: an edit there survives,
@@ -298,7 +301,7 @@ TEST_F(ConfigTest, ExistingUserFolderWithoutConfigStillGetsTheInstallationsFile)
   c.SetWritableTest(&NeverWritable);
   ASSERT_TRUE(c.Load());
   EXPECT_EQ(c.TracksDir, "Tracks\\");
-  EXPECT_NE(WrittenText(UserFolder() + "Config.ini").find("\nTracksDir=\"Tracks\\\"\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(UserFolder() + "Config.ini").find("\nTracksDir=Tracks\\\n"), std::string::npos);
 }
 
 TEST_F(ConfigTest, WritableInstallationUsesTheWorkingFolder) {

@@ -100,20 +100,24 @@ bool FileStream::IsOpen() const { return file_ != nullptr || gzipFile_ != nullpt
 
 bool FileStream::OpenWrite(std::string_view name, int backEnd, int textMode, bool makeWritable,
                            bool recordBackEnd) {
-  return OpenForWriting(name, backEnd, textMode, makeWritable, recordBackEnd, WriteKind::kCreate);
+  return OpenForWriting(name, backEnd, textMode, makeWritable, recordBackEnd, WriteKind::kCreate, true);
 }
 
 bool FileStream::OpenAppend(std::string_view name, int backEnd, int textMode, bool makeWritable) {
-  return OpenForWriting(name, backEnd, textMode, makeWritable, false, WriteKind::kAppend);
+  return OpenForWriting(name, backEnd, textMode, makeWritable, false, WriteKind::kAppend, false);
 }
 
 bool FileStream::OpenWriteReplacing(std::string_view name, int backEnd, int textMode, bool makeWritable,
                                     bool recordBackEnd) {
-  return OpenForWriting(name, backEnd, textMode, makeWritable, recordBackEnd, WriteKind::kReplace);
+  return OpenForWriting(name, backEnd, textMode, makeWritable, recordBackEnd, WriteKind::kReplace, true);
+}
+
+bool FileStream::OpenWritePlainReplacing(std::string_view name, bool makeWritable) {
+  return OpenForWriting(name, kBackEndStandard, 1, makeWritable, false, WriteKind::kReplace, false);
 }
 
 bool FileStream::OpenForWriting(std::string_view rawName, int chosenBackEnd, int chosenTextMode,
-                                bool makeWritable, bool recordBackEnd, WriteKind kind) {
+                                bool makeWritable, bool recordBackEnd, WriteKind kind, bool withHeader) {
   dataStart = 0;
   const std::optional<std::string> escaped = EscapedName(rawName);
   if (!escaped) return false;
@@ -156,7 +160,7 @@ bool FileStream::OpenForWriting(std::string_view rawName, int chosenBackEnd, int
   failed_ = false;
   name = *escaped;
   if (kind == WriteKind::kReplace) replaceTarget_ = *escaped;
-  if (kind != WriteKind::kAppend && !WriteHeader()) {
+  if (withHeader && !WriteHeader()) {
     CloseFile(false);
     return false;
   }

@@ -98,6 +98,10 @@ class FileStream {
   // A memory file is simply opened with OpenWrite.
   bool OpenWriteReplacing(std::string_view name, int backEnd, int textMode, bool makeWritable,
                           bool recordBackEnd);
+  // OpenWriteReplacing for a plain text file (back end 0) whose every byte is
+  // the caller's: no engine header line is written. For the files whose
+  // layout is fixed line by line, such as Config.ini and KnownSKMs.ini.
+  bool OpenWritePlainReplacing(std::string_view name, bool makeWritable);
 
   bool IsOpen() const;
   // True once a write or flush fell short or damaged data was read since the
@@ -125,7 +129,7 @@ class FileStream {
   enum class WriteKind { kCreate, kAppend, kReplace };
 
   bool OpenForWriting(std::string_view name, int backEnd, int textMode, bool makeWritable,
-                      bool recordBackEnd, WriteKind kind);
+                      bool recordBackEnd, WriteKind kind, bool withHeader);
   bool WriteHeader();
   void ReadHeader();
   // Closes the held file; a replacing stream's file is put in place only when
