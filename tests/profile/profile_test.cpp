@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/datatree/datatree.h"
+#include "foundation/files/filestream.h"
 #include "playerfile_fixture.h"
 #include "profile/content/knownmods.h"
 #include "profile/playerfile/playerprofiles.h"
@@ -381,11 +382,10 @@ TEST_F(ProfileTest, NewModsAreNoticedAndLoaded) {
   // The first start: every mod is new; the list is written, nothing loaded.
   started.CheckKnownMods();
   EXPECT_TRUE(links.modLoads.empty());
-  std::vector<std::string> lines = Lines(ReadWholeFile(list));
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[lines.size() - 3], kKnownModsComment);
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
-            (std::vector<std::string>{"Series\\Mod (v 2).skm", "Alpha.skm"}));
+  EXPECT_EQ(ReadWholeFile(list),
+            "// Known SKMs so we can detect new mods and automatically bring them up after they are installed\n"
+            "Series\\Mod (v 2).skm\n"
+            "Alpha.skm\n");
 
   // Nothing new: the list stays as it is.
   SetAge(list, 50);
@@ -407,6 +407,17 @@ TEST_F(ProfileTest, NewModsAreNoticedAndLoaded) {
   started.CheckKnownMods();
   EXPECT_EQ(links.modLoads.size(), 1u);
   EXPECT_EQ(ReadWholeFile(list).find("Alpha.skm"), std::string::npos);
+
+  // A list written with the engine header line (an older file) is read the
+  // same: nothing is new, so it stays as it is.
+  FileStream older;
+  ASSERT_TRUE(older.OpenWrite(list, FileStream::kBackEndStandard, 1, true, false));
+  ASSERT_TRUE(older.WriteText((std::string(kKnownModsComment) + "\nbeta.SKM\nSeries\\Mod (v 2).skm\n").c_str()));
+  ASSERT_TRUE(older.Close());
+  const std::string olderText = ReadWholeFile(list);
+  started.CheckKnownMods();
+  EXPECT_EQ(links.modLoads.size(), 1u);
+  EXPECT_EQ(ReadWholeFile(list), olderText);
 }
 
 TEST_F(ProfileTest, LoadingBringsTheSessionUpToDate) {

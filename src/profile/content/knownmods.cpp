@@ -56,7 +56,7 @@ bool ReadKnownMods(const std::string& listPath, std::vector<std::string>& unknow
 
 bool WriteKnownMods(const std::string& listPath, const std::vector<std::string>& found) {
   FileStream stream;
-  bool ok = stream.OpenWriteReplacing(listPath, FileStream::kBackEndStandard, 1, true, false) &&
+  bool ok = stream.OpenWritePlainReplacing(listPath, true) &&
             stream.WriteText(kKnownModsComment) && stream.WriteText("\n");
   for (const std::string& name : found) ok = ok && stream.WriteText(name.c_str()) && stream.WriteText("\n");
   ok = ok && stream.Close();

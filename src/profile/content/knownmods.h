@@ -3,9 +3,9 @@
 // file found the last time, so that a newly installed mod is noticed and can
 // be brought up at the next start.
 //
-// File layout: the engine header line, the line kKnownModsComment, then one
-// mod file name per line as the file finder names it below the mods folder.
-// Readers also take a file without the header line.
+// File layout: a plain text file (no engine header line) of the line
+// kKnownModsComment, then one mod file name per line as the file finder names
+// it below the mods folder. Readers also take a file with the header line.
 #include <string>
 #include <vector>
 
