@@ -1,5 +1,5 @@
-// MAS archives built with the packer's own writer, and the engine file lookup
-// over loose files and archives.
+// MAS archives, one written byte by byte and others built with the packer's
+// own writer, and the engine file lookup over loose files and archives.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,6 +37,56 @@ TEST_F(MasFileTest, ScrambleIsReversibleAndHidesTheMagic) {
   UnscrambleHeader16(scrambled, back);
   EXPECT_EQ(std::memcmp(plain, back, 16), 0);
   EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(scrambled), 16).find("MAS"), std::string_view::npos);
+}
+
+// Fixture bytes of a little-endian 32-bit field.
+std::string Le32(std::uint32_t value) {
+  return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 24)};
+}
+
+// One 256-byte directory entry: flags, the name in a zero-padded field of
+// 236 bytes, data offset, file size, stored size and a reserved word.
+std::string DirectoryEntry(std::uint32_t flags, const std::string& name, std::uint32_t offset, std::uint32_t size,
+                           std::uint32_t stored) {
+  return Le32(flags) + name + std::string(236 - name.size(), '\0') + Le32(offset) + Le32(size) + Le32(stored) +
+         Le32(0xDEADBEEF);
+}
+
+// An archive written byte by byte from the format, not by our writer, so that
+// the reader's offsets are checked against the format itself.
+TEST_F(MasFileTest, HandWrittenArchiveReads) {
+  // The magic "KARVEL_MAS_2.00" and its zero, scrambled: byte i is xored with
+  // 0xA5 + 29 i, rotated left by i % 7 + 1 and stored at (5 i + 3) % 16.
+  const std::string scrambledMagic("\xCF\x06\xAA\xDD\x17\x89\x7A\x8B\x0E\x16\xDA\x33\x9E\x6C\x61\xCB", 16);
+  // A zlib stream of "sky is blue" in one stored block: header 78 01, block
+  // flags 01 (last, stored), length 11 and its complement, the 11 bytes, then
+  // the Adler-32 sum 18 B7 04 1C.
+  const std::string skyStream(
+      "\x78\x01\x01\x0B\x00\xF4\xFF"
+      "sky is blue"
+      "\x18\xB7\x04\x1C",
+      22);
+  // The data area holds the compressed sky first, the plain road after it;
+  // the directory lists the road first. A plain entry's stored size is not used.
+  const std::string archive = scrambledMagic + Le32(1) + Le32(2) + Le32(0x0A0B0C0D) +
+                              DirectoryEntry(0x00, "Road.txt", 22, 10, 0) +
+                              DirectoryEntry(0x10, "sky.txt", 0, 11, 22) + skyStream + "plain road";
+  ASSERT_EQ(archive.size(), 28u + 2 * 256 + 22 + 10);
+  MakeFile("handmade.mas", archive);
+
+  MASFile* opened = nullptr;
+  ASSERT_EQ(OpenMASFile(&opened, "handmade.mas", false), 0);
+  EXPECT_EQ(std::string(opened->magic), "KARVEL_MAS_2.00");
+  EXPECT_EQ(opened->flags, 1u);
+  EXPECT_EQ(opened->entryCount, 2);
+  EXPECT_EQ(opened->reserved, 0x0A0B0C0Du);
+  EXPECT_EQ(opened->dataStart, 540);
+  EXPECT_EQ(Text(opened->Read("ROAD.TXT")), "plain road");
+  EXPECT_EQ(opened->current, 0);
+  EXPECT_EQ(Text(opened->Read("Maps\\Sky.txt")), "sky is blue");
+  EXPECT_EQ(opened->current, 1);
+  EXPECT_EQ(CloseMASFile(opened, false), 0);
 }
 
 TEST_F(MasFileTest, PackedArchiveServesTheEngineLookup) {
@@ -239,8 +289,6 @@ TEST_F(MasFileTest, DamagedEntryDataFailsItsRead) {
   const Case cases[] = {
       {"damaged stream", [&](std::string& b) { b[dataStart + 10] = static_cast<char>(b[dataStart + 10] ^ 0x5A); },
        "Error decompressing file PACKED.TXT from MAS file DAMAGED.MAS"},
-      {"inflates to less than its size", [](std::string& b) { Put32(b, 28 + 244, 4001); },
-       "Error decompressing file PACKED.TXT from MAS file DAMAGED.MAS"},
       {"inflates to more than its size", [](std::string& b) { Put32(b, 28 + 244, 3999); },
        "Error decompressing file PACKED.TXT from MAS file DAMAGED.MAS"},
   };
@@ -259,6 +307,20 @@ TEST_F(MasFileTest, DamagedEntryDataFailsItsRead) {
     EXPECT_EQ(Text(archive->Read("other.txt")), "other");
     CloseMASFile(archive, false);
   }
+
+  // A stream that inflates to fewer bytes than the entry states is a file of
+  // the size it inflated to.
+  std::string shorter = good;
+  Put32(shorter, 28 + 244, 4001);
+  MakeFile("shorter.mas", shorter);
+  MASFile* archive = nullptr;
+  ASSERT_EQ(OpenMASFile(&archive, "shorter.mas", false), 0);
+  const std::unique_ptr<EngineFileData> file = archive->Read("packed.txt");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->size, 4000);
+  EXPECT_EQ(Text(file), packedText);
+  EXPECT_EQ(file->Text()[4000], '\0');
+  CloseMASFile(archive, false);
 }
 
 TEST_F(MasFileTest, WriterRefusesNamesThatDoNotFit) {

@@ -138,12 +138,15 @@ std::unique_ptr<EngineFileData> MASFile::ReadCurrent(const char* name) {
     SetError(kEngineError, "Error reading compressed file %s from MAS file %s", name, path.c_str());
     return nullptr;
   }
-  // The stream must inflate to exactly the entry's size.
+  // A stream that needs more room than the entry's size fails; one that
+  // inflates to fewer bytes gives a file of the size it inflated to.
   uLongf inflated = entry.size;
-  if (uncompress(result->data.get(), &inflated, stored.data(), stored.size()) != Z_OK || inflated != entry.size) {
+  if (uncompress(result->data.get(), &inflated, stored.data(), stored.size()) != Z_OK) {
     SetError(kEngineError, "Error decompressing file %s from MAS file %s", name, path.c_str());
     return nullptr;
   }
+  result->size = static_cast<std::int32_t>(inflated);
+  result->data[inflated] = 0;  // a text file still reads as one zero-terminated text
   return result;
 }
 

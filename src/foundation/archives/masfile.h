@@ -39,7 +39,8 @@ class MASFile {
   // Find, then ReadCurrent.
   std::unique_ptr<EngineFileData> Read(const char* name);
   // The current entry's file (read from its place in the archive), inflated
-  // when it is compressed; null with
+  // when it is compressed (the file's size is then the size it inflated to,
+  // at most the entry's size); null with
   // "Error reading compressed file %s from MAS file %s", "Error decompressing
   // file %s from MAS file %s" or "Error reading file %s from MAS file %s"
   // (name is the name asked for, used in the messages).
