@@ -150,6 +150,26 @@ TEST(TextReaderTest, LinesReadTheSameInEveryStorage) {
   }
 }
 
+TEST(TextReaderTest, ZeroByteEndsALineOnlyWhenDeciphered) {
+  // Plain text: the zero is part of the line, whose text ends there. Ciphered
+  // text: line feeds and zeros alike come out of deciphering as zeros.
+  const std::string text("Key=1\0Hidden=2\nNext=3\n", 22);
+  struct Case {
+    Storage storage;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {Storage::kPlain, {"Key=1", "Next=3\n"}},
+      {Storage::kPlainHeader, {"Key=1", "Next=3\n"}},
+      {Storage::kCiphered, {"Key=1\n", "Hidden=2\n", "Next=3\n"}},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.storage));
+    EXPECT_EQ(ReadStored(folder, c.storage, text, 768), c.lines);
+  }
+}
+
 TEST(TextReaderTest, RandomTextsMatchTheLineRules) {
   TempFolder folder;
   std::mt19937 random(20261214);

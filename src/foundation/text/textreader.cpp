@@ -2,15 +2,14 @@
 
 #include <cstring>
 
-namespace {
-
-// A line ends at a line feed, or at the zero that line-mode deciphering puts
-// in its place.
-bool IsLineEnd(int c) { return c == '\n' || c == '\0'; }
-
-}  // namespace
-
 TextReader::TextReader() { headerKind = filter.Kind(); }
+
+bool TextReader::IsLineEnd(int c) const {
+  // Deciphering in line mode turns every line feed into a zero; in a plain
+  // text a zero is an ordinary byte, as the base stream's line reading
+  // hands it out.
+  return c == '\n' || (lineMode && c == '\0');
+}
 
 void TextReader::ClearLineState() {
   linePos = -1;

@@ -52,14 +52,17 @@ class TextReader : public FileStream {
   // The next line in out (size bytes, at least 3): at most size - 2
   // characters, then a line feed and a zero. A line ending in "\r\n" reads as
   // one ending in "\n", and a last line without a line feed is a line too. A
-  // longer line comes in pieces, each ended with a line feed. Null at the end
-  // of the text or for a size below 3.
+  // longer line comes in pieces, each ended with a line feed. With the filter
+  // on, a zero byte ends a line too (deciphering puts one for every line
+  // feed); with it off, a zero byte is handed out inside the line, so the
+  // line's text ends there. Null at the end of the text or for a size below 3.
   char* ReadLine(char* out, int size) override;
 
   // Back to the first line after the header, the filter restarted.
   bool Rewind();
   bool SeekDataStart() override { return Rewind(); }
-  // Not available on a text reader: false / -1.
+  // Not available on a text reader: false / -1. (-1 is these operations'
+  // failure value; 0 would report a move that did not happen as done.)
   bool SeekEnd() override { return false; }
   int Seek(int) override { return -1; }
   int SeekRelative(int) override { return -1; }
@@ -87,4 +90,6 @@ class TextReader : public FileStream {
   // Moves the unread bytes to the front of lineBuffer and reads more after
   // them; false when nothing more could be read.
   bool Refill();
+  // Whether byte c ends a line.
+  bool IsLineEnd(int c) const;
 };
