@@ -225,9 +225,10 @@ TEST(ConfigLineTest, GetDoublesModifiedAdjustsTheCurrentValue) {
   EXPECT_TRUE(pair.GetDoublesModified("POS", &x, &y));
   EXPECT_EQ(x, 11.0);
   EXPECT_EQ(y, 22.0);
-  // A value missing from the file leaves its target as it was (not doubled).
+  // A value missing from the file leaves its target as it was (not doubled);
+  // the key was found all the same.
   ConfigLine partial = Normalised("Pos+=(1)");
-  EXPECT_FALSE(partial.GetDoublesModified("POS", &x, &y));
+  EXPECT_TRUE(partial.GetDoublesModified("POS", &x, &y));
   EXPECT_EQ(x, 12.0);
   EXPECT_EQ(y, 22.0);
 }

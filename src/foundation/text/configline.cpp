@@ -258,9 +258,11 @@ bool ConfigLine::GetDoublesModified(const char* name, double* p1, double* p2, do
     key[nameLength] = operation;
     key[nameLength + 1] = '\0';
     if (!FindKey(key)) continue;
+    // The values that parsed adjust their targets; a target whose value is
+    // missing stays as it was. Found is true, however many parsed.
     double read[4] = {};
     const int got = ParseValues(value, read, count);
-    bool complete = got == count;
+    bool applied = true;
     for (int i = 0; i < got; ++i) {
       double* target = targets[i];
       if (target == nullptr) continue;
@@ -268,10 +270,10 @@ bool ConfigLine::GetDoublesModified(const char* name, double* p1, double* p2, do
       if (std::isfinite(result)) {
         *target = result;
       } else {
-        complete = false;  // a division by zero, or a result out of range
+        applied = false;  // a division by zero, or a result out of range
       }
     }
-    return complete;
+    return applied;
   }
   return false;
 }

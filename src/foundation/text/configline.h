@@ -60,7 +60,10 @@ class ConfigLine {
   // As GetDoubles for a line that begins with name; where the key is name
   // followed by "+", "*", "-" or "/" (MASS+=10), the values read adjust the
   // targets' current values (a null target counts as 0) instead of replacing
-  // them. A division by zero leaves its target unchanged and gives false.
+  // them, and the result is true once that key is found, even when fewer
+  // values parse than targets are given (those targets stay as they were).
+  // A division by zero leaves its target unchanged and gives false, so that
+  // no infinite value reaches the caller.
   bool GetDoublesModified(const char* name, double* p1, double* p2 = nullptr, double* p3 = nullptr,
                           double* p4 = nullptr);
   // Splits the value at "," and stores its first and second parts, upper
