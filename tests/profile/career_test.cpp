@@ -249,16 +249,16 @@ TEST_F(CareerTest, AccessModeDecidesWhichVehiclesMayBeDriven) {
   InstallVehicles();
   struct Case {
     const char* driveAny;
-    bool ownedA9, lockedK17, freeT5;
+    bool ownedA9, lockedK17, freeT5, notInstalled;
   };
   const Case cases[] = {
-      {"all", true, true, true},
-      {"ALL", true, true, true},
-      {"2", true, true, true},
-      {"no", true, false, false},
-      {"False", true, false, false},
-      {"0", true, false, false},
-      {"yes", true, false, true},  // unlocked by experience: K17 needs 500
+      {"all", true, true, true, true},
+      {"ALL", true, true, true, true},
+      {"2", true, true, true, true},
+      {"no", true, false, false, false},
+      {"False", true, false, false, false},
+      {"0", true, false, false, false},
+      {"yes", true, false, true, false},  // unlocked by experience: K17 needs 500
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.driveAny);
@@ -271,6 +271,7 @@ TEST_F(CareerTest, AccessModeDecidesWhichVehiclesMayBeDriven) {
     EXPECT_EQ(career.CanUseVehicle("A9.veh"), test.ownedA9);
     EXPECT_EQ(career.CanUseVehicle("K17.veh"), test.lockedK17);
     EXPECT_EQ(career.CanUseVehicleEntry(FindVehicleByFile("T5.veh")), test.freeT5);
+    EXPECT_EQ(career.CanUseVehicle("Gone.veh"), test.notInstalled);
     EXPECT_FALSE(career.CanUseVehicle(nullptr));
   }
 }
@@ -426,6 +427,15 @@ TEST_F(CareerTest, RaceStatisticsKeepRunningAveragesWithinTheirRanges) {
   race(1, 1, 120);
   EXPECT_EQ(career.TotalRacesWithAI, 1);
   EXPECT_FLOAT_EQ(career.AvgOpponentStrength, 120.0f);
+
+  // Averages left in a file without a counted race are not added to: the
+  // first race gives the value itself.
+  career.TotalRaces = 0;
+  career.AvgFinishPosition = 7.0f;
+  career.AvgRaceDistance = 80.0f;
+  race(4, 2, 100);
+  EXPECT_FLOAT_EQ(career.AvgFinishPosition, 2.0f);
+  EXPECT_FLOAT_EQ(career.AvgRaceDistance, 50.0f);
 }
 
 TEST_F(CareerTest, TrackStatisticsKeepTheBestLapsPerClassAndTrack) {

@@ -121,6 +121,9 @@ OwnedVehicle* Career::FindOwnedVehicleById(std::int32_t id) const {
 
 bool Career::CanUseVehicle(const char* file) const {
   if (file == nullptr) return false;
+  // Every vehicle may be driven, installed or not: the choice then goes on
+  // to the vehicle list, which holds only installed ones.
+  if (accessMode == kAccessAll) return true;
   // An owned vehicle may be named by its full file name or its file-name part.
   if (accessMode == kAccessOwned && FindOwnedVehicle(file) != nullptr) return true;
   return CanUseVehicleEntry(InstalledVehicle(file));

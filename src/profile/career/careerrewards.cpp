@@ -26,7 +26,10 @@ float RunningAverage(float average, float value, std::int32_t n) {
 }
 
 // A new average of n values (the running form; the value itself for the
-// first), held within low..high; unchanged while nothing was counted.
+// first), held within low..high; unchanged while nothing was counted. Every
+// average starts from the value itself: adding the first value to an average
+// left over in the file would give a sum, not a mean, and a new career's
+// averages are 0 so the first value is what either way gives there.
 void UpdateAverage(float& average, float value, std::int32_t n, float low, float high) {
   if (n <= 0) return;
   average = std::clamp(n == 1 ? value : RunningAverage(average, value, n), low, high);
