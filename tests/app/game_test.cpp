@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <regex>
 #include <string>
 #include <vector>
@@ -39,49 +40,62 @@ class GameTest : public ::testing::Test {
 
 using Steps = std::vector<std::string>;
 
-TEST_F(GameTest, RunReturningZeroRestartsTheSessionWithoutPost) {
-  modules.options.menuAnswers = {0, 1};
-  modules.options.frameStates = {5, 4, 5, 6};
-  EXPECT_EQ(game.RunMainLoop(), 0);
-  EXPECT_EQ(GameSteps(), (Steps{"Enter", "Setup", "Init", "Restart", "Run", "Restart", "Run", "Post", "Setup",
-                                "Exit"}));
-  EXPECT_EQ(game.state, Game::kExit);
-}
-
-TEST_F(GameTest, SecondSessionStartsAfterSetup) {
-  modules.options.menuAnswers = {0, 0, 1};
-  modules.options.frameStates = {6, 6};
-  EXPECT_EQ(game.RunMainLoop(), 0);
-  EXPECT_EQ(GameSteps(), (Steps{"Enter", "Setup", "Init", "Restart", "Run", "Post", "Setup", "Init", "Restart", "Run",
-                                "Post", "Setup", "Exit"}));
-}
-
-TEST_F(GameTest, FailuresEndTheProgramWithNonZeroStatus) {
+TEST_F(GameTest, LifeCycleFollowsTheMenusAndTheFrames) {
   struct Case {
     const char* name;
-    int failEnter, failInit;
+    std::deque<int> menuAnswers;  // Options::Setup: 0 starts a session, 1 quits
+    std::deque<int> frameStates;  // Options::Update: the next state of each frame
+    int failEnter, failInit;      // VidMan's Enter and Init fail when set
+    int status;                   // of the main loop
     Steps steps;
+    const char* traceLine;        // a line the trace must hold, or null
   };
   const Case cases[] = {
-      {"enter", 1, 0, {"Enter", "Exit"}},
-      {"init", 0, 1, {"Enter", "Setup", "Init", "Exit"}},
+      {"quitting from the first menu is a normal end", {1}, {}, 0, 0, 0, {"Enter", "Setup", "Exit"}, nullptr},
+      {"run returning zero restarts the session without post",
+       {0, 1},
+       {5, 4, 5, 6},
+       0,
+       0,
+       0,
+       {"Enter", "Setup", "Init", "Restart", "Run", "Restart", "Run", "Post", "Setup", "Exit"},
+       nullptr},
+      {"a second session starts after setup",
+       {0, 0, 1},
+       {6, 6},
+       0,
+       0,
+       0,
+       {"Enter", "Setup", "Init", "Restart", "Run", "Post", "Setup", "Init", "Restart", "Run", "Post", "Setup",
+        "Exit"},
+       nullptr},
+      {"an unexpected next state ends the session",
+       {0, 1},
+       {5, 3},
+       0,
+       0,
+       0,
+       {"Enter", "Setup", "Init", "Restart", "Run", "Post", "Setup", "Exit"},
+       "Next state 3 was not expected"},
+      {"a failed enter ends the program", {0, 1}, {}, 1, 0, 1, {"Enter", "Exit"}, nullptr},
+      {"a failed init ends the program", {0, 1}, {}, 0, 1, 1, {"Enter", "Setup", "Init", "Exit"}, nullptr},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     StandInModules fresh;
     trace.Close();
     trace.ParseCommandLine("trace=2");
-    fresh.options.menuAnswers = {0, 1};
+    fresh.options.menuAnswers = c.menuAnswers;
+    fresh.options.frameStates = c.frameStates;
     fresh.vidMan.failEnter = c.failEnter;
     fresh.vidMan.failInit = c.failInit;
-    EXPECT_EQ(game.RunMainLoop(), 1) << c.name;
-    EXPECT_EQ(GameSteps(), c.steps) << c.name;
+    EXPECT_EQ(game.RunMainLoop(), c.status);
+    EXPECT_EQ(GameSteps(), c.steps);
+    EXPECT_EQ(game.state, Game::kExit);
+    if (c.traceLine != nullptr) {
+      EXPECT_NE(TraceText().find(c.traceLine), std::string::npos);
+    }
   }
-}
-
-TEST_F(GameTest, QuittingFromTheFirstMenuIsANormalEnd) {
-  modules.options.menuAnswers = {1};
-  EXPECT_EQ(game.RunMainLoop(), 0);
-  EXPECT_EQ(GameSteps(), (Steps{"Enter", "Setup", "Exit"}));
 }
 
 TEST_F(GameTest, RestartRepeatsWhileSessionsAreSkipped) {

@@ -346,24 +346,27 @@ TEST_F(OptionsTest, FloatsRefuseNaNAndClampInfinities) {
 }
 
 TEST_F(OptionsTest, StringValuesReadBackUnchangedOrAreRefused) {
+  // A secret is protected in the file, so only a zero byte or a length
+  // beyond the limit of 16384 characters keeps it out.
   struct Case {
     std::string text;
     bool plainTakes;
+    bool secretTakes;
   };
   const Case cases[] = {
-      {"", true},
-      {"say \"hi\"", true},
-      {"\"leading quote", true},
-      {"trailing quote\"", true},
-      {"\"", true},
-      {"one / slash, (parens) = sign", true},
-      {"  blanks around  ", true},
-      {"http://example", false},
-      {"line\nbreak", false},
-      {"carriage\rreturn", false},
-      {std::string("zero\0byte", 9), false},
-      {std::string(StringOption::kMaxLength, 'x'), true},
-      {std::string(StringOption::kMaxLength + 1, 'x'), false},
+      {"", true, true},
+      {"say \"hi\"", true, true},
+      {"\"leading quote", true, true},
+      {"trailing quote\"", true, true},
+      {"\"", true, true},
+      {"one / slash, (parens) = sign", true, true},
+      {"  blanks around  ", true, true},
+      {"http://example", false, true},
+      {"line\nbreak", false, true},
+      {"carriage\rreturn", false, true},
+      {std::string("zero\0byte", 9), false, false},
+      {std::string(16384, 'x'), true, true},
+      {std::string(16385, 'x'), false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 30));
@@ -372,10 +375,7 @@ TEST_F(OptionsTest, StringValuesReadBackUnchangedOrAreRefused) {
     if (!c.plainTakes) {
       EXPECT_STREQ(written.team.value.Text(), "Works Team");
     }
-    // A secret is protected in the file, so only a zero byte or a length
-    // beyond the limit keeps it out.
-    const bool secretTakes = c.text.size() <= StringOption::kMaxLength && c.text.find('\0') == std::string::npos;
-    EXPECT_EQ(written.password.Set(c.text), secretTakes);
+    EXPECT_EQ(written.password.Set(c.text), c.secretTakes);
     ASSERT_TRUE(WriteFile(written.items, "strings.ini", true));
     EveryKind read;
     ReadFile(read.items, "strings.ini");

@@ -12,7 +12,16 @@ TEST(RandomTest, TablesHoldZerosUntilFilled) {
   Random fresh;
   EXPECT_EQ(fresh.NextUnit(), 0.0f);
   EXPECT_EQ(fresh.NextSigned(), 0.0f);
-  fresh.Next();  // works from the counters alone
+  // Next works from the counters alone: it steps the mixing state, (state +
+  // 2) * 0x35ABD modulo 2^32, and takes one table entry.
+  fresh.Next();
+  EXPECT_EQ(fresh.mixState, 0x0006B57Au);
+  EXPECT_EQ(fresh.position, 3u);
+  fresh.Next();
+  EXPECT_EQ(fresh.mixState, 0x8135948Cu);
+  EXPECT_EQ(fresh.position, 4u);
+  const float bound = (16.0f + 0.5f) * 0.35355338f;
+  EXPECT_LE(std::fabs(fresh.NextGaussian()), bound);
 }
 
 TEST(RandomTest, TableDrawsWrapAfter256AndStayInRange) {

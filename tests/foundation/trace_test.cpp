@@ -27,23 +27,19 @@ class TraceTest : public ::testing::Test {
 TEST_F(TraceTest, CommandLineSetsLevelOnlyForExactNumericSwitch) {
   struct Case {
     const char* commandLine;
+    int before;  // the level when the line is read
     int level;
   };
   const Case cases[] = {
-      {"trace=2", 2}, {"+fullproc trace=3 +nosound", 3}, {"trace=0", 0},
-      {"trace=x", 0}, {"TRACE=2", 0},                    {"", 0},
+      {"trace=2", 0, 2}, {"+fullproc trace=3 +nosound", 0, 3}, {"trace=0", 2, 0}, {"trace=x", 0, 0},
+      {"TRACE=2", 0, 0}, {"", 0, 0},                            {"trace=abc", 2, 2}, {"+logtime", 1, 1},
   };
   for (const Case& c : cases) {
     trace.Close();
+    trace.level = c.before;
     trace.ParseCommandLine(c.commandLine);
     EXPECT_EQ(trace.level, c.level) << c.commandLine;
   }
-}
-
-TEST_F(TraceTest, NonNumericValueKeepsTheLevel) {
-  trace.level = 2;
-  trace.ParseCommandLine("trace=abc");
-  EXPECT_EQ(trace.level, 2);
 }
 
 TEST_F(TraceTest, OpeningCreatesTheFolderAndWritesHeaderAndPrefixedLines) {
@@ -88,10 +84,18 @@ TEST_F(TraceTest, FrameFileRestartsAfterItsLimit) {
   EXPECT_EQ(text.substr(0, 26), "abcdefghijklmnopqrstuvwxyz");
 }
 
-TEST_F(TraceTest, FrameFileClosedBelowLevelThree) {
-  trace.ParseCommandLine("trace=2");
-  trace.BeginFrame();
-  EXPECT_FALSE(trace.IsFrameFileOpen());
+TEST_F(TraceTest, FrameFileOpensOnlyFromLevelThree) {
+  struct Case {
+    const char* commandLine;
+    bool open;
+  };
+  const Case cases[] = {{"trace=1", false}, {"trace=2", false}, {"trace=3", true}, {"trace=4", true}};
+  for (const Case& c : cases) {
+    trace.Close();
+    trace.ParseCommandLine(c.commandLine);
+    trace.BeginFrame();
+    EXPECT_EQ(trace.IsFrameFileOpen(), c.open) << c.commandLine;
+  }
 }
 
 TEST_F(TraceTest, LinesFromSeveralThreadsStayWhole) {
