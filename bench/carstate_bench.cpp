@@ -9,6 +9,7 @@
 
 #include "app/carstate.h"
 #include "app/carstateworld.h"
+#include "foundation/base/link.h"
 #include "foundation/messages/vehiclestatemessage.h"
 
 namespace {
@@ -79,9 +80,9 @@ VehicleMessage Record(int slot, float time) {
 
 struct Field {
   FlatCircleWorld world;
+  LinkRegistration<CarStateWorld> worldLink{world};
   std::vector<CarState> cars = std::vector<CarState>(kCars);
   Field() {
-    CarStateWorld::Register(&world);
     for (int slot = 0; slot < kCars; ++slot) {
       CarState& car = cars[static_cast<std::size_t>(slot)];
       car.KeepLatest(10.02f, Record(slot, 10.0f));
@@ -89,7 +90,6 @@ struct Field {
       car.Decode(Record(slot, 10.0f));
     }
   }
-  ~Field() { CarStateWorld::Register(nullptr); }
 };
 
 void BM_InterpolateField(benchmark::State& state) {

@@ -1,92 +1,122 @@
-// Every module of the program is one global object, constructed before the
-// program entry runs and destroyed after it returns, in the reverse order.
-// They are members of one record, so their order is the order below. The
-// shell's own objects (Game, OSMan, Config, Trace, the text table) are
-// constant-initialised in their libraries and so exist before all of these.
-// Modules whose subsystem is not built yet are their service's plain form:
-// their steps only trace their entry.
-#include "app/game.h"
+// The composition root. Every module of the program is one global object,
+// constructed before the program entry runs and destroyed after it returns,
+// in the reverse order. They are members of one record, so their order is the
+// order below. The shell's own objects (Game, OSMan, Config, Trace, the text
+// table) are constant-initialised in their libraries and so exist before all
+// of these. Modules whose subsystem is not built yet are their service's
+// plain form: their steps only trace their entry.
+#include "app/services/ai.h"
+#include "app/services/audio.h"
+#include "app/services/camera.h"
+#include "app/services/content.h"
+#include "app/services/graphics.h"
+#include "app/services/input.h"
+#include "app/services/menus.h"
+#include "app/services/net.h"
+#include "app/services/profile.h"
+#include "app/services/racecontrol.h"
+#include "app/services/scene.h"
+#include "app/services/ui.h"
+#include "app/services/vehicles.h"
+#include "app/services/world.h"
+#include "foundation/base/link.h"
 #include "menus/options.h"
 #include "profile/career/career.h"
+#include "profile/career/careerlinks.h"
 #include "profile/content/contentloader.h"
+#include "profile/content/contentservices.h"
+#include "profile/links/profilecontentservices.h"
+#include "profile/links/profileplayerfilelinks.h"
 #include "profile/playerfile/playerfile.h"
-#include "profile/wiring/profilewiring.h"
+#include "profile/playerfile/playerfilelinks.h"
+#include "scene/scenecareerlinks.h"
 #include "scene/vidman.h"
 
 namespace {
 
 struct GlobalObjects {
-  GlobalObjects() {
-    game.modules = GameModules{
-        .aiDatabase = &aiDatabase,
-        .camMan = &camMan,
-        .collisionObjects = &collisionObjects,
-        .searchGrid = &searchGrid,
-        .replay = &replay,
-        .playerFile = &playerFile,
-        .dynMan = &dynMan,
-        .steward = &steward,
-        .pitStops = &pitStops,
-        .lapSectors = &lapSectors,
-        .vidMan = &vidMan,
-        .receivedMessages = &receivedMessages,
-        .localEvents = &localEvents,
-        .render = &render,
-        .specialFX = &specialFX,
-        .hwInput = &hwInput,
-        .onScreen = &onScreen,
-        .options = &options,
-        .appUI = &appUI,
-        .netComm = &netComm,
-        .pluginManager = &pluginManager,
-        .gameStats = &gameStats,
-        .replayStudio = &replayStudio,
-        .sound = &sound,
-        .weather = &weather,
-        .graphicsDevice = &graphicsDevice,
-        .content = &contentLoader,
-    };
-    WireProfileModules(playerFile, career, contentLoader);
-  }
-  ~GlobalObjects() { UnwireProfileModules(); }
-
   // AI database; cameras; collision objects and the search grid.
   AIDatabaseService aiDatabase;
   CamManService camMan;
   CollisionObjectsService collisionObjects;
   SearchGridService searchGrid;
   // Replay manager, player file and its career, dynamics manager.
-  ReplayService replay{"Replay"};
+  ReplayService replay;
   PlayerFile playerFile;
   Career career{playerFile};
-  DynManService dynMan{"DynMan"};
+  DynManService dynMan;
   // Race control, the video manager, the two vehicle-message queues.
-  StewardService steward{"Steward"};
+  StewardService steward;
   VidMan vidMan;
-  MessageQueueService receivedMessages;
-  MessageQueueService localEvents;
+  ReceivedMessagesService receivedMessages;
+  LocalEventsService localEvents;
   // Render, special effects, input.
   RenderService render;
-  SpecialFXService specialFX{"SpecialFX"};
-  HWInputService hwInput{"HWInput"};
+  SpecialFXService specialFX;
+  HWInputService hwInput;
   // In-race display, menu module, user-interface application object.
-  OnScreenService onScreen{"OnScreen"};
+  OnScreenService onScreen;
   Options options;
   AppUIService appUI;
   // Network session, plugins, statistics, replay studio.
-  NetCommService netComm{"NetComm"};
+  NetCommService netComm;
   PluginManagerService pluginManager;
-  GameStatsService gameStats{"GameStats"};
-  ReplayStudioService replayStudio{"ReplayStudio"};
+  GameStatsService gameStats;
+  ReplayStudioService replayStudio;
   // Sound.
-  SoundService sound{"Sound"};
+  SoundService sound;
   // Pit stops and lap sectors; weather; the graphics device.
   PitStopsService pitStops;
   LapSectorsService lapSectors;
   WeatherService weather;
   GraphicsDeviceService graphicsDevice;
-  // The content loading of the player's mod.
-  ContentLoader contentLoader{playerFile};
+  // The content loading of the player's mod, with the career's per-mod choices.
+  ContentLoader contentLoader{playerFile, &career};
+
+  // What the lower subsystems ask of the modules above them.
+  ProfilePlayerFileLinks playerFileLinks{career};
+  ProfileContentServices contentServices{career};
+  SceneCareerLinks careerLinks{vidMan};
+
+  // Every link, registered once, after all of the above exist; they are
+  // unregistered (in the reverse order) before anything above goes. An
+  // interface not listed answers with its plain form. A new module adds its
+  // line here, and only here.
+  LinkRegistration<AIDatabaseService> aiDatabaseLink{aiDatabase};
+  LinkRegistration<CamManService> camManLink{camMan};
+  LinkRegistration<CollisionObjectsService> collisionObjectsLink{collisionObjects};
+  LinkRegistration<SearchGridService> searchGridLink{searchGrid};
+  LinkRegistration<ReplayService> replayLink{replay};
+  LinkRegistration<PlayerFileService> playerFileLink{playerFile};
+  LinkRegistration<DynManService> dynManLink{dynMan};
+  LinkRegistration<StewardService> stewardLink{steward};
+  LinkRegistration<VidManService> vidManLink{vidMan};
+  LinkRegistration<ReceivedMessagesService> receivedMessagesLink{receivedMessages};
+  LinkRegistration<LocalEventsService> localEventsLink{localEvents};
+  LinkRegistration<RenderService> renderLink{render};
+  LinkRegistration<SpecialFXService> specialFXLink{specialFX};
+  LinkRegistration<HWInputService> hwInputLink{hwInput};
+  LinkRegistration<OnScreenService> onScreenLink{onScreen};
+  LinkRegistration<OptionsService> optionsLink{options};
+  LinkRegistration<AppUIService> appUILink{appUI};
+  LinkRegistration<NetCommService> netCommLink{netComm};
+  LinkRegistration<PluginManagerService> pluginManagerLink{pluginManager};
+  LinkRegistration<GameStatsService> gameStatsLink{gameStats};
+  LinkRegistration<ReplayStudioService> replayStudioLink{replayStudio};
+  LinkRegistration<SoundService> soundLink{sound};
+  LinkRegistration<PitStopsService> pitStopsLink{pitStops};
+  LinkRegistration<LapSectorsService> lapSectorsLink{lapSectors};
+  LinkRegistration<WeatherService> weatherLink{weather};
+  LinkRegistration<GraphicsDeviceService> graphicsDeviceLink{graphicsDevice};
+  LinkRegistration<ContentLoadingService> contentLoadingLink{contentLoader};
+  LinkRegistration<PlayerFileItems> contentSettingsLink{playerFile};
+  LinkRegistration<PlayerFileLinks> playerFileLinksLink{playerFileLinks};
+  LinkRegistration<ContentServices> contentServicesLink{contentServices};
+  LinkRegistration<CareerLinks> careerLinksLink{careerLinks};
+  // Still plain until their subsystems exist: the tyre brands and the phrase
+  // table (TireManagerService, DialogPhrasesService), the scene engine
+  // (SceneEngineService), and the vehicle slots, which register here as
+  // LinkRegistration<SessionSlots> and LinkRegistration<CarStateWorld>.
 };
 
 GlobalObjects globalObjects;

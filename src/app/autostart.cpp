@@ -6,6 +6,12 @@
 
 #include "app/config.h"
 #include "app/game.h"
+#include "app/services/audio.h"
+#include "app/services/camera.h"
+#include "app/services/input.h"
+#include "app/services/menus.h"
+#include "app/services/profile.h"
+#include "foundation/base/link.h"
 #include "foundation/files/filefinder.h"
 #include "foundation/text/textutil.h"
 #include "platform/clock.h"
@@ -92,10 +98,9 @@ double AutoStart::TimeSinceLastCheck() {
 void AutoStart::CheckMainMenu() {
   if (state_.mode == kOff) return;
   const double frameTime = std::clamp(TimeSinceLastCheck(), 0.0, kMaxFrameTime);
-  GameModules& m = game.modules;
 
-  if (m.appUI->HasUserInterface()) {
-    const char* top = m.appUI->GetTopPageName();
+  if (Linked<AppUIService>().HasUserInterface()) {
+    const char* top = Linked<AppUIService>().GetTopPageName();
     if (top == nullptr || !StrIEqual(top, kMainMenuPage)) {
       state_.idleTime = 0.0f;
       return;
@@ -103,7 +108,7 @@ void AutoStart::CheckMainMenu() {
   }
 
   if (game.state == Game::kSetup) {
-    const std::array<std::int32_t, 5> input = m.hwInput->PointerState();
+    const std::array<std::int32_t, 5> input = Linked<HWInputService>().PointerState();
     const bool still = std::equal(input.begin(), input.end(), std::begin(state_.lastInput));
     state_.idleTime = still ? state_.idleTime + static_cast<float>(frameTime) : 0.0f;
     std::copy(input.begin(), input.end(), std::begin(state_.lastInput));
@@ -112,7 +117,7 @@ void AutoStart::CheckMainMenu() {
       state_.idleTime = 0.0f;
     }
   } else if (game.state == Game::kRun && state_.active) {
-    m.sound->UpdateMusic(-1.0f);
+    Linked<SoundService>().UpdateMusic(-1.0f);
     if (!state_.runSetUp) {
       SetUpRunning();
       state_.runSetUp = true;
@@ -121,20 +126,19 @@ void AutoStart::CheckMainMenu() {
 }
 
 void AutoStart::Start() {
-  GameModules& m = game.modules;
   if (state_.mode == kQuickRace) {
-    state_.savedNoPlayer = m.playerFile->GetNoPlayer();
-    m.playerFile->SetNoPlayer(1);
-    state_.savedSettingsType = m.playerFile->GetSettingsType();
-    m.playerFile->SetSettingsType(kDemoSettingsType);
-    m.options->RequestStart();
-    m.camMan->SetRandomSwitchTime(kCameraSwitchMin, kCameraSwitchMax);
-    m.playerFile->SetCurrentRaceLength(kDemoRaceLength);
-    state_.savedInputMode = m.hwInput->GetInputMode();
-    m.hwInput->SetInputMode(kDemoInputMode);
-    m.options->StartSession();
+    state_.savedNoPlayer = Linked<PlayerFileService>().GetNoPlayer();
+    Linked<PlayerFileService>().SetNoPlayer(1);
+    state_.savedSettingsType = Linked<PlayerFileService>().GetSettingsType();
+    Linked<PlayerFileService>().SetSettingsType(kDemoSettingsType);
+    Linked<OptionsService>().RequestStart();
+    Linked<CamManService>().SetRandomSwitchTime(kCameraSwitchMin, kCameraSwitchMax);
+    Linked<PlayerFileService>().SetCurrentRaceLength(kDemoRaceLength);
+    state_.savedInputMode = Linked<HWInputService>().GetInputMode();
+    Linked<HWInputService>().SetInputMode(kDemoInputMode);
+    Linked<OptionsService>().StartSession();
   } else if (state_.mode == kMovie) {
-    m.appUI->GoToPage(kDemoPage, false);
+    Linked<AppUIService>().GoToPage(kDemoPage, false);
   }
   state_.active = true;
   state_.runSetUp = false;
@@ -142,31 +146,29 @@ void AutoStart::Start() {
 
 void AutoStart::SetUpRunning() {
   if (state_.mode != kQuickRace) return;
-  GameModules& m = game.modules;
-  m.camMan->SetRandomSwitchTime(kCameraSwitchMin, kCameraSwitchMax);
-  m.appUI->SelectDisplaySet(kDemoDisplaySet);
-  m.camMan->ScreenFadeOut(kFadeOutSeconds);
-  if (m.playerFile->GetMusicVolume() > 0.0f) {
-    m.sound->StartMusic();
-    m.sound->FadeInMusic(kMusicFadeInSeconds);
+  Linked<CamManService>().SetRandomSwitchTime(kCameraSwitchMin, kCameraSwitchMax);
+  Linked<AppUIService>().SelectDisplaySet(kDemoDisplaySet);
+  Linked<CamManService>().ScreenFadeOut(kFadeOutSeconds);
+  if (Linked<PlayerFileService>().GetMusicVolume() > 0.0f) {
+    Linked<SoundService>().StartMusic();
+    Linked<SoundService>().FadeInMusic(kMusicFadeInSeconds);
   }
 }
 
 void AutoStart::Finish() {
-  GameModules& m = game.modules;
-  m.options->BounceBackToMain(true);
-  m.options->CleanUpAfterSession();
-  if (IsDemoRunning()) m.appUI->GoToPage(kMainMenuPage, false);
+  Linked<OptionsService>().BounceBackToMain(true);
+  Linked<OptionsService>().CleanUpAfterSession();
+  if (IsDemoRunning()) Linked<AppUIService>().GoToPage(kMainMenuPage, false);
   if (!state_.active) return;
 
   if (state_.mode == kQuickRace) {
-    m.hwInput->SetInputMode(state_.savedInputMode);
-    m.playerFile->SetNoPlayer(state_.savedNoPlayer);
-    m.playerFile->SetSettingsType(state_.savedSettingsType);
-    m.camMan->StopRandomSwitching();
-    m.camMan->ScreenFadeIn(kFadeInSeconds);
-    if (m.playerFile->GetMusicVolume() > 0.0f) m.sound->StopMusic();
+    Linked<HWInputService>().SetInputMode(state_.savedInputMode);
+    Linked<PlayerFileService>().SetNoPlayer(state_.savedNoPlayer);
+    Linked<PlayerFileService>().SetSettingsType(state_.savedSettingsType);
+    Linked<CamManService>().StopRandomSwitching();
+    Linked<CamManService>().ScreenFadeIn(kFadeInSeconds);
+    if (Linked<PlayerFileService>().GetMusicVolume() > 0.0f) Linked<SoundService>().StopMusic();
   } else if (state_.mode == kReplay) {
-    m.hwInput->SetInputMode(state_.savedInputMode);
+    Linked<HWInputService>().SetInputMode(state_.savedInputMode);
   }
 }

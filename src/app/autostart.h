@@ -5,7 +5,7 @@
 // drives with changing cameras and music, or a movie page. The menu module
 // drives it: Clear before its front-end loop, CheckMainMenu once per pass and
 // once per frame, Finish when a key ends the demonstration. Main thread only;
-// everything it changes goes through the modules of game.modules.
+// everything it changes goes through the linked modules (Linked<...>()).
 #include <cstdint>
 #include <functional>
 #include <string>

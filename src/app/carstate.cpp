@@ -7,9 +7,10 @@
 #include "app/carstateworld.h"
 #include "app/game.h"
 #include "app/multiplayeroptions.h"
+#include "foundation/base/link.h"
+#include "foundation/base/precisionguard.h"
 #include "foundation/math/linearsolver.h"
 #include "foundation/math/matrix3.h"
-#include "foundation/base/precisionguard.h"
 #include "foundation/math/quaternion.h"
 #include "foundation/messages/vehiclestatemessage.h"
 
@@ -84,7 +85,7 @@ void InterpolateMotion(float t, const VehicleMessage& b, const VehicleMessage& a
   CopyMessage(result, b);
   result.time = t;
   result.SetSessionType(game.sessionType);
-  CarStateWorld::Current().StampMessage(result);
+  Linked<CarStateWorld>().StampMessage(result);
 
   const float dt = a.time - b.time;
   float e = dt != 0.0f ? (t - b.time) / dt : 0.0f;
@@ -147,7 +148,7 @@ bool CarState::Decode(const VehicleMessage& record) {
       record.SessionType() == lastCounter) {
     return false;
   }
-  CarStateWorld& world = CarStateWorld::Current();
+  CarStateWorld& world = Linked<CarStateWorld>();
   if (full) {
     CopyMessage(after, record);
   } else {
@@ -189,7 +190,7 @@ void CarState::InterpolateFull(float t, const VehicleMessage& b, const VehicleMe
   t = std::min(std::max(t, b.time), a.time);
   result.time = t;
   result.SetSessionType(game.sessionType);
-  CarStateWorld::Current().StampMessage(result);
+  Linked<CarStateWorld>().StampMessage(result);
 
   const Vector3 pb = VSM::GetPosition(b);
   const Vector3 pa = VSM::GetPosition(a);
@@ -279,7 +280,7 @@ void CarState::Correct(float t, const VehicleMessage& record, VehicleMessage& ou
   const float s2 = SmoothedTime(dt, 0.1f);
   const float s3 = SmoothedTime(dt, 0.75f);
 
-  CarStateWorld& world = CarStateWorld::Current();
+  CarStateWorld& world = Linked<CarStateWorld>();
   const int slotId = record.SlotId();
   CarStateSlot slot;
   float g = -9.81f;
@@ -341,7 +342,7 @@ void ClampCarStateToGround(VehicleMessage& record, float clearance) {
   Vector3 p = VSM::GetPosition(record);
   if (!(p.x < kNoPosition)) return;
 
-  CarStateWorld& world = CarStateWorld::Current();
+  CarStateWorld& world = Linked<CarStateWorld>();
   CarStateSlot slot;
   const bool hasSlot = world.GetSlot(record.SlotId(), slot);
   const bool remote = hasSlot && slot.controlKind == 2;

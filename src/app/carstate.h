@@ -9,7 +9,7 @@
 // Records are vehicle messages: full vehicle states (types 7-15) or motion
 // records (the other types; see VehicleStateMessage). What the records need
 // from the terrain, the slots, the path and the network comes through
-// CarStateWorld::Current(). Main thread only.
+// Linked<CarStateWorld>(). Main thread only.
 #include <cstdint>
 
 #include "foundation/messages/vehiclemessage.h"

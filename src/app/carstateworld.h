@@ -1,9 +1,10 @@
 #pragma once
 // CarStateWorld: what the car-state interpolation asks of the track world
 // (terrain heights), the vehicle slots, the AI path and the network session.
-// Those subsystems lie above this one, so the one that owns them registers
-// an implementation at start-up; until then the plain form answers: no
-// terrain, no slot, no path, nothing to expand, and a stamp left as it is.
+// Those subsystems lie above this one: reached by Linked<CarStateWorld>(),
+// with the implementation the composition root registers at start-up. The
+// plain form answers: no terrain, no slot, no path, nothing to expand, and a
+// stamp left as it is.
 #include <cstdint>
 
 #include "foundation/math/vector3.h"
@@ -79,9 +80,4 @@ class CarStateWorld {
   }
   // Stamps a record made on this machine with its source.
   virtual void StampMessage(VehicleMessage& /*record*/) {}
-
-  // The registered world, or the plain form.
-  static CarStateWorld& Current();
-  // Registers the world (null: back to the plain form). Main thread only.
-  static void Register(CarStateWorld* world);
 };

@@ -6,9 +6,24 @@
 
 #include "app/config.h"
 #include "app/osman.h"
+#include "app/services/ai.h"
+#include "app/services/audio.h"
+#include "app/services/camera.h"
+#include "app/services/content.h"
+#include "app/services/graphics.h"
+#include "app/services/input.h"
+#include "app/services/menus.h"
+#include "app/services/net.h"
+#include "app/services/profile.h"
+#include "app/services/racecontrol.h"
+#include "app/services/scene.h"
+#include "app/services/ui.h"
+#include "app/services/vehicles.h"
+#include "app/services/world.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/files/filechecksum.h"
 #include "foundation/text/texttable.h"
-#include "foundation/base/trace.h"
 #include "platform/process.h"
 
 constinit Game game;
@@ -35,12 +50,12 @@ void Game::ParseCommandLine(const char* text) {
 
 void Game::SetState(std::int32_t newState) {
   state = newState;
-  modules.netComm->SetGameRunning(newState == kRun);
+  Linked<NetCommService>().SetGameRunning(newState == kRun);
 }
 
 void Game::SetPaused(bool pause) {
   paused = pause;
-  if (!pause) modules.onScreen->RemoveMessage(textTable.Translate("PAUSED"));
+  if (!pause) Linked<OnScreenService>().RemoveMessage(textTable.Translate("PAUSED"));
 }
 
 void Game::ShowLegalSplash() {
@@ -57,106 +72,102 @@ void Game::EnterStep(State step, const char* name) {
 
 int Game::Enter() {
   EnterStep(kEnter, "Enter");
-  GameModules& m = modules;
   if (osMan.Enter() != 0) return 1;
   const std::string programPath = platform::ExecutablePath();
   if (!programPath.empty()) {
     std::int32_t sum = 0;
     if (FileChecksum(programPath.c_str(), kProgramChecksumRange, kProgramChecksumWeight, sum)) programChecksum = sum;
   }
-  m.playerFile->Enter();
+  Linked<PlayerFileService>().Enter();
   // The profile's mod, or the first installed one when no profile chose one.
-  if (m.content->LoadStartupMod() != 0) return 1;
-  if (!m.pluginManager->Enter()) return 1;
-  m.netComm->Enter();
-  if (m.vidMan->Enter() != 0) return 1;
-  m.specialFX->Enter();
-  m.dynMan->Enter();
-  m.sound->Enter();
-  m.hwInput->Enter();
-  m.replay->Enter();
-  m.replayStudio->Enter();
-  m.onScreen->Enter();
-  m.gameStats->Enter();
+  if (Linked<ContentLoadingService>().LoadStartupMod() != 0) return 1;
+  if (!Linked<PluginManagerService>().Enter()) return 1;
+  Linked<NetCommService>().Enter();
+  if (Linked<VidManService>().Enter() != 0) return 1;
+  Linked<SpecialFXService>().Enter();
+  Linked<DynManService>().Enter();
+  Linked<SoundService>().Enter();
+  Linked<HWInputService>().Enter();
+  Linked<ReplayService>().Enter();
+  Linked<ReplayStudioService>().Enter();
+  Linked<OnScreenService>().Enter();
+  Linked<GameStatsService>().Enter();
   return 0;
 }
 
 int Game::Setup() {
   EnterStep(kSetup, "Setup");
-  GameModules& m = modules;
-  m.vidMan->SelectDisplayDriver(config.VideoDriver);
-  m.hwInput->Setup();
-  m.replay->Setup();
-  m.replayStudio->Setup();
-  if (m.options->Setup() != 0) {
+  Linked<VidManService>().SelectDisplayDriver(config.VideoDriver);
+  Linked<HWInputService>().Setup();
+  Linked<ReplayService>().Setup();
+  Linked<ReplayStudioService>().Setup();
+  if (Linked<OptionsService>().Setup() != 0) {
     quitChosen_ = true;
     return 1;
   }
-  m.specialFX->Setup();
-  m.steward->Setup();
-  m.dynMan->Setup();
-  m.sound->Setup();
-  m.onScreen->Setup();
+  Linked<SpecialFXService>().Setup();
+  Linked<StewardService>().Setup();
+  Linked<DynManService>().Setup();
+  Linked<SoundService>().Setup();
+  Linked<OnScreenService>().Setup();
   osMan.PumpMessages();
-  if (m.vidMan->Setup() != 0) return 1;
-  if (m.playerFile->Setup() != 0) return 1;
-  m.netComm->Setup();
-  m.gameStats->Setup();
+  if (Linked<VidManService>().Setup() != 0) return 1;
+  if (Linked<PlayerFileService>().Setup() != 0) return 1;
+  Linked<NetCommService>().Setup();
+  Linked<GameStatsService>().Setup();
   return 0;
 }
 
 int Game::Init() {
   EnterStep(kInit, "Init");
-  GameModules& m = modules;
-  m.replay->Init();
+  Linked<ReplayService>().Init();
   TRACE(2, "got past replayman init");
-  m.replayStudio->Init();
+  Linked<ReplayStudioService>().Init();
   TRACE(2, "got past dororarerereman init");
-  const int netState = m.netComm->GetState();
+  const int netState = Linked<NetCommService>().GetState();
   networkRole = (netState == 0 || netState == 1 || netState == 2) ? 3 : 2;
-  if (m.vidMan->Init() != 0) return 1;
-  m.searchGrid->Build();
-  m.weather->Reset();
-  m.aiDatabase->Init();
-  m.options->Init();
-  m.steward->Init();
-  m.hwInput->Init();
-  m.specialFX->Init();
-  m.dynMan->Init();
-  m.camMan->Init();
-  m.sound->Init();
-  m.render->Init();
-  m.pitStops->Init();
-  m.onScreen->Init();
+  if (Linked<VidManService>().Init() != 0) return 1;
+  Linked<SearchGridService>().Build();
+  Linked<WeatherService>().Reset();
+  Linked<AIDatabaseService>().Init();
+  Linked<OptionsService>().Init();
+  Linked<StewardService>().Init();
+  Linked<HWInputService>().Init();
+  Linked<SpecialFXService>().Init();
+  Linked<DynManService>().Init();
+  Linked<CamManService>().Init();
+  Linked<SoundService>().Init();
+  Linked<RenderService>().Init();
+  Linked<PitStopsService>().Init();
+  Linked<OnScreenService>().Init();
   osMan.PumpMessages();
-  m.netComm->Init();
+  Linked<NetCommService>().Init();
   return 0;
 }
 
 int Game::Restart() {
   EnterStep(kRestart, "Restart");
-  GameModules& m = modules;
   do {
-    m.netComm->SynchronizeWithServer();
-    m.sound->Restart();
-    m.pitStops->Restart();
-    m.options->Restart();
-    m.steward->Restart();
-    m.weather->SetUpSession();
-    m.aiDatabase->Restart();
-    m.specialFX->Restart();
-    m.hwInput->Restart();
-    m.dynMan->Restart();
-    m.camMan->Restart();
-    m.render->Restart();
-    m.onScreen->Restart();
-    m.replay->Restart();
-    m.vidMan->Restart();
+    Linked<NetCommService>().SynchronizeWithServer();
+    Linked<SoundService>().Restart();
+    Linked<PitStopsService>().Restart();
+    Linked<OptionsService>().Restart();
+    Linked<StewardService>().Restart();
+    Linked<WeatherService>().SetUpSession();
+    Linked<AIDatabaseService>().Restart();
+    Linked<SpecialFXService>().Restart();
+    Linked<HWInputService>().Restart();
+    Linked<DynManService>().Restart();
+    Linked<CamManService>().Restart();
+    Linked<RenderService>().Restart();
+    Linked<OnScreenService>().Restart();
+    Linked<ReplayService>().Restart();
+    Linked<VidManService>().Restart();
     osMan.PumpMessages();
-    m.playerFile->Restart();
-    m.lapSectors->Reset();
-  } while (m.options->SkipDisabledSessions() != 0);
-  if (!m.options->monitorMode) m.onScreen->AnnounceFormationLap();
+    Linked<PlayerFileService>().Restart();
+    Linked<LapSectorsService>().Reset();
+  } while (Linked<OptionsService>().SkipDisabledSessions() != 0);
+  if (!Linked<OptionsService>().monitorMode) Linked<OnScreenService>().AnnounceFormationLap();
   return 0;
 }
 
@@ -179,72 +190,70 @@ int Game::Run() {
 // One frame; the letter after each step places a hang or crash in the
 // dynamic trace file.
 void Game::RunFrame() {
-  GameModules& m = modules;
   trace.BeginFrame();
   trace.FrameMarker('a');
-  m.replay->PlaybackUpdate();
+  Linked<ReplayService>().PlaybackUpdate();
   trace.FrameMarker('b');
-  m.netComm->Receive();
+  Linked<NetCommService>().Receive();
   trace.FrameMarker('c');
-  m.replay->RecordReceivedMessages();
+  Linked<ReplayService>().RecordReceivedMessages();
   trace.FrameMarker('d');
-  m.receivedMessages->Dispatch();
+  Linked<ReceivedMessagesService>().Dispatch();
   trace.FrameMarker('e');
   trace.FrameMarker('f');
-  m.aiDatabase->LearningUpdate();
+  Linked<AIDatabaseService>().LearningUpdate();
   trace.FrameMarker('g');
-  m.steward->Update();
+  Linked<StewardService>().Update();
   trace.FrameMarker('h');
-  m.hwInput->Update();
+  Linked<HWInputService>().Update();
   trace.FrameMarker('i');
-  m.dynMan->Update();
+  Linked<DynManService>().Update();
   trace.FrameMarker('j');
-  if (!m.graphicsDevice->LastPresentCompleted()) m.vidMan->PresentFrame(false);
+  if (!Linked<GraphicsDeviceService>().LastPresentCompleted()) Linked<VidManService>().PresentFrame(false);
   trace.FrameMarker('k');
-  m.netComm->SendVehicleUpdates();
+  Linked<NetCommService>().SendVehicleUpdates();
   trace.FrameMarker('l');
-  m.collisionObjects->Update();
+  Linked<CollisionObjectsService>().Update();
   trace.FrameMarker('m');
-  m.netComm->Maintain();
+  Linked<NetCommService>().Maintain();
   trace.FrameMarker('n');
-  m.netComm->SendUpdates();
+  Linked<NetCommService>().SendUpdates();
   trace.FrameMarker('o');
-  m.replay->RecordUpdate();
+  Linked<ReplayService>().RecordUpdate();
   trace.FrameMarker('p');
-  m.localEvents->Dispatch();
+  Linked<LocalEventsService>().Dispatch();
   trace.FrameMarker('q');
-  nextState_ = m.options->Update();
+  nextState_ = Linked<OptionsService>().Update();
   trace.FrameMarker('r');
-  m.replay->EnterInstantReplayView();
+  Linked<ReplayService>().EnterInstantReplayView();
   trace.FrameMarker('s');
-  const bool replayPlays = m.replay->GetState() == ReplayService::kPlaying;
-  m.collisionObjects->Animate(replayPlays ? m.replay->GetTime() : m.vidMan->SessionClock());
+  const bool replayPlays = Linked<ReplayService>().GetState() == ReplayService::kPlaying;
+  Linked<CollisionObjectsService>().Animate(replayPlays ? Linked<ReplayService>().GetTime() : Linked<VidManService>().SessionClock());
   trace.FrameMarker('t');
   DrawFrame();
-  if (nextState_ == kRun) m.sound->Update();
+  if (nextState_ == kRun) Linked<SoundService>().Update();
   trace.FrameMarker('y');
-  m.replay->LeaveInstantReplayView();
+  Linked<ReplayService>().LeaveInstantReplayView();
   trace.FrameMarker('z');
-  m.replayStudio->Update();
+  Linked<ReplayStudioService>().Update();
   trace.FrameMarker('A');
-  m.vidMan->Update();
+  Linked<VidManService>().Update();
   trace.FrameMarker('B');
-  m.weather->Update();
+  Linked<WeatherService>().Update();
   trace.FrameMarker('C');
   osMan.PumpMessages();
   trace.FrameMarker('D');
-  m.pluginManager->Update();
+  Linked<PluginManagerService>().Update();
   trace.FrameMarker('E');
-  m.gameStats->Update();
+  Linked<GameStatsService>().Update();
   trace.FrameMarker('F');
 }
 
 // The drawing step: the race view, the menu pages over an updated scene
 // (monitor mode), or nothing while the replay studio is active.
 void Game::DrawFrame() {
-  GameModules& m = modules;
-  OptionsService& options = *m.options;
-  if (m.replayStudio->GetState() != 0) {
+  OptionsService& options = Linked<OptionsService>();
+  if (Linked<ReplayStudioService>().GetState() != 0) {
     trace.FrameMarker('u');
     trace.FrameMarker('v');
     if (options.monitorMode && options.drawUserInterface) options.DrawUserInterface();
@@ -252,18 +261,18 @@ void Game::DrawFrame() {
     trace.FrameMarker('x');
     return;
   }
-  m.camMan->Update();
+  Linked<CamManService>().Update();
   trace.FrameMarker('u');
-  m.specialFX->Update();
+  Linked<SpecialFXService>().Update();
   trace.FrameMarker('v');
   if (!options.monitorMode) {
-    m.render->DrawFrame();
+    Linked<RenderService>().DrawFrame();
     trace.FrameMarker('w');
-    m.onScreen->Update();
+    Linked<OnScreenService>().Update();
     trace.FrameMarker('x');
     return;
   }
-  m.render->UpdateScene();
+  Linked<RenderService>().UpdateScene();
   if (options.drawUserInterface) options.DrawUserInterface();
   trace.FrameMarker('w');
   trace.FrameMarker('x');
@@ -271,41 +280,39 @@ void Game::DrawFrame() {
 
 void Game::Post() {
   EnterStep(kPost, "Post");
-  GameModules& m = modules;
-  m.sound->Post();
-  m.replay->Post();
-  m.replayStudio->Post();
-  m.searchGrid->Clear();
-  m.weather->Post();
-  m.specialFX->Post();
-  m.aiDatabase->Release();
-  m.options->Post();
-  m.steward->Post();
-  m.hwInput->Post();
-  m.dynMan->Post();
-  m.camMan->Post();
-  m.render->Post();
-  m.onScreen->Post();
-  m.vidMan->Post();
+  Linked<SoundService>().Post();
+  Linked<ReplayService>().Post();
+  Linked<ReplayStudioService>().Post();
+  Linked<SearchGridService>().Clear();
+  Linked<WeatherService>().Post();
+  Linked<SpecialFXService>().Post();
+  Linked<AIDatabaseService>().Release();
+  Linked<OptionsService>().Post();
+  Linked<StewardService>().Post();
+  Linked<HWInputService>().Post();
+  Linked<DynManService>().Post();
+  Linked<CamManService>().Post();
+  Linked<RenderService>().Post();
+  Linked<OnScreenService>().Post();
+  Linked<VidManService>().Post();
   osMan.PumpMessages();
-  m.playerFile->Post();
-  m.netComm->Post();
+  Linked<PlayerFileService>().Post();
+  Linked<NetCommService>().Post();
   networkRole = 3;
 }
 
 void Game::Exit() {
   EnterStep(kExit, "Exit");
-  GameModules& m = modules;
-  m.sound->Exit();
-  m.specialFX->Exit();
-  m.hwInput->Exit();
-  m.dynMan->Exit();
-  m.replay->Exit();
-  m.onScreen->Exit();
-  m.vidMan->Exit();
-  m.netComm->Exit();
-  m.gameStats->Exit();
-  m.pluginManager->Exit();
+  Linked<SoundService>().Exit();
+  Linked<SpecialFXService>().Exit();
+  Linked<HWInputService>().Exit();
+  Linked<DynManService>().Exit();
+  Linked<ReplayService>().Exit();
+  Linked<OnScreenService>().Exit();
+  Linked<VidManService>().Exit();
+  Linked<NetCommService>().Exit();
+  Linked<GameStatsService>().Exit();
+  Linked<PluginManagerService>().Exit();
   UnloadContent();
   osMan.Exit();
 }

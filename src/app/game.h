@@ -3,7 +3,6 @@
 // main loop over them and the frame of a running session. Main thread only.
 #include <cstdint>
 
-#include "app/gamemodules.h"
 #include "foundation/containers/rootbase.h"
 
 class Game : public RootBase {
@@ -78,8 +77,6 @@ class Game : public RootBase {
   float version = 0.0f;
   std::int32_t programChecksum = -1;
   std::int32_t instanceId = 0;
-
-  GameModules modules;
 
  private:
   void EnterStep(State step, const char* name);

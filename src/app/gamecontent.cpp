@@ -1,11 +1,13 @@
 // Game's content calls: the content loading service does the work (the
 // content lists belong to the player profile subsystem).
 #include "app/game.h"
+#include "app/services/content.h"
+#include "foundation/base/link.h"
 
 int Game::LoadMod(const char* modFile, const char* seasonFile, bool saveCareer) {
-  return modules.content->LoadMod(modFile, seasonFile, saveCareer);
+  return Linked<ContentLoadingService>().LoadMod(modFile, seasonFile, saveCareer);
 }
 
-int Game::LoadContent() { return modules.content->LoadContent(); }
+int Game::LoadContent() { return Linked<ContentLoadingService>().LoadContent(); }
 
-void Game::UnloadContent() { modules.content->UnloadContent(); }
+void Game::UnloadContent() { Linked<ContentLoadingService>().UnloadContent(); }

@@ -5,8 +5,18 @@
 #include <vector>
 
 #include "app/game.h"
-#include "foundation/text/texttable.h"
+#include "app/services/ai.h"
+#include "app/services/camera.h"
+#include "app/services/net.h"
+#include "app/services/profile.h"
+#include "app/services/racecontrol.h"
+#include "app/services/scene.h"
+#include "app/services/ui.h"
+#include "app/services/vehicles.h"
+#include "app/services/world.h"
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "foundation/text/texttable.h"
 
 namespace {
 
@@ -84,97 +94,95 @@ const char* SessionName(std::int32_t type, bool displayForm) {
 
 void Game::SaveSessionResults() {
   if (state != kRestart && state != kRun) return;
-  modules.replay->FinishSession(0);
-  modules.steward->WriteDriverResults();
-  modules.playerFile->UpdateCareerTrackStats();
+  Linked<ReplayService>().FinishSession(0);
+  Linked<StewardService>().WriteDriverResults();
+  Linked<PlayerFileService>().UpdateCareerTrackStats();
 }
 
 void Game::SetSession(std::int32_t type) {
-  GameModules& m = modules;
   SaveSessionResults();
   const std::int32_t previous = sessionType;
-  const int netState = m.netComm->GetState();
+  const int netState = Linked<NetCommService>().GetState();
   const bool hosting = IsHosting(netState);
   if (netState == 0) {
-    m.steward->PrepareSessionChange();
+    Linked<StewardService>().PrepareSessionChange();
     if ((type >= 2 && type <= kPractice4) || (IsPractice(previous) && type == kQualify1)) {
-      m.steward->RenumberPlaces();
+      Linked<StewardService>().RenumberPlaces();
     } else if (IsQualifying(previous) || IsRace(previous)) {
-      m.playerFile->RecordSessionResult();
+      Linked<PlayerFileService>().RecordSessionResult();
     }
   } else if (hosting) {
-    m.steward->PrepareSessionChange();
+    Linked<StewardService>().PrepareSessionChange();
   }
 
   sessionType = type;
   if (sessionPhase != 0) SetSessionPhase(0);
 
-  const std::vector<std::int32_t> slots = ActiveSlots(*m.dynMan);
+  const std::vector<std::int32_t> slots = ActiveSlots(Linked<DynManService>());
   if (netState == 0) {
-    if ((networkRole & 1) != 0) m.steward->OrderVehiclesForStart(-1);
+    if ((networkRole & 1) != 0) Linked<StewardService>().OrderVehiclesForStart(-1);
     if (IsRace(type)) {
-      CompactStartPositions(*m.steward, slots);
-      PlacesFromStartPositions(*m.steward, slots);
+      CompactStartPositions(Linked<StewardService>(), slots);
+      PlacesFromStartPositions(Linked<StewardService>(), slots);
     }
   } else {
-    if (hosting) m.steward->OrderVehiclesForStart(-1);
+    if (hosting) Linked<StewardService>().OrderVehiclesForStart(-1);
     if (IsRace(type)) {
       TRACE(2, "Multiplayer mode: setting vehicle places for RACE");
       if (hosting) {
-        m.netComm->SendStartingOrder();
+        Linked<NetCommService>().SendStartingOrder();
       } else {
-        m.netComm->ApplyServerStartingOrder();
+        Linked<NetCommService>().ApplyServerStartingOrder();
       }
-      PlacesFromStartPositions(*m.steward, slots);
-      for (const std::int32_t slot : slots) m.dynMan->AssignGarageLocation(slot);
+      PlacesFromStartPositions(Linked<StewardService>(), slots);
+      for (const std::int32_t slot : slots) Linked<DynManService>().AssignGarageLocation(slot);
     }
   }
 
-  m.playerFile->LoadRaceLengths();
-  if (type < kQualify1) m.netComm->ApplyServerSetupRules();
+  Linked<PlayerFileService>().LoadRaceLengths();
+  if (type < kQualify1) Linked<NetCommService>().ApplyServerSetupRules();
   if (type == kPractice1) {
     // A new weekend: the regular slots' timing, active or not (not the safety car's).
-    for (std::int32_t slot = 0; slot < DynManService::kSlotCount; ++slot) m.steward->ResetTiming(slot);
-    m.weather->ClearWeekendFlags();
+    for (std::int32_t slot = 0; slot < DynManService::kSlotCount; ++slot) Linked<StewardService>().ResetTiming(slot);
+    Linked<WeatherService>().ClearWeekendFlags();
   }
-  m.vidMan->SetSessionClock(0.0);
+  Linked<VidManService>().SetSessionClock(0.0);
 }
 
 void Game::SetSessionPhase(std::int32_t phase) {
-  GameModules& m = modules;
   sessionPhase = phase;
-  if (phase != 0 && phase != 1 && phase != 2) m.steward->DropStartRecord();
-  m.steward->ClearPhaseHandlingFlag();
+  if (phase != 0 && phase != 1 && phase != 2) Linked<StewardService>().DropStartRecord();
+  Linked<StewardService>().ClearPhaseHandlingFlag();
   if (state == kRun) {
     switch (phase) {
       case 0:
       case 2:
       case 4:
-        ReturnToStartSpots(*m.dynMan);
+        ReturnToStartSpots(Linked<DynManService>());
         break;
       case 3: {
-        if (m.playerFile->ReconTimerShown())
-          m.onScreen->AddMessage(textTable.Translate("Begin Formation Lap"), kFormationLapMessageLevel, kLevelColour);
-        for (const std::int32_t slot : ActiveSlots(*m.dynMan)) m.aiDatabase->ResetPathState(slot, -1);
-        if (m.steward->StartType() == kSafetyCarStart) {
+        if (Linked<PlayerFileService>().ReconTimerShown())
+          Linked<OnScreenService>().AddMessage(textTable.Translate("Begin Formation Lap"), kFormationLapMessageLevel, kLevelColour);
+        for (const std::int32_t slot : ActiveSlots(Linked<DynManService>())) Linked<AIDatabaseService>().ResetPathState(slot, -1);
+        if (Linked<StewardService>().StartType() == kSafetyCarStart) {
           if ((networkRole & 1) != 0) {
-            m.dynMan->BeginSafetyCarRun(false);
-            m.aiDatabase->ResetPathState(DynManService::kSafetyCarSlot, -1);
+            Linked<DynManService>().BeginSafetyCarRun(false);
+            Linked<AIDatabaseService>().ResetPathState(DynManService::kSafetyCarSlot, -1);
           }
-          m.dynMan->SetSafetyCarRunActive(true);
+          Linked<DynManService>().SetSafetyCarRunActive(true);
         }
-        ReturnToStartSpots(*m.dynMan);
+        ReturnToStartSpots(Linked<DynManService>());
         break;
       }
       default:
         break;
     }
   }
-  m.steward->UpdateTrackLights();
+  Linked<StewardService>().UpdateTrackLights();
 }
 
 bool Game::IsSessionSkipped() {
-  PlayerFileService& playerFile = *modules.playerFile;
+  PlayerFileService& playerFile = Linked<PlayerFileService>();
   if (playerFile.GetSettingsType() == 4) return false;
   const PlayerFileService::SessionSwitches switches = playerFile.GetSessionSwitches();
   const std::int32_t type = sessionType;
@@ -183,7 +191,7 @@ bool Game::IsSessionSkipped() {
   if (type == kWarmup) {
     const bool anyPractice = std::any_of(std::begin(switches.runPractice), std::end(switches.runPractice),
                                          [](bool run) { return run; });
-    if (IsHosting(modules.netComm->GetState()) && !anyPractice && switches.qualifyingSessions == 0) return false;
+    if (IsHosting(Linked<NetCommService>().GetState()) && !anyPractice && switches.qualifyingSessions == 0) return false;
     return !switches.runWarmup;
   }
   if (type > kRace1 && type <= kRace4) return switches.raceSessions < type - kRace1 + 1;

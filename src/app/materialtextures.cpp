@@ -4,12 +4,14 @@
 #include <string_view>
 
 #include "app/game.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
+#include "foundation/containers/resourcelist.h"
 #include "foundation/engine/engineswitches.h"
 #include "foundation/files/pathhelpers.h"
-#include "foundation/containers/resourcelist.h"
 #include "foundation/files/searchpaths.h"
 #include "foundation/text/textutil.h"
-#include "foundation/base/trace.h"
 
 namespace {
 
@@ -24,8 +26,8 @@ std::string TracedName(const char* name) {
 }  // namespace
 
 MaterialLibrary* MaterialLibraryFor(const Scene* scene) {
-  if (scene == nullptr && !game.modules.vidMan->sceneLoaded) return nullptr;
-  return game.modules.sceneEngine->GlobalMaterialLibrary();
+  if (scene == nullptr && !Linked<VidManService>().sceneLoaded) return nullptr;
+  return Linked<SceneEngineService>().GlobalMaterialLibrary();
 }
 
 int AdjustMaterialTextures(const char* materialName, std::int32_t stage, const char* tex0, const char* tex1,
@@ -33,7 +35,7 @@ int AdjustMaterialTextures(const char* materialName, std::int32_t stage, const c
   if (materialName == nullptr) return -1;
   MaterialLibrary* library = MaterialLibraryFor(scene);
   if (library == nullptr) return -1;
-  SceneMaterial* material = game.modules.sceneEngine->FindMaterial(library, materialName);
+  SceneMaterial* material = Linked<SceneEngineService>().FindMaterial(library, materialName);
   if (material == nullptr) return -1;
   const char* textures[] = {tex0, tex1, tex2};
   for (int n = 0; n < 3; ++n) {
@@ -46,7 +48,7 @@ int AdjustMaterialTextures(const char* materialName, std::int32_t stage, const c
 
 int ReplaceMaterialTexture(SceneMaterial* material, std::int32_t stage, const char* textureFile, bool renameMaterial) {
   if (material == nullptr || textureFile == nullptr || *textureFile == '\0') return 1;
-  SceneEngineService& engine = *game.modules.sceneEngine;
+  SceneEngineService& engine = Linked<SceneEngineService>();
   // Only the texture's own folder and the scene's lists are searched.
   const bool globalLookup = engineSwitches.globalLookup;
   SetGlobalLookup(false);

@@ -4,8 +4,17 @@
 #include <string>
 
 #include "app/game.h"
-#include "foundation/text/texttable.h"
+#include "app/services/audio.h"
+#include "app/services/camera.h"
+#include "app/services/input.h"
+#include "app/services/net.h"
+#include "app/services/profile.h"
+#include "app/services/racecontrol.h"
+#include "app/services/ui.h"
+#include "app/services/world.h"
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "foundation/text/texttable.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 
@@ -83,16 +92,16 @@ int OSMan::PumpMessages() {
     if (event.kind == platform::WindowEventKind::Quit) return -1;
     HandleEvent(event);
   }
-  const GameModules& m = game.modules;
-  int sleep = active ? m.playerFile->ActiveSleepTime() : m.playerFile->InactiveSleepTime();
-  if (sleep > kHostingSleepLimit && IsHosting(m.netComm->GetState())) sleep = kHostingSleepLimit;
+  const PlayerFileService& playerFile = Linked<PlayerFileService>();
+  int sleep = active ? playerFile.ActiveSleepTime() : playerFile.InactiveSleepTime();
+  if (sleep > kHostingSleepLimit && IsHosting(Linked<NetCommService>().GetState())) sleep = kHostingSleepLimit;
   platform::SleepMilliseconds(sleep);
   return 0;
 }
 
 void OSMan::HandleEvent(const platform::WindowEvent& event) {
   using Kind = platform::WindowEventKind;
-  HWInputService& input = *game.modules.hwInput;
+  HWInputService& input = Linked<HWInputService>();
   switch (event.kind) {
     case Kind::CloseRequested:
       if (game.state == Game::kExit) {
@@ -139,26 +148,25 @@ void OSMan::OnActivate(bool activated) {
   if (activated == active) return;
   active = activated;
   if (game.state != Game::kRun) return;
-  GameModules& m = game.modules;
-  const bool offline = m.netComm->GetState() == 0;
-  const bool replayPlays = m.replay->GetState() == ReplayService::kPlaying;
+  const bool offline = Linked<NetCommService>().GetState() == 0;
+  const bool replayPlays = Linked<ReplayService>().GetState() == ReplayService::kPlaying;
   if (!activated) {
     if (offline && !replayPlays && !game.paused) {
       pausedByFocusLoss = true;
       game.SetPaused(true);
-      m.sound->PauseAll();
+      Linked<SoundService>().PauseAll();
     }
     return;
   }
-  m.hwInput->SetupForceFeedback();
+  Linked<HWInputService>().SetupForceFeedback();
   if (offline && !replayPlays && pausedByFocusLoss) {
     pausedByFocusLoss = false;
     game.SetPaused(false);
-    m.sound->ResumeAll();
+    Linked<SoundService>().ResumeAll();
   }
-  m.steward->PlacePitCrewsAgain();
-  m.weather->ResetRefreshCounter();
-  m.onScreen->MarkOverlayNotDrawn();
+  Linked<StewardService>().PlacePitCrewsAgain();
+  Linked<WeatherService>().ResetRefreshCounter();
+  Linked<OnScreenService>().MarkOverlayNotDrawn();
 }
 
 void OSMan::ShowSplash(const std::string& path, bool show) {

@@ -3,8 +3,13 @@
 
 #include "app/config.h"
 #include "app/game.h"
-#include "foundation/text/texttable.h"
+#include "app/services/audio.h"
+#include "app/services/menus.h"
+#include "app/services/net.h"
+#include "app/services/profile.h"
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "foundation/text/texttable.h"
 #include "platform/process.h"
 
 std::uint64_t ChoosePinnedProcessor(std::uint64_t processMask, std::uint64_t systemMask) {
@@ -54,21 +59,20 @@ int ProgramEntry(const std::string& commandLine) {
   game.networkRole = 3;
 
   const char* text = commandLine.c_str();
-  GameModules& m = game.modules;
   config.ParseCommandLine(text);
   config.Load();
   // The dictionary, until content loading takes it over: the languages
   // folder's file, else "GAME.DIC" of the user-interface folder.
   if (textTable.Load(config.LanguagesDir.c_str(), config.LanguagesFile.c_str()) == -1)
     textTable.Load(config.OptionsDir.c_str(), nullptr);
-  m.appUI->ParseCommandLine(text);
+  Linked<AppUIService>().ParseCommandLine(text);
   trace.SetLogFolder(config.LogDir);
   trace.ParseCommandLine(text);
-  m.options->ParseCommandLine(text);
-  m.playerFile->ParseCommandLine(text);
-  m.netComm->ParseCommandLine(text);
+  Linked<OptionsService>().ParseCommandLine(text);
+  Linked<PlayerFileService>().ParseCommandLine(text);
+  Linked<NetCommService>().ParseCommandLine(text);
   game.ParseCommandLine(text);
-  m.sound->ParseCommandLine(text);
+  Linked<SoundService>().ParseCommandLine(text);
 
   return game.RunMainLoop();
 }

@@ -5,7 +5,9 @@
 
 #include "app/game.h"
 #include "app/screentext.h"
+#include "app/services/scene.h"
 #include "foundation/archives/masfile.h"
+#include "foundation/base/link.h"
 
 namespace {
 
@@ -16,8 +18,8 @@ constexpr std::uint32_t kPartExtentFlags = 0x40;
 // The average character width is measured on this text.
 constexpr const char* kWidthSample = "AbCd";
 
-SceneEngineService& Engine() { return *game.modules.sceneEngine; }
-const VidManService& Screen() { return *game.modules.vidMan; }
+SceneEngineService& Engine() { return Linked<SceneEngineService>(); }
+const VidManService& Screen() { return Linked<VidManService>(); }
 
 std::int32_t Pixels(std::int32_t size, float fraction) {
   return static_cast<std::int32_t>(static_cast<float>(size) * fraction);

@@ -1,6 +1,8 @@
 #include "app/screentext.h"
 
 #include "app/game.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
 #include "foundation/engine/scenerecords.h"
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 // The flag with which DrawString draws screen texts.
 constexpr std::int32_t kDrawFlags = 64;
 
-const VidManService& Screen() { return *game.modules.vidMan; }
+const VidManService& Screen() { return Linked<VidManService>(); }
 
 // Sets the font's scale for the measurement and puts the old one back.
 void MeasureAtScale(SceneFont& font, const char* text, std::int32_t& width, std::int32_t& height, float sx,
@@ -17,7 +19,7 @@ void MeasureAtScale(SceneFont& font, const char* text, std::int32_t& width, std:
   const float oldY = font.scaleY;
   font.scaleX = sx;
   font.scaleY = sy;
-  game.modules.sceneEngine->MeasureString(&font, text, width, height, 0);
+  Linked<SceneEngineService>().MeasureString(&font, text, width, height, 0);
   font.scaleX = oldX;
   font.scaleY = oldY;
 }
@@ -43,7 +45,7 @@ void MeasureScreenText(const char* fontName, const char* text, std::int32_t* wid
                        float sy) {
   std::int32_t w = 0;
   std::int32_t h = 0;
-  SceneFont* font = fontName != nullptr ? game.modules.sceneEngine->FindFont(fontName) : nullptr;
+  SceneFont* font = fontName != nullptr ? Linked<SceneEngineService>().FindFont(fontName) : nullptr;
   if (font != nullptr && text != nullptr) MeasureAtScale(*font, text, w, h, sx, sy);
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;
@@ -52,7 +54,7 @@ void MeasureScreenText(const char* fontName, const char* text, std::int32_t* wid
 void DrawScreenText(const char* fontName, const char* text, float fx, float fy, std::uint32_t colour, int anchor,
                     float sx, float sy, View* target) {
   if (fontName == nullptr || text == nullptr) return;
-  SceneEngineService& engine = *game.modules.sceneEngine;
+  SceneEngineService& engine = Linked<SceneEngineService>();
   SceneFont* font = engine.FindFont(fontName);
   if (font == nullptr) return;
   const SceneFont saved = *font;

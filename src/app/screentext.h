@@ -2,7 +2,7 @@
 // Texts in a named screen font at positions given as fractions of the
 // screen (or in pixels), placed relative to one of nine anchor points of the
 // text's rectangle, and the anchor rule itself. Drawing goes through the
-// scene engine (GameModules::sceneEngine); the screen's size and pixel
+// scene engine (Linked<SceneEngineService>()); the screen's size and pixel
 // offset are the video manager's.
 #include <cstdint>
 

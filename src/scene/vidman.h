@@ -1,6 +1,8 @@
 #pragma once
 // The video manager: owns the engine, the game window (and, once the scene
 // engine exists, the frame time and the presentation).
+#include <string>
+
 #include "app/services/scene.h"
 
 class Engine;
@@ -15,9 +17,14 @@ class VidMan final : public VidManService {
   // Closes the window and shuts the engine down.
   void Exit() override;
 
+  // The scene file of the loaded track (the career keys its track
+  // statistics by it); "" while none is loaded.
+  const std::string& LoadedSceneFile() const { return loadedSceneFile_; }
+
   static constexpr int kDefaultWidth = 1024;
   static constexpr int kDefaultHeight = 768;
 
  private:
   Engine* engine_ = nullptr;
+  std::string loadedSceneFile_;
 };

@@ -10,6 +10,12 @@
 
 #include "app/config.h"
 #include "app/game.h"
+#include "app/services/audio.h"
+#include "app/services/camera.h"
+#include "app/services/input.h"
+#include "app/services/menus.h"
+#include "app/services/profile.h"
+#include "foundation/base/link.h"
 #include "tempfolder.h"
 
 namespace {
@@ -113,21 +119,13 @@ class FakeUserInterface : public AppUIService {
 class AutoStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedModules_ = game.modules;
     savedState_ = game.state;
-    game.modules.hwInput = &input;
-    game.modules.playerFile = &playerFile;
-    game.modules.camMan = &cameras;
-    game.modules.sound = &sound;
-    game.modules.options = &options;
-    game.modules.appUI = &ui;
     game.state = Game::kSetup;
     autoStart = AutoStart();
     autoStart.SetClock([this] { return now; });
   }
   void TearDown() override {
     autoStart = AutoStart();
-    game.modules = savedModules_;
     game.state = savedState_;
   }
 
@@ -166,7 +164,12 @@ class AutoStartTest : public ::testing::Test {
   double now = 1000.0;
 
  private:
-  GameModules savedModules_;
+  LinkRegistration<HWInputService> inputLink_{input};
+  LinkRegistration<PlayerFileService> playerFileLink_{playerFile};
+  LinkRegistration<CamManService> camerasLink_{cameras};
+  LinkRegistration<SoundService> soundLink_{sound};
+  LinkRegistration<OptionsService> optionsLink_{options};
+  LinkRegistration<AppUIService> uiLink_{ui};
   std::int32_t savedState_ = Game::kEnter;
 };
 

@@ -10,6 +10,7 @@
 #include "app/carstateworld.h"
 #include "app/game.h"
 #include "app/multiplayeroptions.h"
+#include "foundation/base/link.h"
 #include "foundation/mathexpect.h"
 #include "foundation/messages/vehiclestatemessage.h"
 
@@ -97,14 +98,12 @@ class TestWorld : public CarStateWorld {
 class CarStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CarStateWorld::Register(&world);
     savedPathPrediction = multiplayerOptions.pathPrediction.value;
     savedExtrapolation = multiplayerOptions.extrapolationTime.value;
     savedSession = game.sessionType;
     game.sessionType = 10;
   }
   void TearDown() override {
-    CarStateWorld::Register(nullptr);
     multiplayerOptions.pathPrediction.value = savedPathPrediction;
     multiplayerOptions.extrapolationTime.value = savedExtrapolation;
     game.sessionType = savedSession;
@@ -147,6 +146,7 @@ class CarStateTest : public ::testing::Test {
   static Matrix3 OrientationOf(const VehicleMessage& m) { return AnglesMatrix(VSM::GetOrientation(m)); }
 
   TestWorld world;
+  LinkRegistration<CarStateWorld> worldLink{world};
   float savedPathPrediction = 0.0f;
   float savedExtrapolation = 0.0f;
   std::int32_t savedSession = 0;

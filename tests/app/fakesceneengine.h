@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
 #include "foundation/engine/enginefile.h"
 
 class FakeSceneEngine : public SceneEngineService {
@@ -28,16 +30,6 @@ class FakeSceneEngine : public SceneEngineService {
     std::map<std::int32_t, std::string> stages;
   };
 
-  FakeSceneEngine() : vidMan_("VidMan") {
-    previousEngine_ = game.modules.sceneEngine;
-    previousVidMan_ = game.modules.vidMan;
-    game.modules.sceneEngine = this;
-    game.modules.vidMan = &vidMan_;
-  }
-  ~FakeSceneEngine() override {
-    game.modules.sceneEngine = previousEngine_;
-    game.modules.vidMan = previousVidMan_;
-  }
 
   VidManService& Screen() { return vidMan_; }
   void AddFont(const std::string& name) { fonts[name] = std::make_unique<SceneFont>(); }
@@ -91,6 +83,6 @@ class FakeSceneEngine : public SceneEngineService {
 
  private:
   VidManService vidMan_;
-  SceneEngineService* previousEngine_;
-  VidManService* previousVidMan_;
+  LinkRegistration<SceneEngineService> engineLink_{*this};
+  LinkRegistration<VidManService> vidManLink_{vidMan_};
 };

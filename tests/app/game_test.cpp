@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/services/net.h"
+#include "app/services/ui.h"
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
-#include "tempfolder.h"
 #include "standinmodules.h"
+#include "tempfolder.h"
 
 namespace {
 
@@ -156,7 +159,7 @@ TEST_F(GameTest, SetStateTellsTheNetworkWhetherTheGameRuns) {
     void SetGameRunning(bool running) override { calls.push_back(running); }
     std::vector<bool> calls;
   } net;
-  game.modules.netComm = &net;
+  LinkRegistration<NetCommService> netLink{net};
   game.SetState(Game::kRun);
   game.SetState(Game::kPost);
   EXPECT_EQ(net.calls, (std::vector<bool>{true, false}));
@@ -168,7 +171,7 @@ TEST_F(GameTest, ClearingThePauseRemovesThePausedMessage) {
     void RemoveMessage(const char* text) override { removed.push_back(text); }
     std::vector<std::string> removed;
   } onScreen;
-  game.modules.onScreen = &onScreen;
+  LinkRegistration<OnScreenService> onScreenLink{onScreen};
   game.SetPaused(true);
   EXPECT_TRUE(onScreen.removed.empty());
   game.SetPaused(false);

@@ -7,6 +7,16 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/services/ai.h"
+#include "app/services/camera.h"
+#include "app/services/net.h"
+#include "app/services/profile.h"
+#include "app/services/racecontrol.h"
+#include "app/services/scene.h"
+#include "app/services/ui.h"
+#include "app/services/vehicles.h"
+#include "app/services/world.h"
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "standinmodules.h"
 #include "tempfolder.h"
@@ -138,15 +148,6 @@ class RecordingOthers {
 class GameSessionTest : public ::testing::Test {
  protected:
   GameSessionTest() : steward(calls), dynMan(calls), playerFile(calls), netComm(calls), others(calls) {
-    game.modules.steward = &steward;
-    game.modules.dynMan = &dynMan;
-    game.modules.playerFile = &playerFile;
-    game.modules.netComm = &netComm;
-    game.modules.replay = &others.replay;
-    game.modules.weather = &others.weather;
-    game.modules.vidMan = &others.vidMan;
-    game.modules.onScreen = &others.onScreen;
-    game.modules.aiDatabase = &others.ai;
     game.state = Game::kRun;
     game.sessionType = Game::kPractice1;
     game.sessionPhase = 0;
@@ -179,6 +180,17 @@ class GameSessionTest : public ::testing::Test {
   RecordingPlayerFile playerFile;
   RecordingNetComm netComm;
   RecordingOthers others;
+
+ private:
+  LinkRegistration<StewardService> stewardLink_{steward};
+  LinkRegistration<DynManService> dynManLink_{dynMan};
+  LinkRegistration<PlayerFileService> playerFileLink_{playerFile};
+  LinkRegistration<NetCommService> netCommLink_{netComm};
+  LinkRegistration<ReplayService> replayLink_{others.replay};
+  LinkRegistration<WeatherService> weatherLink_{others.weather};
+  LinkRegistration<VidManService> vidManLink_{others.vidMan};
+  LinkRegistration<OnScreenService> onScreenLink_{others.onScreen};
+  LinkRegistration<AIDatabaseService> aiLink_{others.ai};
 };
 
 TEST(SessionNameTest, BothFormsAndUnknownTypes) {

@@ -5,9 +5,11 @@
 #include <cstdlib>
 
 #include "app/game.h"
+#include "app/services/input.h"
+#include "foundation/base/link.h"
 #include "platform/instancelock.h"
-#include "tempfolder.h"
 #include "standinmodules.h"
+#include "tempfolder.h"
 
 namespace {
 
@@ -131,7 +133,7 @@ TEST_F(OSManTest, MouseEventsReachThePointer) {
     }
     std::vector<std::array<int, 4>> calls;
   } input;
-  game.modules.hwInput = &input;
+  LinkRegistration<HWInputService> inputLink{input};
   auto send = [](Kind kind, int x, int y, int button, int action) {
     WindowEvent event;
     event.kind = kind;

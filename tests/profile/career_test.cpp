@@ -5,9 +5,11 @@
 #include <climits>
 #include <filesystem>
 
+#include "app/services/camera.h"
 #include "careerfixture.h"
-#include "profile/session/sessioncar.h"
+#include "foundation/base/link.h"
 #include "profile/content/upgradelevels.h"
+#include "profile/session/sessioncar.h"
 
 namespace {
 
@@ -410,12 +412,12 @@ TEST_F(CareerTest, RaceStatisticsKeepRunningAveragesWithinTheirRanges) {
     using ReplayService::ReplayService;
     int GetState() const override { return kPlaying; }
   } playing{"Replay"};
-  ReplayService* const savedReplay = game.modules.replay;
-  game.modules.replay = &playing;
-  player.completedLaps = 5;
-  race(1, 1, 100);
-  career.UpdateTrackStats();
-  game.modules.replay = savedReplay;
+  {
+    LinkRegistration<ReplayService> replayLink{playing};
+    player.completedLaps = 5;
+    race(1, 1, 100);
+    career.UpdateTrackStats();
+  }
   EXPECT_EQ(career.TotalLaps, 0);
   slots.playerSlot = -1;
   race(1, 1, 100);

@@ -14,22 +14,24 @@
 
 #include "app/config.h"
 #include "app/game.h"
+#include "app/services/content.h"
 #include "contentfixture.h"
-#include "sessionfixture.h"
+#include "foundation/base/link.h"
 #include "foundation/base/randgenerator.h"
 #include "platform/paths.h"
 #include "profile/career/career.h"
 #include "profile/career/careerlinks.h"
-#include "profile/playerfile/playerfile.h"
-#include "profile/playerfile/playerfilelinks.h"
-#include "profile/wiring/profilewiring.h"
-#include "profile/session/sessioncar.h"
-#include "profile/session/sessionslots.h"
 #include "profile/content/scenelist.h"
 #include "profile/content/treelookups.h"
 #include "profile/content/upgradelist.h"
 #include "profile/content/vehiclelist.h"
+#include "profile/links/profileplayerfilelinks.h"
+#include "profile/playerfile/playerfile.h"
+#include "profile/playerfile/playerfilelinks.h"
+#include "profile/session/sessioncar.h"
+#include "profile/session/sessionslots.h"
 #include "scopedenvironment.h"
+#include "sessionfixture.h"
 
 // The player file's and the career's links: the program's own player-file
 // links (answered from the real lists and the test's career) with a session
@@ -70,7 +72,7 @@ class RecordingContentLoading : public ContentLoadingService {
  public:
   int LoadMod(const char* modFile, const char* seasonFile, bool saveCareer) override {
     loads.push_back(std::string(modFile) + "|" + seasonFile + (saveCareer ? "|save" : ""));
-    contentSettings().season.Set(seasonFile);
+    Linked<PlayerFileItems>().season.Set(seasonFile);
     return kLoaded;
   }
   std::vector<std::string> loads;
@@ -86,20 +88,10 @@ class CareerFixture : public ContentFixture {
     config.SaveDir = root.folder() + "UserData/";
     config.ControllerDir = root.folder() + "Controller/";
     std::filesystem::create_directories(root / "UserData");
-    SetContentSettings(&playerFile);
-    SetPlayerFileLinks(&links);
-    SetCareerLinks(&links);
-    SetSessionSlots(&slots);
-    savedContent_ = game.modules.content;
-    game.modules.content = &content;
     randGenerator.Seed(1);
     game.sessionType = 1;
   }
   void TearDown() override {
-    SetPlayerFileLinks(nullptr);
-    SetCareerLinks(nullptr);
-    SetSessionSlots(nullptr);
-    game.modules.content = savedContent_;
     config.SaveDir = saved_[0];
     config.ControllerDir = saved_[1];
     game.sessionType = 1;
@@ -157,6 +149,10 @@ class CareerFixture : public ContentFixture {
   RecordingContentLoading content;
 
  private:
+  LinkRegistration<PlayerFileItems> choicesLink_{playerFile};
+  LinkRegistration<PlayerFileLinks> playerFileLinksLink_{links};
+  LinkRegistration<CareerLinks> careerLinksLink_{links};
+  LinkRegistration<SessionSlots> slotsLink_{slots};
+  LinkRegistration<ContentLoadingService> contentLink_{content};
   std::array<std::string, 2> saved_;
-  ContentLoadingService* savedContent_ = nullptr;
 };

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "app/config.h"
-#include "foundation/datatree/datatree.h"
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "foundation/datatree/datatree.h"
 #include "profile/content/contentservices.h"
-#include "profile/content/contentsettings.h"
-#include "profile/playerfile/playerfileitems.h"
 #include "profile/content/scenelist.h"
 #include "profile/content/vehiclefilterlist.h"
 #include "profile/content/vehiclelist.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "tempfolder.h"
 
 // Content services that a test can answer and watch.
@@ -67,7 +67,6 @@ class ContentFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGlobals();
-    SetContentSettings(&choices);
     config.VehiclesDir = root.folder() + "GameData/Vehicles/";
     config.TracksDir = root.folder() + "GameData/Locations/";
     config.GamesDir = root.folder() + "SKM/";
@@ -88,8 +87,6 @@ class ContentFixture : public ::testing::Test {
     vehicleList.found = 0;
     sceneList = SceneList();
     dataTree.DeleteChildren();
-    SetContentSettings(nullptr);
-    SetContentServices(nullptr);
   }
 
   std::string TraceText() const { return ReadWholeFile(root / "Log/trace.txt"); }
@@ -148,4 +145,5 @@ class ContentFixture : public ::testing::Test {
   // The player file's content choices the lists read and write, from their
   // defaults in each test.
   PlayerFileItems choices;
+  LinkRegistration<PlayerFileItems> choicesLink{choices};
 };

@@ -10,7 +10,11 @@
 
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/content.h"
+#include "app/services/menus.h"
+#include "app/services/net.h"
 #include "contentfixture.h"
+#include "foundation/base/link.h"
 #include "foundation/files/filechecksum.h"
 #include "foundation/text/textutil.h"
 #include "platform/process.h"
@@ -18,9 +22,9 @@
 #include "profile/career/career.h"
 #include "profile/content/modlist.h"
 #include "profile/content/nationalitylist.h"
-#include "profile/playerfile/playerfile.h"
 #include "profile/content/skinlist.h"
 #include "profile/content/vehiclechoicelist.h"
+#include "profile/playerfile/playerfile.h"
 
 namespace {
 
@@ -42,17 +46,12 @@ class ContentLoaderTest : public ContentFixture {
     previousFolder_ = platform::WorkingFolder();
     ASSERT_TRUE(platform::ChangeWorkingFolder(root.path()));
     config = Config();  // the installation's relative folders
-    game.modules.appUI = &ui;
-    game.modules.gameStats = &stats;
     osMan.AttachWindowSystem(platform::CreateHeadlessWindowSystem());
-    SetContentSettings(&playerFile);
     WriteInstallation();
   }
   void TearDown() override {
     platform::ChangeWorkingFolder(previousFolder_);
     config = Config();
-    game.modules.appUI = nullptr;
-    game.modules.gameStats = nullptr;
     modList = ModList();
     skinList = SkinList();
     nationalityList = NationalityList();
@@ -119,6 +118,9 @@ class ContentLoaderTest : public ContentFixture {
   GameStatsService stats{"GameStats"};
   PlayerFile playerFile;
   ContentLoader loader{playerFile};
+  LinkRegistration<AppUIService> uiLink{ui};
+  LinkRegistration<GameStatsService> statsLink{stats};
+  LinkRegistration<PlayerFileItems> choicesLink{playerFile};
 
  private:
   std::string previousFolder_;
@@ -231,7 +233,7 @@ TEST_F(ContentLoaderTest, SeasonsAndTheirChecksums) {
   ASSERT_EQ(loader.LoadMod("modb", "Add-ons\\Beta Extra.aos", false), ContentLoadingService::kLoaded);
   EXPECT_STREQ(playerFile.season.value.Text(), "Beta Extra");
   EXPECT_EQ(loader.seasonChecksum, std::stoi(dataTree.FindChild("Season")->GetValue("SeasonSum")));
-  EXPECT_STREQ(contentSettings().season.value.Text(), "Beta Extra");
+  EXPECT_STREQ(Linked<PlayerFileItems>().season.value.Text(), "Beta Extra");
 
   // The same mod with an unknown season changes nothing.
   const auto seasonBefore = loader.seasonChecksum;

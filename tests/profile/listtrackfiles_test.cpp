@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "contentfixture.h"
+#include "foundation/base/link.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ class ListTrackFilesTest : public ContentFixture {
     services.networkState = 3;
     services.infoArrived = true;
     services.info = SessionContentInfo{"KestrelRidge", "meridiangt.SKM"};
-    SetContentServices(&services);
   }
   // The result, with how often the transfer was told of missing files.
   std::pair<bool, int> Check() {
@@ -33,12 +33,15 @@ class ListTrackFilesTest : public ContentFixture {
   void Remove(const std::string& relative) const { std::filesystem::remove(root / relative); }
 
   RecordingServices services;
+  LinkRegistration<ContentServices> servicesLink{services};
 };
 
 TEST_F(ListTrackFilesTest, OutsideASessionOrBeforeItsDescriptionEverythingIsPresent) {
-  SetContentServices(nullptr);
-  EXPECT_TRUE(ListTrackFiles());
-  SetContentServices(&services);
+  {
+    ContentServices plain;
+    LinkRegistration<ContentServices> plainLink{plain};
+    EXPECT_TRUE(ListTrackFiles());
+  }
   services.networkState = 0;
   EXPECT_EQ(Check(), std::make_pair(true, 0));
   services.networkState = 3;

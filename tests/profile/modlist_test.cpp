@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/services/content.h"
 #include "contentfixture.h"
+#include "foundation/base/link.h"
 
 namespace {
 
@@ -58,14 +60,13 @@ TEST_F(ModListTest, ChoosingAModLoadsItSavingTheCareer) {
     }
     std::vector<std::string> loads;
   } loading;
-  game.modules.content = &loading;
+  LinkRegistration<ContentLoadingService> loadingLink{loading};
   Write("SKM/sub/a.skm", "Mod Name = Alpha\n");
   Write("SKM/b.skm", "Mod Name = Bravo\n");
   modList.Scan();
   modList.Select(1, false);
   modList.Select(0, true);
   modList.SelectByFile("B.skm", true);
-  game.modules.content = &plainContentLoading;
   EXPECT_EQ(loading.loads, (std::vector<std::string>{"sub\\a.skm||save", "b.skm||save"}));
   EXPECT_EQ(modList.current, 1);
 }

@@ -5,9 +5,10 @@
 #include <map>
 #include <string>
 
+#include "foundation/base/link.h"
+#include "profile/content/vehicleentry.h"
 #include "profile/playerfile/driverfile.h"
 #include "profile/session/opponentlist.h"
-#include "profile/content/vehicleentry.h"
 #include "sessionfixture.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST_F(OpponentGeneratorTest, ClassLimitsHoldOverManyRunsAndRatingsAscend) {
     InstallDriver("Driver C" + std::to_string(i), "  QualifyingAbility = " + ability + "\n");
   }
   const std::string player = Listed("C1")->fileName;
-  contentSettings().vehicleFile.Set(player);
+  Linked<PlayerFileItems>().vehicleFile.Set(player);
 
   int fullA = 0, fullB = 0, rated = 0;
   for (std::uint32_t seed = 1; seed <= 1000; ++seed) {

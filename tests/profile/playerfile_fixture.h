@@ -11,6 +11,7 @@
 
 #include "app/config.h"
 #include "app/multiplayeroptions.h"
+#include "foundation/base/link.h"
 #include "foundation/datatree/datanode.h"
 #include "foundation/files/filestream.h"
 #include "platform/paths.h"
@@ -96,12 +97,10 @@ class PlayerFileTest : public ::testing::Test {
     config.ControllerDir = temp.folder() + "Controller\\";
     config.MasterPlayerFile.clear();
     std::filesystem::create_directories(temp / "UserData");
-    SetPlayerFileLinks(&links);
     ResetMultiplayerOptions();
   }
 
   void TearDown() override {
-    SetPlayerFileLinks(nullptr);
     ResetMultiplayerOptions();
     config.SaveDir = savedConfig_[0];
     config.GamesDir = savedConfig_[1];
@@ -145,6 +144,7 @@ class PlayerFileTest : public ::testing::Test {
   TempFolder temp;
   ScopedEnvironment configHome{"XDG_CONFIG_HOME", temp.path()};
   RecordingLinks links;
+  LinkRegistration<PlayerFileLinks> linksLink{links};
 
  private:
   std::array<std::string, 4> savedConfig_;

@@ -9,6 +9,7 @@
 #include "app/config.h"
 #include "app/game.h"
 #include "app/multiplayeroptions.h"
+#include "app/services/profile.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/text/texttable.h"
 #include "playerfile_fixture.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "contentfixture.h"
+#include "foundation/base/link.h"
 #include "profile/content/seasonraces.h"
 #include "profile/content/treelookups.h"
 
@@ -56,7 +57,7 @@ TEST_F(SampleContentTest, ModTracksAndVehiclesLoadCleanly) {
   EXPECT_EQ(vehicleFilterList.allClassesFilter, "|GTM");
 
   // The season's own scene order and filter come before the mod's.
-  contentSettings().season.Set("Meridian GT 2026");
+  Linked<PlayerFileItems>().season.Set("Meridian GT 2026");
   ASSERT_NE(FindCurrentSeason(), nullptr);
   EXPECT_EQ(FindNamedNode("SceneOrder")->parent, FindCurrentSeason());
   EXPECT_STREQ(FindNamedNode("Min Lap Percentage")->value.Text(), "75");

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "contentfixture.h"
+#include "foundation/base/link.h"
 #include "foundation/files/filechecksum.h"
 #include "profile/content/seasonraces.h"
 #include "profile/content/treelookups.h"
@@ -121,7 +122,7 @@ TEST_F(SceneListTest, CurrentSceneComesFromTheSceneOrderThenTheProfile) {
   ASSERT_EQ(sceneList.Scan(), 3);
   EXPECT_EQ(sceneList.Current()->raceKey, "PortHalloran");
 
-  contentSettings().sceneDescription.Set("kestrelridge");
+  Linked<PlayerFileItems>().sceneDescription.Set("kestrelridge");
   ASSERT_EQ(sceneList.Scan(), 3);
   EXPECT_EQ(sceneList.Current()->raceKey, "KestrelRidge");
   EXPECT_EQ(FindSeasonRace(nullptr), FindSeasonRace("KESTRELRIDGE"));
@@ -134,7 +135,7 @@ TEST_F(SceneListTest, CurrentSceneComesFromTheSceneOrderThenTheProfile) {
   EXPECT_EQ(other.aiDatabaseFile.value.Text(), config.TracksDir + "KestrelRidge\\KestrelRidge.AIW");
   sceneList.SelectByRaceKey("PortHalloran");
   sceneList.SetCurrentRacePaths(nullptr);
-  EXPECT_STREQ(contentSettings().sceneDescription.value.Text(), "PortHalloran");
+  EXPECT_STREQ(Linked<PlayerFileItems>().sceneDescription.value.Text(), "PortHalloran");
 }
 
 TEST_F(SceneListTest, LookUpsByFileRaceKeyAndEventName) {
@@ -235,14 +236,14 @@ TEST_F(SceneListTest, NamedNodesComeFromTheRaceThenTheSeasonThenTheMod) {
 
   EXPECT_STREQ(FindNamedNode("RaceLaps")->value.Text(), "40");
   EXPECT_STREQ(FindNamedNode("Min Lap Percentage")->value.Text(), "70");
-  contentSettings().season.Set("Spring Cup.aos");
+  Linked<PlayerFileItems>().season.Set("Spring Cup.aos");
   EXPECT_EQ(FindCurrentSeason(), spring);
   EXPECT_STREQ(FindNamedNode("Min Lap Percentage")->value.Text(), "90");
-  contentSettings().season.Set("autumn cup");
+  Linked<PlayerFileItems>().season.Set("autumn cup");
   EXPECT_EQ(FindCurrentSeason(), autumn);
   EXPECT_STREQ(FindNamedNode("RaceLaps")->value.Text(), "40");
   EXPECT_STREQ(FindNamedNode("SeasonScoringInfo")->firstChild->value.Text(), "12");
-  contentSettings().season.Set("Winter Cup");
+  Linked<PlayerFileItems>().season.Set("Winter Cup");
   EXPECT_EQ(FindCurrentSeason(), nullptr);
   EXPECT_EQ(FindNamedNode("Unknown"), nullptr);
   EXPECT_EQ(FindNodeInTrees("RaceLaps", nullptr, nullptr, autumn, false), autumn->firstChild->nextSibling);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "careerfixture.h"
+#include "foundation/base/link.h"
 #include "profile/session/sessioncar.h"
 
 namespace {
@@ -123,11 +124,11 @@ TEST_F(ScoringTest, TheSeasonRaceOverridesTheSeasonWhichOverridesTheMod) {
   slots.cars[0].bestLap = 100.0f;  // no bonus: position points alone
 
   sceneList.SelectByRaceKey("Alder");
-  contentSettings().season.Set("Cup");
+  Linked<PlayerFileItems>().season.Set("Cup");
   EXPECT_FLOAT_EQ(Points(0, -1), 25.0f);
   sceneList.current = -1;
   EXPECT_FLOAT_EQ(Points(0, -1), 15.0f);
-  contentSettings().season.Set("");
+  Linked<PlayerFileItems>().season.Set("");
   EXPECT_FLOAT_EQ(Points(0, -1), 10.0f);
 }
 

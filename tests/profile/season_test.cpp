@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "careerfixture.h"
+#include "foundation/base/link.h"
 #include "profile/career/career.h"
 #include "profile/session/sessioncar.h"
 
@@ -39,7 +40,7 @@ class SeasonTest : public CareerFixture {
     career.LoadModSettings();
     career.Money = 100000;
     ASSERT_NE(career.BuyVehicle("A9.veh"), nullptr);
-    contentSettings().season.Set("Velora Cup");
+    Linked<PlayerFileItems>().season.Set("Velora Cup");
   }
 
   // The session with the four cars in their slots (opponents 0-2, the
@@ -299,7 +300,7 @@ TEST_F(SeasonTest, TeamPointsAddUpTheTeamsCarsAndTeamsWithEqualPointsShareAPosit
 }
 
 TEST_F(SeasonTest, AMissingRaceFallsBackToTheFirstExistingOne) {
-  contentSettings().season.Set("Short Cup");
+  Linked<PlayerFileItems>().season.Set("Short Cup");
   Season* season = career.StartSeason("Short Cup", 0);
   ASSERT_NE(season, nullptr);
   EXPECT_EQ(SeasonRaceCount(), 2);
@@ -311,7 +312,7 @@ TEST_F(SeasonTest, AMissingRaceFallsBackToTheFirstExistingOne) {
   EXPECT_TRUE(Traced("Could not find Nowhere as referenced in SKM/season file"));
   EXPECT_EQ(season->GetRaceInfo(2), nullptr);
   EXPECT_EQ(season->GetRaceInfo(-1), nullptr);
-  contentSettings().season.Set("No Such Season");
+  Linked<PlayerFileItems>().season.Set("No Such Season");
   dataTree.DeleteChildren();
   EXPECT_EQ(SeasonRaceCount(), 0);
   EXPECT_EQ(season->GetRaceInfo(0), nullptr);

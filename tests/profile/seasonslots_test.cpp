@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/services/camera.h"
+#include "foundation/base/link.h"
 #include "platform/paths.h"
 #include "profile/career/career.h"
 #include "profile/career/ownedvehicle.h"
@@ -108,13 +109,13 @@ TEST_F(SeasonSlotsTest, WithoutAPlayerOrOpponents) {
 }
 
 TEST_F(SeasonSlotsTest, SafetyCarSlot) {
-  class PlayingReplay : public ReplayService {
+  class SwitchedReplay : public ReplayService {
    public:
-    PlayingReplay() : ReplayService("Replay") {}
-    int GetState() const override { return kPlaying; }
+    int GetState() const override { return playing ? kPlaying : kOff; }
+    bool playing = false;
   };
-  PlayingReplay replay;
-  ReplayService* savedReplay = game.modules.replay;
+  SwitchedReplay replay;
+  LinkRegistration<ReplayService> replayLink{replay};
   WriteSharedCompanions();
   InstallVehicle("B2", "Driver B2", "GTB");
   InstallVehicle("A1", "Driver A1", "GTA");
@@ -144,7 +145,7 @@ TEST_F(SeasonSlotsTest, SafetyCarSlot) {
     dataTree.DeleteChildren();
     if (c.named != nullptr) dataTree.AddChild("SafetyCar", c.named, "mod.skm", nullptr);
     game.networkRole = c.role;
-    game.modules.replay = c.replayPlaying ? &replay : nullptr;
+    replay.playing = c.replayPlaying;
     slots = TestSlots();
 
     SetupSafetyCarSlot();
@@ -155,7 +156,6 @@ TEST_F(SeasonSlotsTest, SafetyCarSlot) {
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(car.vehicleFile, expected->fileName);
   }
-  game.modules.replay = savedReplay;
 }
 
 TEST_F(SeasonSlotsTest, SecondExtraSlotTakesTheFirstQualifier) {

@@ -11,11 +11,12 @@
 
 #include "app/game.h"
 #include "contentfixture.h"
+#include "foundation/base/link.h"
 #include "foundation/base/randgenerator.h"
 #include "foundation/base/random.h"
 #include "foundation/messages/vehiclemessage.h"
-#include "profile/session/opponentlist.h"
 #include "profile/playerfile/playerfile.h"
+#include "profile/session/opponentlist.h"
 #include "profile/session/sessioncar.h"
 #include "profile/session/sessionslots.h"
 #include "scopedenvironment.h"
@@ -91,7 +92,6 @@ class SessionFixture : public ContentFixture {
  protected:
   void SetUp() override {
     ContentFixture::SetUp();
-    SetSessionSlots(&slots);
     opponentList.Clear();
     randGenerator.Seed(1);
     randomSource.Fill(11, 12);
@@ -99,7 +99,6 @@ class SessionFixture : public ContentFixture {
     savedRole_ = game.networkRole;
   }
   void TearDown() override {
-    SetSessionSlots(nullptr);
     opponentList.Clear();
     game.sessionType = savedSession_;
     game.networkRole = savedRole_;
@@ -129,6 +128,7 @@ class SessionFixture : public ContentFixture {
   static const VehicleEntry* Listed(const std::string& name) { return FindVehicleByFile((name + ".veh").c_str()); }
 
   TestSlots slots;
+  LinkRegistration<SessionSlots> slotsLink{slots};
   TempFolder home;
   ScopedEnvironment configHome{"XDG_CONFIG_HOME", home.path()};
   PlayerFile playerFile;

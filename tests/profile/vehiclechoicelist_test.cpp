@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contentfixture.h"
+#include "foundation/base/link.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfilelinks.h"
 
@@ -29,12 +30,10 @@ class VehicleChoiceListTest : public ContentFixture {
  protected:
   void SetUp() override {
     ContentFixture::SetUp();
-    SetPlayerFileLinks(&links);
     vehicleChoiceList = VehicleChoiceList();
     vehicleChoiceList.profile = &profile;
   }
   void TearDown() override {
-    SetPlayerFileLinks(nullptr);
     vehicleChoiceList = VehicleChoiceList();
     ContentFixture::TearDown();
   }
@@ -59,6 +58,7 @@ class VehicleChoiceListTest : public ContentFixture {
   }
 
   VehicleListLinks links;
+  LinkRegistration<PlayerFileLinks> linksLink{links};
   PlayerFile profile;
 };
 
@@ -127,7 +127,7 @@ TEST_F(VehicleChoiceListTest, CareerChoiceSkipsVehiclesTheCareerNeitherOwnsNorAl
   Add("R2.VEH", "Red", "Red two");
   RecordingServices services;
   services.lockedFiles = {"R1.VEH"};
-  SetContentServices(&services);
+  LinkRegistration<ContentServices> servicesLink{services};
   Build();
   vehicleChoiceList.SelectVehicle("Red", "GTM", true);
   EXPECT_STREQ(profile.vehicleFile.value.Text(), "R2.VEH");

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "contentfixture.h"
+#include "foundation/base/link.h"
 #include "platform/paths.h"
 #include "profile/content/findmodfile.h"
 #include "profile/content/upgradelist.h"
@@ -158,7 +159,7 @@ TEST_F(VehicleEntryTest, CompanionsAreLookedUpFromTheVehicleFolderUpToTheVehicle
   Write("outside.ini", "");
   const std::string vehicleFolder = VehicleKey("Series\\Team\\");
   RecordingServices services;
-  SetContentServices(&services);
+  LinkRegistration<ContentServices> servicesLink{services};
 
   struct Case {
     const char* name;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "contentfixture.h"
+#include "foundation/base/link.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(VehicleFilterListTest, EachFlagLeavesTheExpectedVehicles) {
   Add("LMP", "LMP", "f");
   RecordingServices services;
   services.lockedFiles = {"LOCKED"};
-  SetContentServices(&services);
+  LinkRegistration<ContentServices> servicesLink{services};
   Build();
 
   struct Case {
@@ -77,7 +78,7 @@ TEST_F(VehicleFilterListTest, TeamAndOwnershipNarrowTheChoice) {
   Add("RED2", "GTM", "Red two", "red");
   RecordingServices services;
   services.ownedFiles = {"RED2", "BLUE"};
-  SetContentServices(&services);
+  LinkRegistration<ContentServices> servicesLink{services};
   Build();
 
   EXPECT_EQ(vehicleFilterList.ApplyFilter("*", 70, "RED", false), 2);

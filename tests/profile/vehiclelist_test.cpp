@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "contentfixture.h"
+#include "foundation/base/link.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(VehicleListTest, ContentFileNamesUpTo23CharactersAreRead) {
 TEST_F(VehicleListTest, RescanKeepsListedEntriesWithoutReadingThemAndRemapsPositions) {
   WriteSixVehicles();
   RecordingServices services;
-  SetContentServices(&services);
+  LinkRegistration<ContentServices> servicesLink{services};
   ASSERT_EQ(vehicleList.Scan(), 3);
   VehicleEntry* k17 = vehicleList.Entry(0);
   VehicleEntry* a9 = vehicleList.Entry(1);
@@ -130,7 +131,7 @@ TEST_F(VehicleListTest, RescanDropsEntriesThatNoLongerPassTheModFilter) {
 TEST_F(VehicleListTest, LookUpsReportNamesThatAreNotListed) {
   WriteSixVehicles();
   RecordingServices services;
-  SetContentServices(&services);
+  LinkRegistration<ContentServices> servicesLink{services};
   ASSERT_EQ(vehicleList.Scan(), 3);
 
   EXPECT_EQ(FindVehicleByFile(nullptr), nullptr);

@@ -4,6 +4,7 @@
 
 class SoundService : public GameModule {
  public:
+  SoundService() : GameModule("Sound") {}
   using GameModule::GameModule;
   virtual void Update() {}
   virtual void ParseCommandLine(const char* /*text*/) {}

@@ -25,6 +25,7 @@ class CamManService : public RootBase {
 
 class ReplayService : public GameModule {
  public:
+  ReplayService() : GameModule("Replay") {}
   using GameModule::GameModule;
   enum State { kOff = 0, kRecording = 1, kPlaying = 2 };
   virtual int GetState() const { return kOff; }
@@ -42,6 +43,7 @@ class ReplayService : public GameModule {
 
 class ReplayStudioService : public GameModule {
  public:
+  ReplayStudioService() : GameModule("ReplayStudio") {}
   using GameModule::GameModule;
   virtual void Update() {}
   // 0 off, 1 editing, 2 exporting.

@@ -7,6 +7,7 @@
 
 class HWInputService : public GameModule {
  public:
+  HWInputService() : GameModule("HWInput") {}
   using GameModule::GameModule;
   virtual void Update() {}
   virtual void SetCursor(std::int32_t /*cursor*/) {}

@@ -7,6 +7,7 @@
 
 class OptionsService : public GameModule {
  public:
+  OptionsService() : GameModule("Options") {}
   using GameModule::GameModule;
   virtual void ParseCommandLine(const char* /*text*/) {}
   // Setup runs the front-end menus until the player starts a session (0) or

@@ -7,6 +7,7 @@
 
 class NetCommService : public GameModule {
  public:
+  NetCommService() : GameModule("NetComm") {}
   using GameModule::GameModule;
   virtual void ParseCommandLine(const char* /*text*/) {}
   // 0 no session, 1 or 2 hosting, 3 connected as a client, 5 joining.
@@ -35,6 +36,7 @@ class PluginManagerService : public RootBase {
 
 class GameStatsService : public GameModule {
  public:
+  GameStatsService() : GameModule("GameStats") {}
   using GameModule::GameModule;
   virtual void Update() {}
   // Takes the ranking-service location of the loaded mod.
@@ -46,3 +48,8 @@ class MessageQueueService : public RootBase {
   // Hands every queued vehicle message to the dispatcher in order and empties the queue.
   virtual void Dispatch() {}
 };
+
+// The two queues are reached apart: the messages received from the network
+// session, and the events raised on this machine.
+class ReceivedMessagesService : public MessageQueueService {};
+class LocalEventsService : public MessageQueueService {};

@@ -6,6 +6,7 @@
 
 class PlayerFileService : public GameModule {
  public:
+  PlayerFileService() : GameModule("PlayerFile") {}
   using GameModule::GameModule;
   virtual void ParseCommandLine(const char* /*text*/) {}
   // Frame sleep in milliseconds while the window is active / inactive

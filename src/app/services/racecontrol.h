@@ -6,6 +6,7 @@
 
 class StewardService : public GameModule {
  public:
+  StewardService() : GameModule("Steward") {}
   using GameModule::GameModule;
   virtual void Update() {}
   // Every active vehicle's pit crew is placed again (window activated again).

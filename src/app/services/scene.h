@@ -10,6 +10,7 @@ struct View;
 
 class VidManService : public GameModule {
  public:
+  VidManService() : GameModule("VidMan") {}
   using GameModule::GameModule;
   virtual void Update() {}
   virtual void SelectDisplayDriver(int /*driver*/) {}

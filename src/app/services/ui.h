@@ -6,6 +6,7 @@
 
 class OnScreenService : public GameModule {
  public:
+  OnScreenService() : GameModule("OnScreen") {}
   using GameModule::GameModule;
   virtual void Update() {}
   virtual void RemoveMessage(const char* /*text*/) {}

@@ -8,6 +8,7 @@
 
 class DynManService : public GameModule {
  public:
+  DynManService() : GameModule("DynMan") {}
   using GameModule::GameModule;
   // The regular vehicle slots are 0..103; the slot after them carries the safety car.
   static constexpr std::int32_t kSlotCount = 104;

@@ -6,6 +6,7 @@
 // Update runs the particles and surface effects of the frame.
 class SpecialFXService : public GameModule {
  public:
+  SpecialFXService() : GameModule("SpecialFX") {}
   using GameModule::GameModule;
   virtual void Update() {}
 };

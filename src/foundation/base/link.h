@@ -10,9 +10,12 @@
 // (and the previous implementation is back) when that object goes. Tests
 // register their fakes the same way, for the length of a test.
 //
-// Links hold no ownership. The plain form of an interface is one static
-// object of it, made on first use, so every interface needs a default
-// constructor.
+// Links hold no ownership. The plain form of an interface is one object of
+// it, made on first use and never destroyed (so it still answers while the
+// program's objects go at exit); every interface needs a default
+// constructor. Main thread only.
+#include <new>
+
 template <class Interface>
 class Link {
  public:
@@ -28,8 +31,9 @@ class Link {
 
  private:
   static Interface& PlainForm() {
-    static Interface plain;
-    return plain;
+    alignas(Interface) static unsigned char storage[sizeof(Interface)];
+    static Interface* plain = new (storage) Interface();
+    return *plain;
   }
   static inline Interface* current_ = nullptr;
 };

@@ -3,9 +3,10 @@
 // beyond the vehicle slots (SessionSlots, sessionslots.h): the lead marks of
 // the lap records, the vehicle model's performance rating of a car, how much
 // of the session the player and the computer drove a car, and the scene that
-// the video manager loaded. Those modules register an implementation at
-// start-up (SetCareerLinks); until then the defaults hold, those of a program
-// without them: nobody led a lap, no ratings, nobody drove, no scene.
+// the video manager loaded. Reached by Linked<CareerLinks>(); the composition
+// root registers the implementation at start-up. The plain answers are those
+// of a program without those modules: nobody led a lap, no ratings, nobody
+// drove, no scene.
 #include <cstdint>
 #include <string>
 
@@ -24,11 +25,6 @@ class CareerLinks {
   // The scene file the video manager loaded; "" when none is loaded.
   virtual std::string LoadedSceneFile() { return {}; }
 };
-
-// The registered links; the defaults when none are registered.
-CareerLinks& careerLinks();
-// Registers links (null: back to the defaults); the caller keeps them alive.
-void SetCareerLinks(CareerLinks* links);
 
 // The laps the car led among its first min(lap records, completed laps).
 std::int32_t LapsLed(const SessionCar& car);

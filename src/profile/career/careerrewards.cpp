@@ -5,18 +5,19 @@
 #include <memory>
 
 #include "app/game.h"
+#include "foundation/base/link.h"
 #include "foundation/text/textutil.h"
 #include "profile/career/career.h"
 #include "profile/career/careerlinks.h"
 #include "profile/career/careernumbers.h"
-#include "profile/content/contenttext.h"
-#include "profile/playerfile/playerfile.h"
-#include "profile/content/scenelist.h"
 #include "profile/career/scoringpoints.h"
-#include "profile/session/sessioncar.h"
-#include "profile/session/sessionslots.h"
+#include "profile/content/contenttext.h"
+#include "profile/content/scenelist.h"
 #include "profile/content/vehicleentry.h"
 #include "profile/content/vehiclelist.h"
+#include "profile/playerfile/playerfile.h"
+#include "profile/session/sessioncar.h"
+#include "profile/session/sessionslots.h"
 
 namespace {
 
@@ -94,18 +95,18 @@ float Career::OpponentStrength(const SessionCar& car) const {
   const double x = car.controlKind == SessionCar::kRemote ? 1.0 : strength.value * 0.01;
   double result = 1.0 + (x - 1.0) / (1.0 - strength.minValue * 0.005);
   const SessionCar* player = LocalPlayerCar();
-  const float playerRating = player != nullptr ? careerLinks().PerformanceRating(*player) : 0.0f;
-  if (playerRating > 0.0f) result *= std::pow(static_cast<double>(careerLinks().PerformanceRating(car)) / playerRating, 3.0);
+  const float playerRating = player != nullptr ? Linked<CareerLinks>().PerformanceRating(*player) : 0.0f;
+  if (playerRating > 0.0f) result *= std::pow(static_cast<double>(Linked<CareerLinks>().PerformanceRating(car)) / playerRating, 3.0);
   if (car.finishStatus != SessionCar::kFinished) result = std::min(result, 1.5);
   return static_cast<float>(result);
 }
 
 double Career::PlayerShare() {
   const SessionCar* player = LocalPlayerCar();
-  if (player == nullptr || !sessionSlots().IsPlayerVehicle(*player)) return 0.0;
+  if (player == nullptr || !Linked<SessionSlots>().IsPlayerVehicle(*player)) return 0.0;
   float byPlayer = 0.0f;
   float byComputer = 0.0f;
-  careerLinks().DrivingAmounts(*player, byPlayer, byComputer);
+  Linked<CareerLinks>().DrivingAmounts(*player, byPlayer, byComputer);
   const double driven = static_cast<double>(byPlayer) + byComputer;
   if (!(driven > 0.0)) return 0.0;
   return byPlayer / driven;
@@ -143,7 +144,7 @@ void Career::AwardRaceResult() {
 
 void Career::AwardChampionship(const Season& season) {
   const SessionCar* player = LocalPlayerCar();
-  if (player == nullptr || !sessionSlots().IsPlayerVehicle(*player)) return;
+  if (player == nullptr || !Linked<SessionSlots>().IsPlayerVehicle(*player)) return;
   const float points = season.Player().SeasonPoints;
   double sum = 0.0;
   bool shared = false;
@@ -151,7 +152,7 @@ void Career::AwardChampionship(const Season& season) {
   for (std::int32_t n = 0; n < Season::kOpponentCount; ++n) {
     const SeasonDriver& opponent = season.participants[static_cast<std::size_t>(n)];
     if (!opponent.Active) continue;
-    const SessionCar* car = opponent.OriginalGridPosition >= 0 ? sessionSlots().Slot(opponent.OriginalGridPosition)
+    const SessionCar* car = opponent.OriginalGridPosition >= 0 ? Linked<SessionSlots>().Slot(opponent.OriginalGridPosition)
                                                                : nullptr;
     const double strength = car != nullptr ? OpponentStrength(*car) : 0.0;
     if (points > opponent.SeasonPoints) {
@@ -203,7 +204,7 @@ void Career::UpdateTrackStats() {
   if (player == nullptr || ReplayIsPlaying()) return;
   const std::int32_t laps = std::max(player->completedLaps, 0);
   const std::int32_t type = game.sessionType;
-  const std::string scene = careerLinks().LoadedSceneFile();
+  const std::string scene = Linked<CareerLinks>().LoadedSceneFile();
   PlayerTrackStat* stat = scene.empty() ? nullptr : GetOrAddTrackStat(scene.c_str());
   if (stat != nullptr) {
     AddLaps(stat->GetOrAddClassRecord("*"), laps, player->bestLap, type);

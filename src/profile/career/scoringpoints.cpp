@@ -5,15 +5,16 @@
 #include <string>
 
 #include "app/game.h"
+#include "foundation/base/link.h"
 #include "foundation/datatree/datanode.h"
 #include "foundation/text/textutil.h"
 #include "profile/career/careerlinks.h"
 #include "profile/career/careernumbers.h"
-#include "profile/session/sessioncar.h"
-#include "profile/session/sessionslots.h"
 #include "profile/content/treelookups.h"
 #include "profile/content/vehicleentry.h"
 #include "profile/content/vehiclelist.h"
+#include "profile/session/sessioncar.h"
+#include "profile/session/sessionslots.h"
 
 namespace {
 
@@ -95,8 +96,8 @@ std::int32_t GetMinLaps(const SessionCar& car) {
   const SessionCar* leader = CarAtPlace(1);
   if (leader == nullptr) return 1;
   double laps = leader->completedLaps;
-  const float own = careerLinks().PerformanceRating(car);
-  const float best = careerLinks().PerformanceRating(*leader);
+  const float own = Linked<CareerLinks>().PerformanceRating(car);
+  const float best = Linked<CareerLinks>().PerformanceRating(*leader);
   if (own < best && best > 0.0f) laps *= std::sqrt(std::max(own, 0.0f) / best);
   return std::max(RoundToInt32(laps * fraction), 1);
 }

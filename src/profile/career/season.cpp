@@ -9,28 +9,29 @@
 #include <vector>
 
 #include "app/game.h"
-#include "foundation/text/configline.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/files/filestream.h"
 #include "foundation/options/intoption.h"
+#include "foundation/text/configline.h"
 #include "foundation/text/textreader.h"
 #include "foundation/text/textutil.h"
-#include "foundation/base/trace.h"
 #include "profile/career/career.h"
 #include "profile/career/careerfiletext.h"
-#include "profile/session/opponentgenerator.h"
-#include "profile/session/opponentlist.h"
 #include "profile/career/careernumbers.h"
-#include "profile/content/contenttext.h"
 #include "profile/career/ownedvehicle.h"
-#include "profile/playerfile/playerfile.h"
-#include "profile/playerfile/playerfilelinks.h"
+#include "profile/content/contenttext.h"
 #include "profile/content/scenelist.h"
 #include "profile/content/seasonraces.h"
-#include "profile/session/sessioncar.h"
-#include "profile/session/sessionslots.h"
 #include "profile/content/treelookups.h"
 #include "profile/content/vehicleentry.h"
+#include "profile/playerfile/playerfile.h"
+#include "profile/playerfile/playerfilelinks.h"
+#include "profile/session/opponentgenerator.h"
+#include "profile/session/opponentlist.h"
+#include "profile/session/sessioncar.h"
+#include "profile/session/sessionslots.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void Season::PrepareRace() {
   game.LoadMod(mod.c_str(), Name.c_str(), false);
   if (const SeasonRaceInfo* info = GetRaceInfo(CurrentRace)) {
     sceneList.SelectByRaceKey(info->raceName.c_str());
-    playerFileLinks().StoreCurrentScene(playerFile);
+    Linked<PlayerFileLinks>().StoreCurrentScene(playerFile);
   }
 
   SeasonDriver& player = Player();
@@ -208,7 +209,7 @@ void Season::PrepareRace() {
     participants[static_cast<std::size_t>(n)].ControlType = 1;
     participants[static_cast<std::size_t>(n)].ApplyToSlot(nullptr);
   }
-  SessionSlots& slots = sessionSlots();
+  SessionSlots& slots = Linked<SessionSlots>();
   for (std::int32_t slot = CountOpponents() + 1; slot < kOpponentCount; ++slot) {
     if (SessionCar* car = slots.Slot(slot)) slots.SetControlKind(*car, SessionCar::kEmpty);
   }

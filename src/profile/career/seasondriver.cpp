@@ -1,18 +1,19 @@
 #include "profile/career/seasondriver.h"
 
 #include "app/game.h"
-#include "foundation/text/configline.h"
-#include "foundation/files/filestream.h"
-#include "foundation/text/textreader.h"
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "foundation/files/filestream.h"
+#include "foundation/text/configline.h"
+#include "foundation/text/textreader.h"
 #include "profile/career/career.h"
 #include "profile/career/careerfiletext.h"
 #include "profile/career/careernumbers.h"
-#include "profile/content/contenttext.h"
 #include "profile/career/scoringpoints.h"
+#include "profile/content/contenttext.h"
+#include "profile/content/vehicleentry.h"
 #include "profile/session/sessioncar.h"
 #include "profile/session/sessionslots.h"
-#include "profile/content/vehicleentry.h"
 
 void SeasonDriver::Reset() {
   FinishPosition.fill(-1);
@@ -31,7 +32,7 @@ std::string SeasonDriver::GetTeam(std::size_t maxLength) const {
 }
 
 void SeasonDriver::RecordResult(std::int32_t weekend) {
-  const SessionCar* car = sessionSlots().Slot(OriginalGridPosition);
+  const SessionCar* car = Linked<SessionSlots>().Slot(OriginalGridPosition);
   if (car == nullptr) return;
   const std::int32_t place = car->place;
   const std::int32_t type = game.sessionType;
@@ -52,7 +53,7 @@ void SeasonDriver::RecordResult(std::int32_t weekend) {
 
 void SeasonDriver::ApplyToSlot(const UpgradeSelection* upgrades) const {
   if (!Active) return;
-  SessionSlots& slots = sessionSlots();
+  SessionSlots& slots = Linked<SessionSlots>();
   SessionCar* car = OriginalGridPosition >= 0 && OriginalGridPosition < SessionSlots::kSlotCount
                         ? slots.Slot(OriginalGridPosition)
                         : nullptr;

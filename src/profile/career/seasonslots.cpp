@@ -7,21 +7,22 @@
 #include <vector>
 
 #include "app/game.h"
+#include "foundation/base/link.h"
+#include "foundation/base/randgenerator.h"
 #include "foundation/datatree/datanode.h"
 #include "foundation/files/pathhelpers.h"
-#include "foundation/base/randgenerator.h"
 #include "foundation/text/textutil.h"
 #include "profile/career/career.h"
 #include "profile/content/contenttext.h"
-#include "profile/session/opponentgenerator.h"
-#include "profile/session/opponentlist.h"
-#include "profile/playerfile/playerfile.h"
 #include "profile/content/seasonraces.h"
-#include "profile/session/sessioncar.h"
-#include "profile/session/sessionslots.h"
 #include "profile/content/treelookups.h"
 #include "profile/content/vehicleentry.h"
 #include "profile/content/vehiclelist.h"
+#include "profile/playerfile/playerfile.h"
+#include "profile/session/opponentgenerator.h"
+#include "profile/session/opponentlist.h"
+#include "profile/session/sessioncar.h"
+#include "profile/session/sessionslots.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void PlaceOnGrid(SessionCar& car, std::int32_t position) {
 }  // namespace
 
 void SetupSafetyCarSlot() {
-  SessionSlots& slots = sessionSlots();
+  SessionSlots& slots = Linked<SessionSlots>();
   const std::int32_t extra = slots.ExtraSlotCount();
   for (std::int32_t i = 0; i < extra; ++i) {
     SessionCar* car = slots.Slot(SessionSlots::kSafetyCarSlot + i);
@@ -86,7 +87,7 @@ void SetupSafetyCarSlot() {
 }
 
 void AssignOpponentsToSlots(PlayerFile& playerFile, const Career* career, const char* filter) {
-  SessionSlots& slots = sessionSlots();
+  SessionSlots& slots = Linked<SessionSlots>();
   const bool localPlayer = slots.PlayerSlotId() >= 0;
   const std::string vehicleFile = playerFile.vehicleFile.value.Text();
   const std::int32_t active = slots.ActiveCount();
@@ -131,7 +132,7 @@ void AssignOpponentsToSlots(PlayerFile& playerFile, const Career* career, const 
 void SetupStartingGrid(const PlayerFile& playerFile) {
   const std::int32_t mode = playerFile.settingsType.value;
   if (mode < kModePractice || mode > kModeMultiplayer) return;
-  SessionSlots& slots = sessionSlots();
+  SessionSlots& slots = Linked<SessionSlots>();
   const std::int32_t count = slots.ActiveCount();
   std::vector<SessionCar*> cars;
   for (std::int32_t i = 0; i < count; ++i) {

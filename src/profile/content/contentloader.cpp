@@ -9,28 +9,33 @@
 #include "app/config.h"
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/ai.h"
+#include "app/services/menus.h"
+#include "app/services/net.h"
+#include "app/services/vehicles.h"
+#include "foundation/base/link.h"
+#include "foundation/base/random.h"
+#include "foundation/base/trace.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/files/filechecksum.h"
 #include "foundation/files/filefinder.h"
 #include "foundation/files/filenames.h"
 #include "foundation/files/pathhelpers.h"
-#include "foundation/base/random.h"
 #include "foundation/text/texttable.h"
 #include "foundation/text/textutil.h"
-#include "foundation/base/trace.h"
 #include "platform/paths.h"
 #include "profile/career/career.h"
+#include "profile/career/season.h"
 #include "profile/content/contenttext.h"
 #include "profile/content/modlist.h"
 #include "profile/content/nationalitylist.h"
-#include "profile/playerfile/playerfilelinks.h"
-#include "profile/playerfile/playerfile.h"
 #include "profile/content/scenelist.h"
-#include "profile/career/season.h"
 #include "profile/content/skinlist.h"
 #include "profile/content/vehiclechoicelist.h"
 #include "profile/content/vehiclefilterlist.h"
 #include "profile/content/vehiclelist.h"
+#include "profile/playerfile/playerfile.h"
+#include "profile/playerfile/playerfilelinks.h"
 
 namespace {
 
@@ -84,7 +89,7 @@ std::int32_t CountSeasons() {
 
 }  // namespace
 
-ContentLoader::ContentLoader(PlayerFile& profile) : playerFile(profile) {}
+ContentLoader::ContentLoader(PlayerFile& profile, Career* profileCareer) : playerFile(profile), career(profileCareer) {}
 
 int ContentLoader::LoadMod(const char* modFile, const char* seasonFile, bool saveCareer) {
   std::string mod = NamePart(modFile);
@@ -105,7 +110,7 @@ int ContentLoader::LoadMod(const char* modFile, const char* seasonFile, bool sav
   bool modChanged = false;
   std::optional<CareerProfileValues> choices;
   if (!mod.empty() && !StrIEqual(mod.c_str(), loadedMod.c_str())) {
-    AppUIService& ui = *game.modules.appUI;
+    AppUIService& ui = Linked<AppUIService>();
     const std::int32_t cursor = ui.GetCursor();
     ui.SetCursor(kBusyCursor);
     // A profile's career is saved into its folder; without a profile there is none.
@@ -196,7 +201,7 @@ int ContentLoader::LoadContent() {
   if (textTable.Load(config.LanguagesDir.c_str(), config.LanguagesFile.c_str()) == -1)
     textTable.Load(config.OptionsDir.c_str(), nullptr);
   randomSource.Fill();
-  game.modules.tireManager->LoadAll();
+  Linked<TireManagerService>().LoadAll();
   game.instanceId = randomSource.Next();
 
   FileFinder drivers;
@@ -211,7 +216,7 @@ int ContentLoader::LoadContent() {
     TRACE(1, "No vehicle files found");
     return 1;
   }
-  game.modules.dialogPhrases->Load(kDialogFile);
+  Linked<DialogPhrasesService>().Load(kDialogFile);
   modList.profile = &playerFile;
   vehicleChoiceList.profile = &playerFile;
   skinList.profile = &playerFile;
@@ -226,9 +231,9 @@ int ContentLoader::LoadContent() {
 }
 
 void ContentLoader::UnloadContent() {
-  game.modules.dialogPhrases->Clear();
+  Linked<DialogPhrasesService>().Clear();
   dataTree.RemoveEntriesFromEnding(".rcd");
-  game.modules.tireManager->Clear();
+  Linked<TireManagerService>().Clear();
 }
 
 void ContentLoader::LoadAddOnSeasons() {
@@ -308,7 +313,7 @@ std::optional<CareerProfileValues> ContentLoader::TakeCareerChoices() const {
 void ContentLoader::ApplyChanges(const CareerProfileValues* choices) {
   PlayerFile& profile = playerFile;
   vehicleFilterList.Build(-1, nullptr);
-  game.modules.gameStats->ApplyModServiceLocation();
+  Linked<GameStatsService>().ApplyModServiceLocation();
 
   if (choices != nullptr) {
     if (!choices->singlePlayerFilter.empty()) {

@@ -42,7 +42,7 @@ class ContentLoader final : public ContentLoadingService {
   // Longest mod and season names taken from a path.
   static constexpr std::size_t kMaxName = 63;
 
-  explicit ContentLoader(PlayerFile& profile);
+  explicit ContentLoader(PlayerFile& profile, Career* profileCareer = nullptr);
 
   // See ContentLoadingService. The player file's "Game Description" and
   // "Season" name what is loaded.

@@ -1,8 +1,8 @@
 #pragma once
 // What the content lists ask of modules that sit above them: the network
-// session and its file transfer, the career and the vehicle slots. Those
-// modules register their implementation at start-up (SetContentServices);
-// until then the default answers below hold.
+// session and its file transfer, the career and the vehicle slots, reached
+// by Linked<ContentServices>(). The composition root registers their
+// implementation at start-up; until then the plain answers below hold.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,8 +42,3 @@ class ContentServices {
   // such a vehicle is to be cleared, never left on a stale position).
   virtual void RemapVehicleSlots(std::span<const std::int32_t> /*remap*/) {}
 };
-
-// The registered services; the defaults when none are registered.
-ContentServices& contentServices();
-// Registers services (null: back to the defaults); the caller keeps them alive.
-void SetContentServices(ContentServices* services);

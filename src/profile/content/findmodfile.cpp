@@ -4,12 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/base/link.h"
 #include "foundation/files/filenames.h"
 #include "platform/paths.h"
 #include "profile/content/contentfolders.h"
 #include "profile/content/contentservices.h"
-#include "profile/session/setuptrace.h"
 #include "profile/content/vehiclescancontext.h"
+#include "profile/session/setuptrace.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int FindModFile(const char* name, const char* defaultExtension, const char* fold
   if (found) return 0;
 
   if (ask) {
-    for (const std::string& path : tried) contentServices().RequestMissingFile(path.c_str(), ask);
+    for (const std::string& path : tried) Linked<ContentServices>().RequestMissingFile(path.c_str(), ask);
   }
   SETUP_TRACE("Could not find %s", fullName.c_str());
   return -1;

@@ -3,11 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/text/configline.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/files/filefinder.h"
 #include "foundation/files/filestream.h"
+#include "foundation/text/configline.h"
 #include "foundation/text/textutil.h"
-#include "foundation/base/trace.h"
 #include "profile/content/contentfolders.h"
 #include "profile/content/contentservices.h"
 
@@ -37,7 +38,7 @@ std::string FindBelow(const std::string& pattern, const std::string& folder) {
 }  // namespace
 
 bool ListTrackFiles() {
-  ContentServices& services = contentServices();
+  ContentServices& services = Linked<ContentServices>();
   SessionContentInfo info;
   if (services.NetworkState() == 0 || !services.QuerySessionInfo(info)) return true;
 

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/files/filechecksum.h"
 #include "foundation/files/filefinder.h"
@@ -12,13 +14,11 @@
 #include "foundation/files/pathhelpers.h"
 #include "foundation/text/textreader.h"
 #include "foundation/text/textutil.h"
-#include "foundation/base/trace.h"
 #include "profile/content/contentfolders.h"
-#include "profile/content/contentsettings.h"
 #include "profile/content/contenttext.h"
 #include "profile/content/matchfilter.h"
-#include "profile/playerfile/playerfileitems.h"
 #include "profile/content/treelookups.h"
+#include "profile/playerfile/playerfileitems.h"
 
 SceneList sceneList;
 
@@ -232,12 +232,12 @@ void SceneList::Sort() {
   if (const DataNode* order = dataTree.FindChild("SceneOrder"); order != nullptr && order->firstChild != nullptr) {
     SelectByRaceKey(order->firstChild->Name());
   }
-  const std::string chosen = contentSettings().sceneDescription.value.Text();
+  const std::string chosen = Linked<PlayerFileItems>().sceneDescription.value.Text();
   if (!chosen.empty()) SelectByRaceKey(chosen.c_str());
 }
 
 void SceneList::SetCurrentRacePaths(PlayerFileItems* settings) const {
-  PlayerFileItems& target = settings != nullptr ? *settings : contentSettings();
+  PlayerFileItems& target = settings != nullptr ? *settings : Linked<PlayerFileItems>();
   const SceneEntry* scene = Current();
   if (scene == nullptr) return;
   target.sceneFile.Set(scene->scenePath + ".SCN");

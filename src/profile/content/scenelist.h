@@ -30,7 +30,7 @@ class SceneList {
   std::int32_t Scan();
 
   // Writes the current scene into the player file's items (null: the
-  // registered ones, contentSettings()): "Scene File" = scenePath + ".SCN",
+  // registered ones, Linked<PlayerFileItems>()): "Scene File" = scenePath + ".SCN",
   // "Scene Description" = raceKey, "AI Database File" = scenePath + ".AIW".
   // Nothing without a current scene.
   void SetCurrentRacePaths(PlayerFileItems* settings) const;

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "foundation/base/link.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/text/textutil.h"
-#include "profile/content/contentsettings.h"
-#include "profile/playerfile/playerfileitems.h"
 #include "profile/content/seasonraces.h"
+#include "profile/playerfile/playerfileitems.h"
 
 DataNode* FindNodeInTrees(const char* name, const DataNode* first, const DataNode* second, const DataNode* third,
                           bool useGlobal) {
@@ -18,7 +18,7 @@ DataNode* FindNodeInTrees(const char* name, const DataNode* first, const DataNod
 }
 
 DataNode* FindCurrentSeason() {
-  std::string season = contentSettings().season.value.Text();
+  std::string season = Linked<PlayerFileItems>().season.value.Text();
   if (const std::size_t dot = season.rfind('.'); dot != std::string::npos) season.erase(dot);
   if (season.empty()) return nullptr;
   for (DataNode* entry = dataTree.firstChild; entry != nullptr; entry = entry->nextSibling) {

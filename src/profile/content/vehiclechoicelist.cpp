@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "foundation/base/link.h"
 #include "foundation/files/pathhelpers.h"
 #include "foundation/text/textutil.h"
 #include "profile/content/contentservices.h"
-#include "profile/playerfile/playerfile.h"
 #include "profile/content/vehiclefilterlist.h"
 #include "profile/content/vehiclelist.h"
+#include "profile/playerfile/playerfile.h"
 
 VehicleChoiceList vehicleChoiceList;
 
@@ -75,7 +76,7 @@ std::int32_t VehicleChoiceList::SelectVehicle(const char* team, const char* filt
   const char* profileTeam = profile != nullptr ? profile->team.value.Text() : "";
   if (team != nullptr && !StrIEqual(team, profileTeam)) {
     vehicleFilterList.ApplyFilter(filterUsed.c_str(), flags, nullptr, false);
-    ContentServices& services = contentServices();
+    ContentServices& services = Linked<ContentServices>();
     for (std::int32_t position = 0; position < vehicleFilterList.Count(); ++position) {
       const VehicleEntry* vehicle = vehicleFilterList.GetVehicle(position);
       if (vehicle == nullptr || !StrIEqual(vehicle->team.c_str(), team)) continue;

@@ -3,13 +3,14 @@
 #include <string>
 #include <unordered_set>
 
+#include "foundation/base/link.h"
 #include "foundation/text/textutil.h"
 #include "profile/content/contentservices.h"
 #include "profile/content/contenttext.h"
 #include "profile/content/matchfilter.h"
-#include "profile/playerfile/playerfileitems.h"
 #include "profile/content/vehicleentry.h"
 #include "profile/content/vehiclelist.h"
+#include "profile/playerfile/playerfileitems.h"
 
 VehicleFilterList vehicleFilterList;
 
@@ -68,7 +69,7 @@ std::int32_t VehicleFilterList::ApplyFilter(const char* filter, int flags, const
   order.clear();
 
   const bool checkAvailability = (flags & (kExcludeNoAI | kSkipAvailability)) == 0;
-  ContentServices& services = contentServices();
+  ContentServices& services = Linked<ContentServices>();
   std::vector<std::int32_t> passed;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const VehicleEntry& vehicle = *candidates[i];

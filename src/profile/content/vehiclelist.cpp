@@ -5,10 +5,11 @@
 #include <unordered_set>
 #include <utility>
 
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/files/pathhelpers.h"
 #include "foundation/text/textutil.h"
-#include "foundation/base/trace.h"
 #include "profile/content/contentfolders.h"
 #include "profile/content/contentservices.h"
 #include "profile/content/contenttext.h"
@@ -106,11 +107,11 @@ std::int32_t VehicleList::Scan() {
   for (std::size_t i = 0; i < oldCount; ++i) {
     if (carried[i] != nullptr) lastRemap_[i] = carried[i]->listIndex;
   }
-  contentServices().RemapVehicleSlots(lastRemap_);
+  Linked<ContentServices>().RemapVehicleSlots(lastRemap_);
 
   kept.clear();
   vehicleFilterList.Build(-1, nullptr);
-  contentServices().ClassifyOwnedVehicles();
+  Linked<ContentServices>().ClassifyOwnedVehicles();
   return Count();
 }
 
@@ -188,7 +189,7 @@ bool VehicleList::FindByName(const char* name) {
     found = part->second;
     return true;
   }
-  contentServices().RequestMissingFile(wanted.c_str(), true);
+  Linked<ContentServices>().RequestMissingFile(wanted.c_str(), true);
   found = 0;
   return false;
 }

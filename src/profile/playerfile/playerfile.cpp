@@ -8,24 +8,26 @@
 #include "app/config.h"
 #include "app/game.h"
 #include "app/multiplayeroptions.h"
+#include "app/services/profile.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/files/filechecksum.h"
 #include "foundation/files/filefinder.h"
 #include "foundation/files/filenames.h"
 #include "foundation/files/filestream.h"
 #include "foundation/files/pathhelpers.h"
-#include "foundation/text/textutil.h"
-#include "foundation/base/trace.h"
 #include "foundation/math/vector3.h"
+#include "foundation/text/textutil.h"
 #include "platform/paths.h"
+#include "profile/content/knownmods.h"
+#include "profile/content/treelookups.h"
 #include "profile/playerfile/allowedaids.h"
 #include "profile/playerfile/controllerfile.h"
 #include "profile/playerfile/favoritesetuplist.h"
-#include "profile/content/knownmods.h"
 #include "profile/playerfile/playerfilelinks.h"
 #include "profile/playerfile/playerprofiles.h"
 #include "profile/session/sessionslots.h"
-#include "profile/content/treelookups.h"
 
 namespace {
 
@@ -137,7 +139,7 @@ PlayerFile::PlayerFile() : PlayerFileService("PlayerFile") {}
 
 int PlayerFile::Enter() {
   Entered("Enter");
-  PlayerFileLinks& links = playerFileLinks();
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
   slotArray = links.FirstVehicleSlot();
   programChecksum = ChecksumLast();
   programChecksumBytes = static_cast<std::int32_t>(std::min<std::int64_t>(ChecksumTotal(), INT_MAX));
@@ -177,7 +179,7 @@ void PlayerFile::Post() {
 void PlayerFile::ParseCommandLine(const char* text) {
   if (text == nullptr) return;
   if (StrIStr(text, "noPlayer") != nullptr) noPlayer = 1;
-  if (StrIStr(text, "+gentelem") != nullptr) playerFileLinks().SetTelemetryRequest(1);
+  if (StrIStr(text, "+gentelem") != nullptr) Linked<PlayerFileLinks>().SetTelemetryRequest(1);
   const std::string requested = RequestedProfileName(text);
   if (!requested.empty()) requestedProfile.Set(requested.c_str());
 }
@@ -201,7 +203,7 @@ bool PlayerFile::SetGameMode(int mode) {
   if (mode < kModePractice || mode > kModeReplay) return false;
   if (mode == kModePractice || mode == kModeGrandPrix || mode == kModeReplay) CopyModeSettings(mode, kModeQuickRace);
   settingsType.Set(mode);
-  const int state = playerFileLinks().NetworkState();
+  const int state = Linked<PlayerFileLinks>().NetworkState();
   if (state == 0 || state == 1 || state == 2) CopyModeSettings(kModeCurrent, mode);
   LoadRaceLengths();
   return true;
@@ -217,16 +219,16 @@ void PlayerFile::CopyModeSettings(int destination, int source) {
 
 void PlayerFile::LoadChampSettings() {
   ModeValues values{};
-  if (!playerFileLinks().CurrentSeasonValues(values)) values = FreshSeasonValues();
+  if (!Linked<PlayerFileLinks>().CurrentSeasonValues(values)) values = FreshSeasonValues();
   SetModeValues(kModeChampionship, values);
 }
 
 bool PlayerFile::StoreChampSettings() {
-  return playerFileLinks().StoreCurrentSeasonValues(GetModeValues(kModeChampionship));
+  return Linked<PlayerFileLinks>().StoreCurrentSeasonValues(GetModeValues(kModeChampionship));
 }
 
 void PlayerFile::LoadRaceLengths() {
-  PlayerFileLinks& links = playerFileLinks();
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
   const DataNode* raceNode = links.CurrentSeasonRace();
   const DataNode* seasonNode = links.CurrentSeason();
   const DataNode* scoring = dataTree.FindChild("DefaultScoring");
@@ -352,7 +354,7 @@ void PlayerFile::ApplyBasicAudio() {
 }
 
 void PlayerFile::ApplyNewProfileDefaults(bool useDetectedController) {
-  PlayerFileLinks& links = playerFileLinks();
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
   links.Controller().ApplyDefaults(useDetectedController);
   if (basicDisplay.value > 0) basicDisplay.Set(5);
   links.SelectFirstSceneOfCurrentRace();
@@ -378,13 +380,13 @@ std::string PlayerFile::GetVehicleFilter(int mode) {
   if (!ValidMode(mode)) return {};
   std::string filter = allowedVehicles[static_cast<std::size_t>(mode)].value.Text();
   if (!filter.empty()) return filter;
-  if (playerFileLinks().SeasonRaceString("Vehicle Filter", filter)) return filter;
+  if (Linked<PlayerFileLinks>().SeasonRaceString("Vehicle Filter", filter)) return filter;
   const char* modFilter = dataTree.GetValue("Vehicle Filter");
   return modFilter != nullptr ? modFilter : "";
 }
 
 void PlayerFile::SelectVehicle(const char* vehicleFileName) {
-  PlayerFileLinks& links = playerFileLinks();
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
   const std::string chosen = vehicleFileName != nullptr ? vehicleFileName : "";
   // A vehicle the career does not let the player use is driven only for now:
   // the player's own comes back at the next start.
@@ -407,7 +409,7 @@ std::string PlayerFile::GetVehicleFileName() const {
 }
 
 void PlayerFile::RecordSessionResult() {
-  PlayerFileLinks& links = playerFileLinks();
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
   if (!links.SessionResultReady()) return;
   const std::int32_t type = game.sessionType;
   if (IsQualifyingSessionType(type)) {
@@ -420,10 +422,10 @@ void PlayerFile::RecordSessionResult() {
   if (settingsType.value == kModeChampionship) links.RecordSeasonSession();
 }
 
-void PlayerFile::UpdateCareerTrackStats() { playerFileLinks().UpdateTrackStats(); }
+void PlayerFile::UpdateCareerTrackStats() { Linked<PlayerFileLinks>().UpdateTrackStats(); }
 
 int PlayerFile::SaveCareer() {
-  PlayerFileLinks& links = playerFileLinks();
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
   CareerProfileValues values;
   values.vehicleFile = vehicleFile.value.Text();
   values.singlePlayerFilter = allowedVehicles[kModeGrandPrix].value.Text();
@@ -439,7 +441,7 @@ int PlayerFile::SaveCareer() {
 }
 
 int PlayerFile::LoadCareer() {
-  PlayerFileLinks& links = playerFileLinks();
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
   const std::string careerPath = CareerFilePath();
   links.LoadModCareerSettings();
   StoreChampSettings();
@@ -497,7 +499,7 @@ void PlayerFile::ApplyMasterFile() {
   if (!stream.OpenRead(*masterPath, 1)) return;
   items.Read(stream);
   stream.Close();
-  ControllerFile& controller = playerFileLinks().Controller();
+  ControllerFile& controller = Linked<PlayerFileLinks>().Controller();
   controller.Load(currentControlFile.value.Text(), masterFolder->c_str());
   multiplayerOptions.Open(masterFolder->c_str());
   items.StoreAsDefaults();
@@ -507,7 +509,7 @@ void PlayerFile::ApplyMasterFile() {
 }
 
 int PlayerFile::Load() {
-  PlayerFileLinks& links = playerFileLinks();
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
   const std::string previousMod = gameDescription.value.Text();
   const std::string previousSeason = season.value.Text();
   masterApplied = false;
@@ -557,7 +559,7 @@ int PlayerFile::Load() {
 
 int PlayerFile::Save() {
   if (path.empty() || path.find(kPlaceholderName) != std::string::npos) return kSaveRefused;
-  PlayerFileLinks& links = playerFileLinks();
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
   SetNameFromPath();
   const std::string escaped = EscapeFileName(path);
   TRACE(2, "Attempting to save to %s", escaped.c_str());
@@ -592,7 +594,7 @@ int PlayerFile::CreateProfile(const char* name) {
     TRACE(1, "The profile %s exists already", name);
     return -1;
   }
-  PlayerFileLinks& links = playerFileLinks();
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
   MakePathFolders(EscapeFileName(*folder));
   path = *profilePath;
 
@@ -635,13 +637,13 @@ void PlayerFile::SetNameFromPath() {
 }
 
 std::string PlayerFile::GetDisplayName() const {
-  const char* networkName = playerFileLinks().LocalPlayerName();
+  const char* networkName = Linked<PlayerFileLinks>().LocalPlayerName();
   if (networkName != nullptr && *networkName != '\0') return networkName;
   return profileName.Text();
 }
 
 void PlayerFile::ApplyPendingMod() {
-  PlayerFileLinks& links = playerFileLinks();
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
   if (saveGameDescription.value.Length() > 0) {
     const std::string mod = saveGameDescription.value.Text();
     const std::string modSeason = saveSeason.value.Text();
@@ -671,10 +673,10 @@ void PlayerFile::SelectMod(const std::string& previousMod, const std::string& pr
   const std::string modSeason = season.value.Text();
   gameDescription.Set(previousMod);
   season.Set(previousSeason);
-  playerFileLinks().LoadMod(*this, mod.c_str(), modSeason.c_str(), 0);
+  Linked<PlayerFileLinks>().LoadMod(*this, mod.c_str(), modSeason.c_str(), 0);
 }
 
 void PlayerFile::CheckKnownMods() {
   const KnownModsCheck check = CheckKnownModFiles(config.GamesDir, config.SaveDir);
-  if (!check.modToLoad.empty()) playerFileLinks().LoadMod(*this, check.modToLoad.c_str(), "", 1);
+  if (!check.modToLoad.empty()) Linked<PlayerFileLinks>().LoadMod(*this, check.modToLoad.c_str(), "", 1);
 }

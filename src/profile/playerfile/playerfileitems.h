@@ -13,6 +13,12 @@
 //
 // The kind, default, range and comment of every item are chosen in one table,
 // PlayerFileItems::DeclareItems (playerfileitems.cpp).
+//
+// The content lists read and write the player's content choices ("Season",
+// "Scene File", "Scene Description", "AI Database File", "Vehicle File",
+// "Team", "Player Livery") through Linked<PlayerFileItems>(): the program's
+// player file once the composition root registered it, else a spare record
+// with the defaults of a program that has no player file.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,23 +1,18 @@
 #include "profile/playerfile/playerfilelinks.h"
 
 #include "app/game.h"
+#include "app/services/net.h"
+#include "foundation/base/link.h"
 #include "profile/playerfile/controllerfile.h"
 #include "profile/playerfile/favoritesetuplist.h"
 #include "profile/playerfile/playerfile.h"
-
-namespace {
-
-PlayerFileLinks defaultLinks;
-PlayerFileLinks* registeredLinks = nullptr;
-
-}  // namespace
 
 void PlayerFileLinks::LoadMod(PlayerFile& playerFile, const char* mod, const char* season, int /*flag*/) {
   playerFile.gameDescription.Set(mod != nullptr ? mod : "");
   playerFile.season.Set(season != nullptr ? season : "");
 }
 
-int PlayerFileLinks::NetworkState() { return game.modules.netComm != nullptr ? game.modules.netComm->GetState() : 0; }
+int PlayerFileLinks::NetworkState() { return Linked<NetCommService>().GetState(); }
 
 ControllerFile& PlayerFileLinks::Controller() {
   static ControllerFile controllerFile;
@@ -28,7 +23,3 @@ FavoriteSetupList& PlayerFileLinks::FavoriteSetups() {
   static FavoriteSetupList favoriteSetups;
   return favoriteSetups;
 }
-
-PlayerFileLinks& playerFileLinks() { return registeredLinks != nullptr ? *registeredLinks : defaultLinks; }
-
-void SetPlayerFileLinks(PlayerFileLinks* links) { registeredLinks = links; }

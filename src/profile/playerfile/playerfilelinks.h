@@ -2,10 +2,11 @@
 // PlayerFileLinks: what the player file asks of the modules around it, the
 // ones above it in the program (vehicles, race control, network, sound,
 // input, setups) and the content lists and the career of its own subsystem.
-// The program registers one implementation at start-up (SetPlayerFileLinks;
-// the profile subsystem's part is ProfilePlayerFileLinks, profilewiring.h);
-// until then the default answers below hold, which are those of a program
-// without that module: no vehicles, no network session, no career.
+// Reached by Linked<PlayerFileLinks>(). The composition root registers one
+// implementation at start-up (the profile subsystem's part is
+// ProfilePlayerFileLinks, profileplayerfilelinks.h); until then the plain answers
+// below hold, which are those of a program without those modules: no
+// vehicles, no network session, no career.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -121,8 +122,3 @@ class PlayerFileLinks {
   // Setups: the profile's favourite and fixed setups.
   virtual FavoriteSetupList& FavoriteSetups();
 };
-
-// The registered links; the defaults when none are registered.
-PlayerFileLinks& playerFileLinks();
-// Registers links (null: back to the defaults); the caller keeps them alive.
-void SetPlayerFileLinks(PlayerFileLinks* links);

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/link.h"
+#include "foundation/base/randgenerator.h"
+#include "foundation/base/trace.h"
 #include "foundation/datatree/datanode.h"
 #include "foundation/files/pathhelpers.h"
-#include "foundation/base/randgenerator.h"
 #include "foundation/text/textutil.h"
-#include "foundation/base/trace.h"
 #include "profile/career/career.h"
-#include "profile/content/contentsettings.h"
-#include "profile/playerfile/driverfile.h"
-#include "profile/session/opponentlist.h"
-#include "profile/playerfile/playerfileitems.h"
 #include "profile/content/seasonraces.h"
 #include "profile/content/vehicleentry.h"
 #include "profile/content/vehiclefilterlist.h"
+#include "profile/playerfile/driverfile.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "profile/session/opponentlist.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ std::int32_t GenerateOpponents(std::int32_t count, std::int32_t givenCount, cons
   }
 
   // The players' vehicles start with a higher score: they are chosen last.
-  const std::string profileVehicle = contentSettings().vehicleFile.value.Text();
+  const std::string profileVehicle = Linked<PlayerFileItems>().vehicleFile.value.Text();
   std::vector<std::int32_t> score(static_cast<std::size_t>(candidates), 0);
   for (std::int32_t j = 0; j < candidates; ++j) {
     const std::string& file = vehicleFilterList.GetVehicle(j)->fileName;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/game.h"
+#include "foundation/base/link.h"
 #include "foundation/base/randgenerator.h"
 #include "foundation/base/random.h"
 #include "foundation/messages/vehiclemessage.h"
@@ -52,14 +53,14 @@ void SessionSimulator::SetFailureChecks(bool crash, bool failure, float scale, f
 }
 
 bool SessionSimulator::StillSimulated(SessionCar& car) const {
-  if (sessionSlots().IsPlayerVehicle(car) || car.completedLaps >= lapLimit) return false;
+  if (Linked<SessionSlots>().IsPlayerVehicle(car) || car.completedLaps >= lapLimit) return false;
   if (!IsRace() && lapLimit - car.completedLaps < kLapsPerRun) return false;
   if (!IsRace() && !IsQualifyingSessionType(sessionType) && car.completedLaps >= car.plannedStopLap) return false;
   return car.finishStatus == SessionCar::kRunning;
 }
 
 void SessionSimulator::Begin(float end) {
-  SessionSlots& slots = sessionSlots();
+  SessionSlots& slots = Linked<SessionSlots>();
   clock = static_cast<float>(slots.SessionClock());
   endTime = end;
   initialised = true;
@@ -104,7 +105,7 @@ void SessionSimulator::Begin(float end) {
 }
 
 bool SessionSimulator::Step(bool& done, float end) {
-  SessionSlots& slots = sessionSlots();
+  SessionSlots& slots = Linked<SessionSlots>();
   done = false;
   lapLimit = slots.SessionLapCount();
   sessionType = game.sessionType;
@@ -218,7 +219,7 @@ void SessionSimulator::UpdatePlaces(SessionCar& car) {
 }
 
 void SessionSimulator::Finish() {
-  SessionSlots& slots = sessionSlots();
+  SessionSlots& slots = Linked<SessionSlots>();
   slots.SessionEndUpdate(1);
   const std::int32_t count = std::min(slots.ActiveCount(), kMaxCars);
   for (std::int32_t i = 0; i < count; ++i) {

@@ -1,16 +1,11 @@
 #include "profile/session/sessionslots.h"
 
 #include "app/game.h"
-#include "profile/session/sessioncar.h"
+#include "app/services/camera.h"
+#include "foundation/base/link.h"
 #include "profile/content/vehicleentry.h"
 #include "profile/content/vehiclelist.h"
-
-namespace {
-
-SessionSlots defaultSlots;
-SessionSlots* registered = &defaultSlots;
-
-}  // namespace
+#include "profile/session/sessioncar.h"
 
 void SessionSlots::SetVehicleByIndex(SessionCar& car, std::int32_t index) {
   const VehicleEntry* vehicle = vehicleList.Entry(index);
@@ -28,12 +23,8 @@ bool SessionSlots::IsPlayerVehicle(const SessionCar& car) {
   return player >= 0 && car.slotId == player;
 }
 
-SessionSlots& sessionSlots() { return *registered; }
-
-void SetSessionSlots(SessionSlots* slots) { registered = slots != nullptr ? slots : &defaultSlots; }
-
 std::vector<SessionCar*> ActiveCars() {
-  SessionSlots& slots = sessionSlots();
+  SessionSlots& slots = Linked<SessionSlots>();
   std::vector<SessionCar*> cars;
   const std::int32_t count = slots.ActiveCount();
   for (std::int32_t i = 0; i < count; ++i) {
@@ -43,7 +34,7 @@ std::vector<SessionCar*> ActiveCars() {
 }
 
 SessionCar* LocalPlayerCar() {
-  SessionSlots& slots = sessionSlots();
+  SessionSlots& slots = Linked<SessionSlots>();
   const std::int32_t id = slots.PlayerSlotId();
   return id >= 0 ? slots.Slot(id) : nullptr;
 }
@@ -56,5 +47,5 @@ SessionCar* CarAtPlace(std::int32_t place) {
 }
 
 bool ReplayIsPlaying() {
-  return game.modules.replay != nullptr && game.modules.replay->GetState() == ReplayService::kPlaying;
+  return Linked<ReplayService>().GetState() == ReplayService::kPlaying;
 }

@@ -3,9 +3,10 @@
 // set-up, the starting grid and the session simulation reach them: the
 // dynamics manager's slots and active list, race control's session values and
 // end step, the computer drivers' reference laps, the session clock and the
-// message queues. Those modules lie above this one and register an
-// implementation at start-up (SetSessionSlots); until then the defaults hold,
-// those of a program without them: no slots, no session.
+// message queues. Those modules lie above this one; reached by
+// Linked<SessionSlots>(), with the implementation the composition root
+// registers. The plain answers are those of a program without them: no
+// slots, no session.
 #include <cstdint>
 #include <vector>
 
@@ -65,11 +66,6 @@ class SessionSlots {
   // True when the car is the local player's vehicle.
   bool IsPlayerVehicle(const SessionCar& car);
 };
-
-// The registered slots; the defaults when none are registered.
-SessionSlots& sessionSlots();
-// Registers slots (null: back to the defaults); the caller keeps them alive.
-void SetSessionSlots(SessionSlots* slots);
 
 // The session helpers the career, the seasons and the scoring share.
 // Session types (Game::SessionType) 5-8 are qualifying sessions, 10-13 races.

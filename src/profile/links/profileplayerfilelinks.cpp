@@ -1,40 +1,14 @@
-#include "profile/wiring/profilewiring.h"
-
-#include <memory>
+#include "profile/links/profileplayerfilelinks.h"
 
 #include "app/game.h"
 #include "foundation/options/stringoption.h"
 #include "profile/career/career.h"
-#include "profile/content/contentloader.h"
-#include "profile/content/contentsettings.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/content/scenelist.h"
 #include "profile/content/seasonraces.h"
 #include "profile/content/treelookups.h"
 #include "profile/content/vehiclefilterlist.h"
 #include "profile/content/vehiclelist.h"
-
-namespace {
-
-// The joins of the program's modules; none until they are wired.
-struct ProfileWiring {
-  explicit ProfileWiring(Career& career, ContentLoader& loader)
-      : playerFileLinks(career), contentServices(career), contentLoader(loader) {}
-
-  ProfilePlayerFileLinks playerFileLinks;
-  ProfileContentServices contentServices;
-  ContentLoader& contentLoader;
-};
-
-std::unique_ptr<ProfileWiring>& Wiring() {
-  static std::unique_ptr<ProfileWiring> wiring;
-  return wiring;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// ProfilePlayerFileLinks
 
 void ProfilePlayerFileLinks::LoadMod(PlayerFile& /*playerFile*/, const char* mod, const char* season, int flag) {
   game.LoadMod(mod, season, flag != 0);
@@ -121,37 +95,3 @@ void ProfilePlayerFileLinks::LoadModCareerSettings() { career_.LoadModSettings()
 bool ProfilePlayerFileLinks::WriteCareer(const std::string& path) { return career_.Save(path); }
 
 void ProfilePlayerFileLinks::ReadCareer(const std::string& path) { career_.Load(path); }
-
-// ---------------------------------------------------------------------------
-// ProfileContentServices
-
-bool ProfileContentServices::FindOwnedVehicle(const char* fileName) {
-  return career_.FindOwnedVehicle(fileName) != nullptr;
-}
-
-bool ProfileContentServices::CanUseVehicle(const VehicleEntry& entry) { return career_.CanUseVehicleEntry(&entry); }
-
-void ProfileContentServices::ClassifyOwnedVehicles() { career_.ReconcileOwnedVehicles(); }
-
-// ---------------------------------------------------------------------------
-// Wiring
-
-void WireProfileModules(PlayerFile& playerFile, Career& career, ContentLoader& contentLoader) {
-  UnwireProfileModules();
-  std::unique_ptr<ProfileWiring>& wiring = Wiring();
-  wiring = std::make_unique<ProfileWiring>(career, contentLoader);
-  SetPlayerFileLinks(&wiring->playerFileLinks);
-  SetContentServices(&wiring->contentServices);
-  SetContentSettings(&playerFile);
-  contentLoader.career = &career;
-}
-
-void UnwireProfileModules() {
-  std::unique_ptr<ProfileWiring>& wiring = Wiring();
-  if (wiring == nullptr) return;
-  wiring->contentLoader.career = nullptr;
-  SetContentSettings(nullptr);
-  SetContentServices(nullptr);
-  SetPlayerFileLinks(nullptr);
-  wiring.reset();
-}

@@ -1,54 +1,34 @@
-// The program's joins of the player file, its career, the content lists and
-// the content loading (WireProfileModules), on the career fixture's
+// The profile's own answers to the player file's links and the content
+// lists' services (ProfilePlayerFileLinks, ProfileContentServices),
+// registered the way the program registers them, on the career fixture's
 // installation.
-#include "profile/wiring/profilewiring.h"
+#include "profile/links/profilecontentservices.h"
+#include "profile/links/profileplayerfilelinks.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "careerfixture.h"
-#include "profile/content/contentloader.h"
-#include "profile/content/contentservices.h"
-#include "profile/content/contentsettings.h"
+#include "foundation/base/link.h"
 
 namespace {
 
-class ProfileWiringTest : public CareerFixture {
+class ProfileLinksTest : public CareerFixture {
  protected:
   void SetUp() override {
     CareerFixture::SetUp();
     InstallVehicles();
     InstallTracks();
-    WireProfileModules(playerFile, career, loader);
-  }
-  void TearDown() override {
-    UnwireProfileModules();
-    CareerFixture::TearDown();
   }
 
-  ContentLoader loader{playerFile};
+  ProfilePlayerFileLinks playerFileLinks{career};
+  ProfileContentServices contentServices{career};
+  LinkRegistration<PlayerFileLinks> playerFileLinksLink{playerFileLinks};
+  LinkRegistration<ContentServices> contentServicesLink{contentServices};
 };
 
-TEST_F(ProfileWiringTest, TheModulesAreJoinedAndUnwiringRestoresTheDefaults) {
-  EXPECT_NE(dynamic_cast<ProfilePlayerFileLinks*>(&playerFileLinks()), nullptr);
-  EXPECT_NE(dynamic_cast<ProfileContentServices*>(&contentServices()), nullptr);
-  EXPECT_EQ(&contentSettings(), &playerFile);
-  EXPECT_EQ(loader.career, &career);
-
-  // Wiring again replaces the joins.
-  Career other{playerFile};
-  WireProfileModules(playerFile, other, loader);
-  EXPECT_EQ(loader.career, &other);
-
-  UnwireProfileModules();
-  EXPECT_EQ(dynamic_cast<ProfilePlayerFileLinks*>(&playerFileLinks()), nullptr);
-  EXPECT_EQ(dynamic_cast<ProfileContentServices*>(&contentServices()), nullptr);
-  EXPECT_NE(&contentSettings(), &playerFile);
-  EXPECT_EQ(loader.career, nullptr);
-}
-
-TEST_F(ProfileWiringTest, TheContentListsAskTheCareer) {
+TEST_F(ProfileLinksTest, TheContentListsAskTheCareer) {
   career.LoadModSettings();  // vehicles unlock with experience
   // K17 needs 500 experience.
   vehicleFilterList.Build(-1, nullptr);
@@ -72,7 +52,7 @@ TEST_F(ProfileWiringTest, TheContentListsAskTheCareer) {
   EXPECT_EQ(career.unavailableVehicles[0]->File, "GameData\\Vehicles\\Gone\\Gone.veh");
 }
 
-TEST_F(ProfileWiringTest, ThePlayerFileAsksTheListsAndTheCareer) {
+TEST_F(ProfileLinksTest, ThePlayerFileAsksTheListsAndTheCareer) {
   career.LoadModSettings();
   career.Money = 100000;
   OwnedVehicle* owned = career.BuyVehicle("T5.veh");
@@ -92,13 +72,13 @@ TEST_F(ProfileWiringTest, ThePlayerFileAsksTheListsAndTheCareer) {
   EXPECT_STREQ(playerFile.playerLivery.value.Text(), "");
 
   // The scene chosen by file goes into the player file's scene items.
-  playerFileLinks().SelectSceneByFile("Brisk.scn");
-  playerFileLinks().StoreCurrentScene(playerFile);
+  Linked<PlayerFileLinks>().SelectSceneByFile("Brisk.scn");
+  Linked<PlayerFileLinks>().StoreCurrentScene(playerFile);
   EXPECT_STREQ(playerFile.sceneDescription.value.Text(), "Brisk");
   EXPECT_EQ(std::string(playerFile.sceneFile.value.Text()), sceneList.Current()->scenePath + ".SCN");
   EXPECT_EQ(std::string(playerFile.aiDatabaseFile.value.Text()), sceneList.Current()->scenePath + ".AIW");
   std::string laps;
-  ASSERT_TRUE(playerFileLinks().SeasonRaceString("RaceLaps", laps));
+  ASSERT_TRUE(Linked<PlayerFileLinks>().SeasonRaceString("RaceLaps", laps));
   EXPECT_EQ(laps, "12");
 
   // The championship values live in the career's current season.
@@ -112,7 +92,7 @@ TEST_F(ProfileWiringTest, ThePlayerFileAsksTheListsAndTheCareer) {
   EXPECT_EQ(playerFile.raceLaps[kModeChampionship].value, 7);
 }
 
-TEST_F(ProfileWiringTest, TheSessionEndReachesTheCareersTrackStatistics) {
+TEST_F(ProfileLinksTest, TheSessionEndReachesTheCareersTrackStatistics) {
   career.LoadModSettings();
   slots.Activate(1, true);
   SessionCar& player = slots.cars[0];
@@ -127,7 +107,7 @@ TEST_F(ProfileWiringTest, TheSessionEndReachesTheCareersTrackStatistics) {
   EXPECT_EQ(career.trackStats[0]->TrackName, "Alder");
 }
 
-TEST_F(ProfileWiringTest, TheCareerFileGoesThroughThePlayerFile) {
+TEST_F(ProfileLinksTest, TheCareerFileGoesThroughThePlayerFile) {
   playerFile.gameDescription.Set(kMod);
   playerFile.path = root / "UserData/Rhea/Rhea.PLR";
   std::filesystem::create_directories(root / "UserData/Rhea");

@@ -1,19 +1,12 @@
 #pragma once
-// The joins of the player profile subsystem in the program, all in one place:
-// the player file's links (PlayerFileLinks) answered by its career, the
-// career's current season, the content lists and the content loading; the
-// content lists' services (ContentServices) answered by the career; the
-// player file as the owner of the content choices (contentSettings()); and
-// the content loader's career. The global objects wire their modules once,
-// when all of them are constructed, and unwire them before they go.
+// ProfilePlayerFileLinks: the profile subsystem's part of the player file's
+// links (PlayerFileLinks), registered by the composition root.
 #include <string>
 #include <vector>
 
-#include "profile/content/contentservices.h"
 #include "profile/playerfile/playerfilelinks.h"
 
 class Career;
-class ContentLoader;
 class DataNode;
 class PlayerFile;
 
@@ -55,25 +48,3 @@ class ProfilePlayerFileLinks : public PlayerFileLinks {
  private:
   Career& career_;
 };
-
-// The content lists' services that the career answers. The network
-// session's, the file transfer's and the vehicle slots' keep their defaults.
-class ProfileContentServices : public ContentServices {
- public:
-  explicit ProfileContentServices(Career& career) : career_(career) {}
-
-  bool FindOwnedVehicle(const char* fileName) override;
-  bool CanUseVehicle(const VehicleEntry& entry) override;
-  void ClassifyOwnedVehicles() override;
-
- private:
-  Career& career_;
-};
-
-// Joins the program's player file, its career and the content loading: the
-// links and services above are registered, the player file's items become
-// the content choices and the content loader takes the career. Wiring again
-// replaces the previous joins.
-void WireProfileModules(PlayerFile& playerFile, Career& career, ContentLoader& contentLoader);
-// Undoes WireProfileModules: the defaults are back.
-void UnwireProfileModules();
