@@ -182,7 +182,8 @@ extern Config config;
 // $HOME/.config/velora/ (only absolute settings count); "" when neither is set.
 std::string UserConfigFolder();
 
-// The default writability test: creates and removes a probe file in folder.
+// The default writability test: may the process create files in the folder?
+// Decided without writing there, so the installation's folder time stays put.
 bool FolderIsWritable(const std::string& folder);
 
 // The running system's name ("Linux") and, when asked, its long form (name,
