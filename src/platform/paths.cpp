@@ -151,6 +151,16 @@ bool StatIs(std::string_view name, bool folder) {
   return folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
 }
 
+// The exact spelling wins over other spellings of a name, so a component
+// spelt as on disk needs no listing of its folder.
+bool ExistsAsSpelt(const std::string& folder, std::string_view component) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += component;
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
 bool IsDeviceName(std::string_view component) {
   static constexpr std::string_view kDevices[] = {
       "con",  "prn",  "aux",  "nul",  "conin$", "conout$", "com1", "com2", "com3", "com4",
@@ -182,7 +192,7 @@ std::string ResolvePath(std::string_view name) {
   for (std::string_view component : SplitComponents(name)) {
     if (component == ".") continue;
     std::string real(component);
-    if (resolving && component != "..") {
+    if (resolving && component != ".." && !ExistsAsSpelt(result, component)) {
       const std::string folder = result.empty() ? "." : result;
       std::optional<std::string> found = Cache().Find(folder, keyBase + result, component);
       if (found) {

@@ -3,13 +3,15 @@
 //
 // Content and data files name paths the Windows way: either separator, names
 // compared without regard to case. ResolvePath turns such a name into a real
-// path, resolving each component case-insensitively (ASCII folding) against
-// the folder's listing. Listings are cached per folder and revalidated by the
-// folder's modification time, so an open costs one stat per component, never a
-// scan per open. A folder changed within a tick of the file system's clock
-// before its listing was read is listed again at every lookup until that tick
-// is past; start-up therefore writes nothing into the folders it reads. Components that do not exist are kept as written (so a path
-// for a file about to be created resolves to the spelling the caller gave).
+// path, resolving each component case-insensitively (ASCII folding): a
+// component spelt as on disk is taken as it is, any other spelling is looked up
+// in the folder's listing. Listings are cached per folder and revalidated by
+// the folder's modification time, so an open costs one stat per component,
+// never a scan per open. A folder changed within a tick of the file system's
+// clock before its listing was read is listed again at every lookup until that
+// tick is past; start-up therefore writes nothing into the folders it reads.
+// Components that do not exist are kept as written (so a path for a file about
+// to be created resolves to the spelling the caller gave).
 #include <cstdint>
 #include <optional>
 #include <string>
