@@ -82,6 +82,6 @@ void BM_OpenEngineFileFromLastArchive(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   MASFileList(false).Clear();
 }
-BENCHMARK(BM_OpenEngineFileFromLastArchive)->Arg(1)->Arg(9);
+BENCHMARK(BM_OpenEngineFileFromLastArchive)->Arg(1)->Arg(17);
 
 }  // namespace
