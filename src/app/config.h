@@ -37,8 +37,8 @@ class Config {
   };
 
   // Whether this user may write in a folder (a real path); the per-user rule
-  // asks it about the installation. Replaceable (tests; the default creates
-  // and removes a probe file, so it answers for this very user).
+  // asks it about the installation. Replaceable (tests; the default asks the
+  // kernel with the process's effective ids, so it answers for this very user).
   using WritableTest = std::function<bool(const std::string& folder)>;
 
   Config();
