@@ -1,5 +1,6 @@
 // OpenEngineFile over an archive of 2000 entries: the archive lookup must stay
-// a hash look-up, not a scan of the directory per call.
+// a hash look-up, not a scan of the directory per call. And over several
+// archives, of which only the last holds the name.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -59,5 +60,28 @@ void BM_MASFileFind(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MASFileFind);
+
+// The name lies in the last of `archives` archives: every archive before it
+// misses, which must cost no more than its hash look-up.
+void BM_OpenEngineFileFromLastArchive(benchmark::State& state) {
+  const int archives = static_cast<int>(state.range(0));
+  TempFolder temp;
+  for (int a = 0; a < archives; ++a) {
+    MASWriter writer;
+    writer.Add("only_" + std::to_string(a) + ".gmt", "contents", false);
+    const std::string path = temp / ("archive" + std::to_string(a) + ".mas");
+    writer.Write(path);
+    OpenMASFile(nullptr, path.c_str(), false);
+  }
+  const std::string name = "Models\\only_" + std::to_string(archives - 1) + ".gmt";
+  for (auto _ : state) {
+    std::unique_ptr<EngineFileData> data = OpenEngineFile(name.c_str());
+    if (!data) state.SkipWithError("entry not found");
+    benchmark::DoNotOptimize(data);
+  }
+  state.SetItemsProcessed(state.iterations());
+  MASFileList(false).Clear();
+}
+BENCHMARK(BM_OpenEngineFileFromLastArchive)->Arg(1)->Arg(17);
 
 }  // namespace

@@ -136,8 +136,6 @@ constexpr std::pair<std::int32_t, std::int32_t> kFsaaFlags[] = {
     {16, 16384}, {32, 65536}, {33, 131072}, {34, 262144}, {35, 524288}, {36, 1048576},
 };
 
-constexpr const char* kProbeName = ".velora-write-probe";
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 void StoreText(std::string& member, const char* text) { member = text != nullptr ? text : ""; }
@@ -539,18 +537,7 @@ void Config::SetWritableTest(WritableTest test) {
 
 std::string UserConfigFolder() { return platform::UserConfigFolder(); }
 
-bool FolderIsWritable(const std::string& folder) {
-  if (folder.empty()) return false;
-  const std::string probe = platform::ResolvePath(folder + '/' + kProbeName);
-  // Exclusive creation: a probe that already exists is only removed, which
-  // needs the same permission.
-  if (std::FILE* file = std::fopen(probe.c_str(), "wx")) {
-    std::fclose(file);
-    std::remove(probe.c_str());
-    return true;
-  }
-  return std::remove(probe.c_str()) == 0;
-}
+bool FolderIsWritable(const std::string& folder) { return platform::FolderIsWritable(folder); }
 
 bool SystemVersionText(std::string& name, std::string* longText) {
   const std::optional<std::string> system = ReadFirstLine("/proc/sys/kernel/ostype");

@@ -37,8 +37,8 @@ class Config {
   };
 
   // Whether this user may write in a folder (a real path); the per-user rule
-  // asks it about the installation. Replaceable (tests; the default creates
-  // and removes a probe file, so it answers for this very user).
+  // asks it about the installation. Replaceable (tests; the default asks the
+  // kernel with the process's effective ids, so it answers for this very user).
   using WritableTest = std::function<bool(const std::string& folder)>;
 
   Config();
@@ -182,7 +182,8 @@ extern Config config;
 // $HOME/.config/velora/ (only absolute settings count); "" when neither is set.
 std::string UserConfigFolder();
 
-// The default writability test: creates and removes a probe file in folder.
+// The default writability test: may the process create files in the folder?
+// Decided without writing there, so the installation's folder time stays put.
 bool FolderIsWritable(const std::string& folder);
 
 // The running system's name ("Linux") and, when asked, its long form (name,

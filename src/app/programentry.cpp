@@ -1,6 +1,5 @@
 #include "app/programentry.h"
 
-
 #include "app/config.h"
 #include "app/game.h"
 #include "app/services/audio.h"
@@ -10,6 +9,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/texttable.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 std::uint64_t ChoosePinnedProcessor(std::uint64_t processMask, std::uint64_t systemMask) {
@@ -74,5 +74,9 @@ int ProgramEntry(const std::string& commandLine) {
   game.ParseCommandLine(text);
   Linked<SoundService>().ParseCommandLine(text);
 
-  return game.RunMainLoop();
+  const int status = game.RunMainLoop();
+  // How much the path layer listed folders: a start that keeps listing the same
+  // folders again shows here.
+  TRACE(2, "Folder listings read: %llu", static_cast<unsigned long long>(platform::FolderListingsRead()));
+  return status;
 }

@@ -1,10 +1,14 @@
 #include "platform/paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -47,14 +51,29 @@ struct Listing {
   std::unordered_map<std::string, std::vector<std::string>> byFolded;
 };
 
-// A folder's mtime comes from a coarse clock (a tick, or two seconds on FAT), so a
-// change made in the same tick as the listing can leave the time unchanged. A
-// listing is only reused when the folder was last changed well before it was read.
-constexpr time_t kTrustAfterSeconds = 3;
+// A folder's time comes from a coarse clock, so a change made in the same tick
+// as an earlier one can leave the time unchanged. A listing is only reused when
+// the folder was last changed at least a tick before it was read: any later
+// change then gives the folder a new time. File systems that keep fractions of
+// a second tick with the kernel's clock (a few milliseconds); one that keeps
+// whole seconds may tick every two (FAT).
+constexpr std::int64_t kFineTickMarginNs = 50'000'000;
+constexpr std::int64_t kWholeSecondMarginNs = 3'000'000'000;
+
+std::int64_t Nanoseconds(const timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+bool SettledBefore(const timespec& modified, const timespec& listed) {
+  const std::int64_t margin = modified.tv_nsec != 0 ? kFineTickMarginNs : kWholeSecondMarginNs;
+  return Nanoseconds(modified) + margin < Nanoseconds(listed);
+}
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
+
+std::atomic<std::uint64_t> listingsRead{0};
 
 class FolderCache {
  public:
@@ -100,7 +119,8 @@ class FolderCache {
     listing.device = info.st_dev;
     listing.inode = info.st_ino;
     listing.modified = info.st_mtim;
-    listing.trusted = info.st_mtim.tv_sec + kTrustAfterSeconds < now.tv_sec;
+    listing.trusted = SettledBefore(info.st_mtim, now);
+    listingsRead.fetch_add(1, std::memory_order_relaxed);
     while (const dirent* entry = readdir(dir)) {
       std::string_view name(entry->d_name);
       if (name == "." || name == "..") continue;
@@ -129,6 +149,16 @@ bool StatIs(std::string_view name, bool folder) {
   struct stat info {};
   if (stat(ResolvePath(name).c_str(), &info) != 0) return false;
   return folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
+}
+
+// The exact spelling wins over other spellings of a name, so a component
+// spelt as on disk needs no listing of its folder.
+bool ExistsAsSpelt(const std::string& folder, std::string_view component) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += component;
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
 }
 
 bool IsDeviceName(std::string_view component) {
@@ -162,7 +192,7 @@ std::string ResolvePath(std::string_view name) {
   for (std::string_view component : SplitComponents(name)) {
     if (component == ".") continue;
     std::string real(component);
-    if (resolving && component != "..") {
+    if (resolving && component != ".." && !ExistsAsSpelt(result, component)) {
       const std::string folder = result.empty() ? "." : result;
       std::optional<std::string> found = Cache().Find(folder, keyBase + result, component);
       if (found) {
@@ -181,6 +211,8 @@ std::string ResolvePath(std::string_view name) {
 }
 
 void ForgetCachedFolders() { Cache().Clear(); }
+
+std::uint64_t FolderListingsRead() { return listingsRead.load(std::memory_order_relaxed); }
 
 std::optional<std::string> JoinInside(std::string_view base, std::string_view relative) {
   for (char c : relative) {
@@ -219,5 +251,12 @@ bool CreateFolders(std::string_view folder) {
 bool FileExists(std::string_view name) { return StatIs(name, false); }
 
 bool FolderExists(std::string_view name) { return StatIs(name, true); }
+
+bool FolderIsWritable(std::string_view folder) {
+  if (!FolderExists(folder)) return false;
+  // Asked of the kernel with the effective ids, as a create would be: nothing
+  // is written, so the folder's time and its cached listing stay valid.
+  return faccessat(AT_FDCWD, ResolvePath(folder).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -312,10 +313,15 @@ TEST_F(ConfigTest, WritableInstallationUsesTheWorkingFolder) {
   EXPECT_EQ(c.LogDir, "UserData\\Log\\");
 }
 
-TEST_F(ConfigTest, FolderWritabilityIsProbed) {
+TEST_F(ConfigTest, FolderWritabilityLeavesTheFolderUntouched) {
+  const fs::file_time_type past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(install_.path(), past);
   EXPECT_TRUE(FolderIsWritable(install_.path()));
-  EXPECT_TRUE(fs::is_empty(install_.path()));  // the probe is gone
+  EXPECT_TRUE(fs::is_empty(install_.path()));
+  EXPECT_EQ(fs::last_write_time(install_.path()), past);
   EXPECT_FALSE(FolderIsWritable(install_ / "missing"));
+  WriteWholeFile(install_ / "file.txt", "");
+  EXPECT_FALSE(FolderIsWritable(install_ / "file.txt"));
   fs::create_directory(install_ / "readonly");
   chmod((install_ / "readonly").c_str(), 0555);
   if (geteuid() != 0) {  // root may write anyway

@@ -2,8 +2,10 @@
 // installed since the last start, and a mod it cannot run with.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "programrun.h"
 #include "tempfolder.h"
@@ -64,6 +66,25 @@ TEST_F(ContentLoadTest, AModWithoutTracksStopsTheStartWithAMessage) {
   EXPECT_NE(errors.find("The mod \"Empty.skm\" has no tracks or no vehicles."), std::string::npos) << errors;
   EXPECT_FALSE(Traced("Entered Game::Setup()")) << trace;
   EXPECT_TRUE(Traced("Entered Game::Exit()")) << trace;
+}
+
+// A start writes nothing into the folders it reads from, so the path layer's
+// cache keeps every listing it made and lists each folder once.
+TEST_F(ContentLoadTest, AStartLeavesTheInstallationsFoldersAsTheyWere) {
+  ASSERT_EQ(Run("quit\n"), 0) << errors << trace;  // the first start makes the configuration and user folders
+  namespace fs = std::filesystem;
+  const fs::file_time_type settled = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  std::vector<fs::path> folders = {folder.path()};
+  for (const auto& item : fs::recursive_directory_iterator(folder.path()))
+    if (item.is_directory()) folders.push_back(item.path());
+  for (const fs::path& path : folders) fs::last_write_time(path, settled);
+
+  ASSERT_EQ(Run("quit\n"), 0) << errors << trace;
+  for (const fs::path& path : folders) EXPECT_EQ(fs::last_write_time(path), settled) << path;
+  const std::string label = "Folder listings read: ";
+  const std::size_t at = trace.rfind(label);
+  ASSERT_NE(at, std::string::npos) << trace;
+  EXPECT_LE(std::stoul(trace.substr(at + label.size())), folders.size()) << trace;
 }
 
 }  // namespace

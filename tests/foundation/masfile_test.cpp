@@ -160,6 +160,30 @@ TEST_F(MasFileTest, LookupOrder) {
   }
 }
 
+TEST_F(MasFileTest, OnlyALookupThatMissesEveryArchiveLeavesAnError) {
+  Pack("first.mas", {{"first.txt", "first", false}});
+  Pack("second.mas", {{"second.txt", "second", true}});
+  Pack("scene.mas", {{"scene.txt", "scene", false}});
+  ASSERT_EQ(OpenMASFile(nullptr, "first.mas", false), 0);
+  ASSERT_EQ(OpenMASFile(nullptr, "second.mas", false), 0);
+  ASSERT_EQ(OpenMASFile(nullptr, "scene.mas", true), 0);
+
+  // Missed by the archives searched before the one that holds it.
+  for (const char* name : {"Maps\\second.txt", "scene.txt"}) {
+    SCOPED_TRACE(name);
+    ClearError();
+    EXPECT_NE(OpenEngineFile(name), nullptr);
+    EXPECT_EQ(LastErrorCode(), 0);
+    EXPECT_EQ(LastErrorText(), "");
+  }
+  EXPECT_EQ(OpenEngineFile("none.txt"), nullptr);
+  EXPECT_EQ(LastErrorCode(), -2);
+  EXPECT_EQ(LastErrorText(), "Could not locate file NONE.TXT");
+  // Asked directly, an archive still names itself in its miss.
+  EXPECT_EQ(MASFileList(false).First()->Find("second.txt"), -2);
+  EXPECT_EQ(LastErrorText(), "Could not locate second.txt in MAS file FIRST.MAS");
+}
+
 TEST_F(MasFileTest, ArchivesAreFoundAlongTheSearchPaths) {
   MakeFolder("first");
   MakeFolder("second");

@@ -137,7 +137,7 @@ TEST_F(TimersTest, TimeStampSourceNeedsTheSystemInformation) {
   EXPECT_EQ(timer.secondsPerTick, 0.0);
 
   SystemInfo info;
-  info.clockRate = 2;  // 2 MHz
+  info.SetClockRate(2);
   SetCurrentSystemInfo(&info);
   timer.SetSource(2);
   EXPECT_EQ(timer.source, 2);
@@ -145,11 +145,26 @@ TEST_F(TimersTest, TimeStampSourceNeedsTheSystemInformation) {
   EXPECT_DOUBLE_EQ(timer.Elapsed(), 1.5);
 }
 
-TEST_F(TimersTest, SystemInfoMeasuresTheTimeStampRate) {
-  SetTimerCounters(nullptr);  // the real counters: a rate is measured
+// Counters that move on every reading: 4 ms of the performance counter and
+// 12000 time-stamp ticks, a 3 MHz time stamp.
+int countersRead = 0;
+std::uint64_t MovingCounter() { return ++countersRead, counterTicks += 4; }
+std::uint64_t MovingStamp() { return ++countersRead, stampTicks += 12'000; }
+constexpr TimerCounters kMovingCounters{MovingCounter, kFrequency, MovingStamp};
+
+TEST_F(TimersTest, SystemInfoMeasuresTheTimeStampRateOnceWhenFirstAsked) {
+  SetTimerCounters(&kMovingCounters);
+  countersRead = 0;
   SystemInfo info;
   info.Identify();
-  EXPECT_GT(info.clockRate, 0u);
+  EXPECT_EQ(countersRead, 0);
+  EXPECT_EQ(info.ClockRate(), 3u);
+  EXPECT_EQ(info.ClockRate(), 3u);
+  EXPECT_EQ(countersRead, 4);
+
+  SetTimerCounters(nullptr);  // the real counters give a real rate
+  info.Identify();
+  EXPECT_GT(info.ClockRate(), 0u);
 }
 
 TEST_F(TimersTest, GlobalTimerArrays) {

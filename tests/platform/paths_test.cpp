@@ -121,6 +121,40 @@ TEST_F(PathsTest, SeesChangesWithinTheFolderTimesResolution) {
   EXPECT_EQ(platform::ResolvePath(root_ + "\\DATA\\A.VEH"), At("data/a.veh"));
 }
 
+TEST_F(PathsTest, OneListingServesAFolderOnceItsLastChangeIsATickOld) {
+  using std::chrono::hours;
+  using std::chrono::seconds;
+  const fs::file_time_type now = fs::file_time_type::clock::now();
+  struct Case {
+    const char* what;
+    fs::file_time_type modified;
+    std::uint64_t listings;  // of the folder, for three lookups
+  };
+  const Case cases[] = {
+      {"changed an hour ago", now - hours(1), 1},
+      {"changed a second ago", now - seconds(1), 1},
+      // Whole seconds: a file system whose clock may tick every two seconds.
+      {"whole-second time a second ago", std::chrono::floor<seconds>(now) - seconds(1), 3},
+      {"time not yet reached (a clock set back)", now + hours(1), 3},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) MakeFile("case" + std::to_string(i) + "/a.veh");
+  AgeFolder(".");
+  const std::string saved = platform::WorkingFolder();
+  ASSERT_TRUE(platform::ChangeWorkingFolder(root_));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string folder = "case" + std::to_string(i);
+    fs::last_write_time(At(folder), c.modified);
+    platform::ForgetCachedFolders();
+    const std::uint64_t before = platform::FolderListingsRead();
+    for (int lookup = 0; lookup < 3; ++lookup)
+      EXPECT_EQ(platform::ResolvePath("CASE" + std::to_string(i) + "\\A.VEH"), folder + "/a.veh");
+    EXPECT_EQ(platform::FolderListingsRead() - before, 1 + c.listings);  // the working folder once
+  }
+  ASSERT_TRUE(platform::ChangeWorkingFolder(saved));
+}
+
 TEST(Paths, JoinInsideKeepsOutsideInputInsideItsBase) {
   struct Case {
     std::string relative;

@@ -18,12 +18,6 @@ constexpr std::uint64_t kMaxInflateRatio = 1032;
 ItemList<MASFile> firstList;
 ItemList<MASFile> secondList;
 
-// The part of a name after its last folder separator, in upper case.
-std::string EntryKey(std::string_view name) {
-  const std::size_t slash = name.find_last_of("\\/");
-  return UpperCaseAscii(slash == std::string_view::npos ? name : name.substr(slash + 1));
-}
-
 bool EntryFits(const MasDirectoryEntry& entry, std::uint64_t dataSize) {
   constexpr auto kMaxSize = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
   if (entry.size > kMaxSize) return false;
@@ -32,6 +26,11 @@ bool EntryFits(const MasDirectoryEntry& entry, std::uint64_t dataSize) {
 }
 
 }  // namespace
+
+std::string MasEntryKey(std::string_view name) {
+  const std::size_t slash = name.find_last_of("\\/");
+  return UpperCaseAscii(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
 
 MASFile::MASFile() {
   ClearError();
@@ -100,14 +99,20 @@ int MASFile::ReadDirectory() {
   return 0;
 }
 
+std::int32_t MASFile::IndexOf(const std::string& key) const {
+  if (!file) return -1;
+  const auto found = index_.find(key);
+  return found == index_.end() ? -1 : found->second;
+}
+
 int MASFile::Find(const char* name) {
   if (name == nullptr) name = "";
-  const auto found = index_.find(EntryKey(name));
-  if (found == index_.end() || !file) {
+  const std::int32_t found = IndexOf(MasEntryKey(name));
+  if (found < 0) {
     SetError(kEngineNotFound, "Could not locate %s in MAS file %s", name, path.c_str());
     return -2;
   }
-  current = found->second;
+  current = found;
   return 0;
 }
 

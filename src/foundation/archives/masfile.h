@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,9 @@ class MASFile {
   // first of several equal entries wins) and makes it the current entry. 0,
   // or -2 with "Could not locate %s in MAS file %s".
   int Find(const char* name);
+  // The entry for a key made by MasEntryKey, or -1; sets no error, so a search
+  // over several archives formats its message only when all of them miss.
+  std::int32_t IndexOf(const std::string& key) const;
   // Find, then ReadCurrent.
   std::unique_ptr<EngineFileData> Read(const char* name);
   // The current entry's file (read from its place in the archive), inflated
@@ -65,6 +69,10 @@ class MASFile {
   // Upper-case entry name -> index of its first entry.
   std::unordered_map<std::string, std::int32_t> index_;
 };
+
+// The key an entry is looked up by: the part of the name after its last
+// folder separator, in upper case.
+std::string MasEntryKey(std::string_view name);
 
 ItemList<MASFile>& MASFileList(bool second);
 

@@ -29,11 +29,15 @@ std::unique_ptr<EngineFileData> ReadWhole(std::FILE* file) {
 }
 
 // Asks each archive of the list. found: an archive holds the name (its data
-// or its failure is the answer).
-std::unique_ptr<EngineFileData> ReadFromArchives(ItemList<MASFile>& list, const std::string& name, bool& found) {
+// or its failure is the answer). An archive without the name leaves no error:
+// only the lookup as a whole reports a miss.
+std::unique_ptr<EngineFileData> ReadFromArchives(ItemList<MASFile>& list, const std::string& name,
+                                                 const std::string& key, bool& found) {
   for (MASFile* archive = list.First(); archive != nullptr; archive = list.Next()) {
-    if (archive->Find(name.c_str()) == 0) {
+    const std::int32_t entry = archive->IndexOf(key);
+    if (entry >= 0) {
       found = true;
+      archive->current = entry;
       return archive->ReadCurrent(name.c_str());
     }
   }
@@ -57,11 +61,12 @@ std::unique_ptr<EngineFileData> OpenEngineFile(const char* name) {
   }
 
   bool found = false;
+  const std::string key = MasEntryKey(upper);
   if (engineSwitches.globalLookup) {
-    std::unique_ptr<EngineFileData> data = ReadFromArchives(MASFileList(false), upper, found);
+    std::unique_ptr<EngineFileData> data = ReadFromArchives(MASFileList(false), upper, key, found);
     if (found) return data;
   }
-  std::unique_ptr<EngineFileData> data = ReadFromArchives(MASFileList(true), upper, found);
+  std::unique_ptr<EngineFileData> data = ReadFromArchives(MASFileList(true), upper, key, found);
   if (found) return data;
   SetError(kEngineNotFound, "Could not locate file %s", upper.c_str());
   return nullptr;

@@ -29,8 +29,9 @@ void EngineTimer::SetSource(std::int32_t newSource) {
     const std::uint64_t frequency = PerformanceCounterFrequency();
     if (frequency != 0) perTick = 1.0 / static_cast<double>(frequency);
   } else if (newSource == 2) {
-    const SystemInfo* info = CurrentSystemInfo();
-    if (info != nullptr && info->clockRate != 0) perTick = 1.0 / (static_cast<double>(info->clockRate) * 1e6);
+    SystemInfo* info = CurrentSystemInfo();
+    const std::uint64_t megahertz = info != nullptr ? info->ClockRate() : 0;
+    if (megahertz != 0) perTick = 1.0 / (static_cast<double>(megahertz) * 1e6);
   }
   if (perTick == 0.0) return;
 

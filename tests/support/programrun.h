@@ -1,5 +1,7 @@
 #pragma once
 // Starts the real program headless in a folder of its own and waits for it.
+// The script and the program's error output live in a folder of the run's
+// own, so the working folder holds only what the program itself writes.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,15 +20,16 @@ class ProgramRun {
   ProgramRun(const std::string& folder, const std::string& lockFolder, const std::string& script,
              std::vector<std::string> args)
       : folder_(folder) {
-    WriteWholeFile(folder + "/script.txt", script);
+    const std::string scriptPath = files_ / "script.txt";
+    const std::string errors = files_ / "stderr.txt";
+    WriteWholeFile(scriptPath, script);
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(folder.c_str()) != 0) _exit(126);
-      const std::string errors = folder + "/stderr.txt";
       if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
       setenv("VELORA_HEADLESS", "1", 1);
       setenv("VELORA_INSTANCE_LOCK_DIR", lockFolder.c_str(), 1);
-      setenv("VELORA_FRONTEND_SCRIPT", "script.txt", 1);
+      setenv("VELORA_FRONTEND_SCRIPT", scriptPath.c_str(), 1);
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>(VELORA_BINARY));
       for (std::string& arg : args) argv.push_back(arg.data());
@@ -75,9 +78,10 @@ class ProgramRun {
 
   std::string TraceText() const { return ReadWholeFile(folder_ + "/UserData/Log/trace.txt"); }
   std::string FrameText() const { return ReadWholeFile(folder_ + "/UserData/Log/tracedyn.txt"); }
-  std::string Errors() const { return ReadWholeFile(folder_ + "/stderr.txt"); }
+  std::string Errors() const { return ReadWholeFile(files_ / "stderr.txt"); }
 
  private:
+  TempFolder files_;
   std::string folder_;
   pid_t pid_ = -1;
   bool finished_ = false;
