@@ -74,6 +74,35 @@ bool ReplaceFileAtomically(std::string_view temporary, std::string_view final) {
   return true;
 }
 
+int CreateTemporaryFile(std::string_view temporary) {
+  const std::string real = ResolvePath(temporary);
+  if (real.empty()) return -1;
+  struct stat old {};
+  if (lstat(real.c_str(), &old) == 0) {
+    // Unlinking a plain file removes only this name, even when it is a hard
+    // link to another file; anything else stays and the save fails.
+    if (!S_ISREG(old.st_mode) || unlink(real.c_str()) != 0) return -1;
+  } else if (errno != ENOENT) {
+    return -1;
+  }
+  return open(real.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+std::FILE* CreateTemporaryStream(std::string_view temporary) {
+  const int fd = CreateTemporaryFile(temporary);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb+");
+  if (file == nullptr) {
+    close(fd);
+    RemoveFile(temporary);
+  }
+  return file;
+}
+
+void CloseTemporaryFile(int descriptor) {
+  if (descriptor >= 0) close(descriptor);
+}
+
 bool RemoveFile(std::string_view name) {
   const std::string real = ResolvePath(name);
   return unlink(real.c_str()) == 0 || errno == ENOENT;

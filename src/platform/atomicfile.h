@@ -1,6 +1,7 @@
 #pragma once
 // Safe replacement of files on disk and the writability checks of the file
 // streams. Paths are program paths (see paths.h); each is resolved here.
+#include <cstdio>
 #include <string_view>
 
 namespace platform {
@@ -19,6 +20,19 @@ bool MakeFileWritable(std::string_view name);
 // replaces, it is renamed over `final` in one step and the folder is flushed.
 // On failure the temporary file is removed and any old `final` stays as it was.
 bool ReplaceFileAtomically(std::string_view temporary, std::string_view final);
+
+// Creates the temporary file of a safe save for reading and writing, and only
+// a new one: a symbolic link (or anything else that is not a plain file) at
+// that name is refused and never followed, so nothing planted there can
+// redirect the data. A plain file left by an earlier save that stopped
+// half-way is removed first. The descriptor (closed in started programs), or
+// -1 with nothing created.
+int CreateTemporaryFile(std::string_view temporary);
+// CreateTemporaryFile as a stream opened for update; null, with nothing
+// left behind, on failure.
+std::FILE* CreateTemporaryStream(std::string_view temporary);
+// Closes a descriptor from CreateTemporaryFile that no stream took over.
+void CloseTemporaryFile(int descriptor);
 
 // Removes a file; true when it is gone afterwards.
 bool RemoveFile(std::string_view name);

@@ -396,6 +396,52 @@ TEST(FileStreamTest, ReplacingWriteThatCannotBePutInPlaceFails) {
   EXPECT_FALSE(fs::exists(target + ".tmp"));
 }
 
+// Whatever lies at the temporary name: a plain file left by a save that
+// stopped half-way is replaced (only that name goes, even for a hard link);
+// a link, followed or dangling, or a folder fails the open and redirects
+// nothing.
+TEST(FileStreamTest, ReplacingWriteCreatesItsTemporaryFileAnew) {
+  using Plant = std::function<void(const std::string& temporary, const std::string& victim)>;
+  struct Case {
+    const char* what;
+    Plant plant;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"stale file", [](const std::string& t, const std::string&) { WriteWholeFile(t, "half"); }, true},
+      {"hard link", [](const std::string& t, const std::string& v) { fs::create_hard_link(v, t); }, true},
+      {"link to a file", [](const std::string& t, const std::string& v) { fs::create_symlink(v, t); }, false},
+      {"dangling link", [](const std::string& t, const std::string& v) { fs::create_symlink(v + ".new", t); }, false},
+      {"folder", [](const std::string& t, const std::string&) { fs::create_directory(t); }, false},
+  };
+  for (int backEnd : {FileStream::kBackEndStandard, FileStream::kBackEndGzipLevel9}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(backEnd));
+      TempFolder folder;
+      const std::string target = folder / "Alice.PLR";
+      const std::string victim = folder / "victim.txt";
+      WriteWholeFile(target, "old");
+      WriteWholeFile(victim, "victim");
+      c.plant(target + ".tmp", victim);
+
+      FileStream writer;
+      ASSERT_EQ(writer.OpenWriteReplacing(target, backEnd, 1, true, true), c.opens);
+      if (c.opens) {
+        ASSERT_TRUE(writer.WriteText("new"));
+        ASSERT_TRUE(writer.Close());
+        FileStream reader;
+        ASSERT_TRUE(reader.OpenRead(target, 1));
+        EXPECT_EQ(ReadRest(reader), "new");
+        EXPECT_FALSE(fs::exists(target + ".tmp"));
+      } else {
+        EXPECT_EQ(ReadWholeFile(target), "old");
+        EXPECT_FALSE(fs::exists(victim + ".new"));
+      }
+      EXPECT_EQ(ReadWholeFile(victim), "victim");
+    }
+  }
+}
+
 TEST(FileStreamTest, ReadOnlyFilesAreWrittenOnlyWhenMadeWritable) {
   TempFolder folder;
   const std::string path = folder / "readonly.txt";

@@ -64,7 +64,7 @@ std::vector<std::uint8_t> MASWriter::Build() const {
 bool MASWriter::Write(std::string_view path) const {
   const std::vector<std::uint8_t> archive = Build();
   const std::string temporary = std::string(path) + ".tmp";
-  std::FILE* file = std::fopen(platform::ResolvePath(temporary).c_str(), "wb");
+  std::FILE* file = platform::CreateTemporaryStream(temporary);
   if (file == nullptr) return false;
   const bool written = std::fwrite(archive.data(), 1, archive.size(), file) == archive.size();
   const bool closed = std::fclose(file) == 0;

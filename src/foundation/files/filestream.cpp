@@ -143,6 +143,8 @@ bool FileStream::OpenForWriting(std::string_view rawName, int chosenBackEnd, int
   const std::string target = kind == WriteKind::kReplace ? *escaped + std::string(kReplacingSuffix) : *escaped;
   if (memory) {
     memoryFile_ = memoryFileStore.OpenForWrite(*escaped, kind == WriteKind::kAppend);
+  } else if (kind == WriteKind::kReplace) {
+    OpenTemporary(target);
   } else {
     const std::string path = platform::ResolvePath(target);
     if (backEnd == kBackEndStandard) {
@@ -165,6 +167,23 @@ bool FileStream::OpenForWriting(std::string_view rawName, int chosenBackEnd, int
     return false;
   }
   return true;
+}
+
+void FileStream::OpenTemporary(const std::string& temporary) {
+  if (backEnd == kBackEndStandard) {
+    file_ = platform::CreateTemporaryStream(temporary);
+  } else {
+    const int descriptor = platform::CreateTemporaryFile(temporary);
+    if (descriptor < 0) return;
+    gzipFile_ = gzdopen(descriptor, GzipWriteMode(backEnd));
+    if (gzipFile_ == nullptr) {
+      platform::CloseTemporaryFile(descriptor);
+      platform::RemoveFile(temporary);
+    }
+  }
+  if (!IsOpen())
+    TRACE(1, "Cannot create the temporary file %s (a link or anything but a plain file there is never replaced)",
+          temporary.c_str());
 }
 
 bool FileStream::WriteHeader() {

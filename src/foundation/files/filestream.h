@@ -93,6 +93,8 @@ class FileStream {
   // OpenWrite for a file that replaces an older one: the data goes to a
   // temporary file beside it ("<name>.tmp") and only a Close that succeeds
   // puts it in place (flushed to the disk, then renamed over the old file).
+  // The temporary file is always created anew; a link at its name fails the
+  // open.
   // When anything failed, or the stream is reset, reopened or destroyed
   // without Close, the temporary file is removed and the old file stays.
   // A memory file is simply opened with OpenWrite.
@@ -130,6 +132,8 @@ class FileStream {
 
   bool OpenForWriting(std::string_view name, int backEnd, int textMode, bool makeWritable,
                       bool recordBackEnd, WriteKind kind, bool withHeader);
+  // Creates a replacing stream's temporary file, new and never through a link.
+  void OpenTemporary(const std::string& temporary);
   bool WriteHeader();
   void ReadHeader();
   // Closes the held file; a replacing stream's file is put in place only when

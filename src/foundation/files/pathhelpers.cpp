@@ -129,7 +129,7 @@ bool CopyFileBlocks(std::string_view source, std::string_view destination) {
 
   const std::string realDestination = platform::ResolvePath(destination);
   const std::string temporary = realDestination + kCopySuffix;
-  FilePointer to(std::fopen(temporary.c_str(), "wb"));
+  FilePointer to(platform::CreateTemporaryStream(temporary));
   if (!to) return false;
   bool copied = CopyBlocks(from.get(), to.get());
   copied = std::fclose(to.release()) == 0 && copied;
