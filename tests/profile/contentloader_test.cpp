@@ -87,6 +87,7 @@ class ContentLoaderTest : public ContentFixture {
           "  HelmetsDir = BetaHelmets\n"
           "  LogDir = /tmp/elsewhere\n"
           "  SaveDir = ..\\..\\Saves\n"
+          "  ShadersDir = +~2e+~2e\\Shaders\n"
           "  PluginsDir = BetaPlugins\n"
           "  MasterPlayerFile = Master.PLR\n"
           "  GamesDir = Other\n"
@@ -164,12 +165,15 @@ TEST_F(ContentLoaderTest, SwitchingModsLeavesOnlyTheNewModsEntriesAndAppliesItsS
   const Config defaults;
   EXPECT_EQ(config.LogDir, defaults.LogDir);
   EXPECT_EQ(config.SaveDir, defaults.SaveDir);
+  EXPECT_EQ(config.ShadersDir, defaults.ShadersDir);  // an escaped ".." too
   EXPECT_EQ(config.PluginsDir, defaults.PluginsDir);
   EXPECT_EQ(config.MasterPlayerFile, defaults.MasterPlayerFile);
   EXPECT_EQ(config.GamesDir, defaults.GamesDir);
   for (const char* line :
        {"ConfigOverrides: refused LogDir = \"/tmp/elsewhere\": only a relative folder inside the installation is taken",
         "ConfigOverrides: refused SaveDir = \"..\\..\\Saves\": only a relative folder inside the installation is taken",
+        "ConfigOverrides: refused ShadersDir = \"+~2e+~2e\\Shaders\": only a relative folder inside the installation is "
+        "taken",
         "ConfigOverrides: a mod may not change PluginsDir", "ConfigOverrides: a mod may not change MasterPlayerFile",
         "ConfigOverrides: GamesDir is not a setting a mod may change"})
     EXPECT_TRUE(Traced(line)) << line << "\n" << TraceText();

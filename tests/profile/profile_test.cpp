@@ -1,12 +1,15 @@
 // Player profiles through real files: creating, finding, loading and saving
 // them, the master player file, the known mods and unsafe names.
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -228,18 +231,41 @@ TEST_F(ProfileTest, ASaveOntoAFullDiskKeepsTheOldFile) {
   EXPECT_STREQ(alice->team.value.Text(), "Never written");
 }
 
+// Runs the job in a child process as the unprivileged user "nobody" (for a
+// test run as root, which folder permissions do not bind); the result is the
+// job's exit code, or -1 when the child could not drop its privileges.
+int RunAsNobody(const std::function<int()>& job) {
+  constexpr uid_t kNobody = 65534;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(255);
+    _exit(job());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+    return -1;
+  return WEXITSTATUS(status);
+}
+
 TEST_F(ProfileTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
   CreateProfile("Alice");
   auto alice = Loaded("Alice");
   const std::string before = ReadWholeFile(ProfileFile("Alice"));
   alice->team.Set("Never written");
-  fs::permissions(ProfileFolder("Alice"), fs::perms::owner_read | fs::perms::owner_exec);
-  const bool stillWritable = access(ProfileFolder("Alice").c_str(), W_OK) == 0;
-  const int result = stillWritable ? 0 : alice->Save();
+  // Readable and searchable by everyone, writable by no one.
+  for (const std::string& open : {temp.path(), ProfileFolder("")})
+    fs::permissions(open, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(ProfileFolder("Alice"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                              fs::perms::others_exec);
+  const auto save = [&alice] { return alice->Save() == PlayerFile::kSaveFailed ? 0 : 1; };
+  // A user who may write anyway saves as "nobody" in a child process.
+  const bool bound = access(ProfileFolder("Alice").c_str(), W_OK) != 0;
+  const int refused = bound ? save() : RunAsNobody(save);
   fs::permissions(ProfileFolder("Alice"), fs::perms::owner_all);
-  if (stillWritable) GTEST_SKIP() << "folder permissions do not bind this user";
-  EXPECT_EQ(result, PlayerFile::kSaveFailed);
+  EXPECT_EQ(refused, 0) << (bound ? "" : "as nobody");
   EXPECT_EQ(ReadWholeFile(ProfileFile("Alice")), before);
+  EXPECT_EQ(FileNames(ProfileFolder("Alice")),
+            (std::vector<std::string>{"Alice.PLR", "Controller.ini", "FavoriteAndFixedSetups.gal", "Multiplayer.ini"}));
 }
 
 TEST_F(ProfileTest, ADamagedPlayerFileLoadsWithDefaultsAndClampedValues) {
@@ -323,6 +349,47 @@ TEST_F(ProfileTest, TheMasterPlayerFileSuppliesTheDefaults) {
   EXPECT_EQ(alice->steeringHelp.value, 3);
   EXPECT_STREQ(alice->team.value.Text(), "Master Team");
   EXPECT_EQ(multiplayerOptions.maxMpPlayers.value, 40);
+}
+
+// "Current Control File" comes from a file anyone may edit, the profile's
+// own or the master player file: a name that leads out of the folder is
+// neither read nor written, even where the file it names is read-only.
+TEST_F(ProfileTest, AControlFileNameThatLeavesTheFolderIsRefused) {
+  struct WorkingFolder {
+    fs::path saved = fs::current_path();
+    ~WorkingFolder() { fs::current_path(saved); }
+  } restore;
+  fs::current_path(temp.path());
+  config.SaveDir = "UserData\\";
+  CreateProfile("Master");
+  CreateProfile("Alice");
+  const std::string outside = temp / "Outside.ini";
+  const std::string outsideText = "[CONTROLS]\nFilter Samples=\"9\"\n";
+  WriteWholeFile(outside, outsideText);
+  fs::permissions(outside, fs::perms::owner_read);
+  const std::string good = "Current Control File=\"Controller\"";
+  const std::string bad = "Current Control File=\"..\\..\\Outside\"";
+
+  for (const char* holder : {"Alice", "Master"}) {
+    SCOPED_TRACE(holder);
+    const std::string plr = ProfileFile(holder);
+    const std::string text = ReadWholeFile(plr);
+    const std::size_t at = text.find(good);
+    ASSERT_NE(at, std::string::npos);
+    WriteWholeFile(plr, text.substr(0, at) + bad + text.substr(at + good.size()));
+    config.MasterPlayerFile = std::string(holder) == "Master" ? "Master" : "";
+    links.controller.items.ResetAll();
+    {
+      auto alice = Loaded("Alice");
+      EXPECT_EQ(links.controller.filterSamples.value, 3);
+      EXPECT_EQ(links.controller.filterSamples.defaultValue, 3);
+      alice->Save();
+    }
+    EXPECT_EQ(ReadWholeFile(outside), outsideText);
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all, fs::perms::owner_read);
+    WriteWholeFile(plr, text);
+  }
+  config.MasterPlayerFile.clear();
 }
 
 TEST_F(ProfileTest, ThePasswordIsStoredProtected) {

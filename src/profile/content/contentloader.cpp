@@ -187,7 +187,7 @@ void ContentLoader::ApplyConfigOverrides() {
       TRACE(1, "ConfigOverrides: a mod may not change %s", name);
     } else if (!Listed(kOverridable, name)) {
       TRACE(1, "ConfigOverrides: %s is not a setting a mod may change", name);
-    } else if (*value == '\0' || !platform::JoinInside("", value)) {
+    } else if (*value == '\0' || !JoinFileNameInside("", value)) {
       TRACE(1, "ConfigOverrides: refused %s = \"%s\": only a relative folder inside the installation is taken", name,
             value);
     } else {

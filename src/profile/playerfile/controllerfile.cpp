@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <optional>
 
 #include "app/config.h"
 #include "foundation/files/filenames.h"
@@ -9,6 +10,20 @@
 #include "foundation/files/pathhelpers.h"
 #include "foundation/text/textutil.h"
 #include "foundation/base/trace.h"
+
+namespace {
+
+// folder + name + ".ini", or nothing when the name would lead out of the
+// folder: the name comes from a player file, which anyone may edit.
+std::optional<std::string> ControllerFilePath(const std::string& folder, std::string name) {
+  const char* extension = StrIStr(name.c_str(), ControllerFile::kExtension);
+  if (extension == nullptr || extension[4] != '\0') name += ControllerFile::kExtension;
+  std::optional<std::string> joined = JoinFileNameInside(folder, name);
+  if (!joined) TRACE(1, "Refused the controller file \"%s\": not a file name inside %s", name.c_str(), folder.c_str());
+  return joined;
+}
+
+}  // namespace
 
 ControllerFile::ControllerFile() { Declare(); }
 
@@ -49,12 +64,14 @@ void ControllerFile::Declare() {
 }
 
 void ControllerFile::Load(const char* name, const char* folder) {
-  path = std::string(folder != nullptr ? folder : "") + (name != nullptr ? name : "") + kExtension;
+  const std::optional<std::string> file =
+      ControllerFilePath(folder != nullptr ? folder : "", name != nullptr ? name : "");
+  path = file.value_or("");
   Reload();
 }
 
 void ControllerFile::Reload() {
-  if (path == loadedPath) return;
+  if (path.empty() || path == loadedPath) return;
   loadedPath = path;
   ReadFile(path);
 }
@@ -80,8 +97,10 @@ bool ControllerFile::Save() {
 
 int ControllerFile::SaveAs(const char* name, const char* folder, bool reset) {
   if (name == nullptr || folder == nullptr) return -1;
+  const std::optional<std::string> file = ControllerFilePath(folder, name);
+  if (!file) return -1;
   MakePathFolders(EscapeFileName(folder));
-  path = std::string(folder) + name + kExtension;
+  path = *file;
   if (reset) {
     items.ResetAll();
     ApplyDefaults(true);
@@ -91,10 +110,8 @@ int ControllerFile::SaveAs(const char* name, const char* folder, bool reset) {
 
 bool ControllerFile::LoadPreset(const char* name) {
   if (name == nullptr) return false;
-  std::string file = config.ControllerDir + name;
-  const char* extension = StrIStr(file.c_str(), kExtension);
-  if (extension == nullptr || extension[4] != '\0') file += kExtension;
-  return ReadFile(file);
+  const std::optional<std::string> file = ControllerFilePath(config.ControllerDir, name);
+  return file && ReadFile(*file);
 }
 
 void ControllerFile::ApplyDefaults(bool useDetected) {

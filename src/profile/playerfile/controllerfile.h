@@ -32,7 +32,9 @@ class ControllerFile {
   ControllerFile(const ControllerFile&) = delete;
   ControllerFile& operator=(const ControllerFile&) = delete;
 
-  // path = folder + name + ".ini"; then Reload.
+  // path = folder + name + ".ini"; then Reload. A name that leads out of the
+  // folder ("..", absolute, a device) is refused with a trace line: path
+  // becomes empty, so nothing is read or saved.
   virtual void Load(const char* name, const char* folder);
   // Reads the file at path unless it is the path loaded last (exact
   // comparison); a file that cannot be opened changes nothing.
@@ -42,7 +44,8 @@ class ControllerFile {
   virtual bool Save();
   // path = folder + name + ".ini" with the folders created; with reset every
   // entry goes back to its default and the detected layout is applied; then
-  // Save. -1 for a null name or folder or a failed write, else 0.
+  // Save. -1 for a null name or folder, a name that leads out of the folder
+  // or a failed write, else 0.
   virtual int SaveAs(const char* name, const char* folder, bool reset);
   // Reads the preset of that name (".ini" added unless the name ends with
   // it) from the configuration's controller folder; path and defaults stay.

@@ -625,7 +625,7 @@ std::string PlayerFile::CareerFilePath() const {
   std::string name(PathFileName(std::string_view(gameDescription.value.Text())));
   PathCutExtension(name);
   if (name.empty()) return {};
-  return GetFolder() + name + ".cch";
+  return JoinFileNameInside(GetFolder(), name + ".cch").value_or("");
 }
 
 void PlayerFile::SetNameFromPath() {
