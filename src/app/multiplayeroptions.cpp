@@ -266,14 +266,26 @@ void MultiplayerOptions::UseAsMasterDefaults() {
   masterApplied = true;
 }
 
-bool MultiplayerOptions::IsAdminPassword(std::string_view attempt) const {
-  return adminPassword.value.Length() > 0 && SameSecret(adminPassword.value.Text(), attempt);
+MultiplayerOptions::PasswordCheck MultiplayerOptions::CheckAdminPassword(std::string_view attempt) const {
+  return CheckPassword(adminPassword, attempt, PasswordCheck::kRefused, "administration");
 }
 
-bool MultiplayerOptions::IsSuperAdminPassword(std::string_view attempt) const {
-  return superAdminPassword.value.Length() > 0 && SameSecret(superAdminPassword.value.Text(), attempt);
+MultiplayerOptions::PasswordCheck MultiplayerOptions::CheckSuperAdminPassword(std::string_view attempt) const {
+  return CheckPassword(superAdminPassword, attempt, PasswordCheck::kRefused, "super-administration");
 }
 
-bool MultiplayerOptions::AcceptsJoinPassword(std::string_view attempt) const {
-  return joinPassword.value.Length() == 0 || SameSecret(joinPassword.value.Text(), attempt);
+MultiplayerOptions::PasswordCheck MultiplayerOptions::CheckJoinPassword(std::string_view attempt) const {
+  return CheckPassword(joinPassword, attempt, PasswordCheck::kAccepted, "joining");
+}
+
+MultiplayerOptions::PasswordCheck MultiplayerOptions::CheckPassword(const SecretStringOption& password,
+                                                                    std::string_view attempt,
+                                                                    PasswordCheck whenEmpty, const char* what) const {
+  if (password.IsSealed()) {
+    TRACE(1, "Refused %s: \"%s\" in %s cannot be opened on this machine; set it again", what, password.name.Text(),
+          path.c_str());
+    return PasswordCheck::kUnavailable;
+  }
+  if (password.value.Length() == 0) return whenEmpty;
+  return SameSecret(password.value.Text(), attempt) ? PasswordCheck::kAccepted : PasswordCheck::kRefused;
 }

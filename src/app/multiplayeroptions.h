@@ -56,12 +56,17 @@ class MultiplayerOptions {
   // The current values become the defaults, and masterApplied is set.
   void UseAsMasterDefaults();
 
-  // True when the attempt is the admin (super-admin) password; never for an
-  // empty password, which means that administration is off.
-  bool IsAdminPassword(std::string_view attempt) const;
-  bool IsSuperAdminPassword(std::string_view attempt) const;
-  // True when no join password is set or the attempt is that password.
-  bool AcceptsJoinPassword(std::string_view attempt) const;
+  // The host's answer to a password a player offers. kUnavailable: the file
+  // holds a password that cannot be opened on this machine (another user or
+  // machine, a lost key); it is refused, with a trace line, until the
+  // password is set again, and never taken for "no password".
+  enum class PasswordCheck { kAccepted, kRefused, kUnavailable };
+  // Accepted when the attempt is the admin (super-admin) password; an empty
+  // password means that administration is off, so nothing is accepted.
+  PasswordCheck CheckAdminPassword(std::string_view attempt) const;
+  PasswordCheck CheckSuperAdminPassword(std::string_view attempt) const;
+  // Accepted when no join password is set or the attempt is that password.
+  PasswordCheck CheckJoinPassword(std::string_view attempt) const;
 
   OptionList items;
   // The "Multiplayer.ini" path in use; empty before the first Open.
@@ -191,6 +196,10 @@ class MultiplayerOptions {
 
  private:
   void Declare();
+  // One password's answer; whenEmpty is the answer when none is set, and
+  // what names the refused action in the trace.
+  PasswordCheck CheckPassword(const SecretStringOption& password, std::string_view attempt, PasswordCheck whenEmpty,
+                              const char* what) const;
   // path = folder followed by the file name; false for a null folder.
   bool SetPath(const char* folder);
 };

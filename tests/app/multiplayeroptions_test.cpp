@@ -213,27 +213,97 @@ TEST_F(MultiplayerOptionsTest, AFailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(MultiplayerOptionsTest, EmptyAdminPasswordsSwitchAdministrationOff) {
+  using Check = MultiplayerOptions::PasswordCheck;
+  constexpr Check kYes = Check::kAccepted;
+  constexpr Check kNo = Check::kRefused;
   MultiplayerOptions options;
-  EXPECT_FALSE(options.IsAdminPassword(""));
-  EXPECT_FALSE(options.IsSuperAdminPassword(""));
-  EXPECT_TRUE(options.AcceptsJoinPassword(""));
-  EXPECT_TRUE(options.AcceptsJoinPassword("anything"));
+  EXPECT_EQ(options.CheckAdminPassword(""), kNo);
+  EXPECT_EQ(options.CheckSuperAdminPassword(""), kNo);
+  EXPECT_EQ(options.CheckJoinPassword(""), kYes);
+  EXPECT_EQ(options.CheckJoinPassword("anything"), kYes);
 
   options.adminPassword.Set("adm");
   options.superAdminPassword.Set("super");
   options.joinPassword.Set("join");
   struct Case {
     const char* attempt;
-    bool admin, superAdmin, join;
+    Check admin, superAdmin, join;
   };
-  const Case cases[] = {{"adm", true, false, false},  {"super", false, true, false}, {"join", false, false, true},
-                        {"", false, false, false},    {"ADM", false, false, false},  {"adm ", false, false, false},
-                        {"supe", false, false, false}};
+  const Case cases[] = {{"adm", kYes, kNo, kNo}, {"super", kNo, kYes, kNo}, {"join", kNo, kNo, kYes},
+                        {"", kNo, kNo, kNo},     {"ADM", kNo, kNo, kNo},     {"adm ", kNo, kNo, kNo},
+                        {"supe", kNo, kNo, kNo}};
   for (const Case& c : cases) {
-    EXPECT_EQ(options.IsAdminPassword(c.attempt), c.admin) << c.attempt;
-    EXPECT_EQ(options.IsSuperAdminPassword(c.attempt), c.superAdmin) << c.attempt;
-    EXPECT_EQ(options.AcceptsJoinPassword(c.attempt), c.join) << c.attempt;
+    EXPECT_EQ(options.CheckAdminPassword(c.attempt), c.admin) << c.attempt;
+    EXPECT_EQ(options.CheckSuperAdminPassword(c.attempt), c.superAdmin) << c.attempt;
+    EXPECT_EQ(options.CheckJoinPassword(c.attempt), c.join) << c.attempt;
   }
+}
+
+// A password sealed under a key this machine no longer has is set but
+// unknown: it never opens the host to everyone, and a save keeps it.
+TEST_F(MultiplayerOptionsTest, APasswordThatCannotBeOpenedIsKeptAndRefusesUntilSetAgain) {
+  using Check = MultiplayerOptions::PasswordCheck;
+  const std::string folder = Folder("Player");
+  {
+    MultiplayerOptions host;
+    ASSERT_EQ(host.CreateDefault(folder.c_str()), 0);
+    host.joinPassword.Set("join-pw");
+    host.adminPassword.Set("admin-pw");
+    host.superAdminPassword.Set("super-pw");
+    ASSERT_EQ(host.WriteFile(), 0);
+  }
+  const std::string sealedFile = ReadWholeFile(IniPath(folder));
+  const std::string key = platform::SecretKeyFilePath();
+  const std::string keptKey = root_ / "kept.key";
+  fs::rename(key, keptKey);  // the key is lost (or this is another machine)
+
+  const std::string logs = Folder("Log");
+  trace.SetLogFolder(logs);
+  trace.ParseCommandLine("trace=1");
+  MultiplayerOptions options;
+  ASSERT_EQ(options.Open(folder.c_str()), 0);
+  for (const SecretStringOption* password : {&options.joinPassword, &options.adminPassword, &options.superAdminPassword}) {
+    EXPECT_TRUE(password->IsSealed()) << password->name.Text();
+    EXPECT_STREQ(password->value.Text(), "") << password->name.Text();
+  }
+  for (const char* attempt : {"", "join-pw", "admin-pw", "super-pw", "guess"}) {
+    EXPECT_EQ(options.CheckJoinPassword(attempt), Check::kUnavailable) << attempt;
+    EXPECT_EQ(options.CheckAdminPassword(attempt), Check::kUnavailable) << attempt;
+    EXPECT_EQ(options.CheckSuperAdminPassword(attempt), Check::kUnavailable) << attempt;
+  }
+  trace.Close();
+  trace.level = 0;
+  const std::string text = ReadWholeFile(logs + "trace.txt");
+  EXPECT_NE(text.find("Refused joining: \"Join Password\" in " + IniPath(folder) +
+                      " cannot be opened on this machine; set it again"),
+            std::string::npos)
+      << text;
+
+  // A save with other changes writes the sealed texts back unchanged.
+  options.maxMpPlayers.Set(20);
+  ASSERT_EQ(options.WriteFile(), 0);
+  const std::vector<std::string> before = Lines(sealedFile), after = Lines(ReadWholeFile(IniPath(folder)));
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i].find("Password") == std::string::npos) continue;
+    EXPECT_EQ(after[i], before[i]);
+  }
+
+  // Once the key is back, the passwords open as they were.
+  fs::remove(key);
+  fs::rename(keptKey, key);
+  MultiplayerOptions reread;
+  ASSERT_EQ(reread.Open(folder.c_str()), 0);
+  EXPECT_EQ(reread.maxMpPlayers.value, 20);
+  EXPECT_STREQ(reread.joinPassword.value.Text(), "join-pw");
+  EXPECT_STREQ(reread.superAdminPassword.value.Text(), "super-pw");
+
+  // Setting a password again ends the refusal; so does removing it on purpose.
+  options.adminPassword.Set("new-admin");
+  EXPECT_EQ(options.CheckAdminPassword("new-admin"), Check::kAccepted);
+  options.joinPassword.Set("");
+  EXPECT_EQ(options.CheckJoinPassword("anyone"), Check::kAccepted);
+  EXPECT_EQ(options.CheckSuperAdminPassword("super-pw"), Check::kUnavailable);
 }
 
 // The trace at its most detailed level sees every step of reading, writing

@@ -419,12 +419,24 @@ TEST_F(OptionsTest, SecretsAreProtectedInTheFile) {
   EXPECT_STREQ(again.password.value.Text(), "old-plain");
   EXPECT_FALSE(again.password.readPlain);
 
-  // A protected text that cannot be opened leaves the value as it was.
-  MakeFile("damaged.ini", "Join Password=\"" + std::string(platform::kProtectedSecretPrefix) + "AAAAdamaged\"\n");
+  // A protected text that cannot be opened is a password set but unknown:
+  // not the value held before, not "none", and written back as it was until
+  // a new value is set.
+  const std::string damagedText = std::string(platform::kProtectedSecretPrefix) + "AAAAdamaged";
+  MakeFile("damaged.ini", "Join Password=\"" + damagedText + "\"\n");
   EveryKind damaged;
-  damaged.password.Set("kept");
+  damaged.password.Set("held before");
   ReadFile(damaged.items, "damaged.ini");
-  EXPECT_STREQ(damaged.password.value.Text(), "kept");
+  EXPECT_STREQ(damaged.password.value.Text(), "");
+  EXPECT_TRUE(damaged.password.IsSealed());
+  EXPECT_FALSE(damaged.password.IsDefault());
+  ASSERT_TRUE(WriteFile(damaged.items, "damaged.ini", false));
+  EXPECT_NE(Body("damaged.ini").find("Join Password=\"" + damagedText + "\""), std::string::npos);
+  damaged.password.ResetToDefault();
+  EXPECT_FALSE(damaged.password.IsSealed());
+  ReadFile(damaged.items, "damaged.ini");
+  ASSERT_TRUE(damaged.password.Set("new"));
+  EXPECT_FALSE(damaged.password.IsSealed());
 }
 
 TEST_F(OptionsTest, SecretThatCannotBeProtectedStopsTheWrite) {

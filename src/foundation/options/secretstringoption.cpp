@@ -10,6 +10,12 @@ bool SecretStringOption::CanHold(std::string_view text) const {
   return text.size() <= kMaxLength && text.find('\0') == std::string_view::npos;
 }
 
+bool SecretStringOption::Set(std::string_view text) {
+  if (!StringOption::Set(text)) return false;
+  sealed_.clear();
+  return true;
+}
+
 bool SecretStringOption::Parse(const char* text) {
   const std::string_view stored = text != nullptr ? text : "";
   if (!platform::IsProtectedSecret(stored)) {
@@ -19,7 +25,11 @@ bool SecretStringOption::Parse(const char* text) {
   }
   const std::optional<std::string> plain = platform::UnprotectSecret(stored);
   if (!plain || !Set(*plain)) {
-    TRACE(1, "The protected value of \"%s\" cannot be opened; it was left unchanged", name.Text());
+    TRACE(1, "The protected value of \"%s\" cannot be opened here; it counts as set but unknown until set again",
+          name.Text());
+    StringOption::Set("");
+    sealed_ = stored;
+    readPlain = false;
     return false;
   }
   readPlain = false;
@@ -27,6 +37,7 @@ bool SecretStringOption::Parse(const char* text) {
 }
 
 bool SecretStringOption::Write(FileStream& stream) {
+  if (IsSealed()) return WriteValueLine(stream, sealed_);
   if (value.Length() == 0) return WriteValueLine(stream, "");
   const std::optional<std::string> stored = platform::ProtectSecret(value.Text());
   if (!stored) {
@@ -35,3 +46,10 @@ bool SecretStringOption::Write(FileStream& stream) {
   }
   return WriteValueLine(stream, *stored);
 }
+
+void SecretStringOption::ResetToDefault() {
+  StringOption::ResetToDefault();
+  sealed_.clear();
+}
+
+bool SecretStringOption::IsDefault() const { return !IsSealed() && StringOption::IsDefault(); }

@@ -18,7 +18,7 @@ class StringOption : public OptionItem {
   void Init(const char* itemName, const char* defaultText, const char* itemComment);
 
   // Sets the value; false (the value unchanged) when CanHold refuses the text.
-  bool Set(std::string_view text);
+  virtual bool Set(std::string_view text);
   // Whether the text can be kept in the file and read back unchanged.
   virtual bool CanHold(std::string_view text) const;
 
