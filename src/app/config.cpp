@@ -350,12 +350,17 @@ void Config::ParseCommandLine(const char* text) {
   if (word.empty()) return;
   const std::optional<std::string> inside = platform::JoinInside("", word);
   if (word.size() > kMaxFileNameSwitch || !inside || inside->empty()) {
-    TRACE(1, "config=%.*s refused: a file name of at most %zu characters inside the installation is needed",
-          static_cast<int>(std::min<std::size_t>(word.size(), kMaxFileNameSwitch)), word.data(),
-          kMaxFileNameSwitch);
+    refusedSwitch_ = word.substr(0, kMaxFileNameSwitch);
     return;
   }
   fileName = *inside;
+}
+
+void Config::TraceCommandLine() {
+  if (refusedSwitch_.empty()) return;
+  TRACE(1, "config=%s refused: a file name of at most %zu characters inside the installation is needed",
+        refusedSwitch_.c_str(), kMaxFileNameSwitch);
+  refusedSwitch_.clear();
 }
 
 bool Config::Load(const char* path) {

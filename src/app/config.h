@@ -46,8 +46,12 @@ class Config {
   // "config=<word>" (case-sensitive; the word ends at a blank or line break):
   // fileName becomes the word when it is at most 79 characters and a relative
   // path that stays inside the installation (no "..", no absolute path, drive
-  // or device name); otherwise it is refused with a trace line.
+  // or device name); otherwise it is refused, and the refusal is kept for
+  // TraceCommandLine (the trace log is not open yet at this point).
   void ParseCommandLine(const char* text);
+  // Writes the kept refusal of a "config=" value to the trace, once; the
+  // program entry calls it as soon as the trace log is open.
+  void TraceCommandLine();
   // Reads path (null: fileName), creating it with the current values first
   // when it cannot be opened. Applies the per-user rule first. False when the
   // file can neither be created nor read after creation.
@@ -174,6 +178,8 @@ class Config {
 
   WritableTest writableTest_;
   bool perUser_ = false;
+  // The refused "config=" value, until TraceCommandLine writes it.
+  std::string refusedSwitch_;
 };
 
 extern Config config;

@@ -68,6 +68,7 @@ int ProgramEntry(const std::string& commandLine) {
   Linked<AppUIService>().ParseCommandLine(text);
   trace.SetLogFolder(config.LogDir);
   trace.ParseCommandLine(text);
+  config.TraceCommandLine();
   Linked<OptionsService>().ParseCommandLine(text);
   Linked<PlayerFileService>().ParseCommandLine(text);
   Linked<NetCommService>().ParseCommandLine(text);

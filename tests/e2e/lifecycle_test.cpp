@@ -92,6 +92,17 @@ TEST_F(ProgramTest, FocusLossPausesAndReturnResumesButKeepsThePlayersPause) {
       << run.TraceText();
 }
 
+// The switch is read before the log has its folder; its refusal still
+// reaches the log once it is open, and the default file is used.
+TEST_F(ProgramTest, ARefusedConfigSwitchIsTraced) {
+  ProgramRun run(folder.path(), locks.path(), "start\nquit\n", {"config=../Elsewhere.ini", "trace=1"});
+  ASSERT_EQ(run.Wait(), 0) << run.Errors();
+  EXPECT_NE(run.TraceText().find("config=../Elsewhere.ini refused: a file name of at most 79 characters inside the "
+                                 "installation is needed"),
+            std::string::npos)
+      << run.TraceText();
+}
+
 TEST_F(ProgramTest, WithoutTraceSwitchNoLogIsWritten) {
   ProgramRun run(folder.path(), locks.path(), "start\nrun 2\nquit\n", {});
   ASSERT_EQ(run.Wait(), 0) << run.Errors();
