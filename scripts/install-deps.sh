@@ -22,6 +22,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo_cmd apt-get update -qq
-  $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Another package manager may hold the lock (an unattended upgrade, a
+  # parallel build): wait for it rather than fail at once.
+  lock_wait=(-o DPkg::Lock::Timeout=600)
+  $sudo_cmd apt-get "${lock_wait[@]}" update -qq
+  $sudo_cmd apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
