@@ -19,6 +19,7 @@
 
 #include "app/autostart.h"
 #include "foundation/text/configline.h"
+#include "foundation/files/filenames.h"
 #include "foundation/files/filestream.h"
 #include "foundation/files/pathhelpers.h"
 #include "foundation/text/textreader.h"
@@ -348,7 +349,7 @@ void Config::ParseCommandLine(const char* text) {
   at += std::strlen("config=");
   std::string_view word(at, std::strcspn(at, " \t\r\n"));
   if (word.empty()) return;
-  const std::optional<std::string> inside = platform::JoinInside("", word);
+  const std::optional<std::string> inside = JoinFileNameInside("", word);
   if (word.size() > kMaxFileNameSwitch || !inside || inside->empty()) {
     refusedSwitch_ = word.substr(0, kMaxFileNameSwitch);
     return;

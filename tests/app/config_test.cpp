@@ -351,6 +351,7 @@ TEST_F(ConfigTest, ConfigSwitchTakesOnlyAFileInsideTheInstallation) {
       {fits.c_str(), longest.c_str()},
       {tooLong.c_str(), "Config.ini"},
       {"config=../Alt.ini", "Config.ini"},
+      {"config=+~2e+~2e/Alt.ini", "Config.ini"},  // ".." once decoded
       {"config=/etc/Alt.ini", "Config.ini"},
       {"config=C:Alt.ini", "Config.ini"},
       {"config=CON", "Config.ini"},
