@@ -8,10 +8,6 @@
 #include <memory>
 #include <string>
 
-// The source tree's content/physics/ folder.
-static const std::string contentPhysicsFolder =
-    (std::filesystem::path(__FILE__).parent_path().parent_path() / "content" / "physics" / "").string();
-#define VELORA_CONTENT_PHYSICS contentPhysicsFolder
 #include "../tests/physics/multibodycar.h"
 #include "physics/constraintfeedback.h"
 #include "physics/multibodymodel.h"

@@ -32,6 +32,7 @@ function(velora_test folder)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/tests/support")
   target_compile_definitions(${target} PRIVATE
     VELORA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data"
+    VELORA_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content/"
     VELORA_BINARY="$<TARGET_FILE:velora>")
   # One CTest entry per executable: starting a sanitized process per test
   # would cost more than the tests themselves on a small machine.

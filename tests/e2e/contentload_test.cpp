@@ -7,16 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "contentfolder.h"
 #include "programrun.h"
 #include "tempfolder.h"
 
 namespace {
-
-// The repository's content folder, from this file's place in tests/.
-std::string ContentFolder() {
-  const std::string source = __FILE__;
-  return source.substr(0, source.rfind("/tests/")) + "/content";
-}
 
 class ContentLoadTest : public ::testing::Test {
  protected:

@@ -10,16 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "contentfolder.h"
 #include "programrun.h"
 #include "tempfolder.h"
 
 namespace {
-
-// The repository's content folder, from this file's place in tests/.
-std::string ContentFolder() {
-  const std::string source = __FILE__;
-  return source.substr(0, source.rfind("/tests/")) + "/content";
-}
 
 // The sample vehicles as the vehicle list names them.
 constexpr const char* kArvane = "GAMEDATA\\VEHICLES\\MERIDIAN\\ARVANE\\A9GT.VEH";

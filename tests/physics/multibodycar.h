@@ -11,15 +11,8 @@
 #include "physics/rigidbody.h"
 #include "physics/vector3d.h"
 
-// The source tree's content/physics/ folder: from the tests' data folder
-// (tests/physics/data, which need not exist), or given by the includer.
-#ifndef VELORA_CONTENT_PHYSICS
-#define VELORA_CONTENT_PHYSICS                                                                                \
-  (std::string(VELORA_TEST_DATA).substr(0, sizeof(VELORA_TEST_DATA) - 1 - sizeof("tests/physics/data") + 1) + \
-   "content/physics/")
-#endif
-
-inline std::string CarModelPath(const char* fileName) { return std::string(VELORA_CONTENT_PHYSICS) + fileName; }
+// A model file of the source tree's content/physics/ folder.
+inline std::string CarModelPath(const char* fileName) { return std::string(VELORA_CONTENT_DIR) + "physics/" + fileName; }
 
 class CarForces {
  public:

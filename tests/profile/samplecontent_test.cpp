@@ -3,18 +3,13 @@
 
 #include <string>
 
+#include "contentfolder.h"
 #include "contentfixture.h"
 #include "foundation/base/link.h"
 #include "profile/content/seasonraces.h"
 #include "profile/content/treelookups.h"
 
 namespace {
-
-// The repository's content folder, from this file's place in tests/.
-std::string ContentFolder() {
-  const std::string source = __FILE__;
-  return source.substr(0, source.rfind("/tests/")) + "/content/";
-}
 
 class SampleContentTest : public ContentFixture {
  protected:
