@@ -1,20 +1,21 @@
 #pragma once
-// DataTree: the root of a DataNode tree read from brace-structured text files,
-// which remembers from which file each of its top-level entries came, so that
-// the entries of one file can be removed again.
+// DataTree: top of a DataNode hierarchy loaded from text data files. Every
+// top-level entry is tagged with the file it was read from, which lets a
+// whole file's contribution be dropped again later.
 //
-// File format: entries are lines "Name = value" (or a bare "Name", an entry
-// without a value); a "{" opens a block whose entries become children of the
-// entry before it (of the enclosing block's parent when that block has no
-// entry yet), "}" closes it. "//" starts a comment to the end of the
-// line. A line is cut into tokens of at most kMaxToken characters. Unbalanced
-// braces are no error: blocks left open close at the end of the file, and a
-// surplus "}" ends the reading.
+// Text layout read here:
+//   Name = value     an entry with a value
+//   Name             an entry without one
+//   {  ...  }        children of the most recent entry; if the block has not
+//                    seen an entry yet, they go to the block's own parent
+//   // text          ignored up to the end of the line
+// Tokens longer than kMaxToken characters are cut. Mismatched braces are
+// tolerated: open blocks end with the file, and an extra "}" stops reading.
 //
-// Sources: file names as the file stream reports them (escaped), compared
-// without regard to case, numbered in the order of registration; an index is
-// never reused within one tree. Names given to SourceIndex and the removals
-// are escaped the same way, so the name a file was read under finds it.
+// Source tags are the stream's (escaped) file names, matched case-blind and
+// numbered as they are first seen; numbers are not handed out twice in one
+// tree. Lookups and removals escape their argument the same way, so passing
+// the name a file was read with always matches.
 #include <cstdint>
 #include <string_view>
 
@@ -44,8 +45,8 @@ class DataTree final : public DataNode {
   // value are cleaned of surrounding blanks and control characters and of
   // "//" comments; an empty value is not stored. Null for a null name.
   DataNode* AddChild(const char* name, const char* value, const char* sourceName, DataNode* parentNode);
-  // Reads a data file and adds its entries under parentNode (the root when
-  // null). False when the file cannot be opened or is empty.
+  // Loads a data file below parentNode (or the root for null). Fails if the
+  // file cannot be opened or is empty (returns false).
   bool ReadFile(const char* fileName, DataNode* parentNode);
   // Registers the stream's file name as a source unless it is known.
   void RegisterSource(const FileStream& stream);

@@ -1,8 +1,8 @@
 #pragma once
-// SceneList: the tracks that the loaded mod offers. A track is a scene file
-// (".scn") below the configuration's tracks folder with its track database
-// (".gdb") beside it; scanning reads every track database into the global
-// data tree under "SeasonRaces" and orders the tracks for the menus.
+// SceneList: which tracks the player can pick in the current mod. Each entry
+// pairs a ".scn" scene found under the configured tracks folder with the
+// ".gdb" database next to it. A scan loads those databases into the global
+// data tree ("SeasonRaces") and sorts the entries the way the menus show them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,14 +25,16 @@ class SceneList {
   static constexpr int kDatabaseChecksumWeight = 0x17;
   static constexpr std::int32_t kNotInSceneOrder = INT32_MAX;
 
-  // Rebuilds the list from the tracks folder, replacing the season races of
-  // the previous scan in the data tree, and orders it. Returns the count.
+  // Throws away the previous scan (entries and their "SeasonRaces" data),
+  // scans the tracks folder again and sorts. Answers how many tracks it found.
   std::int32_t Scan();
 
-  // Writes the current scene into the player file's items (null: the
-  // registered ones, Linked<PlayerFileItems>()): "Scene File" = scenePath + ".SCN",
-  // "Scene Description" = raceKey, "AI Database File" = scenePath + ".AIW".
-  // Nothing without a current scene.
+  // Copies the current scene's paths into `settings` (null means the
+  // registered Linked<PlayerFileItems>()):
+  //   "Scene File"        scenePath + ".SCN"
+  //   "Scene Description" raceKey
+  //   "AI Database File"  scenePath + ".AIW"
+  // Does nothing while no scene is current.
   void SetCurrentRacePaths(PlayerFileItems* settings) const;
   // Stores the position as current, unchecked.
   std::int32_t SetCurrent(std::int32_t position) { return current = position; }
@@ -45,8 +47,9 @@ class SceneList {
   std::int32_t IndexOfScene(const char* path) const;
   void SelectByFile(const char* path);
   SceneEntry* EntryForScene(const char* path);
-  // The first scene whose season race's "EventName" equals the name (case
-  // ignored); null when none does. SelectByEventName makes it current.
+  // Looks a scene up by its season race's "EventName" (case-insensitive,
+  // first match wins); null if no scene matches. SelectByEventName also makes
+  // the match current.
   SceneEntry* EntryForEventName(const char* name);
   void SelectByEventName(const char* name);
 
