@@ -31,8 +31,8 @@ class OptionList : public ItemList<OptionItem> {
   // line taken in order.
   void Read(FileStream& stream);
   // Emits the header verbatim if there is one (no newline appended), then
-  // each named item: every one, or when all is false
-  // only those whose value differs from their default (sections always).
+  // each named item: every one, or when all is false only those off their
+  // default (sections are always written).
   // Stops at the first item that cannot be written; true when everything was.
   bool Write(FileStream& stream, const char* header, bool all);
   void ResetAll();
