@@ -1,6 +1,6 @@
 #pragma once
-// Diagnostic log written to "trace.txt" in the log folder; level 3 also
-// writes per-frame markers to "tracedyn.txt".
+// Diagnostic log. Lines go to "trace.txt" (log folder); at level 3 per-frame
+// markers additionally go to "tracedyn.txt".
 //
 // Level 1: errors and noteworthy events. Level 2: plus each life-cycle step
 // ("Entered Game::Init()") and loading progress. Level 3: plus verbose dumps

@@ -45,8 +45,8 @@ class DataTree final : public DataNode {
   // value are cleaned of surrounding blanks and control characters and of
   // "//" comments; an empty value is not stored. Null for a null name.
   DataNode* AddChild(const char* name, const char* value, const char* sourceName, DataNode* parentNode);
-  // Loads a data file below parentNode (or the root for null). Fails if the
-  // file cannot be opened or is empty (returns false).
+  // Loads a data file below parentNode (or the root for null). Returns false
+  // for a missing, unreadable or empty file.
   bool ReadFile(const char* fileName, DataNode* parentNode);
   // Registers the stream's file name as a source unless it is known.
   void RegisterSource(const FileStream& stream);
