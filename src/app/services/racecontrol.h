@@ -9,7 +9,8 @@ class StewardService : public GameModule {
   StewardService() : GameModule("Steward") {}
   using GameModule::GameModule;
   virtual void Update() {}
-  // Every active vehicle's pit crew is placed again (window activated again).
+  // Re-positions the pit crews of all active vehicles; used when the window
+  // regains focus.
   virtual void PlacePitCrewsAgain() {}
 
   // Called around session changes (Game::SetSession, Game::SetSessionPhase).
@@ -25,7 +26,7 @@ class StewardService : public GameModule {
   virtual void WriteDriverResults() {}
   // Releases the held start record; harmless when none is held.
   virtual void DropStartRecord() {}
-  // Clears the flag that race control's own phase handling sets.
+  // Resets the marker race control raises while handling a phase change.
   virtual void ClearPhaseHandlingFlag() {}
   // Brings all track lights in line with the current phase.
   virtual void UpdateTrackLights() {}

@@ -21,7 +21,7 @@ class Random {
   float NextUnit() { return unit[position++ & 0xFFu]; }
   // Entry of `signedUnit` (-1..1) at the position; advances the position.
   float NextSigned() { return signedUnit[position++ & 0xFFu]; }
-  // A well-mixed value that is not reproducible between runs or calls.
+  // Scrambled 32-bit value; do not expect the same sequence twice.
   std::int32_t Next();
   // An approximately standard-normal value; never beyond (16 + 0.5) / sqrt(8).
   float NextGaussian();

@@ -1,14 +1,14 @@
 #pragma once
-// DataTree: top of a DataNode hierarchy loaded from text data files. Every
-// top-level entry is tagged with the file it was read from, which lets a
-// whole file's contribution be dropped again later.
+// DataTree: top of a DataNode hierarchy loaded from text data files. Each
+// top-level entry is tagged with its origin file, so everything one file
+// contributed can be dropped again later.
 //
 // Text layout read here:
 //   Name = value     an entry with a value
 //   Name             an entry without one
 //   {  ...  }        children of the most recent entry; if the block has not
 //                    seen an entry yet, they go to the block's own parent
-//   // text          ignored up to the end of the line
+//   // text          a comment, skipped
 // Tokens longer than kMaxToken characters are cut. Mismatched braces are
 // tolerated: open blocks end with the file, and an extra "}" stops reading.
 //
@@ -40,8 +40,8 @@ class DataTree final : public DataNode {
   DataTree() = default;
   ~DataTree();
 
-  // A new last child of parentNode (taking its source), or of the root when
-  // parentNode is null (with the source SourceIndex(sourceName)). Name and
+  // Appends a child to parentNode, inheriting its source tag; with a null
+  // parentNode it goes under the root, tagged SourceIndex(sourceName). Name and
   // value are cleaned of surrounding blanks and control characters and of
   // "//" comments; an empty value is not stored. Null for a null name.
   DataNode* AddChild(const char* name, const char* value, const char* sourceName, DataNode* parentNode);
@@ -53,20 +53,20 @@ class DataTree final : public DataNode {
   // The index of the source of that name, registered first when unknown; -1
   // for a null name.
   std::int32_t SourceIndex(const char* name);
-  // Deletes every top-level entry that came from the named source; true when
-  // at least one was. (An unknown name gets registered.)
+  // Drops all top-level entries tagged with that source; true if anything was
+  // dropped. Looking up an unknown name registers it as a side effect.
   bool RemoveEntriesFrom(const char* name);
   // RemoveEntriesFrom for every source whose name ends with `ending`; true
   // when any entry was removed.
   bool RemoveEntriesFromEnding(const char* ending);
 
-  // Owned records in the order of registration.
+  // Known sources, owned, oldest first.
   ItemList<SourceName> sources;
   // The index the next registered source receives.
   std::int32_t sourceCount = 0;
 
  private:
-  // The source whose (escaped) name equals `escaped`; null when none.
+  // Source registered under the escaped name, or null.
   SourceName* FindSource(const char* escaped);
   std::int32_t RegisterEscaped(const char* escaped);
   DataNode* AddEntry(std::string_view entryName, std::string_view entryValue, DataNode* under,
@@ -74,5 +74,6 @@ class DataTree final : public DataNode {
   bool RemoveEntriesWithIndex(std::int32_t index);
 };
 
-// The global data tree: the loaded mod's seasons, races, rules and driver files.
+// Process-wide data tree holding the current mod's seasons, races, rules and
+// driver files.
 extern DataTree dataTree;

@@ -14,13 +14,13 @@ class PlayerFileItems;
 // A track that passed the last track filter.
 struct FilteredScene {
   std::int32_t sceneIndex = 0;   // position in entries
-  std::string filterProperties;  // its season race's "Filter Properties"
+  std::string filterProperties;  // "Filter Properties" from the season race
   std::int32_t sceneOrder = 0;   // its position in "SceneOrder"
 };
 
 class SceneList {
  public:
-  // Parameters of the track database checksum, the same on every machine.
+  // Fixed inputs of the track database checksum; peers must use the same.
   static constexpr std::uint8_t kDatabaseChecksumRange = 0x3D;
   static constexpr int kDatabaseChecksumWeight = 0x17;
   static constexpr std::int32_t kNotInSceneOrder = INT32_MAX;
@@ -41,9 +41,8 @@ class SceneList {
   // Makes current the first scene with that race key (case ignored); no
   // change when none has it.
   void SelectByRaceKey(const char* key);
-  // The position of the scene whose file name (without folder and extension)
-  // equals the path's, case ignored; -1 when none does. SelectByFile also
-  // makes it current.
+  // Index of the scene with the same file stem as `path` (case-insensitive),
+  // -1 if there is none. SelectByFile also selects it.
   std::int32_t IndexOfScene(const char* path) const;
   void SelectByFile(const char* path);
   SceneEntry* EntryForScene(const char* path);
@@ -57,7 +56,8 @@ class SceneList {
   // Properties" pass the track filter; returns their number.
   std::int32_t ApplyFilter(const char* trackFilter);
   void SetFilteredCurrent(std::int32_t position);
-  // Makes the position current in `filtered`; its scene, null when invalid.
+  // Selects `position` within `filtered` and returns that scene; null for a
+  // bad position.
   SceneEntry* FilteredEntry(std::int32_t position);
 
   // The FileChecksum of the track database beside the scene file; -1 when it
