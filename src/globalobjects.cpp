@@ -1,7 +1,7 @@
-// The composition root. Every module of the program is one global object,
-// constructed before the program entry runs and destroyed after it returns,
-// in the reverse order. They are members of one record, so their order is the
-// order below. The shell's own objects (Game, OSMan, Config, Trace, the text
+// The composition root. All modules live here as globals: built before the
+// program entry starts, torn down in reverse once it returns. Keeping them
+// as members of a single record pins that order to the order written below.
+// The shell's own objects (Game, OSMan, Config, Trace, the text
 // table) are constant-initialised in their libraries and so exist before all
 // of these. Modules whose subsystem is not built yet are their service's
 // plain form: their steps only trace their entry.

@@ -1,8 +1,8 @@
 #pragma once
-// Automatic start: when the front end has stayed on its main menu page with a
-// still pointer for the configured time, a demonstration chosen in Config.ini
-// ([AUTOLAUNCH] Mode and LaunchTime) starts, such as a quick race the computer
-// drives with changing cameras and music, or a movie page. The menu module
+// Attract mode: if nobody touches the main menu (pointer included) for the
+// configured time, a demo starts. Config.ini's [AUTOLAUNCH] Mode and
+// LaunchTime choose which and when, e.g. an AI-driven quick race with
+// rotating cameras and music, or a movie page. The menu module
 // drives it: Clear before its front-end loop, CheckMainMenu once per pass and
 // once per frame, Finish when a key ends the demonstration. Main thread only;
 // everything it changes goes through the linked modules (Linked<...>()).
@@ -42,8 +42,8 @@ class AutoStart {
   // Values outside the table give kOff.
   void SetMode(std::int32_t mode);
   std::int32_t GetMode() const { return state_.mode; }
-  // Seconds of idle main menu before the start; negative or not-a-number
-  // delays count as 0 (start at the first idle check).
+  // Idle time in seconds before the demo; negative or NaN means 0, i.e. the
+  // first idle check already launches it.
   void SetLaunchDelay(float seconds);
   float GetLaunchDelay() const { return state_.launchDelay; }
   void SetServerAddress(const char* address);
@@ -57,8 +57,8 @@ class AutoStart {
   bool GetReplayCycle() const { return state_.cycleReplays; }
 
   bool IsActive() const { return state_.active; }
-  // Active in the quick-race or replay mode: the replay recorder does not
-  // record and the heads-up display hides its panels.
+  // True while a quick-race or replay demo runs; the replay recorder then
+  // stays idle and the HUD panels are hidden.
   bool IsDemoRunning() const;
   float IdleTime() const { return state_.idleTime; }
 

@@ -96,8 +96,8 @@ void InterpolateMotion(float t, const VehicleMessage& b, const VehicleMessage& a
   const Vector3 pa = VSM::UnpackWorldPosition(VSM::GetPackedPosition(a, VSM::kMotionPosition));
   VSM::SetPackedPosition(result, VSM::kMotionPosition, VSM::PackWorldPosition(pb * f + pa * e));
 
-  // The turn over the whole interval is predicted with the mean angular
-  // velocity; what remains to a's orientation is blended in the body frame.
+  // Predict the interval's rotation from the average angular velocity, then
+  // blend the leftover difference to a's orientation in body coordinates.
   const Vector3 wb = ReadAngular128(b);
   const Vector3 wa = ReadAngular128(a);
   const Matrix3 mb = MotionOrientation(b);

@@ -1,10 +1,10 @@
 #pragma once
-// CarState: the state of a car that the local physics does not step (a car
-// of another machine, of a replay, or one the commentary follows), kept as
-// the two timed state records around a wanted time. Interpolate blends them
-// (cubic Hermite positions, spherical orientation blends, linear blends of the
-// rest); Correct predicts a record forward along the AI path when no later one
-// exists yet; ClampCarStateToGround keeps the result on or above the terrain.
+// CarState: where a car is when this machine does not simulate it (remote
+// cars, replays, cars the commentary follows). It keeps the two timed state
+// records that bracket the time asked for. Interpolate mixes them: Hermite
+// curve for position, slerp for orientation, straight lerp for everything
+// else. Correct extrapolates along the AI path while no newer record has
+// come in; ClampCarStateToGround stops the result sinking into the terrain.
 //
 // Records are vehicle messages: full vehicle states (types 7-15) or motion
 // records (the other types; see VehicleStateMessage). What the records need
@@ -56,8 +56,7 @@ class CarState {
   // Replays: the oldest record after the wanted time; network cars: the
   // current full state. Empty while its time is +1e38.
   VehicleMessage after;
-  // The newest record at or before the wanted time; empty while its time is
-  // -1e38.
+  // Latest record not after the wanted time; a time of -1e38 marks it unset.
   VehicleMessage before;
 };
 
@@ -66,8 +65,8 @@ class CarState {
 // track's edges.
 void ClampCarStateToGround(VehicleMessage& record, float clearance);
 
-// The point at t of the cubic through p0 with velocity d0 at t0 and p1 with
-// velocity d1 at t1; a straight blend when t1 = t0.
+// Hermite cubic evaluated at t: passes p0 at t0 with slope d0 and p1 at t1
+// with slope d1. Falls back to a linear mix if t0 == t1.
 void HermitePoint(const Vector3& p0, const Vector3& d0, const Vector3& p1, const Vector3& d1, float t0, float t1,
                   float t, Vector3& out);
 

@@ -43,7 +43,7 @@ struct PathWaypoint {
 
 // The slot values the car state reads.
 struct CarStateSlot {
-  // -1 empty, 0 local player, 1 AI, 2 remote, 3 replay.
+  // Who drives: -1 nobody (empty slot), 0 local player, 1 AI, 2 remote, 3 replay.
   std::int32_t controlKind = -1;
   // Set: a remote car is not held inside the track's edges.
   bool freeOfEdges = false;

@@ -193,11 +193,11 @@ std::size_t BareCommentStart(std::string_view value) {
 
 // The text value of the key on a Config.ini line, taken from the line as it
 // was read, so that a bare value keeps its case (Save writes values bare).
-// The key is the text before the first "=" (leading blanks skipped, case
-// ignored). A value that begins with a double quote is the text after the
-// leading quotes up to the next one; a bare value runs to its comment or the
-// line end, without trailing blanks. False when the key differs or the value
-// is empty. VideoGUID and Version are cut at their first comma.
+// The key runs up to the first "=" (leading blanks skipped, matched
+// case-insensitively). A quoted value is what follows the opening quotes up
+// to the next quote; an unquoted one runs to the comment or end of line,
+// trailing blanks trimmed. Returns false for another key or an empty value.
+// VideoGUID and Version stop at their first comma.
 bool ReadText(std::string_view raw, const char* key, std::string& out, bool cutAtComma) {
   constexpr std::string_view kBlanks = " \t\v\f\r\n";
   raw.remove_prefix(std::min(raw.find_first_not_of(kBlanks), raw.size()));

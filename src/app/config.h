@@ -52,9 +52,9 @@ class Config {
   // Writes the kept refusal of a "config=" value to the trace, once; the
   // program entry calls it as soon as the trace log is open.
   void TraceCommandLine();
-  // Reads path (null: fileName), creating it with the current values first
-  // when it cannot be opened. Applies the per-user rule first. False when the
-  // file can neither be created nor read after creation.
+  // Loads path (fileName if null) after applying the per-user rule. A file
+  // that will not open is first written out from the current values. Returns
+  // false only if that write fails or the new file still cannot be read.
   bool Load(const char* path = nullptr);
   // Writes every member in the file layout to path (null: fileName), safely:
   // the old file stays unless the new one was written completely. False when
@@ -107,7 +107,7 @@ class Config {
   bool UserDataFolder(std::string& out) const;
   // When InstallFrom is set, puts it in front of path and returns true.
   bool PrefixWithInstallFrom(std::string& path) const;
-  // The anti-aliasing flag the video manager passes to the device for FSAA.
+  // FSAA setting as the video manager hands it to the graphics device.
   std::int32_t FsaaFlag() const;
 
   void SetWritableTest(WritableTest test);

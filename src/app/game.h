@@ -40,7 +40,7 @@ class Game : public RootBase {
   // Returns 0 when the menus chose to quit, 1 when a step failed.
   int RunMainLoop();
 
-  // Stores the state and tells the network session whether the game runs.
+  // Changes the state and lets the network session know if play is on.
   void SetState(std::int32_t newState);
   // Clearing the pause also removes the "PAUSED" console message.
   void SetPaused(bool pause);
@@ -68,7 +68,7 @@ class Game : public RootBase {
   bool IsSessionSkipped();
 
   std::int32_t state = kEnter;
-  // 3 offline or hosting, 2 joined as a client; bit 0 marks the authority for race control.
+  // 3 = offline or host, 2 = client. Bit 0 set means this machine rules the race.
   std::int32_t networkRole = 3;
   std::int32_t sessionType = 1;
   std::int32_t sessionPhase = 0;

@@ -1,13 +1,18 @@
 #pragma once
-// The life-cycle steps every game module has: Enter (once, at program start),
-// Setup (each pass through the front-end menus), Init (load a session),
-// Restart (start or restart it), Post (end the session) and Exit (once, at
-// program end); most modules also have a per-frame step of their own. Enter, Setup, Init and Restart return 0 to
-// go on and non-zero to stop; the results of the others are not looked at.
+// Base of every game module. The program drives all modules through the same
+// steps, in this order over a run:
+//   Enter   - program start, once
+//   Setup   - every time the player comes back to the menus
+//   Init    - a session is about to be loaded
+//   Restart - the session (re)starts
+//   Post    - the session is over
+//   Exit    - program end, once
+// Many modules add a step of their own that runs every frame. Enter, Setup,
+// Init and Restart answer 0 to carry on; any other value stops the sequence.
+// Post and Exit report nothing.
 //
-// Each step writes "Entered <class>::<step>()" at trace level 2. A module
-// whose subsystem has not filled in a step keeps this default, which only
-// traces its entry and goes on.
+// The defaults here do no work: they write "Entered <class>::<step>()" at
+// trace level 2 and answer 0, so a subsystem only overrides what it needs.
 #include "foundation/containers/rootbase.h"
 
 class GameModule : public RootBase {

@@ -7,8 +7,8 @@ struct Scene;
 struct SceneMaterial;
 struct MaterialLibrary;
 
-// The engine's global material library when a scene is given or the video
-// manager has one loaded; null otherwise.
+// Global material library, available once a scene exists (passed in or held
+// by the video manager); null without one.
 MaterialLibrary* MaterialLibraryFor(const Scene* scene);
 
 // Puts the first of tex0, tex1, tex2 (each when given) that loads into the
@@ -18,7 +18,7 @@ int AdjustMaterialTextures(const char* materialName, std::int32_t stage, const c
                            const char* tex2, bool renameMaterial, const Scene* scene);
 
 // Sets the stage's texture to the file (looked up in the file's own folder
-// and the scene's lists only); with renameMaterial the material takes the
-// file's name without folder and extension, in upper case. 0 when it was
-// replaced, 1 when not (the material keeps its texture).
+// and the scene's lists only). renameMaterial also renames the material to
+// the file's bare stem in capitals. Returns 0 on a swap; 1 otherwise, with
+// the old texture kept.
 int ReplaceMaterialTexture(SceneMaterial* material, std::int32_t stage, const char* textureFile, bool renameMaterial);

@@ -1,7 +1,7 @@
 #pragma once
-// MultiplayerOptions: the host and network settings of the current profile,
-// kept in "Multiplayer.ini" in the profile's folder, and the driving-aid
-// levels that a server allows its clients.
+// MultiplayerOptions: the current profile's hosting and network settings
+// (stored as "Multiplayer.ini" next to the player file) plus the
+// driving-aid limits a server imposes on its clients.
 //
 // The three passwords ("SuperAdminPassword", "Admin Password", "Join
 // Password") are secrets: plain in memory, protected in the file, never
@@ -41,9 +41,9 @@ class MultiplayerOptions {
   // per path, see ReadIfNewPath), otherwise creates it with every option at
   // its default. -1 for a null folder or when a new file cannot be written.
   int Open(const char* folder);
-  // path = folder + "Multiplayer.ini", every option back to its default, and
-  // the file written; the path counts as the one read last. -1 for a null
-  // folder or when the file cannot be written.
+  // Resets every option to its default and writes folder + "Multiplayer.ini",
+  // remembering that path as lastReadPath. -1 for a null folder or a failed
+  // write.
   int CreateDefault(const char* folder);
   // Reads the file at path unless it is the path read last (exact
   // comparison). A file that cannot be opened leaves every option as it was.
@@ -71,7 +71,7 @@ class MultiplayerOptions {
   OptionList items;
   // The "Multiplayer.ini" path in use; empty before the first Open.
   std::string path;
-  // The path that was read last; empty at start.
+  // Most recently loaded file; empty until something is loaded.
   std::string lastReadPath;
   // A master player file's values are the defaults: write only what differs.
   bool masterApplied = false;
@@ -117,9 +117,9 @@ class MultiplayerOptions {
   BoolOption autoExit;
   BoolOption gridBeamAutoLogin;
 
-  // The driving-aid levels the server allows (aid numbers 0 Traction Control
-  // to 13 Forced Driving View); zero at program start, written from the
-  // server's permission word.
+  // Highest level the server permits for each aid, indexed 0 (Traction
+  // Control) .. 13 (Forced Driving View). All 0 until the server's permission
+  // word is decoded into it.
   std::array<std::int32_t, kAidCount> allowedAidLevels{};
 
   // Section "Multiplayer Server Options".

@@ -14,7 +14,7 @@ class OSMan : public RootBase {
  public:
   OSMan() = default;
 
-  // 0 to go on; 1 when another instance runs (after telling the user).
+  // Returns 0 normally; 1 if the program is already running (the user is told).
   int Enter();
   // Restores the screensaver and gives up the single-instance lock.
   void Exit();

@@ -1,6 +1,6 @@
 #pragma once
-// The program entry: prepares the process, hands the command line to the
-// modules that take switches from it and runs the game's main loop.
+// Program entry: sets up the process, lets each module pick its switches
+// off the command line, then runs the main game loop.
 #include <cstdint>
 #include <string>
 

@@ -1,9 +1,9 @@
 #pragma once
-// ScreenObject: a flat rectangle drawn over the 3-D picture: a picture from a
-// texture file (or a quad in its vertex colour) with optional texts in a
-// screen font, placed in pixels or in fractions of the screen relative to one
-// of nine anchor points (ScreenAnchor). Its polygon and texture reference are
-// the scene engine's and are released with the object.
+// ScreenObject: a 2-D overlay on top of the rendered scene. It shows a
+// texture (or a plain quad in its vertex colour) and any number of texts in
+// a screen font. Position is in pixels or screen fractions, measured from one
+// of the nine ScreenAnchor points. The scene engine owns its polygon and
+// texture handle; both are given back when the object is destroyed.
 #include <cstdint>
 #include <string>
 
@@ -45,8 +45,8 @@ class ScreenObject {
   // Draws the polygon into target (null: the default overlay view).
   void Show(View* target);
 
-  // Stores z and places the top-left corner by the anchor from (x, y) plus
-  // the screen offset; an anchor outside 0-8 leaves x and y as they were.
+  // Keeps z; computes the top-left corner from (x, y), the anchor and the
+  // screen offset. Anchors other than 0..8 leave x and y untouched.
   void SetPosition(std::int32_t px, std::int32_t py, std::int32_t pz, int anchor);
   void SetPositionRel(float fx, float fy, float fz, int anchor);
   // The top-left corner stays where it is.

@@ -36,8 +36,8 @@ bool AnchorTopLeft(int anchor, T x, T y, T w, T h, T& outX, T& outY) {
   return true;
 }
 
-// The anchor rule in pixels and in fractions of the screen; both then add
-// the screen offset (in fractions: divided by the screen's size). For an
+// Anchor placement, once in pixels and once in screen fractions; both add
+// the screen offset afterwards (scaled by the screen size for fractions). For an
 // anchor outside 0-8 only the offset is added to what the outputs held.
 void AnchorPixels(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, int anchor, std::int32_t& outX,
                   std::int32_t& outY);
@@ -49,8 +49,8 @@ void MeasureScreenText(const char* fontName, const char* text, std::int32_t* wid
                        float sy);
 // Draws the text anchored at (fx, fy), fractions of the screen, in the colour
 // (ARGB) and at the scale, into target (null: the default overlay view).
-// Nothing when the font name or the text is missing or the font is not
-// loaded; the font's colour and scale are restored afterwards.
+// Does nothing without a font name, a text or a loaded font. The font's own
+// colour and scale are put back when done.
 void DrawScreenText(const char* fontName, const char* text, float fx, float fy, std::uint32_t colour, int anchor,
                     float sx, float sy, View* target);
 // DrawScreenText at a pixel position of the target (of the screen without one).

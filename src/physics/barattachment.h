@@ -13,7 +13,7 @@ struct BarAttachment {
   // 1 on the bar's positive body, 0 on its negative body.
   std::uint8_t side = 0;
   double restLength = 0.0;
-  // Unit vector from the bar's negative end to its positive end, refreshed by
-  // the bar before every solve.
+  // Bar direction (negative end towards positive end, unit length); the bar
+  // updates it ahead of each solve.
   Vector3d worldDirection;
 };

@@ -12,10 +12,9 @@ struct BoundingNode {
   static constexpr int kMaxLeafPieces = 3;
 
   std::uint8_t orientation = 0;  // index into BoundingOrientations
-  std::uint8_t pieceCount = 0;   // pieces of a leaf; 0 for an inner node
-  // For a leaf the kinds of its pieces, kKindBits each, the first piece in
-  // the lowest bits; 0 for an inner node. A node is a leaf exactly when this
-  // is not 0.
+  std::uint8_t pieceCount = 0;   // leaf: how many pieces; inner: 0
+  // Leaf: piece kinds packed kKindBits apiece, piece 0 in the low bits.
+  // Inner: 0. Non-zero here is what makes a node a leaf.
   std::uint16_t kinds = 0;
   float radius = 0.0f;
   Vector3 centre;       // of both the box and the sphere

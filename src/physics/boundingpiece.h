@@ -41,8 +41,8 @@ struct BoundingPiece {
   // Chains the pieces in array order and returns the first (null for none).
   static BoundingPiece* Link(std::span<BoundingPiece> pieces);
 
-  // key = the sphere's centre . axis; min and max = the smallest and largest
-  // projection of the corners (triangle) or end points (segment). Other kinds
+  // key = sphere centre . axis; min/max bound the projections of the
+  // triangle's corners or the segment's ends onto axis. Other kinds
   // have no extent: min = max = key.
   void Project(const Vector3d& axis, double& min, double& key, double& max) const;
 };

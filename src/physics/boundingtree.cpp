@@ -362,10 +362,11 @@ BoundingTree::LeafPiece BoundingTree::Piece(const BoundingNode& leaf, int index)
   return out;
 }
 
-// One search of two placed trees. Node pairs are tested in A's frame; a
-// leaf's pieces are brought into the frame of the subtree they are tested
-// against; contacts are computed in world coordinates, each piece placed by
-// its own tree's placement, so that they do not depend on which tree is A.
+// A single query between two positioned trees. Node-versus-node tests run in
+// A's frame, and leaf pieces are moved into the frame of the subtree they
+// meet. Contact points, however, are worked out in world space with each
+// piece moved by its own tree's pose, so swapping A and B gives the same
+// contacts.
 class BoundingTree::Search {
  public:
   Search(TreeContacts& contacts, const BoundingTree& a, const BoundingTree& b)
@@ -586,9 +587,9 @@ class BoundingTree::Search {
     }
   }
 
-  // The node's sphere against the triangle's plane, then the separating-axis
-  // test of triangle and box: the triangle's normal, the box's axes and the
-  // nine cross products of the triangle's edges with the box's axes.
+  // Cheap reject first (node sphere vs. triangle plane), then separating
+  // axes: triangle normal, the three box axes, and the 3x3 edge-by-axis
+  // cross products.
   bool TriangleMissesBox(const Triangle& tri, const Box& box) const {
     const Vector3d normal = Cross(tri.p1 - tri.p0, tri.p2 - tri.p0);
     const double normalLength = normal.Length();
@@ -623,9 +624,8 @@ class BoundingTree::Search {
     return false;
   }
 
-  // The node's sphere against the segment's nearest point, then the
-  // separating-axis test of segment and box: the box's axes and the cross
-  // products of the segment's direction with them.
+  // Cheap reject first (node sphere vs. closest point on the segment), then
+  // separating axes: the box axes and segment direction x each box axis.
   bool SegmentMissesBox(const BoundingSegment& segment, const Box& box) const {
     const Vector3d direction = segment.end - segment.start;
     const Vector3d toCentre = box.centre - segment.start;

@@ -1,14 +1,13 @@
 #pragma once
-// A tree of bounding volumes over triangles and line segments, and the search
-// of two placed trees for the places where a segment of one passes through a
-// triangle of the other.
+// Bounding-volume hierarchy over triangles and line segments, with a query
+// that finds where segments of one posed tree cross triangles of another.
 //
 // Every node holds an oriented box (one of the fixed BoundingOrientations)
 // and a sphere, in single precision; inner nodes have two adjacent children.
-// The volumes only prune the search: contacts come from exact tests in double
-// precision, so the tree's shape decides the order in which contacts are
-// found (and so, beyond TreeContacts::kMaxContacts, which of them are kept),
-// never which contacts exist.
+// Volumes just cut work; every contact is confirmed by an exact double
+// precision test. Tree shape therefore only affects the order contacts show
+// up in (and, once TreeContacts::kMaxContacts is reached, which survive),
+// not the set of contacts.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -51,8 +50,8 @@ class BoundingTree {
 
   // Fills contacts anew with the places where a segment of either tree passes
   // through a triangle of the other, from the triangle's front (the side from
-  // which its corners appear clockwise) to its back, each piece placed by its
-  // own tree's placement. At most TreeContacts::kMaxContacts are kept; an
+  // which its corners appear clockwise) to its back; every piece is posed by
+  // its own tree's transform. At most TreeContacts::kMaxContacts are kept; an
   // empty tree or a placement that is not finite gives none.
   static void Overlap(TreeContacts& contacts, const BoundingTree& a, const Vector3d& positionA,
                       const Matrix3d& orientationA, const BoundingTree& b, const Vector3d& positionB,
@@ -62,7 +61,7 @@ class BoundingTree {
   class Builder;
   class Search;
 
-  // The piece records of all leaves, in leaf order.
+  // Leaf piece records, concatenated leaf by leaf.
   std::vector<std::byte> data_;
   std::vector<BoundingNode> nodes_;
   std::int32_t triangleCount_ = 0;

@@ -1,11 +1,10 @@
 #pragma once
 // The double-precision 3x3 matrix of the physics core, stored by rows.
 //
-// An orientation R maps body coordinates to world coordinates: a body vector b
-// has the world direction R b, so the columns of R are the body axes in world
-// coordinates. Euler angles (x, y, z), in radians, stand for
-// R = Ry(y) Rx(x) Rz(z), each elementary rotation counter-clockwise seen from
-// the positive end of its axis. A rotation vector's direction is the axis and
+// As an orientation, R takes body vectors to world vectors (world = R b), so
+// its columns are the body axes seen in the world. Euler angles (x, y, z) are
+// radians with R = Ry(y) Rx(x) Rz(z); every single-axis turn is
+// anticlockwise looking down from the axis's positive end. A rotation vector's direction is the axis and
 // its length the angle; Rot(r) is its matrix.
 #include "physics/vector3d.h"
 
@@ -57,8 +56,8 @@ struct Matrix3d {
   void MultiplyTransposed(const Matrix3d& a, const Matrix3d& b);
   // this = transpose(a) b; a or b may be this.
   void TransposeMultiply(const Matrix3d& a, const Matrix3d& b);
-  // this = this Rot(r), the axis taken in the body frame; no change, bit for
-  // bit, when r . r = 0.
+  // this = this Rot(r) with r in body coordinates; r . r = 0 leaves this
+  // exactly as it was.
   void RotateLocal(const Vector3d& r);
   // this = Rot(r) this, the axis taken in the world frame; no change, bit for
   // bit, when r . r = 0.

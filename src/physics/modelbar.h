@@ -1,16 +1,16 @@
 #pragma once
 // A bar of a multibody model: a fixed distance between a point of each body.
-// Its one unknown is the force along the bar's direction on the positive body
-// (the negative body receives the opposite).
+// One unknown: the axial force applied to the positive body; the negative
+// body gets the same force reversed.
 #include "physics/barattachment.h"
 #include "physics/modelconstraint.h"
 #include "physics/vector3d.h"
 
 class ModelBar : public ModelConstraint<BarAttachment> {
  public:
-  // Each attachment's world lever arm from its body; the unit direction from
-  // the negative end to the positive end goes to both attachments. Two ends
-  // that meet give no direction: it is left as it was.
+  // Refreshes both attachments: each gets its world lever arm and both get
+  // the unit vector from negative to positive end. If the ends coincide the
+  // old direction is kept.
   void Update();
   // The rest length of both attachments becomes the present distance between
   // the two ends.

@@ -8,8 +8,8 @@ class RigidBody;
 
 template <typename Attachment>
 struct ModelConstraint {
-  // Flags bit: the constraint's unknowns are forced to zero in every solve
-  // and it does not join its bodies for MultibodyModel::MoveRigidly.
+  // Flags bit for a disabled constraint: its unknowns are pinned to 0 in each
+  // solve, and MultibodyModel::MoveRigidly treats its bodies as unconnected.
   static constexpr std::int32_t kSwitchedOff = 1;
 
   bool IsSwitchedOff() const { return (flags & kSwitchedOff) != 0; }

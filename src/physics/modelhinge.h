@@ -1,8 +1,8 @@
 #pragma once
 // A hinge of a multibody model: the two bodies keep a common axis direction.
-// Its two unknowns are torques about the two cross axes of each side (the
-// positive body receives them, the negative body their opposites about its
-// own cross axes).
+// It solves for two torques, one per axis perpendicular to the hinge. They
+// act on the positive body as solved and, negated, on the negative body
+// about that body's own perpendicular axes.
 #include "physics/hingeattachment.h"
 #include "physics/modelconstraint.h"
 #include "physics/vector3d.h"

@@ -1,7 +1,7 @@
 #pragma once
-// A ball joint of a multibody model: the two bodies share a point. Its three
-// unknowns are the world force at the point on the positive body (the
-// negative body receives the opposite).
+// A ball joint of a multibody model: the two bodies share a point. Three
+// unknowns, the world-space force on the positive body at that point; the
+// negative body gets the reverse.
 #include "physics/jointattachment.h"
 #include "physics/modelconstraint.h"
 #include "physics/vector3d.h"

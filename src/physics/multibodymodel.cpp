@@ -228,7 +228,7 @@ std::int32_t MultibodyModel::Load(std::string_view fileName, std::int32_t filter
 std::string MultibodyModel::ReadModel(TextReader& reader) {
   ConfigLine line;
   std::int32_t bodyCount = 0, jointCount = 0, hingeCount = 0, barCount = 0;
-  // A bar block without "neg" takes the value of the last block that gave it.
+  // "neg" carries over: a bar block that omits it reuses the previous value.
   Vector3d negative;
   auto tooMany = [&] { return Format(kTooManyBodies, bodyCount + 1); };
 

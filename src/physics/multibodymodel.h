@@ -1,18 +1,18 @@
 #pragma once
-// MultibodyModel: rigid bodies joined by ball joints, hinges and bars; the
-// suspension of the local player's car, read from its model file (".pm").
+// MultibodyModel: a set of rigid bodies tied together by ball joints, hinges
+// and bars. It models the local player's suspension, loaded from a ".pm" file.
 //
-// The constraint forces are the unknowns of one symmetric system per solve,
+// Each solve sets up one symmetric system whose unknowns are constraint forces,
 // A lambda = b with A = J M^-1 J^T and b minus the free accelerations of the
 // constraint rows and the feedback of their position and velocity errors
-// (ConstraintFeedback): three unknowns per joint, two per hinge, one per bar.
+// (ConstraintFeedback). Unknowns: joint 3, hinge 2, bar 1.
 // Load numbers them, then binds a PrecomputedModel whose structure matches
 // or sets up the general SparseSymmetricSolver.
 //
 // A step is the explicit midpoint rule: forces, Solve, ApplyConstraintForces,
 // Integrate over half the step (which saves the state); forces again, Solve,
-// ApplyConstraintForces, Reintegrate over the whole step from the saved
-// state, which returns the step fraction; RevertStep undoes the step. Step
+// ApplyConstraintForces, then Reintegrate the full step starting from the
+// saved state (it answers the step fraction); RevertStep rolls back. Step
 // does all of it and never lets a failed solve reach the bodies.
 //
 // Limits: 32 bodies, 128 constraints, 256 unknowns; a model file beyond them
@@ -50,14 +50,14 @@ class MultibodyModel {
   // Destroys every body and constraint and the system (a bound precomputed
   // model's storage is left to it): an empty model.
   void Clear();
-  // Reads the model file through a TextReader keyed with filterKey. 0 when
-  // the model was read; -1 on any failure, with the reason appended to
-  // "pmodel_error.txt" in errorFolder (the working folder when empty) and the
-  // model empty. That file is deleted at the start of every load.
+  // Loads the model via a TextReader using filterKey. Returns 0 on success.
+  // On failure returns -1, leaves the model empty and appends the cause to
+  // "pmodel_error.txt" in errorFolder (working folder if empty); that log is
+  // removed whenever a load begins.
   std::int32_t Load(std::string_view fileName, std::int32_t filterKey, std::string_view errorFolder = {});
 
-  // The first body or named bar whose name equals name without regard to
-  // case, or null; unnamed bars are never found.
+  // Case-insensitive lookup over bodies and named bars, first match wins;
+  // null if none. Bars without a name cannot be found.
   RigidBody* FindBody(std::string_view name);
   ModelBar* FindBar(std::string_view name);
 
@@ -87,10 +87,10 @@ class MultibodyModel {
   // solution. False when the system is singular or the solution is not
   // finite: the solution must not be applied.
   bool Solve();
-  // Turns the solution into forces and torques on the bodies.
+  // Applies the solved constraint values to the bodies as forces and torques.
   void ApplyConstraintForces();
-  // The solution at the attachment's first unknown, negated on the negative
-  // side: the force along the bar, or the joint force's x component.
+  // Solved value of the attachment's first unknown (sign flipped for the
+  // negative side): bar axial force, or x of a joint's force.
   double GetSolvedValue(const JointAttachment& attachment) const;
   double GetSolvedValue(const BarAttachment& attachment) const;
 
@@ -141,8 +141,8 @@ class MultibodyModel {
   bool ForcesAreFinite() const;
 
   std::int32_t unknownCount_ = 0;
-  // The dense system matrix of the general solver and its rows; empty while
-  // a precomputed model is bound.
+  // General solver's dense matrix and row table; unused (empty) when a
+  // PrecomputedModel handles the solve.
   std::vector<double> matrixStorage_;
   std::vector<double*> rowTable_;
   std::vector<double> rightSideStorage_;

@@ -1,23 +1,21 @@
 #pragma once
-// PrecomputedModel: a built-in solver for one fixed coupling structure of a
-// multibody model's constraint system (the three vehicle suspension
-// structures). Its storage is static and holds only the entries that the
-// structure can make non-zero; a loaded model whose structure equals one
-// binds to it and solves through it instead of the general solver, with the
-// same operations in the same order.
+// PrecomputedModel: a hand-laid solver for one known constraint layout, used
+// for the common vehicle suspensions. Its static storage keeps just the slots
+// that layout can fill. When a loaded multibody model has exactly that layout
+// it is bound here and solved through this class rather than the general
+// solver; the arithmetic and its order are identical, only faster.
 //
-// Model 0: a chassis with four independently suspended wheels (40 unknowns).
-// Models 1 and 2: two independently suspended front wheels and a rigid rear
-// axle carrying both rear wheels (34 unknowns; the same bodies and
-// constraints with the unknowns in two different orders).
+// Layout 0: body plus four wheels, each on its own suspension (40 unknowns).
+// Layouts 1 and 2: independent front wheels, rear wheels on one solid axle
+// (34 unknowns; same bodies and constraints, two unknown orderings).
 //
 // Storage: the matrix is one block in which row i holds columns lo(i)..hi(i),
 // lo and hi being the smallest and largest unknown coupled with i; row
 // pointer i, indexed with such a column, reaches its entry. Callers write the
-// lower triangle; the upper triangle is the solver's work area. Every
-// multibody model bound to the same model shares its one matrix, right side
-// and row table, so one model's fill, solve and reading of the solution must
-// be complete before another's begin.
+// lower triangle; the upper triangle is the solver's work area. The matrix,
+// right-hand side and row table are shared by all models bound to the same
+// layout, so finish filling, solving and reading back one model before
+// starting on the next.
 #include <cstdint>
 
 class PrecomputedModel {
@@ -27,18 +25,18 @@ class PrecomputedModel {
 
   // The right side (n values); the solution after Solve.
   virtual double* GetRightSide() = 0;
-  // The first stored value of the matrix block.
+  // Start of the matrix block.
   virtual double* GetStorage() = 0;
   // The n row pointers.
   virtual double** GetRows() = 0;
   virtual bool HasSize(std::int32_t size) const = 0;
-  // True when size is n and, for every two unknowns u < v, entry (u, v) of
+  // True when size is n and, for every pair of unknowns u < v, entry (u, v) of
   // the structure matrix is non-zero (NaN counts as non-zero) exactly when u
   // and v are coupled. Reads only the entries above the diagonal.
   virtual bool FitsStructure(const double* const* structureRows, std::int32_t size) const = 0;
-  // Factorises the matrix in place and replaces the right side by the
-  // solution. False at a pivot that counts as zero or a solution that is not
-  // finite (see SparseSymmetricSolver); the right side is then meaningless.
+  // In-place factorisation, then the solution overwrites the right-hand side.
+  // Returns false on a (near-)zero pivot or a non-finite result, as
+  // SparseSymmetricSolver does; the right-hand side is garbage in that case.
   virtual bool Solve() = 0;
   // Equation k becomes "unknown k = 0"; an index outside 0..n-1 changes
   // nothing.

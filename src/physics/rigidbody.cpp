@@ -389,7 +389,7 @@ void RigidBody::FillHingeRightSide(const Vector3d& angularAcceleration) {
     const Vector3d e = Cross(u1, u2);
     Vector3d g = angularAcceleration + constraintFeedback.velocityGain * w;
     if (a.side != 0) {
-      // The rotation that turns the negative body's hinge axis into this one's.
+      // Rotation aligning the negative body's hinge axis with ours.
       const ModelHinge& hinge = *a.hinge;
       const Vector3d negativeAxis = hinge.negativeBody->orientation.Transform(hinge.negativeAttachment->bodyAxis);
       const Vector3d theta = RotationBetween(negativeAxis, orientation.Transform(a.bodyAxis));

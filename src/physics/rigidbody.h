@@ -1,6 +1,6 @@
 #pragma once
-// The double-precision rigid body of the simulation: the bodies of a
-// multibody model, moving collision objects and loose trackside objects.
+// Double-precision rigid body used throughout the simulation: multibody
+// model parts, moving collision objects, loose trackside objects.
 //
 // The state is in world coordinates. Forces and torques gather in the
 // accumulators between steps. A step is a predictor (Integrate), which saves

@@ -1,9 +1,8 @@
 #pragma once
-// A light rigid body without constraints, integrated by its owner (the
-// special-effects particles). Its state is in world coordinates. The owner
-// copies the velocities into the step velocities before an integration
-// (CopyToPreviousState); without that copy the body keeps moving with the
-// values of the last copy.
+// Lightweight unconstrained rigid body, stepped by whoever owns it (effect
+// particles). All state is in world space. Call CopyToPreviousState before
+// each integration to hand the current velocities to the step; skip it and
+// the body goes on using whatever velocities were copied last time.
 #include "physics/matrix3d.h"
 #include "physics/vector3d.h"
 

@@ -6,8 +6,8 @@
 // non-zero entries, fill-in included, with unknown numbers in 8 bits, so the
 // solver serves at most 256 unknowns.
 //
-// The caller writes the lower triangle (on and below the diagonal) and the
-// right side; the entries above the diagonal are the solver's work area.
+// Callers fill the lower triangle, diagonal included, plus the right-hand
+// side; the solver uses the strictly upper part as scratch.
 // Afterwards the lower triangle holds L D, the upper triangle transpose(L)
 // and the right side the solution.
 #include <cstdint>
@@ -26,9 +26,9 @@ class SparseSymmetricSolver {
   bool Analyse(const double* const* rows, std::int32_t n);
   // Frees the lists.
   void Free();
-  // Factorises the system and replaces the right side by the solution. False
-  // at a pivot that counts as zero or when the solution is not finite; the
-  // right side is then meaningless.
+  // Factorises, then overwrites the right-hand side with the solution.
+  // Returns false on a (near-)zero pivot or a non-finite result, leaving the
+  // right-hand side unusable.
   bool Solve(double* const* rows, double* rightSide, std::int32_t n) const;
 
   // The checks that every factorisation of the system makes, the precomputed

@@ -15,7 +15,7 @@ struct SplitItem {
   BoundingPiece* piece = nullptr;
 };
 
-// +1 when a's key is larger, -1 when smaller, 0 when equal: ascending order.
+// Three-way compare of sort keys for ascending order: +1, -1 or 0.
 // A NaN key counts as larger than every number and equal to another NaN, so
 // that the order stays a strict weak order whatever the geometry.
 std::int32_t CompareSortKey(const SplitItem& a, const SplitItem& b);

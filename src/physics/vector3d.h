@@ -60,13 +60,13 @@ constexpr Vector3d Cross(const Vector3d& a, const Vector3d& b) {
 // Component by component product (a diagonal matrix times a vector).
 constexpr Vector3d Scale(const Vector3d& a, const Vector3d& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
-// Normalises axis in place and sets two unit vectors across it: cross1 =
+// Normalises axis in place and builds two unit vectors perpendicular to it: cross1 =
 // axis x h (h = x axis, or y axis when the axis is within 0.7 of x), cross2 =
 // axis x cross1. A zero or non-finite axis has no frame: all three become
 // zero and the result is false.
 bool BuildPerpendicularFrame(Vector3d& axis, Vector3d& cross1, Vector3d& cross2);
 
-// The rotation vector (axis times angle) that turns unit vector a into unit
-// vector b. Zero for parallel vectors; antiparallel ones whose cross product
+// Rotation vector (axis scaled by angle) carrying unit vector a onto unit
+// vector b. Parallel inputs give zero; opposite ones whose cross product
 // is not exactly zero give an angle of pi.
 Vector3d RotationBetween(const Vector3d& a, const Vector3d& b);

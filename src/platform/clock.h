@@ -14,7 +14,7 @@ std::uint32_t TickMilliseconds();
 // one); only for mixing into random values, never for measuring time.
 std::uint64_t CpuTimestamp();
 
-// Sleeps: a negative value does nothing, 0 gives the rest of the time slice away.
+// Blocks for the given time; negative returns at once, 0 just yields the CPU.
 void SleepMilliseconds(int milliseconds);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// Engine start-up and shutdown, the last-error store and the engine switches.
+// Starting and stopping the engine, recording its last error, and its switches.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,5 +1,5 @@
-// The multibody model file: loading, its error messages, lookups by name and
-// the rigid placement of a loaded car.
+// Suspension model files: what loads, what is refused and with which message,
+// finding parts by name, and moving a loaded car as one rigid piece.
 #include "physics/multibodymodel.h"
 
 #include <gtest/gtest.h>

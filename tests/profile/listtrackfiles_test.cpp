@@ -59,7 +59,7 @@ TEST_F(ListTrackFilesTest, EachMissingFileIsMarkedAndTheImagesDoNotCount) {
   Remove("SKM/Meridian/MeridianGT.skm");
   EXPECT_EQ(Check(), std::make_pair(false, 2));
   Write("SKM/MeridianGT.skm", "");
-  // The archive must lie in the folder that holds the track's folder.
+  // Archives are looked up one level above the track's folder, not inside it.
   std::filesystem::rename(root / Tracks("Ridges/ridge.mas"), root / Tracks("Ridges/KestrelRidge/ridge.mas"));
   EXPECT_EQ(Check(), std::make_pair(false, 2));
   std::filesystem::rename(root / Tracks("Ridges/KestrelRidge/ridge.mas"), root / Tracks("Ridges/ridge.mas"));

@@ -1,8 +1,8 @@
 #pragma once
-// What the life cycle, the player file, the menus, the season, the network
-// session and the replay ask of the content loading: switching the program
-// to a mod and a season, and building and freeing the content lists of the
-// loaded mod. The player profile subsystem implements it (ContentLoader);
+// Content loading as seen by its callers (life cycle, player file, menus,
+// season, network session, replay): pick a mod and season, then build or
+// tear down the lists of what that mod contains. The real implementation is
+// the player profile subsystem's ContentLoader;
 // Game::LoadMod, Game::LoadContent and Game::UnloadContent call it.
 #include "foundation/containers/rootbase.h"
 
@@ -13,12 +13,12 @@ class ContentLoadingService : public RootBase {
   static constexpr int kNoContent = 1;       // the mod has no track or no vehicle: the previous mod stays
   static constexpr int kModUnreadable = -1;  // the mod file cannot be read: the previous mod stays
 
-  // Switches to the mod and season named by the two paths (only their file
-  // names count; a mod without extension gets ".skm"); with saveCareer the
-  // player's career of the previous mod is saved first.
+  // Makes the given mod and season current. Folders in the paths are ignored;
+  // a mod name without an extension is taken as ".skm". If saveCareer is set
+  // the career for the mod being left is written out first.
   virtual int LoadMod(const char* /*modFile*/, const char* /*seasonFile*/, bool /*saveCareer*/) { return kLoaded; }
-  // Builds the content lists of the mod in the data tree: 0 when content was
-  // found, 1 when there is no track or no vehicle.
+  // Fills the data tree with the mod's content lists. Returns 0 on success,
+  // 1 if the mod has no track or no vehicle at all.
   virtual int LoadContent() { return 0; }
   // Frees what LoadContent built.
   virtual void UnloadContent() {}

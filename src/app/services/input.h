@@ -13,14 +13,14 @@ class HWInputService : public GameModule {
   virtual void SetCursor(std::int32_t /*cursor*/) {}
   // Re-creates the force-feedback effects (window activated again).
   virtual void SetupForceFeedback() {}
-  // The pointer: button -1 with action 0 for a move; 0 left, 1 middle,
-  // 2 right with action 1 down and 0 up; 3 the wheel with action +1 or -1.
+  // Mouse: button -1/action 0 = moved; buttons 0/1/2 (left/middle/right)
+  // with action 1 = pressed, 0 = released; button 3 = wheel, action +1 or -1.
   virtual void OnMouseEvent(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*button*/,
                             std::int32_t /*action*/) {}
   // The pointer as OnMouseEvent recorded it: x, y and the states of the left,
   // middle and right buttons.
   virtual std::array<std::int32_t, 5> PointerState() const { return {}; }
-  // The input mode word: bit 0 the driving controls, bit 2 text entry.
+  // Input mode bits: 0 = driving controls active, 2 = typing text.
   virtual std::int32_t GetInputMode() const { return 1; }
   virtual void SetInputMode(std::int32_t /*mode*/) {}
 };

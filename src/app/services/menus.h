@@ -10,8 +10,8 @@ class OptionsService : public GameModule {
   OptionsService() : GameModule("Options") {}
   using GameModule::GameModule;
   virtual void ParseCommandLine(const char* /*text*/) {}
-  // Setup runs the front-end menus until the player starts a session (0) or
-  // quits (1).
+  // Setup stays in the menus until a session is launched (returns 0) or the
+  // player quits (returns 1).
   // Update returns the next game state: 5 go on, 4 restart the session, 6 end it.
   virtual int Update() { return 5; }
   // 1 when it moved past a session that is switched off (Restart runs again).
@@ -22,13 +22,13 @@ class OptionsService : public GameModule {
   // Sets the start request: the front-end loop ends after its pass and the
   // session starts.
   virtual void RequestStart() {}
-  // Leaves the session and returns the front end to the main menu.
+  // Abandons the running session and shows the main menu again.
   virtual void BounceBackToMain(bool /*flag*/) {}
   // The clean-up step after BounceBackToMain: system cursor shown, monitor
   // mode off, career statistics refreshed, music started.
   virtual void CleanUpAfterSession() {}
 
-  bool monitorMode = false;        // the menu pages are shown instead of the race view
+  bool monitorMode = false;        // menus replace the race view on screen
   bool drawUserInterface = false;  // the pages are to be drawn
 };
 
@@ -38,11 +38,11 @@ class AppUIService : public RootBase {
 
   // The user interface the application object runs (its UI manager).
   virtual bool HasUserInterface() const { return false; }
-  // The name of the page on top of the draw stack; null when there is none.
+  // Name of the topmost page being drawn, or null if no page is up.
   virtual const char* GetTopPageName() const { return nullptr; }
   // Shows the named page; 0 when there is no such page.
   virtual int GoToPage(const char* /*name*/, bool /*withHistory*/) { return 0; }
-  // Selects that entry of the in-race display set when it exists.
+  // Switches the in-race display set to that entry; ignored if out of range.
   virtual void SelectDisplaySet(std::int32_t /*entry*/) {}
   // The user interface's cursor shape.
   virtual std::int32_t GetCursor() const { return 0; }

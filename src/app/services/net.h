@@ -17,13 +17,13 @@ class NetCommService : public GameModule {
   virtual void Receive() {}
   virtual void Maintain() {}
   virtual void SendUpdates() {}
-  // The network state update of every active vehicle slot.
+  // Broadcasts the state of each active vehicle slot.
   virtual void SendVehicleUpdates() {}
-  // Host: builds the race starting order and sends it to the clients.
+  // Host only: works out the grid and distributes it to clients.
   virtual void SendStartingOrder() {}
   // Client: sets the places from the host's starting order.
   virtual void ApplyServerStartingOrder() {}
-  // Test day and practice: applies the host's vehicle rules; nothing offline.
+  // In test days and practice, enforces the host's vehicle rules; no-op offline.
   virtual void ApplyServerSetupRules() {}
 };
 

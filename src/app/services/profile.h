@@ -13,7 +13,7 @@ class PlayerFileService : public GameModule {
   // (negative: no sleep; 0: give the rest of the time slice away).
   virtual int ActiveSleepTime() const { return -1; }
   virtual int InactiveSleepTime() const { return 25; }
-  // The noPlayer flag: while non-zero the local player takes no vehicle.
+  // noPlayer: non-zero means the local player sits this session out.
   virtual std::int32_t GetNoPlayer() const { return 0; }
   virtual void SetNoPlayer(std::int32_t /*value*/) {}
   // "Settings Type": the game mode whose settings are current (2 quick race).
@@ -35,7 +35,7 @@ class PlayerFileService : public GameModule {
   virtual SessionSwitches GetSessionSwitches() const { return {}; }
   // "Recon Timer": the formation lap is announced on the message console.
   virtual bool ReconTimerShown() const { return true; }
-  // The career and season results of the ending session.
+  // Books the finishing session into the career and the season standings.
   virtual void RecordSessionResult() {}
   // The session lengths of the current season race.
   virtual void LoadRaceLengths() {}

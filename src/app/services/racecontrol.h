@@ -9,35 +9,36 @@ class StewardService : public GameModule {
   StewardService() : GameModule("Steward") {}
   using GameModule::GameModule;
   virtual void Update() {}
-  // Every active vehicle's pit crew is placed again (window activated again).
+  // Re-positions the pit crews of all active vehicles; used when the window
+  // regains focus.
   virtual void PlacePitCrewsAgain() {}
 
-  // Session changes (Game::SetSession, Game::SetSessionPhase).
-  // Carries each active vehicle's times of the ending session into the fields
-  // from which the next session is ordered.
+  // Called around session changes (Game::SetSession, Game::SetSessionPhase).
+  // Saves the lap times just driven so the next session's grid can be built
+  // from them.
   virtual void PrepareSessionChange() {}
-  // Orders the vehicles for the start (the argument is always -1 here): sets
-  // their start positions and places.
+  // Builds the grid: gives every vehicle a start position and a place.
+  // Callers here always pass -1.
   virtual void OrderVehiclesForStart(std::int32_t /*order*/) {}
-  // Renumbers the active vehicles' places 1..n in the order of their previous places.
+  // Closes gaps in the places: keeps the current order, numbers from 1.
   virtual void RenumberPlaces() {}
-  // Writes the results file of the ending session.
+  // Saves the results of the session that is ending.
   virtual void WriteDriverResults() {}
-  // Frees the start record that race control holds, if any.
+  // Releases the held start record; harmless when none is held.
   virtual void DropStartRecord() {}
-  // Clears the flag that race control's own phase handling sets.
+  // Resets the marker race control raises while handling a phase change.
   virtual void ClearPhaseHandlingFlag() {}
-  // Sets every track light by the session phase.
+  // Brings all track lights in line with the current phase.
   virtual void UpdateTrackLights() {}
-  // 0 standing start, 1 formation lap and standing start, 2 lap behind the
-  // safety car and rolling start, 3 the track's default, 4 fast rolling start.
+  // Start kind: 0 standing; 1 standing after a formation lap; 2 rolling after
+  // a safety-car lap; 3 whatever the track prescribes; 4 rolling at speed.
   virtual std::int32_t StartType() const { return 0; }
 
   // The rules record of vehicle slot 0..103.
   virtual std::int32_t GetStartPosition(std::int32_t /*slot*/) const { return 0; }
   virtual void SetStartPosition(std::int32_t /*slot*/, std::int32_t /*position*/) {}
   virtual void SetPlace(std::int32_t /*slot*/, std::int32_t /*place*/) {}
-  // Sets the per-session timing and position fields to unset.
+  // Marks the slot's session timing and position as not yet known.
   virtual void ResetTiming(std::int32_t /*slot*/) {}
 };
 

@@ -14,7 +14,7 @@ class VidManService : public GameModule {
   using GameModule::GameModule;
   virtual void Update() {}
   virtual void SelectDisplayDriver(int /*driver*/) {}
-  // Applies the frame-rate cap and presents the frame.
+  // Waits out the frame-rate limit, then shows the frame.
   virtual void PresentFrame(bool /*wait*/) {}
   // The session clock in seconds.
   virtual double SessionClock() const { return 0.0; }
@@ -36,7 +36,7 @@ class RenderService : public RootBase {
   virtual void Restart() {}
   virtual void Post() {}
   virtual void DrawFrame() {}
-  virtual void UpdateScene() {}  // brings the scene up to date without drawing
+  virtual void UpdateScene() {}  // advances scene state; draws nothing
 };
 
 // The scene engine's records that flat drawing and the materials reach. The
@@ -53,7 +53,7 @@ struct SceneFont {
   float scaleY = 1.0f;
   std::uint32_t colour = 0xFFFFFFFFu;  // ARGB
   bool blending = true;
-  // A non-zero alpha byte turns blending on.
+  // Blending is enabled whenever alpha is not 0.
   void SetColour(std::uint32_t argb) {
     colour = argb;
     blending = (argb >> 24) != 0;
@@ -88,9 +88,9 @@ struct ScreenPolygon {
 // as records, draws nothing, has no fonts, textures or materials.
 class SceneEngineService : public RootBase {
  public:
-  // The loaded font of that name; null when none.
+  // Looks up a loaded font by name; null if not loaded.
   virtual SceneFont* FindFont(const char* /*name*/) { return nullptr; }
-  // The text's size in pixels at the font's current scale.
+  // Pixel extent of the text using the font's present scale.
   virtual void MeasureString(SceneFont* /*font*/, const char* /*text*/, std::int32_t& width, std::int32_t& height,
                              std::int32_t /*flags*/) {
     width = 0;
@@ -121,9 +121,9 @@ class SceneEngineService : public RootBase {
     return 0;
   }
 
-  // Textures: created from a picture file found along the search paths and
-  // in the open archives (or shared with a loaded one of that name); 0 on
-  // success. ReleaseTexture drops one reference.
+  // Textures: loads an image file located via the search paths and open
+  // archives, or reuses an already loaded texture of the same name. Returns
+  // 0 on success. ReleaseTexture drops one reference.
   virtual int CreateTextureFromFile(SceneTexture** /*out*/, const char* /*fileName*/) { return -1; }
   virtual void ReleaseTexture(SceneTexture* /*texture*/) {}
 

@@ -19,7 +19,7 @@ class DynManService : public GameModule {
   // The active vehicle slots, in slot order: their number and the slot id of entry n.
   virtual std::int32_t ActiveSlotCount() const { return 0; }
   virtual std::int32_t ActiveSlot(std::int32_t /*n*/) const { return -1; }
-  // -1 empty, 0 local player, 1 computer, 2 remote, 3 replay playback.
+  // Driver of the slot: -1 none, 0 local player, 1 AI, 2 remote, 3 replay.
   virtual std::int32_t ControlKind(std::int32_t /*slot*/) const { return -1; }
   // Resets the slot's rules state and, when force is set or the car is not
   // lined up yet, places it on its start spot.

@@ -13,7 +13,7 @@ class SpecialFXService : public GameModule {
 
 class SearchGridService : public RootBase {
  public:
-  virtual void Build() {}  // sizes the collision search grid to the loaded scene
+  virtual void Build() {}  // fits the collision grid to the current scene
   virtual void Clear() {}
 };
 

@@ -2,7 +2,7 @@
 // One open MAS archive (format in masformat.h), and the engine's two archive
 // lists that OpenEngineFile searches after the loose files. The second list
 // holds the archives that a scene file opens while the global lookup switch is
-// off; the scene loader closes them after the scene.
+// off; those are closed again once the scene has loaded.
 //
 // Archives may come from outside (content downloaded from a peer): opening
 // checks the header and every directory entry against the file before
@@ -70,8 +70,7 @@ class MASFile {
   std::unordered_map<std::string, std::int32_t> index_;
 };
 
-// The key an entry is looked up by: the part of the name after its last
-// folder separator, in upper case.
+// Lookup key of an entry: the name's final path component, upper-cased.
 std::string MasEntryKey(std::string_view name);
 
 ItemList<MASFile>& MASFileList(bool second);

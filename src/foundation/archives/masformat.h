@@ -8,8 +8,8 @@
 //   28 + 256 n    data area; entry offsets count from here
 // A directory entry: flags (0x10: the data is a zlib stream), the file name
 // without folder (236 bytes, zero-terminated), the offset of its data in the
-// data area, the file's size, the stored size (bytes in the archive; used for
-// compressed entries) and a reserved value.
+// data area, the original size, the size as stored (what the archive holds;
+// differs for compressed entries) and a reserved value.
 #include <cstdint>
 #include <string>
 

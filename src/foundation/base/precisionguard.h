@@ -1,6 +1,6 @@
 #pragma once
-// The floating-point precision switch around code that needs double-precision
-// intermediate results (the physics steps, the car-state interpolation).
+// Marks code whose intermediates must be computed in double precision, such
+// as physics steps and car-state interpolation.
 //
 // On this platform float and double arithmetic each run in their own
 // precision (SSE2; no x87 precision-control field), so double results already

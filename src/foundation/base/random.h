@@ -1,8 +1,9 @@
 #pragma once
-// The program's random-number source: two tables of 256 pre-drawn numbers that
-// modules step through, a mixing generator for 32-bit values and an
-// approximately normal generator. It holds zeros until the first Fill (the
-// first content load); the tables then stay fixed until the next Fill.
+// Random numbers for the whole program. Most callers walk a shared cursor
+// through two 256-entry tables drawn in advance (one in 0..1, one in -1..1);
+// Next() gives mixed 32-bit values and NextGaussian() a rough bell curve.
+// Everything reads as zero until Fill() runs (first done when content loads),
+// and the tables do not change between two Fill() calls.
 #include <array>
 #include <cstdint>
 
@@ -10,17 +11,17 @@ class Random {
  public:
   constexpr Random() = default;
 
-  // Resets the position and refills both tables from the program's generator
-  // seeded with the tick counter.
+  // Rewinds the cursor and draws both tables afresh, seeding from the tick
+  // counter.
   void Fill();
-  // The same with a chosen seed for the tables and the mixing state.
+  // As above but reproducible: explicit seeds for the tables and for Next().
   void Fill(std::uint32_t tableSeed, std::uint32_t mixSeed);
 
   // Entry of `unit` (0..1) at the position; advances the position.
   float NextUnit() { return unit[position++ & 0xFFu]; }
   // Entry of `signedUnit` (-1..1) at the position; advances the position.
   float NextSigned() { return signedUnit[position++ & 0xFFu]; }
-  // A well-mixed value that is not reproducible between runs or calls.
+  // Scrambled 32-bit value; do not expect the same sequence twice.
   std::int32_t Next();
   // An approximately standard-normal value; never beyond (16 + 0.5) / sqrt(8).
   float NextGaussian();

@@ -1,10 +1,10 @@
 #pragma once
-// The trace log: "trace.txt" in the log folder, and at level 3 the frame
-// markers in "tracedyn.txt".
+// Diagnostic log. Lines go to "trace.txt" (log folder); at level 3 per-frame
+// markers additionally go to "tracedyn.txt".
 //
-// Levels: 1 failures and notable events; 2 adds the life-cycle step entries
-// ("Entered Game::Init()") and loader progress; 3 adds detailed dumps and the
-// frame markers. Callers test the level before building a line; TRACE does.
+// Level 1: errors and noteworthy events. Level 2: plus each life-cycle step
+// ("Entered Game::Init()") and loading progress. Level 3: plus verbose dumps
+// and frame markers. Check the level before formatting a line (TRACE does).
 // Lines may come from several threads: each line (prefix and message) is
 // written and flushed under one lock.
 #include <cstdio>
@@ -43,7 +43,7 @@ class Trace {
   void Close();
 
   int level = 0;
-  // Negative: no time in the prefix; otherwise the time of the last prefix.
+  // Time shown in the latest prefix; negative means prefixes carry no time.
   float logTime = -1.0f;
 
   static constexpr long kFrameFileLimit = 15000;

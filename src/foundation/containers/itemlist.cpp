@@ -4,7 +4,7 @@
 
 namespace {
 
-// Blocks grow with the list: a quarter of the current count, at least 4.
+// Growth step: count / 4 more slots, never fewer than 4.
 constexpr std::int32_t kMinBlock = 4;
 
 }  // namespace

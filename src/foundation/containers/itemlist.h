@@ -60,7 +60,7 @@ class ItemList : public TypedList<ItemListCore, T, Deleter> {
 
   // Merge sort by less(a, b) (strictly less): an entry of the first half is
   // taken only when it is strictly less than the second half's, so equal
-  // entries are not kept in order. Afterwards the cursor is on the first entry.
+  // entries are not kept in order. Leaves the cursor at the first entry.
   template <typename Less>
   void Sort(Less less) {
     this->SortBy(

@@ -3,8 +3,8 @@
 // tail, an entry count, and one iteration cursor inside the list.
 //
 // A list is walked with First and then Next until a null payload comes back.
-// After the last entry the cursor is null and Next keeps returning null; only
-// First restarts the walk. Payloads are compared by identity (pointer
+// Past the end the cursor stays null and Next keeps answering null until
+// First is called again. Payloads are compared by identity (pointer
 // equality); a null payload is never stored. Lists are not copyable: each
 // owns its nodes.
 #include <cstdint>
@@ -34,7 +34,7 @@ class LinkedListBase {
   void* NextPayload();
   void* CurrentPayload() const { return cursor_ != nullptr ? cursor_->payload : nullptr; }
 
-  // Link n counted from 0 at the head; null outside 0..count-1.
+  // The n-th link from the head (0-based); null if n is out of range.
   Link* LinkAt(std::int32_t n) const;
   // The first link holding payload (null when none); *previous receives the
   // link before it (null for the head).

@@ -2,9 +2,9 @@
 // ResourceList: a set of search paths and MAS archives opened together from
 // one text file and closed together again.
 //
-// File: lines of the program's text format; "SearchPath=<folder>" adds the
-// folder to the engine's first search-path list and "MASFile=<archive>"
-// opens the archive into the first archive list, for example
+// File: lines of the program's text format. "SearchPath=<folder>" appends to
+// the engine's primary search paths; "MASFile=<archive>" opens an archive
+// into the primary archive list. Example:
 //   SearchPath=Tracks
 //   MASFile=Tracks\common.mas
 // Other lines are skipped, and so is an archive that does not open. The
@@ -33,10 +33,10 @@ class ResourceList {
   ResourceList& operator=(const ResourceList&) = delete;
   ~ResourceList() { Release(); }
 
-  // Reads the file and adds its search paths and archives. With dataFolder,
-  // relative search paths are also tried below it during the call (the
-  // engine's data folder is set back afterwards). Nothing happens when the
-  // file does not open.
+  // Reads the file and adds its search paths and archives. If dataFolder is
+  // given, relative search paths are resolved against it as well for the
+  // duration of the call (the engine's data folder is restored afterwards).
+  // A file that will not open is ignored.
   void Load(const char* fileName, const char* dataFolder);
   // Removes the search paths and closes the archives that Load added.
   void Release();

@@ -1,7 +1,8 @@
 #pragma once
 
-// The root class of the module objects and of many small classes; its one
-// virtual operation is the destructor.
+// Common base for modules and other polymorphic objects: it only gives them a
+// virtual destructor, so any of them can be owned and deleted through a
+// RootBase pointer.
 class RootBase {
  public:
   virtual ~RootBase() = default;

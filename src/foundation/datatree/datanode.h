@@ -2,8 +2,8 @@
 // DataNode: a node of a named-node tree (a name, an optional value text and
 // ordered children), read from the program's brace-structured data files.
 //
-// A node owns its whole subtree and its texts; children keep the order in
-// which they were added. Nodes are made by DataTree::AddChild and taken out
+// Each node owns its texts and everything below it; children stay in
+// insertion order. Create nodes with DataTree::AddChild; remove them
 // with Unlink or DeleteChildren. Names compare without regard to case.
 #include <cstdint>
 
@@ -22,8 +22,8 @@ class DataNode {
   std::int32_t ChildCount() const;
   // Child n from 0 (n <= 0 gives the first); null past the end.
   DataNode* GetChild(std::int32_t n) const;
-  // The first child named `name` (a child without a name counts as ""); null
-  // for a null name or when there is none.
+  // Earliest child called `name` (nameless children match ""); null if there
+  // is no match or name is null.
   DataNode* FindChild(const char* name) const;
   // The value of FindChild(name): "" when it has none, null without the child.
   const char* GetValue(const char* name) const;
@@ -40,9 +40,9 @@ class DataNode {
   DataNode* nextSibling = nullptr;
   DataNode* firstChild = nullptr;
   String name;
-  // No text when the entry had no value (or an empty one).
+  // Empty for entries written without a value or with an empty one.
   String value;
-  // Index into the root's source table; -1 for none.
+  // Which file the node came from (root's source table index), -1 if unknown.
   std::int32_t source = -1;
   DataNode* previousSibling = nullptr;
 };

@@ -1,20 +1,21 @@
 #pragma once
-// DataTree: the root of a DataNode tree read from brace-structured text files,
-// which remembers from which file each of its top-level entries came, so that
-// the entries of one file can be removed again.
+// DataTree: top of a DataNode hierarchy loaded from text data files. Each
+// top-level entry is tagged with its origin file, so everything one file
+// contributed can be dropped again later.
 //
-// File format: entries are lines "Name = value" (or a bare "Name", an entry
-// without a value); a "{" opens a block whose entries become children of the
-// entry before it (of the enclosing block's parent when that block has no
-// entry yet), "}" closes it. "//" starts a comment to the end of the
-// line. A line is cut into tokens of at most kMaxToken characters. Unbalanced
-// braces are no error: blocks left open close at the end of the file, and a
-// surplus "}" ends the reading.
+// Text layout read here:
+//   Name = value     an entry with a value
+//   Name             an entry without one
+//   {  ...  }        children of the most recent entry; if the block has not
+//                    seen an entry yet, they go to the block's own parent
+//   // text          a comment, skipped
+// Tokens longer than kMaxToken characters are cut. Mismatched braces are
+// tolerated: open blocks end with the file, and an extra "}" stops reading.
 //
-// Sources: file names as the file stream reports them (escaped), compared
-// without regard to case, numbered in the order of registration; an index is
-// never reused within one tree. Names given to SourceIndex and the removals
-// are escaped the same way, so the name a file was read under finds it.
+// Source tags are the stream's (escaped) file names, matched case-blind and
+// numbered as they are first seen; numbers are not handed out twice in one
+// tree. Lookups and removals escape their argument the same way, so passing
+// the name a file was read with always matches.
 #include <cstdint>
 #include <string_view>
 
@@ -39,33 +40,33 @@ class DataTree final : public DataNode {
   DataTree() = default;
   ~DataTree();
 
-  // A new last child of parentNode (taking its source), or of the root when
-  // parentNode is null (with the source SourceIndex(sourceName)). Name and
+  // Appends a child to parentNode, inheriting its source tag; with a null
+  // parentNode it goes under the root, tagged SourceIndex(sourceName). Name and
   // value are cleaned of surrounding blanks and control characters and of
   // "//" comments; an empty value is not stored. Null for a null name.
   DataNode* AddChild(const char* name, const char* value, const char* sourceName, DataNode* parentNode);
-  // Reads a data file and adds its entries under parentNode (the root when
-  // null). False when the file cannot be opened or is empty.
+  // Loads a data file below parentNode (or the root for null). Returns false
+  // for a missing, unreadable or empty file.
   bool ReadFile(const char* fileName, DataNode* parentNode);
   // Registers the stream's file name as a source unless it is known.
   void RegisterSource(const FileStream& stream);
   // The index of the source of that name, registered first when unknown; -1
   // for a null name.
   std::int32_t SourceIndex(const char* name);
-  // Deletes every top-level entry that came from the named source; true when
-  // at least one was. (An unknown name gets registered.)
+  // Drops all top-level entries tagged with that source; true if anything was
+  // dropped. Looking up an unknown name registers it as a side effect.
   bool RemoveEntriesFrom(const char* name);
   // RemoveEntriesFrom for every source whose name ends with `ending`; true
   // when any entry was removed.
   bool RemoveEntriesFromEnding(const char* ending);
 
-  // Owned records in the order of registration.
+  // Known sources, owned, oldest first.
   ItemList<SourceName> sources;
   // The index the next registered source receives.
   std::int32_t sourceCount = 0;
 
  private:
-  // The source whose (escaped) name equals `escaped`; null when none.
+  // Source registered under the escaped name, or null.
   SourceName* FindSource(const char* escaped);
   std::int32_t RegisterEscaped(const char* escaped);
   DataNode* AddEntry(std::string_view entryName, std::string_view entryValue, DataNode* under,
@@ -73,5 +74,6 @@ class DataTree final : public DataNode {
   bool RemoveEntriesWithIndex(std::int32_t index);
 };
 
-// The global data tree: the loaded mod's seasons, races, rules and driver files.
+// Process-wide data tree holding the current mod's seasons, races, rules and
+// driver files.
 extern DataTree dataTree;

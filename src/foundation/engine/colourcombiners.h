@@ -6,14 +6,14 @@
 #include "foundation/engine/scenerecords.h"
 
 // Sets out.a to the luminance 0.3 R + 0.59 G + 0.11 B of the shadowed
-// colour 1 - k (c2 - c1), with c1 the light's first colour (the scene's
-// ambient colour when a scene is given), c2 its second colour and k the
+// colour 1 - k (c2 - c1). c1 is the light's first colour, replaced by the
+// scene ambient if a scene is passed; c2 is its second colour and k the
 // scene's shadow factor (1 without a scene). out.r, g and b are left as they
 // are.
 void ShadowLuminance(const Scene* scene, const Light* light, ColourValue& out);
 
 // Per channel min(1, m1 l1 i1 + e): the material's first colour m1, the
-// light's first colour l1 (the scene's ambient colour when a scene is given)
+// light's first colour l1 (scene ambient instead, if a scene is passed)
 // and first intensity i1, and the material's fourth colour e; out.a is the
 // material's first alpha.
 void CombineMaterialColour1(const Scene* scene, const Light* light, const Material* material, ColourValue& out);

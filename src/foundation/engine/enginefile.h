@@ -4,12 +4,12 @@
 
 #include "foundation/engine/enginefiledata.h"
 
-// The whole file in memory, found in this order: the name as it stands; the
-// folders of the first search-path list (only while the global lookup is on);
-// those of the second list; the archives of the first MAS list (only while the
-// global lookup is on); those of the second. Names compare without regard to
-// case and may have at most 767 characters. An empty or null name gives null
-// without an error. Otherwise null with "Could not locate file %s" (-2) when
-// the file is nowhere, "Error reading file %s" (-1) when a loose file cannot be
-// read whole, or the archive's message when its entry cannot be read.
+// Loads a whole file into memory. Lookup order: the name itself, the primary
+// search paths, the secondary search paths, the primary MAS archives, the
+// secondary MAS archives; the primary lists are skipped while global lookup
+// is off. Matching ignores case; names are limited to 767 characters.
+// A null or empty name quietly yields null. Other failures yield null and set
+// the last error: "Could not locate file %s" (-2) if nothing was found,
+// "Error reading file %s" (-1) if a loose file could not be read in full, or
+// the archive's own error if its entry could not be read.
 std::unique_ptr<EngineFileData> OpenEngineFile(const char* name);

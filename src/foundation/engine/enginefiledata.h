@@ -1,6 +1,6 @@
 #pragma once
-// A whole engine file in memory: the result of OpenEngineFile and of
-// MASFile::Read, read by the scene engine's sequential readers.
+// An engine file loaded completely into memory (from OpenEngineFile or
+// MASFile::Read), consumed front to back by the scene engine's readers.
 #include <cstdint>
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include <string>
 
 struct EngineFolders {
-  // Relative search paths are also tried under it.
+  // Extra base for resolving relative search paths.
   std::string searchBaseFolder;
   // The graphics device writes its screenshots here.
   std::string screenshotFolder;

@@ -18,7 +18,7 @@ class EngineStartParams {
   // The texts hold at most this many characters; longer ones are cut.
   static constexpr std::size_t kTextLimit = 255;
 
-  // Start values A = 0, B = 0, C = 16000, D = 12000; empty texts.
+  // Defaults: A 0, B 0, C 16000, D 12000, all texts empty.
   EngineStartParams() = default;
 
   void Set(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);

@@ -4,19 +4,19 @@
 #include <cstdint>
 
 struct EngineSwitches {
-  // Off while a scene file is read: file lookup and archive opening then use
-  // only the second search-path list and the second archive list.
+  // Cleared during scene-file reading, which restricts file and archive
+  // lookup to the secondary search paths and archives.
   bool globalLookup = true;
   bool videoTextureRefresh = true;
-  // Honour the two per-texture mapping flags of material textures.
+  // Whether material textures' two mapping flags are obeyed.
   bool textureFlagOptions = true;
   bool textureCompression = false;
-  // How many times a texture is halved in both directions on load.
+  // Number of halvings (width and height) applied to textures when loaded.
   std::int32_t textureReduction = 0;
   // 0 the picture file's format, 1 a 16-bit format, 2 a 32-bit format.
   std::int32_t textureCreateMode = 0;
   bool pictureLoading = true;
-  // Group masks of the scene engine's visibility groups.
+  // Visibility group masks for the scene engine.
   std::uint32_t visibilityMasks[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
 
   // The engine start-up's values for every switch but the global lookup.

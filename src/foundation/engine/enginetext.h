@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Copies at most n characters of source and always terminates: destination
-// holds n + 1 characters.
+// strncpy that always terminates: copies up to n characters into a
+// destination of n + 1 bytes.
 void StrCopyBounded(char* destination, const char* source, int n);
 
 // At most limit characters of text (null counts as "").

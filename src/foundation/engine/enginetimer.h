@@ -1,7 +1,7 @@
 #pragma once
-// The engine's timer: real time in seconds, counted with the performance
-// counter (source 1) or the processor time stamp (source 2). It can be stopped
-// and run again, accumulating only its running time, and it gives lap times.
+// Engine stopwatch measuring wall-clock seconds from either the performance
+// counter (source 1) or the CPU time-stamp counter (source 2). Pausing and
+// resuming adds up only the time it ran; it also reports lap times.
 // A timer without a source (secondsPerTick 0) ignores Start, Run and Stop.
 #include <cstdint>
 #include <memory>
@@ -15,8 +15,8 @@ class EngineTimer {
   // of the system information object. The timer then runs from now with a zero
   // total. A source whose rate cannot be had leaves the timer unchanged.
   void SetSource(std::int32_t source);
-  // Reads the counter of the given source (the timer's own when 0): the
-  // performance counter when bit 0 is set, else the time stamp. A performance
+  // Samples a counter: source 0 means this timer's own; bit 0 set selects the
+  // performance counter, otherwise the time stamp is read. A performance
   // counter reading below lastReading is replaced by lastReading, so readings
   // never go back. Stores and returns the value used; outputs may be null.
   std::uint64_t ReadCounter(std::uint32_t* high, std::uint32_t* low, std::int32_t source = 0);
@@ -42,7 +42,7 @@ class EngineTimer {
   void Resume() { Stop(); }
   void Hold() { Restart(); }
 
-  std::int32_t source = 0;  // 0 none, 1 performance counter, 2 processor time stamp
+  std::int32_t source = 0;  // 0 none, 1 performance counter, 2 CPU time stamp
   double secondsPerTick = 0.0;
   double secondsPerHighTick = 0.0;
   std::uint64_t startStamp = 0;
@@ -59,9 +59,9 @@ class EngineTimer {
 
 std::unique_ptr<EngineTimer> CreateEngineTimer(std::int32_t source);
 
-// The engine's two global arrays of three timers each (source 1), whose lap
-// times serve as frame times; the engine start-up creates them unless start
-// flag 0x04 is given, the shutdown frees them.
+// Two global sets of three performance-counter timers; their lap times are
+// used as frame times. Engine start-up makes them (skipped with start flag
+// 0x04) and shutdown deletes them.
 void CreateEngineTimers();
 void FreeEngineTimers();
 // Lap of timer index of the second array; 0 when there is no such timer.

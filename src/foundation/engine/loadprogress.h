@@ -13,7 +13,7 @@ struct LoadProgress {
   float rate = 1.0f;  // calls per second
   std::int32_t expectedSteps = 1;
   std::int32_t stepsDone = 0;
-  // The part of the whole bar that these steps cover.
+  // Share of the full progress bar assigned to these steps.
   float fraction = 1.0f;
   // Throttles the calls; it counts once a callback is installed.
   EngineTimer timer;

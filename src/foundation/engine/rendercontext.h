@@ -10,8 +10,8 @@
 struct RenderContext {
   // Starts as the identity.
   EngineMatrix matrix;
-  // Maps projected coordinates to texture coordinates: rows (0.5, 0, 0, 0),
-  // (0, -0.5, 0, 0), (0, 0, 0, 0), (0, 0, 1, 1), with the flags word 1.
+  // Turns clip-space x, y into texture u, v (half scale, y flipped, z
+  // dropped, w carried into the offset row); the flags word is 1.
   EngineMatrix textureProjection = {
       EngineMatrix::kIdentity,
       {{{0.5f, 0.0f, 0.0f, 0.0f}, {0.0f, -0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 1.0f}}}};

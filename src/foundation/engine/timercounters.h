@@ -2,8 +2,8 @@
 // The counters that the timers read. Source 1, the performance counter, is a
 // monotonic high-resolution tick count with a known frequency; source 2 is the
 // processor's time stamp, whose rate the system information object measures.
-// Tick counts are unsigned 64-bit; a difference d converts to seconds as
-// high(d) x secondsPerHighTick + low(d) x secondsPerTick.
+// Ticks are uint64. To get seconds from a tick difference d, split it into
+// 32-bit halves: high(d) * secondsPerHighTick + low(d) * secondsPerTick.
 #include <cstdint>
 
 std::uint64_t ReadPerformanceCounter();

@@ -6,9 +6,9 @@
 
 // source: a file name when length is -1, else a memory block of length bytes.
 // startWeight: 0-255 (taken modulo 256). capture: when given, holds a byte
-// offset on entry and receives the running sum at that byte. False when the
-// file cannot be opened or read; memory-file names ("?|...") are not read here
-// and give false.
+// offset on entry and receives the running sum at that byte. Returns false if
+// the file will not open or read, and for memory-file names ("?|..."), which
+// this function does not handle.
 bool FileChecksum(const void* source, std::uint8_t rangeParameter, int startWeight, std::int32_t& sum,
                   std::int64_t length = -1, std::int32_t* capture = nullptr);
 

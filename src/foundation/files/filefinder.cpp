@@ -186,8 +186,8 @@ bool FileFinder::LessThan(const FoundFile& a, const FoundFile& b) const {
   }
 }
 
-// Halves split after n / 2 entries; the first half's entry is taken only when
-// it must come strictly first, so equal entries come out second half first.
+// Split at n / 2. On a tie the right half wins: the left entry is emitted
+// only if it is strictly ahead, so equal keys leave right-half-first.
 void FileFinder::MergeSort(std::size_t begin, std::size_t end, std::vector<FoundFile>& scratch) {
   if (end - begin < 2) return;
   const std::size_t middle = begin + (end - begin) / 2;

@@ -1,6 +1,6 @@
 #pragma once
-// Collects a folder's files (optionally with those of its sub-folders) by a
-// wildcard pattern and walks them in a chosen order.
+// Lists the files of a folder (and, on request, its sub-folders) that match a
+// wildcard, then iterates over them in the requested order.
 //
 // Paths are the program's own form: names found below the searched folder are
 // joined with backslashes. Searching never changes the process's working folder.
@@ -26,7 +26,7 @@ class FileFinder {
   // `folder`. With `recurse`, the files of each sub-folder come before those of
   // the folder itself, depth first; within a folder, in listing order (see
   // platform::ListFolder). With `relative`, GetName answers below `folder`.
-  // Afterwards the cursor is on the first entry (none when nothing was found).
+  // Leaves the cursor at the first result, or nowhere if there is none.
   void Search(const char* pattern, bool recurse, const char* folder, bool relative);
   void Reset();
 
@@ -39,7 +39,7 @@ class FileFinder {
   const platform::FolderEntry* CurrentFindData() const;
   // The current entry's folder (as searched, sub-folders joined with
   // backslashes) followed by its name; with relative names, only the part below
-  // the searched folder. Null when there is no current entry. Valid until the
+  // the searched folder. Null with no current entry. The text lives until the
   // next call.
   const char* GetName();
   // The part of GetName's answer after its last backslash.

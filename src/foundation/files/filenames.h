@@ -2,11 +2,11 @@
 // Safe file names made from arbitrary texts, and back.
 //
 // The escaped form is stored on disk and exchanged with peers, so it never
-// changes: an unsafe character becomes "+~" and its code as two lower-case
-// hexadecimal digits ("a*b" -> "a+~2ab"); the first letter of a reserved device
+// changes: an unsafe character turns into "+~" followed by its code in two
+// lower-case hex digits ("a*b" -> "a+~2ab"); the first letter of a reserved device
 // name is escaped the same way ("con.txt" -> "+~63on.txt"); separators, ':' and
-// '.' are safe, so whole paths can be escaped, and a name that is already
-// escaped is not escaped twice.
+// '.' are left alone, so a full path can be escaped in one go, and escaping
+// an escaped name changes nothing.
 //
 // Escaping does not make a name harmless as a path: "..", separators and drive
 // prefixes pass through. Build paths from outside names with JoinFileNameInside.
@@ -29,7 +29,7 @@ bool IsEscapeSequence(std::string_view text);
 
 // Escapes source into destination (a C string of at most capacity bytes with
 // its terminator). Pieces that do not fit are left out and the scan goes on.
-// False only for a null source or destination, or a capacity of 0.
+// Fails (false) only on null pointers or a zero capacity.
 bool EscapeFileName(const char* source, char* destination, std::size_t capacity);
 std::string EscapeFileName(std::string_view name);
 

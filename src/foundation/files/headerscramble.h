@@ -1,7 +1,7 @@
 #pragma once
-// The engine's reversible scramble of a 16-byte file magic, used by the MAS
-// archives and the mesh files: each byte is moved to another place, mixed
-// with a key byte and rotated. ScrambleHeader16 is for the tools that write
+// Reversible obfuscation of the 16-byte magic at the head of MAS archives and
+// mesh files: bytes are permuted, combined with a key byte and bit-rotated.
+// ScrambleHeader16 is for the tools that write
 // such files; UnscrambleHeader16 undoes it.
 #include <cstdint>
 

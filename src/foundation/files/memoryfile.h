@@ -1,7 +1,7 @@
 #pragma once
-// One in-memory file of the MemoryFileStore: data in pages of 4096 bytes, each
-// byte held exclusive-ored with the low eight bits of its own position (the
-// byte at position p is stored as value ^ (p & 0xff)); reading undoes it.
+// A file inside the MemoryFileStore, kept in 4096-byte pages. Bytes are
+// masked with their offset: the one at p is held as value ^ (p & 0xff), and
+// reads reverse that.
 // Sizes and positions are 32-bit: a file never grows past INT32_MAX bytes.
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
-// The program's in-memory files: names that begin with "?|" open one of these
-// whatever back end a FileStream asks for. Files stay in the store after their
-// stream closes, with their data, until they are deleted, reopened for writing
-// (which empties them) or the program ends. A file is held by at most one
-// stream at a time. Names are escaped names, compared without regard to case.
+// Files that live in memory only. A FileStream opening a name that starts
+// with "?|" always lands here, whatever back end it asked for. Closing the
+// stream keeps the file and its bytes; they go away on Remove, on being
+// opened for writing again (truncates) or at program exit. Only one stream
+// may have a given file open. Names are escaped and matched case-blind.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,14 +17,14 @@ class MemoryFileStore {
   MemoryFileStore(const MemoryFileStore&) = delete;
   MemoryFileStore& operator=(const MemoryFileStore&) = delete;
 
-  // The file of that name, set open at position 0; null when there is none
-  // or it is open.
+  // Opens the named file and rewinds it; null if it does not exist or is
+  // already in use.
   MemoryFile* OpenForRead(std::string_view name);
   // The file of that name (created empty when there is none), set open and
   // renamed to the spelling given; with append its data stays and the
   // position goes to its end, else it is emptied. Null when it is open.
   MemoryFile* OpenForWrite(std::string_view name, bool append);
-  // Deletes the first file of that name that is not open; true when one was.
+  // Drops a closed file with this name; false if none was removed.
   bool Remove(std::string_view name);
   // Remove for a raw (unescaped) name: the operation other modules call.
   bool Delete(std::string_view rawName);

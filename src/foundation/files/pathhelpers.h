@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-// The text after the last separator; a separator in the first position does
-// not count, and a path without one is returned whole.
+// File-name part of the path (after the final separator). A leading
+// separator is not treated as one; with none, the whole path comes back.
 const char* PathFileName(const char* path);
 std::string_view PathFileName(std::string_view path);
 
@@ -16,13 +16,13 @@ std::string_view PathFileName(std::string_view path);
 void PathCutFileName(char* path);
 void PathCutFileName(std::string& path);
 
-// In place: ends the text at its last '.' (which may lie in a folder name; the
-// first character does not count); a text without one is unchanged.
+// Truncates at the final '.', even one inside a folder name; a '.' at index 0
+// is ignored. Paths without a dot stay as they are.
 void PathCutExtension(char* path);
 void PathCutExtension(std::string& path);
 
-// Creates every folder along the path, and the whole path as a folder.
-// Existing folders and failures are ignored.
+// mkdir -p: makes each folder along the path, the last part included.
+// Folders that exist already and errors are silently skipped.
 void MakePathFolders(std::string_view path);
 
 // Makes a file writable and deletes it; true when it was deleted. Folders are

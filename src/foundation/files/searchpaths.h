@@ -1,6 +1,6 @@
 #pragma once
-// The engine's two search-path lists, along which engine files and archives
-// are found, and the lookup that opens a file along them.
+// The engine's primary and secondary search-path lists (where engine files
+// and archives are looked for) and the function that opens a file via them.
 //
 // The second list holds the paths of a scene file read while the global lookup
 // switch is off; the scene loader empties it afterwards.
@@ -39,7 +39,7 @@ struct FileCloser {
 using EngineFileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens a regular file for binary reading: the name as it stands, then
-// folder\name for each folder of the first list (only while the global lookup
-// is on), then of the second. A name that would leave a search folder (an
+// folder\name in each primary folder (skipped while global lookup is off),
+// then each secondary one. A name that would leave a search folder (an
 // absolute name, "..") is not tried there. Null when it opens nowhere.
 EngineFileHandle OpenOnSearchPaths(std::string_view name);

@@ -10,7 +10,7 @@ struct KeyQuaternion {
   float w = 1.0f;
 
   // The unit-quaternion rotation matrix (the rows of Quaternion::ToMatrix)
-  // as three rows of four floats whose fourth element is 0.
+  // laid out 3x4 with a zero in the last column.
   void ToMatrix(float (&out)[3][4]) const;
   // out = the blend of q0 and q1 at t by the rule of Quaternion::Slerp; out
   // may be q0 or q1.

@@ -1,11 +1,11 @@
 #pragma once
 // Single-precision 3x3 rotation matrix, stored by rows (m[row][column]),
-// acting on column vectors: v' = M v. An orientation's columns are the body's
-// x, y and z axes in the outer frame, so M maps body to world coordinates and
-// its transpose maps back.
+// applied to column vectors: v' = M v. Used as an orientation, column i is
+// body axis i expressed in the parent frame; M takes body coordinates to
+// world coordinates, M^T the other way.
 //
 // Euler angles are a Vector3 of radians (x, y, z) standing for
-// M = Ry(y) Rx(x) Rz(z), with the right-handed elementary rotations.
+// M = Ry(y) Rx(x) Rz(z), each a right-handed rotation about one axis.
 // A rotation vector points along the axis and is as long as the angle.
 #include "foundation/math/vector3.h"
 
@@ -17,7 +17,7 @@ struct Matrix3 {
   static Matrix3 RotationX(float angle);
   static Matrix3 RotationY(float angle);
   static Matrix3 RotationZ(float angle);
-  // The rotation by |r| about r / |r|; the identity for the zero vector.
+  // Axis-angle: turns |r| radians about r's direction; r = 0 gives identity.
   static Matrix3 FromRotationVector(const Vector3& r);
 
   Matrix3 Transposed() const;
@@ -41,18 +41,18 @@ struct Matrix3 {
   // this = Ry(a) Rz(b).
   void FromTwoAngles(float a, float b);
 
-  // this = this Rx(angle) (Ry, Rz): a turn about the body's own axis; the
-  // new Euler angles go to angles.
+  // this = this Rx(angle) (likewise Ry, Rz): turns about the body's own
+  // axis and writes the resulting Euler angles to `angles`.
   void RotateLocalX(float angle, Vector3& angles);
   void RotateLocalY(float angle, Vector3& angles);
   void RotateLocalZ(float angle, Vector3& angles);
-  // this = this R(r), the axis taken in the body frame; nothing for r = 0.
+  // this = this R(r): r is a body-frame rotation vector; r = 0 is a no-op.
   void RotateLocal(const Vector3& r);
-  // this = R(r) this, the axis taken in the outer frame; nothing for r = 0.
+  // this = R(r) this: r is a world-frame rotation vector; r = 0 is a no-op.
   void RotateWorld(const Vector3& r);
 
-  // An orientation whose negative z axis points along forward and whose y
-  // axis is as close to up as possible. Degenerate inputs fall back to the
+  // Look-at orientation: -z along `forward`, y tilted as near to `up` as
+  // forward allows. Degenerate inputs fall back to the
   // x axis (1, 0, 0) and the y axis (0, 1, 0).
   static void FromForwardUp(const Vector3& forward, const Vector3& up, Matrix3& out);
 

@@ -1,10 +1,9 @@
 #pragma once
-// Single-precision 4x4 transform stored by rows (m[row][column]) and used
-// with row vectors: p' = p M. The translation is the fourth row and the
-// upper-left 3x3 block is the transpose of the corresponding Matrix3. This is
-// the layout of the transforms that the scene engine and the graphics device
-// take. Projections are left-handed (view depth grows along +z, depth 0 at
-// the near plane and 1 at the far plane).
+// 4x4 float matrix, row-major (m[row][column]), applied to row vectors as
+// p' = p M: translation sits in row 3, and the rotation part is the
+// transposed Matrix3. Scene engine and graphics device both expect this form.
+// Projections are left-handed: +z points into the screen, depth runs 0 at
+// the near plane to 1 at the far plane.
 //
 // Every output may be one of the inputs.
 #include "foundation/math/plane.h"
@@ -21,7 +20,7 @@ struct Matrix4 {
     return {{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};
   }
 
-  // out = p M with the implicit fourth component 1.
+  // out = p M, treating p as (x, y, z, 1).
   static void TransformPoint(const Vector3& p, Vector3& out, const Matrix4& M);
   // out = v times the upper-left 3x3 block (no translation).
   static void TransformNormal(const Vector3& v, Vector3& out, const Matrix4& M);
@@ -34,8 +33,8 @@ struct Matrix4 {
   // its block; fourth column (0, 0, 0, 1). The inverse only for a symmetric
   // block: FromTransform inverts any rotation.
   static void TransposedFrame(const EngineMatrix& E, Matrix4& out);
-  // E's matrix = the inverse of T's rotation plus translation: block R
-  // transposed, translation -t R^T. E's flags stay as they were.
+  // Writes the inverse of T into E (rotation R^T, translation -t R^T);
+  // leaves E's flags alone.
   static void FromTransform(EngineMatrix& E, const Transform& T);
   // E = identity with its identity flag set.
   static void SetIdentity(EngineMatrix& E);

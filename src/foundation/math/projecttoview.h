@@ -1,14 +1,13 @@
 #pragma once
-// Projecting a world point into a view, for the labels that the display
-// places over cars.
+// World-to-screen projection, used to position the labels drawn above cars.
 #include "foundation/engine/scenerecords.h"
 #include "foundation/math/transform.h"
 #include "foundation/math/vector3.h"
 
 // The view's projection of a point given in view coordinates (depth z > 0):
-// pixel x = centreX + fX x / z and y = centreY - fY y / z, with fX = (width /
-// 2) / tan(horizontal field of view / 2) and fY alike, each clamped to the
-// view's rectangle.
+// pixel x = centreX + fX x / z and y = centreY - fY y / z, where
+// fX = (width / 2) / tan(hfov / 2) and fY likewise with height and vfov;
+// both results are clamped to the view rectangle.
 void ProjectViewPoint(const View& view, const Vector3& viewPoint, float& pixelX, float& pixelY);
 
 // The point's pixel position in the view (screen: x, y, 0) and its distance

@@ -16,7 +16,7 @@ struct Quaternion {
   static void FromMatrix(const Matrix3& M, Quaternion& out);
   // The rotation matrix of this unit quaternion.
   void ToMatrix(Matrix3& out) const;
-  // The product qy qx qz of the half-angle quaternions of Euler angles.
+  // From Euler angles: qy * qx * qz, each built from half its angle.
   static void FromEuler(const Vector3& angles, Quaternion& out);
   // Through the matrix and Matrix3::ToEuler.
   void ToEuler(Vector3& angles) const;

@@ -1,7 +1,7 @@
 #pragma once
-// Single-precision three-component vector shared by vehicles, cameras, the
-// track world, replays and the network; units are the caller's. Also the
-// float rounding and the fixed-point packing of vectors.
+// Float 3-vector used across the program (vehicles, cameras, world, replays,
+// network); it carries no unit of its own. Also holds the helpers for
+// rounding floats and packing vectors into fixed point.
 #include <cstdint>
 
 struct Vector3 {

@@ -35,12 +35,12 @@ struct VehicleMessage {
   static constexpr int kLocalOnly = 1;
   static constexpr int kForced = 3;
 
-  // Seconds of session time when the record was made.
+  // Session clock (seconds) at which this record was taken.
   float time = 0.0f;
   std::uint32_t header = 0;
-  // Only the first Length() bytes are meaningful.
+  // Bytes past Length() are unused.
   std::array<std::uint8_t, kPayloadSize> payload{};
-  // The machine the record came from (its transport node id).
+  // Transport node id of the sender.
   std::int32_t sourceNode = 0;
 
   // The header word of the given fields; each is cut to its width.

@@ -4,7 +4,7 @@
 struct ClampedFloat {
   float value = 0.0f;
 
-  // A value below low becomes low; otherwise a value above high becomes high.
+  // Pulls the value into [low, high]; the low bound is checked first.
   void Clamp(float low, float high) {
     if (value < low) {
       value = low;

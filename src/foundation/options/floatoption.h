@@ -1,6 +1,6 @@
 #pragma once
-// FloatOption: a 32-bit float setting. Written "%.5f" when the magnitude is
-// at least 0.001 or the value is 0, else "%.10f"; read as atof does. A NaN is
+// FloatOption: a float setting. Saved with "%.5f", or "%.10f" for non-zero
+// values under 0.001 in size; parsed like atof. A NaN is
 // refused (by Set and when read); infinities are clamped into the range.
 #include "foundation/options/rangedoption.h"
 

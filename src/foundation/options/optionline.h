@@ -2,11 +2,10 @@
 // OptionLine: one line of an option file as OptionItem::ReadFrom and
 // OptionList::Read see it.
 //
-// Comment lines (the first two characters "//") and lines that are empty once
-// cut at their first line end are ignored. Of a content line, the key is the
-// text before the first "=" that follows the line's leading run of "="
-// characters, or the whole line when there is no such "="; a line made only of
-// "=" has no key. A line is cut at a zero byte. Lines longer than kMaxLength
+// Lines starting with "//" and lines with nothing before their first line end
+// are skipped. Otherwise the key runs up to the first "=" after any "=" signs
+// the line starts with; with no such "=", the whole line is the key, and a
+// line of nothing but "=" has none. A zero byte ends the line. Lines longer than kMaxLength
 // characters are skipped whole: they count as content without a key, so no
 // piece of one is ever taken for another line.
 #include <cstddef>

@@ -2,11 +2,11 @@
 // OptionList: the option items of one settings file, in declaration order,
 // and the reading and writing of that file.
 //
-// Items declared while a list is current register themselves in it, without
-// the list owning them (they are members of the object that declares them):
-// the declaring object calls SetCurrent(true), declares its items in file
-// order and calls SetCurrent(false). Only one declaration may be under way at
-// a time (main thread).
+// Registration is implicit: any item constructed while a list is current adds
+// itself to it. The list does not own items; they are members of whoever
+// declares them. Usage: SetCurrent(true), declare the items in the order the
+// file lists them, SetCurrent(false). Never nest two such declarations
+// (main thread only).
 #include "foundation/containers/itemlist.h"
 #include "foundation/options/optionitem.h"
 
@@ -30,9 +30,9 @@ class OptionList : public ItemList<OptionItem> {
   // keys, whatever the order of the lines. The stream is left after the last
   // line taken in order.
   void Read(FileStream& stream);
-  // Writes the header text as it is (no line end added) when one is given,
-  // then every item whose name is not empty: all of them, or with all false
-  // only those whose value differs from their default (sections always).
+  // Emits the header verbatim if there is one (no newline appended), then
+  // each named item: every one, or when all is false only those off their
+  // default (sections are always written).
   // Stops at the first item that cannot be written; true when everything was.
   bool Write(FileStream& stream, const char* header, bool all);
   void ResetAll();

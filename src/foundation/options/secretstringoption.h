@@ -3,9 +3,9 @@
 // protected form of platform/secretprotect.h, which only this user on this
 // machine can open. Never traced.
 //
-// Reading takes a protected text back to the plain value, and takes a text
-// that is not in protected form (an older file) as the plain value itself;
-// the next Write protects it. An empty value is written empty.
+// On read, protected text is unsealed to the plain password; anything not in
+// protected form (e.g. from an older file) is taken literally and gets
+// protected on the next Write. An empty password is saved as empty.
 //
 // A protected text that cannot be opened here (another user or machine, a
 // lost key file, damage) is a password that is set but unknown: the value is

@@ -1,6 +1,6 @@
 #pragma once
-// ShortOption: an unsigned 16-bit setting (0 to 65535). A number read from a
-// file keeps only its low 16 bits before the range test.
+// ShortOption: an unsigned 16-bit setting (0 to 65535). Numbers loaded from
+// a file are truncated to 16 bits first, then range-checked.
 #include <cstdint>
 
 #include "foundation/options/rangedoption.h"

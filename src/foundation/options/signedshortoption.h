@@ -1,6 +1,6 @@
 #pragma once
-// SignedShortOption: a signed 16-bit setting (-32768 to 32767). A number read
-// from a file keeps only its low 16 bits before the range test.
+// SignedShortOption: a signed 16-bit setting (-32768 to 32767). Numbers
+// loaded from a file are truncated to 16 bits first, then range-checked.
 #include <cstdint>
 
 #include "foundation/options/rangedoption.h"

@@ -66,7 +66,7 @@ int ParseValues(const char* text, T* values, int count) {
   return read;
 }
 
-// The number of values asked for: the position of the last non-null target.
+// How many values the caller wants: index of the last non-null target + 1.
 template <typename Target>
 int CountAsked(std::span<Target* const> targets) {
   int count = static_cast<int>(targets.size());
@@ -74,7 +74,7 @@ int CountAsked(std::span<Target* const> targets) {
   return count;
 }
 
-// current + read, current * read, current - read or current / read.
+// Applies the operator character (+, *, - or /) to current and read.
 double Combine(char operation, double current, double read) {
   switch (operation) {
     case '+':

@@ -4,13 +4,12 @@
 //
 // The caller reads a line into `line` (TextReader::ReadLine(line, kSize)),
 // calls Normalise, skips the line unless it is content (kContent), and asks
-// the getters for every key the file may hold. Keys compare without regard to
-// case and must be written without blanks before their "=". A getter that
-// does not find its key leaves its targets unchanged, so they keep their
-// defaults. Typed values are a bare number or a parenthesised list, such as
-// (1.5,2.0,0.3); trailing targets may be null, and the number of values asked
-// for is the position of the last non-null target. A getter is true only when
-// all of them were read; the values read before a failure are stored.
+// the getters for every key the file may hold. Key matching ignores case; no
+// blank may sit between a key and its "=". A missing key leaves the targets
+// untouched, so pre-set defaults survive. Numeric values are one number or a
+// list in parentheses like (1.5,2.0,0.3). Targets may be null at the end; the
+// last non-null one sets how many values are wanted. A getter returns true
+// only if it read them all, but stores whatever it read before failing.
 // Non-finite numbers ("nan", "inf") and numbers out of range never read.
 #include <cstdint>
 #include <span>
@@ -40,9 +39,9 @@ class ConfigLine {
   // empty.
   bool FindKey(const char* name);
 
-  // Looks only at the line's first pair: the text after the "=" up to the next
-  // double quote, leading quotes skipped (so "quoted text" yields the text
-  // between the quotes). False when the key differs or the value is empty.
+  // Only the first pair on the line counts. The value runs from after "=" to
+  // the next double quote, with leading quotes skipped, so "quoted text"
+  // gives what is inside. Returns false for another key or an empty value.
   // The text is cut to fit out (its last byte is kept for the zero).
   bool GetString(const char* name, std::span<char> out);
   bool GetString(const char* name, String& out);
@@ -71,9 +70,9 @@ class ConfigLine {
   // whenever the key was found.
   bool GetStringPair(const char* name, std::span<char> out1, std::span<char> out2);
 
-  // Scratch copy of the line that the getters cut into tokens.
+  // Working copy of the line, tokenised in place by the getters.
   char work[kSize] = {};
-  // The value found by the last key lookup (inside `work`); null before one.
+  // Points into `work` at the value of the latest matched key; null until then.
   char* value = nullptr;
   // The text line: filled by the caller, normalised in place.
   char line[kSize] = {};

@@ -1,8 +1,7 @@
 #pragma once
-// The engine's last-error store (one per program). Every engine operation that
-// fails leaves its code and message here and returns the code; the caller reads
-// them with GetError after the failed call. A later successful operation does
-// not clear the store; operations that begin a new object do.
+// Process-wide "last error" of the engine. A failing engine call records a
+// code and message here and returns the same code; callers fetch the details
+// with GetError. Success does not reset it, but starting on a new object does.
 #include <cstdint>
 #include <string>
 

@@ -14,5 +14,5 @@ const char* FormatThousands(std::int32_t n);
 // characters are cut.
 const char* FormatOneDecimal(double value, bool group);
 
-// Sort comparison of two floats for qsort: 1 when a > b, -1 when a < b, else 0.
+// qsort comparator for floats, ascending (1, -1 or 0).
 int CompareFloatsAscending(const void* a, const void* b);

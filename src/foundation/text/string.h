@@ -4,8 +4,8 @@
 //
 // A string either has no text (a null buffer, Capacity() -1) or owns a
 // zero-terminated buffer of Capacity() + 1 bytes. A string without text reads
-// as "" everywhere. The buffer only grows: Capacity() records the largest
-// length held so far. Texts longer than kMaxLength characters are refused.
+// as "" everywhere. Buffers never shrink, so Capacity() is the longest text
+// ever stored. Texts beyond kMaxLength characters are rejected.
 // Copies are deep; a copy of a string without text has no text either.
 #include <cstdint>
 
@@ -27,8 +27,8 @@ class String {
   // text. A negative n counts as 0.
   void Alloc(std::int32_t n);
   // Copies text in; -1 for a null argument (the string stays unchanged), else
-  // 0. The buffer is reused when it is large enough, otherwise replaced by one
-  // of exactly the new length.
+  // 0. Keeps the buffer if the text fits, else allocates one sized exactly
+  // for it.
   int Set(const char* text);
   // As Set; returns the string.
   String& Assign(const char* text);
@@ -36,8 +36,8 @@ class String {
   // replaced by one of exactly the combined length.
   void Append(const char* text);
   // Inserts text before position index; -1 (unchanged) when index < 0, index >
-  // Length() or text is null, else 0. A buffer that is too small grows by
-  // max(length of text, grow) characters.
+  // Length() or text is null, else 0. When the text does not fit, the buffer
+  // gains max(strlen(text), grow) characters.
   int Insert(std::int32_t index, const char* text, std::int32_t grow);
   // Removes the characters from..to-1; -1 (unchanged) unless 0 <= from <= to <=
   // Length(), else 0.
@@ -49,8 +49,8 @@ class String {
   std::int32_t Length() const;
   std::int32_t Capacity() const { return capacity_; }
 
-  // True when a's text sorts before b's, byte by byte as unsigned characters
-  // (a string without text counts as ""). The order of named lists.
+  // Unsigned byte-wise "a < b", treating a missing text as ""; named lists
+  // sort with it.
   static bool LessThan(const String& a, const String& b);
   friend bool operator<(const String& a, const String& b) { return LessThan(a, b); }
 

@@ -1,6 +1,6 @@
 #pragma once
-// TextReader: a FileStream that reads and writes text through an optional
-// cipher filter, and hands out the text line by line.
+// TextReader: FileStream for text, optionally passed through the cipher
+// filter, with line-at-a-time reading.
 //
 // Filter on (always after OpenWrite; for reading when Open is forced or the
 // file's header carries the filter's kind and the caller's key): everything
@@ -25,9 +25,9 @@ class TextReader : public FileStream {
 
   // Closes the file and returns to the state after construction (filter on).
   void Reset() override;
-  // Opens for reading with the filter keyed by `key`. The filter is on when
-  // force is set, or when the file has an engine header whose kind is the
-  // filter's and whose key is `key`; otherwise off. False when the file
+  // Opens for reading with filter key `key`. Deciphering is enabled if force
+  // is set or the file starts with an engine header naming this filter kind
+  // and this key, and disabled otherwise. False when the file
   // cannot be opened.
   bool Open(std::string_view name, int key, bool force);
   // Creates the file (binary mode) with the filter on and keyed by `key`; its
@@ -51,14 +51,14 @@ class TextReader : public FileStream {
   int Read(void* buffer, int count) override;
   // The next line in out (size bytes, at least 3): at most size - 2
   // characters, then a line feed and a zero. A line ending in "\r\n" reads as
-  // one ending in "\n", and a last line without a line feed is a line too. A
-  // longer line comes in pieces, each ended with a line feed. With the filter
+  // one ending in "\n"; a final line with no line feed still counts. Overlong
+  // lines are split into chunks, each given its own line feed. With the filter
   // on, a zero byte ends a line too (deciphering puts one for every line
   // feed); with it off, a zero byte is handed out inside the line, so the
   // line's text ends there. Null at the end of the text or for a size below 3.
   char* ReadLine(char* out, int size) override;
 
-  // Back to the first line after the header, the filter restarted.
+  // Rewinds to just past the header and resets the filter state.
   bool Rewind();
   bool SeekDataStart() override { return Rewind(); }
   // Not available on a text reader: false / -1. (-1 is these operations'

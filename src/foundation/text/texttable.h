@@ -43,12 +43,13 @@ class TextTable {
   // folder counts as ""). Returns the number of entries added, -1 when no
   // dictionary could be opened (the table stays empty).
   int Load(const char* folder, const char* name);
-  // Appends an entry (no sorting; Load sorts once at its end). -1 with nothing
-  // added when key or text is null or empty, or the text equals the key.
+  // Adds an entry at the end, unsorted (Load sorts once when it finishes).
+  // Returns -1 and adds nothing for a null/empty key or text, or a text equal
+  // to its key.
   int Add(const char* key, const char* text);
   // Splits one dictionary line into key and translation (both possibly empty).
-  // -1 for a null line or one that is empty once the comment and the line end
-  // are removed; else 0.
+  // Returns -1 if the line is null or has nothing left after stripping the
+  // comment and line end; otherwise 0.
   static int ParseLine(const char* line, std::string& key, std::string& text);
   // Binary search of the sorted entries (bytes compared as unsigned, case
   // counts). Found: destination gets the translation and 0 is returned; not

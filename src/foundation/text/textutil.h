@@ -5,8 +5,8 @@
 char AsciiToUpper(char c);
 char AsciiToLower(char c);
 
-// The first place in haystack where needle occurs, letters compared without
-// regard to case; null when either is null or empty, or needle does not occur.
+// Case-insensitive strstr: first occurrence of needle in haystack; null if
+// either is null or empty, or there is no match.
 const char* StrIStr(const char* haystack, const char* needle);
 char* StrIStr(char* haystack, const char* needle);
 
@@ -22,9 +22,9 @@ bool StrIEndsWith(const char* text, const char* ending);
 // written to a null destination.
 int StrCopyN(char* destination, const char* source, int n);
 
-// Formats like snprintf into buffer with at most n characters and always
-// writes a terminating zero at position n (buffer holds n + 1 characters, so
-// callers pass its size minus one). Returns snprintf's result: the length of
+// snprintf limited to n characters, with a zero always stored at buffer[n]
+// (so the buffer needs n + 1 bytes and callers pass its size minus one).
+// Returns snprintf's result: the length of
 // the whole formatted text, which is above n when it was cut. A null buffer or
 // a negative n writes nothing and returns -1.
 int FormatBounded(char* buffer, int n, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -1,14 +1,14 @@
 #pragma once
-// Career: the single-player career of the current profile for the loaded
-// mod: money and experience, the vehicles owned with their upgrades, the
+// Career: what the current profile has achieved in the loaded mod's
+// single-player career: money, experience, owned vehicles and upgrades, the
 // career shop with its rules and refusal texts, rewards and fines, lifetime
 // statistics, lap records per track and vehicle class, and the career's
-// seasons. It is reset from the mod's career settings (LoadModSettings),
+// seasons. LoadModSettings resets it to the mod's starting values,
 // filled from the profile's career file (Load) and saved to it (Save).
 //
 // Money and experience change only through AddMoney and AddExperience (the
-// file reader and the starting-vehicle gift set them directly) and never wrap
-// around: they stop at the int32 limits. Every shop check answers with a
+// file reader and the starting-vehicle gift write them directly). Both
+// saturate at the int32 limits instead of wrapping. Every shop check answers with a
 // refusal text and changes nothing on refusal.
 //
 // The career consults its player file (the profile's settings) and, for the
@@ -83,13 +83,13 @@ class Career {
   bool CanInstallUpgrade(const OwnedVehicle& record, const UpgradeType* type, std::int32_t level,
                          std::string& refusal) const;
   bool InstallUpgrade(OwnedVehicle& record, const UpgradeType* type, std::int32_t level);
-  // Whole selections; with testOnly only whether the operation would do
-  // something.
+  // Buys a whole selection at once; testOnly just reports whether anything
+  // would change.
   bool BuyUpgrades(OwnedVehicle& record, const UpgradeSelection& wanted, bool testOnly);
   bool SellUpgrades(OwnedVehicle& record, const UpgradeSelection& wanted, bool testOnly);
   bool InstallUpgrades(OwnedVehicle& record, const UpgradeSelection& wanted, bool testOnly);
 
-  // Rewards and fines; each returns the money gained (or taken).
+  // Rewards and fines; each answers how much money actually changed hands.
   std::int32_t AddReward(float amount);
   std::int32_t ChargeFine(float amount);
   std::int32_t AwardModeReward(const MultiplierGroup& group, float amount);

@@ -1,6 +1,6 @@
-// The career file (".cch"): the career with its owned vehicles, seasons and
-// lap records, saved safely and read back; the gift of starting vehicles to a
-// new career.
+// Reading and (crash-safe) writing of the ".cch" career file with owned
+// vehicles, seasons and lap records; also hands a fresh career its starting
+// vehicles.
 #include <cstring>
 #include <memory>
 #include <string_view>

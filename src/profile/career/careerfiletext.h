@@ -19,8 +19,8 @@ int ReadCareerLine(TextReader& reader, ConfigLine& line);
 bool EndsCareerBlock(int kind);
 
 // The text value of the line's first pair when its key is `key` ("Key=\"text\""
-// or Key=text, cut at a double quote); false when the key differs or the
-// value is empty (out unchanged).
+// or Key=text, cut at a double quote). Returns false, leaving out untouched,
+// for another key or an empty value.
 bool ReadTextValue(ConfigLine& line, const char* key, std::string& out);
 // For a normalised line "<prefix><number>=<value>" (FINISHPOSITION07=3): the
 // number and the value text. False when the line does not have that form or

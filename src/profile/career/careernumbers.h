@@ -1,6 +1,6 @@
 #pragma once
-// Number helpers of the career: money, experience and counters never wrap
-// around (they stop at the int32 limits), and numbers taken from the mod's
+// Arithmetic helpers for the career: money, experience and counters saturate
+// at the int32 limits rather than overflow, and numbers taken from the mod's
 // data tree are finite.
 #include <cstdint>
 

@@ -13,8 +13,8 @@ class TextReader;
 
 class OwnedVehicle {
  public:
-  // A Seat or Mirror value that means "not set" (the cameras use a pair only
-  // when both values are below 5).
+  // Marks a Seat or Mirror value as unset; cameras ignore a pair unless both
+  // values are under 5.
   static constexpr float kNotSet = 10.0f;
 
   // The block after its "[VEHICLE]" line: key lines, then from the line

@@ -1,7 +1,7 @@
 #pragma once
-// The points of a session result, from the points tables of the mod's data
-// tree looked up in the current season race, then the current season, then
-// the global tree: "SeasonScoringInfo" (or "SeasonScoringInfo" plus the race
+// Championship points for session results. Tables are taken from the most
+// specific place that has them (season race, season, then global tree):
+// "SeasonScoringInfo" (or "SeasonScoringInfo" plus the race
 // session's key name, "Race2" and so on), whose n-th child holds the points
 // of place n+1, and "OtherScoringInfo" with "PolePosition", "MostLapsLead",
 // "AnyLapsLead" and "FastestLap". The session is the game's session type and

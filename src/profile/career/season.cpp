@@ -309,7 +309,7 @@ float Season::TeamPoints(const char* team) const {
 std::int32_t Season::TeamPosition(const char* team) const {
   if (team == nullptr) return -1;
   const float points = TeamPoints(team);
-  // The counted participants in the order player, opponent 0, 1, ...
+  // Teams of the whole field: the player's first, then each opponent's.
   std::vector<std::string> teams{Player().GetTeam()};
   for (std::int32_t n = 0; n < CountOpponents(); ++n) teams.push_back(participants[static_cast<std::size_t>(n)].GetTeam());
   std::vector<bool> seen(teams.size(), false);

@@ -1,13 +1,13 @@
 #pragma once
-// Season: one championship of the single-player career: a field of up to
-// 103 computer-driven opponents and the player, the race weekends of the
-// mod's "SceneOrder" and the walk through each weekend's sessions, the
-// results and points, and the championship settings that override the
-// player file's "CHAMP " copies while the season is played.
+// Season: a single-player championship. It owns the grid (the player plus at
+// most 103 AI drivers), steps through the race weekends listed in the mod's
+// "SceneOrder" and each weekend's sessions, keeps results and points, and
+// holds championship settings that take the place of the player file's
+// "CHAMP " values for as long as the season runs.
 //
-// Sessions (RaceSession): 1-4 practice, 5-8 qualifying, 9 warm-up, 10-13
-// races. NextSession moves on; RaceOver keeps one session's results from
-// being recorded twice. Main thread only.
+// RaceSession numbers: practice 1..4, qualifying 5..8, warm-up 9, races
+// 10..13. NextSession advances; RaceOver guards against scoring the same
+// session twice. Main thread only.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -21,9 +21,9 @@ class DataNode;
 class FileStream;
 class TextReader;
 
-// The number of weekends: the children of the "SceneOrder" node found in the
-// current season race, the current season or the global data tree; 0 when
-// there is none.
+// How many weekends the season has: the child count of the nearest
+// "SceneOrder" node, looked for in the current season race, then the
+// season, then the whole data tree; 0 if none exists.
 std::int32_t SeasonRaceCount();
 
 // The global data tree's first "Season" entry whose value is the name (case
@@ -53,8 +53,8 @@ class Season {
   // a missing race falls back to the first existing one. Null when the season
   // has no existing race.
   const SeasonRaceInfo* GetRaceInfo(std::int32_t n);
-  // Loads the mod and the current weekend's race and puts every participant
-  // into its vehicle slot.
+  // Gets the mod and this weekend's track loaded and seats each driver of
+  // the field in a vehicle slot.
   void PrepareRace();
   void NextSession();
   void RecordSessionResult();
@@ -62,14 +62,15 @@ class Season {
 
   // Opponents 0..102 whose Active is set.
   std::int32_t CountOpponents() const;
-  // Participant n for n in 0..102, null otherwise.
+  // Opponent n (valid range 0..102); null outside it.
   SeasonDriver* GetOpponent(std::int32_t n);
   SeasonDriver& Player() { return participants[kPlayer]; }
   const SeasonDriver& Player() const { return participants[kPlayer]; }
   // The points of the player and the counted opponents whose team contains
   // the text (case ignored); 0 for null.
   float TeamPoints(const char* team) const;
-  // 1 + the number of other teams with more points; -1 for null.
+  // Championship rank of the team: one more than the count of teams ahead on
+  // points. -1 for a null name.
   std::int32_t TeamPosition(const char* team) const;
 
   // The championship settings in the order of the player file's mode

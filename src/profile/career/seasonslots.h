@@ -17,7 +17,7 @@ class PlayerFile;
 void SetupSafetyCarSlot();
 
 // Gives the active slots their vehicles: opponents chosen by the generator
-// for the filter (from slot 1 with a local player, else from slot 0; the
+// for the filter (starting at slot 1 if a local player drives, else at 0; the
 // slots keep what they had when fewer could be chosen) and, in slot 0, the
 // profile's "Vehicle File", driven by the local player with the career's
 // upgrades when the career owns that vehicle. A private test day keeps only
@@ -31,6 +31,6 @@ void AssignOpponentsToSlots(PlayerFile& playerFile, const Career* career, const 
 void SetupStartingGrid(const PlayerFile& playerFile);
 
 // The vehicle-list index of the vehicle whose first driver is qualifier n
-// (1..104) of the current season race's "Qualifying" order; 0 when there is
-// no such order, qualifier or vehicle.
+// (1..104) in the current season race's "Qualifying" list; 0 if the list,
+// that qualifier or its vehicle is missing.
 std::int32_t QualifierVehicleIndex(std::int32_t n);

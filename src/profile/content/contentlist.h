@@ -14,9 +14,9 @@ class PlayerFile;
 
 // The items and the current choice.
 struct ChoiceList {
-  // Sets current when 0 <= n < number of names; returns n.
+  // Selects n if it indexes a name (otherwise no change); returns n.
   std::int32_t SetIndex(std::int32_t n);
-  // current = the position of the first name equal to text ignoring case, else 0.
+  // Selects the earliest case-insensitive match of text, or position 0.
   void SelectChoiceByName(const char* text);
   // Name n; "" when there is none.
   const char* ItemText(std::int32_t n) const;
@@ -37,7 +37,7 @@ class ContentList : public ChoiceList {
   virtual std::int32_t Count() const { return static_cast<std::int32_t>(names.size()); }
   // Description n, "" when it has none; null outside the list.
   virtual const char* ItemDescription(std::int32_t n) const;
-  // The text of the item at display position n; null outside the order.
+  // Item text at sorted position n; null if n is out of range.
   virtual const char* SortedItemText(std::int32_t n) const;
   // Chooses item n (what the choice does depends on the list); the plain
   // form is SetIndex.

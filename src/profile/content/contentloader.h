@@ -1,7 +1,7 @@
 #pragma once
-// ContentLoader: switches the program to a mod and a season and builds the
-// content lists of the loaded mod (Game::LoadMod, Game::LoadContent and
-// Game::UnloadContent reach it through ContentLoadingService).
+// ContentLoader: makes a mod and season current and assembles that mod's
+// content lists. Game::LoadMod, Game::LoadContent and Game::UnloadContent
+// call it via ContentLoadingService.
 //
 // A mod is a ".skm" file in the configuration's mods folder (GamesDir). Its
 // entries, the add-on season files ("*.aos" in the mods folder that name
@@ -44,8 +44,8 @@ class ContentLoader final : public ContentLoadingService {
 
   explicit ContentLoader(PlayerFile& profile, Career* profileCareer = nullptr);
 
-  // See ContentLoadingService. The player file's "Game Description" and
-  // "Season" name what is loaded.
+  // See ContentLoadingService. On return the player file's "Game
+  // Description" and "Season" entries say what got loaded.
   int LoadMod(const char* modFile, const char* seasonFile, bool saveCareer) override;
   int LoadContent() override;
   void UnloadContent() override;

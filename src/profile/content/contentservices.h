@@ -22,9 +22,9 @@ class ContentServices {
   // File transfer: every content file that a look-up could not find is
   // offered here. Nothing is fetched by default: false.
   virtual bool RequestMissingFile(const char* /*path*/, bool /*ask*/) { return false; }
-  // File transfer: notes that the session's track files are incomplete.
+  // File transfer: flags that some of the session's track files are missing.
   virtual void MarkTrackFilesMissing() {}
-  // Network session state: 0 when there is no session.
+  // State of the network session; 0 means none.
   virtual int NetworkState() { return 0; }
   // The host's session description; false while not all of it arrived.
   virtual bool QuerySessionInfo(SessionContentInfo& /*info*/) { return false; }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-// Content file names (vehicle and scene files, extension included) longer
-// than this are not listed.
+// Longest vehicle or scene file name (with extension) that gets listed;
+// longer ones are left out.
 constexpr std::size_t kMaxContentFileName = 23;
 
 // Separators of class words: blank, comma, tab and line ends.

@@ -1,11 +1,12 @@
 #pragma once
-// The list of known mods, "KnownSKMs.ini" in the user-data folder: every mod
-// file found the last time, so that a newly installed mod is noticed and can
-// be brought up at the next start.
+// "KnownSKMs.ini" in the user-data folder remembers which mod files existed
+// at the previous run; a mod missing from it is new, and the next start can
+// offer it straight away.
 //
 // File layout: a plain text file (no engine header line) of the line
-// kKnownModsComment, then one mod file name per line as the file finder names
-// it below the mods folder. Readers also take a file with the header line.
+// kKnownModsComment, then one mod file name per line, relative to the mods
+// folder as the file finder reports it. A file that does carry the header
+// line is read as well.
 #include <string>
 #include <vector>
 

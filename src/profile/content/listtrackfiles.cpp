@@ -76,7 +76,7 @@ bool ListTrackFiles() {
     char archive[ConfigLine::kSize];
     if (!line.GetString("MASFile", archive)) continue;
     if (StrIEqual(archive, "cmaps.mas") || StrIEqual(archive, "commonmaps.mas")) continue;
-    // The archive lies in the folder that holds the track's folder.
+    // Archives sit one level up from the track's own folder.
     if (!IsPlainFileName(archive) || FindBelow(info.trackName + "\\..\\" + archive, tracks).empty()) {
       missing(archive, true);
     }

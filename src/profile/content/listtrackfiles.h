@@ -1,5 +1,5 @@
 #pragma once
-// Whether every file that the network session's track needs is present: the
+// Checks that this machine has all files the network session's track uses: the
 // track's AI waypoint, camera, database and scene files and the mod file (its
 // images are looked up too but do not count), and the archives its scene file
 // names. True outside a network session or while the session description has

@@ -20,11 +20,10 @@ class ModList final : public ContentList {
   // Makes item n current (when it exists) and, with load, loads its mod
   // (saving the career of the previous one). Returns n.
   std::int32_t Select(std::int32_t n, bool load) override;
-  // Select of the first item whose file equals `file` ignoring case; traced
-  // when there is none.
+  // Selects the earliest item with that file (case-insensitive); logs a
+  // trace line if none matches.
   void SelectByFile(const char* file, bool load);
-  // The display name of the first item whose file equals `file` exactly;
-  // null when none does.
+  // Display name for the earliest item with exactly that file; null if none.
   const char* NameForFile(const char* file) const;
 
   // The mod file of each item, as found below the mods folder ("sub\a.skm").

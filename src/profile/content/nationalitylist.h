@@ -9,8 +9,8 @@
 inline constexpr std::size_t kNationalityCount = 165;
 extern const std::array<const char*, kNationalityCount> kNationalities;
 
-// The position of the text in the nationality table, compared exactly (case
-// counts); 0 ("Albanian") when it is not there.
+// Index of the text in the nationality table (case-sensitive match); unknown
+// texts map to 0, which is "Albanian".
 std::int32_t NationalityIndex(const char* text);
 
 class NationalityList final : public ContentList {
@@ -18,8 +18,8 @@ class NationalityList final : public ContentList {
   void RebuildWordIndex() override {}
   // The table's texts in table order.
   void Build();
-  // Makes n current when it is a valid position and stores its text as the
-  // profile's "Nationality". Returns n.
+  // For a valid n: selects it and copies its text into the profile's
+  // "Nationality". Always returns n.
   std::int32_t Select(std::int32_t n, bool flag) override;
 };
 

@@ -18,8 +18,8 @@ struct VehicleConfigEntry {
 struct SceneEntry {
   static constexpr std::size_t kMaxRaceKey = 63;
 
-  std::string scenePath;  // the scene file's full path without its extension
-  std::string raceKey;    // the scene file's name without folder and extension
+  std::string scenePath;  // full path of the scene file, extension dropped
+  std::string raceKey;    // bare stem of the scene file
   std::int32_t databaseChecksum = -1;
   std::vector<VehicleConfigEntry> vehicleConfigs;
 };

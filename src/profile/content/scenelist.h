@@ -1,8 +1,8 @@
 #pragma once
-// SceneList: the tracks that the loaded mod offers. A track is a scene file
-// (".scn") below the configuration's tracks folder with its track database
-// (".gdb") beside it; scanning reads every track database into the global
-// data tree under "SeasonRaces" and orders the tracks for the menus.
+// SceneList: which tracks the player can pick in the current mod. Each entry
+// pairs a ".scn" scene found under the configured tracks folder with the
+// ".gdb" database next to it. A scan loads those databases into the global
+// data tree ("SeasonRaces") and sorts the entries the way the menus show them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,39 +14,41 @@ class PlayerFileItems;
 // A track that passed the last track filter.
 struct FilteredScene {
   std::int32_t sceneIndex = 0;   // position in entries
-  std::string filterProperties;  // its season race's "Filter Properties"
+  std::string filterProperties;  // "Filter Properties" from the season race
   std::int32_t sceneOrder = 0;   // its position in "SceneOrder"
 };
 
 class SceneList {
  public:
-  // Parameters of the track database checksum, the same on every machine.
+  // Fixed inputs of the track database checksum; peers must use the same.
   static constexpr std::uint8_t kDatabaseChecksumRange = 0x3D;
   static constexpr int kDatabaseChecksumWeight = 0x17;
   static constexpr std::int32_t kNotInSceneOrder = INT32_MAX;
 
-  // Rebuilds the list from the tracks folder, replacing the season races of
-  // the previous scan in the data tree, and orders it. Returns the count.
+  // Throws away the previous scan (entries and their "SeasonRaces" data),
+  // scans the tracks folder again and sorts. Answers how many tracks it found.
   std::int32_t Scan();
 
-  // Writes the current scene into the player file's items (null: the
-  // registered ones, Linked<PlayerFileItems>()): "Scene File" = scenePath + ".SCN",
-  // "Scene Description" = raceKey, "AI Database File" = scenePath + ".AIW".
-  // Nothing without a current scene.
+  // Copies the current scene's paths into `settings` (null means the
+  // registered Linked<PlayerFileItems>()):
+  //   "Scene File"        scenePath + ".SCN"
+  //   "Scene Description" raceKey
+  //   "AI Database File"  scenePath + ".AIW"
+  // Does nothing while no scene is current.
   void SetCurrentRacePaths(PlayerFileItems* settings) const;
   // Stores the position as current, unchecked.
   std::int32_t SetCurrent(std::int32_t position) { return current = position; }
   // Makes current the first scene with that race key (case ignored); no
   // change when none has it.
   void SelectByRaceKey(const char* key);
-  // The position of the scene whose file name (without folder and extension)
-  // equals the path's, case ignored; -1 when none does. SelectByFile also
-  // makes it current.
+  // Index of the scene with the same file stem as `path` (case-insensitive),
+  // -1 if there is none. SelectByFile also selects it.
   std::int32_t IndexOfScene(const char* path) const;
   void SelectByFile(const char* path);
   SceneEntry* EntryForScene(const char* path);
-  // The first scene whose season race's "EventName" equals the name (case
-  // ignored); null when none does. SelectByEventName makes it current.
+  // Looks a scene up by its season race's "EventName" (case-insensitive,
+  // first match wins); null if no scene matches. SelectByEventName also makes
+  // the match current.
   SceneEntry* EntryForEventName(const char* name);
   void SelectByEventName(const char* name);
 
@@ -54,7 +56,8 @@ class SceneList {
   // Properties" pass the track filter; returns their number.
   std::int32_t ApplyFilter(const char* trackFilter);
   void SetFilteredCurrent(std::int32_t position);
-  // Makes the position current in `filtered`; its scene, null when invalid.
+  // Selects `position` within `filtered` and returns that scene; null for a
+  // bad position.
   SceneEntry* FilteredEntry(std::int32_t position);
 
   // The FileChecksum of the track database beside the scene file; -1 when it

@@ -4,7 +4,7 @@
 #include <string>
 
 struct SeasonRaceInfo {
-  std::string raceName;   // key of the season race in the mod's "SeasonRaces"
+  std::string raceName;   // its key under the mod's "SeasonRaces"
   std::string sceneFile;  // scene file path of its track, without extension
   std::int32_t qualifyLaps = -1;
   std::int32_t qualifyTime = -1;

@@ -6,13 +6,13 @@
 
 class DataNode;
 
-// The season race of that race key (case ignored), or for null the current
-// scene's race; null when either is missing.
+// Season race by key (case-insensitive); a null key means the race of the
+// current scene. Null if nothing is found.
 DataNode* FindSeasonRace(const char* raceKey);
 
 // Copies the value of key in the season race (null: the current one) into
-// out, at most size - 1 characters: 0. 1 when the race or the key is missing
-// (out is then left as it was).
+// out (size - 1 characters at most) and returns 0; returns 1 and leaves out
+// alone if the race or key does not exist.
 int GetSeasonRaceString(std::string& out, std::size_t size, const char* key, const char* raceKey);
 
 // "EventName", "TrackName" and "VenueName" of the current race.

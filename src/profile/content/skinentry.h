@@ -1,6 +1,6 @@
 #pragma once
-// One skin of a vehicle (or one track livery): its caption, its file below
-// the vehicle's folder (or the livery name), its painter and the further
+// A vehicle skin or track livery: display caption, file inside the vehicle
+// folder (for liveries, the livery name), author, and any additional
 // lines of its description file.
 #include <string>
 #include <vector>

@@ -11,14 +11,13 @@
 class SkinList final : public ContentList {
  public:
   void RebuildWordIndex() override {}
-  // Rebuilds the list; each helmet's name is its file name without folder
-  // and extension.
+  // Rescans the helmets; a helmet is named after its file's stem.
   void Scan();
-  // Makes n current when it is valid and stores its name as the profile's
-  // "Helmet". Returns n.
+  // For a valid n: selects it and saves its name as the profile's "Helmet".
+  // Always returns n.
   std::int32_t Select(std::int32_t n, bool flag) override;
-  // The full path of the first helmet whose name equals `name` exactly (case
-  // counts); defaultPath when none does.
+  // Path of the earliest helmet called `name` (case-sensitive), or
+  // defaultPath if there is none.
   const std::string& PathForName(const char* name) const;
 
   std::vector<std::string> paths;  // the full path of each helmet

@@ -1,11 +1,11 @@
 #pragma once
-// Look-ups of named entries in the loaded mod's data trees: a season race
-// overrides its season, which overrides the mod.
+// Finding named entries across the mod's data trees, most specific first:
+// season race before season before mod.
 class DataNode;
 
-// The first child named `name` (case ignored) of first, then of second, then
-// of third (each only when given), then, with useGlobal, of the global data
-// tree; null when none has it.
+// Searches first, second and third (skipping null ones), then the global data
+// tree if useGlobal, for a child called `name` (case-insensitive); returns
+// the earliest hit or null.
 DataNode* FindNodeInTrees(const char* name, const DataNode* first, const DataNode* second, const DataNode* third,
                           bool useGlobal);
 

@@ -1,7 +1,8 @@
 #pragma once
-// The owned-level operations of an upgrade selection that the career shop
-// needs, and the selection's lines in the career file ("type=level, owned
-// bits 0-31, owned bits 32-63"; UpgradeSelection::Read reads them back).
+// What the career shop does with an upgrade selection's owned levels, and
+// how a selection is written to the career file: lines of
+// "type=level, owned bits 0-31, owned bits 32-63", parsed back by
+// UpgradeSelection::Read.
 #include <cstdint>
 
 class FileStream;

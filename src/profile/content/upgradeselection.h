@@ -26,16 +26,15 @@ class UpgradeSelection {
   // Owns and installs the level (0..kMaxLevel; others are ignored), adding the type when missing.
   void SetLevel(const char* type, std::int32_t level);
 
-  // Reads lines "type=level, owned bits 0-31, owned bits 32-63" (defaults 0,
-  // 1, 0; level 0 and the installed level count as owned) from the stream
-  // until an empty line or a line that closes the block with "}". Comment
-  // lines and lines without "=" (the opening "{") are skipped, and so is a
-  // line whose level lies outside 0..kMaxLevel.
+  // Parses "type=level, owned bits 0-31, owned bits 32-63" lines (missing
+  // fields default to 0, 1, 0; level 0 and the fitted level are always
+  // owned). Stops at a blank line or at "}". Skips comments, lines with no
+  // "=" such as the opening "{", and levels beyond 0..kMaxLevel.
   void Read(FileStream& stream);
 
-  // The name of the list's upgrade class whose score lies nearest the sum of
-  // the class scores of the installed levels (the first such class); "" for
-  // a null list or one without classes.
+  // Adds up the class scores of the fitted levels and names the list's class
+  // closest to that total (earliest wins a tie). "" when the list is null or
+  // defines no classes.
   std::string GetClassName(const UpgradeList* list) const;
 
   std::vector<UpgradeChoice> choices;

@@ -1,8 +1,8 @@
 #pragma once
-// VehicleChoiceList: the racing teams whose vehicles the player may drive.
-// Each item is a team of the vehicle list with the descriptions of its
-// vehicles joined by ","; the display order holds the teams that have a
-// vehicle passing the current filter, and `current` is a display position.
+// VehicleChoiceList: teams the player can pick a car from. An item is one
+// team from the vehicle list plus its cars' descriptions, comma-separated.
+// Only teams with at least one car through the current filter are displayed,
+// in display order; `current` indexes that order.
 // Choosing a team makes one of its vehicles the profile's and narrows the
 // filtered vehicle list to that team.
 #include <cstdint>
@@ -36,8 +36,8 @@ class VehicleChoiceList final : public ContentList {
   // Selects a vehicle of the team and makes its display position current;
   // the team's item, -1 (current unchanged) when the team is not displayed.
   std::int32_t SelectByName(const char* team, bool career);
-  // The first vehicle of the vehicle list whose team equals the text at
-  // display position n exactly; null when none.
+  // Earliest vehicle-list entry whose team matches (case-sensitive) the team
+  // shown at position n; null if there is none.
   VehicleEntry* FirstVehicleOfTeam(std::int32_t n) const;
 
   // The menus' current vehicle filter text, which the career's rebuild uses.

@@ -1,6 +1,6 @@
 #pragma once
-// VehicleEntry: one vehicle as the content lists know it: what its vehicle
-// file (".veh") says, its companion files resolved to full paths that exist,
+// VehicleEntry: a vehicle in the content lists. It keeps the fields read from
+// its ".veh" file, the full (existing) paths of its companion files,
 // its skins, its onboard cameras and its shared upgrade list.
 //
 // Texts are bounded to the widths the lists and files exchange (kMax...
@@ -42,28 +42,28 @@ class VehicleEntry {
   VehicleEntry(const VehicleEntry&) = delete;
   VehicleEntry& operator=(const VehicleEntry&) = delete;
 
-  // Reads the file named by fileName. 0 when the entry is usable; -1 when the
-  // file cannot be opened, its classes do not pass `filter` (null counts as
-  // ""), or an important companion (physics, cameras, head physics, sounds,
+  // Loads the file at fileName. Returns 0 if the vehicle can be offered, -1
+  // if the file will not open, its classes fail `filter` (null means ""),
+  // or a required companion (physics, cameras, head physics, sounds,
   // graphics) or one of their own references is missing. The context knows
   // the files of the scan and the vehicles listed so far; without one, the
   // vehicle's own folder is searched and nothing is shared.
   int Read(const char* filter, VehicleScanContext* context = nullptr);
 
   // Fills the cameras from camerasFile, or copies them from the first listed
-  // vehicle with the same file. 0 on success, 1 when the file cannot be opened.
+  // vehicle that uses the same file. Returns 0, or 1 if the file will not open.
   int LoadCameras(const VehicleScanContext& context);
-  // True when every file that the physics file (respectively the graphics
-  // file) refers to is found, or a listed vehicle has the same file.
+  // True if every file referenced from the physics file (or, for the graphics
+  // check, the graphics file) exists, or an already listed vehicle shares it.
   bool CheckHDVReferences(const VehicleScanContext& context) const;
   bool CheckGraphicsArchives(const VehicleScanContext& context) const;
   // Rebuilds skins from the images in the vehicle's folder and below it.
   void ScanSkins(const VehicleScanContext& context);
-  // The value of key on the first line of the vehicle file that has it ("" when
-  // none does); false when the file cannot be opened.
+  // First value of `key` in the vehicle file ("" if absent); false only when
+  // the file cannot be opened.
   bool ReadKey(const char* key, std::string& out) const;
 
-  // The last part of the declared category: for "GT,GT2" of team "Blue" (the
+  // Most specific category name: for "GT,GT2" of team "Blue" (the
   // category text "GT,GT2,Blue") it is "GT2"; at most kMaxCategoryLeaf characters.
   std::string CategoryLeaf() const;
   // The class the career keeps track records under: the list's display class

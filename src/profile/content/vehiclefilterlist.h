@@ -1,6 +1,6 @@
 #pragma once
-// VehicleFilterList: the vehicles that the menus, the season and the network
-// session choose from: a set of candidates (all listed vehicles or a subset),
+// VehicleFilterList: the pool menus, season and network session pick cars
+// from. It holds the candidates (every listed vehicle or a subset),
 // their class words, and the candidates that passed the last filter, ordered
 // by description.
 #include <cstdint>
@@ -36,7 +36,7 @@ class VehicleFilterList {
   // The vehicle at a position of the order; null when the position is not valid.
   VehicleEntry* GetVehicle(std::int32_t position) const;
   // Makes the position current; the vehicle's position in the vehicle list
-  // (0 when the position is not valid or the vehicle is not listed).
+  // (0 for a bad position or a vehicle missing from the list).
   std::int32_t SelectAt(std::int32_t position);
   // The candidate position stored at a valid position of the order.
   std::int32_t IndexAt(std::int32_t position) const { return order[static_cast<std::size_t>(position)]; }

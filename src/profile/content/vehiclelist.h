@@ -1,13 +1,13 @@
 #pragma once
-// VehicleList: every vehicle that the loaded mod allows, one VehicleEntry per
-// vehicle file below the configuration's vehicles folder, in category order,
-// with a second order by file name for look-ups and a cursor (`found`) on the
-// vehicle looked up last.
+// VehicleList: all vehicles the loaded mod permits, one VehicleEntry for each
+// vehicle file under the configured vehicles folder, sorted by category. A
+// second index sorted by file name speeds up lookups, and `found` remembers
+// the result of the latest one.
 //
 // Invariants after a scan: file names are unique ignoring case, and so are
 // their file-name parts (after the last separator), none longer than
-// kMaxContentFileName characters; an entry's listIndex is its position; when
-// the list is not empty `found` lies within it.
+// kMaxContentFileName characters; listIndex equals the entry's position; and
+// in a non-empty list `found` is a valid position.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,8 +40,8 @@ class VehicleList {
   VehicleEntry* Found() const;
   // Takes at most kMaxFindByNameLength characters of the name, appends ".veh"
   // unless it holds it, and moves `found` to the vehicle with that file-name
-  // part. When none has it, the name is offered to the file transfer, `found`
-  // becomes 0 and the result is false.
+  // part. On a miss it asks the file transfer for the name, resets `found`
+  // to 0 and returns false.
   bool FindByName(const char* name);
   // Keeps the player livery valid for the vehicle at `found`: unchanged when
   // one of its skins has that file; else the skin named as the vehicle's

@@ -1,8 +1,8 @@
 #pragma once
-// The driving-aid permission word of a network session: the host packs the
-// highest level of every driving aid that it allows (its multiplayer options
-// "Allowed Traction Control" to "Forced Driving View") and its own MULTI
-// "CrashRecovery" into three bytes; each client unpacks them.
+// Driving-aid limits in a network session, packed in three bytes. The host
+// encodes the maximum level it permits for each aid (from its multiplayer
+// options "Allowed Traction Control" through "Forced Driving View") plus its
+// MULTI "CrashRecovery"; clients decode them.
 //
 // Layout (bit 0 the lowest):
 //   byte 0: traction control 0-1, antilock brakes 2-3, stability control 4-5,

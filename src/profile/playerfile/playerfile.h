@@ -1,6 +1,6 @@
 #pragma once
-// PlayerFile: every player and game setting of the current profile, and the
-// profile itself: its folder below the configuration's SaveDir, its player
+// PlayerFile: the current profile and all its settings: where it lives under
+// the configured SaveDir, its player
 // file (".PLR") and the companion files kept with it (controller file,
 // "Multiplayer.ini", favourite setups, career file).
 //
@@ -10,10 +10,10 @@
 // Profiles: a profile called Name lives in SaveDir + "Name\Name.PLR". Names
 // come from the keyboard and the command line, so only plain names are taken
 // (IsValidProfileName); names that differ only in case are one profile. The
-// newest player file is the one loaded at start. With a master player file
-// ("MasterPlayerFile" of the configuration) its values are the defaults of
-// the player file, the controller file and the multiplayer options, and each
-// profile stores only what differs.
+// newest player file is the one loaded at start. When the configuration names
+// a "MasterPlayerFile", that file supplies the defaults for player,
+// controller and multiplayer settings alike, and a profile saves only the
+// values that differ from it.
 //
 // Saving is safe: the new file is written beside the old one, checked,
 // flushed and renamed over it; a failed save keeps the old file.
@@ -59,8 +59,8 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   SessionSwitches GetSessionSwitches() const override;
   bool ReconTimerShown() const override { return reconTimer.value != 0; }
 
-  // Game modes. Modes 1, 3 and 6 first take the QUICK copy; "Settings Type"
-  // becomes the mode; unless this machine is a network client the mode's copy
+  // Switches game mode. Modes 1, 3 and 6 start from the QUICK values; the
+  // mode is stored as "Settings Type"; except on a network client the mode's copy
   // becomes the current one; then LoadRaceLengths. False for a mode outside
   // 1 to 6 (nothing changes).
   bool SetGameMode(int mode);
@@ -112,13 +112,13 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   // newest player file below SaveDir (never the dedicated server's or the
   // master's). 0 or the load's result; -1 when there is none (noProfileFound).
   int FindAndLoad();
-  // A text without SaveDir in it is a profile name (refused, -1, when it is
-  // not a valid one); otherwise the path of a player file. Then Load.
+  // Accepts either a profile name (anything not containing SaveDir; -1 if the
+  // name is invalid) or a player file path, then calls Load.
   int LoadFrom(const char* pathOrName);
-  // Reads `path` and brings every dependent part up to date; -1 when the
-  // file cannot be opened.
+  // Loads `path` and refreshes everything that depends on the settings.
+  // -1 if the file will not open.
   int Load();
-  // Writes the profile and its companion files. 0; kSaveRefused for the
+  // Saves the player file and its companions. Returns 0, kSaveRefused for the
   // placeholder name; kSaveFailed when the player file could not be written
   // completely (the old one stays).
   int Save();
@@ -127,8 +127,7 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   int CreateProfile(const char* name);
   // The folder of `path`, ending with its separator.
   std::string GetFolder() const;
-  // The career file: the profile folder, the mod file's name without its
-  // extension and ".cch"; empty when there is no mod name or no profile.
+  // <profile folder>/<mod file stem>.cch; "" without a mod name or profile.
   std::string CareerFilePath() const;
   // profileName = the file name of `path` without a final ".PLR".
   void SetNameFromPath();
@@ -148,11 +147,11 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   String requestedProfile;
   std::int32_t programChecksum = 0;
   std::int32_t programChecksumBytes = 0;
-  // A master player file was read before this profile: its values are the
-  // defaults and only what differs is stored.
+  // True once a master player file has been applied under this profile, so
+  // saving writes only the differences.
   bool masterApplied = false;
   bool noProfileFound = false;
-  // Set by the user interface when it starts; gates the sign-in on load.
+  // The UI sets this at start-up; loading only signs in after that.
   bool uiStarted = false;
   // 1: the local player takes no vehicle.
   std::int32_t noPlayer = 0;

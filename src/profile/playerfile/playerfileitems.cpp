@@ -30,8 +30,8 @@ constexpr const char* kRestoreComment = "Restore if changed during multiplayer";
 template <typename Item>
 using ValueOf = std::remove_cvref_t<decltype(std::declval<Item&>().value)>;
 
-// A per-mode family: one copy per mode, named by GameModeItemName; only the
-// QUICK and MULTI copies are registered, only QUICK carries the comment.
+// Declares a setting once per game mode (names from GameModeItemName). Only
+// the QUICK and MULTI members go into the file, and QUICK alone has a comment.
 template <typename Item>
 void DeclareFamily(ModeFamily<Item>& family, const char* baseName,
                    const std::array<ValueOf<Item>, kGameModeCount>& defaults, ValueOf<Item> minValue,

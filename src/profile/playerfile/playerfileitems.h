@@ -2,14 +2,13 @@
 // PlayerFileItems: every setting of the player file (".PLR"), one option item
 // each, declared in the order of the file's lines and gathered in `items`.
 //
-// Game modes: the settings that differ between kinds of play exist in seven
-// copies, one per mode, named with the mode's prefix ("CURNT ", "PRACT ",
-// "QUICK ", "GPRIX ", "CHAMP ", "MULTI ", "RPLAY ") in front of the base name
-// and kept in a ModeFamily indexed by the mode. Of a numeric family only the
-// QUICK and MULTI copies are registered (read and written), and only the
-// QUICK copy carries the comment; every copy of "Allowed Vehicles" is
-// registered. The other copies start from their defaults and are filled by the
-// player file's mode operations.
+// Game modes: a mode-dependent setting comes seven times, once per mode, its
+// name prefixed with "CURNT ", "PRACT ", "QUICK ", "GPRIX ", "CHAMP ",
+// "MULTI " or "RPLAY ", and the seven live in one ModeFamily indexed by
+// mode. For numeric families just the QUICK and MULTI members are saved and
+// loaded (QUICK alone has the comment); "Allowed Vehicles" saves all seven.
+// Members that are not saved begin at their defaults and get their values
+// from the player file's mode switching.
 //
 // The kind, default, range and comment of every item are chosen in one table,
 // PlayerFileItems::DeclareItems (playerfileitems.cpp).
@@ -109,11 +108,11 @@ class PlayerFileItems {
   StringOption saveSeason;
   StringOption saveVehicleFile;
 
-  // Section "CHAT": "Quick Chat #1" to "Quick Chat #12".
+  // [CHAT]: the twelve "Quick Chat #n" lines.
   OptionSection chatSection;
   std::array<StringOption, 12> quickChat;
 
-  // Section "DRIVING AIDS".
+  // [DRIVING AIDS]
   OptionSection drivingAidsSection;
   IntOption steeringHelp;
   IntOption throttleControl;

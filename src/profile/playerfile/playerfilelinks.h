@@ -65,16 +65,16 @@ class PlayerFileLinks {
   virtual bool SeasonRaceString(const char* /*key*/, std::string& /*out*/) { return false; }
   // Makes the scene of that file current.
   virtual void SelectSceneByFile(const char* /*sceneFile*/) {}
-  // When the scene list has a current entry: the first scene of its race key
-  // becomes current.
+  // If a scene is selected, moves the selection to the earliest scene that
+  // shares its race key.
   virtual void SelectFirstSceneOfCurrentRace() {}
   // When the scene list has entries: the current scene's paths go into the
   // player file ("Scene File", "Scene Description", "AI Database File").
   virtual void StoreCurrentScene(PlayerFile& /*playerFile*/) {}
   // The vehicle list's current vehicle file; false when the list is empty.
   virtual bool CurrentVehicleFile(std::string& /*out*/) { return false; }
-  // Looks a vehicle file up; a name the list does not hold gives the entry of
-  // the previous successful look-up. False when there is no entry at all.
+  // Finds a vehicle by file. Unknown names fall back to whatever the last
+  // successful lookup returned; false only if there has never been one.
   virtual bool FindVehicle(const char* /*file*/, VehicleChoice& /*out*/) { return false; }
   // Every class word of the vehicles of the mod (special words included), in
   // the order of the filtered vehicle list.
@@ -96,7 +96,7 @@ class PlayerFileLinks {
   // The track statistics of the ending session.
   virtual void UpdateTrackStats() {}
   virtual void StoreIntoCareer(const CareerProfileValues& /*values*/) {}
-  // Resets the career with the mod's career settings.
+  // Reinitialises the career from the mod's settings.
   virtual void LoadModCareerSettings() {}
   virtual bool WriteCareer(const std::string& /*path*/) { return true; }
   virtual void ReadCareer(const std::string& /*path*/) {}

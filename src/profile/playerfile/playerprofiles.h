@@ -1,6 +1,6 @@
 #pragma once
-// Where profiles live: one folder per profile below the user-data folder (the
-// configuration's SaveDir, a prefix that ends with a separator), holding the
+// Profile storage: each profile has its own folder inside the user-data
+// folder (SaveDir from the configuration, always ending in a separator) with
 // profile's player file Name.PLR and its companion files.
 //
 // Profile names come from the keyboard and the command line: only plain names
@@ -42,7 +42,7 @@ std::vector<std::string> FindProfileFiles(const std::string& saveDir);
 // left.
 std::optional<std::string> ChooseProfileFile(const std::vector<std::string>& newestFirst, std::string_view master);
 
-// The profile named on the command line with "+profile" followed by a blank
-// and a double-quoted name (letters of the switch in any case); a name that
+// Profile requested on the command line as +profile "Name" (switch matched
+// case-insensitively, one blank before the quoted name); a name that
 // holds ".plr" (any case) is cut at its last ".". Empty when there is none.
 std::string RequestedProfileName(std::string_view commandLine);

@@ -39,7 +39,7 @@ class PlayerTrackStat {
   // The block, without an empty line after it.
   bool Write(FileStream& stream) const;
 
-  std::string TrackName;  // season-race key of the track's scene
+  std::string TrackName;  // the scene's key among the season races
   std::string TrackFile;  // scene file path without extension
   std::vector<ClassRecord> classRecords;
 };

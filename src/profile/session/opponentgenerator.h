@@ -7,9 +7,9 @@
 #include <cstdint>
 
 // Fills opponentList with `count` opponents (lowest rating first) and returns
-// count; 0 when no installed vehicle passes the filter (vehicles marked
-// "NO_AI" never do). The given vehicle files are the players': the generator
-// prefers other vehicles and counts their classes as taken. A class limit is
+// count, or 0 if no installed vehicle passes the filter ("NO_AI" vehicles are
+// always excluded). givenFiles are the players' cars: other vehicles are
+// favoured over them and their classes count as used. A class limit is
 // a preference, not a bar: a class is avoided once its count exceeds its
 // maximum, but chosen when nothing else is left.
 std::int32_t GenerateOpponents(std::int32_t count, std::int32_t givenCount, const char* const* givenFiles,

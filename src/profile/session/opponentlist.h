@@ -23,8 +23,8 @@ class OpponentList {
   void SortByRating();
 
   std::int32_t Count() const { return entries.Count(); }
-  // The vehicle of entry n; null when n is out of range or its index is not
-  // a listed vehicle.
+  // Vehicle for entry n; null for a bad n or a vehicle index that the list
+  // does not hold.
   VehicleEntry* GetVehicle(std::int32_t n) const;
   // The vehicle-list index of entry n; 0 when n is out of range.
   std::int32_t GetVehicleIndex(std::int32_t n) const;

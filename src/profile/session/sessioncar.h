@@ -40,8 +40,8 @@ struct SessionCar {
   void SetLapTime(std::int32_t lap, float time);
   // The time of lap `lap`; -1 when none was stored.
   float LapTime(std::int32_t lap) const;
-  // A retirement message (class 3, type 16) retires the car with the
-  // message's reason byte and time; others change nothing.
+  // For a retirement message (class 3, type 16) marks the car retired using
+  // the message's reason byte and time; ignores any other message.
   void HandleRetireMessage(const VehicleMessage& message);
   // Finishes the car (status 1) unless it is disqualified.
   void Finish();

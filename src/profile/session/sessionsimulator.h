@@ -5,10 +5,10 @@
 // clock by 45 s; every computer-driven car still in the session draws lap
 // times from its reference lap and its driver's speed, may crash or fail
 // mechanically at random (by its driver's "Crash" and "CompletedLaps" values
-// and the player file's "Failure Rate"), counts laps, records lap times and
-// best laps and moves up the places. The session ends at its end time, when
-// no car is left to simulate or, in a race, when the first car finishes; the
-// last step brings the other cars home.
+// and the player file's "Failure Rate"), and gets laps, lap times, best laps
+// and places updated. It is over at the session's end time, once no car is
+// left running, or in a race as soon as the leader takes the flag; the final
+// step then brings every remaining car home.
 //
 // The slots and the session's values come from SessionSlots; random draws
 // from the program's generator and random table. Main thread only.
@@ -26,8 +26,8 @@ class SessionSimulator {
   static constexpr std::int32_t kCrash = 1;
   static constexpr std::int32_t kMechanicalFailure = 2;
 
-  // Crash and failure checks on, failure scale 1, 10 s steps, 10 laps,
-  // session type 5, clock and end 0.
+  // Defaults: crashes and failures enabled, failure scale 1, 10 s per step,
+  // 10 laps, session type 5, clock and end time 0.
   explicit SessionSimulator(const PlayerFile& playerFile);
 
   // One step of the simulation; true while it goes on and some car is still

@@ -20,7 +20,7 @@ class SessionSlots {
 
   virtual ~SessionSlots() = default;
 
-  // The active slots (control kind not -1), in slot order.
+  // Occupied slots (control kind other than -1), by slot number.
   virtual std::int32_t ActiveCount() { return 0; }
   virtual SessionCar* Active(std::int32_t /*index*/) { return nullptr; }
   // Slot 0..103, then the extra slots from 104 (the safety car); null
@@ -63,7 +63,7 @@ class SessionSlots {
   virtual void StampMessage(VehicleMessage& /*record*/) {}
   virtual void ClearMessageQueues() {}
 
-  // True when the car is the local player's vehicle.
+  // Whether the local player drives this car.
   bool IsPlayerVehicle(const SessionCar& car);
 };
 
