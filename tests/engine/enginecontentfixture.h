@@ -38,8 +38,8 @@ class EngineContentTest : public EngineStateTest {
     return writer;
   }
 
-  // A unit triangle in the plane z = 0 facing +z.
+  // A unit triangle in the plane z = 0 facing +z (clockwise seen from +z).
   static KvmWriter UnitTriangle(const char* material = "STONE") {
-    return TriangleMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, material);
+    return TriangleMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 2, 1}, material);
   }
 };

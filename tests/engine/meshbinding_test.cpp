@@ -178,7 +178,7 @@ TEST_F(MeshBindingTest, VertexAccessCountsThroughSections) {
 
 TEST_F(MeshBindingTest, FaceAndMeshBounds) {
   Instance instance(&scene_);
-  Mesh* mesh = LoadInto(instance, TriangleMesh({{0, 0, 0}, {3, 0, 0}, {0, 3, 0}}, {0, 1, 2}));
+  Mesh* mesh = LoadInto(instance, TriangleMesh({{0, 0, 0}, {3, 0, 0}, {0, 3, 0}}, {0, 2, 1}));
   ASSERT_NE(mesh, nullptr);
   mesh->faces[0].centre = {};
   mesh->faces[0].axis = 9;

@@ -77,8 +77,9 @@ void KvmWriter::AddFacesFor(int sectionIndex) {
       face.indices[k] = section.indices[i + static_cast<std::size_t>(k)];
       v[k] = PositionOf(section, face.indices[k]);
     }
+    // Front faces run clockwise seen from the side their normal points to.
     Vector3 n;
-    n.Cross(v[1] - v[0], v[2] - v[0]);
+    n.Cross(v[2] - v[0], v[1] - v[0]);
     n.NormaliseSafe();
     face.axis = FaceAxisCode(n);
     face.section = sectionIndex;

@@ -50,7 +50,8 @@ class KvmWriter {
   void AddBone(const std::array<std::uint8_t, kvm::kBoneBytes>& bone);
   void AddMaterial(Material material);
   // Adds a face and its plane for every triangle of a triangle-list section
-  // (centre, radius, axis code and plane computed from its positions).
+  // (centre, radius, axis code and plane computed from its positions). A
+  // face's front is the side from which its corners run clockwise.
   void AddFacesFor(int section);
   // Sets the radius, centre and an axis-aligned box around every position.
   void FitBounds();
