@@ -4,7 +4,8 @@
 #include <cstdint>
 
 struct Scene;
-struct SceneMaterial;
+struct Material;
+using SceneMaterial = Material;
 struct MaterialLibrary;
 
 // The engine's global material library when a scene is given or the video
