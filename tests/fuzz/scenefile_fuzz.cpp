@@ -1,7 +1,5 @@
 // Scene files come with track content: reading one must never crash, recurse
 // without bound, hang, leak or leave archives and search paths behind.
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
@@ -9,6 +7,7 @@
 #include "engine/meshes/kvmwriter.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/sceneload.h"
+#include "foundation/files/searchpaths.h"
 #include "fuzzinput.h"
 #include "fuzzseeds.h"
 
@@ -33,16 +32,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   writer.AddFacesFor(writer.AddSection(KvmWriter::StreamSection({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 2, 1}, 0)));
   const std::vector<std::uint8_t> mesh = writer.Build();
   WriteFuzzInput(mesh.data(), mesh.size(), "wall.kvm");
-  if (chdir(FuzzFolder().c_str()) != 0) return 0;
+  // The files a scene names are found along the search path of the folder.
+  AddSearchPath(FuzzFolder().c_str(), true);
   RegisterActor("VEHICLE", nullptr, nullptr);
   RegisterResponse("TIMING", nullptr, nullptr);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  WriteFuzzInput(data, size, "input.scn");
+  const std::string path = WriteFuzzInput(data, size, "input.scn");
   Scene* scene = nullptr;
-  LoadScene(nullptr, &scene, "input.scn", 0);
+  LoadScene(nullptr, &scene, path.c_str(), 0);
   UnloadScene(nullptr, scene);
   ClearMaterialLibrary(GlobalMaterialLibrary(), true);
   return 0;

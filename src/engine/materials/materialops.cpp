@@ -172,7 +172,7 @@ int LoadMaterialTextures(Material& material) {
     TextureStage* stage = GetMaterialStage(material, i);
     if (stage == nullptr) continue;
     // Texture names come with the content: one leaving the data folders fails.
-    if (!IsSafeContentName(stage->textureName)) {
+    if (stage->textureName[0] != '\0' && !IsSafeContentName(stage->textureName)) {
       TRACE(1, "Material %s: texture %s lies outside the data folders", material.name, stage->textureName);
       return -1;
     }
