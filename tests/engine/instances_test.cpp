@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "enginecontentfixture.h"
 #include "engine/instances/instanceops.h"
@@ -105,6 +106,39 @@ TEST_F(InstancesTest, EnumerationShowingAndHierarchy) {
   SetInstanceReflectPlane(*still, 0, 3, 4, 1);
   EXPECT_FLOAT_EQ(still->reflectPlane.b, 0.6f);
   EXPECT_NE(still->flags & Instance::kOwnPlane, 0u);
+}
+
+TEST_F(InstancesTest, HierarchySphereCullingAndScrolledCoordinates) {
+  Instance* car = Make("car", kCreateMoveable);
+  Instance* wheel = Make("wheel", kCreateMoveable);
+  AttachInstance(*car, *wheel);
+  InitInstance(*car, "car", nullptr, 0, 0);
+  ASSERT_NE(car->flags & Instance::kHierarchySphere, 0u);
+  struct Case {
+    float x;
+    bool visible;
+    bool straddles;
+  };
+  for (const Case& c : {Case{-20.0f, true, false}, Case{10.2f, true, true}, Case{30.0f, false, false}}) {
+    SCOPED_TRACE(c.x);
+    View view;
+    view.sphereRadius = 1e6f;
+    for (Plane& plane : view.worldPlanes) plane = {0, 0, 0, -1e6f};
+    view.worldPlanes[2] = {1, 0, 0, -10};  // outside where x > 10
+    car->flags &= ~Instance::kStraddle;
+    SetInstancePosition(*car, c.x, 0, 0);
+    RefreshInstanceMatrix(*car, &view);
+    EXPECT_EQ(CullInstance(*car, view, nullptr), c.visible);
+    EXPECT_EQ((car->flags & Instance::kStraddle) != 0, c.straddles);
+  }
+
+  MeshSection& section = car->meshes[0]->sections[0];
+  ScrollInstanceTexCoords(*car, nullptr, 1, 0.25f, -0.5f);
+  float uv[2];
+  std::memcpy(uv, section.VertexBytes(2) + 40, sizeof uv);
+  EXPECT_EQ(uv[0], 0.25f);
+  EXPECT_EQ(uv[1], -0.5f);
+  EXPECT_NE(section.flags & MeshSection::kVertexDataChanged, 0u);
 }
 
 }  // namespace
