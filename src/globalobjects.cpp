@@ -20,6 +20,7 @@
 #include "app/services/vehicles.h"
 #include "app/services/world.h"
 #include "foundation/base/link.h"
+#include "gfxdevice/vorngraphicsdevice.h"
 #include "menus/options.h"
 #include "profile/career/career.h"
 #include "profile/career/careerlinks.h"
@@ -30,6 +31,7 @@
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfilelinks.h"
 #include "scene/scenecareerlinks.h"
+#include "scene/sceneengine.h"
 #include "scene/vidman.h"
 
 namespace {
@@ -77,6 +79,9 @@ struct GlobalObjects {
   ProfilePlayerFileLinks playerFileLinks{career};
   ProfileContentServices contentServices{career};
   SceneCareerLinks careerLinks{vidMan};
+  // The scene engine's materials; the null graphics device of the engine start-up.
+  SceneEngine sceneEngine;
+  NullDeviceMaker nullDeviceMaker;
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -113,10 +118,12 @@ struct GlobalObjects {
   LinkRegistration<PlayerFileLinks> playerFileLinksLink{playerFileLinks};
   LinkRegistration<ContentServices> contentServicesLink{contentServices};
   LinkRegistration<CareerLinks> careerLinksLink{careerLinks};
+  LinkRegistration<SceneEngineService> sceneEngineLink{sceneEngine};
+  LinkRegistration<BaseDeviceMaker> baseDeviceLink{nullDeviceMaker};
   // Still plain until their subsystems exist: the tyre brands and the phrase
-  // table (TireManagerService, DialogPhrasesService), the scene engine
-  // (SceneEngineService), and the vehicle slots, which register here as
-  // LinkRegistration<SessionSlots> and LinkRegistration<CarStateWorld>.
+  // table (TireManagerService, DialogPhrasesService), and the vehicle slots,
+  // which register here as LinkRegistration<SessionSlots> and
+  // LinkRegistration<CarStateWorld>.
 };
 
 GlobalObjects globalObjects;

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 struct Scene;
-struct SceneMaterial;
+struct Material;
+using SceneMaterial = Material;
 struct MaterialLibrary;
 
 // Global material library, available once a scene exists (passed in or held

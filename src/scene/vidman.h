@@ -6,6 +6,7 @@
 #include "app/services/scene.h"
 
 class Engine;
+struct Scene;
 
 class VidMan final : public VidManService {
  public:
@@ -16,6 +17,11 @@ class VidMan final : public VidManService {
   int Enter() override;
   // Closes the window and shuts the engine down.
   void Exit() override;
+  // Loads the chosen track's scene file (none chosen: nothing); 1 when it
+  // cannot be loaded.
+  int Init() override;
+  // Unloads the track's scene.
+  void Post() override;
 
   // The scene file of the loaded track (the career keys its track
   // statistics by it); "" while none is loaded.
@@ -25,6 +31,9 @@ class VidMan final : public VidManService {
   static constexpr int kDefaultHeight = 768;
 
  private:
+  void UnloadTrackScene();
+
   Engine* engine_ = nullptr;
+  Scene* scene_ = nullptr;
   std::string loadedSceneFile_;
 };

@@ -82,4 +82,18 @@ TEST_F(ContentLoadTest, AStartLeavesTheInstallationsFoldersAsTheyWere) {
   EXPECT_LE(std::stoul(trace.substr(at + label.size())), folders.size()) << trace;
 }
 
+TEST_F(ContentLoadTest, TheSessionLoadsTheTracksSceneFileAndPostUnloadsIt) {
+  // A profile whose chosen track is the sample's street circuit.
+  std::filesystem::create_directories(folder / "UserData/Rhea");
+  WriteWholeFile(folder / "UserData/Rhea/Rhea.PLR",
+                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\n"
+                 "Scene File=\"GameData\\Locations\\PortHalloran\\PortHalloran.scn\"\n");
+  ASSERT_EQ(Run(), 0) << errors << trace;
+  const std::size_t loaded = trace.find("Loaded the track scene ");
+  ASSERT_NE(loaded, std::string::npos) << trace;
+  EXPECT_NE(trace.find("PortHalloran", loaded), std::string::npos) << trace;
+  EXPECT_LT(trace.find("Entered Game::Init()"), loaded);
+  EXPECT_LT(loaded, trace.find("Entered VidMan::Post()")) << trace;
+}
+
 }  // namespace

@@ -43,7 +43,8 @@ class RenderService : public RootBase {
 // engine owns them (and may keep more state of its own in them); callers hold
 // pointers it handed out.
 struct SceneTexture;
-struct SceneMaterial;
+struct Material;
+using SceneMaterial = Material;
 struct MaterialLibrary;
 
 // A screen font: the scale at which it measures and draws and its colour,

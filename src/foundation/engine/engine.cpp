@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/base/link.h"
 #include "foundation/engine/enginedevice.h"
 #include "foundation/engine/engineswitches.h"
 #include "foundation/engine/enginestartparams.h"
@@ -68,8 +69,8 @@ int EngineStart(Engine& engine, const EngineStartParams& params) {
   if ((flags & EngineStartParams::kNoTimers) == 0) CreateEngineTimers();
 
   if ((flags & EngineStartParams::kBaseDevice) != 0) {
-    core.device = std::make_unique<EngineDevice>();
-    core.device->flags |= EngineDevice::kNoHardware;
+    core.device = Linked<BaseDeviceMaker>().Make();
+    if (core.device) core.device->flags |= EngineDevice::kNoHardware;
   } else if (EngineDeviceFactory factory = HardwareDeviceFactory()) {
     core.device = factory();
   }

@@ -50,6 +50,15 @@ class EngineDevice {
   std::intptr_t windowValues[3] = {};
 };
 
+// Makes the device without hardware that the engine start-up creates with
+// start flag 0x01. Its plain form makes the base device; the graphics device
+// layer registers its null device through a link.
+class BaseDeviceMaker {
+ public:
+  virtual ~BaseDeviceMaker() = default;
+  virtual std::unique_ptr<EngineDevice> Make() { return std::make_unique<EngineDevice>(); }
+};
+
 // Makes the hardware device that the engine start-up creates without start
 // flag 0x01; null when it cannot be made.
 using EngineDeviceFactory = std::unique_ptr<EngineDevice> (*)();

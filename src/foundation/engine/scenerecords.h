@@ -6,9 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/math/matrix4.h"
+#include "foundation/math/plane.h"
+#include "foundation/math/vector3.h"
+#include "foundation/engine/texturestage.h"
+
+struct Instance;
+struct Mesh;
+struct ReflectionMapper;
+struct ActorResponsePair;
+class MASFile;
 
 // A colour of four floats (red, green, blue, alpha), each nominally 0..1.
 struct ColourValue {
@@ -42,6 +52,17 @@ struct View {
   float orthoSize = 0.0f;
   std::uint32_t flags = 0;
 
+  // What the view tests of meshes and instances read (the view's update
+  // fills them): its bounding sphere, its eye, the LOD multiplier and its
+  // six world planes (unit normals pointing out of the view).
+  Vector3 sphereCentre;
+  float sphereRadius = 0.0f;
+  Vector3 eye;
+  Vector3 orientation;  // the view's three angles
+  float lodMultiplier = 1.0f;
+  Plane worldPlanes[6];
+  std::uint32_t groupMask = 0xFFFFFFFFu;
+
   // The view's perspective projection. A projection centre in the middle
   // of the viewport (integer halving) gives the field-of-view projection with
   // the vertical field of view and the aspect width / height (with
@@ -61,23 +82,129 @@ struct Light {
   float intensity2 = 0.0f;
 };
 
-// A material's four colours (the first with its alpha) and its flags; the
-// flags below make the colour combiners scale a colour by the light's second
-// intensity.
+// A material: how a mesh section is drawn. The colour combiners read its
+// flags and four colours (kinds 1 diffuse, 2 ambient, 3 specular, 4 emissive
+// at indices 0 to 3); the scene engine keeps the rest.
 struct Material {
   static constexpr std::uint32_t kScaleColour1 = 0x200000;
   static constexpr std::uint32_t kScaleColour2 = 0x1000000;
   static constexpr std::uint32_t kScaleColour3 = 0x8000000;
   static constexpr std::uint32_t kScaleColour4 = 0x40000000;
 
-  std::uint32_t flags = 0;
-  ColourValue colours[4];
+  static constexpr std::uint32_t kListed = 0x1;
+  static constexpr std::uint32_t kTexturesNotLoaded = 0x2;
+  static constexpr std::uint32_t kBlended = 0x20;
+  static constexpr std::uint32_t kStateA = 0x40;
+  static constexpr std::uint32_t kFirstPasses = 0x100;
+  static constexpr std::uint32_t kPerText = 0x200;
+  static constexpr std::uint32_t kStateB = 0x800;
+  static constexpr std::uint32_t kSamplesRenderSource = 0x4000;
+  static constexpr std::uint32_t kPassSeven = 0x10000;
+  static constexpr std::uint32_t kStateC = 0x40000;
+  static constexpr std::uint32_t kConstructionFlags = 0x48900002;
+  static constexpr int kNameSize = 64;
+  static constexpr int kMaxStages = 16;
+  static constexpr int kPassCount = 8;
+
+  // One shader level: its stages, its device shader and the device's records.
+  struct Level {
+    std::int32_t firstStage = 0;
+    std::int32_t stageCount = 0;
+    char shaderName[kNameSize] = {};
+    std::uint8_t stagePasses[8][24] = {};
+    std::uint32_t stateFlags = 0;
+  };
+  // The use of the material in one draw pass.
+  struct PassUse {
+    bool registeredWithShader = false;
+    std::int32_t count = 0;
+    std::int32_t fill = 0;
+    std::vector<std::int32_t> drawList;
+  };
+
+  std::uint32_t flags = kConstructionFlags;
+  char name[kNameSize] = {};
+  char textTag[5] = {};
+  ColourValue colours[4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+  float lighting[16] = {};  // per-draw values: three combined colours, light direction, power copy
+  PassUse passUse[kPassCount];
+  std::int32_t useCount = 0;
+  void* userPointers[2] = {};
+  std::int32_t sourceBlend = 2;
+  std::int32_t destBlend = 1;
+  float specularPower = 1.0f;
+  std::int32_t currentLevel = 1;
+  std::vector<TextureStage> stages;
+  Level levels[3];
+  std::int32_t levelFirstCache = 0;
+  std::int32_t levelEndCache = 0;
+  std::uint8_t deviceParams[32] = {};
+  ReflectionMapper* renderSource = nullptr;
+  // The name of the reflection mapper the render-source stages want (the
+  // scene reader binds it after the load).
+  std::string renderSourceName;
 };
 
-// A scene's ambient colour and shadow factor.
+// One block of a scene file kept as read: its kind ("VIEW", "LIGHT" ...), its
+// name, the enclosing block's name and its key lines in order.
+struct SceneBlockRecord {
+  std::string kind;
+  std::string name;
+  std::string parent;
+  std::vector<std::string> lines;
+};
+
+// A loaded 3-D world. The colour combiners read its ambient colour and shadow
+// factor; the scene engine keeps its lists and settings here. The scene owns
+// the instances of its two instance lists (the scene engine frees them).
 struct Scene {
-  ColourValue ambient;
+  static constexpr std::uint32_t kReflectionPlaneSet = 0x4;
+  static constexpr std::uint32_t kReflectionsInUse = 0x8;
+  static constexpr std::uint32_t kFogChanged = 0x10;
+  static constexpr std::uint32_t kNoReport = 0x200;
+  static constexpr std::uint32_t kKeepLookup = 0x800;
+  static constexpr std::uint32_t kLinkSingle = 0x1000;
+  static constexpr std::uint32_t kDynamicGroups = 0x2000;
+  static constexpr std::uint32_t kStaticShadows = 0x10000;
+  static constexpr std::uint32_t kDynamicShadows = 0x20000;
+  static constexpr std::uint32_t kAnyShadows = 0xF0000;
+  static constexpr std::uint32_t kFromFile = 0x100000;
+  static constexpr std::uint32_t kKeepArchives = 0x4000000;
+  static constexpr std::uint32_t kConstructionFlags = 0x10000002;
+  static constexpr int kBucketCount = 8;
+
+  ColourValue ambient{0.525f, 0.525f, 0.525f, 0.0f};
   float shadowFactor = 0.0f;
+
+  std::uint32_t flags = kConstructionFlags;
+  std::uint32_t ambientPacked = 0x808080;
+  ColourValue fogColour;
+  float fogDensity = 0.0f;
+  float fogIn = 0.0f;
+  float fogOut = 100000.0f;
+  std::int32_t fogMode = 0;
+  float maxShadowRange = 350.0f;
+  Plane reflectionPlane;
+  Matrix4 reflectionMatrix = Matrix4::Identity();
+  // Meshes counted in each draw bucket.
+  std::int32_t bucketCounts[kBucketCount] = {};
+
+  std::vector<Instance*> moveableInstances;
+  std::vector<Instance*> staticInstances;
+  std::vector<Instance*> staticLitInstances;
+  std::vector<Instance*> moveableLitInstances;
+  std::vector<Instance*> staticReceivers;
+  std::vector<Instance*> dynamicReceivers;
+  std::vector<Mesh*> animatedMeshes;
+  // Distinct actor-response pairs named by the scene's instances (owned).
+  std::vector<ActorResponsePair*> actorPairs;
+  // The scene file's views, groups, lights, projectors and reflection
+  // mappers, kept as the reader found them until their own objects exist.
+  std::vector<SceneBlockRecord> blocks;
+  // Search paths and archives the scene file opened and kept open (load flag
+  // 0x4000000), each with its list (true: the second); the unload closes them.
+  std::vector<std::pair<std::string, bool>> keptSearchPaths;
+  std::vector<std::pair<MASFile*, bool>> keptArchives;
 };
 
 // The scene engine's surface record: a name, an opacity with its colour

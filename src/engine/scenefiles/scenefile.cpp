@@ -1,0 +1,536 @@
+#include "engine/scenefiles/scenefile.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/boundedname.h"
+#include "engine/instances/instanceops.h"
+#include "engine/instances/instancepose.h"
+#include "engine/meshes/meshfile.h"
+#include "engine/meshes/meshops.h"
+#include "engine/scenefiles/actorregistry.h"
+#include "engine/safefilename.h"
+#include "engine/scenes/sceneops.h"
+#include "foundation/archives/masfile.h"
+#include "foundation/base/trace.h"
+#include "foundation/engine/enginefile.h"
+#include "foundation/engine/engineswitches.h"
+#include "foundation/engine/enginetext.h"
+#include "foundation/engine/enginetextparser.h"
+#include "foundation/engine/loadprogress.h"
+#include "foundation/files/searchpaths.h"
+#include "foundation/text/lasterror.h"
+
+namespace {
+
+// Load flags the scene takes over.
+constexpr std::uint32_t kSceneLoadFlags =
+    0x4 | 0x10000 | 0x20000 | 0x40000 | 0x80000 | 0x200000 | 0x800000 | 0x4000000 | 0x10000000;
+
+// What one outermost load has open: the chain of files being read (for the
+// include guard) and the search paths and archives it added.
+struct LoadState {
+  std::vector<std::string> chain;
+  std::vector<std::pair<std::string, bool>> paths;
+  std::vector<std::pair<MASFile*, bool>> archives;
+};
+
+// One scene file being read.
+class SceneFileReader {
+ public:
+  SceneFileReader(Scene& scene, LoadState& state, const std::string& fileName)
+      : scene_(scene), state_(state), fileName_(fileName) {}
+
+  int Read(const EngineFileData& file) {
+    parser_.Attach(file);
+    ReportLoadProgress(true);
+    while (parser_.ReadLine() != EngineTextParser::kEnd) {
+      if (parser_.state != EngineTextParser::kContent) continue;
+      if (TopLevelLine() != 0) return -1;
+    }
+    return 0;
+  }
+
+ private:
+  // ---- values of the current line ----
+
+  // The pieces of the key's value (upper case), or false when absent.
+  bool Pieces(const char* key, std::vector<std::string>& out) {
+    std::string p[8];
+    const int n = parser_.GetValues(key, {&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7]});
+    if (n <= 0 && !parser_.FindKey(key, nullptr)) return false;
+    out.assign(p, p + std::min(n, 8));
+    for (std::string& piece : out) {
+      while (!piece.empty() && (piece.front() == '"' || piece.front() == ' ')) piece.erase(piece.begin());
+      while (!piece.empty() && (piece.back() == '"' || piece.back() == ' ')) piece.pop_back();
+    }
+    return true;
+  }
+
+  bool Text(const char* key, std::string& out) {
+    std::vector<std::string> pieces;
+    if (!Pieces(key, pieces)) return false;
+    out = pieces.empty() ? std::string() : pieces.front();
+    return true;
+  }
+
+  bool IsTrue(const std::string& value) const { return value == "TRUE"; }
+
+  // Up to n numbers of the key into out (missing ones 0). False when the key
+  // is absent or a number is not finite (then traced and ignored).
+  bool Floats(const char* key, float* out, int n) {
+    std::vector<std::string> pieces;
+    if (!Pieces(key, pieces)) return false;
+    for (int i = 0; i < n; ++i) {
+      const double value = i < static_cast<int>(pieces.size()) ? std::strtod(pieces[static_cast<std::size_t>(i)].c_str(), nullptr) : 0.0;
+      if (!std::isfinite(value) || std::fabs(value) > 3.0e38) {
+        TRACE(1, "Scene file %s: %s has a value that is not a finite number; ignored", fileName_.c_str(), key);
+        return false;
+      }
+      out[i] = static_cast<float>(value);
+    }
+    return true;
+  }
+
+  bool Ints(const char* key, std::int32_t* out, int n) {
+    std::vector<std::string> pieces;
+    if (!Pieces(key, pieces)) return false;
+    for (int i = 0; i < n; ++i) {
+      const long long value =
+          i < static_cast<int>(pieces.size()) ? std::strtoll(pieces[static_cast<std::size_t>(i)].c_str(), nullptr, 0) : 0;
+      out[i] = static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+    }
+    return true;
+  }
+
+  // A name that leaves the data folders fails the load, naming the key.
+  bool SafeName(const char* key, const std::string& value) {
+    if (IsSafeContentName(value)) return true;
+    SetError(kEngineError, "Scene file %s: %s names a file outside the data folders: %s", fileName_.c_str(), key,
+             value.c_str());
+    return false;
+  }
+
+  // ---- top level ----
+
+  int TopLevelLine() {
+    std::string text;
+    if (Text("INCLUDEFILE", text) && Include(text) != 0) return -1;
+    if (Text("SEARCHPATH", text)) {
+      if (!SafeName("SEARCHPATH", text)) return -1;
+      const bool second = !engineSwitches.globalLookup;
+      if (AddSearchPath(text.c_str(), second) == 0) {
+        state_.paths.emplace_back(text, second);
+      } else {
+        TRACE(1, "Scene file %s: search path %s not added", fileName_.c_str(), text.c_str());
+      }
+    }
+    if (Text("MASFILE", text)) {
+      if (!SafeName("MASFILE", text)) return -1;
+      const bool second = !engineSwitches.globalLookup;
+      MASFile* archive = nullptr;
+      if (OpenMASFile(&archive, text.c_str(), second) != 0) return -1;
+      state_.archives.emplace_back(archive, second);
+    }
+    if (Text("GROUPMETHOD", text)) {
+      if (text.compare(0, 7, "DYNAMIC") == 0) SetGroupMethod(scene_, Scene::kDynamicGroups);
+      if (text.compare(0, 10, "LINKSINGLE") == 0) SetGroupMethod(scene_, Scene::kLinkSingle);
+    }
+    std::int32_t rgb[3];
+    if (Ints("AMBIENTCOLOR", rgb, 3)) SetAmbientColor(scene_, rgb[0], rgb[1], rgb[2]);
+    if (Text("FOGMODE", text)) {
+      if (text == "LINEAR") SetFogType(scene_, 2);
+      if (text == "EXP") SetFogType(scene_, 3);
+      if (text == "EXP2") SetFogType(scene_, 4);
+    }
+    if (Ints("FOGCOLOR", rgb, 3)) SetFogColor(scene_, rgb[0], rgb[1], rgb[2]);
+    float f[4];
+    if (Floats("FOGIN", f, 1)) scene_.fogIn = f[0];
+    if (Floats("FOGOUT", f, 1)) scene_.fogOut = f[0];
+    if (Floats("FOGDENSITY", f, 1)) scene_.fogDensity = f[0];
+    if (Floats("REFLECTPLANE", f, 4)) SetReflectionPlane(scene_, f[0], f[1], f[2], f[3]);
+    if (Floats("MAXSHADOWRANGE", f, 1)) scene_.maxShadowRange = f[0];
+    if (Text("VIEW", text) && ReadRecordBlock("VIEW", text, "", 1) != 0) return -1;
+    if (Text("GROUP", text) && ReadRecordBlock("GROUP", text, "", 1) != 0) return -1;
+    if (Text("INSTANCE", text) && ReadInstance(text, nullptr, 1) != 0) return -1;
+    if (Text("LIGHT", text) && ReadLight(text, "", 1) != 0) return -1;
+    if (Text("REFLECTIONMAPPER", text) && ReadRecordBlock("REFLECTIONMAPPER", text, "", 1) != 0) return -1;
+    return 0;
+  }
+
+  int Include(const std::string& name);
+
+  bool TooDeep(int depth) {
+    if (depth <= kMaxSceneBlockDepth) return false;
+    SetError(kEngineError, "Scene file %s: blocks nested deeper than %d", fileName_.c_str(), kMaxSceneBlockDepth);
+    return true;
+  }
+
+  // ---- blocks kept as records ----
+
+  // Reads a block's lines up to its end into a record of the scene; nested
+  // blocks of the same kind (sub-views) become records of their own.
+  int ReadRecordBlock(const char* kind, const std::string& name, const std::string& parent, int depth) {
+    if (TooDeep(depth)) return -1;
+    SceneBlockRecord record{kind, name, parent, {}};
+    std::string text;
+    while (NextBlockLine()) {
+      if (parser_.state != EngineTextParser::kContent) continue;
+      if (std::strcmp(kind, "VIEW") == 0 && Text("VIEW", text)) {
+        if (ReadRecordBlock("VIEW", text, name, depth + 1) != 0) return -1;
+        continue;
+      }
+      if (Text("TEXMAP", text) && !SafeName("TEXMAP", text)) return -1;
+      record.lines.emplace_back(parser_.line);
+    }
+    scene_.blocks.push_back(std::move(record));
+    return 0;
+  }
+
+  // The next line of the current block: false at the block's end line or at
+  // the end of the file.
+  bool NextBlockLine() {
+    const std::int32_t kind = parser_.ReadLine();
+    return kind != EngineTextParser::kEnd && kind != EngineTextParser::kBlockEnd;
+  }
+
+  int ReadLight(const std::string& name, const std::string& parent, int depth) {
+    if (TooDeep(depth)) return -1;
+    SceneBlockRecord record{"LIGHT", name, parent, {}};
+    bool typed = false;
+    std::string text;
+    while (NextBlockLine()) {
+      if (parser_.state != EngineTextParser::kContent) continue;
+      if (Text("TYPE", text))
+        typed = text == "DIRECTIONAL" || text == "OMNI" || text == "VOLUME" || text == "SPOT";
+      record.lines.emplace_back(parser_.line);
+    }
+    if (!typed) {
+      SetError(kEngineError, "Scene file %s: light %s has no valid TYPE", fileName_.c_str(), name.c_str());
+      return -1;
+    }
+    scene_.blocks.push_back(std::move(record));
+    return 0;
+  }
+
+  // ---- instances ----
+
+  int ReadInstance(const std::string& name, Instance* parent, int depth);
+  int InstanceLine(Instance& instance, std::int32_t& planes, int depth);
+  int MeshLine(Instance& instance, const std::string& file, std::int32_t planes);
+  int ResponseLine(Instance& instance);
+  void SkipRestOfBlock();
+
+  Scene& scene_;
+  LoadState& state_;
+  std::string fileName_;
+  EngineTextParser parser_;
+};
+
+int ReadFile(Scene& scene, LoadState& state, const std::string& name);
+
+int SceneFileReader::Include(const std::string& name) {
+  if (!SafeName("INCLUDEFILE", name)) return -1;
+  return ReadFile(scene_, state_, name);
+}
+
+void SceneFileReader::SkipRestOfBlock() {
+  int open = 1;
+  while (open > 0) {
+    const std::int32_t kind = parser_.ReadLine();
+    if (kind == EngineTextParser::kEnd) return;
+    if (kind == EngineTextParser::kBlockEnd) {
+      --open;
+    } else if (kind == EngineTextParser::kContent) {
+      for (const char* key : {"INSTANCE", "LIGHT", "PROJECTOR", "VIEW"})
+        if (parser_.FindKey(key, nullptr)) ++open;
+    }
+  }
+}
+
+int SceneFileReader::ReadInstance(const std::string& name, Instance* parent, int depth) {
+  if (TooDeep(depth)) return -1;
+  auto instance = std::make_unique<Instance>(&scene_);
+  instance->parent = parent;
+  CopyBoundedName(instance->name, name.c_str());
+  for (char& c : instance->name) c = AsciiToUpper(c);
+  std::int32_t planes = 6;
+  while (NextBlockLine()) {
+    if (parser_.state != EngineTextParser::kContent) continue;
+    std::int32_t mask = 0;
+    if (Ints("VISGROUPS", &mask, 1)) {
+      if ((static_cast<std::uint32_t>(mask) & ~engineSwitches.visibilityMasks[0]) != 0) {
+        SkipRestOfBlock();
+        ReleaseInstanceContents(*instance);
+        return 0;
+      }
+      instance->visGroupMask = static_cast<std::uint32_t>(mask);
+    }
+    if (InstanceLine(*instance, planes, depth) != 0) {
+      ReleaseInstanceContents(*instance);
+      return -1;
+    }
+  }
+  if (instance->meshes.empty()) {
+    SetError(kEngineError, "Instance %s has no meshes.\n\rCheck scene file entries for errors.", instance->name);
+    ReleaseInstanceContents(*instance);
+    return -1;
+  }
+  InitInstance(*instance, instance->name, nullptr, 0, 0);
+  Instance* made = instance.release();
+  if (parent != nullptr) {
+    AttachInstance(*parent, *made);
+  } else {
+    AddInstanceToScene(&scene_, made);
+  }
+  return 0;
+}
+
+int SceneFileReader::InstanceLine(Instance& instance, std::int32_t& planes, int depth) {
+  std::string text;
+  if (Text("INSTANCE", text)) return ReadInstance(text, &instance, depth + 1);
+  if (Text("LIGHT", text)) return ReadLight(text, instance.name, depth + 1);
+  if (Text("PROJECTOR", text)) return ReadRecordBlock("PROJECTOR", text, instance.name, depth + 1);
+  if (Text("MESHFILE", text)) return MeshLine(instance, text, planes);
+
+  float f[4];
+  float x = 0, y = 0, z = 0, ax = 0, ay = 0, az = 0;
+  GetInstancePose(instance, &x, &y, &z, &ax, &ay, &az);
+  if (Floats("POS", f, 3)) SetInstancePose(instance, f[0], f[1], f[2], ax, ay, az);
+  GetInstancePose(instance, &x, &y, &z, &ax, &ay, &az);
+  if (Floats("ORIENT", f, 3)) SetInstancePose(instance, x, y, z, f[0], f[1], f[2]);
+  auto setOrClear = [&instance](bool on, std::uint32_t set, std::uint32_t clear) {
+    if (on) {
+      instance.flags |= set;
+    } else {
+      instance.flags &= ~clear;
+    }
+  };
+  if (Text("MOVEABLE", text)) setOrClear(IsTrue(text), Instance::kMoveable, Instance::kMoveable);
+  if (Text("STAMP", text)) setOrClear(IsTrue(text), Instance::kStamp | Instance::kMoveable, Instance::kStamp);
+  if (Text("BILLBOARD", text))
+    setOrClear(IsTrue(text), Instance::kBillboard | Instance::kMoveable, Instance::kBillboard);
+  if (Text("RENDER", text)) setOrClear(!IsTrue(text), Instance::kNotRendered, Instance::kNotRendered);
+  if (Floats("REFLECTPLANE", f, 4)) {
+    SetInstanceReflectPlane(instance, f[0], f[1], f[2], f[3]);
+    SetReflectionPlane(scene_, f[0], f[1], f[2], f[3]);
+  }
+  std::int32_t value = 0;
+  if (Ints("PLANES", &value, 1)) planes = std::clamp(value, 0, 6);
+  if (Ints("SPECIAL1", &value, 1)) SetInstanceUserData(instance, value, Instance::kUserWord1);
+  if (Ints("SPECIAL2", &value, 1)) SetInstanceUserData(instance, value, Instance::kUserWord2);
+  if (Text("ACTOR", text)) {
+    instance.actor = FindActor(text.c_str());
+    if (instance.actor == nullptr) {
+      SetError(kEngineError, "Could not find actor %s", text.c_str());
+      return -1;
+    }
+  }
+  return ResponseLine(instance);
+}
+
+int SceneFileReader::ResponseLine(Instance& instance) {
+  std::vector<std::string> pieces;
+  if (!Pieces("RESPONSE", pieces)) return 0;
+  pieces.resize(2);
+  Actor* actor = FindActor(pieces[0].c_str());
+  if (actor == nullptr) {
+    SetError(kEngineError, "Could not find actor %s", pieces[0].c_str());
+    return -1;
+  }
+  Response* response = FindResponse(pieces[1].c_str());
+  if (response == nullptr) {
+    SetError(kEngineError, "Could not find response %s", pieces[1].c_str());
+    return -1;
+  }
+  ActorResponsePair* pair = nullptr;
+  for (ActorResponsePair* known : scene_.actorPairs)
+    if (known->actor == actor && known->response == response) pair = known;
+  if (pair == nullptr) {
+    pair = new ActorResponsePair{actor, response};
+    scene_.actorPairs.push_back(pair);
+  }
+  instance.responses.push_back(pair);
+  return 0;
+}
+
+int SceneFileReader::MeshLine(Instance& instance, const std::string& file, std::int32_t planes) {
+  if (!SafeName("MESHFILE", file)) return -1;
+  if (LoadMeshFile(instance, file.c_str(), nullptr, nullptr, 0) != 0) return -1;
+  Mesh& mesh = *instance.meshes.back();
+  mesh.planeCount = planes;
+  auto setOrClear = [](std::uint32_t& flags, bool on, std::uint32_t bits) {
+    if (on) {
+      flags |= bits;
+    } else {
+      flags &= ~bits;
+    }
+  };
+  float f[1];
+  if (Floats("LODIN", f, 1)) mesh.lodIn = f[0];
+  if (Floats("LODOUT", f, 1)) mesh.lodOut = f[0];
+  std::int32_t bias = 0;
+  if (Ints("ZBIAS", &bias, 1)) SetMeshZBias(mesh, static_cast<float>(bias));
+  std::string text;
+  if (Text("VISIBLE", text)) setOrClear(mesh.flags, !IsTrue(text), Mesh::kHidden);
+  if (Text("RENDER", text)) setOrClear(mesh.flags, !IsTrue(text), Mesh::kHidden);
+  if (Text("DEFORMABLE", text)) setOrClear(mesh.flags, IsTrue(text), Mesh::kDeformable);
+  if (Text("HATTARGET", text)) {
+    setOrClear(mesh.flags, IsTrue(text), Mesh::kHatTarget);
+    setOrClear(instance.flags, IsTrue(text), Instance::kHatTarget);
+  }
+  if (Text("COLLTARGET", text)) {
+    setOrClear(mesh.flags, IsTrue(text), Mesh::kCollTarget);
+    setOrClear(instance.flags, IsTrue(text), Instance::kCollTarget);
+  }
+  if (Text("SPHERETARGET", text)) {
+    setOrClear(mesh.flags, IsTrue(text), Mesh::kSphereTarget);
+    setOrClear(instance.flags, IsTrue(text), Instance::kSphereTarget);
+  }
+  if (Text("ZBUFFER", text)) setOrClear(mesh.flags, !IsTrue(text), Mesh::kNoZBuffer);
+
+  // Shadows are not made yet: every SHADOW line takes the path of a scene
+  // without shadows. A shadow object that got no shadow still collides when
+  // it is a collision target (hidden), and is dropped otherwise unless it
+  // receives shadows.
+  std::vector<std::string> shadow;
+  for (const char* key : {"SHADOWCASTER", "SHADOWOBJECT"})
+    if (Pieces(key, shadow) && shadow.size() >= 5 && !shadow[4].empty() && !SafeName(key, shadow[4])) return -1;
+  bool drop = false;
+  if (Pieces("SHADOWOBJECT", shadow)) {
+    mesh.flags |= Mesh::kShadowObject;
+    if ((mesh.flags & Mesh::kCollTarget) != 0) {
+      mesh.flags |= Mesh::kHidden;
+    } else {
+      drop = true;
+    }
+  }
+  std::vector<std::string> receiver;
+  if (Pieces("SHADOWRECEIVER", receiver) && (scene_.flags & Scene::kAnyShadows) != 0 && !receiver.empty() &&
+      IsTrue(receiver[0])) {
+    instance.receiverMeshes.push_back(&mesh);
+    if (receiver.size() > 1 && receiver[1] == "TEXTURE") mesh.flags |= Mesh::kShadowTexture;
+    drop = false;
+  }
+  if (Text("REFLECT", text)) {
+    const bool on = text == "TRUE" || text == "NOLOD";
+    setOrClear(mesh.flags, on, Mesh::kReflect);
+    setOrClear(instance.flags, on, Instance::kReflective);
+    for (MeshSection& section : mesh.sections) setOrClear(section.flags, on, MeshSection::kReflected);
+    setOrClear(mesh.flags, text == "NOLOD", Mesh::kReflectNoLod);
+  }
+  if (drop) {
+    ReleaseMesh(mesh);
+    RemoveInstanceMesh(instance, &mesh);
+  }
+  return 0;
+}
+
+std::string UpperName(const std::string& name) { return UpperCaseAscii(name); }
+
+int ReadFile(Scene& scene, LoadState& state, const std::string& name) {
+  const std::string key = UpperName(name);
+  for (const std::string& open : state.chain) {
+    if (open == key) {
+      SetError(kEngineError, "Scene file %s is already being read (it includes itself)", name.c_str());
+      return -1;
+    }
+  }
+  if (static_cast<int>(state.chain.size()) >= kMaxSceneIncludeDepth) {
+    SetError(kEngineError, "Scene file %s: includes nested deeper than %d files", name.c_str(),
+             kMaxSceneIncludeDepth);
+    return -1;
+  }
+  std::unique_ptr<EngineFileData> file = OpenEngineFile(name.c_str());
+  if (!file) {
+    SetError(kEngineError, "Error opening scene file name %s", name.c_str());
+    return -1;
+  }
+  state.chain.push_back(key);
+  SceneFileReader reader(scene, state, name);
+  const int result = reader.Read(*file);
+  state.chain.pop_back();
+  return result;
+}
+
+// Closes what the load opened, or hands it to the scene to close at unload.
+void CloseWhatWasOpened(Scene& scene, LoadState& state) {
+  if ((scene.flags & Scene::kKeepArchives) != 0) {
+    scene.keptArchives.insert(scene.keptArchives.end(), state.archives.begin(), state.archives.end());
+    scene.keptSearchPaths.insert(scene.keptSearchPaths.end(), state.paths.begin(), state.paths.end());
+    return;
+  }
+  for (auto it = state.archives.rbegin(); it != state.archives.rend(); ++it) CloseMASFile(it->first, it->second);
+  for (auto it = state.paths.rbegin(); it != state.paths.rend(); ++it) RemoveSearchPath(it->first.c_str(), it->second);
+}
+
+}  // namespace
+
+int LoadSceneFile(Scene& scene, const char* name, std::uint32_t loadFlags) {
+  const bool switchLookup = (loadFlags & Scene::kKeepLookup) == 0;
+  if (switchLookup) SetGlobalLookup(false);
+  scene.flags |= (loadFlags & kSceneLoadFlags) | Scene::kFromFile;
+  auto finish = [&](int result) {
+    if (switchLookup) SetGlobalLookup(true);
+    return result;
+  };
+  if (name == nullptr || *name == '\0') {
+    SetError(kEngineError, "Invalid scene file name %s", name != nullptr ? name : "");
+    return finish(-1);
+  }
+  LoadState state;
+  const int result = ReadFile(scene, state, name);
+  CloseWhatWasOpened(scene, state);
+  if (result != 0) {
+    ReportError();
+    return finish(-1);
+  }
+  // Render sources are bound once reflection mappers exist; the report of
+  // video memory once there is video memory.
+  return finish(0);
+}
+
+int CountSceneProgressSteps(const char* name, std::uint32_t /*loadFlags*/) {
+  if (name == nullptr || *name == '\0') {
+    SetError(kEngineError, "Invalid scene file name %s", name != nullptr ? name : "");
+    return -1;
+  }
+  std::unique_ptr<EngineFileData> file = OpenEngineFile(name);
+  if (!file) {
+    SetError(kEngineError, "Error opening scene file name %s", name);
+    return -1;
+  }
+  EngineTextParser parser;
+  parser.Attach(*file);
+  // Open blocks by kind; lines of a group name instances without opening blocks.
+  enum Kind { kInstanceBlock, kGroupBlock, kOtherBlock };
+  std::vector<Kind> blocks;
+  std::int32_t instances = 0;
+  int count = 0;
+  for (std::int32_t kind = parser.ReadLine(); kind != EngineTextParser::kEnd; kind = parser.ReadLine()) {
+    if (kind == EngineTextParser::kBlockEnd) {
+      if (!blocks.empty()) {
+        if (blocks.back() == kInstanceBlock) --instances;
+        blocks.pop_back();
+      }
+      continue;
+    }
+    if (kind != EngineTextParser::kContent || (!blocks.empty() && blocks.back() == kGroupBlock)) continue;
+    std::string ignored;
+    if (instances > 0 && parser.GetValues("MESHFILE", {&ignored}) > 0) ++count;
+    if (parser.FindKey("INSTANCE", nullptr)) {
+      blocks.push_back(kInstanceBlock);
+      ++instances;
+    } else if (parser.FindKey("GROUP", nullptr)) {
+      blocks.push_back(kGroupBlock);
+    } else {
+      for (const char* key : {"VIEW", "LIGHT", "PROJECTOR", "REFLECTIONMAPPER"})
+        if (parser.FindKey(key, nullptr)) blocks.push_back(kOtherBlock);
+    }
+  }
+  return count;
+}

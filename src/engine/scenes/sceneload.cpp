@@ -1,0 +1,53 @@
+#include "engine/scenes/sceneload.h"
+
+#include <algorithm>
+
+#include "engine/instances/instanceops.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/scenefiles/actorregistry.h"
+#include "engine/scenefiles/scenefile.h"
+#include "foundation/archives/masfile.h"
+#include "foundation/files/searchpaths.h"
+#include "foundation/text/lasterror.h"
+#include "gfxdevice/vorngraphicsdevice.h"
+
+std::vector<Scene*>& SceneList() {
+  static std::vector<Scene*> scenes;
+  return scenes;
+}
+
+int LoadScene(Engine* /*engine*/, Scene** out, const char* fileName, std::uint32_t loadFlags) {
+  auto* scene = new Scene;
+  scene->flags |= loadFlags;
+  if (out != nullptr) *out = scene;
+  if (fileName == nullptr) {
+    SetError(kEngineError, "Invalid scene file name %s", "");
+    if (out == nullptr) UnloadScene(nullptr, scene);
+    return -1;
+  }
+  if (LoadSceneFile(*scene, fileName, loadFlags) != 0) {
+    SetError(kEngineError, "Error initializing scene file %s", fileName);
+    if (out == nullptr) UnloadScene(nullptr, scene);
+    return -1;
+  }
+  SceneList().push_back(scene);
+  return 0;
+}
+
+int UnloadScene(Engine* /*engine*/, Scene* scene) {
+  if (scene == nullptr) return -1;
+  for (std::vector<Instance*>* list : {&scene->moveableInstances, &scene->staticInstances})
+    while (!list->empty()) ReleaseInstance(*list->back());
+  PurgeUnusedMaterials(GlobalMaterialLibrary());
+  scene->blocks.clear();
+  for (ActorResponsePair* pair : scene->actorPairs) delete pair;
+  scene->actorPairs.clear();
+  for (auto it = scene->keptArchives.rbegin(); it != scene->keptArchives.rend(); ++it)
+    CloseMASFile(it->first, it->second);
+  for (auto it = scene->keptSearchPaths.rbegin(); it != scene->keptSearchPaths.rend(); ++it)
+    RemoveSearchPath(it->first.c_str(), it->second);
+  CurrentGraphicsDevice().ClearSceneState(nullptr);
+  std::erase(SceneList(), scene);
+  delete scene;
+  return 0;
+}

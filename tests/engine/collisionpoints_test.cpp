@@ -1,0 +1,128 @@
+// Collision points against collision-target meshes: contacts, callbacks and
+// the cases that give nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "enginecontentfixture.h"
+#include "engine/collision/collisionpoints.h"
+#include "engine/instances/instanceops.h"
+#include "engine/instances/instancepose.h"
+#include "engine/scenefiles/scenefile.h"
+
+namespace {
+
+struct Calls {
+  int actor = 0;
+  int response = 0;
+  CollisionContact last;
+};
+
+void OnActor(CollisionContact& event) {
+  auto* calls = static_cast<Calls*>(event.context);
+  ++calls->actor;
+  calls->last = event;
+}
+
+void OnResponse(CollisionContact& event) { ++static_cast<Calls*>(event.context)->response; }
+
+class CollisionPointsTest : public EngineContentTest {
+ protected:
+  void SetUp() override {
+    EngineContentTest::SetUp();
+    RegisterActor("VEHICLE", OnActor, &calls_);
+    RegisterResponse("TIMING", OnResponse, &calls_);
+    // A wall: a 10 x 10 square in the plane z = 0 facing +z.
+    WriteBytes("wall.kvm", TriangleMesh({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, {0, 2, 1, 0, 3, 2}).Build());
+    WriteBytes("car.kvm", UnitTriangle("CARPAINT").Build());
+    MakeFile("world.scn",
+             "INSTANCE=Car\n{\nMOVEABLE=TRUE\nACTOR=VEHICLE\nMESHFILE=car.kvm\n}\n"
+             "INSTANCE=Wall\n{\nRESPONSE=(VEHICLE, TIMING)\nMESHFILE=wall.kvm COLLTARGET=TRUE\n}\n");
+    ASSERT_EQ(LoadScene(nullptr, &scene_, "world.scn", 0), 0) << LastErrorText();
+    car_ = FindInstance(*scene_, "CAR");
+    wall_ = FindInstance(*scene_, "WALL");
+  }
+
+  // One segment of the car (in its frame, the car at the origin) tested
+  // against the wall; the number of contacts.
+  int Test(Vector3 start, Vector3 end) {
+    const float segment[8] = {start.x, start.y, start.z, end.x, end.y, end.z, 0, 0};
+    SetInstanceCollisionPoints(*car_, segment, 1);
+    TestInstanceCollision(*car_, *wall_, kTestFaces);
+    return car_->collision->contactCount;
+  }
+
+  Calls calls_;
+  Scene* scene_ = nullptr;
+  Instance* car_ = nullptr;
+  Instance* wall_ = nullptr;
+};
+
+TEST_F(CollisionPointsTest, FrontToBackCrossingRecordsTheContact) {
+  SetInstancePosition(*car_, 2.0f, 3.0f, 0.0f);
+  ASSERT_EQ(Test({1, 1, 2}, {1, 1, -1}), 1);
+  CollisionContact contact;
+  ASSERT_EQ(GetInstanceCollisionPoint(*car_, 0, contact), 1);
+  EXPECT_EQ(contact.instance, car_);
+  EXPECT_EQ(contact.other, wall_);
+  EXPECT_EQ(contact.mesh, wall_->meshes[0].get());
+  EXPECT_EQ(contact.face, &wall_->meshes[0]->faces[1]);  // (3, 4) lies in the second triangle
+  EXPECT_STREQ(contact.material->name, "STONE");
+  EXPECT_FLOAT_EQ(contact.point.x, 3.0f);
+  EXPECT_FLOAT_EQ(contact.point.y, 4.0f);
+  EXPECT_FLOAT_EQ(contact.point.z, 0.0f);
+  EXPECT_FLOAT_EQ(contact.normal.z, 1.0f);
+  EXPECT_FLOAT_EQ(contact.depth, 1.0f);
+  EXPECT_EQ(calls_.response, 1);
+  EXPECT_EQ(calls_.actor, 1);
+  EXPECT_EQ(calls_.last.other, wall_);
+
+  ClearInstanceCollisionPoint(*car_, kAllCollisionPoints);
+  EXPECT_EQ(GetInstanceCollisionPoint(*car_, 0, contact), 0);
+  EXPECT_EQ(GetInstanceCollisionPoint(*car_, 1, contact), 0);
+  EXPECT_EQ(LastErrorText(), "Invalid collision point index in instance CAR");
+}
+
+TEST_F(CollisionPointsTest, SegmentsThatGiveNothing) {
+  struct Case {
+    const char* name;
+    Vector3 start;
+    Vector3 end;
+  };
+  const Case cases[] = {
+      {"back to front", {5, 2, -1}, {5, 2, 1}},
+      {"starts on the plane", {5, 2, 0}, {5, 2, -1}},
+      {"parallel to the face", {1, 1, 0}, {8, 8, 0}},
+      {"outside the triangles", {12, 5, 1}, {12, 5, -1}},
+      {"past the sphere", {500, 500, 1}, {500, 500, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Test(c.start, c.end), 0);
+    CollisionContact contact;
+    EXPECT_EQ(GetInstanceCollisionPoint(*car_, 0, contact), 0);
+  }
+  EXPECT_EQ(calls_.actor + calls_.response, 0);
+}
+
+TEST_F(CollisionPointsTest, HiddenTargetsEdgesAndMovingTargets) {
+  HideInstance(*wall_);
+  EXPECT_EQ(Test({1, 1, 2}, {1, 1, -1}), 0);
+  EXPECT_FLOAT_EQ(car_->collision->points[0].worldEnd.z, -1.0f);  // still brought up to date
+  UnhideInstance(*wall_);
+  EXPECT_EQ(Test({5, 5, 1}, {5, 5, -1}), 2);  // on the shared edge: inside both triangles
+
+  // A moving target is taken through its matrix: lifted by 10, the old
+  // crossing misses and one 10 higher hits.
+  wall_->flags |= Instance::kMoveable;
+  SetInstancePosition(*wall_, 0, 0, 10);
+  EXPECT_EQ(Test({1, 1, 2}, {1, 1, -1}), 0);
+  EXPECT_EQ(Test({1, 2, 12}, {1, 2, 9}), 1);
+
+  EXPECT_EQ(SetInstanceCollisionPoint(*wall_, nullptr, 0), -1);
+  EXPECT_EQ(LastErrorText(), "No collision object in instance WALL");
+  EXPECT_EQ(GetMeshCollisionKind(*wall_, 0), 1u);
+  EXPECT_EQ(GetMeshCollisionKind(*wall_, 1), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Scene files come with track content: reading one must never crash, recurse
+// without bound, hang, leak or leave archives and search paths behind.
+#include <cstdint>
+#include <string>
+
+#include "engine/materials/materiallibrary.h"
+#include "engine/meshes/kvmwriter.h"
+#include "engine/scenefiles/actorregistry.h"
+#include "engine/scenes/sceneload.h"
+#include "foundation/files/searchpaths.h"
+#include "fuzzinput.h"
+#include "fuzzseeds.h"
+
+namespace {
+
+const char kSeedScene[] =
+    "// seed\nSEARCHPATH=.\nAMBIENTCOLOR=(100, 100, 100)\nFOGMODE=LINEAR\nFOGIN=10\nFOGOUT=(500)\n"
+    "VIEW=Main\n{\nFOV=(60, 45)\nCLIPPLANES=(0.1, 1000)\n}\n"
+    "GROUP=Pits\n{\nINSTANCE=Wall\n}\n"
+    "INSTANCE=Wall\n{\nPOS=(1, 2, 3)\nRESPONSE=(VEHICLE, TIMING)\nMESHFILE=wall.kvm COLLTARGET=TRUE LODOUT=(150)\n"
+    "INSTANCE=Child\n{\nMESHFILE=wall.kvm\n}\n}\n"
+    "LIGHT=Sun\n{\nTYPE=DIRECTIONAL\nDIR=(0, -1, 0)\n}\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  const std::string corpus = FuzzCorpusFolder(*argc, *argv);
+  WriteFuzzSeed(corpus, "seed.scn", std::vector<std::uint8_t>(kSeedScene, kSeedScene + sizeof kSeedScene - 1));
+  // The mesh the seed names, beside the inputs, which are read from there.
+  KvmWriter writer;
+  writer.AddMaterial(KvmWriter::PlainMaterial("WALL"));
+  writer.AddFacesFor(writer.AddSection(KvmWriter::StreamSection({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 2, 1}, 0)));
+  const std::vector<std::uint8_t> mesh = writer.Build();
+  WriteFuzzInput(mesh.data(), mesh.size(), "wall.kvm");
+  // The files a scene names are found along the search path of the folder.
+  AddSearchPath(FuzzFolder().c_str(), true);
+  RegisterActor("VEHICLE", nullptr, nullptr);
+  RegisterResponse("TIMING", nullptr, nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = WriteFuzzInput(data, size, "input.scn");
+  Scene* scene = nullptr;
+  LoadScene(nullptr, &scene, path.c_str(), 0);
+  UnloadScene(nullptr, scene);
+  ClearMaterialLibrary(GlobalMaterialLibrary(), true);
+  return 0;
+}
