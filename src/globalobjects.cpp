@@ -31,6 +31,7 @@
 #include "profile/playerfile/playerfilelinks.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/vidman.h"
+#include "vehicle/tyres/tiremanager.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ struct GlobalObjects {
   ReplayStudioService replayStudio;
   // Sound.
   SoundService sound;
+  // The tyre brands of the vehicles folder.
+  TireManager tireManager;
   // Pit stops and lap sectors; weather; the graphics device.
   PitStopsService pitStops;
   LapSectorsService lapSectors;
@@ -113,8 +116,12 @@ struct GlobalObjects {
   LinkRegistration<PlayerFileLinks> playerFileLinksLink{playerFileLinks};
   LinkRegistration<ContentServices> contentServicesLink{contentServices};
   LinkRegistration<CareerLinks> careerLinksLink{careerLinks};
-  // Still plain until their subsystems exist: the tyre brands and the phrase
-  // table (TireManagerService, DialogPhrasesService), the scene engine
+  // The content loading reaches the tyre brands as a service, the vehicle
+  // files' readers as themselves.
+  LinkRegistration<TireManagerService> tireManagerServiceLink{tireManager};
+  LinkRegistration<TireManager> tireManagerLink{tireManager};
+  // Still plain until their subsystems exist: the phrase table
+  // (DialogPhrasesService), the scene engine
   // (SceneEngineService), and the vehicle slots, which register here as
   // LinkRegistration<SessionSlots> and LinkRegistration<CarStateWorld>.
 };

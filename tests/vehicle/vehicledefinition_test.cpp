@@ -8,7 +8,6 @@
 #include "foundation/base/link.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/text/textutil.h"
-#include "profile/content/contentsettings.h"
 #include "profile/content/scenelist.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "vehicle/definition/vehicledefinition.h"
@@ -23,12 +22,7 @@ constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
 
 class DefinitionTest : public VehicleFixture {
  protected:
-  void SetUp() override {
-    VehicleFixture::SetUp();
-    SetContentSettings(&settings);
-  }
   void TearDown() override {
-    SetContentSettings(nullptr);
     dataTree.DeleteChildren();
     sceneList = SceneList();
     VehicleFixture::TearDown();
@@ -52,6 +46,7 @@ class DefinitionTest : public VehicleFixture {
   }
 
   PlayerFileItems settings;
+  LinkRegistration<PlayerFileItems> settingsLink{settings};
   VehicleDefinition definition;
   VehicleSetup setup;
 };

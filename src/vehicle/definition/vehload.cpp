@@ -16,7 +16,6 @@
 #include "foundation/text/configline.h"
 #include "foundation/text/textreader.h"
 #include "foundation/text/textutil.h"
-#include "profile/content/contentsettings.h"
 #include "profile/content/findmodfile.h"
 #include "profile/content/seasonraces.h"
 #include "profile/content/vehicleentry.h"
@@ -99,7 +98,7 @@ void MakeFuelChoicesRelative(VehicleSetup& setup) {
 
 double LapsPerFuel(const EngineDefinition& engine) {
   VehicleLoadLinks& links = Linked<VehicleLoadLinks>();
-  const double multiplier = contentSettings().fuelConsumptionMultiplier[kModeCurrent].value;
+  const double multiplier = Linked<PlayerFileItems>().fuelConsumptionMultiplier[kModeCurrent].value;
   const double use =
       links.PlayerFuelMultiplier() * engine.FuelEstimate * engine.FuelConsumption * links.TrackFuelUse() * multiplier;
   const double laps = use > 0.0 ? 1.0 / use : 0.0;
@@ -193,7 +192,7 @@ void VehicleDefinition::ReadSection(int section, TextReader& reader, ConfigLine&
         break;
     }
   }
-  if (section == kSectionGeneral && contentSettings().relativeFuelStrategy.value != 0) MakeFuelChoicesRelative(setup);
+  if (section == kSectionGeneral && Linked<PlayerFileItems>().relativeFuelStrategy.value != 0) MakeFuelChoicesRelative(setup);
 }
 
 void VehicleDefinition::ReadGeneralKeys(ConfigLine& line, LoadContext& context) {
