@@ -15,6 +15,8 @@ seeds_for() {
     datatree_fuzz) echo "$root/content/SKM" ;;
     multibodymodel_fuzz) echo "$root/content/physics" ;;
     enginetextparser_fuzz) echo "$root/content/GameData/Locations/KestrelRidge" ;;
+    tirebrand_fuzz) echo "$root/content/GameData/Vehicles/Meridian" ;;
+    vehicledefinition_fuzz) echo "$root/content/GameData/Vehicles/Meridian/Arvane" ;;
     *) echo "" ;;
   esac
 }

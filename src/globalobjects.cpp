@@ -33,6 +33,7 @@
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
+#include "vehicle/tyres/tiremanager.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ struct GlobalObjects {
   ReplayStudioService replayStudio;
   // Sound.
   SoundService sound;
+  // The tyre brands of the vehicles folder.
+  TireManager tireManager;
   // Pit stops and lap sectors; weather; the graphics device.
   PitStopsService pitStops;
   LapSectorsService lapSectors;
@@ -120,10 +123,13 @@ struct GlobalObjects {
   LinkRegistration<CareerLinks> careerLinksLink{careerLinks};
   LinkRegistration<SceneEngineService> sceneEngineLink{sceneEngine};
   LinkRegistration<BaseDeviceMaker> baseDeviceLink{nullDeviceMaker};
-  // Still plain until their subsystems exist: the tyre brands and the phrase
-  // table (TireManagerService, DialogPhrasesService), and the vehicle slots,
-  // which register here as LinkRegistration<SessionSlots> and
-  // LinkRegistration<CarStateWorld>.
+  // The content loading reaches the tyre brands as a service, the vehicle
+  // files' readers as themselves.
+  LinkRegistration<TireManagerService> tireManagerServiceLink{tireManager};
+  LinkRegistration<TireManager> tireManagerLink{tireManager};
+  // Still plain until their subsystems exist: the phrase table
+  // (DialogPhrasesService), and the vehicle slots, which register here as
+  // LinkRegistration<SessionSlots> and LinkRegistration<CarStateWorld>.
 };
 
 GlobalObjects globalObjects;

@@ -18,8 +18,8 @@ class CareerTest : public CareerFixture {
   // Engine: incremental, sold at half price; Aero: bought at any level, not sold.
   void AttachUpgrades(const char* vehicle) {
     upgrades.types = {
-        {"Engine", true, 0.5f, {{0, 0.0f}, {5000, 0.0f}, {8000, 0.0f}, {12000, 0.0f}}},
-        {"Aero", false, 0.0f, {{0, 0.0f}, {3000, 0.0f}, {4000, 0.0f}}},
+        {"Engine", true, 0.5f, {{0, 0.0f, {}}, {5000, 0.0f, {}}, {8000, 0.0f, {}}, {12000, 0.0f, {}}}},
+        {"Aero", false, 0.0f, {{0, 0.0f, {}}, {3000, 0.0f, {}}, {4000, 0.0f, {}}}},
     };
     FindVehicleByFile(vehicle)->upgradeList = &upgrades;
   }

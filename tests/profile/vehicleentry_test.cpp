@@ -274,7 +274,7 @@ TEST_F(VehicleEntryTest, ReadKeyTakesTheFirstLineThatHasTheKey) {
 int upgradeFilesRead = 0;
 bool ReadTestUpgrades(const char*, UpgradeList& list) {
   ++upgradeFilesRead;
-  list.types.push_back(UpgradeType{"Engine", false, 1.0f, {{0, 0.0f}, {5000, 10.0f}}});
+  list.types.push_back(UpgradeType{"Engine", false, 1.0f, {{0, 0.0f, {}}, {5000, 10.0f, {}}}});
   UpgradeClass evo{"Evo", 10.0f, {}};
   evo.aiSelection.SetLevel("Engine", 1);
   list.classes = {UpgradeClass{"Base", 0.0f, {}}, evo};

@@ -12,6 +12,9 @@
 struct UpgradeLevel {
   std::int32_t price = 0;
   float classScore = 0.0f;  // what the level adds towards an upgrade class
+  // Lines the level adds to the car's definition file (key=value lines,
+  // modifier forms such as "Mass*=0.97" included).
+  std::vector<std::string> hdvLines;
 };
 
 struct UpgradeType {
@@ -36,6 +39,13 @@ class UpgradeList {
 
   // Empties the list, then reads the file through the registered reader.
   void Read(const char* fileName);
+  // Copies the vehicle's definition file into newFile (usually a memory
+  // file, "?|..."), then appends for each upgrade type, in list order, the
+  // definition lines of its installed level, after a line break. Nothing is
+  // written when either file cannot be opened ("Could not open %s"); false
+  // then, or when the copy could not be completed.
+  bool WriteUpgradedFile(const UpgradeSelection& selection, const char* vehicleFile, const char* newFile) const;
+
   // The class whose name equals name (case ignored); null when none does.
   const UpgradeClass* FindClass(const char* name) const;
 

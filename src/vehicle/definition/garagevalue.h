@@ -1,0 +1,35 @@
+#pragma once
+// GarageValue: one adjustable setup value: its choices Min, Min + Step, ...
+// (Count of them, in internal units) and the chosen one.
+#include <cstdint>
+
+class ConfigLine;
+
+struct GarageValue {
+  static constexpr int kTextSize = 33;
+
+  // Min = Step = 0, one choice, setting and default 0, present, the other
+  // flags clear, no text.
+  void Reset();
+  // The chosen physical value.
+  double Value() const { return Min + Setting * Step; }
+
+  // Reads the line's range key (NAMERANGE=(min,step,count); null: none) and
+  // setting key (NAMESETTING=n), both with the "+", "*", "-", "/" forms.
+  // min and step are held times unitFactor, the modifiers apply in file
+  // units; the count is rounded and at least 1. The setting is rounded and
+  // limited to 0..Count-1 as its own line is read (only to 0 and up while
+  // Count is 1: no range is known yet). Returns Count - 1, or 0 when the
+  // setting key was not found.
+  std::int32_t Read(ConfigLine& line, const char* rangeKey, const char* settingKey, double unitFactor);
+
+  double Min = 0.0;
+  double Step = 0.0;
+  std::int32_t Count = 1;
+  std::int32_t Setting = 0;
+  std::int32_t Default = 0;
+  bool Present = true;
+  bool Available = false;  // the garage's second flag
+  bool Fixed = false;
+  char text[kTextSize] = {};
+};

@@ -1,0 +1,51 @@
+#pragma once
+// Reading the values of one key from a normalised line of a vehicle file
+// (definition, setup and tyre files), all or nothing: a key whose values do
+// not all read leaves every target as it was. Values that are not finite
+// never read.
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+class ConfigLine;
+class TextReader;
+
+// The next line of the reader, normalised into line; its kind
+// (ConfigLine::kContent, ...), or -1 at the end of the file.
+int ReadNormalisedLine(TextReader& reader, ConfigLine& line);
+
+// True for the kinds a section reads keys from (content, and content that
+// ends in "}" where a section takes such lines).
+bool IsContentLine(int kind);
+
+// The key's values (1 to 8 of them) when the key is on the line and its
+// first out.size() values read as numbers.
+bool ReadDoubles(ConfigLine& line, const char* key, std::span<double> out);
+bool ReadFloats(ConfigLine& line, const char* key, std::span<float> out);
+// 1 to 4 values.
+bool ReadInts(ConfigLine& line, const char* key, std::span<std::int32_t> out);
+// One integer stored as "is not zero".
+bool ReadBool(ConfigLine& line, const char* key, bool& out);
+
+// The text of the line's first pair when its key is key (quotes dropped),
+// cut to maxLength characters.
+bool ReadText(ConfigLine& line, const char* key, std::string& out, std::size_t maxLength);
+
+// The plain key replaces the values; without it, KEY+=, KEY*=, KEY-= and
+// KEY/= combine the values read with the current ones (current + read,
+// current * read, current - read, current / read). A combination that is
+// not finite (a division by zero) refuses the whole key with a trace line.
+bool ReadModifiedDoubles(ConfigLine& line, const char* key, std::span<double> inout);
+
+// A key with modifiers and the values it adjusts.
+struct ModifiedKey {
+  const char* key;
+  std::span<double> values;
+};
+// ReadModifiedDoubles for each key of the list.
+void ReadModifiedKeys(ConfigLine& line, std::initializer_list<ModifiedKey> keys);
+
+// The nearest integer (ties to even) of a finite value, limited to
+// low..high before the conversion; a NaN gives low.
+std::int32_t RoundClamped(double value, std::int32_t low, std::int32_t high);

@@ -1,0 +1,147 @@
+// The sample tyre brand and car definitions under content/ are the files
+// tools/vehiclefiles writes, and they read back as their parameter tables.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/base/link.h"
+#include "foundation/text/textutil.h"
+#include "vehicle/definition/vehicledefinition.h"
+#include "vehicle/definition/vehiclesetup.h"
+#include "vehicle/tyres/tiremanager.h"
+#include "vehiclefiletables.h"
+#include "vehiclefilewriter.h"
+#include "vehiclefixture.h"
+
+namespace {
+
+// The repository's vehicles folder, from this file's place in tests/.
+std::string ContentVehicles() {
+  const std::string source = __FILE__;
+  return source.substr(0, source.rfind("/tests/")) + "/content/GameData/Vehicles/";
+}
+
+class SampleVehicleFilesTest : public VehicleFixture {
+ protected:
+  void SetUp() override {
+    VehicleFixture::SetUp();
+    config.VehiclesDir = ContentVehicles();
+    manager.LoadAll();
+  }
+  TireManager manager;
+  LinkRegistration<TireManager> registration{manager};
+};
+
+void ExpectRange(const GarageValue& value, const RangeParams& range) {
+  EXPECT_EQ(value.Min, range.min);
+  EXPECT_EQ(value.Step, range.step);
+  EXPECT_EQ(value.Count, static_cast<std::int32_t>(range.count));
+  EXPECT_EQ(value.Setting, static_cast<std::int32_t>(range.setting));
+}
+
+void ExpectWingForce(const VehicleDefinition::FloatTriple& force, const WingParams& wing, double s) {
+  EXPECT_FLOAT_EQ(force[0], static_cast<float>(wing.right[0]));
+  EXPECT_FLOAT_EQ(force[1], static_cast<float>(wing.down[1]));
+  EXPECT_FLOAT_EQ(force[2], static_cast<float>(wing.dragParams[0] + wing.dragParams[1] * s + wing.dragParams[2] * s * s));
+}
+
+TEST_F(SampleVehicleFilesTest, FilesAreTheGeneratorsOutput) {
+  EXPECT_EQ(ReadWholeFile(ContentVehicles() + SampleTireBrand().fileName), TireBrandText(SampleTireBrand()));
+  for (const CarParams& car : SampleCars()) {
+    EXPECT_EQ(ReadWholeFile(ContentVehicles() + car.fileName), DefinitionText(car)) << car.fileName;
+  }
+}
+
+TEST_F(SampleVehicleFilesTest, TireBrandReadsBackAsItsTable) {
+  const TireBrandParams& table = SampleTireBrand();
+  const TireBrand* brand = manager.FindBrand("Meridian");
+  ASSERT_NE(brand, nullptr);
+  ASSERT_EQ(brand->curves.size(), table.curves.size());
+  for (std::size_t i = 0; i < table.curves.size(); ++i) {
+    const TireSlipCurve& curve = brand->curves[i];
+    EXPECT_EQ(curve.name, table.curves[i].name);
+    EXPECT_EQ(curve.Step, table.curves[i].step);
+    EXPECT_EQ(curve.DropoffFunction, table.curves[i].dropoffFunction);
+    ASSERT_TRUE(curve.IsUsable());
+    EXPECT_EQ(curve.segments.size(), SlipCurvePoints(table.curves[i]).size());
+    EXPECT_NEAR(curve.Evaluate(0.1, 0.1), 1.0, 1e-12);
+  }
+  ASSERT_EQ(brand->CompoundCount(), static_cast<std::int32_t>(table.compounds.size()));
+  for (std::size_t i = 0; i < table.compounds.size(); ++i) {
+    const TireCompound& compound = brand->compounds[i];
+    const CompoundParams& expected = table.compounds[i];
+    EXPECT_EQ(compound.name, expected.name);
+    EXPECT_EQ(compound.wetWeather, expected.wetWeather);
+    for (int wheel = 0; wheel < TireCompound::kWheelCount; ++wheel) {
+      const AxleParams& axle = wheel < 2 ? expected.front : expected.rear;
+      const TireWheelParams& params = compound.wheels[static_cast<std::size_t>(wheel)];
+      EXPECT_EQ(params[TireWheelParams::kDryLatLong], axle.dryLatLong[0]);
+      EXPECT_EQ(params[TireWheelParams::kWetLatLong + 1], axle.wetLatLong[1]);
+      EXPECT_EQ(params[TireWheelParams::kRadius], axle.radius);
+      EXPECT_EQ(params[TireWheelParams::kLoadSensLong + 2], axle.loadSens[2]);
+      EXPECT_EQ(params[TireWheelParams::kLatPeak + 1], axle.latPeak[1]);
+      EXPECT_EQ(params[TireWheelParams::kTemperatures], axle.temperatures[0]);
+      EXPECT_EQ(params[TireWheelParams::kWearRate], axle.wearRate * 3.2);
+      EXPECT_EQ(params[TireWheelParams::kSoftness], axle.softness);
+      EXPECT_STREQ(params.TractiveCurve, "TRACTIVE");
+      EXPECT_NE(brand->FindCurve(params.LatCurve), nullptr);
+    }
+  }
+  EXPECT_TRUE(TraceMessages().empty());
+}
+
+TEST_F(SampleVehicleFilesTest, CarsReadBackAsTheirTables) {
+  for (const CarParams& car : SampleCars()) {
+    SCOPED_TRACE(car.fileName);
+    VehicleDefinition definition;
+    VehicleSetup setup;
+    const std::string path = ContentVehicles() + car.fileName;
+    ASSERT_EQ(definition.Load(path.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
+    EXPECT_EQ(definition.Mass, car.mass);
+    EXPECT_EQ(definition.Inertia, car.inertia);
+    EXPECT_EQ(definition.CGHeight, car.cgHeight);
+    EXPECT_EQ(definition.FuelTankPos, car.fuelTankPos);
+    for (std::size_t corner = 0; corner < 4; ++corner) EXPECT_EQ(definition.undertray[corner], car.undertray[corner]);
+    EXPECT_TRUE(definition.UndertrayCornersOnly);
+    EXPECT_EQ(setup.tireBrand, "MERIDIAN");
+    EXPECT_EQ(setup.General(VehicleSetup::kFrontTireCompound).Count, 3);
+    EXPECT_TRUE(StrIEndsWith(definition.DamageFile.c_str(), "Meridian/GTM_Damage.ini")) << definition.DamageFile;
+    ExpectRange(setup.General(VehicleSetup::kFuel), car.fuel);
+    ExpectRange(setup.General(VehicleSetup::kCGRight), car.cgRight);
+    ExpectRange(setup.PitStop(VehicleSetup::kNumPitstops), car.numPitstops);
+    ExpectRange(setup.PitStop(VehicleSetup::kPitstop3), car.pitstop);
+    ExpectRange(setup.General(VehicleSetup::kFW), car.frontWing.range);
+    ExpectRange(setup.General(VehicleSetup::kRW), car.rearWing.range);
+    ExpectRange(setup.General(VehicleSetup::kLeftFenderFlare), car.fender.flare);
+    ExpectRange(setup.General(VehicleSetup::kRadiator), car.radiator);
+    EXPECT_EQ(definition.aidPenalties[VehicleDefinition::kTC][3], car.tcPenalty[2]);
+    EXPECT_EQ(definition.aidPenalties[VehicleDefinition::kClutch][1], car.clutchPenalty[1]);
+
+    EXPECT_EQ(definition.FWDragParams, car.frontWing.dragParams);
+    EXPECT_EQ(definition.FWLiftParams, car.frontWing.liftParams);
+    EXPECT_EQ(definition.FWCenter, car.frontWing.center);
+    EXPECT_EQ(definition.RWLiftParams, car.rearWing.liftParams);
+    float lift = 0.0f;
+    VehicleDefinition::FloatTriple force{};
+    const double fw = setup.General(VehicleSetup::kFW).Value();
+    definition.FrontWingAero(fw, 0.05, lift, force);
+    ExpectWingForce(force, car.frontWing, fw);
+    const double rw = setup.General(VehicleSetup::kRW).Value();
+    definition.RearWingAero(rw, lift, force);
+    ExpectWingForce(force, car.rearWing, rw);
+    EXPECT_EQ(definition.fenders[VehicleDefinition::kRightFender].FenderCenter[0], -car.fender.center[0]);
+    EXPECT_EQ(definition.fenders[VehicleDefinition::kLeftFender].FenderDragParams, car.fender.dragParams);
+    EXPECT_EQ(definition.BodyDragBase, car.bodyDragBase);
+    EXPECT_EQ(definition.BrakeDuctLift, car.brakeDuctLift);
+    EXPECT_EQ(definition.bodyRake.Fore, car.bodyFore);
+    EXPECT_EQ(definition.BaseDropoff, car.baseDropoff);
+    EXPECT_EQ(definition.VehicleWidth, car.vehicleWidth);
+    EXPECT_EQ(definition.SideEffect, VehicleDefinition::kNotGiven);
+    EXPECT_EQ(definition.DiffuserBase, car.diffuserBase);
+    EXPECT_EQ(definition.DiffuserLimits, car.diffuserLimits);
+    EXPECT_EQ(definition.DiffuserCenter, car.diffuserCenter);
+  }
+  EXPECT_TRUE(TraceMessages().empty());
+}
+
+}  // namespace
