@@ -15,6 +15,9 @@ seeds_for() {
     datatree_fuzz) echo "$root/content/SKM" ;;
     multibodymodel_fuzz) echo "$root/content/physics" ;;
     enginetextparser_fuzz) echo "$root/content/GameData/Locations/KestrelRidge" ;;
+    enginefile_fuzz) echo "$root/tests/vehicle/data/engine" ;;
+    gearfile_fuzz) echo "$root/tests/vehicle/data/gears" ;;
+    damagefile_fuzz) echo "$root/tests/vehicle/data/damage" ;;
     *) echo "" ;;
   esac
 }
