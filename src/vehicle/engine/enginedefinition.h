@@ -7,15 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "vehicle/engine/torquepoint.h"
+
 class EngineSetupLink;
 class TextReader;
-
-// One point of the rpm-torque curve.
-struct TorquePoint {
-  double speed = 0.0;     // rad/s
-  double brake = 0.0;     // closed-throttle torque
-  double throttle = 0.0;  // full-throttle torque
-};
 
 struct EngineDefinition {
   static constexpr int kMaxTorquePoints = 256;
