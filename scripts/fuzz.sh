@@ -17,6 +17,9 @@ seeds_for() {
     enginetextparser_fuzz) echo "$root/content/GameData/Locations/KestrelRidge" ;;
     tirebrand_fuzz) echo "$root/content/GameData/Vehicles/Meridian" ;;
     vehicledefinition_fuzz) echo "$root/content/GameData/Vehicles/Meridian/Arvane" ;;
+    enginefile_fuzz) echo "$root/tests/vehicle/data/engine" ;;
+    gearfile_fuzz) echo "$root/tests/vehicle/data/gears" ;;
+    damagefile_fuzz) echo "$root/tests/vehicle/data/damage" ;;
     *) echo "" ;;
   esac
 }

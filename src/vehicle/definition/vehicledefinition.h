@@ -10,7 +10,7 @@
 #include <string>
 
 #include "vehicle/definition/aerorake.h"
-#include "vehicle/definition/enginedefinition.h"
+#include "vehicle/engine/enginedefinition.h"
 #include "vehicle/definition/fenderdefinition.h"
 
 class ConfigLine;

@@ -109,6 +109,7 @@ double LapsPerFuel(const EngineDefinition& engine) {
 
 struct VehicleDefinition::LoadContext {
   VehicleSetup& setup;
+  std::string file;    // the vehicle file, whose folder holds its engine files
   std::string folder;  // the vehicle's folder, for its companion files
   int mode;
 };
@@ -128,7 +129,8 @@ int VehicleDefinition::Load(const char* path, VehicleSetup& setup, const char* v
     setup.Reset();
   }
 
-  LoadContext context{setup, vehicleFile != nullptr ? vehicleFile : path, mode};
+  const char* source = vehicleFile != nullptr ? vehicleFile : path;
+  LoadContext context{setup, source, source, mode};
   PathCutFileName(context.folder);
 
   ConfigLine line;
@@ -145,7 +147,9 @@ void VehicleDefinition::ReadSection(int section, TextReader& reader, ConfigLine&
   VehicleSetup& setup = context.setup;
   if (section == kSectionEngine) {
     // The engine block reads its own lines up to the blank line.
-    engine.Load(reader, line, RestrictorPlateRace());
+    // The setup's engine values (rev limit, boost, braking map) wait for the
+    // garage's setup link.
+    engine.Load(reader, context.file, nullptr, context.mode, RestrictorPlateRace());
     setup.LapsPerFuel = LapsPerFuel(engine);
     return;
   }
