@@ -161,6 +161,7 @@ int LoadEngineFile(EngineDefinition& engine, const std::string& path, const Engi
 
 void EngineDefinition::Load(TextReader& reader, const std::string& vehicleFile, EngineSetupLink* setup, int mode,
                             bool restrictorPlate) {
+  this->restrictorPlate = restrictorPlate;
   ReadEngineLines(*this, reader, EngineReadContext{vehicleFile, setup, mode, restrictorPlate}, 0);
 }
 

@@ -84,4 +84,6 @@ struct EngineDefinition {
   // Resolved paths of the engine files the definition names.
   std::string NormalEngineFile;
   std::string RestrictorEngineFile;
+  // The season race's restrictor-plate flag the block was last read with.
+  bool restrictorPlate = false;
 };
