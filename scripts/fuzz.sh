@@ -6,13 +6,15 @@
 # Time: VELORA_FUZZ_TOTAL_SECONDS (default 120) is the time of the whole run,
 # shared equally among the targets run, each getting at least
 # VELORA_FUZZ_MIN_SECONDS (default 2): the test command passes a small total
-# so that its length does not grow with the number of targets. Setting
-# VELORA_FUZZ_SECONDS instead gives every target that many seconds (long runs
-# while working on a reader).
+# so that its length does not grow with the number of targets. Such a run
+# starts every target from its seeds alone (a scratch corpus, emptied first),
+# so that inputs found earlier do not lengthen it either.
+# Setting VELORA_FUZZ_SECONDS instead gives every target that many seconds and
+# keeps what it finds in build/fuzz/corpus/<target>/ for the next long run
+# (while working on a reader).
 #
 # A crash, a sanitizer report or a failed property fails the run; the input
 # that did it is left in build/fuzz/ (crash-*), the log in build/fuzz/<target>.log.
-# New inputs found accumulate in build/fuzz/corpus/<target>/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Optimised a little (-O1) so that a target runs many inputs in its seconds.
@@ -46,10 +48,17 @@ if [ $# -gt 0 ]; then
 else
   targets=(tests/fuzz/*_fuzz)
 fi
-total="${VELORA_FUZZ_TOTAL_SECONDS:-120}"
-minimum="${VELORA_FUZZ_MIN_SECONDS:-2}"
-share=$(( total / ${#targets[@]} ))
-seconds="${VELORA_FUZZ_SECONDS:-$(( share > minimum ? share : minimum ))}"
+if [ -n "${VELORA_FUZZ_SECONDS:-}" ]; then
+  seconds="$VELORA_FUZZ_SECONDS"
+  corpora="corpus"
+else
+  total="${VELORA_FUZZ_TOTAL_SECONDS:-120}"
+  minimum="${VELORA_FUZZ_MIN_SECONDS:-2}"
+  share=$(( total / ${#targets[@]} ))
+  seconds=$(( share > minimum ? share : minimum ))
+  corpora="scratch-corpus"
+  rm -rf "$corpora"
+fi
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # A small quarantine of freed memory: the readers allocate a lot per input, and
@@ -58,7 +67,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}"
 status=0
 for target in "${targets[@]}"; do
   name="$(basename "$target")"
-  corpus="corpus/$name"
+  corpus="$corpora/$name"
   mkdir -p "$corpus"
   read -r -a seeds <<<"$(seeds_for "$name" | tr '\n' ' ')"
   echo "fuzzing $name for ${seconds}s"

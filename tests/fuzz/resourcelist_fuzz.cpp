@@ -1,7 +1,6 @@
 // Resource lists (and the scene files read the same way) come with content:
-// any bytes must load safely, no name in them may reach outside the data
-// folder, and releasing the list must leave the engine's search paths and
-// archives exactly as they were.
+// any bytes must load safely, and releasing the list must leave the engine's
+// search paths and archives exactly as they were.
 #include <cstdint>
 #include <filesystem>
 #include <string>
