@@ -72,9 +72,12 @@ inline void RequireSameFile(std::string_view what, const std::string& first, con
   if (first == second) return;
   std::size_t at = 0;
   while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
-  std::fprintf(stderr, "%.*s: the second save differs from the first at byte %zu\n--- first save\n%s\n"
-               "--- second save\n%s\n", static_cast<int>(what.size()), what.data(), at, first.c_str(),
-               second.c_str());
+  std::fprintf(stderr, "%.*s: the second save differs from the first at byte %zu\n--- first save\n",
+               static_cast<int>(what.size()), what.data(), at);
+  std::fwrite(first.data(), 1, first.size(), stderr);
+  std::fputs("\n--- second save\n", stderr);
+  std::fwrite(second.data(), 1, second.size(), stderr);
+  std::fputs("\n", stderr);
   __builtin_trap();
 }
 
