@@ -1,39 +1,82 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (AddressSanitizer + UBSan) and runs
-# each for VELORA_FUZZ_SECONDS seconds (default 15), seeded from the sample
-# content. A crash fails the run and leaves its input in build/fuzz/.
+# fuzz.sh [target...]: builds the libFuzzer targets with clang (AddressSanitizer
+# + UBSan) and runs each one (all of them, or those named), seeded from the
+# sample content and tests/fuzz/seeds/<target>/.
+#
+# Time: VELORA_FUZZ_TOTAL_SECONDS (default 120) is the time of the whole run,
+# shared equally among the targets run, each getting at least
+# VELORA_FUZZ_MIN_SECONDS (default 2): the test command passes a small total
+# so that its length does not grow with the number of targets. Such a run
+# starts every target from its seeds alone (a scratch corpus, emptied first),
+# so that inputs found earlier do not lengthen it either.
+# Setting VELORA_FUZZ_SECONDS instead gives every target that many seconds and
+# keeps what it finds in build/fuzz/corpus/<target>/ for the next long run
+# (while working on a reader).
+#
+# A crash, a sanitizer report or a failed property fails the run; the input
+# that did it is left in build/fuzz/ (crash-*), the log in build/fuzz/<target>.log.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-seconds="${VELORA_FUZZ_SECONDS:-15}"
+# Optimised a little (-O1) so that a target runs many inputs in its seconds.
 bash "$root/scripts/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELORA_SANITIZE=ON -DVELORA_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
   -DVELORA_BUILD_TESTS=OFF -DVELORA_BUILD_BENCH=OFF --target fuzz_targets
 
+content="$root/content"
+locations="$content/GameData/Locations"
+vehicles="$content/GameData/Vehicles/Meridian"
+# The seed folders of a target: sample content of the kind it reads, and its
+# own hand-made seeds.
 seeds_for() {
   case "$1" in
-    datatree_fuzz) echo "$root/content/SKM" ;;
-    multibodymodel_fuzz) echo "$root/content/physics" ;;
-    enginetextparser_fuzz) echo "$root/content/GameData/Locations/KestrelRidge" ;;
-    tirebrand_fuzz) echo "$root/content/GameData/Vehicles/Meridian" ;;
-    vehicledefinition_fuzz) echo "$root/content/GameData/Vehicles/Meridian/Arvane" ;;
+    datatree_fuzz) echo "$content/SKM" ;;
+    multibodymodel_fuzz) echo "$content/physics" ;;
+    enginetextparser_fuzz) echo "$locations/KestrelRidge" ;;
+    vehicleentry_fuzz) echo "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
+    vehiclecompanions_fuzz) echo "$vehicles" "$vehicles/Arvane" ;;
+    scenelist_fuzz) echo "$locations/KestrelRidge" "$locations/PortHalloran" ;;
+    resourcelist_fuzz) echo "$locations/KestrelRidge" "$locations/PortHalloran" ;;
+    tirebrand_fuzz) echo "$vehicles" ;;
+    vehicledefinition_fuzz) echo "$vehicles/Arvane" ;;
     enginefile_fuzz) echo "$root/tests/vehicle/data/engine" ;;
     gearfile_fuzz) echo "$root/tests/vehicle/data/gears" ;;
     damagefile_fuzz) echo "$root/tests/vehicle/data/damage" ;;
-    *) echo "" ;;
   esac
+  if [ -d "$root/tests/fuzz/seeds/$1" ]; then echo "$root/tests/fuzz/seeds/$1"; fi
 }
 
 cd "$root/build/fuzz"
+targets=()
+if [ $# -gt 0 ]; then
+  for name in "$@"; do targets+=("tests/fuzz/$name"); done
+else
+  targets=(tests/fuzz/*_fuzz)
+fi
+if [ -n "${VELORA_FUZZ_SECONDS:-}" ]; then
+  seconds="$VELORA_FUZZ_SECONDS"
+  corpora="corpus"
+else
+  total="${VELORA_FUZZ_TOTAL_SECONDS:-120}"
+  minimum="${VELORA_FUZZ_MIN_SECONDS:-2}"
+  share=$(( total / ${#targets[@]} ))
+  seconds=$(( share > minimum ? share : minimum ))
+  corpora="scratch-corpus"
+  rm -rf "$corpora"
+fi
+
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# A small quarantine of freed memory: the readers allocate a lot per input, and
+# fresh pages for every allocation would halve the inputs run.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}"
 status=0
-for target in tests/fuzz/*_fuzz; do
+for target in "${targets[@]}"; do
   name="$(basename "$target")"
-  corpus="corpus/$name"
+  corpus="$corpora/$name"
   mkdir -p "$corpus"
-  seeds="$(seeds_for "$name")"
+  read -r -a seeds <<<"$(seeds_for "$name" | tr '\n' ' ')"
   echo "fuzzing $name for ${seconds}s"
-  if ! "$target" "$corpus" ${seeds:+"$seeds"} -max_total_time="$seconds" -max_len=65536 \
+  if ! "$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -max_len=65536 \
       -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 >"$name.log" 2>&1; then
     echo "$name failed:"; tail -40 "$name.log"; status=1
   fi

@@ -191,6 +191,15 @@ std::size_t BareCommentStart(std::string_view value) {
   return value.size();
 }
 
+// A text value as Save writes it: bare, or between double quotes when it
+// would not read back bare (a leading double quote, a trailing blank or a
+// comment start in it).
+std::string WrittenText(std::string_view value) {
+  const bool bare = !value.starts_with('"') && BareCommentStart(value) == value.size() &&
+                    (value.empty() || (value.back() != ' ' && value.back() != '\t'));
+  return bare ? std::string(value) : "\"" + std::string(value) + "\"";
+}
+
 // The text value of the key on a Config.ini line, taken from the line as it
 // was read, so that a bare value keeps its case (Save writes values bare).
 // The key runs up to the first "=" (leading blanks skipped, matched
@@ -200,6 +209,8 @@ std::size_t BareCommentStart(std::string_view value) {
 // VideoGUID and Version stop at their first comma.
 bool ReadText(std::string_view raw, const char* key, std::string& out, bool cutAtComma) {
   constexpr std::string_view kBlanks = " \t\v\f\r\n";
+  // The line end is no part of a value, quoted or not.
+  raw = raw.substr(0, raw.find_first_of("\r\n"));
   raw.remove_prefix(std::min(raw.find_first_not_of(kBlanks), raw.size()));
   const std::size_t equals = raw.find('=');
   if (equals == std::string_view::npos || !StrIEqual(std::string(raw.substr(0, equals)).c_str(), key)) return false;
@@ -436,7 +447,7 @@ std::string Config::Layout() const {
       case Kind::kFolder:
       case Kind::kFile:
       case Kind::kGuid:
-        AppendLine(out, key.name, this->*key.text);
+        AppendLine(out, key.name, WrittenText(this->*key.text));
         break;
       case Kind::kInt:
         AppendLine(out, key.name, std::to_string(this->*key.number));
@@ -450,7 +461,7 @@ std::string Config::Layout() const {
     }
   }
   out += "\n[INSTALL]\n";
-  for (const Key& key : kInstallKeys) AppendLine(out, key.name, this->*key.text);
+  for (const Key& key : kInstallKeys) AppendLine(out, key.name, WrittenText(this->*key.text));
   out += "\n[AUTOLAUNCH]\n";
   AppendLine(out, "Mode", AutoStart::ModeName(autoStart.GetMode()));
   AppendLine(out, "LaunchTime", std::to_string(WholeSeconds(autoStart.GetLaunchDelay())));

@@ -15,9 +15,10 @@
 //
 // File layout (Save): a plain text file without the engine header line: the
 // sections [COMPONENTS], [INSTALL], [AUTOLAUNCH] and [VERSION], one key=value
-// a line with bare values, each section after the first preceded by an empty
-// line (an empty line closes a section when the file is read), and no line
-// end after the last line. Reading takes values bare or in double quotes and
+// a line with bare values (in double quotes only when a bare one would not
+// read back: a leading quote, a trailing blank, a comment start), each section
+// after the first preceded by an empty line (an empty line closes a section
+// when the file is read), and no line end after the last line. Reading takes values bare or in double quotes and
 // keeps their case either way; keys ignore case, headers do not.
 #include <cstdint>
 #include <functional>

@@ -138,6 +138,8 @@ TEST_F(ConfigTest, EditedValuesSurviveAReloadWithTheirCase) {
   c.SetMasterPlayerFile("Master.PLR");
   c.SetInstallFrom("/media/Disc One");
   c.SetVideoGUID("{d7b71e3e-4340-11cf}");
+  c.SetOSCFile("ui //night.osc");  // would read back cut as a bare value
+  c.SetLanguagesFile("GAME.DIC ");
   c.VideoDriver = 2;
   c.WindowedMode = true;
   c.RunBenchmarks = false;
@@ -163,6 +165,8 @@ TEST_F(ConfigTest, EditedValuesSurviveAReloadWithTheirCase) {
   EXPECT_EQ(d.MasterPlayerFile, "Master.PLR");
   EXPECT_EQ(d.InstallFrom, "/media/Disc One\\");
   EXPECT_EQ(d.VideoGUID, "{d7b71e3e-4340-11cf}");
+  EXPECT_EQ(d.OSCFile, "ui //night.osc");
+  EXPECT_EQ(d.LanguagesFile, "GAME.DIC ");
   EXPECT_TRUE(d.WindowedMode);
   EXPECT_EQ(d.CustomVidRes.width, 1280);
   EXPECT_EQ(d.CustomVidRes.height, 720);
@@ -182,6 +186,8 @@ TEST_F(ConfigTest, HandWrittenFileIsReadByItsSections) {
                  "CPURating=banana\r\n"
                  "ObjDetail=3 // three\r\n"
                  "VideoGUID=\"{ABC-123},second part\"\r\n"
+                 "MasterPlayerFile=\"\"\r\n"
+                 "CommentaryFile=\"Spoken.ini\r\n"
                  "MinimumVidRes=( 640 , 480 )\r\n"
                  "MaximumVidRes=(1920)\r\n"
                  "UnknownKey=5\r\n"
@@ -213,6 +219,8 @@ TEST_F(ConfigTest, HandWrittenFileIsReadByItsSections) {
   EXPECT_EQ(c.CPURating, 1);
   EXPECT_EQ(c.ObjDetail, 3);
   EXPECT_EQ(c.VideoGUID, "{ABC-123}");
+  EXPECT_EQ(c.MasterPlayerFile, "");  // quoted values end at the line end too
+  EXPECT_EQ(c.CommentaryFile, "Spoken.ini");
   EXPECT_EQ(c.MinimumVidRes.width, 640);
   EXPECT_EQ(c.MinimumVidRes.height, 480);
   EXPECT_EQ(c.MaximumVidRes.width, 8000);

@@ -242,6 +242,11 @@ TEST_F(OptionsTest, LineRulesOfTheReader) {
          EXPECT_STREQ(k.team.value.Text(), "a ");
          EXPECT_STREQ(k.team.comment.Text(), "b\"");
        }},
+      {"empty comment keeps the item's", "Team=\"c\" // \nMusic=\"0\" //",
+       [](const EveryKind& k) {
+         EXPECT_STREQ(k.team.value.Text(), "c");
+         EXPECT_STREQ(k.team.comment.Text(), "name shown in the lists");
+       }},
       {"comment line and blank lines", "// Steering Help=\"3\"\n\n   \nSteering Help=\"1\"\n",
        [](const EveryKind& k) { EXPECT_EQ(k.steeringHelp.value, 1); }},
       {"line ends of both kinds", "Steering Help=\"3\"\r\nMusic=\"0\"\r\nTeam=\"crlf\"\r\n",

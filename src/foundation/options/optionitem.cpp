@@ -55,7 +55,9 @@ bool OptionItem::TakeLineValue(const char* rest) {
   if (slashes != std::string::npos) {
     std::string_view text = std::string_view(value).substr(slashes + 2);
     if (text.starts_with(' ')) text.remove_prefix(1);
-    comment.Set(std::string(text.substr(0, kMaxCommentLength)).c_str());
+    // "//" with nothing behind it carries no comment: the item keeps its own,
+    // so that a file saved without one reads back to the same file.
+    if (!text.empty()) comment.Set(std::string(text.substr(0, kMaxCommentLength)).c_str());
     value.resize(slashes);
   }
   if (value.starts_with('"')) value.erase(0, 1);

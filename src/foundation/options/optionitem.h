@@ -7,8 +7,8 @@
 // " // " with the comment when there is one. Reading finds a line by its key
 // (the text before the first "=", compared without regard to case, blanks
 // included); a "//" in the rest of the line starts a comment that replaces the
-// item's own; one leading double quote is skipped and the value is cut at its
-// last double quote.
+// item's own (unless nothing follows it); one leading double quote is skipped
+// and the value is cut at its last double quote.
 //
 // Items are not copyable: lists hold them by address.
 #include <string_view>
