@@ -8,6 +8,7 @@
 
 #include "foundation/messages/vehiclestatemessage.h"
 #include "vehicle/slots/odometer.h"
+#include "world/events/eventbuffer.h"
 #include "vehiclefixture.h"
 
 namespace {
@@ -173,6 +174,21 @@ TEST_F(StateMessageTest, EngineSpeedIsHeldToTheCarsLimit) {
   message.WriteU32(VehicleStateMessage::kDriverWord, word);
   ASSERT_TRUE(SlotAt(11).ApplyStateMessage(message, 12.5));
   EXPECT_EQ(SlotAt(11).vehicle.engineSpeed, 900.0f);
+}
+
+TEST_F(StateMessageTest, LocalCarsSendTheirStateIntoTheFramesEvents) {
+  EventBuffer events;
+  LinkRegistration<EventBuffer> eventsLink(events);
+  clock.clock = 12.5;
+  SlotAt(4).SendStateUpdate(1.0f / 60.0f);   // computer car: sent
+  SlotAt(11).SendStateUpdate(1.0f / 60.0f);  // remote car: not ours to send
+  SlotAt(4).rules.takePart = false;
+  SlotAt(4).SendStateUpdate(1.0f / 60.0f);  // out of this run: nothing
+  ASSERT_EQ(events.Count(), 1);
+  EXPECT_EQ(events.Record(0).SlotId(), 4);
+  EXPECT_EQ(events.Record(0).Type(), 12);
+  ASSERT_TRUE(SlotAt(11).ApplyStateMessage(events.Record(0), 12.5));
+  EXPECT_EQ(SlotAt(11).vehicle.position, SlotAt(4).vehicle.position);
 }
 
 }  // namespace

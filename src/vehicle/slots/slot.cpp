@@ -14,8 +14,12 @@
 #include "foundation/text/textutil.h"
 #include "profile/content/contenttext.h"
 #include "profile/content/nationalitylist.h"
+#include "profile/content/sceneentry.h"
+#include "profile/content/scenelist.h"
+#include "profile/content/upgradelist.h"
 #include "profile/content/vehicleentry.h"
 #include "profile/content/vehiclelist.h"
+#include "profile/session/opponentgenerator.h"
 #include "profile/session/sessionslots.h"
 #include "vehicle/car/vehicleparts.h"
 #include "vehicle/dynamics/dynman.h"
@@ -163,10 +167,48 @@ void Slot::ApplyTrackVehicleConfig() {
   const VehicleEntry* source = FindVehicleByFile(entry.vehicleFile.c_str());
   if (source == nullptr) return;
   configSource = kNoConfig;
-  // Track configurations of upgrades come with the upgrades module; until
-  // then the class follows the selection alone.
+  const UpgradeList* upgrades = source->upgradeList;
+  const SceneEntry* race = sceneList.Current();
+  if (upgrades != nullptr && race != nullptr) {
+    // The current race's item for this vehicle: its name is one of the
+    // vehicle's class words.
+    const VehicleConfigEntry* item = nullptr;
+    for (const VehicleConfigEntry& config : race->vehicleConfigs) {
+      if (HasClassWord(source->ClassText().c_str(), config.name.c_str())) {
+        item = &config;
+        break;
+      }
+    }
+    if (item != nullptr && !item->value.empty()) {
+      if (const UpgradeClass* named = upgrades->FindClass(item->value.c_str())) {
+        entry.upgrades.CopyFrom(named->aiSelection);
+        configSource = kTrackNamed;
+      } else {
+        TRACE(1, "Track/vehicle config INI specified non-existent config \"%s\" for vehicle %s",
+              item->value.c_str(), VehicleFileName());
+      }
+    } else if (item != nullptr) {
+      for (const UpgradeChoice& choice : item->upgrades.choices) ApplyConfiguredLevel(*upgrades, choice);
+      configSource = kTrackLevels;
+    }
+  }
   if (classText != Translated("Unknown"))
-    classText = Bounded(source->RecordClass(&entry.upgrades, source->upgradeList), kMaxClass);
+    classText = Bounded(source->RecordClass(&entry.upgrades, upgrades), kMaxClass);
+}
+
+void Slot::ApplyConfiguredLevel(const UpgradeList& upgrades, const UpgradeChoice& choice) {
+  for (const UpgradeType& type : upgrades.types) {
+    if (!StrIEqual(type.name.c_str(), choice.type.c_str())) continue;
+    const auto count = static_cast<std::int32_t>(type.levels.size());
+    if (choice.level >= count) {
+      TRACE(1, "Track/vehicle config INI specified an upgrade level higher than allowed: %s=%d (max=%d) for vehicle %s",
+            choice.type.c_str(), choice.level, count - 1, VehicleFileName());
+    }
+    entry.upgrades.SetLevel(choice.type.c_str(), choice.level);
+    return;
+  }
+  TRACE(1, "Track/vehicle config INI specified a non-existent upgrade type %s for vehicle %s", choice.type.c_str(),
+        VehicleFileName());
 }
 
 void Slot::LoadVehicle() {

@@ -17,6 +17,8 @@
 #include "vehicle/slots/slotrecords.h"
 
 class DynMan;
+class UpgradeList;
+struct UpgradeChoice;
 
 class Slot {
  public:
@@ -139,6 +141,8 @@ class Slot {
   std::int32_t ChoosePitGroup();
   bool SpotTaken(std::int32_t group, std::int32_t spot) const;
   bool TryGroup(std::int32_t group, std::int32_t first, std::int32_t last);
+  // One {type, level} of a track's configuration into the selection.
+  void ApplyConfiguredLevel(const UpgradeList& upgrades, const UpgradeChoice& choice);
 
   DynMan& manager_;
 };

@@ -116,12 +116,17 @@ bool Slot::ApplyStateMessage(const VehicleMessage& message, double time) {
     TRACE(1, "Slot %d: state record with non-finite values dropped", Id());
     return false;
   }
+  // A stamp far from the time would carry the car out of any range.
+  const Vector3 position = raw + velocity * static_cast<float>(time - message.time);
+  if (!Finite(position)) {
+    TRACE(1, "Slot %d: state record stamped %g cannot be carried to %g", Id(), message.time, time);
+    return false;
+  }
   lastStateTime = static_cast<float>(time);
 
   Vehicle& car = vehicle;
   Matrix3 orientation;
   Matrix3::FromAngles(angles, orientation);
-  const Vector3 position = raw + velocity * static_cast<float>(time - message.time);
   VehiclePresentation& presentation = Linked<VehiclePresentation>();
   presentation.SetPose(*this, position, angles, orientation);
 
