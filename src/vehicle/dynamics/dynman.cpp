@@ -88,7 +88,7 @@ void DynMan::AssignGarageLocation(std::int32_t slot) {
 }
 
 int DynMan::Enter() {
-  Entered("Enter");
+  TRACE(2, "Entered DynMan::Enter()");
   slotsCleared = false;
   for (std::int32_t i = 0; i < kSlots; ++i) {
     Slot& slot = *slots_[static_cast<std::size_t>(i)];
@@ -100,7 +100,7 @@ int DynMan::Enter() {
 }
 
 int DynMan::Setup() {
-  Entered("Setup");
+  TRACE(2, "Entered DynMan::Setup()");
   RefreshPlayerPresence();
   return 0;
 }
@@ -110,7 +110,7 @@ void DynMan::RefreshPlayerPresence() {
 }
 
 int DynMan::Init() {
-  Entered("Init");
+  TRACE(2, "Entered DynMan::Init()");
   RefreshPlayerPresence();
   VehicleProfile& profile = Linked<VehicleProfile>();
   const std::int32_t mode = profile.GameMode();
@@ -179,7 +179,7 @@ void DynMan::AssignVehicles() {
 }
 
 int DynMan::Restart() {
-  Entered("Restart");
+  TRACE(2, "Entered DynMan::Restart()");
   RefreshPlayerPresence();
   forceFeedbackResetTimer = Linked<VehicleInput>().ForceFeedbackResetInterval();
   stepClock = 0;
@@ -312,7 +312,7 @@ void DynMan::UpdateLatency(double t) {
 }
 
 void DynMan::Post() {
-  Entered("Post");
+  TRACE(2, "Entered DynMan::Post()");
   VehicleProfile& profile = Linked<VehicleProfile>();
   if (profile.GameMode() != kChampionshipMode) profile.RecordSessionResult();
   slotsCleared = false;
@@ -332,7 +332,7 @@ void DynMan::Post() {
 }
 
 void DynMan::Exit() {
-  Entered("Exit");
+  TRACE(2, "Entered DynMan::Exit()");
   Linked<VehicleNet>().PluginsShutdown();
 }
 
