@@ -143,4 +143,30 @@ TEST_F(DynManTest, DrivingTimeGrowsOnlyWhileTheCarMoves) {
   EXPECT_EQ(SlotAt(2).otherDrivenTime, 0.125f);
 }
 
+// The same field from the same start gives the same states bit for bit.
+TEST_F(DynManTest, SameStartGivesTheSameStates) {
+  const auto run = [&] {
+    DynMan field;
+    field.Enter();
+    for (std::int32_t id = 0; id < 6; ++id) field.GetSlot(id)->vehicle.SetHoldState(id == 0 ? 0 : 1, false);
+    field.SetPlayerVehicle(0);
+    field.RebuildActiveList();
+    field.Restart();
+    for (std::int32_t id = 0; id < 6; ++id) field.GetSlot(id)->vehicle.SetForwardSpeed(20.0f + id);
+    std::vector<float> states;
+    for (int frame = 1; frame <= 240; ++frame) {
+      clock.clock = frame / 60.0;
+      field.Update();
+    }
+    for (std::int32_t id = 0; id < 6; ++id) {
+      const Vehicle& car = field.GetSlot(id)->vehicle;
+      states.insert(states.end(), {car.position.x, car.position.y, car.position.z, car.worldVelocity.z});
+    }
+    return states;
+  };
+  const std::vector<float> first = run();
+  EXPECT_EQ(run(), first);
+  EXPECT_NE(first[2], first[6]);  // the cars did move apart
+}
+
 }  // namespace
