@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "foundation/datatree/datatree.h"
 #include "foundation/messages/vehiclestatemessage.h"
 #include "vehicle/slots/odometer.h"
 #include "world/events/eventbuffer.h"
@@ -28,6 +29,22 @@ TEST(SlotAbbreviationTest, FirstLetterAndSurnameOrTheNameCut) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Slot::MakeAbbreviation(c.name), c.abbreviation) << c.name;
+}
+
+TEST_F(SlotTest, DriverDataGivesNationalityAndAbbreviation) {
+  DataNode* driver = dataTree.AddChild("Ada Lind", "", "slot_test.rcd", nullptr);
+  ASSERT_NE(driver, nullptr);
+  dataTree.AddChild("Nationality", "German", "slot_test.rcd", driver);
+  dataTree.AddChild("Abbreviation", "Lindqvist-Ahlberg", "slot_test.rcd", driver);
+  Slot& slot = SlotAt(2);
+  slot.SetDriverName(1, "Ada Lind", true);
+  slot.SetDriverName(2, "Ada Lind", false);
+  dataTree.RemoveEntriesFrom("slot_test.rcd");
+  EXPECT_EQ(slot.drivers[1].nationality, 48);
+  EXPECT_EQ(slot.drivers[1].abbreviation, "Lindqvist-Ahl");
+  EXPECT_EQ(slot.drivers[2].nationality, 0);
+  slot.SetDriverName(3, "A driver whose name is far longer than a slot keeps", false);
+  EXPECT_EQ(slot.entry.driverNames[3].size(), 31u);
 }
 
 TEST(OdometerTest, SessionDistanceIsHeldAndTheSumSaturates) {
