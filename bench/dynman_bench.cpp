@@ -3,7 +3,8 @@
 // Target: well under a tenth of the second it simulates.
 #include <benchmark/benchmark.h>
 
-#include "app/game.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
 
@@ -18,8 +19,7 @@ class BenchClock : public VidManService {
 
 void BM_FullFieldSecond(benchmark::State& state) {
   BenchClock clock;
-  VidManService* saved = game.modules.vidMan;
-  game.modules.vidMan = &clock;
+  LinkRegistration<VidManService> clockLink(clock);
   DynMan dynMan;
   dynMan.Enter();
   for (std::int32_t id = 0; id < DynMan::kRaceSlots; ++id) dynMan.GetSlot(id)->vehicle.SetHoldState(id == 0 ? 0 : 1, false);
@@ -34,7 +34,6 @@ void BM_FullFieldSecond(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * DynMan::kStepsPerSecond);
-  game.modules.vidMan = saved;
 }
 
 BENCHMARK(BM_FullFieldSecond);

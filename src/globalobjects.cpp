@@ -31,6 +31,10 @@
 #include "profile/playerfile/playerfilelinks.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/vidman.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/dynamics/slotsession.h"
+#include "vehicle/links/playerprofilelink.h"
+#include "world/events/eventbuffer.h"
 
 namespace {
 
@@ -44,12 +48,12 @@ struct GlobalObjects {
   ReplayService replay;
   PlayerFile playerFile;
   Career career{playerFile};
-  DynManService dynMan;
+  DynMan dynMan;
   // Race control, the video manager, the two vehicle-message queues.
   StewardService steward;
   VidMan vidMan;
   ReceivedMessagesService receivedMessages;
-  LocalEventsService localEvents;
+  EventBuffer localEvents;
   // Render, special effects, input.
   RenderService render;
   SpecialFXService specialFX;
@@ -77,6 +81,10 @@ struct GlobalObjects {
   ProfilePlayerFileLinks playerFileLinks{career};
   ProfileContentServices contentServices{career};
   SceneCareerLinks careerLinks{vidMan};
+  // The vehicle slots as the session code reaches them; the vehicles' link
+  // into the player file and its career.
+  SlotSession slotSession{dynMan};
+  PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -93,6 +101,7 @@ struct GlobalObjects {
   LinkRegistration<VidManService> vidManLink{vidMan};
   LinkRegistration<ReceivedMessagesService> receivedMessagesLink{receivedMessages};
   LinkRegistration<LocalEventsService> localEventsLink{localEvents};
+  LinkRegistration<EventBuffer> eventBufferLink{localEvents};
   LinkRegistration<RenderService> renderLink{render};
   LinkRegistration<SpecialFXService> specialFXLink{specialFX};
   LinkRegistration<HWInputService> hwInputLink{hwInput};
@@ -113,10 +122,13 @@ struct GlobalObjects {
   LinkRegistration<PlayerFileLinks> playerFileLinksLink{playerFileLinks};
   LinkRegistration<ContentServices> contentServicesLink{contentServices};
   LinkRegistration<CareerLinks> careerLinksLink{careerLinks};
+  LinkRegistration<SessionSlots> sessionSlotsLink{slotSession};
+  LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
   // Still plain until their subsystems exist: the tyre brands and the phrase
   // table (TireManagerService, DialogPhrasesService), the scene engine
-  // (SceneEngineService), and the vehicle slots, which register here as
-  // LinkRegistration<SessionSlots> and LinkRegistration<CarStateWorld>.
+  // (SceneEngineService), the car-state world (CarStateWorld), and the
+  // vehicles' links into race control, the AI, the car presentation, input
+  // and the network (vehicle/links/).
 };
 
 GlobalObjects globalObjects;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "vehicle/car/vehicleparts.h"
 #include "vehicle/dynamics/dynman.h"
@@ -114,16 +115,13 @@ class RecordingProfile : public VehicleProfile {
 class VehicleFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedVid_ = game.modules.vidMan;
     savedState_ = game.state;
     savedSession_ = game.sessionType;
-    game.modules.vidMan = &clock;
     game.state = Game::kRun;
     game.sessionType = 1;
     dynMan.Enter();
   }
   void TearDown() override {
-    game.modules.vidMan = savedVid_;
     game.state = savedState_;
     game.sessionType = savedSession_;
   }
@@ -142,6 +140,7 @@ class VehicleFixture : public ::testing::Test {
   Slot& SlotAt(std::int32_t id) { return *dynMan.GetSlot(id); }
 
   TestClock clock;
+  LinkRegistration<VidManService> clockLink{clock};
   DynMan dynMan;
   RecordingParts parts{dynMan};
   RecordingAI ai;
@@ -155,7 +154,6 @@ class VehicleFixture : public ::testing::Test {
   LinkRegistration<VehicleProfile> profileLink{profile};
 
  private:
-  VidManService* savedVid_ = nullptr;
   std::int32_t savedState_ = 0;
   std::int32_t savedSession_ = 0;
 };

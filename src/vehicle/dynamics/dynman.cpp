@@ -7,6 +7,7 @@
 
 #include "app/config.h"
 #include "app/game.h"
+#include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/base/precisionguard.h"
 #include "foundation/base/trace.h"
@@ -225,7 +226,7 @@ bool DynMan::PlayerDrivesLocally(std::int32_t kind) const {
 void DynMan::Update() {
   if (ReplayIsPlaying()) return;
   const std::uint16_t precision = Fpu::SetPrecision(Fpu::kPrecision53);
-  const double clock = game.modules.vidMan != nullptr ? game.modules.vidMan->SessionClock() : 0.0;
+  const double clock = Linked<VidManService>().SessionClock();
   lastFrameDuration_ = clock - lastClock_;
   lastClock_ = clock;
   const std::int32_t target = StepIndex(clock);

@@ -1,6 +1,6 @@
 #include "vehicle/dynamics/slotsession.h"
 
-#include "app/game.h"
+#include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/ailink.h"
@@ -60,10 +60,10 @@ void SlotSession::ApplyTrackVehicleConfig(SessionCar& car) {
 void SlotSession::PreparePerformanceAll() { Linked<VehicleAI>().PreparePerformanceAll(); }
 
 double SlotSession::SessionClock() {
-  return game.modules.vidMan != nullptr ? game.modules.vidMan->SessionClock() : 0.0;
+  return Linked<VidManService>().SessionClock();
 }
 
 void SlotSession::SetSessionClock(double seconds) {
-  if (game.modules.vidMan != nullptr) game.modules.vidMan->SetSessionClock(seconds);
+  Linked<VidManService>().SetSessionClock(seconds);
   dynMan_.SetStepClock(seconds);
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "app/game.h"
+#include "app/services/racecontrol.h"
+#include "foundation/base/link.h"
 #include "profile/career/career.h"
 #include "profile/career/ownedvehicle.h"
 #include "profile/career/seasonslots.h"
@@ -18,7 +19,7 @@ std::int32_t PlayerProfileLink::GameMode() { return playerFile_.settingsType.val
 void PlayerProfileLink::SetupSeasonSlots() {
   const auto mode = static_cast<std::size_t>(std::clamp(GameMode(), 0, kGameModeCount - 1));
   const std::int32_t count = playerFile_.opponents[mode].value + (dynMan_.playerPresent ? 1 : 0);
-  sessionSlots().SetVehicleCount(std::clamp(count, 1, DynMan::kRaceSlots));
+  Linked<SessionSlots>().SetVehicleCount(std::clamp(count, 1, DynMan::kRaceSlots));
   SetupSafetyCarSlot();
 }
 
@@ -30,7 +31,7 @@ void PlayerProfileLink::AssignOpponentsToSlots() {
 void PlayerProfileLink::AssignGridPositions() { SetupStartingGrid(playerFile_); }
 
 void PlayerProfileLink::RenumberPlaces() {
-  if (game.modules.steward != nullptr) game.modules.steward->RenumberPlaces();
+  Linked<StewardService>().RenumberPlaces();
 }
 
 void PlayerProfileLink::RecordSessionResult() { playerFile_.RecordSessionResult(); }

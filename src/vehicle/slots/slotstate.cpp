@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/game.h"
+#include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/messages/vehiclestatemessage.h"
@@ -94,7 +95,7 @@ void Slot::SendStateUpdate(float frameTime) {
     if (stateSendTimer >= 0.0f) return;
     stateSendTimer += interval;
   }
-  const float now = game.modules.vidMan != nullptr ? static_cast<float>(game.modules.vidMan->SessionClock()) : 0.0f;
+  const auto now = static_cast<float>(Linked<VidManService>().SessionClock());
   PackStateMessage(lastMessage, now);
   CopyMessage(Linked<EventBuffer>().Alloc(), lastMessage);
 }

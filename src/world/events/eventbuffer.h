@@ -15,7 +15,7 @@
 #include "app/services/net.h"
 #include "foundation/messages/vehiclemessage.h"
 
-class EventBuffer final : public MessageQueueService {
+class EventBuffer final : public LocalEventsService {
  public:
   static constexpr std::int32_t kCapacity = 1023;
   using Receiver = std::function<void(const VehicleMessage&)>;
