@@ -9,15 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "contentfolder.h"
 #include "programrun.h"
 #include "tempfolder.h"
 
 namespace {
-
-std::string ContentFolder() {
-  const std::string source = __FILE__;
-  return source.substr(0, source.rfind("/tests/")) + "/content";
-}
 
 std::vector<std::string> Matches(const std::string& text, const std::string& pattern) {
   std::vector<std::string> found;
