@@ -34,6 +34,10 @@
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
 #include "vehicle/tyres/tiremanager.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/dynamics/slotsession.h"
+#include "vehicle/links/playerprofilelink.h"
+#include "world/events/eventbuffer.h"
 
 namespace {
 
@@ -47,12 +51,12 @@ struct GlobalObjects {
   ReplayService replay;
   PlayerFile playerFile;
   Career career{playerFile};
-  DynManService dynMan;
+  DynMan dynMan;
   // Race control, the video manager, the two vehicle-message queues.
   StewardService steward;
   VidMan vidMan;
   ReceivedMessagesService receivedMessages;
-  LocalEventsService localEvents;
+  EventBuffer localEvents;
   // Render, special effects, input.
   RenderService render;
   SpecialFXService specialFX;
@@ -85,6 +89,10 @@ struct GlobalObjects {
   // The scene engine's materials; the null graphics device of the engine start-up.
   SceneEngine sceneEngine;
   NullDeviceMaker nullDeviceMaker;
+  // The vehicle slots as the session code reaches them; the vehicles' link
+  // into the player file and its career.
+  SlotSession slotSession{dynMan};
+  PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -101,6 +109,7 @@ struct GlobalObjects {
   LinkRegistration<VidManService> vidManLink{vidMan};
   LinkRegistration<ReceivedMessagesService> receivedMessagesLink{receivedMessages};
   LinkRegistration<LocalEventsService> localEventsLink{localEvents};
+  LinkRegistration<EventBuffer> eventBufferLink{localEvents};
   LinkRegistration<RenderService> renderLink{render};
   LinkRegistration<SpecialFXService> specialFXLink{specialFX};
   LinkRegistration<HWInputService> hwInputLink{hwInput};
@@ -127,9 +136,12 @@ struct GlobalObjects {
   // files' readers as themselves.
   LinkRegistration<TireManagerService> tireManagerServiceLink{tireManager};
   LinkRegistration<TireManager> tireManagerLink{tireManager};
+  LinkRegistration<SessionSlots> sessionSlotsLink{slotSession};
+  LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
   // Still plain until their subsystems exist: the phrase table
-  // (DialogPhrasesService), and the vehicle slots, which register here as
-  // LinkRegistration<SessionSlots> and LinkRegistration<CarStateWorld>.
+  // (DialogPhrasesService), the car-state world (CarStateWorld), and the
+  // vehicles' links into race control, the AI, the car presentation, input
+  // and the network (vehicle/links/).
 };
 
 GlobalObjects globalObjects;

@@ -1,6 +1,9 @@
 #include "scene/vidman.h"
 
+#include <algorithm>
+
 #include "app/config.h"
+#include "app/game.h"
 #include "app/osman.h"
 #include "foundation/engine/engine.h"
 #include "foundation/engine/enginestartparams.h"
@@ -8,6 +11,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "engine/scenes/sceneload.h"
+#include "platform/clock.h"
 #include "profile/playerfile/playerfileitems.h"
 
 int VidMan::Enter() {
@@ -57,4 +61,19 @@ void VidMan::Exit() {
   osMan.PumpMessages();
   if (engine_ != nullptr) ShutdownEngine(engine_);
   engine_ = nullptr;
+}
+
+int VidMan::Restart() {
+  Entered("Restart");
+  sessionClock_ = 0.0;
+  lastFrame_ = platform::MonotonicSeconds();
+  return 0;
+}
+
+void VidMan::Update() {
+  const double now = platform::MonotonicSeconds();
+  const double frame = lastFrame_ < 0.0 ? 0.0 : now - lastFrame_;
+  lastFrame_ = now;
+  if (game.paused) return;
+  sessionClock_ += std::clamp(frame * timeScale, 0.0, kMaxFrameStep);
 }

@@ -22,6 +22,16 @@ class VidMan final : public VidManService {
   int Init() override;
   // Unloads the track's scene.
   void Post() override;
+  // The session clock starts at 0.
+  int Restart() override;
+  // Advances the session clock by the frame's time times the time scale,
+  // at most kMaxFrameStep, and not while the game is paused.
+  void Update() override;
+  double SessionClock() const override { return sessionClock_; }
+  void SetSessionClock(double seconds) override { sessionClock_ = seconds; }
+
+  static constexpr double kMaxFrameStep = 0.5;
+  double timeScale = 1.0;
 
   // The scene file of the loaded track (the career keys its track
   // statistics by it); "" while none is loaded.
@@ -36,4 +46,6 @@ class VidMan final : public VidManService {
   Engine* engine_ = nullptr;
   Scene* scene_ = nullptr;
   std::string loadedSceneFile_;
+  double sessionClock_ = 0.0;
+  double lastFrame_ = -1.0;
 };

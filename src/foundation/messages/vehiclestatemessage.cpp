@@ -212,12 +212,16 @@ PackedPosition VehicleStateMessage::PackWorldPosition(const Vector3& position) {
   return {(x & 0x3FFFFFu) | (y << 22), (z & 0x3FFFFFu) | ((y >> 10) << 22)};
 }
 
+float PackedPosition::GetY() const {
+  // Both halves of y land in the top 20 bits of one word: a signed value in 2^-19 m.
+  const std::uint32_t yBits = (word1 & 0xFFC00000u) + ((word0 >> 10) & 0x3FF000u);
+  return static_cast<float>(static_cast<std::int32_t>(yBits)) * (1.0f / 524288.0f);
+}
+
 Vector3 VehicleStateMessage::UnpackWorldPosition(const PackedPosition& packed) {
   const float x = static_cast<float>(static_cast<std::int32_t>(packed.word0 << 10)) * (1.0f / 65536.0f);
   const float z = static_cast<float>(static_cast<std::int32_t>(packed.word1 << 10)) * (1.0f / 65536.0f);
-  const std::uint32_t yBits = (packed.word1 & 0xFFC00000u) + ((packed.word0 >> 10) & 0x3FF000u);
-  const float y = static_cast<float>(static_cast<std::int32_t>(yBits)) * (1.0f / 524288.0f);
-  return {x, y, z};
+  return {x, packed.GetY(), z};
 }
 
 std::uint32_t VehicleStateMessage::PackOrientation(const Quaternion& q) {

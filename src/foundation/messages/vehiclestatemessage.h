@@ -30,6 +30,8 @@ struct VehicleMessage;
 struct PackedPosition {
   std::uint32_t word0 = 0;
   std::uint32_t word1 = 0;
+  // The height alone, without decoding x and z.
+  float GetY() const;
   friend bool operator==(const PackedPosition&, const PackedPosition&) = default;
 };
 

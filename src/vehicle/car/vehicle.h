@@ -1,0 +1,180 @@
+#pragma once
+// Vehicle: the simulated car that every slot embeds. Whatever moves it (the
+// player's full model, the computer's body model, received states or the
+// replay), the car keeps the same body fields, so the rest of the program
+// reads every car alike. Its control kind lives in the slot's entry.
+//
+// Main thread only, inside the Game steps.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "foundation/math/matrix3.h"
+#include "foundation/math/vector3.h"
+#include "vehicle/car/definitionvalues.h"
+#include "vehicle/links/ailink.h"
+
+class Slot;
+class SetupRecord;
+
+class Vehicle {
+ public:
+  static constexpr std::int32_t kWheelCount = 4;
+  static constexpr std::int32_t kMaxPasses = 64;
+  static constexpr std::int32_t kNoGear = -2;
+  static constexpr float kTickRate = 40.0f;
+
+  struct Wheel {
+    // Body frame: the mount point, the wheel centre's height and its static offset.
+    Vector3 mount;
+    float centreHeight = 0.0f;
+    float staticOffset = 0.0f;
+    float rotation = 0.0f;
+    float referenceAngle = 0.0f;
+    float spin = 0.0f;  // rad/s
+    float travel = 0.0f;
+    float unloadedRadius = 0.3f;
+    float radius = 0.3f;
+    float compressionShare = 1.0f;
+    float steerCos = 1.0f;
+    float steerSin = 0.0f;
+    float pressure = 190.0f;  // kPa gauge
+    float wear = 0.0f;
+    bool attached = true;
+    bool grounded = false;
+  };
+
+  explicit Vehicle(Slot& owner);
+  ~Vehicle();
+  Vehicle(const Vehicle&) = delete;
+  Vehicle& operator=(const Vehicle&) = delete;
+
+  Slot& Owner() const { return owner_; }
+  std::int32_t ControlKind() const;
+
+  // Back to an empty car: physics released, setup gone, motion zeroed,
+  // wheel and table defaults.
+  void Reset();
+  // Sets the car up for its slot's current vehicle (the pit-plan argument
+  // goes to the pit record). 0, or -1 when the control kind has no car.
+  int InitFromDefinition(std::int32_t pitPlan);
+  // Changes the control kind; with transfer the motion state moves between
+  // the player's full model and the car's own body.
+  void SetHoldState(std::int32_t kind, bool transfer);
+  // One update at simulation time `time`, by control kind.
+  void Update(double time);
+  // Puts the reference point on the point with the angles; settling rests
+  // the wheels on the ground below.
+  void PlaceAt(const Vector3& point, const Vector3& angles, bool settle);
+  // Outside race sessions: back to the garage spot.
+  void ReturnToGarageSpot();
+  void PerSecondUpdate(float dt);
+  // 8 Hz: uprighting and the last good position, then StuckCheck.
+  void RecoveryUpdate(float dt);
+  void StuckCheck(float dt);
+  void SetVelocity(const Vector3& velocity);
+  // Forwards at speed s (m/s) along the body's heading.
+  void SetForwardSpeed(float speed);
+  // Marks the driving aids in use in the slot's aids-used record.
+  void RecordAidsUsed();
+  // All motion stopped.
+  void Stop();
+
+  // The reference point in world axes (the front axle's middle at mount height).
+  Vector3 ReferencePoint() const;
+  float Speed() const { return worldVelocity.Length(); }
+  // True when the car stands within 2 m of its garage spot.
+  bool InGarageSpot();
+
+  // Body frame.
+  double lastUpdateTime = 0.0;
+  Matrix3 orientation = Matrix3::Identity();
+  Vector3 position;
+  Vector3 angles;
+  Vector3 worldVelocity;
+  Vector3 localVelocity;
+  Vector3 localAngularVelocity;
+  Vector3 worldAcceleration;
+  Vector3 localAcceleration;
+  Vector3 force;
+  Vector3 torque;
+  float dryMass = 1000.0f;
+  float mass = 1000.0f;
+  float inverseMass = 0.001f;
+  std::array<Wheel, kWheelCount> wheels{};
+  // Longitudinal offset of the reference point in the body (from the graphics).
+  float referenceOffsetZ = 0.0f;
+
+  // Drivetrain and driver.
+  DriverControls inputs;
+  float engineSpeed = 0.0f;
+  float gearRatioInUse = 0.0f;
+  std::int32_t gear = 0;
+  std::int32_t pendingGear = kNoGear;
+  std::int32_t appliedGear = kNoGear;
+  float starterTimer = 0.0f;
+  float fuel = 0.0f;
+
+  // Body-model passes per 40 Hz tick and their steps.
+  std::int32_t passes = 1;
+  float rotationThresholdSquared = 0.0f;
+  float passStep = 1.0f / kTickRate;
+  float passStepPlusOne = 1.0f / (2.0f * kTickRate);
+  float passStepInUse = 1.0f / kTickRate;
+
+  // AI performance tables.
+  float tableParameter1 = 40000.0f;
+  float tableParameter2 = 20.0f;
+  std::array<float, 3> performanceUsage{0.98f, 0.9725f, 0.97f};
+  float performanceScale = 1.0f;
+  float speedFactor = 1e9f;
+
+  // Collisions and the cached nearest waypoint (-1 none).
+  bool collisionFlag = false;
+  std::int32_t cachedWaypoint = -1;
+
+  // Housekeeping.
+  std::uint8_t updateCounter = 0;
+  bool moved = true;
+  bool headlights = false;
+  float odometer = 0.0f;  // metres
+  float uprightTimer = 0.0f;
+  std::int32_t offTrackCount = 0;
+  bool hasGoodPose = false;
+  Vector3 goodPosition;
+  Vector3 goodAngles;
+  Vector3 stuckReference;
+  float stuckTime = 0.0f;
+  float standStillTime = 0.0f;
+  // The three engine-condition values the stuck check clears.
+  std::array<float, 3> engineCondition{};
+
+  // Status carried by the state message: A, the horn (D), the 2-bit value E,
+  // the line-eligible flag, the pit limiter, the brake and headlight bits.
+  std::uint8_t statusA = 0;
+  bool horn = false;
+  std::uint8_t statusE = 0;
+  bool lineEligible = false;
+  bool pitLimiter = false;
+  std::uint8_t graphicsStatus = 0;
+  // Remote cars: the packed drawn state and when it was last set.
+  std::array<std::uint32_t, 4> packedGraphics{};
+  double graphicsStamp = 0.0;
+
+  DefinitionValues definition;
+  std::unique_ptr<SetupRecord> setup;
+
+ private:
+  // The kind change moving the state into or out of the full model.
+  void TransferToPlayer(bool limiter);
+  void TransferFromPlayer();
+  // The phase of the 40 Hz tick at the current step, in seconds.
+  double StepPhase() const;
+  bool LimiterOnForTransfer();
+  void UprightCheck(float dt);
+  void LastGoodPositionCheck();
+  // The reference point in body axes.
+  Vector3 ReferenceInBody() const;
+
+  Slot& owner_;
+};

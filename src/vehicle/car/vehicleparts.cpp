@@ -1,0 +1,36 @@
+#include "vehicle/car/vehicleparts.h"
+
+#include <algorithm>
+
+#include "foundation/files/filestream.h"
+#include "vehicle/car/vehicle.h"
+
+void RollAndBrake(Vehicle& vehicle, float dt) {
+  if (!(dt > 0.0f)) return;
+  const float speed = vehicle.worldVelocity.Length();
+  const float brake = std::clamp(vehicle.inputs.brake, 0.0f, 1.0f) * VehicleParts::kBrakeDeceleration * dt;
+  if (speed <= brake || speed == 0.0f) {
+    vehicle.worldVelocity = {};
+  } else {
+    vehicle.worldVelocity *= (speed - brake) / speed;
+  }
+  vehicle.position += vehicle.worldVelocity * dt;
+  vehicle.orientation.TransformTransposed(vehicle.worldVelocity, vehicle.localVelocity);
+  vehicle.moved = false;
+}
+
+void VehicleParts::UpdateBodyModel(Vehicle& vehicle, float dt) { RollAndBrake(vehicle, dt); }
+
+void VehicleParts::PlayerPhysicsStep(Vehicle& vehicle, double time) {
+  RollAndBrake(vehicle, static_cast<float>(time - vehicle.lastUpdateTime));
+}
+
+bool VehicleParts::WriteUpgradedFile(Vehicle& /*vehicle*/, const std::string& sourceFile, const char* memoryName) {
+  FileStream source;
+  if (sourceFile.empty() || !source.OpenRead(sourceFile, 0)) return false;
+  FileStream target;
+  if (!target.OpenWrite(memoryName, FileStream::kBackEndStandard, 0, false, false)) return false;
+  char buffer[4096];
+  for (int n = source.Read(buffer, sizeof buffer); n > 0; n = source.Read(buffer, sizeof buffer)) target.Write(buffer, n);
+  return target.Close();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The work of the car that later parts of the vehicle subsystem fill in: the
+// definition reader and the setup, the body model of computer-driven cars,
+// the full physics of the player's car, collisions, wheel effects, wear and
+// the AI performance tables, and the ground under a point. Each is called
+// with its final signature; the plain form is the smallest real one: a
+// definition of defaults, a body that rolls along its velocity and brakes,
+// no ground, no collisions.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/math/vector3.h"
+
+class Vehicle;
+struct DefinitionValues;
+
+// The car's setup: the definition reader makes its own kind of record.
+class SetupRecord {
+ public:
+  virtual ~SetupRecord() = default;
+  // Copies every adjustable's current choice into its stored default.
+  virtual void StoreChoicesAsDefaults() {}
+};
+
+class VehicleParts {
+ public:
+  static constexpr float kBrakeDeceleration = 9.0f;
+
+  virtual ~VehicleParts() = default;
+
+  virtual std::unique_ptr<SetupRecord> NewSetup() { return std::make_unique<SetupRecord>(); }
+  // Copies a vehicle file (the vehicle file or its definition) into the
+  // named in-memory file with the override lines of the slot's chosen
+  // upgrades after it; false when the source cannot be read. The plain form
+  // copies the file alone.
+  virtual bool WriteUpgradedFile(Vehicle& vehicle, const std::string& sourceFile, const char* memoryName);
+  // Reads a definition (mode 0: into values and the setup's ranges) or a
+  // setup file (mode 1: into the setup). 0 on success, -1 when unreadable.
+  virtual int LoadDefinition(const char* /*name*/, SetupRecord& /*setup*/, const char* /*entryFile*/,
+                             std::int32_t /*mode*/, DefinitionValues& /*values*/) {
+    return -1;
+  }
+  virtual void SetupBodyModel(Vehicle& /*vehicle*/, const DefinitionValues& /*values*/) {}
+  virtual void BuildPerformanceTables(Vehicle& /*vehicle*/, bool /*derate*/) {}
+  // One tick of a computer-driven car's body over dt seconds.
+  virtual void UpdateBodyModel(Vehicle& vehicle, float dt);
+
+  // The player's full model: load, one physics step to the time, release;
+  // it takes a rolling state and a limiter state.
+  virtual int LoadPlayerPhysics(Vehicle& /*vehicle*/) { return 0; }
+  virtual void PlayerPhysicsStep(Vehicle& vehicle, double time);
+  virtual void ReleasePlayerPhysics(Vehicle& /*vehicle*/) {}
+  virtual void SetPlayerRollingState(Vehicle& /*vehicle*/) {}
+  virtual void SetPlayerPose(Vehicle& /*vehicle*/) {}
+  virtual bool PlayerLimiterOn(Vehicle& /*vehicle*/) { return false; }
+
+  virtual void UpdateCollisions(Vehicle& /*vehicle*/) {}
+  virtual void UpdateWheelEffects(Vehicle& /*vehicle*/, std::int32_t /*mode*/) {}
+  virtual void UpdateBrakeTemperatures(Vehicle& /*vehicle*/, float /*dt*/) {}
+  virtual void UpdateWearAndFailures(Vehicle& /*vehicle*/, float /*dt*/) {}
+
+  // The ground height under a point, searched from `above` metres over it;
+  // false when there is no ground.
+  virtual bool FindGround(const Vector3& /*point*/, float /*above*/, float& /*height*/) { return false; }
+};
+
+// Rolls the car along its velocity for dt while braking it towards a stop;
+// the body's smallest motion, shared by both plain steps.
+void RollAndBrake(Vehicle& vehicle, float dt);

@@ -1,0 +1,31 @@
+#pragma once
+// What the vehicles ask of the network session and the plugin manager. The
+// plain form is an offline session with no plugins: the local player is
+// present, no remote states arrive.
+#include <cstdint>
+
+struct VehicleMessage;
+
+class VehicleNet {
+ public:
+  virtual ~VehicleNet() = default;
+  // 0 no session.
+  virtual std::int32_t State() { return 0; }
+  // Whether this machine's player record says it drives a car; true offline.
+  virtual bool PlayerDrives() { return true; }
+  virtual float VehicleUpdateInterval(std::int32_t /*slotId*/) { return 0.01f; }
+  // The remote car's state interpolated at the time; false when none.
+  virtual bool GetVehicleSample(std::int32_t /*slotId*/, double /*time*/, VehicleMessage& /*out*/) { return false; }
+  // Writes the network time into the record's stamp.
+  virtual void StampMessageTime(VehicleMessage& /*record*/) {}
+  virtual std::int32_t TemporaryVehicleGraphics() { return 0; }
+  virtual bool DelayVehicleGraphics() { return false; }
+
+  // Plugins.
+  virtual void PluginsStartup() {}
+  virtual void PluginsShutdown() {}
+  virtual void PluginsSessionStart() {}
+  virtual bool PluginsActive() { return false; }
+  virtual void SendTelemetry(float /*dt*/) {}
+  virtual void SendScoring() {}
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The vehicles' link to the program's player file and career: the session's
+// slot assignment from the profile, the player's driver and the career's
+// odometer. The composition root registers one.
+#include "vehicle/links/profilelink.h"
+
+class Career;
+class DynMan;
+class PlayerFile;
+
+class PlayerProfileLink final : public VehicleProfile {
+ public:
+  PlayerProfileLink(PlayerFile& playerFile, Career& career, DynMan& dynMan)
+      : playerFile_(playerFile), career_(career), dynMan_(dynMan) {}
+
+  std::int32_t GameMode() override;
+  // The profile's opponents of the game mode and the player take part.
+  void SetupSeasonSlots() override;
+  void AssignOpponentsToSlots() override;
+  void AssignGridPositions() override;
+  void RenumberPlaces() override;
+  void RecordSessionResult() override;
+  std::string DisplayName() override;
+  std::string Nationality() override;
+  std::int32_t StartingDriver() override;
+  std::int32_t DrivingAid(std::int32_t aid) override;
+  void AddToOdometer(const std::string& vehicleFile, float metres) override;
+
+ private:
+  PlayerFile& playerFile_;
+  Career& career_;
+  DynMan& dynMan_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// What the vehicles ask of the car presentation (subsystem 10): the car's
+// graphics, its sounds and the player's telemetry data log. The plain form
+// draws, plays and logs nothing; the data log is never open.
+#include <cstdint>
+#include <string>
+
+#include "foundation/math/matrix3.h"
+#include "foundation/math/vector3.h"
+
+class Slot;
+
+class VehiclePresentation {
+ public:
+  virtual ~VehiclePresentation() = default;
+
+  // Graphics of the slot's car from the expanded in-memory description
+  // (empty: the placeholder); Release frees them.
+  virtual void LoadGraphics(Slot& /*slot*/, const std::string& /*description*/) {}
+  virtual void ReleaseGraphics(Slot& /*slot*/) {}
+  virtual void ResetGraphics(Slot& /*slot*/) {}
+  virtual void SetViewMode(Slot& /*slot*/, std::int32_t /*mode*/) {}
+  virtual void SetPose(Slot& /*slot*/, const Vector3& /*position*/, const Vector3& /*angles*/,
+                       const Matrix3& /*orientation*/) {}
+  virtual void SetWheelState(Slot& /*slot*/, std::int32_t /*wheel*/, float /*travel*/, float /*rotation*/,
+                             float /*steering*/) {}
+  // The 18 detachable-part states (bits 0-17) and the graphics' status byte.
+  virtual std::uint32_t PartStates(const Slot& /*slot*/) { return 0; }
+  virtual void ApplyPartStates(Slot& /*slot*/, std::uint32_t /*states*/) {}
+  // Pit-area set-up of the car, and its sounds (placeholder or real).
+  virtual void SetUpPitArea(Slot& /*slot*/, bool /*withScene*/) {}
+  virtual void LoadSounds(Slot& /*slot*/, bool /*placeholder*/) {}
+  virtual void ReleaseSounds(Slot& /*slot*/) {}
+  virtual void StopLoopingSounds(Slot& /*slot*/) {}
+  virtual void PlayCarSound(Slot& /*slot*/, std::int32_t /*sound*/, std::int32_t /*value*/) {}
+  // The expanded graphics description of the slot's vehicle as text; "" when
+  // there is nothing to expand.
+  virtual std::string ExpandGraphicsDescription(Slot& /*slot*/) { return {}; }
+  // Setups.
+  virtual void PrepareSetups() {}
+  virtual void SelectSetup(Slot& /*slot*/) {}
+  virtual void SavePlayerSetup(Slot& /*slot*/) {}
+
+  // Data log: its file name, open state and sample interval in steps.
+  virtual std::string DataLogFileName() { return {}; }
+  virtual void SetDataLogFileName(const std::string& /*name*/) {}
+  virtual bool DataLogOpen() { return false; }
+  virtual std::int32_t DataLogInterval() { return 4; }
+  virtual void OpenDataLog() {}
+  virtual void CloseDataLog() {}
+  virtual void WriteDataLogSample() {}
+  virtual void WriteDataLogStatus() {}
+};

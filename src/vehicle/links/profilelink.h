@@ -1,0 +1,42 @@
+#pragma once
+// What the vehicles ask of the player file, the career and the session's
+// slot assignment. The composition root registers the program's player
+// file and career; the plain form has no profile: the cars keep the names
+// their vehicles give, nothing is recorded.
+#include <cstdint>
+#include <string>
+
+class VehicleProfile {
+ public:
+  virtual ~VehicleProfile() = default;
+  // Game mode: 1 practice, 2 quick race, 3 grand prix, 4 championship,
+  // 5 multiplayer, 6 replay.
+  virtual std::int32_t GameMode() { return 1; }
+  virtual bool AIOnlyDemonstration() { return false; }
+  // The session's control kinds, vehicles and grid (Init, unless the slots
+  // were cleared).
+  virtual void SetupSeasonSlots() {}
+  virtual void AssignOpponentsToSlots() {}
+  virtual void AssignGridPositions() {}
+  virtual void RenumberPlaces() {}
+  virtual std::int32_t QualifyingSessionCount() { return 0; }
+  virtual void RecordSessionResult() {}
+  // The local player's driver: name, nationality text, 16-bit value; the
+  // skin; the starting driver and the AI-driver mask.
+  virtual std::string DisplayName() { return {}; }
+  virtual std::string Nationality() { return {}; }
+  virtual std::uint16_t DriverValue() { return 0; }
+  virtual std::int32_t StartingDriver() { return 0; }
+  virtual std::uint32_t AIDriverMask() { return 0; }
+  virtual std::string SkinPath() { return {}; }
+  // Adds a session's distance (rounded, held to 0..20,000,000 m) to the
+  // career's odometer of the vehicle file; no career or
+  // no owned vehicle: nothing.
+  virtual void AddToOdometer(const std::string& /*vehicleFile*/, float /*metres*/) {}
+  // The game option "CrashRecovery": bit 0 last good position, bit 1 uprighting.
+  virtual std::int32_t CrashRecovery() { return 3; }
+  // Driving-aid level of aid 0..12.
+  virtual std::int32_t DrivingAid(std::int32_t /*aid*/) { return 0; }
+  // The menu is shown over the session; monitor mode.
+  virtual bool MenuShown() { return false; }
+};

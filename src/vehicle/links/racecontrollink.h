@@ -1,0 +1,66 @@
+#pragma once
+// What the vehicles ask of race control: the steward's spots and session
+// values, and the operations on a slot's rules and pit records (the records
+// themselves are plain data in the slot). Race control registers its
+// implementation at start-up; the plain form is a session without race
+// control: start spots in double file behind the origin, no pit groups, no
+// rules.
+#include <cstdint>
+
+#include "foundation/math/vector3.h"
+
+class Slot;
+
+class VehicleRaceControl {
+ public:
+  static constexpr float kRowSpacing = 8.0f;
+  static constexpr float kFileOffset = 2.0f;
+
+  virtual ~VehicleRaceControl() = default;
+
+  // Spots of a slot: position and Euler angles. The grid spot of grid
+  // position p (1 on) lies in double file behind the finish line, rows
+  // kRowSpacing apart; the pit and garage spots default to the grid spot.
+  virtual void GetGridSpot(const Slot& slot, Vector3& position, Vector3& angles);
+  virtual void GetPitSpot(const Slot& slot, Vector3& position, Vector3& angles) { GetGridSpot(slot, position, angles); }
+  virtual void GetGarageSpot(Slot& slot, Vector3& position, Vector3& angles) { GetGridSpot(slot, position, angles); }
+  // The start spot by session type and phase; true when it is on the grid.
+  virtual bool GetStartSpot(Slot& slot, Vector3& position, Vector3& angles) {
+    GetGridSpot(slot, position, angles);
+    return true;
+  }
+  // Pit groups: the name of group n (null when none) and the cars sharing it.
+  virtual const char* GetPitGroupName(std::int32_t /*n*/) { return nullptr; }
+  virtual std::int32_t GetPitGroupSize(std::int32_t /*n*/) { return 2; }
+  // In race sessions the pit group follows the grid position.
+  virtual bool GridGarages() { return false; }
+  virtual void RefreshGarageOccupancy() {}
+  virtual void FlagGarageOccupancyStale() {}
+  virtual void LogEvent(const char* /*name*/, const char* /*text*/) {}
+  // Session phase (0-8) and whether the session has started (phase 5 on).
+  virtual std::int32_t SessionPhase() { return 5; }
+  virtual bool IsSessionStarted() { return SessionPhase() >= 5; }
+  virtual bool SingleRunMode() { return false; }
+  // Seconds a car may stand still before it is retired.
+  virtual float StuckTimeLimit() { return 60.0f; }
+
+  // Rules record.
+  virtual void ClearRules(Slot& /*slot*/) {}
+  virtual void ResetTiming(Slot& /*slot*/) {}
+  virtual void InitSession(Slot& /*slot*/, bool /*full*/, bool /*newSession*/) {}
+  virtual void ResetRunState(Slot& /*slot*/) {}
+  // True when the car stands wrongly on its spot and must be placed again.
+  virtual bool CheckFalseStart(Slot& /*slot*/) { return false; }
+  virtual void UpdateRules(Slot& /*slot*/, float /*dt*/) {}
+  virtual void SetRetired(Slot& /*slot*/) {}
+  // True when the car may be returned to its garage spot.
+  virtual bool MayReturnToGarage(Slot& /*slot*/) { return true; }
+
+  // Pit record.
+  virtual void ClearPit(Slot& /*slot*/) {}
+  virtual void UpdatePitTimer(Slot& /*slot*/, double /*time*/) {}
+  virtual void LoadPitPlan(Slot& /*slot*/, std::int32_t /*pitPlan*/) {}
+  virtual void SetInGarage(Slot& /*slot*/) {}
+  virtual void SetOnTrack(Slot& /*slot*/) {}
+  virtual void SetPitState(Slot& /*slot*/, std::int32_t /*state*/) {}
+};

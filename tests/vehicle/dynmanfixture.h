@@ -1,0 +1,159 @@
+#pragma once
+// A dynamics manager with its slots, a session clock the test sets, and
+// links that record what the vehicles asked of the parts above them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
+#include "vehicle/car/vehicleparts.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/ailink.h"
+#include "vehicle/links/netlink.h"
+#include "vehicle/links/profilelink.h"
+#include "vehicle/links/racecontrollink.h"
+#include "vehicle/slots/slot.h"
+
+class TestClock : public VidManService {
+ public:
+  TestClock() : VidManService("VidMan") {}
+  double SessionClock() const override { return clock; }
+  void SetSessionClock(double seconds) override { clock = seconds; }
+  double clock = 0.0;
+};
+
+// Counts the player's physics steps (and those on a 40 Hz tick), the body
+// ticks, the definitions read and the wear updates.
+class RecordingParts : public VehicleParts {
+ public:
+  explicit RecordingParts(DynMan& dynMan) : dynMan_(dynMan) {}
+  int LoadDefinition(const char* name, SetupRecord&, const char*, std::int32_t mode, DefinitionValues& values) override {
+    definitionNames.emplace_back(name);
+    if (mode == 0) values.aiMinPassesPerTick = passesInFile;
+    return 0;
+  }
+  void PlayerPhysicsStep(Vehicle& vehicle, double time) override {
+    ++playerSteps;
+    if (dynMan_.stepCount % DynMan::kTickSteps == 0) ++playerStepsOnTick;
+    VehicleParts::PlayerPhysicsStep(vehicle, time);
+  }
+  void UpdateBodyModel(Vehicle& vehicle, float dt) override {
+    ++bodyTicks;
+    VehicleParts::UpdateBodyModel(vehicle, dt);
+  }
+  void UpdateWearAndFailures(Vehicle&, float) override { ++wearUpdates; }
+  void UpdateBrakeTemperatures(Vehicle&, float) override { ++brakeUpdates; }
+
+  std::vector<std::string> definitionNames;
+  std::int32_t passesInFile = 1;
+  int playerSteps = 0;
+  int playerStepsOnTick = 0;
+  int bodyTicks = 0;
+  int wearUpdates = 0;
+  int brakeUpdates = 0;
+
+ private:
+  DynMan& dynMan_;
+};
+
+class RecordingAI : public VehicleAI {
+ public:
+  void Update(Slot&) override { ++updates; }
+  std::int32_t State(const Slot&) override { return state; }
+  int updates = 0;
+  std::int32_t state = 0;
+};
+
+class RecordingNet : public VehicleNet {
+ public:
+  bool PluginsActive() override { return true; }
+  void SendScoring() override { ++scorings; }
+  void SendTelemetry(float dt) override { dt < 0.02f ? ++fastTelemetry : ++tickTelemetry; }
+  int scorings = 0;
+  int fastTelemetry = 0;
+  int tickTelemetry = 0;
+};
+
+class RecordingRaceControl : public VehicleRaceControl {
+ public:
+  void LogEvent(const char* name, const char* text) override { events.push_back(std::string(name) + " " + text); }
+  const char* GetPitGroupName(std::int32_t n) override {
+    return n < static_cast<std::int32_t>(groupNames.size()) ? groupNames[static_cast<std::size_t>(n)].c_str() : nullptr;
+  }
+  void GetGarageSpot(Slot&, Vector3& position, Vector3& angles) override {
+    position = garage;
+    angles = {};
+  }
+  bool GetStartSpot(Slot& slot, Vector3& position, Vector3& angles) override {
+    GetGarageSpot(slot, position, angles);
+    return false;
+  }
+  void UpdateRules(Slot&, float) override { ++ruleUpdates; }
+  std::vector<std::string> events;
+  std::vector<std::string> groupNames;
+  Vector3 garage{100.0f, 0.0f, 100.0f};
+  int ruleUpdates = 0;
+};
+
+class RecordingProfile : public VehicleProfile {
+ public:
+  std::int32_t GameMode() override { return gameMode; }
+  std::int32_t CrashRecovery() override {
+    ++recoveryChecks;
+    return crashRecovery;
+  }
+  void AddToOdometer(const std::string&, float metres) override { odometerMetres.push_back(metres); }
+  std::int32_t gameMode = 1;
+  std::int32_t crashRecovery = 3;
+  int recoveryChecks = 0;
+  std::vector<float> odometerMetres;
+};
+
+class VehicleFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedState_ = game.state;
+    savedSession_ = game.sessionType;
+    game.state = Game::kRun;
+    game.sessionType = 1;
+    dynMan.Enter();
+  }
+  void TearDown() override {
+    game.state = savedState_;
+    game.sessionType = savedSession_;
+  }
+
+  // Slots in use by control kind, the active list rebuilt; a kind-0 slot
+  // becomes the player's.
+  void Use(std::int32_t id, std::int32_t kind) {
+    Slot& slot = *dynMan.GetSlot(id);
+    slot.vehicle.SetHoldState(kind, false);
+    if (kind == 0) {
+      dynMan.SetPlayerVehicle(id);
+      dynMan.SetViewedVehicle(id);
+    }
+    dynMan.RebuildActiveList();
+  }
+  Slot& SlotAt(std::int32_t id) { return *dynMan.GetSlot(id); }
+
+  TestClock clock;
+  LinkRegistration<VidManService> clockLink{clock};
+  DynMan dynMan;
+  RecordingParts parts{dynMan};
+  RecordingAI ai;
+  RecordingNet net;
+  RecordingRaceControl race;
+  RecordingProfile profile;
+  LinkRegistration<VehicleParts> partsLink{parts};
+  LinkRegistration<VehicleAI> aiLink{ai};
+  LinkRegistration<VehicleNet> netLink{net};
+  LinkRegistration<VehicleRaceControl> raceLink{race};
+  LinkRegistration<VehicleProfile> profileLink{profile};
+
+ private:
+  std::int32_t savedState_ = 0;
+  std::int32_t savedSession_ = 0;
+};
