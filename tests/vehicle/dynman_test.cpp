@@ -9,7 +9,7 @@
 
 namespace {
 
-using DynManTest = VehicleFixture;
+using DynManTest = DynManFixture;
 
 TEST_F(DynManTest, SixHundredFramesAtSixtyHertzRunEverySubRate) {
   Use(0, 0);

@@ -112,7 +112,7 @@ class RecordingProfile : public VehicleProfile {
   std::vector<float> odometerMetres;
 };
 
-class VehicleFixture : public ::testing::Test {
+class DynManFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     savedState_ = game.state;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using SlotTest = VehicleFixture;
+using SlotTest = DynManFixture;
 
 TEST(SlotAbbreviationTest, FirstLetterAndSurnameOrTheNameCut) {
   struct Case {
@@ -105,11 +105,11 @@ TEST_F(SlotTest, ChangeDriverLogsOnlyARealChange) {
   EXPECT_EQ(race.events[0], "DriverChange Slot=3 Vehicle=\"Arvane A9\" Old=\"Ada Lind\" New=\"Ben Ortiz\"");
 }
 
-class StateMessageTest : public VehicleFixture {
+class StateMessageTest : public DynManFixture {
  protected:
   // A computer car under way and a remote slot that takes its states.
   void SetUp() override {
-    VehicleFixture::SetUp();
+    DynManFixture::SetUp();
     Use(4, 1);
     Use(11, 2);
     Vehicle& car = SlotAt(4).vehicle;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using VehicleTest = VehicleFixture;
+using VehicleTest = DynManFixture;
 
 TEST_F(VehicleTest, PassesPerTickAreHeldToOneToSixtyFour) {
   Use(5, 1);
