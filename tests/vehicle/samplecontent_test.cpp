@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "contentfolder.h"
 #include "foundation/base/link.h"
 #include "foundation/text/textutil.h"
 #include "vehicle/definition/vehicledefinition.h"
@@ -16,10 +17,7 @@
 namespace {
 
 // The repository's vehicles folder, from this file's place in tests/.
-std::string ContentVehicles() {
-  const std::string source = __FILE__;
-  return source.substr(0, source.rfind("/tests/")) + "/content/GameData/Vehicles/";
-}
+std::string ContentVehicles() { return ContentFolder() + "GameData/Vehicles/"; }
 
 class SampleVehicleFilesTest : public VehicleFixture {
  protected:
