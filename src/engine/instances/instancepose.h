@@ -17,8 +17,8 @@ void GetInstancePose(const Instance& instance, float* x, float* y, float* z, flo
 void GetInstanceAngles(const Instance& instance, float* ax, float* ay, float* az);
 // The instance's own reflection plane; a zero normal (or all zero) clears it.
 void SetInstanceReflectPlane(Instance& instance, float a, float b, float c, float d);
-// True when the instance's group mask is 0 or all its bits are in the view's
-// mask and the engine's.
+// Visible by groups: a mask of 0 always is; otherwise every bit of it must
+// be set in both the view's mask and the engine's.
 bool InstanceInVisGroups(const Instance& instance, const View* view);
 // Adds (du, dv) to texture-coordinate set 0 or 1 of the sections of the
 // material (all when null).

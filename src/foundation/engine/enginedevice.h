@@ -40,7 +40,7 @@ class EngineDevice {
   std::uint32_t flags = 0;
   std::string shaderFolder;
   std::string coreShaderFile;
-  // Skip the shader description files and the core shader archive at set-up.
+  // Set-up leaves the shader descriptions and their archive unread.
   bool skipShaderFiles = false;
   std::int32_t displayMode = 0;
   float displayFactors[2] = {1.0f, 1.0f};

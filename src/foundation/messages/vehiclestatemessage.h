@@ -1,8 +1,8 @@
 #pragma once
 // VehicleStateMessage: the payload layouts of the motion-state messages and
 // the quantisers of their fields, shared by the vehicles, the replay, the
-// network and the car-state interpolation, so that any two machines and any
-// replay agree bit for bit. Rounding is to the nearest integer, ties to even.
+// network and the car-state interpolation: one quantiser per field keeps
+// every peer and every replay on identical values. Rounding is to the nearest integer, ties to even.
 //
 // Full vehicle state (class 0, types 7-15 = 8 + gear, Length 50):
 //   0  driver word: steering (bits 0-6), throttle (12-16), engine speed (18-31)

@@ -1,6 +1,6 @@
 #pragma once
-// DynMan: the game module that owns every vehicle of a session and advances
-// them in time. It holds the 105 slots (104 race slots, then the safety
+// DynMan: the module in charge of the session's cars; it steps them all
+// through time. It holds the 105 slots (104 race slots, then the safety
 // car), the active list, the player and viewed slots, and the physics clock:
 // fixed steps of 1/360 s with the slower work on sub-rates of the step count
 // since Restart (every 9th step 40 Hz, 45th 8 Hz, 180th 2 Hz, 360th 1 Hz).

@@ -1,6 +1,6 @@
 #pragma once
-// Slot: one place for a vehicle in a session: who drives it, which vehicle
-// it is, the car with its rules and pit records, where it starts and where
+// Slot: a seat in the session's field: its driver and co-drivers, the chosen
+// vehicle, the car with its rules and pit records, where it starts and where
 // its garage is, and how its state travels over the network and into
 // replays. DynMan owns 105 of them (104 race slots and the safety car).
 //
