@@ -73,6 +73,24 @@ TEST_F(MaterialsTest, StageRecordsAndRates) {
   }
 }
 
+// A stage factor far outside 0..1 (as a damaged file may hold) still reads:
+// its grey level is the low byte of the factor held to the int32 range.
+TEST_F(MaterialsTest, HugeStageFactorReads) {
+  struct Case {
+    float factor;
+    std::uint32_t colour;
+  };
+  for (const Case& c : {Case{6.8e22f, 0xFFFFFFFFu}, Case{-6.8e22f, 0u}, Case{1.0f, 0xFFFFFFFFu}}) {
+    KvmWriter writer;
+    KvmWriter::Material material = KvmWriter::PlainMaterial("HUGE", "huge.tga");
+    material.stages[0].tail.factor = c.factor;
+    writer.AddMaterial(material);
+    MaterialLibrary library;
+    ASSERT_EQ(Read(library, writer), 0) << c.factor;
+    EXPECT_EQ(library.materials[0]->stages[0].factorColour, c.colour) << c.factor;
+  }
+}
+
 TEST_F(MaterialsTest, PerTextMaterialsAndLookup) {
   KvmWriter writer;
   KvmWriter::Material chrome = KvmWriter::PlainMaterial("CHROME", "chrome.tga");

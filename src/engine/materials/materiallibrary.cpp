@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/boundedname.h"
+#include "engine/colourbyte.h"
 #include "engine/instances/instanceops.h"
 #include "engine/materials/materialops.h"
 #include "engine/materials/texturestageops.h"
@@ -77,7 +78,7 @@ bool ReadStage(EngineFileData& file, Material& material, TextureStage& stage, st
   stage.kind = tail.kind;
   stage.blendMode = tail.blendMode;
   stage.factor = tail.factor;
-  const std::uint32_t grey = static_cast<std::uint32_t>(static_cast<std::int32_t>(tail.factor * 255.0f)) & 0xFFu;
+  const std::uint32_t grey = ColourByte(tail.factor);
   stage.factorColour = grey * 0x01010101u;
   stage.parameterA = tail.parameterA;
   stage.parameterB = tail.parameterB;

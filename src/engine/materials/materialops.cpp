@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/boundedname.h"
+#include "engine/colourbyte.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/safefilename.h"
 #include "foundation/base/trace.h"
@@ -27,7 +28,7 @@ ColourValue* ColourOf(Material& material, std::int32_t kind) {
   return kind >= 1 && kind <= 4 ? &material.colours[kind - 1] : nullptr;
 }
 
-std::uint32_t ToByte(float value) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(value * 255.0f)) & 0xFFu; }
+std::uint32_t ToByte(float value) { return ColourByte(value); }
 
 // Index of the lighting block's mirror of the diffuse alpha and of the
 // specular power copy.

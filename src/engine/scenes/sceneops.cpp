@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/colourbyte.h"
 #include "foundation/base/trace.h"
 
 namespace {
@@ -13,7 +14,7 @@ ColourValue FromBytes(std::int32_t r, std::int32_t g, std::int32_t b) {
           0.0f};
 }
 
-std::uint32_t ToByte(float v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v * 255.0f)) & 0xFFu; }
+std::uint32_t ToByte(float v) { return ColourByte(v); }
 
 }  // namespace
 
