@@ -35,7 +35,7 @@ Actor* FindActor(const char* name);
 Response* FindResponse(const char* name);
 // Removes every actor and response (the scenes naming them must be gone).
 void ClearActorRegistry();
-// For an event between the contact's instance A and other B: each pair of
-// B whose actor is A's actor and whose response has a callback is called
-// (with the response's context), then A's actor's callback (with its own).
+// Delivers a contact: first the struck instance's responses registered for
+// the striking instance's actor (those with a callback, each with its own
+// context), then the striking actor's own callback.
 void DispatchActorEvent(CollisionContact& event);

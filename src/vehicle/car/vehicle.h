@@ -55,8 +55,8 @@ class Vehicle {
   // Back to an empty car: physics released, setup gone, motion zeroed,
   // wheel and table defaults.
   void Reset();
-  // Sets the car up for its slot's current vehicle (the pit-plan argument
-  // goes to the pit record). 0, or -1 when the control kind has no car.
+  // Builds the car from the slot's chosen vehicle; pitPlan is handed to the
+  // pit record. Returns 0, or -1 for a control kind that drives no car.
   int InitFromDefinition(std::int32_t pitPlan);
   // Changes the control kind; with transfer the motion state moves between
   // the player's full model and the car's own body.

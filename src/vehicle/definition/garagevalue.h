@@ -14,8 +14,9 @@ struct GarageValue {
   // The chosen physical value.
   double Value() const { return Min + Setting * Step; }
 
-  // Reads the line's range key (NAMERANGE=(min,step,count); null: none) and
-  // setting key (NAMESETTING=n), both with the "+", "*", "-", "/" forms.
+  // Takes a garage value from one line: its NAMERANGE=(min,step,count) key
+  // (a null name skips it) and its NAMESETTING=n key, each also in the
+  // modifier forms "+", "*", "-", "/".
   // min and step are held times unitFactor, the modifiers apply in file
   // units; the count is rounded and at least 1. The setting is rounded and
   // limited to 0..Count-1 as its own line is read (only to 0 and up while

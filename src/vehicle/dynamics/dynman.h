@@ -54,8 +54,8 @@ class DynMan final : public DynManService {
   // The step clock follows a new session clock; NaN and times beyond the
   // clock's range give the nearest end.
   void SetStepClock(double seconds);
-  // The vehicles in play: the active slots in list order, the safety car,
-  // then 105 for good.
+  // Walks the cars taking part: active slots in list order, then the safety
+  // car; 105 marks the end and stays there.
   std::int32_t FirstActiveId();
   std::int32_t NextActiveId();
   void ClearAllSlots();

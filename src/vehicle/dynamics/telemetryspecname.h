@@ -1,6 +1,6 @@
 #pragma once
-// The name of a vehicle's telemetry channel-list file: the vehicle file's
-// name without folder and extension, ".", the season race's name, ".spt".
+// Names a car's telemetry channel list as "<vehicle>.<race>.spt": the
+// vehicle file's bare name (no folder, no extension) and the season race.
 // Both parts come from content; the caller keeps the result inside the log
 // folder with JoinFileNameInside.
 #include <string>

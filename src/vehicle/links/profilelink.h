@@ -9,8 +9,8 @@
 class VehicleProfile {
  public:
   virtual ~VehicleProfile() = default;
-  // Game mode: 1 practice, 2 quick race, 3 grand prix, 4 championship,
-  // 5 multiplayer, 6 replay.
+  // What the player chose to play: 1 practice, 2 quick race, 3 grand prix,
+  // 4 championship, 5 multiplayer, 6 replay.
   virtual std::int32_t GameMode() { return 1; }
   virtual bool AIOnlyDemonstration() { return false; }
   // The session's control kinds, vehicles and grid (Init, unless the slots

@@ -53,7 +53,7 @@ class VehicleRaceControl {
   virtual bool CheckFalseStart(Slot& /*slot*/) { return false; }
   virtual void UpdateRules(Slot& /*slot*/, float /*dt*/) {}
   virtual void SetRetired(Slot& /*slot*/) {}
-  // True when the car may be returned to its garage spot.
+  // Whether race control lets the car go back to its garage now.
   virtual bool MayReturnToGarage(Slot& /*slot*/) { return true; }
 
   // Pit record.

@@ -1,8 +1,8 @@
 #pragma once
-// Slot: a seat in the session's field: its driver and co-drivers, the chosen
-// vehicle, the car with its rules and pit records, where it starts and where
-// its garage is, and how its state travels over the network and into
-// replays. DynMan owns 105 of them (104 race slots and the safety car).
+// Slot: one entry of the session's field. It holds who drives (and who may
+// take over), which vehicle was picked, the car itself with its rules and pit
+// records, its grid and garage places, and packs or applies the car's state
+// for peers and replays. DynMan owns 105 of them (104 race slots and the safety car).
 //
 // The fields the session code shares (slot id, control kind, driver names,
 // vehicle file and index, upgrades, grid and place) have their one home in

@@ -67,7 +67,7 @@ struct TireWheelParams {
   char TractiveCurve[kNameSize] = {};
 };
 
-// The tyre's vertical spring rate at the cold gauge pressure (kPa): the
-// pressure is carried from the reference to the optimum temperature by the
-// ideal-gas law.
+// Vertical stiffness of the tyre for a cold gauge pressure in kPa; the
+// pressure is first scaled, as a gas would be, from the reference
+// temperature to the optimum one.
 double TireSpringRate(const TireWheelParams& params, double pressure);
