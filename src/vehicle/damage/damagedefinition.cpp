@@ -6,18 +6,10 @@
 
 #include "foundation/files/filestream.h"
 #include "foundation/text/configline.h"
+#include "vehicle/definition/keyvalues.h"
 #include "vehicle/engine/keylines.h"
 
 namespace {
-
-// Reads key's floats (out.size() of them, 1 to 4) all or nothing.
-void ReadFloats(ConfigLine& line, const char* key, std::span<float> out) {
-  float read[4] = {};
-  float* targets[4] = {};
-  for (std::size_t i = 0; i < out.size() && i < 4; ++i) targets[i] = &read[i];
-  if (!line.GetFloats(key, targets[0], targets[1], targets[2], targets[3])) return;
-  for (std::size_t i = 0; i < out.size() && i < 4; ++i) out[i] = read[i];
-}
 
 void ReadFloat(ConfigLine& line, const char* key, float& out) { ReadFloats(line, key, std::span<float>(&out, 1)); }
 
@@ -110,7 +102,7 @@ int DamageDefinition::Load(const std::string& path) {
   if (!stream.OpenRead(path, 1)) return -1;
   ConfigLine line;
   bool inBlock = false;
-  for (int kind = NextKeyLine(stream, line); kind != -1; kind = NextKeyLine(stream, line)) {
+  for (int kind = ReadNormalisedLine(stream, line); kind != -1; kind = ReadNormalisedLine(stream, line)) {
     if (kind == ConfigLine::kEmpty) {
       inBlock = false;
     } else if (kind != ConfigLine::kContent) {

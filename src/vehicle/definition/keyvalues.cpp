@@ -27,7 +27,14 @@ bool ReadInto(std::span<T> out, std::size_t limit, Getter get) {
   return true;
 }
 
-double Combine(char operation, double current, double read) {
+}  // namespace
+
+int ReadNormalisedLine(FileStream& stream, ConfigLine& line) {
+  if (stream.ReadLine(line.line, ConfigLine::kSize) == nullptr) return -1;
+  return line.Normalise();
+}
+
+double CombineModified(char operation, double current, double read) {
   switch (operation) {
     case '+':
       return current + read;
@@ -38,13 +45,6 @@ double Combine(char operation, double current, double read) {
     default:
       return current / read;
   }
-}
-
-}  // namespace
-
-int ReadNormalisedLine(TextReader& reader, ConfigLine& line) {
-  if (reader.ReadLine(line.line, ConfigLine::kSize) == nullptr) return -1;
-  return line.Normalise();
 }
 
 bool IsContentLine(int kind) { return kind == ConfigLine::kContent || kind == ConfigLine::kBlockEnd; }
@@ -91,7 +91,7 @@ bool ReadModifiedDoubles(ConfigLine& line, const char* key, std::span<double> in
     if (!ReadDoubles(line, modified.c_str(), std::span<double>(read.data(), inout.size()))) return false;
     std::array<double, kMaxDoubles> result{};
     for (std::size_t i = 0; i < inout.size(); ++i) {
-      result[i] = Combine(operation, inout[i], read[i]);
+      result[i] = CombineModified(operation, inout[i], read[i]);
       if (!std::isfinite(result[i])) {
         TRACE(1, "%s=%s gives no finite value; %s left unchanged", modified.c_str(), line.value != nullptr ? line.value : "",
               key);

@@ -9,11 +9,15 @@
 #include <string>
 
 class ConfigLine;
-class TextReader;
+class FileStream;
 
-// The next line of the reader, normalised into line; its kind
+// The next line of the stream, normalised into line; its kind
 // (ConfigLine::kContent, ...), or -1 at the end of the file.
-int ReadNormalisedLine(TextReader& reader, ConfigLine& line);
+int ReadNormalisedLine(FileStream& stream, ConfigLine& line);
+
+// A modifier key's arithmetic: current combined with the value read by
+// '+', '*', '-' or (any other operation) '/'.
+double CombineModified(char operation, double current, double read);
 
 // True for the kinds a section reads keys from (content, and content that
 // ends in "}" where a section takes such lines).

@@ -11,6 +11,7 @@
 #include "profile/content/vehicleentry.h"
 #include "vehicle/engine/companionfile.h"
 #include "vehicle/engine/enginesetuplink.h"
+#include "vehicle/definition/keyvalues.h"
 #include "vehicle/engine/keylines.h"
 
 namespace {
@@ -137,8 +138,8 @@ void ReadEngineKeys(EngineDefinition& engine, ConfigLine& line, SectionState& se
 void ReadEngineLines(EngineDefinition& engine, TextReader& reader, const EngineReadContext& context, int depth) {
   ConfigLine line;
   SectionState section;
-  for (int kind = NextKeyLine(reader, line); kind != -1 && kind != ConfigLine::kEmpty;
-       kind = NextKeyLine(reader, line)) {
+  for (int kind = ReadNormalisedLine(reader, line); kind != -1 && kind != ConfigLine::kEmpty;
+       kind = ReadNormalisedLine(reader, line)) {
     if (kind != ConfigLine::kContent) continue;
     if (context.mode != EngineDefinition::kModeSetup) ReadEngineFileLine(engine, line, context, depth);
     ReadEngineKeys(engine, line, section, context);

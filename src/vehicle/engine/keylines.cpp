@@ -7,6 +7,7 @@
 #include "foundation/base/trace.h"
 #include "foundation/files/filestream.h"
 #include "foundation/text/configline.h"
+#include "vehicle/definition/keyvalues.h"
 
 namespace {
 
@@ -20,25 +21,7 @@ bool ReadExactly(ConfigLine& line, const char* key, double* out, std::size_t cou
                              targets[7]);
 }
 
-double Combine(char operation, double current, double read) {
-  switch (operation) {
-    case '+':
-      return current + read;
-    case '*':
-      return current * read;
-    case '-':
-      return current - read;
-    default:
-      return current / read;
-  }
-}
-
 }  // namespace
-
-int NextKeyLine(FileStream& stream, ConfigLine& line) {
-  if (stream.ReadLine(line.line, ConfigLine::kSize) == nullptr) return -1;
-  return line.Normalise();
-}
 
 bool ReadUnitValues(ConfigLine& line, const char* key, std::span<double> held, std::span<const ValueUnit> units,
                     bool modifiers) {
@@ -63,7 +46,7 @@ bool ReadUnitValues(ConfigLine& line, const char* key, std::span<double> held, s
     if (found == '\0') return false;
     for (std::size_t i = 0; i < count; ++i) {
       const double current = (held[i] - unitOf(i).offset) / unitOf(i).scale;
-      file[i] = Combine(found, current, read[i]);
+      file[i] = CombineModified(found, current, read[i]);
     }
   }
 

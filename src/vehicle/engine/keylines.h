@@ -13,10 +13,6 @@ struct ValueUnit {
   double offset = 0.0;
 };
 
-// The next line of the stream, normalised into line; its kind
-// (ConfigLine::kContent, ...), or -1 at the end of the stream.
-int NextKeyLine(FileStream& stream, ConfigLine& line);
-
 // Reads key's values (held.size() of them, 1 to 8) into held. units gives the
 // unit of each value (missing ones are plain). The plain key takes its values
 // as written; without it and when modifiers is set, KEY+=, KEY*=, KEY-= and

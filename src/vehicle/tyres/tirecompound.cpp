@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/text/configline.h"
+#include "foundation/text/textreader.h"
 #include "vehicle/definition/keyvalues.h"
 
 namespace {

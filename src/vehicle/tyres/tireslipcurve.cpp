@@ -7,6 +7,7 @@
 #include "foundation/base/trace.h"
 #include "foundation/math/linearsolver.h"
 #include "foundation/text/configline.h"
+#include "foundation/text/textreader.h"
 #include "vehicle/definition/keyvalues.h"
 
 namespace {
