@@ -11,3 +11,10 @@ float CarRules::GetLapTime(std::int32_t lap) const {
   if (lap < 0 || lap >= LapCapacity()) return -1.0f;
   return lapTimes_[static_cast<std::size_t>(lap)];
 }
+
+bool CarRules::Retire(std::int32_t reason) {
+  if (finishStatus != 0) return false;
+  finishStatus = 2;
+  if (dnfReason == 0) dnfReason = reason;
+  return true;
+}

@@ -24,6 +24,11 @@ class CarRules {
   // How many lap records there are room for (the plain form: those stored).
   virtual std::int32_t LapCapacity() const { return static_cast<std::int32_t>(lapTimes_.size()); }
 
+  // A running car retires: finish status 2, and the reason unless one is
+  // already noted. False (nothing changed) for a car that has finished, was
+  // disqualified or has retired already.
+  bool Retire(std::int32_t reason);
+
   std::int32_t place = 0;         // 1 = first; -1 none
   std::int32_t gridPosition = 0;  // start position; -1 none
   // Qualifying sessions 1-4: best lap; -1 none, -2 not eligible, -3 disqualified.

@@ -36,9 +36,7 @@ const std::string& SessionCar::CurrentDriverName() const {
 
 void SessionCar::HandleRetireMessage(const VehicleMessage& message) {
   if (message.Class() != kSessionClass || message.Type() != kRetireType) return;
-  finishStatus = kRetired;
-  retireReason = message.Length() > 0 ? message.ReadU8(0) : 0;
-  retireTime = message.time;
+  if (rules_->Retire(message.Length() > 0 ? message.ReadU8(0) : 0)) retireTime = message.time;
 }
 
 void SessionCar::Finish() {

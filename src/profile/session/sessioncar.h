@@ -58,8 +58,9 @@ struct SessionCar : SessionCarValues {
   // The time of lap `lap` (from 0) in the rules record; -1 when it keeps none.
   void SetLapTime(std::int32_t lap, float time) { rules_->SetLapTime(lap, time); }
   float LapTime(std::int32_t lap) const { return rules_->GetLapTime(lap); }
-  // For a retirement message (class 3, type 16) marks the car retired using
-  // the message's reason byte and time; ignores any other message.
+  // For a retirement message (class 3, type 16) retires a running car
+  // (CarRules::Retire) with the message's reason byte and notes its time;
+  // ignores any other message.
   void HandleRetireMessage(const VehicleMessage& message);
   // Finishes the car (status 1) unless it is disqualified.
   void Finish();

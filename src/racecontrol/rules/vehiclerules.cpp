@@ -218,9 +218,7 @@ void VehicleRules::SetRetired(bool retired) {
 
 void VehicleRules::HandleRetireMessage(const VehicleMessage& message) {
   if (message.Type() == kRetireType) {
-    if (finishStatus == kNotFinished) {
-      finishStatus = kRetired;
-      if (dnfReason == 0) dnfReason = message.ReadU8(0);
+    if (Retire(message.ReadU8(0))) {
       retiredLapDistance = message.ReadFloat(1);
       if (slot != nullptr) Linked<VehicleAI>().ResetState(*slot);
     }

@@ -88,7 +88,7 @@ class VehicleRules : public SlotRules {
   void InvalidateLapInPits();
   // Race sessions only: the car leaves the line order, then a retire (or
   // un-retire) record is queued on the local events.
-  void SetRetired(bool retired);
+  void SetRetired(bool retired) override;
   // The received retire (type 16) or un-retire (type 17) record; the caller
   // checked its sender and ranges (HandleRulesMessage).
   void HandleRetireMessage(const VehicleMessage& message);

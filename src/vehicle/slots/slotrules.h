@@ -20,4 +20,7 @@ class SlotRules : public CarRules {
   virtual void ResetForVehicle() {}
   // The car was put back on its start spot: conduct bookkeeping cleared.
   virtual void ResetConduct() {}
+  // Race sessions: the car retires (or comes back), and the other machines
+  // are told.
+  virtual void SetRetired(bool /*retired*/) {}
 };
