@@ -40,7 +40,8 @@ void ScoringSettings::Read(const char* sessionKeyName, bool racePitSpeed, bool r
   pitSpeedLimit = ScoringFloat(racePitSpeed ? "RacePitKPH" : "NormalPitKPH", 80.0f) * kKphToMps;
   raceDay = ScoringText(Key(sessionKeyName, "Day").c_str(), "Wednesday").substr(0, kMaxDayName);
   startTimeOfDay = StartTimeOfDay(ScoringText(Key(sessionKeyName, "Start").c_str(), ""), 32400.0f);
-  modRaceLaps = ScoringInt(Key(sessionKeyName, "Laps").c_str(), ScoringInt("RaceLaps", -1));
+  sessionLaps = ScoringInt(Key(sessionKeyName, "Laps").c_str(), -1);
+  modRaceLaps = sessionLaps != -1 ? sessionLaps : ScoringInt("RaceLaps", -1);
   modRaceMinutes = ScoringFloat("RaceTimeScaled", ScoringFloat("RaceTime", 120.0f));
   sessionMinutes = ScoringFloat(Key(sessionKeyName, "Duration").c_str(), -1.0f);
   privateQualifying = ScoringWord("PrivateQualifying", false);

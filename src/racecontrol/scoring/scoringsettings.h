@@ -20,7 +20,8 @@ struct ScoringSettings {
   float pitSpeedLimit = 80.0f * kKphToMps;   // m/s
   std::string raceDay = "Wednesday";        // at most 11 characters
   float startTimeOfDay = 32400.0f;           // seconds after midnight
-  std::int32_t modRaceLaps = -1;             // -1 none
+  std::int32_t sessionLaps = -1;             // the session's "Laps"; -1 none
+  std::int32_t modRaceLaps = -1;             // the session's "Laps", else "RaceLaps"; -1 none
   float modRaceMinutes = 120.0f;
   float sessionMinutes = -1.0f;              // the session's "Duration"; -1 none
   bool privateQualifying = false;
