@@ -233,6 +233,7 @@ void Slot::LoadVehicle() {
     LoadGraphics();
   }
 
+  rulesRecord_->ResetForVehicle();
   Linked<VehicleRaceControl>().ResetRunState(*this);
   ai.ResetTrackOrder();
   vehicle.odometer = 0.0f;
