@@ -12,6 +12,18 @@ namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
+// Bounds that keep every value of a description to a circuit's scale.
+constexpr double kLongestElement = 20000.0;
+constexpr double kHighest = 10000.0;      // elevation, either way
+constexpr double kWidest = 100.0;         // a road or pit lane width
+constexpr double kFarthest = 1000.0;      // grass, walls, pit-lane offset, grid spacing
+constexpr double kFarthestStart = 1.0e6;  // the start point's coordinates
+constexpr double kLongestLap = 50000.0;   // lap distances of kerbs, sectors and the pit lane
+constexpr std::size_t kMostElements = 10000;
+constexpr std::size_t kMostKerbs = 1000;
+
+bool Within(double value, double low, double high) { return value >= low && value <= high; }
+
 constexpr const char* kKnownKeys[] = {"START", "HEADING", "STRAIGHT", "ARC",      "ELEVATION", "BANK",
                                       "WIDTH", "GRASS",   "WALL",     "KERBWIDTH", "KERBLEFT",  "KERBRIGHT",
                                       "SECTORS", "PITSIDE", "PITLANE", "GRID"};
@@ -90,8 +102,9 @@ class Reader {
     TrackElement element;
     element.line = line_;
     if (straight) {
-      if (!config.GetDoubles("STRAIGHT", &element.length) || element.length <= 0.0)
-        return Fail("STRAIGHT needs a length above 0", error);
+      if (!config.GetDoubles("STRAIGHT", &element.length) || element.length <= 0.0 ||
+          element.length > kLongestElement)
+        return Fail("STRAIGHT needs a length above 0 and up to 20 km", error);
     } else {
       double degrees = 0.0;
       if (!config.GetDoubles("ARC", &element.radius, &degrees) || element.radius <= 0.0 || degrees == 0.0 ||
@@ -99,15 +112,19 @@ class Reader {
         return Fail("ARC needs (radius above 0, degrees other than 0 and within 360)", error);
       element.angle = degrees * kRadiansPerDegree;
       element.length = element.radius * std::fabs(element.angle);
+      if (element.length > kLongestElement) return Fail("ARC longer than 20 km", error);
     }
     double bank = 0.0;
-    if (!config.GetDoubles("ELEVATION", &element.elevation)) return Fail("element needs ELEVATION", error);
+    if (!config.GetDoubles("ELEVATION", &element.elevation) || !Within(element.elevation, -kHighest, kHighest))
+      return Fail("element needs ELEVATION within 10 km", error);
     if (!config.GetDoubles("BANK", &bank) || std::fabs(bank) >= 60.0)
       return Fail("element needs BANK within 60 degrees", error);
     element.banking = bank * kRadiansPerDegree;
     if (!config.GetDoubles("WIDTH", &element.widthLeft, &element.widthRight))
       return Fail("element needs WIDTH=(left, right)", error);
     if (element.widthLeft <= 0.0 || element.widthRight <= 0.0) return Fail("widths must be above 0", error);
+    if (element.widthLeft > kWidest || element.widthRight > kWidest) return Fail("widths must be up to 100 m", error);
+    if (out_.elements.size() == kMostElements) return Fail("too many elements", error);
     out_.elements.push_back(element);
     return true;
   }
@@ -115,36 +132,43 @@ class Reader {
   bool Settings(ConfigLine& config, std::string& error) {
     if (config.FindKey("START") || config.FindKey("HEADING")) {
       double degrees = 0.0;
-      if (!config.GetDoubles("START", &out_.startX, &out_.startZ) || !config.GetDoubles("HEADING", &degrees))
-        return Fail("START=(x, z) and HEADING=degrees belong on one line", error);
+      if (!config.GetDoubles("START", &out_.startX, &out_.startZ) || !config.GetDoubles("HEADING", &degrees) ||
+          !Within(out_.startX, -kFarthestStart, kFarthestStart) ||
+          !Within(out_.startZ, -kFarthestStart, kFarthestStart) || !Within(degrees, -360.0, 360.0))
+        return Fail("START=(x, z) and HEADING=degrees belong on one line, within 1000 km and 360 degrees", error);
       out_.heading = degrees * kRadiansPerDegree;
       out_.startLine = line_;
     }
     if (config.FindKey("GRASS")) {
-      if (!config.GetDoubles("GRASS", &out_.grass[0], &out_.grass[1]) || out_.grass[0] < 0.0 || out_.grass[1] < 0.0)
-        return Fail("GRASS needs (left, right), neither below 0", error);
+      if (!config.GetDoubles("GRASS", &out_.grass[0], &out_.grass[1]) || !Within(out_.grass[0], 0.0, kFarthest) ||
+          !Within(out_.grass[1], 0.0, kFarthest))
+        return Fail("GRASS needs (left, right), each from 0 to 1000 m", error);
       seenGrass_ = true;
     }
     if (config.FindKey("WALL")) {
-      if (!config.GetDoubles("WALL", &out_.wall[0], &out_.wall[1]) || out_.wall[0] < 0.0 || out_.wall[1] < 0.0)
-        return Fail("WALL needs (left, right), neither below 0", error);
+      if (!config.GetDoubles("WALL", &out_.wall[0], &out_.wall[1]) || !Within(out_.wall[0], 0.0, kFarthest) ||
+          !Within(out_.wall[1], 0.0, kFarthest))
+        return Fail("WALL needs (left, right), each from 0 to 1000 m", error);
       wallLine_ = line_;
     }
-    if (config.FindKey("KERBWIDTH") && (!config.GetDoubles("KERBWIDTH", &out_.kerbWidth) || out_.kerbWidth <= 0.0))
-      return Fail("KERBWIDTH needs a width above 0", error);
+    if (config.FindKey("KERBWIDTH") &&
+        (!config.GetDoubles("KERBWIDTH", &out_.kerbWidth) || out_.kerbWidth <= 0.0 || out_.kerbWidth > kWidest))
+      return Fail("KERBWIDTH needs a width above 0 and up to 100 m", error);
     for (int side = 0; side < 2; ++side) {
       const char* key = side == 0 ? "KERBLEFT" : "KERBRIGHT";
       if (!config.FindKey(key)) continue;
       KerbRange kerb;
       kerb.line = line_;
       kerb.side = side;
-      if (!config.GetDoubles(key, &kerb.from, &kerb.to) || kerb.from < 0.0 || kerb.to < 0.0 || kerb.from == kerb.to)
-        return Fail(std::string(key) + " needs (from, to): two different lap distances, neither below 0", error);
+      if (!config.GetDoubles(key, &kerb.from, &kerb.to) || !Within(kerb.from, 0.0, kLongestLap) ||
+          !Within(kerb.to, 0.0, kLongestLap) || kerb.from == kerb.to)
+        return Fail(std::string(key) + " needs (from, to): two different lap distances", error);
+      if (out_.kerbs.size() == kMostKerbs) return Fail("too many kerbs", error);
       out_.kerbs.push_back(kerb);
     }
     if (config.FindKey("SECTORS")) {
       if (!config.GetDoubles("SECTORS", &out_.sectors[0], &out_.sectors[1]) || out_.sectors[0] <= 0.0 ||
-          out_.sectors[1] <= out_.sectors[0])
+          out_.sectors[1] <= out_.sectors[0] || out_.sectors[1] > kLongestLap)
         return Fail("SECTORS needs (end of sector 1, end of sector 2), increasing and above 0", error);
       out_.sectorLine = line_;
     }
@@ -158,16 +182,18 @@ class Reader {
     }
     if (config.FindKey("PITLANE")) {
       PitLaneDescription& pit = out_.pitLane;
-      if (!config.GetDoubles("PITLANE", &pit.entry, &pit.exit, &pit.offset, &pit.width) || pit.entry < 0.0 ||
-          pit.exit < 0.0 || pit.entry == pit.exit)
+      if (!config.GetDoubles("PITLANE", &pit.entry, &pit.exit, &pit.offset, &pit.width) ||
+          !Within(pit.entry, 0.0, kLongestLap) || !Within(pit.exit, 0.0, kLongestLap) || pit.entry == pit.exit)
         return Fail("PITLANE needs (entry, exit, offset, width) with two different lap distances", error);
-      if (pit.width <= 0.0 || pit.offset <= 0.0) return Fail("pit lane offset and width must be above 0", error);
+      if (!Within(pit.width, 1e-3, kWidest) || !Within(pit.offset, 1e-3, kFarthest))
+        return Fail("pit lane offset and width must be above 0 (up to 1000 m and 100 m)", error);
       pit.line = line_;
       out_.hasPitLane = true;
     }
     if (config.FindKey("GRID")) {
-      if (!config.GetDoubles("GRID", &out_.gridSpacing, &out_.gridStagger) || out_.gridSpacing <= 0.0)
-        return Fail("GRID needs (spacing above 0, stagger)", error);
+      if (!config.GetDoubles("GRID", &out_.gridSpacing, &out_.gridStagger) || out_.gridSpacing <= 0.0 ||
+          out_.gridSpacing > kFarthest || !Within(out_.gridStagger, -kWidest, kWidest))
+        return Fail("GRID needs (spacing above 0 and up to 1000 m, stagger within 100 m)", error);
       out_.gridLine = line_;
     }
     return true;

@@ -114,7 +114,7 @@ bool WriteTrackFiles(const TrackFiles& files, const std::string& folder, const s
   MASWriter archive;
   for (const TrackFiles::MeshFile& mesh : files.meshes) {
     const std::string bytes(mesh.bytes.begin(), mesh.bytes.end());
-    if (!archive.Add(mesh.name, bytes, true)) {
+    if (!archive.Add(mesh.name, bytes, false)) {
       error = "cannot pack " + mesh.name;
       return false;
     }

@@ -42,6 +42,7 @@ bool TrackModel::Build(const TrackDescription& description, std::string& error) 
   lapLength_ = 0.0;
   for (const TrackElement& element : description_.elements) lapLength_ += element.length;
   if (description_.elements.empty() || lapLength_ <= 0.0) return Fail(0, "no elements", error);
+  if (lapLength_ > kLongestLap) return Fail(description_.elements.back().line, "the lap is longer than 50 km", error);
   if (description_.sectors[1] >= lapLength_)
     return Fail(description_.sectorLine, "a sector ends beyond the lap", error);
   sectors_[0] = description_.sectors[0];

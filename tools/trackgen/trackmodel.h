@@ -72,6 +72,7 @@ class TrackModel {
   static constexpr double kMaxSampleStep = 2.0;
   static constexpr double kClosureDistance = 0.5;
   static constexpr double kClosureDegrees = 1.0;
+  static constexpr double kLongestLap = 50000.0;
 
   // Samples the description and checks the whole lap: the loop must close
   // (kClosureDistance, kClosureDegrees), no edge may cross another, sectors,
