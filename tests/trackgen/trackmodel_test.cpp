@@ -74,6 +74,12 @@ TEST(TrackModelTest, CircuitsSampleTheirDescriptions) {
     const GridSpot second = model.GridSpotAt(1);
     EXPECT_NEAR(pole.distance, model.LapLength() - description.gridSpacing, 1e-6);
     EXPECT_LT(pole.lateral * second.lateral, 0.0);
+    // Pit spots stand in the lane, in order from its entry.
+    const GridSpot firstPit = model.PitSpotAt(0, 10);
+    const TrackSample beside = model.SampleAt(firstPit.distance);
+    EXPECT_NEAR(std::fabs(firstPit.lateral), (beside.laneInner[pit.side] + beside.laneOuter[pit.side]) / 2, 1e-6);
+    EXPECT_LT(std::fmod(model.PitSpotAt(9, 10).distance - pit.entry + model.LapLength(), model.LapLength()),
+              pit.length);
   }
 }
 

@@ -60,6 +60,8 @@ bool TrackModel::PlacePitLane(std::string& error) {
   pitLane_.exit = pit.exit;
   pitLane_.length = length;
   pitLane_.width = pit.width;
+  pitLane_.offset = pit.offset;
+  pitLane_.moveLength = move;
   pitLane_.begin = Along(pit.entry - widen, 0.0, lapLength_);
   pitLane_.end = Along(pit.exit + widen, 0.0, lapLength_);
   const int first = SampleIndexAt(pitLane_.begin);

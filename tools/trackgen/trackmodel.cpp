@@ -195,3 +195,14 @@ GridSpot TrackModel::GridSpotAt(int n) const {
   spot.heading = sample.heading;
   return spot;
 }
+
+GridSpot TrackModel::PitSpotAt(int n, int count) const {
+  GridSpot spot;
+  const double straight = pitLane_.length - 2.0 * pitLane_.moveLength;
+  spot.distance = Wrap(pitLane_.entry + pitLane_.moveLength + straight * (n + 0.5) / std::max(count, 1), lapLength_);
+  spot.lateral = (pitLane_.side == 0 ? -1.0 : 1.0) * pitLane_.offset;
+  const TrackSample sample = SampleAt(spot.distance);
+  spot.position = SurfacePoint(sample, spot.lateral);
+  spot.heading = sample.heading;
+  return spot;
+}

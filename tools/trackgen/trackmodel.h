@@ -50,6 +50,8 @@ struct PitLanePath {
   double begin = 0.0;   // where the lane starts to widen out of the verge
   double end = 0.0;     // and where it has narrowed away again
   double width = 0.0;
+  double offset = 0.0;      // of the lane's centre on its straight part
+  double moveLength = 0.0;  // over which it moves out after the entry (and in before the exit)
   // The lane's centre at every track sample from begin to end, in order.
   struct Point {
     double distance = 0.0;  // the track's lap distance beside it
@@ -104,6 +106,9 @@ class TrackModel {
   // Grid spot n (0 the pole): n + 1 spacings behind the line, alternating
   // left and right by the stagger.
   GridSpot GridSpotAt(int n) const;
+  // Pit spot n of count, spread evenly along the lane's straight part (past
+  // its moves out and in) on its centre line; the pit lane must be present.
+  GridSpot PitSpotAt(int n, int count) const;
 
  private:
   bool Sample(std::string& error);
