@@ -102,7 +102,7 @@ TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers
                  "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\n"
                  "Scene File=\"GameData\\Locations\\KestrelRidge\\KestrelRidge.scn\"\n");
   ASSERT_EQ(Run(), 0) << errors << trace;
-  // 17 pieces of ground and of walls, and the five triggers.
+  // 17 stretches of ground and of walls, and the five triggers.
   const std::string label = "Loaded the track scene GameData\\Locations\\KestrelRidge\\KestrelRidge.scn: ";
   const std::size_t loaded = trace.find(label);
   ASSERT_NE(loaded, std::string::npos) << trace;

@@ -141,7 +141,7 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
       }
     }
     for (const auto& [name, response] : triggers) EXPECT_EQ(instances_.count(name), 1u) << name;
-    // Pieces of about 250 m.
+    // Stretches of about 250 m.
     EXPECT_EQ(grounds, static_cast<int>(std::lround(model_.LapLength() / 250.0)));
     UnloadScene(nullptr, scene_);
     instances_.clear();

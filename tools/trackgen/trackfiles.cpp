@@ -83,13 +83,13 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   files.sceneText = "// " + track + ": made by trackgen from the circuit's centre-line description.\n" +
                     Format(kSceneHead, dataFolder, dataFolder, track);
   const int count = static_cast<int>(model.Samples().size());
-  const int pieces = std::max(1, static_cast<int>(std::lround(model.LapLength() / kInstanceLength)));
+  const int stretches = std::max(1, static_cast<int>(std::lround(model.LapLength() / kInstanceLength)));
   int first = 0;
-  for (int piece = 0; piece < pieces; ++piece) {
-    const double until = model.LapLength() * (piece + 1) / pieces;
+  for (int stretch = 0; stretch < stretches; ++stretch) {
+    const double until = model.LapLength() * (stretch + 1) / stretches;
     int end = first;
     while (end < count && model.Samples()[static_cast<std::size_t>(end)].distance < until - 1e-9) ++end;
-    const std::string suffix = (piece < 10 ? "0" : "") + std::to_string(piece);
+    const std::string suffix = (stretch < 10 ? "0" : "") + std::to_string(stretch);
     TrackMesh ground;
     AddGround(model, first, end, ground);
     AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE", "");

@@ -16,7 +16,7 @@ struct TrackFiles {
   std::vector<MeshFile> meshes;  // packed into "<track>.MAS"
 };
 
-inline constexpr double kInstanceLength = 250.0;  // ground and walls are cut into pieces of about this
+inline constexpr double kInstanceLength = 250.0;  // ground and walls are cut into stretches of about this
 
 // Makes the files of the circuit named track. dataFolder is the track's
 // folder as the program names it from its data folder (for example
