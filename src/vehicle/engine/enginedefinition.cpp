@@ -12,12 +12,11 @@
 #include "vehicle/engine/companionfile.h"
 #include "vehicle/engine/enginesetuplink.h"
 #include "vehicle/definition/keyvalues.h"
-#include "vehicle/engine/keylines.h"
 
 namespace {
 
-constexpr double kRpmToRadians = std::numbers::pi / 30.0;
-constexpr ValueUnit kRpm{kRpmToRadians, 0.0};
+constexpr double kRpmToRadians = kRpmUnit.scale;
+constexpr ValueUnit kRpm = kRpmUnit;
 constexpr ValueUnit kCelsius{1.0, 273.16};
 // Power values are written per rpm and held per rad/s.
 constexpr ValueUnit kPerRpm{30.0 / std::numbers::pi, 0.0};
