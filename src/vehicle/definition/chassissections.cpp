@@ -18,8 +18,6 @@ namespace {
 
 constexpr double kDegrees = std::numbers::pi / 180.0;
 
-std::span<double> One(double& value) { return std::span<double>(&value, 1); }
-
 // Range keys name + "Range" / name + "Setting" into consecutive general
 // values from first.
 void ReadRanges(ConfigLine& line, VehicleSetup& setup, int first, std::initializer_list<const char*> names,

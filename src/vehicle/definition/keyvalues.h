@@ -42,6 +42,9 @@ bool ReadText(ConfigLine& line, const char* key, std::string& out, std::size_t m
 // current / read.
 bool ReadModifiedDoubles(ConfigLine& line, const char* key, std::span<double> inout);
 
+// One value as the span the readers take.
+inline std::span<double> One(double& value) { return std::span<double>(&value, 1); }
+
 // A key with modifiers and the values it adjusts.
 struct ModifiedKey {
   const char* key;

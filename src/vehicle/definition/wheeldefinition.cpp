@@ -6,10 +6,6 @@
 #include "vehicle/definition/keyvalues.h"
 #include "vehicle/definition/vehiclesetup.h"
 
-namespace {
-std::span<double> One(double& value) { return std::span<double>(&value, 1); }
-}  // namespace
-
 void WheelDefinition::Read(ConfigLine& line, VehicleSetup& setup, int corner) {
   stops.Read(line, "");
   ReadModifiedKeys(line, {{"FrictionTorque", One(FrictionTorque)},
