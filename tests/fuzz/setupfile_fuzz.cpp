@@ -12,15 +12,29 @@
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string car = SampleVehicleFolder() + "Tessaro/VentoPace.hdv";
-  const std::string path = WriteFuzzInput(data, size, "input.svm");
+namespace {
+
+// The sample car with its stored defaults, read once.
+struct LoadedCar {
+  LoadedCar() {
+    Require(definition.Load(file.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition) == 0,
+            "the sample car loads");
+    setup.StoreDefaults();
+  }
+  std::string file = SampleVehicleFolder() + "Tessaro/VentoPace.hdv";
   VehicleDefinition definition;
   VehicleSetup setup;
-  Require(definition.Load(car.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition) == 0,
-          "the sample car loads");
-  setup.StoreDefaults();
-  definition.Load(path.c_str(), setup, car.c_str(), VehicleDefinition::kReadSetupFile);
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const LoadedCar car;
+  const std::string path = WriteFuzzInput(data, size, "input.svm");
+  VehicleDefinition definition = car.definition;
+  VehicleSetup setup;
+  setup.CopyFrom(car.setup);
+  definition.Load(path.c_str(), setup, car.file.c_str(), VehicleDefinition::kReadSetupFile);
 
   Require(definition.ForwardGears >= 0 && definition.ForwardGears <= VehicleDefinition::kMaxForwardGears,
           "the forward gears stay within the setup's seven");
