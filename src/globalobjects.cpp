@@ -30,7 +30,9 @@
 #include "profile/links/profileplayerfilelinks.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfilelinks.h"
+#include "racecontrol/receipt/stewardreceipts.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
+#include "racecontrol/steward.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
@@ -39,6 +41,8 @@
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
 #include "world/events/eventbuffer.h"
+#include "world/events/messagedispatcher.h"
+#include "world/events/receivedmessages.h"
 
 namespace {
 
@@ -58,11 +62,15 @@ struct GlobalObjects {
   PlayerFile playerFile;
   Career career{playerFile};
   DynMan dynMan;
-  // Race control, the video manager, the two vehicle-message queues.
-  StewardService steward;
+  // Race control, the video manager, the two vehicle-message queues and the
+  // dispatcher they drain into.
+  Steward steward;
   VidMan vidMan;
-  ReceivedMessagesService receivedMessages;
+  MessageDispatcher messageDispatcher;
+  ReceivedMessages receivedMessages{messageDispatcher};
   EventBuffer localEvents;
+  LocalEventsFeed localEventsFeed{localEvents, messageDispatcher};
+  StewardReceipts stewardReceipts{steward, messageDispatcher};
   // Render, special effects, input.
   RenderService render;
   SpecialFXService specialFX;
@@ -93,7 +101,7 @@ struct GlobalObjects {
   ProfileContentServices contentServices{career};
   SceneCareerLinks careerLinks{vidMan};
   // The scene engine's materials; the null graphics device of the engine start-up.
-  SceneEngine sceneEngine;
+  SceneEngine sceneEngine{vidMan};
   NullDeviceMaker nullDeviceMaker;
   // The vehicle slots as the session code reaches them; the vehicles' link
   // into the player file and its career.
@@ -111,6 +119,7 @@ struct GlobalObjects {
   LinkRegistration<ReplayService> replayLink{replay};
   LinkRegistration<PlayerFileService> playerFileLink{playerFile};
   LinkRegistration<DynManService> dynManLink{dynMan};
+  LinkRegistration<DynMan> dynManSelfLink{dynMan};
   LinkRegistration<StewardService> stewardLink{steward};
   LinkRegistration<VidManService> vidManLink{vidMan};
   LinkRegistration<ReceivedMessagesService> receivedMessagesLink{receivedMessages};
@@ -145,7 +154,8 @@ struct GlobalObjects {
   LinkRegistration<SessionSlots> sessionSlotsLink{slotSession};
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
   // Still plain until their subsystems exist: the phrase table
-  // (DialogPhrasesService), the car-state world (CarStateWorld), and the
+  // (DialogPhrasesService), the car-state world (CarStateWorld), the
+  // network session's peers (MessageSource: every record is local), and the
   // vehicles' links into race control, the AI, the car presentation, input
   // and the network (vehicle/links/).
 };
