@@ -37,12 +37,13 @@ void Steward::FindCautionLights() {
   SceneEngineService& scene = Linked<SceneEngineService>();
   const std::int32_t count = scene.TrackInstanceCount();
   for (std::int32_t n = 0; n < count; ++n) {
-    const std::string name = Upper(scene.InstanceName(scene.TrackInstance(n)));
-    const std::size_t at = name.find(kCautionLight);
+    const char* name = scene.InstanceName(scene.TrackInstance(n));
+    const std::string upper = Upper(name);
+    const std::size_t at = upper.find(kCautionLight);
     if (at == std::string::npos) continue;
-    const std::string glow = kCautionGlow + name.substr(at + std::char_traits<char>::length(kCautionLight));
+    const std::string glow = kCautionGlow + upper.substr(at + std::char_traits<char>::length(kCautionLight));
     auto light = std::make_unique<StewardLight>(*this);
-    light->Attach(name.c_str(), glow.c_str());
+    light->Attach(name, glow.c_str());
     cautionLights.push_back(std::move(light));
   }
 }
