@@ -1,6 +1,7 @@
 // Session timing: the phases of timed sessions and the limits of races, by
 // session type, player settings and mod keys.
 #include <cmath>
+#include <limits>
 
 #include "stewardfixture.h"
 
@@ -142,6 +143,35 @@ TEST_F(SessionTimingTest, AStoppedPracticeKeepsItsTime) {
   EXPECT_DOUBLE_EQ(steward.phaseDeadline, 3680.0);
   RunTo(3700.0);
   EXPECT_DOUBLE_EQ(PhaseTime(Steward::kSessionOver), 3680.0);
+}
+
+// One segment a 200 m; a lap length that is no length gives one segment,
+// and a huge one no more than 5000.
+TEST_F(SessionTimingTest, TheTrackIsDividedIntoSegments) {
+  struct Case {
+    float length;
+    std::size_t count;
+    float lastEnd;
+  };
+  const Case cases[] = {{4000.0f, 21, 4000.0f},
+                        {150.0f, 1, 150.0f},
+                        {0.0f, 1, 0.0f},
+                        {-20.0f, 1, 0.0f},
+                        {std::numeric_limits<float>::quiet_NaN(), 1, 0.0f},
+                        {std::numeric_limits<float>::infinity(), 1, 0.0f},
+                        {1.0e9f, 5000, 1.0e9f}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.length);
+    track.length = test.length;
+    steward.Init();
+    ASSERT_EQ(steward.segmentEnds.size(), test.count);
+    EXPECT_EQ(steward.segmentEnds.back(), test.lastEnd);
+    EXPECT_TRUE(std::isfinite(steward.segmentsPerMetre));
+  }
+  track.length = 4000.0f;
+  steward.Init();
+  EXPECT_FLOAT_EQ(steward.segmentEnds[0], 4000.0f / 21.0f);
+  EXPECT_FLOAT_EQ(steward.segmentsPerMetre, 21.0f / 4000.0f);
 }
 
 }  // namespace
