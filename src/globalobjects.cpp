@@ -30,8 +30,9 @@
 #include "profile/links/profileplayerfilelinks.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfilelinks.h"
-#include "racecontrol/receipt/stewardreceipts.h"
+#include "racecontrol/receipt/racecontrolreceipts.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
+#include "racecontrol/session/stewardrulessession.h"
 #include "racecontrol/steward.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
@@ -70,7 +71,8 @@ struct GlobalObjects {
   ReceivedMessages receivedMessages{messageDispatcher};
   EventBuffer localEvents;
   LocalEventsFeed localEventsFeed{localEvents, messageDispatcher};
-  StewardReceipts stewardReceipts{steward, messageDispatcher};
+  RaceControlReceipts raceControlReceipts{steward, rulesFactory, messageDispatcher};
+  StewardRulesSession stewardRules{steward};
   // Render, special effects, input.
   RenderService render;
   SpecialFXService specialFX;
@@ -121,6 +123,8 @@ struct GlobalObjects {
   LinkRegistration<DynManService> dynManLink{dynMan};
   LinkRegistration<DynMan> dynManSelfLink{dynMan};
   LinkRegistration<StewardService> stewardLink{steward};
+  LinkRegistration<RulesSession> rulesSessionLink{stewardRules};
+  LinkRegistration<VehicleRulesFactory> rulesRecordsLink{rulesFactory};
   LinkRegistration<VidManService> vidManLink{vidMan};
   LinkRegistration<ReceivedMessagesService> receivedMessagesLink{receivedMessages};
   LinkRegistration<LocalEventsService> localEventsLink{localEvents};

@@ -12,7 +12,11 @@
 #include "foundation/base/link.h"
 #include "foundation/base/randgenerator.h"
 #include "foundation/base/trace.h"
+#include "app/services/vehicles.h"
 #include "racecontrol/field/fieldvehicles.h"
+#include "racecontrol/rules/renumberplaces.h"
+#include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/rules/vehiclerulesfactory.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -191,3 +195,30 @@ void Steward::StoreSessionHistory() {}
 void Steward::OrderVehiclesForStart(std::int32_t /*order*/) {}
 
 void Steward::WriteDriverResults() {}
+
+void Steward::RenumberPlaces() { ::RenumberPlaces(); }
+
+namespace {
+
+VehicleRules* SlotRulesRecord(std::int32_t slot) {
+  return slot >= 0 && slot < DynManService::kSlotCount ? Linked<VehicleRulesFactory>().Find(slot) : nullptr;
+}
+
+}  // namespace
+
+std::int32_t Steward::GetStartPosition(std::int32_t slot) const {
+  const VehicleRules* rules = SlotRulesRecord(slot);
+  return rules != nullptr ? rules->gridPosition : 0;
+}
+
+void Steward::SetStartPosition(std::int32_t slot, std::int32_t position) {
+  if (VehicleRules* rules = SlotRulesRecord(slot)) rules->gridPosition = position;
+}
+
+void Steward::SetPlace(std::int32_t slot, std::int32_t place) {
+  if (VehicleRules* rules = SlotRulesRecord(slot)) rules->SetPlace(place);
+}
+
+void Steward::ResetTiming(std::int32_t slot) {
+  if (VehicleRules* rules = SlotRulesRecord(slot)) rules->ResetTiming();
+}

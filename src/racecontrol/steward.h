@@ -8,7 +8,7 @@
 // The machine that rules the race (offline, or the host) decides starts,
 // phase changes and formation skips and sends them as vehicle messages;
 // every machine, that one included, acts on them when its message queues are
-// drained (stewardreceipts.h), so all of them pass through the same phases.
+// drained (racecontrolreceipts.h), so all of them pass through the same phases.
 //
 // Times are session-time seconds in floats; kNotSet (the largest float)
 // means not set, -kNotSet done. Main thread only.
@@ -21,6 +21,7 @@
 #include "app/services/racecontrol.h"
 #include "racecontrol/cinematics/cinematics.h"
 #include "racecontrol/lights/stewardlight.h"
+#include "racecontrol/scoring/scoringsettings.h"
 
 struct VehicleMessage;
 
@@ -80,8 +81,6 @@ class Steward final : public StewardService {
   void ApplyStartTimes(const VehicleMessage& message);
   void SendSkipTime(float time);
   void ApplySkipTime(const VehicleMessage& message);
-  // The host's scoring record of one car; read with the scoring record.
-  void ApplyScoringMessage(const VehicleMessage& /*message*/) {}
 
   // Start-sequence helpers.
   void CheckFalseStarts();
@@ -119,6 +118,12 @@ class Steward final : public StewardService {
   void StoreSessionHistory() override;
   void OrderVehiclesForStart(std::int32_t order) override;
   void WriteDriverResults() override;
+  void RenumberPlaces() override;
+  // The rules record of slot 0..103 (others: 0, nothing).
+  std::int32_t GetStartPosition(std::int32_t slot) const override;
+  void SetStartPosition(std::int32_t slot, std::int32_t position) override;
+  void SetPlace(std::int32_t slot, std::int32_t place) override;
+  void ResetTiming(std::int32_t slot) override;
   std::int32_t StartType() const override { return static_cast<std::int32_t>(startType); }
 
   // Calls into parts of race control still to come; they do nothing yet.
@@ -186,6 +191,8 @@ class Steward final : public StewardService {
   std::int32_t redSample = 0;
   std::int32_t greenSample = 0;
   Cinematics cinematic;
+  // The mod's rule keys as Restart read them for the session.
+  ScoringSettings scoring;
 
  private:
   // Init's and Restart's readings (stewardsettings.cpp).

@@ -20,7 +20,8 @@
 #include "foundation/messages/vehiclemessage.h"
 #include "fuzzinput.h"
 #include "racecontrol/receipt/racemessages.h"
-#include "racecontrol/receipt/stewardreceipts.h"
+#include "racecontrol/receipt/racecontrolreceipts.h"
+#include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/steward.h"
 #include "world/events/eventbuffer.h"
 #include "world/events/messagedispatcher.h"
@@ -30,8 +31,9 @@
 namespace {
 
 // Race control's kinds; later parts of it add theirs here.
-constexpr RaceMessageKind kKinds[] = {racemessages::kLights, racemessages::kStartTimes, racemessages::kPhase,
-                                      racemessages::kSkipTime, RaceMessageKind{5, 3, 3}};
+constexpr RaceMessageKind kKinds[] = {racemessages::kLights,   racemessages::kStartTimes, racemessages::kPhase,
+                                      racemessages::kSkipTime, RaceMessageKind{5, 3, 3},  RaceMessageKind{3, 16, 5},
+                                      RaceMessageKind{3, 17, 0}, RaceMessageKind{3, 18, 0}};
 constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 64;
@@ -63,13 +65,15 @@ struct Session {
   MessageDispatcher dispatcher;
   LocalEventsFeed feed{events, dispatcher};
   ReceivedMessages received{dispatcher};
+  VehicleRulesFactory rules;
   Steward steward;
-  StewardReceipts receipts{steward, dispatcher};
+  RaceControlReceipts receipts{steward, rules, dispatcher};
   LinkRegistration<MessageSource> peersLink{peers};
   LinkRegistration<ReplayService> replayLink{replay};
   LinkRegistration<VidManService> clockLink{clock};
   LinkRegistration<EventBuffer> eventsLink{events};
   LinkRegistration<StewardService> stewardLink{steward};
+  LinkRegistration<VehicleRulesFactory> rulesLink{rules};
 };
 
 void RequireSane(const Steward& steward) {

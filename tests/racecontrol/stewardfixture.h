@@ -22,7 +22,8 @@
 #include "foundation/datatree/datatree.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "profile/playerfile/playerfileitems.h"
-#include "racecontrol/receipt/stewardreceipts.h"
+#include "racecontrol/receipt/racecontrolreceipts.h"
+#include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/steward.h"
 #include "world/events/eventbuffer.h"
 #include "world/events/messagedispatcher.h"
@@ -158,8 +159,9 @@ class StewardFixture : public ::testing::Test {
   MessageDispatcher dispatcher;
   LocalEventsFeed feed{events, dispatcher};
   ReceivedMessages received{dispatcher};
+  VehicleRulesFactory rules;
   Steward steward;
-  StewardReceipts receipts{steward, dispatcher};
+  RaceControlReceipts receipts{steward, rules, dispatcher};
   // The phase changes seen, and the records the last frame raised.
   std::vector<std::pair<std::int32_t, double>> phases;
   std::vector<VehicleMessage> sent;
@@ -174,4 +176,5 @@ class StewardFixture : public ::testing::Test {
   LinkRegistration<SceneEngineService> sceneLink_{scene};
   LinkRegistration<EventBuffer> eventsLink_{events};
   LinkRegistration<StewardService> stewardLink_{steward};
+  LinkRegistration<VehicleRulesFactory> rulesLink_{rules};
 };

@@ -4,8 +4,18 @@
 
 #include "foundation/base/link.h"
 #include "profile/session/sessioncar.h"
+#include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/rules/vehiclerulesfactory.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
+
+namespace {
+
+// The slot's rules record as race control made it; null for a slot made
+// without race control.
+VehicleRules* RulesOf(const Slot& slot) { return Linked<VehicleRulesFactory>().Find(slot.Id()); }
+
+}  // namespace
 
 FieldVehicles::FieldVehicles() : dynMan_(Linked<DynMan>()) {}
 
@@ -28,20 +38,28 @@ float FieldVehicles::HorizontalSpeed(const Slot& slot) {
   return std::sqrt(v.x * v.x + v.z * v.z);
 }
 
-bool FieldVehicles::HasFinishStatus(const Slot& slot) { return slot.entry.finishStatus != SessionCar::kRunning; }
+bool FieldVehicles::HasFinishStatus(const Slot& slot) { return slot.Rules().finishStatus != VehicleRules::kNotFinished; }
 
 void FieldVehicles::GiveFinishStatus(Slot& slot) { slot.entry.Finish(); }
 
 bool FieldVehicles::InPitLane(const Slot& slot) { return slot.pit.inPitLane; }
 
-std::int32_t FieldVehicles::LapsCompleted(const Slot& slot) { return slot.entry.completedLaps; }
+std::int32_t FieldVehicles::LapsCompleted(const Slot& slot) { return slot.Rules().lapsCompleted; }
 
-bool FieldVehicles::CountingLapPastSector(const Slot& /*slot*/) { return false; }
+bool FieldVehicles::CountingLapPastSector(const Slot& slot) {
+  const VehicleRules* rules = RulesOf(slot);
+  return rules != nullptr && rules->lapValidity != VehicleRules::kNoLapStarted && rules->sector != 0;
+}
 
-void FieldVehicles::StartTimedLap(Slot& /*slot*/, float /*time*/) {}
+void FieldVehicles::StartTimedLap(Slot& slot, float time) {
+  if (VehicleRules* rules = RulesOf(slot)) rules->StartTimedLap(time);
+}
 
-void FieldVehicles::SetRaceState(Slot& /*slot*/, std::int32_t /*state*/) {}
+void FieldVehicles::SetRaceState(Slot& slot, std::int32_t state) {
+  if (VehicleRules* rules = RulesOf(slot)) rules->raceState = state;
+}
 
+// The false-start judgement comes with the conduct rules of the start.
 void FieldVehicles::CheckFalseStart(Slot& /*slot*/) {}
 
-void FieldVehicles::ClearRules(Slot& /*slot*/) {}
+void FieldVehicles::ClearRules(Slot& slot) { slot.Rules().Clear(); }

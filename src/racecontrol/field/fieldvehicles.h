@@ -1,8 +1,7 @@
 #pragma once
 // The session's vehicles as the Steward reads and changes them: the active
 // slots and the values of their cars and rules records that the session flow
-// needs. The per-vehicle rules are still to come: their operations here do
-// nothing yet and their counters read 0.
+// needs.
 #include <cstdint>
 #include <vector>
 

@@ -9,7 +9,8 @@
 #include "app/services/net.h"
 #include "foundation/base/link.h"
 #include "profile/playerfile/playerfileitems.h"
-#include "racecontrol/settings/stewardkeys.h"
+#include "racecontrol/scoring/scoringsetting.h"
+#include "racecontrol/scoring/wearscale.h"
 #include "racecontrol/steward.h"
 
 namespace {
@@ -20,20 +21,11 @@ constexpr float kQualify3LongLength = 1700.0f;
 
 std::int32_t CurrentMode(const ModeFamily<IntOption>& family) { return family[kModeCurrent].value; }
 
-std::optional<int> SessionKeyInt(std::int32_t type, const char* suffix) {
-  return KeyInt(ScoringKey((std::string(SessionName(type, false)) + suffix).c_str()));
-}
-
-// How much a shortened race scales consumption and wear: the mean of the lap
-// ratio and the time ratio, each left out when its figures do not make one.
-float ShortRaceWearScale(std::optional<int> modLaps, float modMinutes, std::int32_t raceLaps, float raceTimeLimit) {
-  std::optional<float> byLaps;
-  std::optional<float> byTime;
-  if (modLaps.has_value() && raceLaps != 0 && modMinutes > 0.0f && raceLaps + 1 > 0)
-    byLaps = (static_cast<float>(*modLaps) / modMinutes * 120.0f + 1.0f) / static_cast<float>(raceLaps + 1);
-  if (raceTimeLimit > 0.0f && raceTimeLimit + 150.0f > 0.0f) byTime = 7350.0f / (raceTimeLimit + 150.0f);
-  if (byLaps && byTime) return (*byLaps + *byTime) * 0.5f;
-  return byLaps.value_or(byTime.value_or(1.0f));
+// The session's own lap limit: its key name followed by "Laps".
+std::optional<std::int32_t> SessionLapLimit(std::int32_t type) {
+  const std::string key = std::string(SessionName(type, false)) + "Laps";
+  if (GetScoringSetting(key.c_str()) == nullptr) return std::nullopt;
+  return ScoringInt(key.c_str(), 0);
 }
 
 float DefaultSessionLength(std::int32_t type) {
@@ -71,15 +63,10 @@ void Steward::SetRaceTiming() {
   cinematic.LoadForTrack("PreRacePresentation");
   SetTimeOfDay(CurrentMode(settings.raceStartingTime));
 
-  std::optional<int> modLaps = SessionKeyInt(type, "Laps");
-  if (!modLaps) modLaps = KeyInt(ScoringKey("RaceLaps"));
-  float modMinutes = ScoringFloat("RaceTime", 120.0f);
-  if (const std::optional<float> scaled = KeyFloat(ScoringKey("RaceTimeScaled"))) modMinutes = *scaled;
-
   const std::int32_t raceLaps = CurrentMode(settings.raceLaps);
   raceLapLimit = raceLaps == 0 ? kNoLapLimit : raceLaps;
   raceTimeLimit = static_cast<float>(CurrentMode(settings.raceTime)) * 60.0f;
-  wearScale = ShortRaceWearScale(modLaps, modMinutes, raceLaps, raceTimeLimit);
+  wearScale = WearScale(scoring.modRaceLaps, scoring.modRaceMinutes, raceLaps, raceTimeLimit);
   const std::int32_t scale = CurrentMode(settings.raceTimeScale);
   timeScale = scale != -1 ? static_cast<float>(scale) : wearScale;
   if (raceTimeLimit <= 0.0f) raceTimeLimit = kNoTimeLimit;
@@ -127,8 +114,8 @@ void Steward::SetTimedSessionTiming() {
   if (type == Game::kPractice1) SetTimeOfDay(settings.practice1StartingTime.value);
   if (qualifying) SetTimeOfDay(settings.qualifyingStartingTime.value);
   if (type == Game::kWarmup) SetTimeOfDay(settings.warmupStartingTime.value);
-  if (const std::optional<int> minutes = SessionKeyInt(type, "Duration")) length = static_cast<float>(*minutes) * 60.0f;
-  if (const std::optional<int> laps = SessionKeyInt(type, "Laps")) raceLapLimit = *laps;
+  if (scoring.sessionMinutes != -1.0f) length = scoring.sessionMinutes * 60.0f;
+  if (const std::optional<std::int32_t> laps = SessionLapLimit(type)) raceLapLimit = *laps;
 
   if (settings.settingsType.value == kModeMultiplayer) {
     const NetCommService::SessionLengths host = Linked<NetCommService>().HostSessionLengths();

@@ -1,8 +1,6 @@
 // The Steward's readings at Init (lights, timing lines, track segments, the
 // first session, the track's keys) and at Restart (the session's keys and
 // start type).
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +18,10 @@
 #include "profile/content/seasonraces.h"
 #include "profile/content/treelookups.h"
 #include "profile/playerfile/playerfileitems.h"
-#include "racecontrol/settings/stewardkeys.h"
+#include "foundation/options/intoption.h"
+#include "foundation/text/textutil.h"
+#include "racecontrol/scoring/scoringsetting.h"
+#include "racecontrol/scoring/tracksegments.h"
 #include "racecontrol/steward.h"
 
 namespace {
@@ -40,11 +41,6 @@ constexpr TimingLine kTimingLines[] = {
 constexpr const char* kOvalTrackTypes[] = {"superspeedway", "superspeedway oval", "speedway",
                                            "speedway oval", "short track",        "short track oval"};
 
-constexpr float kMetresPerSegment = 200.0f;
-// More segments than this would not help any judgement and only cost memory.
-constexpr std::int32_t kMaxSegments = 5000;
-constexpr std::size_t kMaxDayName = 11;
-
 PlayerFileItems& Settings() { return Linked<PlayerFileItems>(); }
 
 std::int32_t CurrentMode(const ModeFamily<IntOption>& family) { return family[kModeCurrent].value; }
@@ -57,6 +53,8 @@ std::string SeasonRaceText(const char* key) {
   return text;
 }
 
+bool IsYes(const char* text) { return StrIEqual(text, "yes") || StrIEqual(text, "true") || StrIEqual(text, "1"); }
+
 }  // namespace
 
 void Steward::AttachLights() {
@@ -68,12 +66,11 @@ void Steward::AttachLights() {
   pitOutLightDistance = 0.0f;
 }
 
-// One segment per 200 m of lap; a lap length that is no length at all gives
-// one segment.
+// Segment i ends at (i + 1) / count of the lap, the last one exactly at its
+// end; a lap length that is no length at all gives one segment ending at 0.
 void Steward::DivideTrack(float trackLength) {
   const bool usable = std::isfinite(trackLength) && trackLength > 0.0f;
-  std::int32_t count = 1;
-  if (usable) count = static_cast<std::int32_t>(std::min(trackLength / kMetresPerSegment + 1.0f, float(kMaxSegments)));
+  const std::int32_t count = TrackSegmentCount(trackLength);
   segmentEnds.assign(static_cast<std::size_t>(count), usable ? trackLength : 0.0f);
   for (std::int32_t i = 0; i + 1 < count; ++i)
     segmentEnds[static_cast<std::size_t>(i)] = static_cast<float>(i + 1) * trackLength / static_cast<float>(count);
@@ -125,13 +122,14 @@ void Steward::ReadTrackKeys() {
 
   const std::string trackType = SeasonRaceText("TrackType");
   roadCourse = std::none_of(std::begin(kOvalTrackTypes), std::end(kOvalTrackTypes),
-                            [&trackType](const char* oval) { return strcasecmp(trackType.c_str(), oval) == 0; });
+                            [&trackType](const char* oval) { return StrIEqual(trackType.c_str(), oval); });
   const std::string headlights = SeasonRaceText("HeadlightsRequired");
-  headlightsRequired = !(strcasecmp(headlights.c_str(), "no") == 0 || strcasecmp(headlights.c_str(), "false") == 0 ||
+  headlightsRequired = !(StrIEqual(headlights.c_str(), "no") || StrIEqual(headlights.c_str(), "false") ||
                          headlights == "0");
-  const std::optional<int> lights = KeyInt(FindNamedNode("NumStartingLights"));
-  lightCount = std::clamp(lights.has_value() ? *lights - 1 : 4, 0, 5);
-  pitOrderByQualifying = KeyIsYes(FindNamedNode("PitOrderByQualifying"));
+  const DataNode* lights = FindNamedNode("NumStartingLights");
+  lightCount = std::clamp(lights != nullptr ? ParseOptionInteger(lights->value.Text()) - 1 : 4, 0, 5);
+  const DataNode* pitOrder = FindNamedNode("PitOrderByQualifying");
+  pitOrderByQualifying = pitOrder != nullptr && IsYes(pitOrder->value.Text());
   freezeOrder = ScoringInt("FreezeOrder", 0) != 0;
 }
 
@@ -158,26 +156,24 @@ void Steward::ReadRestartKeys() {
   yellowState = 0;
   yellowLaps = 5;
   requestedYellowLaps = 0;
-  localYellows = ScoringInt(roadCourse ? "LocalYellowsRoad" : "LocalYellowsOval", 1) != 0;
   lineOrderCheckTime = -10.0f;
 
   // The session's keys.
-  const std::string keyName = SessionName(type, false);
   const bool racePitSpeed = type == Game::kTestDay || type == Game::kWarmup || type >= Game::kRace1;
-  pitSpeedLimit = 22.222221f;
-  formationSpeed = 22.222221f;
-  garageDepth = 0.0f;
-  raceDayName = "Wednesday";
-  startTimeOfDay = 32400.0f;
-  closePits = ScoringInt("ClosePits", 0) != 0;
-  pitsClosedLaps = std::max(ScoringInt("PitsClosedLaps", 1) - 1, 0);
-  garageDepth = ScoringFloat("GarageDepth", 0.0f);
+  scoring.Read(SessionName(type, false), racePitSpeed, roadCourse);
+  localYellows = scoring.localYellows;
+  closePits = scoring.closePits;
+  pitsClosedLaps = scoring.pitsClosedLaps;
+  garageDepth = scoring.garageDepth;
+  formationSpeed = scoring.formationSpeed;
+  pitSpeedLimit = scoring.pitSpeedLimit;
+  raceDayName = scoring.raceDay;
+  startTimeOfDay = scoring.startTimeOfDay;
 
   // The start type, as the player, the track and the forcing bits want it.
   startType = static_cast<std::uint32_t>(std::clamp(CurrentMode(settings.formationLap), 0, 4));
   if (startType == kTrackDefaultStart) {
-    const int trackDefault = ScoringInt("FormationAndStart", 0);
-    startType = (trackDefault >= 0 && trackDefault <= 2) ? static_cast<std::uint32_t>(trackDefault) : kStandingStart;
+    startType = static_cast<std::uint32_t>(scoring.formationAndStart);
     const std::int32_t force = settings.forceFormation.value;
     if (startType == kStandingStart && !online && (force & 1) != 0) {
       startType = kFormationAndStanding;
@@ -191,24 +187,11 @@ void Steward::ReadRestartKeys() {
     startType = kRollingStart;
     fastRollingStart = true;
   }
-  constexpr const char* kStartLocationKeys[] = {"StandingStartLoc", "FormationStandingStartloc", "RollingStartLoc"};
-  startLocation = ScoringInt(kStartLocationKeys[startType], 0);
-
-  formationSpeed = ScoringFloat("FormationSpeedKPH", 80.0f) / 3.6f;
-  pitSpeedLimit = ScoringFloat(racePitSpeed ? "RacePitKPH" : "NormalPitKPH", 80.0f) / 3.6f;
-  if (const std::optional<std::string> day = ScoringText((keyName + "Day").c_str()))
-    raceDayName = day->substr(0, kMaxDayName);
-  if (const std::optional<std::string> start = ScoringText((keyName + "Start").c_str())) {
-    int hours = 0;
-    int minutes = 0;
-    float seconds = 0.0f;
-    if (std::sscanf(start->c_str(), "%d:%d:%f", &hours, &minutes, &seconds) >= 2 && std::isfinite(seconds))
-      startTimeOfDay = static_cast<float>(hours) * 3600.0f + static_cast<float>(minutes) * 60.0f + seconds;
-  }
+  startLocation = scoring.startLocations[startType];
 
   privateQualifying = false;
   if (type >= Game::kQualify1 && type <= Game::kQualify4) {
     const std::int32_t setting = CurrentMode(settings.privateQualifying);
-    privateQualifying = setting == 2 ? KeyIsYes(ScoringKey("PrivateQualifying")) : setting == 1;
+    privateQualifying = setting == 2 ? scoring.privateQualifying : setting == 1;
   }
 }

@@ -42,7 +42,7 @@ void MessageDispatcher::Deliver(const VehicleMessage& record, bool received) {
       continue;
     }
     const Handler handler = receipt.handler;  // the receipt may go while it runs
-    handler(record);
+    handler(record, senders);
   }
   if (!known && received)
     TRACE(2, "Message class %d type %d from node %d dropped: no receiver", record.Class(), record.Type(),

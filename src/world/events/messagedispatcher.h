@@ -19,7 +19,8 @@ class EventBuffer;
 
 class MessageDispatcher {
  public:
-  using Handler = std::function<void(const VehicleMessage&)>;
+  // The record and the sender bits it counts as (MessageSource).
+  using Handler = std::function<void(const VehicleMessage&, std::uint32_t)>;
   struct Receipt {
     std::int32_t messageClass = 0;
     std::int32_t type = 0;
