@@ -5,11 +5,9 @@
 
 namespace {
 
-class ReplayStub : public ReplayService {
+class ReplayStub : public StatefulReplay {
  public:
-  int GetState() const override { return state; }
   void StoreLightRecord(const std::int32_t (&states)[4]) override { stored.assign(states, states + 4); }
-  int state = kOff;
   std::vector<std::int32_t> stored;
 };
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "stewardfixture.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
 
 namespace {
 
@@ -98,6 +100,37 @@ TEST_F(StartSequenceTest, SpaceBeforeTheReconnaissanceSendsTheStartTimes) {
   EXPECT_EQ(game.sessionPhase, Steward::kStartLights);
   EXPECT_FLOAT_EQ(steward.lightsStartTime, 13.0f);
   EXPECT_FALSE(steward.skipRequested);
+}
+
+}  // namespace
+
+namespace {
+
+// Until the grid boxes are judged, a car counts as lined up when it stands
+// still: at most 1 m/s over the ground.
+TEST_F(StartSequenceTest, AfterTheFormationTheStartWaitsForTheFieldToStandStill) {
+  struct Case {
+    float speed;  // of one car of three, the others stand
+    bool started;
+  };
+  const Case cases[] = {{0.0f, true}, {1.0f, true}, {1.5f, false}};
+  LinkRegistration<SlotRulesFactory> rulesMaker(rules);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.speed);
+    DynMan dynMan;
+    LinkRegistration<DynMan> dynManLink(dynMan);
+    for (const std::int32_t id : {0, 1, 2}) dynMan.GetSlot(id)->vehicle.SetHoldState(1, false);
+    dynMan.RebuildActiveList();
+    dynMan.GetSlot(1)->vehicle.worldVelocity = {test.speed * 0.6f, 5.0f, test.speed * 0.8f};
+    settings.formationLap[kModeCurrent].value = 1;
+    clock.clock = 0.0;
+    phases.clear();
+    Start(Game::kRace1);
+    RunTo(24.0);
+    EXPECT_EQ(game.sessionPhase, Steward::kFormationLap);  // 20 s from the formation's start at 5 s
+    RunTo(26.0);
+    EXPECT_EQ(game.sessionPhase == Steward::kStartLights, test.started);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
 #include "world/events/receivedmessages.h"
+#include "standinmodules.h"
 
 class SessionClockStub : public VidManService {
  public:
@@ -37,12 +38,6 @@ class SessionClockStub : public VidManService {
   double FrameTime() const override { return frame; }
   double clock = 0.0;
   double frame = 0.0;
-};
-
-class NetStateStub : public NetCommService {
- public:
-  int GetState() override { return state; }
-  int state = 0;
 };
 
 class KeyboardStub : public HWInputService {
@@ -151,7 +146,7 @@ class StewardFixture : public ::testing::Test {
 
   PlayerFileItems settings;
   SessionClockStub clock;
-  NetStateStub net;
+  StatefulNetComm net;
   KeyboardStub keyboard;
   TrackLengthStub track;
   TrackSceneStub scene;
