@@ -36,8 +36,12 @@ Steward::Steward() : StewardService("Steward") {}
 
 Steward::~Steward() = default;
 
-// The trigger names the track's scene refers to are registered first.
-int Steward::Setup() { return StewardService::Setup(); }
+// The trigger names the track's scene refers to are registered first; the
+// vehicles time a car touching them once their line crossing exists.
+int Steward::Setup() {
+  pitBoxRefreshPending = false;
+  return StewardService::Setup();
+}
 
 int Steward::Init() {
   Entered("Init");
@@ -66,6 +70,7 @@ void Steward::Update() {
   const float now = static_cast<float>(vidMan.SessionClock());
   SessionFlow(now, static_cast<float>(vidMan.FrameTime()));
   if ((game.networkRole & 1) != 0) AuthorityWork(now);
+  if (pitBoxRefreshPending && Linked<OptionsService>().monitorMode) RefreshPitBoxNumbers();
 }
 
 void Steward::Post() {

@@ -187,6 +187,7 @@ class Steward final : public StewardService {
   bool closePits = false;
   std::int32_t pitsClosedLaps = 0;
   float lineOrderCheckTime = -10.0f;
+  bool pitBoxRefreshPending = false;
   std::int32_t startLightSoundLevel = 0;
   std::int32_t redSample = 0;
   std::int32_t greenSample = 0;
