@@ -17,6 +17,7 @@
 #include "racecontrol/rules/renumberplaces.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
+#include "racecontrol/session/stewardnotices.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -150,10 +151,8 @@ void Steward::EndCinematic() {
 }
 
 void Steward::ShowCountdown(float seconds, const char* prefix) {
-  constexpr std::uint32_t kLevelColour = 0x01020304u;
-  OnScreenService& onScreen = Linked<OnScreenService>();
-  onScreen.RemoveMessage(CountdownText(seconds + 2.0f, prefix).c_str());
-  onScreen.AddMessage(CountdownText(seconds + 1.0f, prefix).c_str(), 3, kLevelColour);
+  Linked<OnScreenService>().RemoveMessage(CountdownText(seconds + 2.0f, prefix).c_str());
+  ShowNotice(CountdownText(seconds + 1.0f, prefix).c_str());
 }
 
 void Steward::SetTimeOfDay(std::int32_t setting) {

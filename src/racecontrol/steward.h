@@ -94,7 +94,8 @@ class Steward final : public StewardService {
   // -3 any quarter hour, -2 a daytime quarter hour, 0..1439 minutes after
   // midnight; other values leave the time of day.
   void SetTimeOfDay(std::int32_t setting);
-  // The first active vehicle without a finish status finishes.
+  // The first active vehicle without a finish status finishes (the menus
+  // finish a session's field this way).
   void FinishNextVehicle();
   bool AllVehiclesFinished() const;
   // Offline race left by the player: the results are written once.
@@ -223,7 +224,4 @@ class Steward final : public StewardService {
   void EnterPhase(std::int32_t phase);
   void StartFormation(float now);
   void AwaitStartTimes();
-
-  std::int32_t redLampsShown_ = 0;
-  bool spaceLatchedOut_ = false;
 };

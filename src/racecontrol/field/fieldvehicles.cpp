@@ -59,7 +59,9 @@ void FieldVehicles::SetRaceState(Slot& slot, std::int32_t state) {
   if (VehicleRules* rules = RulesOf(slot)) rules->raceState = state;
 }
 
-// The false-start judgement comes with the conduct rules of the start.
+// The false-start and caution judgements come with the conduct rules.
 void FieldVehicles::CheckFalseStart(Slot& /*slot*/) {}
+
+void FieldVehicles::CheckYellowConduct(Slot& /*slot*/, std::int32_t /*mode*/) {}
 
 void FieldVehicles::ClearRules(Slot& slot) { slot.Rules().Clear(); }

@@ -32,6 +32,8 @@ class FieldVehicles {
   static void StartTimedLap(Slot& slot, float time);
   static void SetRaceState(Slot& slot, std::int32_t state);
   static void CheckFalseStart(Slot& slot);
+  // Mode 1: the green of a rolling start has fallen.
+  static void CheckYellowConduct(Slot& slot, std::int32_t mode);
   static void ClearRules(Slot& slot);
 
  private:

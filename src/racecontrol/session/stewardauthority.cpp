@@ -5,16 +5,14 @@
 #include "app/services/menus.h"
 #include "app/services/ui.h"
 #include "foundation/base/link.h"
-#include "foundation/text/texttable.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "racecontrol/session/stewardnotices.h"
 #include "racecontrol/steward.h"
 
 namespace {
 
 constexpr std::int32_t kSpaceKey = 0x39;
 constexpr float kSpaceHold = 0.5f;
-constexpr std::uint32_t kLevelColour = 0x01020304u;
-constexpr const char* kSkipPrompt = "Press SPACE To Skip Formation Lap";
 
 bool Walkthrough() { return Linked<PlayerFileItems>().gridWalkthrough[kModeCurrent].value != 0; }
 
@@ -41,7 +39,7 @@ void Steward::AuthorityRaceWork(float now) {
     case kReconnaissance:
       if (!skipRequested) break;
       input.SuppressKey(kSpaceKey, kSpaceHold);
-      Linked<OnScreenService>().RemoveMessage("00:01");
+      Linked<OnScreenService>().RemoveMessage(stewardnotices::kLastCountdownLine);
       if (Walkthrough()) {
         SendPhaseMessage(kGridWalkthrough, now + 300.0f);
       } else if (!standing) {
@@ -90,10 +88,9 @@ void Steward::AuthorityFormationWork(float now) {
     }
   }
   if (skipTime != kNotSet || phaseDeadline != kNotSet) return;
-  OnScreenService& onScreen = Linked<OnScreenService>();
   if (skipRequested || (fastRollingStart && now > phaseStartTime + 1.5f)) {
-    onScreen.RemoveMessage(textTable.Translate(kSkipPrompt));
-    onScreen.RemoveMessage(textTable.Translate("Beginning Formation Lap"));
+    RemoveTranslatedNotice(stewardnotices::kSkipPrompt);
+    RemoveTranslatedNotice("Beginning Formation Lap");
     if (rolling) {
       skipTime = now + 3.0f;
       SendSkipTime(skipTime);
@@ -101,7 +98,7 @@ void Steward::AuthorityFormationWork(float now) {
       SendStartTimes();
     }
   } else {
-    onScreen.AddMessage(textTable.Translate(kSkipPrompt), 3, kLevelColour);
+    ShowTranslatedNotice(stewardnotices::kSkipPrompt);
     if (rolling) UpdateLineOrder();
   }
 }

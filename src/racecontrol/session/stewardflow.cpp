@@ -13,15 +13,13 @@
 #include "foundation/text/texttable.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/field/fieldvehicles.h"
+#include "racecontrol/session/stewardnotices.h"
 #include "racecontrol/steward.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
 
-constexpr std::uint32_t kLevelColour = 0x01020304u;
-constexpr std::int32_t kNoticeLevel = 3;
-constexpr const char* kLastCountdownLine = "00:01";
-constexpr const char* kSkipPrompt = "Press SPACE To Skip Formation Lap";
+using stewardnotices::kLastCountdownLine;
 constexpr const char* kSkipping = "Skipping Formation Lap ...";
 constexpr float kGreenShown = 10.0f;
 // The race state of a car once the rolling start's green has fallen.
@@ -30,8 +28,6 @@ constexpr std::int32_t kRacingAfterRollingStart = 9;
 bool Online() { return Linked<NetCommService>().GetState() != 0; }
 
 std::int32_t CurrentMode(const ModeFamily<IntOption>& family) { return family[kModeCurrent].value; }
-
-void Notice(const char* key) { Linked<OnScreenService>().AddMessage(textTable.Translate(key), kNoticeLevel, kLevelColour); }
 
 // Lamps of the reconnaissance: one a remaining minute, as many as there are.
 std::int32_t ReconnaissanceLamps(float remaining, std::int32_t count) {
@@ -142,16 +138,18 @@ void Steward::ReconnaissanceFlow(float now) {
 void Steward::FormationFlow(float now) {
   EndCinematic();
   startLight.SetState(0);
-  OnScreenService& onScreen = Linked<OnScreenService>();
   if (startType == kRollingStart) {
     if (phaseDeadline != kNotSet && now >= phaseDeadline) {
       phaseStartTime = phaseDeadline;
       greenTime = phaseDeadline;
       phaseDeadline += raceTimeLimit;
-      onScreen.RemoveMessage(textTable.Translate(kSkipPrompt));
+      RemoveTranslatedNotice(stewardnotices::kSkipPrompt);
       Linked<SoundService>().PlayEvent("GreenFlag");
-      Notice("Green Flag!");
-      for (Slot* slot : FieldVehicles().Active()) FieldVehicles::SetRaceState(*slot, kRacingAfterRollingStart);
+      ShowTranslatedNotice("Green Flag!");
+      const FieldVehicles field;
+      for (Slot* slot : field.Active()) FieldVehicles::SetRaceState(*slot, kRacingAfterRollingStart);
+      if (Slot* player = field.Player(); player != nullptr && player->ControlKind() == 0)
+        FieldVehicles::CheckYellowConduct(*player, 1);
       EnterPhase(kGreenFlag);
       return;
     }
@@ -163,7 +161,7 @@ void Steward::FormationFlow(float now) {
   if (now >= skipTime) {
     CamManService& camMan = Linked<CamManService>();
     if (!camMan.InDrivingSetup()) camMan.ResetDrivingView();
-    onScreen.RemoveMessage(textTable.Translate(kSkipping));
+    RemoveTranslatedNotice(kSkipping);
     skipTime = kDone;
     if (startType == kRollingStart) {
       PlaceRollingField();
@@ -171,7 +169,7 @@ void Steward::FormationFlow(float now) {
       AwaitStartTimes();
     }
   } else {
-    Notice(kSkipping);
+    ShowTranslatedNotice(kSkipping);
   }
 }
 
@@ -213,7 +211,7 @@ void Steward::RunningRaceFlow(float now) {
     char line[96];
     std::snprintf(line, sizeof line, "%s %lld:%02lld:%02lld", textTable.Translate("Time Remaining:"), s / 3600,
                   (s / 60) % 60, s % 60);
-    Linked<OnScreenService>().AddMessage(line, kNoticeLevel, kLevelColour);
+    ShowNotice(line);
   }
 }
 
