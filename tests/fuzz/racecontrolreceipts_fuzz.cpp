@@ -33,7 +33,8 @@ namespace {
 // Race control's kinds; later parts of it add theirs here.
 constexpr RaceMessageKind kKinds[] = {racemessages::kLights,   racemessages::kStartTimes, racemessages::kPhase,
                                       racemessages::kSkipTime, RaceMessageKind{5, 3, 3},  RaceMessageKind{3, 16, 5},
-                                      RaceMessageKind{3, 17, 0}, RaceMessageKind{3, 18, 0}};
+                                      RaceMessageKind{3, 17, 0}, RaceMessageKind{3, 18, 0},
+                                      racemessages::kPitExitTraffic, racemessages::kPitExitClear};
 constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 64;

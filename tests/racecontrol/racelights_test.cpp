@@ -117,3 +117,40 @@ TEST_F(RaceLightsTest, TheLightsMessageSetsTheLightsOnlyDuringPlayback) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the host says cars come by the pit exit, the open pit-out light
+// shows its warning in the second half of every second.
+TEST_F(RaceLightsTest, ThePitOutLightWarnsOfTrafficTheHostReports) {
+  SessionPeersStub peers;
+  LinkRegistration<MessageSource> peersLink(peers);
+  game.networkRole = 2;
+  Start(1);
+  RunTo(40.0);
+  ASSERT_EQ(steward.pitOutLight.sentState, Steward::kPitOpen);
+  struct Step {
+    std::int32_t type;  // 20 traffic, 21 clear, 0 none
+    std::int32_t node;
+    double at;
+    std::int32_t state;
+  };
+  const Step steps[] = {{0, 0, 40.75, 0},
+                        {20, SessionPeersStub::kPeerNode, 41.75, 0},
+                        {20, SessionPeersStub::kHostNode, 42.25, 0},
+                        {0, 0, 42.75, 1},
+                        {21, SessionPeersStub::kHostNode, 43.75, 0}};
+  for (const Step& step : steps) {
+    if (step.type != 0) {
+      VehicleMessage record;
+      record.header = VehicleMessage::MakeHeader(3, 2, step.type, 0, VehicleMessage::kNoSlot, 1);
+      record.sourceNode = step.node;
+      received.Push(record);
+    }
+    RunTo(step.at);
+    Frame();
+    EXPECT_EQ(steward.pitOutLight.sentState, step.state) << step.at;
+  }
+}
+
+}  // namespace

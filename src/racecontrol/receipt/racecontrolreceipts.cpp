@@ -60,6 +60,8 @@ RaceControlReceipts::RaceControlReceipts(Steward& steward, const VehicleRulesFac
        &RaceControlReceipts::ReceiveStartTimes},
       {racemessages::kPhase, kFromHost, racemessages::kPhase.length, &RaceControlReceipts::ReceivePhase},
       {racemessages::kSkipTime, kFromHost, racemessages::kSkipTime.length, &RaceControlReceipts::ReceiveSkipTime},
+      {racemessages::kPitExitTraffic, kFromHost, 0, &RaceControlReceipts::ReceivePitExitTraffic},
+      {racemessages::kPitExitClear, kFromHost, 0, &RaceControlReceipts::ReceivePitExitTraffic},
       {kScoringSettings, kFromHost, kAnyLength, &RaceControlReceipts::ReceiveScoringSettings},
       {kRetire, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
       {kUnretire, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
@@ -120,6 +122,10 @@ void RaceControlReceipts::ReceiveSkipTime(const VehicleMessage& record, std::uin
     return;
   }
   steward_.ApplySkipTime(record);
+}
+
+void RaceControlReceipts::ReceivePitExitTraffic(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  steward_.pitExitTraffic = record.Type() == racemessages::kPitExitTraffic.type;
 }
 
 // The rules' own receivers check the slot and the values.

@@ -1,7 +1,8 @@
 #pragma once
 // RaceControlReceipts: race control's receivers of its messages, for as long
-// as this object lives. Each obeys only its senders: the phase, start-time
-// and skip messages and the scoring settings this machine or the host; the
+// as this object lives. Each obeys only its senders: the phase, start-time,
+// skip and pit-exit traffic messages and the scoring settings this machine or
+// the host; the
 // retire, un-retire and disqualify records also the machine that drives the
 // car; the lights only this machine, during replay playback. A record whose
 // values lie outside their ranges is dropped with a trace line.
@@ -25,6 +26,7 @@ class RaceControlReceipts {
   void ReceiveStartTimes(const VehicleMessage& record, std::uint32_t senders);
   void ReceivePhase(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveSkipTime(const VehicleMessage& record, std::uint32_t senders);
+  void ReceivePitExitTraffic(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveScoringSettings(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveRulesRecord(const VehicleMessage& record, std::uint32_t senders);
 

@@ -20,6 +20,9 @@ inline constexpr RaceMessageKind kStartTimes{3, 10, 8};
 inline constexpr RaceMessageKind kPhase{3, 11, 8};
 // Skip time of the formation lap (float).
 inline constexpr RaceMessageKind kSkipTime{3, 12, 4};
+// Cars come by the pit exit, and no longer do.
+inline constexpr RaceMessageKind kPitExitTraffic{3, 20, 0};
+inline constexpr RaceMessageKind kPitExitClear{3, 21, 0};
 // Delivery of race control's messages: forced, the lights local only.
 inline constexpr std::int32_t kDelivery = 3;
 inline constexpr std::int32_t kLightsDelivery = 1;
