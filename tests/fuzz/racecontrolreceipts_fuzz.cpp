@@ -18,15 +18,10 @@
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/messages/vehiclemessage.h"
+#include "../support/racecontrolrig.h"
 #include "fuzzinput.h"
 #include "racecontrol/receipt/racemessages.h"
-#include "racecontrol/receipt/racecontrolreceipts.h"
-#include "racecontrol/rules/vehiclerulesfactory.h"
-#include "racecontrol/steward.h"
-#include "world/events/eventbuffer.h"
-#include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
-#include "world/events/receivedmessages.h"
 
 namespace {
 
@@ -58,23 +53,13 @@ class Clock : public VidManService {
   double FrameTime() const override { return 0.125; }
 };
 
-struct Session {
+struct Session : RaceControlRig {
   Peers peers;
   Replay replay;
   Clock clock;
-  EventBuffer events;
-  MessageDispatcher dispatcher;
-  LocalEventsFeed feed{events, dispatcher};
-  ReceivedMessages received{dispatcher};
-  VehicleRulesFactory rules;
-  Steward steward;
-  RaceControlReceipts receipts{steward, rules, dispatcher};
   LinkRegistration<MessageSource> peersLink{peers};
   LinkRegistration<ReplayService> replayLink{replay};
   LinkRegistration<VidManService> clockLink{clock};
-  LinkRegistration<EventBuffer> eventsLink{events};
-  LinkRegistration<StewardService> stewardLink{steward};
-  LinkRegistration<VehicleRulesFactory> rulesLink{rules};
 };
 
 void RequireSane(const Steward& steward) {

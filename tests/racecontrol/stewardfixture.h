@@ -1,6 +1,6 @@
 #pragma once
-// A Steward with the real message queues and dispatcher, a session clock the
-// test advances frame by frame, and the modules around it standing in as
+// Race control with the real message queues and dispatcher (the rig), a
+// session clock the test advances frame by frame, and the modules around it standing in as
 // small records: the network state, the keyboard, the track's length and
 // the track scene's instances.
 #include <gtest/gtest.h>
@@ -22,13 +22,8 @@
 #include "foundation/datatree/datatree.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "profile/playerfile/playerfileitems.h"
-#include "racecontrol/receipt/racecontrolreceipts.h"
-#include "racecontrol/rules/vehiclerulesfactory.h"
-#include "racecontrol/steward.h"
-#include "world/events/eventbuffer.h"
-#include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
-#include "world/events/receivedmessages.h"
+#include "racecontrolrig.h"
 #include "standinmodules.h"
 
 class SessionClockStub : public VidManService {
@@ -86,7 +81,7 @@ class SessionPeersStub : public MessageSource {
   bool OwnsSlot(std::int32_t node, std::int32_t slotId) const override { return node == kPeerNode && slotId == 2; }
 };
 
-class StewardFixture : public ::testing::Test {
+class StewardFixture : public ::testing::Test, protected RaceControlRig {
  protected:
   static constexpr double kFrame = 0.125;
 
@@ -150,13 +145,6 @@ class StewardFixture : public ::testing::Test {
   KeyboardStub keyboard;
   TrackLengthStub track;
   TrackSceneStub scene;
-  EventBuffer events;
-  MessageDispatcher dispatcher;
-  LocalEventsFeed feed{events, dispatcher};
-  ReceivedMessages received{dispatcher};
-  VehicleRulesFactory rules;
-  Steward steward;
-  RaceControlReceipts receipts{steward, rules, dispatcher};
   // The phase changes seen, and the records the last frame raised.
   std::vector<std::pair<std::int32_t, double>> phases;
   std::vector<VehicleMessage> sent;
@@ -169,7 +157,4 @@ class StewardFixture : public ::testing::Test {
   LinkRegistration<HWInputService> keyboardLink_{keyboard};
   LinkRegistration<AIDatabaseService> trackLink_{track};
   LinkRegistration<SceneEngineService> sceneLink_{scene};
-  LinkRegistration<EventBuffer> eventsLink_{events};
-  LinkRegistration<StewardService> stewardLink_{steward};
-  LinkRegistration<VehicleRulesFactory> rulesLink_{rules};
 };
