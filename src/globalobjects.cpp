@@ -27,20 +27,20 @@
 #include "profile/content/contentloader.h"
 #include "profile/content/contentservices.h"
 #include "profile/links/profilecontentservices.h"
-#include "profile/links/profileplayerfilelinks.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfilelinks.h"
 #include "racecontrol/receipt/racecontrolreceipts.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
+#include "racecontrol/scoring/racecontrolplayerfilelinks.h"
 #include "racecontrol/session/stewardrulessession.h"
 #include "racecontrol/steward.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
-#include "vehicle/tyres/tiremanager.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
+#include "vehicle/tyres/tiremanager.h"
 #include "world/events/eventbuffer.h"
 #include "world/events/messagedispatcher.h"
 #include "world/events/receivedmessages.h"
@@ -99,7 +99,7 @@ struct GlobalObjects {
   ContentLoader contentLoader{playerFile, &career};
 
   // What the lower subsystems ask of the modules above them.
-  ProfilePlayerFileLinks playerFileLinks{career};
+  RaceControlPlayerFileLinks playerFileLinks{career};
   ProfileContentServices contentServices{career};
   SceneCareerLinks careerLinks{vidMan};
   // The scene engine's materials; the null graphics device of the engine start-up.
