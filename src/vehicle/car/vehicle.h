@@ -11,11 +11,13 @@
 
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
+#include "vehicle/bodymodel/bodymodel.h"
 #include "vehicle/car/definitionvalues.h"
 #include "vehicle/links/ailink.h"
 
 class Slot;
 class SetupRecord;
+struct TrackWaypoint;
 
 class Vehicle {
  public:
@@ -164,7 +166,72 @@ class Vehicle {
   DefinitionValues definition;
   std::unique_ptr<SetupRecord> setup;
 
+  // Body model of computer-driven cars (vehicle/bodymodel/).
+  // Checks body.params with the mass (both positive, finite) and readies
+  // the model; false, with a trace line, leaves the car not run.
+  bool PrepareBodyModel();
+  // One 40 Hz tick: some equal passes of the body model.
+  void UpdateBodyModel();
+  float EngineTorque(float speed, float throttle, float airSpeed) const;
+  // Fills spark record index (of 16) for the graphics to take.
+  void QueueSpark(std::uint32_t index, std::uint8_t kind, std::uint8_t strength, const Vector3& point);
+  // The AI's gear request: engaged after the shift time (at once with none).
+  void RequestGear(std::int32_t requested);
+  float MeanDrivenSpin() const;
+
+  // AI performance tables and their queries (vehicle/bodymodel/).
+  void BuildPerformanceTables(bool derate);
+  float AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature, float grip) const;
+  float AICurveSpeed(float radius, float grip) const;
+  float AIBrakingLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                       float grip) const;
+  float AICornerLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                      float grip) const;
+  void ComputeAIReferenceValues();
+  void SetPerformanceScale(float scale);
+
+  // Track location and state helpers (vehicle/location/).
+  const TrackWaypoint* NearestWaypoint();
+  const TrackWaypoint* NearestWaypointTo(const Vector3& point);
+  float GetPathDistance();
+  float GetLapDistance();
+  float PathValueAtCar();
+  // Cosine between the travel and the car's heading; 0 when standing.
+  float TravelAlignment() const;
+  bool IsOffTrack() const;
+  bool IsOnWaypointKind1() const;
+  void SetRemoteState(const Vector3& newPosition, const Matrix3& newOrientation, const Vector3& velocity,
+                      const Vector3& angularVelocity, const Vector3& acceleration, std::int32_t newGear);
+  void SetWakeFlow(const Vector3& front, const Vector3& rear);
+  Vector3 PointVelocityLocal(const Vector3& point) const;
+  float InverseMassAlong(const Vector3& point, const Vector3& direction) const;
+  float ZeroThrottleRatio() const;
+  float AirflowRatio() const;
+  float AirflowGain() const;
+
+  BodyModel body;
+  Vector3 cachedWaypointPoint;
+  Vector3 wakeFront;
+  Vector3 wakeRear;
+  Vector3 wakeMean;
+
  private:
+  // Pass steps of the body model, in order.
+  void UpdateGearbox(float dt);
+  void ApplyAeroAndGravity();
+  void UpdateDriveline(float dt);
+  void UpdateWheelForces(float dt);
+  // Returns the compression (negative above the ground).
+  float WheelGroundContact(std::size_t w, float dt);
+  void TyreForce(std::size_t w, float q, float dt);
+  void AddForceAtPoint(const Vector3& f, const Vector3& point);
+  void IntegrateBody(float dt);
+  void IntegrateWheelSpin(std::size_t w, float dt);
+  void UpdateEngineSpeed(float dt);
+  void UnderbodyAndBumpStops();
+  // The wheel's share of the drivetrain inertia: 1/2, 1/4 or 0.
+  float DrivenShare(std::size_t w) const;
+
   // The kind change moving the state into or out of the full model.
   void TransferToPlayer(bool limiter);
   void TransferFromPlayer();
