@@ -76,7 +76,6 @@ struct BodyModel {
   std::array<BodyWheelState, 4> wheels{};
 
   // Engine and gearbox.
-  bool engineRunning = true;
   float throttle = 0.0f;  // the throttle in use in this pass
   float engineTorque = 0.0f;
   float wheelDrivenSpeed = 0.0f;

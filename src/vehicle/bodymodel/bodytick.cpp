@@ -218,7 +218,6 @@ void Vehicle::UpdateDriveline(float dt) {
     if (starterTimer <= 0.0f && engineSpeed < p.idleSpeed) {
       starterTimer = 0.0f;
       engineSpeed = p.idleSpeed;
-      body.engineRunning = true;
     }
   }
   const float brake = std::clamp(inputs.brake, 0.0f, 1.0f);
@@ -232,7 +231,7 @@ void Vehicle::UpdateDriveline(float dt) {
   const float ratio = gearRatioInUse;
   for (BodyWheelState& state : body.wheels) state.driveTorque = 0.0f;
 
-  if (appliedGear != 0 && engineSpeed > 0.0f && body.engineRunning) {
+  if (appliedGear != 0 && engineSpeed > 0.0f) {
     const float we = -(MeanDrivenSpin() * ratio);
     float d = -(te * ratio);
     if ((engineSpeed > we && te < 0.0f) || (engineSpeed < we && te > 0.0f)) d = 0.0f;

@@ -60,7 +60,7 @@ void Vehicle::UpdateEngineSpeed(float dt) {
   const float inverse = p.drivetrainInertia > 0.0f ? 1.0f / p.drivetrainInertia : 0.0f;
   body.wheelDrivenSpeed = -(MeanDrivenSpin() * gearRatioInUse);
   const float we = body.wheelDrivenSpeed;
-  if (!(fuel > 0.0f) || !body.engineRunning) {
+  if (!(fuel > 0.0f) || !(engineSpeed > 0.0f)) {
     if (engineSpeed > 0.0f) engineSpeed = std::max(engineSpeed + body.engineTorque * inverse * dt, 0.0f);
     return;
   }
