@@ -21,6 +21,7 @@ struct BodyWheelState {
   float inverseStep = 0.0f;
   float tyreGrip = 1.0f;
   float wearGrip = 1.0f;
+  float speedValue = 0.0f;  // the compound's speed term; 0 when it gives none
   float surfaceGrip = 1.0f;
   bool sparks = true;
   std::int32_t groundHint = -1;

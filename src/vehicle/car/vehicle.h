@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
@@ -18,6 +19,9 @@
 class Slot;
 class SetupRecord;
 struct TrackWaypoint;
+class TireBrand;
+class VehicleDefinition;
+class VehicleSetup;
 
 class Vehicle {
  public:
@@ -179,6 +183,19 @@ class Vehicle {
   void RequestGear(std::int32_t requested);
   float MeanDrivenSpin() const;
 
+  // Fills the body model from the definition and the setup, starting from
+  // the wheel centres in wheels[].mount (the car graphics' positions).
+  void SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& definition);
+  // Wheel 0..3 takes compound index of the car's tyre brand (unknown: the
+  // empty compound); rebuild: the AI tables after it. tell: the full model
+  // of the local player's car takes it too.
+  void SetWheelCompound(std::int32_t wheel, std::int32_t compound, bool rebuild, bool tell);
+  // Front wheels take front, rear wheels rear (a negative index leaves the axle).
+  void SetTyreCompounds(std::int32_t front, std::int32_t rear, bool rebuild, bool tell);
+  // The mass of the four wheels' bodies (and the rear axle's) in a
+  // multibody model file, and their mean height; false when unreadable.
+  bool ComputeUnsprungMass(const std::string& modelFile, float& unsprungMass, float& height);
+
   // AI performance tables and their queries (vehicle/bodymodel/).
   void BuildPerformanceTables(bool derate);
   float AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature, float grip) const;
@@ -210,6 +227,9 @@ class Vehicle {
   float AirflowGain() const;
 
   BodyModel body;
+  const TireBrand* tyreBrand = nullptr;
+  std::int32_t collisionBodyChecksum = 0;
+  float lastTableRebuild = 0.0f;
   Vector3 cachedWaypointPoint;
   Vector3 wakeFront;
   Vector3 wakeRear;
