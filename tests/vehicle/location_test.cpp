@@ -8,6 +8,7 @@
 #include "bodysample.h"
 #include "dynmanfixture.h"
 #include "vehicle/links/trackpathlink.h"
+#include "vehicle/location/packunitvector.h"
 
 namespace {
 
@@ -160,6 +161,35 @@ TEST_F(LocationTest, PointVelocityAndEffectiveMass) {
   EXPECT_FLOAT_EQ(car.InverseMassAlong({0.0f, 0.0f, -2.0f}, {0.0f, 0.0f, 1.0f}), 1.0f / car.mass);
   EXPECT_FLOAT_EQ(car.InverseMassAlong({1.0f, 0.0f, -2.0f}, {0.0f, 0.0f, 1.0f}),
                   1.0f / car.mass + 1.0f / car.body.params.inertia[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PackUnitVectorTest, ComponentsToSignedBytes) {
+  struct Case {
+    Vector3 v;
+    std::array<std::int8_t, 3> bytes;
+  };
+  const Case cases[] = {
+      {{1.0f, -1.0f, 0.0f}, {127, -127, 0}},
+      {{1.5f, -3.0f, 0.5f}, {127, -127, 64}},
+      {{NAN, 0.1f, -0.1f}, {0, 13, -13}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PackUnitVectorToBytes(c.v), c.bytes);
+}
+
+TEST_F(LocationTest, PlacementPutsTheReferencePointOnTheSpot) {
+  Vehicle& car = Car();
+  const Vector3 spot{5.0f, 1.0f, -7.0f};
+  const Vector3 turn{0.0f, 1.2f, 0.0f};
+  car.position = car.PlacementOffset(spot, turn);
+  Matrix3::FromAngles(turn, car.orientation);
+  EXPECT_NEAR((car.ReferencePoint() - spot).Length(), 0.0f, 1e-5f);
+  car.SetForwardSpeed(4.0f);
+  car.SetPitHold(true);
+  EXPECT_EQ(car.Speed(), 0.0f);
 }
 
 }  // namespace

@@ -233,11 +233,9 @@ Vector3 Vehicle::ReferencePoint() const {
 }
 
 void Vehicle::PlaceAt(const Vector3& point, const Vector3& newAngles, bool settle) {
+  position = PlacementOffset(point, newAngles);
   angles = newAngles;
   Matrix3::FromAngles(angles, orientation);
-  Vector3 rotated;
-  orientation.Transform(ReferenceInBody(), rotated);
-  position = point - rotated;
 
   if (settle) {
     VehicleParts& parts = Linked<VehicleParts>();

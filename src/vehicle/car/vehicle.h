@@ -220,6 +220,13 @@ class Vehicle {
   void SetRemoteState(const Vector3& newPosition, const Matrix3& newOrientation, const Vector3& velocity,
                       const Vector3& angularVelocity, const Vector3& acceleration, std::int32_t newGear);
   void SetWakeFlow(const Vector3& front, const Vector3& rear);
+  void SetFuelLevel(float level);
+  // Holding: the car's velocity is zeroed (the local player's full model
+  // keeps its own hold).
+  void SetPitHold(bool hold);
+  // Where the car's position goes for its reference point to land on point
+  // with the angles.
+  Vector3 PlacementOffset(const Vector3& point, const Vector3& newAngles) const;
   Vector3 PointVelocityLocal(const Vector3& point) const;
   float InverseMassAlong(const Vector3& point, const Vector3& direction) const;
   float ZeroThrottleRatio() const;

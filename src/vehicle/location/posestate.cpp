@@ -45,3 +45,19 @@ float Vehicle::InverseMassAlong(const Vector3& point, const Vector3& direction) 
   back.Cross(arm, point);
   return inverseMass + back.Dot(direction);
 }
+
+void Vehicle::SetFuelLevel(float level) { fuel = level; }
+
+void Vehicle::SetPitHold(bool hold) {
+  if (!hold || ControlKind() == 0) return;
+  worldVelocity = {};
+  localVelocity = {};
+}
+
+Vector3 Vehicle::PlacementOffset(const Vector3& point, const Vector3& newAngles) const {
+  Matrix3 turned;
+  Matrix3::FromAngles(newAngles, turned);
+  Vector3 reference;
+  turned.Transform(ReferenceInBody(), reference);
+  return point - reference;
+}
