@@ -232,3 +232,26 @@ TEST_F(BodyModelTest, RingRunRepeatsBitForBit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BodyModelTest, StarterBringsAStoppedEngineToIdle) {
+  Vehicle& car = Car();
+  car.body.params.starterTime = 0.5f;
+  car.inputs = {0.0f, 0.0f, 1.0f};
+  Run(car, 1.0f);
+  ASSERT_EQ(car.engineSpeed, 0.0f);
+  car.SetEngineState(1);
+  EXPECT_TRUE(car.engineState.started);
+  car.SetEngineState(2);
+  EXPECT_EQ(car.engineState.requested, 1) << "no request while the starter runs";
+  Run(car, 0.4f);
+  EXPECT_EQ(car.engineSpeed, 0.0f);
+  Run(car, 0.2f);
+  EXPECT_FLOAT_EQ(car.engineSpeed, car.body.params.idleSpeed);
+  car.SetEngineState(0);
+  EXPECT_EQ(car.engineState.current, 0);
+  EXPECT_EQ(car.starterTimer, 0.0f);
+}
+
+}  // namespace

@@ -116,7 +116,9 @@ void Vehicle::UpdateBodyModel() {
 
   Vector3 turning{torque.x * p.torqueStab[0] / p.inertia[0], torque.y * p.torqueStab[1] / p.inertia[1],
                   torque.z * p.torqueStab[2] / p.inertia[2]};
-  if (engineSpeed == 0.0f && inputs.brake == 1.0f && !moved && localVelocity.LengthSquared() < 2.5e-7f &&
+  // A running starter keeps the car ticking, or a car at rest could never start.
+  if (engineSpeed == 0.0f && !(starterTimer > 0.0f) && inputs.brake == 1.0f && !moved &&
+      localVelocity.LengthSquared() < 2.5e-7f &&
       localAngularVelocity.LengthSquared() < 4e-8f && localAcceleration.LengthSquared() < 0.000025f &&
       turning.LengthSquared() < 4e-6f)
     return;

@@ -221,6 +221,12 @@ class Vehicle {
                       const Vector3& angularVelocity, const Vector3& acceleration, std::int32_t newGear);
   void SetWakeFlow(const Vector3& front, const Vector3& rear);
   void SetFuelLevel(float level);
+  // Engine state requests: 0 off, higher values the further states. A rise
+  // runs the starter (the body model brings the engine to idle when it
+  // ends); a fall runs the stop time. Ignored while either runs.
+  void SetEngineState(std::int32_t state);
+  // The engine event record, at most every 2.5 s of session time.
+  void SendEngineEvent();
   // Holding: the car's velocity is zeroed (the local player's full model
   // keeps its own hold).
   void SetPitHold(bool hold);
@@ -234,6 +240,18 @@ class Vehicle {
   float AirflowGain() const;
 
   BodyModel body;
+  // Engine-state block: the state asked for, the state reached, the
+  // starter's sound, and the flags of the last request.
+  struct EngineStateBlock {
+    std::int32_t requested = 0;
+    std::int32_t current = 0;
+    bool starterSound = false;
+    bool started = false;
+    bool changed = false;
+    float stopTime = 0.0f;
+    double lastEventTime = -1e30;
+  };
+  EngineStateBlock engineState;
   const TireBrand* tyreBrand = nullptr;
   std::int32_t collisionBodyChecksum = 0;
   float lastTableRebuild = 0.0f;
