@@ -9,6 +9,7 @@
 
 #include "bodysample.h"
 #include "dynmanfixture.h"
+#include "world/events/eventbuffer.h"
 
 namespace {
 
@@ -252,6 +253,32 @@ TEST_F(BodyModelTest, StarterBringsAStoppedEngineToIdle) {
   car.SetEngineState(0);
   EXPECT_EQ(car.engineState.current, 0);
   EXPECT_EQ(car.starterTimer, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BodyModelTest, StoppingARevvingEngineSendsOneEventPerInterval) {
+  EventBuffer events;
+  LinkRegistration<EventBuffer> eventsLink{events};
+  Vehicle& car = Car();
+  car.lastUpdateTime = 10.0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    car.engineState.current = 2;
+    car.engineSpeed = 0.8f * car.body.params.revLimit;
+    car.inputs.throttle = 1.0f;
+    car.SetEngineState(1);
+  }
+  ASSERT_EQ(events.Count(), 1) << "the second within 2.5 s sends nothing";
+  const VehicleMessage& record = events.Record(0);
+  EXPECT_EQ(record.header, VehicleMessage::MakeHeader(1, 0, 0, 0, SlotAt(5).Id(), game.sessionType));
+  EXPECT_EQ(record.header & 0xE0000000u, 0x20000000u);
+  EXPECT_FLOAT_EQ(record.time, 10.0f);
+  car.lastUpdateTime = 12.6;
+  car.engineState.current = 2;
+  car.SetEngineState(1);
+  EXPECT_EQ(events.Count(), 2);
 }
 
 }  // namespace
