@@ -153,3 +153,25 @@ TEST_F(BodySetupTest, UnsprungMassOfTheSampleModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BodySetupTest, FeelersSpanTheCollisionRadius) {
+  Vehicle& car = Car();
+  definition.feelers[0] = {0.0f, 0.0f, 0.0f};
+  definition.FeelersAtCGHeight = true;
+  Setup(car);
+  float farthest = 0.0f;
+  for (std::size_t i = 0; i < car.bodyPoints.size(); ++i) {
+    if (i < 8) {
+      EXPECT_EQ(car.bodyPoints[i].y, 0.0f) << i;
+    }
+    farthest = std::max(farthest, car.bodyPoints[i].Length());
+  }
+  EXPECT_FLOAT_EQ(car.collisionRadius, farthest + 0.1f);
+  EXPECT_GT(car.bodyPoints[0].x, 0.0f) << "a front-left default on the left";
+  EXPECT_LT(car.bodyPoints[0].z, car.wheels[0].mount.z) << "and ahead of the front wheels";
+  EXPECT_GE(car.ContactRadius(), car.collisionRadius);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "vehicle/bodymodel/bodyaero.h"
+#include "vehicle/bodymodel/feelers.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
@@ -251,6 +252,15 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
   p.rearBrakeBase = static_cast<float>(0.5 * (d.wheels[2].FrictionTorque + d.wheels[3].FrictionTorque));
 
   SetupAero(d, setup, staticOffset, p, frontAxleZ - centre.z, rearAxleZ - centre.z);
+  FeelerBounds bounds;
+  bounds.ground = -p.centreHeight;
+  for (const Wheel& wheel : wheels) {
+    bounds.left = std::max(bounds.left, wheel.mount.x + 0.5f * wheel.radius);
+    bounds.right = std::min(bounds.right, wheel.mount.x - 0.5f * wheel.radius);
+    bounds.front = std::min(bounds.front, wheel.mount.z - wheel.radius);
+    bounds.rear = std::max(bounds.rear, wheel.mount.z + wheel.radius);
+  }
+  SetupFeelers(d, bounds, {centre.x, p.centreHeight, centre.z}, bodyPoints, collisionRadius);
   collisionBodyChecksum = d.CollisionBodyChecksum;
   tableParameter1 = d.AITableParams[0] > 0.0 ? static_cast<float>(d.AITableParams[0]) : tableParameter1;
   tableParameter2 = d.AITableParams[1] > 0.0 ? static_cast<float>(d.AITableParams[1]) : tableParameter2;

@@ -235,6 +235,9 @@ class Vehicle {
   Vector3 PlacementOffset(const Vector3& point, const Vector3& newAngles) const;
   Vector3 PointVelocityLocal(const Vector3& point) const;
   float InverseMassAlong(const Vector3& point, const Vector3& direction) const;
+  // How far from its position the car may touch another: its body centre's
+  // distance + 3.2 m, at least the collision radius.
+  float ContactRadius() const;
   float ZeroThrottleRatio() const;
   float AirflowRatio() const;
   float AirflowGain() const;
@@ -253,6 +256,9 @@ class Vehicle {
   };
   EngineStateBlock engineState;
   const TireBrand* tyreBrand = nullptr;
+  // The 13 feeler points of the body (body axes) and the radius they span.
+  std::array<Vector3, 13> bodyPoints{};
+  float collisionRadius = 0.0f;
   std::int32_t collisionBodyChecksum = 0;
   float lastTableRebuild = 0.0f;
   Vector3 cachedWaypointPoint;

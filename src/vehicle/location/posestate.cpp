@@ -1,5 +1,6 @@
 // Pose and motion helpers of the car: the travel alignment, received states,
 // the drafting wake, point velocities and the effective mass at a point.
+#include <algorithm>
 #include <cmath>
 
 #include "vehicle/car/vehicle.h"
@@ -60,4 +61,10 @@ Vector3 Vehicle::PlacementOffset(const Vector3& point, const Vector3& newAngles)
   Vector3 reference;
   turned.Transform(ReferenceInBody(), reference);
   return point - reference;
+}
+
+float Vehicle::ContactRadius() const {
+  // The body centre is the centre of mass until the car graphics give theirs.
+  constexpr float kContactReach = 3.2f;
+  return std::max(kContactReach, collisionRadius);
 }
