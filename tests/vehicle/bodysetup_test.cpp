@@ -128,18 +128,26 @@ TEST_F(BodySetupTest, UnknownCompoundLeavesTheEmptyCompound) {
   EXPECT_FLOAT_EQ(car.wheels[1].unloadedRadius, known) << "the other wheels keep theirs";
 }
 
-TEST_F(BodySetupTest, SetUpCarRestsWithItsWeightOnTheWheels) {
+TEST_F(BodySetupTest, EverySampleCarRestsWithItsWeightOnTheWheels) {
   PlaneGround ground;
   LinkRegistration<CarStateWorld> groundLink{ground};
-  Vehicle& car = Car();
-  Setup(car);
-  car.position = {0.0f, car.body.params.centreHeight + 0.02f, 0.0f};
-  car.inputs = {0.0f, 0.0f, 1.0f};
-  for (int tick = 0; tick < 400; ++tick) car.UpdateBodyModel();
-  float load = 0.0f;
-  for (const BodyWheelState& wheel : car.body.wheels) load += wheel.load;
-  EXPECT_NEAR(load, car.mass * 9.81f, 0.02f * car.mass * 9.81f);
-  EXPECT_LT(car.Speed(), 0.01f);
+  for (const char* file : {"Meridian/Arvane/A9GT.hdv", "Meridian/Tessaro/VentoPace.hdv", "Meridian/Korrel/K17GT.hdv"}) {
+    SCOPED_TRACE(file);
+    definition = VehicleDefinition{};
+    const std::string path = config.VehiclesDir + file;
+    ASSERT_EQ(definition.Load(path.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
+    Vehicle& car = Car();
+    car.Reset();
+    Setup(car);
+    ASSERT_TRUE(car.body.ready);
+    car.position = {0.0f, car.body.params.centreHeight + 0.02f, 0.0f};
+    car.inputs = {0.0f, 0.0f, 1.0f};
+    for (int tick = 0; tick < 400; ++tick) car.UpdateBodyModel();
+    float load = 0.0f;
+    for (const BodyWheelState& wheel : car.body.wheels) load += wheel.load;
+    EXPECT_NEAR(load, car.mass * 9.81f, 0.02f * car.mass * 9.81f);
+    EXPECT_LT(car.Speed(), 0.01f);
+  }
 }
 
 TEST_F(BodySetupTest, UnsprungMassOfTheSampleModel) {
