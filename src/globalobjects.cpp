@@ -33,7 +33,10 @@
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/scoring/racecontrolplayerfilelinks.h"
 #include "racecontrol/session/stewardrulessession.h"
+#include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/steward.h"
+#include "racecontrol/timing/carrulesreceipts.h"
+#include "racecontrol/timing/stewardrulesservices.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
@@ -73,6 +76,8 @@ struct GlobalObjects {
   LocalEventsFeed localEventsFeed{localEvents, messageDispatcher};
   RaceControlReceipts raceControlReceipts{steward, rulesFactory, messageDispatcher};
   StewardRulesSession stewardRules{steward};
+  StewardRulesServices rulesServices{steward, career};
+  CarRulesReceipts carRulesReceipts{rulesFactory, messageDispatcher};
   // Render, special effects, input.
   RenderService render;
   SpecialFXService specialFX;
@@ -92,7 +97,7 @@ struct GlobalObjects {
   TireManager tireManager;
   // Pit stops and lap sectors; weather; the graphics device.
   PitStopsService pitStops;
-  LapSectorsService lapSectors;
+  LapSectors lapSectors{steward.segmentEnds};
   WeatherService weather;
   GraphicsDeviceService graphicsDevice;
   // The content loading of the player's mod, with the career's per-mod choices.
@@ -124,6 +129,7 @@ struct GlobalObjects {
   LinkRegistration<DynMan> dynManSelfLink{dynMan};
   LinkRegistration<StewardService> stewardLink{steward};
   LinkRegistration<RulesSession> rulesSessionLink{stewardRules};
+  LinkRegistration<RulesServices> rulesServicesLink{rulesServices};
   LinkRegistration<VehicleRulesFactory> rulesRecordsLink{rulesFactory};
   LinkRegistration<VidManService> vidManLink{vidMan};
   LinkRegistration<ReceivedMessagesService> receivedMessagesLink{receivedMessages};
@@ -142,6 +148,7 @@ struct GlobalObjects {
   LinkRegistration<SoundService> soundLink{sound};
   LinkRegistration<PitStopsService> pitStopsLink{pitStops};
   LinkRegistration<LapSectorsService> lapSectorsLink{lapSectors};
+  LinkRegistration<LapSectors> lapSectorsSelfLink{lapSectors};
   LinkRegistration<WeatherService> weatherLink{weather};
   LinkRegistration<GraphicsDeviceService> graphicsDeviceLink{graphicsDevice};
   LinkRegistration<ContentLoadingService> contentLoadingLink{contentLoader};

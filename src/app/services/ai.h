@@ -16,6 +16,11 @@ class AIDatabaseService : public RootBase {
   virtual void ResetPathState(std::int32_t /*slot*/, std::int32_t /*start*/) {}
   // The lap length of the track's main path in metres; 0 when unknown.
   virtual float TrackLength() const { return 0.0f; }
+  // The lap distance of sector line 1 or 2 (0 when unknown), and where the
+  // first pit lane leaves the track (the score distance of its first
+  // waypoint; 0 when there is none).
+  virtual float SectorLineDistance(std::int32_t /*line*/) const { return 0.0f; }
+  virtual float PitEntryDistance() const { return 0.0f; }
 };
 
 // The computer drivers' phrase table, loaded with the content.

@@ -97,6 +97,51 @@ class VehicleRules : public SlotRules {
   // record's layout is read by the scoring-record work; until then nothing.
   void ReadScoringRecord(const VehicleMessage& message);
 
+  // Penalties (penalties/vehiclerulespenalties.cpp). Offence texts are keys
+  // of the text table; a null text shows nothing.
+  static constexpr int kPenaltyClass = 2;
+  static constexpr int kPenaltyType = 8;
+  static constexpr int kLivePenaltyType = 9;
+  static constexpr int kServeType = 10;
+  static constexpr int kLiveServeType = 11;
+  void Warn(const char* offence);
+  void Fine(const char* offence, float amount);
+  // Shows the notice to the local player and queues the penalty record
+  // (nothing at all once the car has finished, retired or been disqualified).
+  void ShowPenaltyNotice(const char* offence, std::int32_t kind, std::int32_t seconds, std::int32_t lapsToDeduct,
+                         bool live);
+  // The received penalty record (its sender and kind checked by the
+  // receiver); the new count, or 0 while a Stop/Go is pending.
+  std::int32_t AssignPenalty(const VehicleMessage& message, bool live);
+  // Queues the serve record for the first pending penalty of that kind and
+  // answers its seconds; 0 and nothing queued when none is pending.
+  std::int32_t ServePenaltyOfKind(std::int32_t kind, bool live);
+  void ServePenalty(const VehicleMessage& message, bool live);
+  // Removes the first pending penalty of that kind (none: unchanged).
+  void RemovePenaltyOfKind(std::int32_t kind);
+  void Disqualify(const char* offence);
+  void PenalizeLappingUnderYellow(std::int32_t laps);
+  void PenalizePassingUnderYellow(const char* offence, float sessionTime);
+  // At the start/finish line of a race: the countdown of every pending
+  // penalty and the rule for those left unserved at the finish.
+  void CountDownPenalties();
+
+  // Timing lines (timing/vehiclerulestiming.cpp). Lines: 0 start/finish,
+  // 1 and 2 the sector lines.
+  static constexpr int kTimingLineType = 6;
+  // The car touched a line at session time t.
+  void DetectLineCrossing(std::int32_t line, float t);
+  // a: the time for the line (-1: the lap does not count); b: the session
+  // time of the crossing; d: lapsCompleted before it (-1 unknown).
+  void CrossTimingLine(float a, float b, std::int32_t line, std::int32_t d);
+  void SetFinished();
+  // Caution mode on (race state 10) or off (back to racing). A plain form
+  // until the caution rules take it over.
+  void SetCautionMode(bool on);
+  // Whether the rules still judge the car: in races until it finished,
+  // elsewhere until it retired or was disqualified.
+  bool RulesActive() const;
+
   Slot* slot = nullptr;
   std::int32_t slotId = -1;
   std::int32_t raceState = kRacing;
@@ -178,10 +223,30 @@ class VehicleRules : public SlotRules {
   std::int16_t lapsAfterTime = 0;
   std::array<std::int32_t, kPitLapCount> pitLaps{};
   std::int32_t spare = 0;
+  // The slot's control flags as noted at the previous line, and the lap's.
+  std::uint16_t lineControlFlags = 0;
+  std::uint8_t lineControlExtra = 0;
+  std::uint16_t lapControlFlags = 0;
+  std::uint8_t lapControlExtra = 0;
+  bool servePenaltyNoticeShown = false;
 
  private:
   // The conduct fields that both Clear and ResetConduct set back.
   void ClearConduct();
+  // The current driver's name ("" without a slot).
+  const char* DriverName() const;
+  bool LocalPlayer() const;
+  // Driven on this machine: the local player or the AI.
+  bool DrivenHere() const;
+  bool InPitLane() const;
+  // Timing-line steps.
+  void CrossSectorLine(float a, std::int32_t line);
+  void CrossFinishLine(float a, float b, std::int32_t d);
+  void ApplyCaution(std::int32_t d);
+  void ScoreRaceLap(float b);
+  void ScoreSessionLap(float b);
+  std::int32_t LapsToAddUnderCaution();
+  bool LeadsTheField() const;
 
   VehicleRulesFactory* maker_;
 };

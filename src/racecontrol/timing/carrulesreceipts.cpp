@@ -1,0 +1,112 @@
+#include "racecontrol/timing/carrulesreceipts.h"
+
+#include "app/services/camera.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
+#include "foundation/messages/vehiclemessage.h"
+#include "racecontrol/penalties/penaltybyte.h"
+#include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/rules/vehiclerulesfactory.h"
+#include "racecontrol/timing/timinglinemessage.h"
+#include "world/events/messagedispatcher.h"
+#include "world/events/messagesource.h"
+
+namespace {
+
+constexpr std::int32_t kRaceSlots = 104;
+constexpr std::uint32_t kFromCar = MessageSource::kLocal | MessageSource::kHost | MessageSource::kSlotOwner;
+constexpr std::uint32_t kFromSteward = MessageSource::kLocal | MessageSource::kHost | MessageSource::kAdministrator;
+constexpr std::uint32_t kFromDriver = MessageSource::kLocal | MessageSource::kSlotOwner;
+
+void Dropped(const VehicleMessage& record, const char* why) {
+  TRACE(1, "Message class %d type %d for slot %d from node %d dropped: %s", record.Class(), record.Type(),
+        record.SlotId(), record.sourceNode, why);
+}
+
+bool Live(const VehicleMessage& record) {
+  return record.Type() == VehicleRules::kLivePenaltyType || record.Type() == VehicleRules::kLiveServeType;
+}
+
+}  // namespace
+
+CarRulesReceipts::CarRulesReceipts(const VehicleRulesFactory& rules, MessageDispatcher& dispatcher)
+    : rules_(rules), dispatcher_(dispatcher) {
+  using Handler = void (CarRulesReceipts::*)(const VehicleMessage&, std::uint32_t);
+  struct Entry {
+    std::int32_t messageClass;
+    std::int32_t type;
+    std::uint32_t senders;
+    std::int32_t minLength;
+    std::int32_t maxLength;
+    Handler handler;
+  };
+  const Entry entries[] = {
+      {VehicleRules::kPenaltyClass, VehicleRules::kPenaltyType, kFromCar, 1, 4, &CarRulesReceipts::ReceivePenalty},
+      {VehicleRules::kPenaltyClass, VehicleRules::kLivePenaltyType, kFromSteward, 1, 4,
+       &CarRulesReceipts::ReceivePenalty},
+      {VehicleRules::kPenaltyClass, VehicleRules::kServeType, kFromCar, 1, 1, &CarRulesReceipts::ReceiveServe},
+      {VehicleRules::kPenaltyClass, VehicleRules::kLiveServeType, kFromSteward, 1, 1, &CarRulesReceipts::ReceiveServe},
+      {VehicleRules::kRulesClass, VehicleRules::kTimingLineType, kFromDriver, TimingLine::kShortLength,
+       TimingLine::kLongLength, &CarRulesReceipts::ReceiveTimingLine},
+  };
+  for (const Entry& entry : entries) {
+    MessageDispatcher::Receipt receipt;
+    receipt.messageClass = entry.messageClass;
+    receipt.type = entry.type;
+    receipt.senders = entry.senders;
+    receipt.minLength = entry.minLength;
+    receipt.maxLength = entry.maxLength;
+    receipt.handler = [this, handler = entry.handler](const VehicleMessage& record, std::uint32_t senders) {
+      (this->*handler)(record, senders);
+    };
+    ids_.push_back(dispatcher_.Add(std::move(receipt)));
+  }
+}
+
+CarRulesReceipts::~CarRulesReceipts() {
+  for (const std::int32_t id : ids_) dispatcher_.Remove(id);
+}
+
+VehicleRules* CarRulesReceipts::CarOf(const VehicleMessage& record) const {
+  if (Linked<ReplayService>().GetState() == ReplayService::kPlaying) return nullptr;
+  if (record.SlotId() >= kRaceSlots) {
+    Dropped(record, "slot id out of range");
+    return nullptr;
+  }
+  VehicleRules* car = rules_.Find(record.SlotId());
+  if (car == nullptr) Dropped(record, "no such car");
+  return car;
+}
+
+void CarRulesReceipts::ReceivePenalty(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  if (record.Length() != 1 && record.Length() != 4) {
+    Dropped(record, "wrong length");
+    return;
+  }
+  if (PenaltyByteKind(record.ReadU8(record.Length() == 4 ? 2 : 0)) > PenaltyEntry::kLongestLine) {
+    Dropped(record, "penalty kind out of range");
+    return;
+  }
+  if (VehicleRules* car = CarOf(record)) car->AssignPenalty(record, Live(record));
+}
+
+void CarRulesReceipts::ReceiveServe(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  if (VehicleRules* car = CarOf(record)) car->ServePenalty(record, Live(record));
+}
+
+void CarRulesReceipts::ReceiveTimingLine(const VehicleMessage& record, std::uint32_t senders) {
+  if ((senders & MessageSource::kLocal) != 0) return;  // counted when it was detected
+  TimingLine line;
+  const char* why = nullptr;
+  if (!ReadTimingLine(record, line, why)) {
+    Dropped(record, why);
+    return;
+  }
+  VehicleRules* car = CarOf(record);
+  if (car == nullptr) return;
+  if (line.withFlags) {
+    car->lineControlFlags = line.controlFlags;
+    car->lineControlExtra = line.controlExtra;
+  }
+  car->CrossTimingLine(line.lineTime, line.sessionTime, line.line, line.lapsCompleted);
+}

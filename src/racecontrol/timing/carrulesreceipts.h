@@ -1,0 +1,36 @@
+#pragma once
+// CarRulesReceipts: the receivers of the per-car penalty, serve and
+// timing-line records, for as long as this object lives. A penalty (class 2,
+// type 8) or serve (type 10) record is obeyed from this machine, the host or
+// the machine that drives the car; the live steward's forms (types 9 and 11)
+// from this machine, the host or an administrator; a timing-line record
+// (class 3, type 6) only from the machine that drives the car (this
+// machine's own crossings were counted when they were detected). Nothing is
+// obeyed during replay playback; a record for a slot of 104 or more, a
+// penalty of kind 3 or a timing line out of range is dropped with a trace.
+#include <cstdint>
+#include <vector>
+
+class MessageDispatcher;
+class VehicleRules;
+class VehicleRulesFactory;
+struct VehicleMessage;
+
+class CarRulesReceipts {
+ public:
+  CarRulesReceipts(const VehicleRulesFactory& rules, MessageDispatcher& dispatcher);
+  ~CarRulesReceipts();
+  CarRulesReceipts(const CarRulesReceipts&) = delete;
+  CarRulesReceipts& operator=(const CarRulesReceipts&) = delete;
+
+ private:
+  // The record's car; null (traced) when it cannot be obeyed.
+  VehicleRules* CarOf(const VehicleMessage& record) const;
+  void ReceivePenalty(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveServe(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveTimingLine(const VehicleMessage& record, std::uint32_t senders);
+
+  const VehicleRulesFactory& rules_;
+  MessageDispatcher& dispatcher_;
+  std::vector<std::int32_t> ids_;
+};

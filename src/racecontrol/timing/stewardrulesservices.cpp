@@ -1,0 +1,20 @@
+#include "racecontrol/timing/stewardrulesservices.h"
+
+#include "app/game.h"
+#include "foundation/base/trace.h"
+#include "profile/career/career.h"
+#include "racecontrol/steward.h"
+
+std::int32_t StewardRulesServices::ChargeFine(float amount) { return career_.ChargeFine(amount); }
+
+std::int32_t StewardRulesServices::Money() { return career_.Money; }
+
+void StewardRulesServices::LogEvent(const char* name, const char* text) { TRACE(2, "%s: %s", name, text); }
+
+std::int32_t StewardRulesServices::SessionPhase() { return game.sessionPhase; }
+
+void StewardRulesServices::ShowCheckered() { game.SetSessionPhase(Steward::kSessionOver); }
+
+std::int32_t StewardRulesServices::YellowState() { return static_cast<std::int32_t>(steward_.yellowState); }
+
+void StewardRulesServices::SetRaceLapLimit(std::int32_t limit) { steward_.raceLapLimit = limit; }

@@ -1,0 +1,32 @@
+#pragma once
+// StewardRulesServices: the rules' services from the Steward, the career and
+// the program's session phase. The Steward's event log file and the chat
+// come with their own parts; until then a log line goes to the trace and a
+// chat line nowhere. The green-restart state is kept here until the caution
+// rules own it.
+#include <cstdint>
+
+#include "racecontrol/timing/rulesservices.h"
+
+class Career;
+class Steward;
+
+class StewardRulesServices final : public RulesServices {
+ public:
+  StewardRulesServices(Steward& steward, Career& career) : steward_(steward), career_(career) {}
+
+  std::int32_t ChargeFine(float amount) override;
+  std::int32_t Money() override;
+  void LogEvent(const char* name, const char* text) override;
+  std::int32_t SessionPhase() override;
+  void ShowCheckered() override;
+  std::int32_t YellowState() override;
+  std::int32_t GreenRestartState() override { return greenRestart_; }
+  void SetGreenRestartState(std::int32_t state) override { greenRestart_ = state; }
+  void SetRaceLapLimit(std::int32_t limit) override;
+
+ private:
+  Steward& steward_;
+  Career& career_;
+  std::int32_t greenRestart_ = 0;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Until the track's line triggers reach the cars, a car touches a timing
+// line when its lap distance passes the line between two steps: the start/
+// finish line at 0 (the lap length), sector lines 1 and 2 at their
+// distances. The crossing time is interpolated between the steps.
+class LapSectors;
+class VehicleRules;
+
+// The car moved from `from` (at session time fromTime) to `to` (toTime),
+// lap distances of the same lap or of the next (a drop of more than half a
+// lap is a new lap); each line passed in between is detected in order.
+void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to,
+                       float toTime);

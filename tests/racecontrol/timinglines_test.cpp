@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "carrulesfixture.h"
+#include "racecontrol/rules/lapcapacity.h"
+#include "racecontrol/sectors/lapsectors.h"
+#include "racecontrol/timing/timinglinemessage.h"
+#include "racecontrol/timing/timinglinestandin.h"
+#include "trackdescription.h"
+
+namespace {
+
+class TimingLinesTest : public CarRulesFixture {
+ protected:
+  // A car that has begun a counting lap at session time `start` with `laps`
+  // laps behind it, past sector line 2.
+  void OnLastSector(std::int32_t id, std::int32_t laps, float start = 100.0f) {
+    VehicleRules& car = Car(id);
+    car.lapsCompleted = laps;
+    car.lapValidity = VehicleRules::kLapCounts;
+    car.lapStartTime = start;
+    car.sector = 2;
+  }
+  // A timing-line record as a peer sends it.
+  void Receive(std::int32_t node, std::int32_t slot, std::int32_t length, float lineTime, std::uint16_t lapsAndLine) {
+    VehicleMessage record;
+    record.header = VehicleMessage::MakeHeader(VehicleRules::kRulesClass, 3, VehicleRules::kTimingLineType, length,
+                                               slot, game.sessionType);
+    record.WriteFloat(0, lineTime);
+    record.WriteFloat(4, 200.0f);
+    record.WriteU16(8, lapsAndLine);
+    record.WriteU8(10, 128);
+    record.WriteU16(11, 0x0102);
+    record.sourceNode = node;
+    dispatcher.Deliver(record, true);
+  }
+};
+
+TEST_F(TimingLinesTest, AFiveLapRaceAlongKestrelRidge) {
+  TrackDescription track;
+  std::string error;
+  ASSERT_TRUE(ReadTrackDescription(std::string(VELORA_TRACK_DESCRIPTIONS) + "KestrelRidge.trk", track, error))
+      << error;
+  double length = 0.0;
+  for (const TrackElement& element : track.elements) length += element.length;
+  const double line1 = track.sectors[0];
+  const double line2 = track.sectors[1];
+  const std::vector<float> segments;
+  LapSectors sectors(segments);
+  sectors.Build(static_cast<float>(length), static_cast<float>(line1), static_cast<float>(line2), 0.0f);
+
+  constexpr int kCars = 10;
+  constexpr int kLeader = kCars - 1;
+  Field(kCars, kRace1);
+  session.lapLimit = 5;
+  // Car i starts 10 + 8 i metres behind the line at 50 + 1.5 i m/s.
+  auto gridGap = [](int i) { return 10.0 + 8.0 * i; };
+  auto speed = [](int i) { return 50.0 + 1.5 * i; };
+  std::vector<double> travelled(kCars, 0.0);
+  std::vector<int> lapsAtCheckered(kCars, -1);
+  const double step = 1.0 / 40.0;
+  auto lapDistance = [&](int i, double metres) { return std::fmod(length - gridGap(i) + metres, length); };
+  for (double t = 0.0; t < 600.0; t += step) {
+    for (int i = 0; i < kCars; ++i) {
+      if (Car(i).finishStatus != VehicleRules::kNotFinished) continue;
+      const double from = lapDistance(i, travelled[static_cast<std::size_t>(i)]);
+      travelled[static_cast<std::size_t>(i)] += speed(i) * step;
+      const double to = lapDistance(i, travelled[static_cast<std::size_t>(i)]);
+      const bool open = services.phase != 8;
+      CrossLinesBetween(Car(i), sectors, static_cast<float>(from), static_cast<float>(t), static_cast<float>(to),
+                        static_cast<float>(t + step));
+      if (open && services.phase == 8) {
+        for (int k = 0; k < kCars; ++k) lapsAtCheckered[static_cast<std::size_t>(k)] = Car(k).lapsCompleted;
+        EXPECT_EQ(i, kLeader);
+      }
+    }
+    Deliver();
+  }
+
+  EXPECT_EQ(services.phase, 8);
+  EXPECT_EQ(services.LogLines("Score: Checkered for Driver 9, laps=5/5"), 1);
+  for (int i = 0; i < kCars; ++i) {
+    SCOPED_TRACE(i);
+    const VehicleRules& car = Car(i);
+    const double v = speed(i);
+    const int laps = i == kLeader ? 5 : lapsAtCheckered[static_cast<std::size_t>(i)] + 1;
+    EXPECT_EQ(car.finishStatus, VehicleRules::kFinished);
+    ASSERT_EQ(car.lapsCompleted, laps);
+    EXPECT_NEAR(car.totalTime, (gridGap(i) + laps * length) / v, 2e-3);
+    for (int lap = 0; lap < laps; ++lap) {
+      const LapRecord& record = *car.Lap(lap);
+      const double s1 = record.line1Time;
+      const double s2 = record.line2Time - record.line1Time;
+      const double s3 = record.lapTime - record.line2Time;
+      EXPECT_NEAR(s1, line1 / v, 2e-3);
+      EXPECT_NEAR(s2, (line2 - line1) / v, 2e-3);
+      EXPECT_NEAR(s3, (length - line2) / v, 2e-3);
+      EXPECT_NEAR(s1 + s2 + s3, record.lapTime, 1e-4);
+      EXPECT_LE(car.bestLap, record.lapTime);
+    }
+    EXPECT_NEAR(car.bestLap, length / v, 2e-3);
+  }
+}
+
+TEST_F(TimingLinesTest, AMissedSectorLineCountsNothingUntilTheLineIsCrossed) {
+  Field(1, kRace1);
+  OnLastSector(0, 3);
+  VehicleRules& car = Car(0);
+  car.sector = 1;  // line 2 was missed
+  car.DetectLineCrossing(0, 150.0f);
+  car.DetectLineCrossing(1, 160.0f);
+  EXPECT_EQ(car.lapsCompleted, 3);
+  EXPECT_EQ(car.sector, 1);
+  EXPECT_EQ(events.Count(), 0);
+  car.DetectLineCrossing(2, 170.0f);
+  car.DetectLineCrossing(0, 190.0f);
+  EXPECT_EQ(car.lapsCompleted, 4);
+  EXPECT_FLOAT_EQ(car.Lap(3)->lapTime, 90.0f);
+  ASSERT_EQ(events.Count(), 2);
+  TimingLine line;
+  const char* why = nullptr;
+  ASSERT_TRUE(ReadTimingLine(events.Record(1), line, why));
+  EXPECT_EQ(line.line, 0);
+  EXPECT_EQ(line.lapsCompleted, 3);
+  EXPECT_FLOAT_EQ(line.lineTime, 90.0f);
+}
+
+TEST_F(TimingLinesTest, ALapThatDoesNotCountIsStillCounted) {
+  Field(1, kRace1);
+  OnLastSector(0, 3);
+  Car(0).lapValidity = VehicleRules::kLapDoesNotCount;
+  Car(0).DetectLineCrossing(0, 190.0f);
+  EXPECT_EQ(Car(0).lapsCompleted, 4);
+  EXPECT_FLOAT_EQ(Car(0).Lap(3)->lapTime, -1.0f);
+  TimingLine line;
+  const char* why = nullptr;
+  ASSERT_TRUE(ReadTimingLine(events.Record(0), line, why));
+  EXPECT_FLOAT_EQ(line.lineTime, -1.0f);
+  EXPECT_EQ(events.Record(0).Length(), TimingLine::kShortLength);
+}
+
+TEST_F(TimingLinesTest, ATimedRaceEndsALapAfterTheLeaderPassesTheDeadline) {
+  Field(3, kRace1);
+  session.deadline = 150.0f;
+  OnLastSector(0, 29);
+  OnLastSector(1, 28);
+  OnLastSector(2, 28);
+  Car(0).CrossTimingLine(90.0f, 190.0f, 0, 29);
+  EXPECT_EQ(session.lapLimit, 31);
+  Car(1).CrossTimingLine(90.0f, 191.0f, 0, 28);  // behind on laps
+  EXPECT_EQ(session.lapLimit, 31);
+  Car(0).CrossTimingLine(90.0f, 280.0f, 0, 30);
+  EXPECT_EQ(services.phase, 8);
+  EXPECT_EQ(Car(0).finishStatus, VehicleRules::kFinished);
+
+  // Two cars level on laps: the one crossing needs two crossings.
+  session.lapLimit = RulesSession::kNoLapLimit;
+  services.phase = 5;
+  OnLastSector(1, 29);
+  OnLastSector(2, 30);
+  Car(1).lapsAfterTime = 0;
+  Car(1).CrossTimingLine(90.0f, 190.0f, 0, 29);
+  EXPECT_EQ(session.lapLimit, RulesSession::kNoLapLimit);
+  Car(2).lapsCompleted = 31;
+  Car(1).CrossTimingLine(90.0f, 280.0f, 0, 30);
+  EXPECT_EQ(session.lapLimit, 32);
+}
+
+TEST_F(TimingLinesTest, TheLeaderUnderCautionExtendsTheRace) {
+  struct Case {
+    const char* name;
+    const char* finishUnderCaution;  // null: absent
+    const char* countCautionLaps;
+    std::int32_t greenRestart;
+    std::int32_t lapsBefore;
+    std::int32_t limitAfter;
+    bool oneLapToGo;
+  };
+  const Case cases[] = {
+      {"48 of 50 laps", "1", nullptr, 0, 47, 50, false},
+      {"49 of 50 laps", "1", nullptr, 0, 48, 51, false},
+      {"even setting", "2", nullptr, 0, 48, 52, false},
+      {"green restart given", "1", nullptr, 2, 48, 50, true},
+      {"caution laps do not count", nullptr, "0", 0, 10, 51, false},
+      {"caution laps do not count near the end", nullptr, "0", 0, 48, 51, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    dataTree.DeleteChildren();
+    if (test.finishUnderCaution != nullptr) ModKey("FinishUnderCaution", test.finishUnderCaution);
+    if (test.countCautionLaps != nullptr) ModKey("CountCautionLaps", test.countCautionLaps);
+    Field(2, kRace1);
+    dynMan.SetViewedVehicle(0);
+    session.lapLimit = 50;
+    services.yellow = 2;
+    services.greenRestart = test.greenRestart;
+    console.lines.clear();
+    OnLastSector(0, test.lapsBefore);
+    OnLastSector(1, 5);
+    Car(0).raceState = VehicleRules::kUnderCaution;
+    Car(0).DetectLineCrossing(0, 190.0f);
+    EXPECT_EQ(Car(0).lapsCompleted, test.lapsBefore + 1);
+    EXPECT_EQ(session.lapLimit, test.limitAfter);
+    EXPECT_EQ(console.Shown("One Lap To Go"), test.oneLapToGo);
+    EXPECT_GE(Car(0).LapCapacity(), session.lapLimit + 5);
+  }
+  // The lap arrays never grow past what a session keeps.
+  OnLastSector(0, 100);
+  Car(0).laps.resize(kMaxLapCapacity);
+  session.lapLimit = 1535;
+  Car(0).DetectLineCrossing(0, 190.0f);
+  EXPECT_EQ(session.lapLimit, 1536);
+  EXPECT_EQ(Car(0).LapCapacity(), kMaxLapCapacity);
+}
+
+TEST_F(TimingLinesTest, OnlyTheCarsDriverReportsItsCrossings) {
+  Field(4, kRace1);
+  const auto word = [](std::int32_t laps, std::int32_t line) {
+    return static_cast<std::uint16_t>(laps | (line << 14));
+  };
+  struct Case {
+    const char* name;
+    std::int32_t node;
+    std::int32_t slot;
+    std::int32_t length;
+    float lineTime;
+    std::uint16_t lapsAndLine;
+    std::int32_t lapsAfter;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"the driver's own car", 2, 2, 11, 90.0f, word(7, 0), 8},
+      {"laps unknown", 2, 2, 11, 90.0f, word(16383, 0), 0},
+      {"a sector line", 2, 2, 11, 30.0f, word(7, 1), 7},
+      {"another car", 2, 3, 11, 90.0f, word(7, 0), 7},
+      {"the host for another car", 1, 3, 11, 90.0f, word(7, 0), 7},
+      {"line 3", 2, 2, 11, 90.0f, word(7, 3), 7},
+      {"time no number", 2, 2, 11, nan, word(7, 0), 7},
+      {"wrong length", 2, 2, 12, 90.0f, word(7, 0), 7},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    OnLastSector(test.slot, 7);
+    Receive(test.node, test.slot, test.length, test.lineTime, test.lapsAndLine);
+    EXPECT_EQ(Car(test.slot).lapsCompleted, test.lapsAfter);
+  }
+  // The long form carries the lap's control flags.
+  OnLastSector(2, 7);
+  Receive(2, 2, 14, 90.0f, word(7, 0));
+  EXPECT_EQ(Car(2).Lap(7)->controlFlags, 0x0102);
+}
+
+}  // namespace
