@@ -33,6 +33,9 @@
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/scoring/racecontrolplayerfilelinks.h"
 #include "racecontrol/session/stewardrulessession.h"
+#include "racecontrol/grid/gridspots.h"
+#include "racecontrol/grid/pitboxes.h"
+#include "racecontrol/grid/pitgroups.h"
 #include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/carrulesreceipts.h"
@@ -78,6 +81,10 @@ struct GlobalObjects {
   StewardRulesSession stewardRules{steward};
   StewardRulesServices rulesServices{steward, career};
   CarRulesReceipts carRulesReceipts{rulesFactory, messageDispatcher};
+  // The track's pit groups and boxes, and the cars' spots.
+  PitGroups pitGroups;
+  PitBoxes pitBoxes;
+  GridSpots gridSpots{steward, pitGroups, pitBoxes};
   // Render, special effects, input.
   RenderService render;
   SpecialFXService specialFX;
@@ -130,6 +137,7 @@ struct GlobalObjects {
   LinkRegistration<StewardService> stewardLink{steward};
   LinkRegistration<RulesSession> rulesSessionLink{stewardRules};
   LinkRegistration<RulesServices> rulesServicesLink{rulesServices};
+  LinkRegistration<VehicleRaceControl> vehicleRaceControlLink{gridSpots};
   LinkRegistration<VehicleRulesFactory> rulesRecordsLink{rulesFactory};
   LinkRegistration<VidManService> vidManLink{vidMan};
   LinkRegistration<ReceivedMessagesService> receivedMessagesLink{receivedMessages};

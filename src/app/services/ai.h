@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "foundation/containers/rootbase.h"
+#include "foundation/math/vector3.h"
 
 class AIDatabaseService : public RootBase {
  public:
@@ -21,6 +22,16 @@ class AIDatabaseService : public RootBase {
   // waypoint; 0 when there is none).
   virtual float SectorLineDistance(std::int32_t /*line*/) const { return 0.0f; }
   virtual float PitEntryDistance() const { return 0.0f; }
+  // Track locations: position and Euler angles of grid spot n (0 on), of
+  // pit group g's pit spot and garage spot s (0..2), of auxiliary location
+  // n; false, with the values untouched, when the track has no such spot.
+  virtual bool GetGridLocation(std::int32_t /*n*/, Vector3& /*position*/, Vector3& /*angles*/) const { return false; }
+  virtual bool GetPitLocation(std::int32_t /*g*/, Vector3& /*position*/, Vector3& /*angles*/) const { return false; }
+  virtual bool GetGarageLocation(std::int32_t /*g*/, std::int32_t /*s*/, Vector3& /*position*/,
+                                 Vector3& /*angles*/) const {
+    return false;
+  }
+  virtual bool GetAuxLocation(std::int32_t /*n*/, Vector3& /*position*/, Vector3& /*angles*/) const { return false; }
 };
 
 // The computer drivers' phrase table, loaded with the content.

@@ -156,6 +156,8 @@ class SceneEngineService : public RootBase {
   // and timing lines: by name (null when absent), and its top-level ones by
   // index (for a search by part of the name).
   virtual SceneInstance* FindTrackInstance(const char* /*name*/) { return nullptr; }
+  // Shows or hides a track instance with its children.
+  virtual void ShowInstance(SceneInstance* /*instance*/, bool /*show*/) {}
   virtual std::int32_t TrackInstanceCount() { return 0; }
   virtual SceneInstance* TrackInstance(std::int32_t /*n*/) { return nullptr; }
   virtual const char* InstanceName(const SceneInstance* /*instance*/) { return ""; }

@@ -162,9 +162,7 @@ std::int32_t VehicleRules::AssignPenalty(const VehicleMessage& message, bool liv
   Linked<RulesServices>().LogEvent("Penalty", text);
   if (live) LiveStewardLine(kind, "penalty assigned by live steward to:", DriverName());
 
-  const bool stopGo = std::any_of(penalties.begin(), penalties.begin() + penaltyCount,
-                                  [](const PenaltyEntry& e) { return e.kind == PenaltyEntry::kStopGo; });
-  if (stopGo) {
+  if (HasPendingPenalty(PenaltyEntry::kStopGo)) {
     Linked<RulesServices>().SetStopGo(SlotId(), true);
     return 0;
   }
@@ -180,6 +178,11 @@ std::int32_t VehicleRules::ServePenaltyOfKind(std::int32_t kind, bool live) {
     return entry.seconds;
   }
   return 0;
+}
+
+bool VehicleRules::HasPendingPenalty(std::int32_t kind) const {
+  return std::any_of(penalties.begin(), penalties.begin() + penaltyCount,
+                     [kind](const PenaltyEntry& e) { return e.kind == kind; });
 }
 
 void VehicleRules::RemovePenaltyOfKind(std::int32_t kind) {
@@ -198,9 +201,7 @@ void VehicleRules::ServePenalty(const VehicleMessage& message, bool live) {
                 PenaltyName(kind), penaltyCount, PenaltyName(penalties[0].kind), penalties[0].seconds);
   Linked<RulesServices>().LogEvent("Penalty", text);
   if (live) LiveStewardLine(kind, "penalty removed by live steward from:", DriverName());
-  const bool stopGo = std::any_of(penalties.begin(), penalties.begin() + penaltyCount,
-                                  [](const PenaltyEntry& e) { return e.kind == PenaltyEntry::kStopGo; });
-  Linked<RulesServices>().SetStopGo(SlotId(), stopGo);
+  Linked<RulesServices>().SetStopGo(SlotId(), HasPendingPenalty(PenaltyEntry::kStopGo));
 }
 
 void VehicleRules::Disqualify(const char* offence) {

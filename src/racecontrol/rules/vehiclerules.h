@@ -117,6 +117,7 @@ class VehicleRules : public SlotRules {
   // answers its seconds; 0 and nothing queued when none is pending.
   std::int32_t ServePenaltyOfKind(std::int32_t kind, bool live);
   void ServePenalty(const VehicleMessage& message, bool live);
+  bool HasPendingPenalty(std::int32_t kind) const;
   // Removes the first pending penalty of that kind (none: unchanged).
   void RemovePenaltyOfKind(std::int32_t kind);
   void Disqualify(const char* offence);

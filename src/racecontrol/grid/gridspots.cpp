@@ -1,0 +1,92 @@
+#include "racecontrol/grid/gridspots.h"
+
+#include "app/game.h"
+#include "app/services/ai.h"
+#include "app/services/menus.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "profile/session/sessionslots.h"
+#include "racecontrol/grid/pitboxes.h"
+#include "racecontrol/grid/pitgroups.h"
+#include "racecontrol/steward.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
+
+bool GridSpots::AuxSpot(std::int32_t n, Vector3& position, Vector3& angles) const {
+  return Linked<AIDatabaseService>().GetAuxLocation(n, position, angles);
+}
+
+void GridSpots::GetGridSpot(const Slot& slot, Vector3& position, Vector3& angles) {
+  const AIDatabaseService& database = Linked<AIDatabaseService>();
+  const bool found = slot.isSafetyCar != 0 ? AuxSpot(0, position, angles)
+                                          : database.GetGridLocation(slot.Rules().gridPosition - 1, position, angles);
+  if (!found) VehicleRaceControl::GetGridSpot(slot, position, angles);
+}
+
+void GridSpots::GetPitSpot(const Slot& slot, Vector3& position, Vector3& angles) {
+  bool found = false;
+  if (slot.isSafetyCar != 0) {
+    found = AuxSpot(1, position, angles);
+  } else {
+    // The slot's own record takes the assignment.
+    Slot* own = slot.pitGroup < 0 ? Linked<DynMan>().GetSlot(slot.Id()) : nullptr;
+    if (own != nullptr) own->AssignGarageLocation();
+    found = Linked<AIDatabaseService>().GetPitLocation(slot.pitGroup, position, angles);
+  }
+  if (!found) VehicleRaceControl::GetGridSpot(slot, position, angles);
+}
+
+void GridSpots::GetGarageSpot(Slot& slot, Vector3& position, Vector3& angles) {
+  bool found = false;
+  if (slot.isSafetyCar != 0) {
+    found = AuxSpot(1, position, angles);
+  } else {
+    if (slot.pitGroup < 0) slot.AssignGarageLocation();
+    found = Linked<AIDatabaseService>().GetGarageLocation(slot.pitGroup, slot.garageSpot, position, angles);
+  }
+  if (!found) VehicleRaceControl::GetGridSpot(slot, position, angles);
+}
+
+StartSpotSituation GridSpots::Situation() const {
+  StartSpotSituation s;
+  s.race = IsRaceSessionType(game.sessionType);
+  s.phase = game.sessionPhase;
+  s.startType = static_cast<std::int32_t>(steward_.startType);
+  s.startLocation = steward_.startLocation;
+  s.reconnaissanceLaps = Linked<PlayerFileItems>().reconnaissance[kModeCurrent].value;
+  s.sinceFormationStart =
+      static_cast<float>(Linked<VidManService>().SessionClock()) - steward_.phaseStartTime;
+  s.skipRequested = steward_.skipTime != Steward::kNotSet;
+  s.menusShown = Linked<OptionsService>().monitorMode;
+  return s;
+}
+
+bool GridSpots::GetStartSpot(Slot& slot, Vector3& position, Vector3& angles) {
+  StartSpotCar car;
+  car.safetyCar = slot.isSafetyCar != 0;
+  car.eligible = slot.Rules().eligible;
+  car.localPlayer = slot.ControlKind() == SessionCar::kLocalPlayer;
+  car.inPitLane = slot.pit.inPitLane;
+  switch (ChooseStartSpot(Situation(), car)) {
+    case StartSpot::kGrid:
+    case StartSpot::kAuxGrid:
+      GetGridSpot(slot, position, angles);
+      return true;
+    case StartSpot::kAuxPit:
+      GetPitSpot(slot, position, angles);
+      return false;
+    case StartSpot::kGarage:
+      break;
+  }
+  GetGarageSpot(slot, position, angles);
+  return false;
+}
+
+const char* GridSpots::GetPitGroupName(std::int32_t n) { return groups_.Name(n); }
+
+std::int32_t GridSpots::GetPitGroupSize(std::int32_t n) { return groups_.Size(n); }
+
+void GridSpots::RefreshGarageOccupancy() { boxes_.RefreshOccupancy(); }
+
+void GridSpots::FlagGarageOccupancyStale() { boxes_.refreshPending = true; }

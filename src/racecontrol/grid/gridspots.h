@@ -1,0 +1,40 @@
+#pragma once
+// GridSpots: race control's answers to the vehicles about where a car
+// stands: its grid, pit and garage spots from the track's locations (the
+// safety car on the auxiliary locations), the start spot by session and
+// phase, the pit groups, and the pit boxes' occupancy. Where the track has no
+// such location the plain answers (double file behind the line) hold.
+#include <cstdint>
+
+#include "racecontrol/grid/startspot.h"
+#include "vehicle/links/racecontrollink.h"
+
+class PitBoxes;
+class PitGroups;
+class Steward;
+
+class GridSpots final : public VehicleRaceControl {
+ public:
+  GridSpots(const Steward& steward, PitGroups& groups, PitBoxes& boxes)
+      : steward_(steward), groups_(groups), boxes_(boxes) {}
+
+  void GetGridSpot(const Slot& slot, Vector3& position, Vector3& angles) override;
+  void GetPitSpot(const Slot& slot, Vector3& position, Vector3& angles) override;
+  void GetGarageSpot(Slot& slot, Vector3& position, Vector3& angles) override;
+  bool GetStartSpot(Slot& slot, Vector3& position, Vector3& angles) override;
+  const char* GetPitGroupName(std::int32_t n) override;
+  std::int32_t GetPitGroupSize(std::int32_t n) override;
+  void RefreshGarageOccupancy() override;
+  void FlagGarageOccupancyStale() override;
+
+  // The session as the start spot reads it now.
+  StartSpotSituation Situation() const;
+
+ private:
+  // The safety car's auxiliary location n; false when the track has none.
+  bool AuxSpot(std::int32_t n, Vector3& position, Vector3& angles) const;
+
+  const Steward& steward_;
+  PitGroups& groups_;
+  PitBoxes& boxes_;
+};

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/base/trace.h"
+#include "foundation/datatree/datatree.h"
+#include "racecontrol/grid/pitboxes.h"
+#include "racecontrol/grid/pitboxlogos.h"
+#include "racecontrol/grid/pitgroups.h"
+#include "racecontrol/grid/startspot.h"
+#include "tempfolder.h"
+
+namespace {
+
+TEST(StartSpotTest, SessionAndPhaseChooseTheSpot) {
+  struct Case {
+    const char* name;
+    StartSpotSituation session;
+    StartSpotCar car;
+    StartSpot spot;
+  };
+  constexpr StartSpotCar kCar{};
+  constexpr StartSpotCar kSafetyCar{true, true, false, false};
+  const Case cases[] = {
+      {"standing start, lights", {true, 4, 0}, kCar, StartSpot::kGrid},
+      {"standing start, not eligible", {true, 4, 0}, {false, false, false, false}, StartSpot::kGarage},
+      {"standing start, player in the menus", {true, 4, 0, 0, 0, 0.0f, false, true}, {false, true, true, false},
+       StartSpot::kGarage},
+      {"standing start, grid walk", {true, 2, 0}, kCar, StartSpot::kGrid},
+      {"practice", {false, 4, 0}, kCar, StartSpot::kGarage},
+      {"formation, waiting without reconnaissance", {true, 0, 1, 0, 0}, kCar, StartSpot::kGrid},
+      {"formation, waiting for reconnaissance laps", {true, 0, 1, 0, 2}, kCar, StartSpot::kGarage},
+      {"formation, 2 s into the lap", {true, 3, 1, 0, 0, 2.0f}, kCar, StartSpot::kGrid},
+      {"formation, 3 s into the lap", {true, 3, 1, 0, 0, 3.0f}, kCar, StartSpot::kGarage},
+      {"lights after formation", {true, 4, 1}, kCar, StartSpot::kGrid},
+      {"lights after formation, in the pit lane", {true, 4, 1}, {false, true, false, true}, StartSpot::kGarage},
+      {"rolling start, safety car", {true, 3, 2, 0, 0, 1.0f}, kSafetyCar, StartSpot::kAuxGrid},
+      {"rolling start, safety car late", {true, 3, 2, 0, 0, 2.5f}, kSafetyCar, StartSpot::kAuxPit},
+      {"rolling start, safety car after a skip", {true, 3, 2, 0, 0, 1.0f, true}, kSafetyCar, StartSpot::kAuxPit},
+      {"rolling start elsewhere, safety car", {true, 3, 2, 1, 0, 1.0f}, kSafetyCar, StartSpot::kAuxPit},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(ChooseStartSpot(test.session, test.car), test.spot);
+  }
+}
+
+class PitGroupsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataTree.DeleteChildren();
+    trace.Close();
+    trace.SetLogFolder(logs.folder());
+    trace.ParseCommandLine("trace=1");
+  }
+  void TearDown() override {
+    trace.Close();
+    trace.level = 0;
+    dataTree.DeleteChildren();
+  }
+  // The mod's pit-group order with these entries.
+  DataNode* Order(const std::vector<const char*>& entries) {
+    DataNode* order = dataTree.AddChild("PITGROUPORDER", "", "test.skm", nullptr);
+    for (const char* entry : entries) dataTree.AddChild("PitGroup", entry, "test.skm", order);
+    return order;
+  }
+  std::string TraceText() const { return ReadWholeFile(logs / "trace.txt"); }
+
+  TempFolder logs;
+};
+
+TEST_F(PitGroupsTest, EntriesGiveGroupsAndMalformedOnesATrace) {
+  Order({"2, Team A", "1,Team B", "4, Team C", "3 Team D"});
+  PitGroups groups;
+  ASSERT_EQ(groups.Count(), 2);
+  EXPECT_STREQ(groups.Name(0), "Team A");
+  EXPECT_STREQ(groups.Name(1), "Team B");
+  EXPECT_EQ(groups.Name(2), nullptr);
+  EXPECT_EQ(groups.Name(-1), nullptr);
+  EXPECT_EQ(groups.Size(0), 2);
+  EXPECT_EQ(groups.Size(1), 1);
+  EXPECT_EQ(groups.Size(10), 2);
+  trace.Close();
+  const std::string text = TraceText();
+  EXPECT_NE(text.find("Number sharing pit out of range (1-3) in PitGroupOrder: 4, Team C"), std::string::npos);
+  EXPECT_NE(text.find("PitGroupOrder must be in format \"<number sharing pit>, <pit group name>\": 3 Team D"),
+            std::string::npos);
+
+  groups.Parse(dataTree.FindChild("PITGROUPORDER"), true);
+  EXPECT_STREQ(groups.Name(0), "Team B");
+  EXPECT_EQ(groups.Size(10), 1);
+}
+
+TEST_F(PitGroupsTest, WithoutAnOrderTwoCarsShareABox) {
+  PitGroups groups;
+  EXPECT_EQ(groups.Count(), 0);
+  EXPECT_EQ(groups.Name(0), nullptr);
+  EXPECT_EQ(groups.Size(0), 2);
+  // At most 52 groups.
+  std::vector<const char*> many(53, "1, Team");
+  groups.Parse(Order(many), false);
+  EXPECT_EQ(groups.Count(), PitGroups::kMaxGroups);
+  trace.Close();
+  EXPECT_NE(TraceText().find("Cannot handle number of teams in PitGroupOrder: 1, Team"), std::string::npos);
+}
+
+TEST(PitBoxLogosTest, TexturesNameTheTeamAndTheModsYear) {
+  struct Case {
+    const char* group;
+    const char* mod;
+    std::int32_t box;
+    std::vector<std::string> textures;  // empty: refused
+  };
+  const Case cases[] = {
+      {"Team A", "Championship 2008", 0, {"LogoTeam2008.bmp", "LogoTeam.bmp", "PBOX00.bmp"}},
+      {"Team A", "2008 Series", 3, {"LogoTeam2008.bmp", "LogoTeam.bmp", "PBOX03.bmp"}},
+      {"Redline Racing", "Touring 1999 to 2004", 11, {"LogoRedl2004.bmp", "LogoRedl.bmp", "PBOX11.bmp"}},
+      {"GT", "", 1, {"LogoGT.bmp", "LogoGT.bmp", "PBOX01.bmp"}},
+      {"../xy", "Mod", 0, {}},
+      {"Team", "a\\b:", 0, {}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.group);
+    const auto textures = PitBoxLogoTextures(test.box, test.group, test.mod);
+    if (test.textures.empty()) {
+      EXPECT_FALSE(textures.has_value());
+      continue;
+    }
+    ASSERT_TRUE(textures.has_value());
+    EXPECT_EQ(std::vector<std::string>(textures->begin(), textures->end()), test.textures);
+  }
+  // No logo archive in the track's folder: the boxes stay as they are.
+  PitGroups groups;
+  EXPECT_EQ(ApplyPitBoxLogos(groups, "GameData\\Locations\\Nowhere\\", nullptr), 0);
+}
+
+TEST(PitBoxesTest, TheBoxNumberGoesToTheFirstCarOfTheBox) {
+  // Slots 3 and 5 share box 7; slot 5 starts ahead.
+  const std::vector<PitBoxes::BoxCar> cars{{5, 7, 2}, {3, 7, 4}, {8, 0, 1}, {9, -1, 3}, {10, 60, 5}};
+  const auto practice = PitBoxes::Holders(cars, false);
+  const auto race = PitBoxes::Holders(cars, true);
+  EXPECT_EQ(practice[7], 3);
+  EXPECT_EQ(race[7], 5);
+  EXPECT_EQ(practice[0], 8);
+  EXPECT_EQ(practice[1], PitBoxes::kNoHolder);
+}
+
+}  // namespace
