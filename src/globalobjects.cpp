@@ -40,6 +40,7 @@
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/carrulesreceipts.h"
 #include "racecontrol/timing/stewardrulesservices.h"
+#include "racecontrol/timing/timinglinestandin.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
@@ -105,6 +106,7 @@ struct GlobalObjects {
   // Pit stops and lap sectors; weather; the graphics device.
   PitStopsService pitStops;
   LapSectors lapSectors{steward.segmentEnds};
+  TimingLineStandIn timingLineStandIn{lapSectors};
   WeatherService weather;
   GraphicsDeviceService graphicsDevice;
   // The content loading of the player's mod, with the career's per-mod choices.
@@ -157,6 +159,7 @@ struct GlobalObjects {
   LinkRegistration<PitStopsService> pitStopsLink{pitStops};
   LinkRegistration<LapSectorsService> lapSectorsLink{lapSectors};
   LinkRegistration<LapSectors> lapSectorsSelfLink{lapSectors};
+  LinkRegistration<TimingLineStandIn> timingLineStandInLink{timingLineStandIn};
   LinkRegistration<WeatherService> weatherLink{weather};
   LinkRegistration<GraphicsDeviceService> graphicsDeviceLink{graphicsDevice};
   LinkRegistration<ContentLoadingService> contentLoadingLink{contentLoader};

@@ -5,9 +5,9 @@
 // a time that is no number, a lap array beyond what a session keeps).
 //
 // Input: per record, a kind byte (the receivers' kinds first, then any class
-// and type), a length byte pair, a sender byte (this machine, the host, the
-// owner of slot 2, an administrator), the slot byte and the payload bytes, up
-// to the next record.
+// and type), a length byte pair, a sender byte, the slot byte and the payload
+// bytes, up to the next record. A sender byte of 0 is this machine; any other
+// is a node whose bits are its roles.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -40,11 +40,12 @@ constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 32;
 constexpr std::int32_t kCars = 4;
 
-class Peers : public MessageSource {
+// A node's bits are its roles: 1 hosts, 2 drives slot 2, 4 administers.
+class RoleBitPeers : public MessageSource {
  public:
-  bool IsHost(std::int32_t node) const override { return node == 1; }
-  bool OwnsSlot(std::int32_t node, std::int32_t slotId) const override { return node == 2 && slotId == 2; }
-  bool IsAdministrator(std::int32_t node) const override { return node == 3; }
+  bool IsHost(std::int32_t node) const override { return (node & 1) != 0; }
+  bool OwnsSlot(std::int32_t node, std::int32_t slotId) const override { return (node & 2) != 0 && slotId == 2; }
+  bool IsAdministrator(std::int32_t node) const override { return (node & 4) != 0; }
 };
 
 struct Session {
@@ -53,7 +54,7 @@ struct Session {
     for (std::int32_t id = 0; id < kCars; ++id) dynMan.GetSlot(id)->vehicle.SetHoldState(1, false);
     dynMan.RebuildActiveList();
   }
-  Peers peers;
+  RoleBitPeers peers;
   EventBuffer events;
   MessageDispatcher dispatcher;
   LocalEventsFeed feed{events, dispatcher};
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                Game::kRace1);
     const std::size_t payload = std::min(size - at - kRecordHeader, kRecordBytes - kRecordHeader);
     std::memcpy(record.payload.data(), in + kRecordHeader, payload);
-    const std::uint8_t sender = in[3] & 0x3;
+    const std::uint8_t sender = in[3] & 0x7;
     if (sender == 0) {
       session->events.Alloc() = record;
       session->events.Dispatch();

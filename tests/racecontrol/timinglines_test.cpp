@@ -12,6 +12,7 @@
 #include "racecontrol/timing/timinglinemessage.h"
 #include "racecontrol/timing/timinglinestandin.h"
 #include "trackdescription.h"
+#include "app/services/scene.h"
 
 namespace {
 
@@ -105,6 +106,37 @@ TEST_F(TimingLinesTest, AFiveLapRaceAlongKestrelRidge) {
     }
     EXPECT_NEAR(car.bestLap, length / v, 2e-3);
   }
+}
+
+class SteppedClock : public VidManService {
+ public:
+  double SessionClock() const override { return clock; }
+  double clock = 0.0;
+};
+
+TEST_F(TimingLinesTest, TheStandInDetectsLinesFromTheStandingsDistance) {
+  SteppedClock clock;
+  LinkRegistration<VidManService> clockLink(clock);
+  const std::vector<float> segments;
+  LapSectors sectors(segments);
+  sectors.Build(3000.0f, 1000.0f, 2000.0f, 0.0f);
+  TimingLineStandIn standIn(sectors);
+  Field(1, kRace1);
+  // 50 m/s from 20 m behind the line, one frame a second.
+  for (int frame = 0; frame <= 62; ++frame) {
+    clock.clock = frame;
+    Car(0).lapDistance = std::fmod(2980.0f + 50.0f * static_cast<float>(frame), 3000.0f);
+    standIn.Update();
+  }
+  EXPECT_EQ(Car(0).lapsCompleted, 1);
+  EXPECT_NEAR(Car(0).Lap(0)->startTime, 0.4f, 1e-4f);
+  EXPECT_NEAR(Car(0).Lap(0)->lapTime, 60.0f, 1e-3f);
+  EXPECT_NEAR(Car(0).Lap(0)->line1Time, 20.0f, 1e-3f);
+  // A clock that went back (a new session) is no crossing.
+  clock.clock = 0.0;
+  Car(0).lapDistance = 10.0f;
+  standIn.Update();
+  EXPECT_EQ(Car(0).lapsCompleted, 1);
 }
 
 TEST_F(TimingLinesTest, AMissedSectorLineCountsNothingUntilTheLineIsCrossed) {

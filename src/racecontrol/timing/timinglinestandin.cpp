@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/sectors/lapsectors.h"
+#include "racecontrol/timing/activerules.h"
 
 void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to,
                        float toTime) {
@@ -25,5 +28,23 @@ void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from,
       const float t = fromTime + (point.at - from) / (to - from) * (toTime - fromTime);
       car.DetectLineCrossing(point.line, t);
     }
+  }
+}
+
+void TimingLineStandIn::Reset() {
+  for (Seen& seen : seen_) seen = Seen{};
+  lastTime_ = 0.0f;
+}
+
+void TimingLineStandIn::Update() {
+  const auto now = static_cast<float>(Linked<VidManService>().SessionClock());
+  if (now < lastTime_) Reset();
+  lastTime_ = now;
+  for (VehicleRules* car : ActiveRulesRecords()) {
+    const std::int32_t id = car->SlotId();
+    if (id < 0 || id >= static_cast<std::int32_t>(seen_.size())) continue;
+    Seen& seen = seen_[static_cast<std::size_t>(id)];
+    if (seen.known) CrossLinesBetween(*car, sectors_, seen.distance, seen.time, car->lapDistance, now);
+    seen = {true, car->lapDistance, now};
   }
 }

@@ -3,6 +3,9 @@
 // line when its lap distance passes the line between two steps: the start/
 // finish line at 0 (the lap length), sector lines 1 and 2 at their
 // distances. The crossing time is interpolated between the steps.
+#include <array>
+#include <cstdint>
+
 class LapSectors;
 class VehicleRules;
 
@@ -11,3 +14,23 @@ class VehicleRules;
 // lap is a new lap); each line passed in between is detected in order.
 void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to,
                        float toTime);
+
+// Runs the contact rule above for every car taking part, once per frame,
+// from each car's lap distance (VehicleRules::lapDistance, kept by the
+// standings) and the session clock. A clock that went back starts anew.
+class TimingLineStandIn {
+ public:
+  explicit TimingLineStandIn(const LapSectors& sectors) : sectors_(sectors) {}
+  void Update();
+  void Reset();
+
+ private:
+  struct Seen {
+    bool known = false;
+    float distance = 0.0f;
+    float time = 0.0f;
+  };
+  const LapSectors& sectors_;
+  std::array<Seen, 105> seen_{};
+  float lastTime_ = 0.0f;
+};
