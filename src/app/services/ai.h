@@ -22,6 +22,8 @@ class AIDatabaseService : public RootBase {
   // waypoint; 0 when there is none).
   virtual float SectorLineDistance(std::int32_t /*line*/) const { return 0.0f; }
   virtual float PitEntryDistance() const { return 0.0f; }
+  // The reference lap value of the track's AI line; 0 when there is none.
+  virtual float ReferenceLapValue() const { return 0.0f; }
   // Track locations: position and Euler angles of grid spot n (0 on), of
   // pit group g's pit spot and garage spot s (0..2), of auxiliary location
   // n; false, with the values untouched, when the track has no such spot.

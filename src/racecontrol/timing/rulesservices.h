@@ -12,8 +12,9 @@ class RulesServices {
   virtual ~RulesServices() = default;
 
   // Career: charges a fine (the career applies its rate) and answers what it
-  // took; the money held.
+  // took; pays a lap reward; the money held.
   virtual std::int32_t ChargeFine(float /*amount*/) { return 0; }
+  virtual void AddReward(float /*amount*/) {}
   virtual std::int32_t Money() { return 0; }
   // A chat line to every machine.
   virtual void SendChat(const char* /*line*/) {}

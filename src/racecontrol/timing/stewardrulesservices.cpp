@@ -7,6 +7,8 @@
 
 std::int32_t StewardRulesServices::ChargeFine(float amount) { return career_.ChargeFine(amount); }
 
+void StewardRulesServices::AddReward(float amount) { career_.AddReward(amount); }
+
 std::int32_t StewardRulesServices::Money() { return career_.Money; }
 
 void StewardRulesServices::LogEvent(const char* name, const char* text) { TRACE(2, "%s: %s", name, text); }

@@ -16,6 +16,7 @@ class StewardRulesServices final : public RulesServices {
   StewardRulesServices(Steward& steward, Career& career) : steward_(steward), career_(career) {}
 
   std::int32_t ChargeFine(float amount) override;
+  void AddReward(float amount) override;
   std::int32_t Money() override;
   void LogEvent(const char* name, const char* text) override;
   std::int32_t SessionPhase() override;

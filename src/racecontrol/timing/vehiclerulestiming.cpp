@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/game.h"
+#include "app/services/ai.h"
 #include "foundation/base/link.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "foundation/text/texttable.h"
@@ -36,6 +37,7 @@ constexpr std::int32_t kGreenRestartGiven = 2;
 constexpr std::int32_t kLimitForTimedRace = 20000;
 constexpr std::int32_t kExtendableLimit = 1073741823;
 constexpr std::int32_t kLapArrayStep = 5;
+constexpr float kLapRewardShare = 0.15f;
 
 bool Viewed(const Slot* slot) { return slot != nullptr && Linked<DynMan>().ViewedSlot() == slot; }
 
@@ -173,6 +175,8 @@ void VehicleRules::CrossFinishLine(float a, float b, std::int32_t d) {
   }
   if (lapValidity != kNoLapStarted) {
     lapsCompleted = d + 1;
+    const float reference = Linked<AIDatabaseService>().ReferenceLapValue();
+    if (LocalPlayer() && a > 0.0f && reference > 0.0f) Linked<RulesServices>().AddReward(kLapRewardShare * reference);
     if (game.sessionType == kTestDay) {
       // The commentary hears of the lap time once it exists.
     } else if (IsRaceSessionType(game.sessionType)) {
