@@ -3,13 +3,20 @@
 #include <string>
 #include <vector>
 
+#include <map>
+#include <utility>
+
 #include "foundation/base/trace.h"
 #include "foundation/datatree/datatree.h"
+#include "racecontrol/grid/gridspots.h"
 #include "racecontrol/grid/pitboxes.h"
 #include "racecontrol/grid/pitboxlogos.h"
 #include "racecontrol/grid/pitgroups.h"
 #include "racecontrol/grid/startspot.h"
+#include "stewardfixture.h"
 #include "tempfolder.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
 
 namespace {
 
@@ -144,6 +151,115 @@ TEST(PitBoxesTest, TheBoxNumberGoesToTheFirstCarOfTheBox) {
   EXPECT_EQ(race[7], 5);
   EXPECT_EQ(practice[0], 8);
   EXPECT_EQ(practice[1], PitBoxes::kNoHolder);
+}
+
+}  // namespace
+
+namespace {
+
+// The track's locations: grid spot n at x = 10 n, pit spot of group g at
+// x = 200 + g, garage spot s of group g at (100 + g, s), the auxiliary
+// locations at x = -1000 - n.
+class TrackLocations : public TrackLengthStub {
+ public:
+  bool GetGridLocation(std::int32_t n, Vector3& position, Vector3& /*angles*/) const override {
+    return Place(position, 10.0f * static_cast<float>(n), 0.0f);
+  }
+  bool GetPitLocation(std::int32_t g, Vector3& position, Vector3& /*angles*/) const override {
+    return Place(position, 200.0f + static_cast<float>(g), 0.0f);
+  }
+  bool GetGarageLocation(std::int32_t g, std::int32_t s, Vector3& position, Vector3& /*angles*/) const override {
+    return Place(position, 100.0f + static_cast<float>(g), static_cast<float>(s));
+  }
+  bool GetAuxLocation(std::int32_t n, Vector3& position, Vector3& /*angles*/) const override {
+    return Place(position, -1000.0f - static_cast<float>(n), 0.0f);
+  }
+
+ private:
+  static bool Place(Vector3& position, float x, float y) {
+    position = Vector3{x, y, 0.0f};
+    return true;
+  }
+};
+
+// The track scene, noting what is shown and hidden.
+class PitBoxScene : public TrackSceneStub {
+ public:
+  void ShowInstance(SceneInstance* instance, bool show) override { shown[instance->name] = show; }
+  std::map<std::string, bool> shown;
+};
+
+class GridSpotsSessionTest : public StewardFixture {
+ protected:
+  GridSpotsSessionTest() {
+    for (std::int32_t id = 0; id < DynMan::kSlots; ++id) dynMan.GetSlot(id)->SetId(id);
+    for (std::int32_t id = 0; id < 3; ++id) dynMan.GetSlot(id)->vehicle.SetHoldState(1, false);
+    dynMan.RebuildActiveList();
+    for (std::int32_t id = 0; id < 3; ++id) dynMan.GetSlot(id)->Rules().gridPosition = id + 1;
+    for (const char* name : {"PDOOR07", "PTENT07", "PITBOX08", "PDOOR08", "PTENT08"}) boxScene.Add(name);
+  }
+  // Where the car is put, and whether that is on the grid.
+  std::pair<float, bool> StartSpotOf(std::int32_t id) {
+    Vector3 position;
+    Vector3 angles;
+    const bool grid = spots.GetStartSpot(*dynMan.GetSlot(id), position, angles);
+    return {position.x, grid};
+  }
+
+  LinkRegistration<SlotRulesFactory> rulesMaker{rules};
+  DynMan dynMan;
+  LinkRegistration<DynMan> dynManLink{dynMan};
+  TrackLocations locations;
+  LinkRegistration<AIDatabaseService> locationsLink{locations};
+  PitBoxScene boxScene;
+  LinkRegistration<SceneEngineService> boxSceneLink{boxScene};
+  PitGroups groups;
+  PitBoxes boxes;
+  GridSpots spots{steward, groups, boxes};
+  LinkRegistration<VehicleRaceControl> spotsLink{spots};
+};
+
+TEST_F(GridSpotsSessionTest, CarsStartOnTheGridOrInTheirGarage) {
+  game.sessionType = Game::kRace1;
+  game.sessionPhase = Steward::kStartLights;
+  steward.startType = Steward::kStandingStart;
+  dynMan.GetSlot(1)->Rules().eligible = false;
+  EXPECT_EQ(StartSpotOf(0), std::make_pair(0.0f, true));
+  EXPECT_EQ(StartSpotOf(2), std::make_pair(20.0f, true));
+  const auto [x, grid] = StartSpotOf(1);
+  EXPECT_FALSE(grid);
+  EXPECT_EQ(x, 100.0f + static_cast<float>(dynMan.GetSlot(1)->pitGroup));
+
+  // The safety car of a rolling start: on the grid's auxiliary spot until a
+  // skip is asked for, then in the pit lane.
+  Slot& safetyCar = *dynMan.GetSlot(DynMan::kSafetyCarId);
+  safetyCar.isSafetyCar = 1;
+  game.sessionPhase = Steward::kFormationLap;
+  steward.startType = Steward::kRollingStart;
+  steward.startLocation = 0;
+  clock.clock = 31.0;
+  steward.phaseStartTime = 30.0f;
+  EXPECT_EQ(StartSpotOf(DynMan::kSafetyCarId), std::make_pair(-1000.0f, true));
+  steward.skipTime = 40.0f;
+  EXPECT_EQ(StartSpotOf(DynMan::kSafetyCarId), std::make_pair(-1001.0f, false));
+}
+
+TEST_F(GridSpotsSessionTest, TwoCarsInOneBox) {
+  dynMan.GetSlot(0)->pitGroup = 7;
+  dynMan.GetSlot(1)->pitGroup = 7;
+  dynMan.GetSlot(0)->Rules().gridPosition = 3;
+  boxes.FindObjects();
+  boxes.RefreshOccupancy();
+  EXPECT_EQ(boxScene.shown, (std::map<std::string, bool>{{"PDOOR07", false}, {"PTENT07", true}, {"PITBOX08", true},
+                                                           {"PDOOR08", true}, {"PTENT08", false}}));
+  game.sessionType = 1;
+  boxes.RefreshNumbers();
+  EXPECT_EQ(boxes.BoxNumber(0), "08");
+  EXPECT_EQ(boxes.BoxNumber(1), "");
+  game.sessionType = Game::kRace1;
+  boxes.RefreshNumbers();
+  EXPECT_EQ(boxes.BoxNumber(0), "");
+  EXPECT_EQ(boxes.BoxNumber(1), "08");
 }
 
 }  // namespace

@@ -89,4 +89,4 @@ std::int32_t GridSpots::GetPitGroupSize(std::int32_t n) { return groups_.Size(n)
 
 void GridSpots::RefreshGarageOccupancy() { boxes_.RefreshOccupancy(); }
 
-void GridSpots::FlagGarageOccupancyStale() { boxes_.refreshPending = true; }
+void GridSpots::FlagGarageOccupancyStale() { steward_.pitBoxRefreshPending = true; }

@@ -15,7 +15,7 @@ class Steward;
 
 class GridSpots final : public VehicleRaceControl {
  public:
-  GridSpots(const Steward& steward, PitGroups& groups, PitBoxes& boxes)
+  GridSpots(Steward& steward, PitGroups& groups, PitBoxes& boxes)
       : steward_(steward), groups_(groups), boxes_(boxes) {}
 
   void GetGridSpot(const Slot& slot, Vector3& position, Vector3& angles) override;
@@ -25,6 +25,7 @@ class GridSpots final : public VehicleRaceControl {
   const char* GetPitGroupName(std::int32_t n) override;
   std::int32_t GetPitGroupSize(std::int32_t n) override;
   void RefreshGarageOccupancy() override;
+  // The Steward refreshes the box numbers when it next may.
   void FlagGarageOccupancyStale() override;
 
   // The session as the start spot reads it now.
@@ -34,7 +35,7 @@ class GridSpots final : public VehicleRaceControl {
   // The safety car's auxiliary location n; false when the track has none.
   bool AuxSpot(std::int32_t n, Vector3& position, Vector3& angles) const;
 
-  const Steward& steward_;
+  Steward& steward_;
   PitGroups& groups_;
   PitBoxes& boxes_;
 };

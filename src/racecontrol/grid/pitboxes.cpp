@@ -76,7 +76,6 @@ std::array<std::int32_t, PitBoxes::kBoxes> PitBoxes::Holders(const std::vector<B
 }
 
 void PitBoxes::RefreshNumbers() {
-  refreshPending = false;
   for (std::string& number : numbers_) number.clear();
   const auto holders = Holders(ActiveCars(), IsRaceSessionType(game.sessionType));
   for (std::int32_t i = 0; i < kBoxes; ++i) {

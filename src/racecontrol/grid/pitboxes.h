@@ -29,7 +29,7 @@ class PitBoxes {
   void Drop();
   // Shows and hides the objects by the active cars' boxes.
   void RefreshOccupancy();
-  // Gives each box holder its number text; clears the pending flag.
+  // Gives each box holder its number text.
   void RefreshNumbers();
   // Every car in use gets a new garage location; one that stood in its old
   // garage spot is moved to the new one.
@@ -39,8 +39,6 @@ class PitBoxes {
   static std::array<std::int32_t, kBoxes> Holders(const std::vector<BoxCar>& cars, bool race);
   // The box number the car shows ("" when it holds no box with an object).
   const std::string& BoxNumber(std::int32_t slotId) const;
-
-  bool refreshPending = false;
 
  private:
   std::vector<BoxCar> ActiveCars() const;
