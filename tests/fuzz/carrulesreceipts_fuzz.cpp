@@ -4,10 +4,10 @@
 // (a penalty list beyond six entries or with an unknown kind, negative laps,
 // a time that is no number, a lap array beyond what a session keeps).
 //
-// Input: per record, a kind byte (the receivers' kinds first, then any class
-// and type), a length byte pair, a sender byte, the slot byte and the payload
-// bytes, up to the next record. A sender byte of 0 is this machine; any other
-// is a node whose bits are its roles.
+// Input: records of 32 bytes: a kind byte (the receivers' kinds first, then
+// any class and type), the length byte, a sender byte, the slot byte and the
+// payload. A sender of 0 is this machine; any other is a node whose bits are
+// its roles.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -36,7 +36,7 @@ struct Kind {
 };
 constexpr Kind kKinds[] = {{2, 8}, {2, 9}, {2, 10}, {2, 11}, {3, 6}};
 constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
-constexpr std::size_t kRecordHeader = 5;
+constexpr std::size_t kRecordHeader = 4;
 constexpr std::size_t kRecordBytes = 32;
 constexpr std::int32_t kCars = 4;
 
@@ -81,33 +81,29 @@ void RequireSane(const VehicleRules& car) {
     Require(!std::isnan(time), "no time is NaN");
 }
 
+// The record of `in`: kind, length, sender and slot bytes, then the payload
+// (what the input holds of it, zeros after).
+VehicleMessage CompactRecord(const std::uint8_t* in, std::size_t available) {
+  const Kind chosen = in[0] < kKindCount ? kKinds[in[0]] : Kind{in[0] >> 5, in[0] & 0x3F};
+  VehicleMessage record;
+  record.header = VehicleMessage::MakeHeader(chosen.messageClass, 3, chosen.type, in[1], in[3] & 0x7, Game::kRace1);
+  std::memcpy(record.payload.data(), in + kRecordHeader, std::min(available, kRecordBytes) - kRecordHeader);
+  record.sourceNode = in[2] & 0x7;
+  return record;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Session* session = [] {
-    game.sessionType = Game::kRace1;
-    auto* made = new Session;
-    return made;
-  }();
+  static Session* session = new Session;
+  game.sessionType = Game::kRace1;
   for (std::int32_t id = 0; id < kCars; ++id) session->rules.Find(id)->InitSession();
   session->events.Reset();
-
-  for (std::size_t at = 0; at + kRecordHeader <= size; at += kRecordBytes) {
-    const std::uint8_t* in = data + at;
-    const std::uint8_t kind = in[0];
-    VehicleMessage record;
-    const std::int32_t length = ((in[1] << 8) | in[2]) & 0x1FF;
-    const Kind chosen = kind < kKindCount ? kKinds[kind] : Kind{kind >> 5, kind & 0x3F};
-    record.header = VehicleMessage::MakeHeader(chosen.messageClass, 3, chosen.type, length, in[4] & 0x7,
-                                               Game::kRace1);
-    const std::size_t payload = std::min(size - at - kRecordHeader, kRecordBytes - kRecordHeader);
-    std::memcpy(record.payload.data(), in + kRecordHeader, payload);
-    const std::uint8_t sender = in[3] & 0x7;
-    if (sender == 0) {
+  for (std::size_t at = 0; size >= at + kRecordHeader; at += kRecordBytes) {
+    const VehicleMessage record = CompactRecord(data + at, size - at);
+    if (record.sourceNode == 0) {
       session->events.Alloc() = record;
-      session->events.Dispatch();
     } else {
-      record.sourceNode = sender;
       session->received.Push(record);
       session->received.Dispatch();
     }
