@@ -5,6 +5,10 @@
 // table) are constant-initialised in their libraries and so exist before all
 // of these. Modules whose subsystem is not built yet are their service's
 // plain form: their steps only trace their entry.
+#include "ai/aidatabase.h"
+#include "ai/aipathview.h"
+#include "ai/waypointground.h"
+#include "app/carstateworld.h"
 #include "app/services/ai.h"
 #include "app/services/audio.h"
 #include "app/services/camera.h"
@@ -54,7 +58,7 @@ struct GlobalObjects {
   VehicleRulesFactory rulesFactory;
   LinkRegistration<SlotRulesFactory> rulesFactoryLink{rulesFactory};
   // AI database; cameras; collision objects and the search grid.
-  AIDatabaseService aiDatabase;
+  AIDatabase aiDatabase;
   CamManService camMan;
   CollisionObjectsService collisionObjects;
   SearchGridService searchGrid;
@@ -109,6 +113,10 @@ struct GlobalObjects {
   // into the player file and its career.
   SlotSession slotSession{dynMan};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
+  // The ground under the AI lines, from the waypoints until the track world
+  // has its height tree; the AI path as the car-state code reads it.
+  WaypointGround aiGround{aiDatabase};
+  AIPathView aiPathView{aiDatabase};
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -157,9 +165,13 @@ struct GlobalObjects {
   LinkRegistration<TireManager> tireManagerLink{tireManager};
   LinkRegistration<SessionSlots> sessionSlotsLink{slotSession};
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
+  LinkRegistration<AIGround> aiGroundLink{aiGround};
+  LinkRegistration<WaypointView> waypointViewLink{aiPathView};
   // Still plain until their subsystems exist: the phrase table
-  // (DialogPhrasesService), the car-state world (CarStateWorld), the
-  // network session's peers (MessageSource: every record is local), and the
+  // (DialogPhrasesService), the car-state world (CarStateWorld, whose path
+  // comes from aiPathView), what the AI database asks of race control, the
+  // weather and the slots (AIWorld), the network session's peers
+  // (MessageSource: every record is local), and the
   // vehicles' links into race control, the AI, the car presentation, input
   // and the network (vehicle/links/).
 };
