@@ -46,12 +46,13 @@ AIWLayout CircleLayout(double radius, int gridPlaces) {
   layout.sector1 = layout.lapLength / 3.0;
   layout.sector2 = layout.lapLength * 2.0 / 3.0;
 
-  // Out to 18 m beyond the outer edge and back, between 0.5 and 1.5 rad.
+  // From 7 m left of the centre (beside the outer edge) out to 18 m and
+  // back, between 0.5 and 1.5 rad.
   constexpr int kPitSamples = 200;
   for (int i = 0; i <= kPitSamples; ++i) {
     const double t = static_cast<double>(i) / kPitSamples;
     LayoutSample s;
-    s.position = pointAt(0.5 + t, 18.0 * std::sin(kPi * t) * std::sin(kPi * t));
+    s.position = pointAt(0.5 + t, 7.0 + 11.0 * std::sin(kPi * t) * std::sin(kPi * t));
     s.widthLeft = 4.0;
     s.widthRight = 4.0;
     s.runoffLeft = 12.0;

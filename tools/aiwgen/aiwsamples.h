@@ -11,7 +11,7 @@
 double MeasureSamples(std::vector<LayoutSample>& samples, bool closed);
 
 // A flat circle of that radius, driven clockwise seen from above (turning
-// right) from the origin heading along +z, 12 m wide; a pit lane that
-// swings out to the left over a sixth of the lap and back; grid places as
-// given.
+// right) from the origin heading along +z, 12 m wide; a pit lane beside its
+// left edge that swings further out over a sixth of the lap and back; grid
+// places as given.
 AIWLayout CircleLayout(double radius, int gridPlaces);
