@@ -17,6 +17,7 @@
 
 #include "ai/locationentry.h"
 #include "ai/waypoint.h"
+#include "ai/waypointcell.h"
 #include "app/services/ai.h"
 
 class AIDatabase : public AIDatabaseService {
@@ -83,8 +84,11 @@ class AIDatabase : public AIDatabaseService {
   Waypoint* FindWaypointOnBranch(const Vector3& point, Waypoint* hint, std::int32_t branch, bool ahead,
                                  Waypoint* secondHint);
   Waypoint* FindLastWaypointOfBranch(std::int32_t branch);
-  // Whether the nearest-waypoint query may answer w.
+  // Whether the nearest-waypoint query may answer w (a waypoint of that
+  // branch): the main path, the first pit lane, and the second when the
+  // file declares it.
   bool IsNearestEligible(const Waypoint& w) const;
+  bool IsNearestBranch(std::int32_t branch) const;
 
   // --- Line geometry ------------------------------------------------------------------
   void UpdateLineBlend();
@@ -168,4 +172,17 @@ class AIDatabase : public AIDatabaseService {
   Waypoint* PlayerPitSpotWaypoint(std::int32_t& controlKind);
   // The terrain frame of one line at w (0 racing line, 1 lane 0, 2 lane 1).
   void ComputeLineFrame(Waypoint& w, Waypoint& p, Waypoint& n, int line);
+  // Makes the full scan's compact copies again when the geometry changed.
+  void RefreshScan();
+
+  // What the nearest-waypoint scan reads of every waypoint, packed so that
+  // a scan of thousands stays within its time.
+  struct ScanPoint {
+    Vector3 position;
+    std::int32_t branchId = -1;
+  };
+  std::vector<ScanPoint> scanPoints_;
+  std::vector<WaypointCell> scanCells_;
+  std::uint32_t scanVersion_ = 0;
+  bool scanReady_ = false;
 };

@@ -30,8 +30,22 @@ bool IsBeyond(const Waypoint& w, const Vector3& p) {
 
 }  // namespace
 
-bool AIDatabase::IsNearestEligible(const Waypoint& w) const {
-  return w.branchId == 0 || w.branchId == 1 || (pitlanes >= 2 && w.branchId == 2);
+bool AIDatabase::IsNearestEligible(const Waypoint& w) const { return IsNearestBranch(w.branchId); }
+
+bool AIDatabase::IsNearestBranch(std::int32_t branch) const {
+  return branch == 0 || branch == 1 || (pitlanes >= 2 && branch == 2);
+}
+
+void AIDatabase::RefreshScan() {
+  if (scanReady_ && scanVersion_ == geometryVersion && scanPoints_.size() == waypoints.size()) return;
+  scanPoints_.resize(waypoints.size());
+  scanCells_.resize(waypoints.size());
+  for (std::size_t i = 0; i < waypoints.size(); ++i) {
+    scanPoints_[i] = ScanPoint{waypoints[i].position, waypoints[i].branchId};
+    scanCells_[i] = WaypointCell::Of(waypoints[i]);
+  }
+  scanVersion_ = geometryVersion;
+  scanReady_ = true;
 }
 
 Waypoint* AIDatabase::FindNearestWaypoint(const Vector3& point, Waypoint* hint, bool edges) {
@@ -64,16 +78,17 @@ Waypoint* AIDatabase::FindNearestWaypoint(const Vector3& point, Waypoint* hint, 
     best2 = best;
   }
 
-  for (Waypoint& w : waypoints) {
-    const float q = WeightedDistanceSquared(point, w.position);
-    if (q < f && IsNearestEligible(w)) {
+  RefreshScan();
+  for (std::size_t i = 0; i < scanPoints_.size(); ++i) {
+    const float q = WeightedDistanceSquared(point, scanPoints_[i].position);
+    if (q < f && IsNearestBranch(scanPoints_[i].branchId)) {
       f = q;
-      best = &w;
+      best = &waypoints[i];
     }
     if (e > 0.0f && q < g) {
-      const float o = w.OutsideDistance(point, edges);
-      if (o <= e && IsNearestEligible(w)) {
-        best2 = &w;
+      const float o = scanCells_[i].Outside(point, edges);
+      if (o <= e && IsNearestBranch(scanPoints_[i].branchId)) {
+        best2 = &waypoints[i];
         e = o;
         g = (o + 30.0f) * (o + 30.0f);
       }

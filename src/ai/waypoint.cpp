@@ -4,26 +4,11 @@
 #include <cfloat>
 #include <cmath>
 
+#include "ai/waypointcell.h"
+
 namespace {
 
-// Cells whose neighbour coincides with them have no extent along the path:
-// every point counts as this far outside.
-constexpr float kDegenerateCell = 50.0f;
-// More than this far above or below the surface counts as outside.
-constexpr float kCellHeight = 3.0f;
-// The cell reaches this share of the way to each neighbour.
-constexpr float kCellReach = 0.51f;
 constexpr float kNoRestrictionSpeed = 99999.9f;
-
-// How far d lies beyond kCellReach of the way toward the neighbour at
-// `toward` (relative to the waypoint); nullopt-like false for a coinciding
-// neighbour.
-bool BeyondReach(const Vector3& toward, const Vector3& d, float& beyond) {
-  const float length = toward.Length();
-  if (length == 0.0f) return false;
-  beyond = (toward * (1.0f / length)).Dot(d) - kCellReach * length;
-  return true;
-}
 
 }  // namespace
 
@@ -38,26 +23,7 @@ void Waypoint::UpdateSegment() {
 }
 
 float Waypoint::OutsideDistance(const Vector3& point, bool edges) const {
-  const Vector3 d = point - position;
-  const float extentNeg = edges ? width[0] : dwidth[0];
-  const float extentPos = edges ? width[1] : dwidth[1];
-  float r = d.Dot(perp);
-  r = r < 0.0f ? -r - extentNeg : r - extentPos;
-
-  // A missing neighbour drops its term (the cell is open on that side).
-  float h = r;
-  float along = -FLT_MAX;
-  for (const Waypoint* neighbour : {next, prev}) {
-    if (neighbour == nullptr) continue;
-    float beyond = 0.0f;
-    if (!BeyondReach(neighbour->position - position, d, beyond)) return kDegenerateCell;
-    along = std::max(along, beyond);
-  }
-  h = std::max(h, along);
-  if (along > 0.0f && r > 0.0f) h = std::sqrt(along * along + r * r);
-
-  const float v = std::fabs(d.Dot(normal)) - kCellHeight;
-  return std::max(v, h);
+  return WaypointCell::Of(*this).Outside(point, edges);
 }
 
 float Waypoint::LateralOffsetOf(const Vector3& point) const {
