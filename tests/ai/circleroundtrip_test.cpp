@@ -7,33 +7,11 @@
 #include <numbers>
 
 #include "ai/aipathview.h"
-#include "ai/waypointground.h"
-#include "aiwfile.h"
-#include "aiwsamples.h"
-#include "waypointtext.h"
+#include "circledatabase.h"
 
 namespace {
 
-constexpr double kRadius = 200.0;
-
-class CircleFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    written = BuildAIWFile(CircleLayout(kRadius, 24));
-    std::string error;
-    ASSERT_TRUE(WriteAIWFile(written, folder / "circle.aiw", error)) << error;
-    db.InitFrom(folder / "circle.aiw", 100);
-    db.Restart();
-  }
-
-  TempFolder folder;
-  TestAIWorld world;
-  LinkRegistration<AIWorld> worldLink{world};
-  AIDatabase db;
-  WaypointGround ground{db};
-  LinkRegistration<AIGround> groundLink{ground};
-  AIWFile written;
-};
+using CircleFile = CircleDatabase;
 
 TEST_F(CircleFile, RoundTripsPositionsRadiusAndLapLength) {
   ASSERT_EQ(db.waypointCount, static_cast<std::int32_t>(written.points.size()));

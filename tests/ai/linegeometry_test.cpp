@@ -83,16 +83,7 @@ TEST(LineGeometry, LaneClearancesReach500WithRoomAndStopAtAPathEnd) {
 
 TEST(LineGeometry, StraightLinesHaveTheLargestRadiiAndPathDistancesRunAlongThePitLane) {
   std::vector<RecordText> records = StraightPath(10, 5.0f, true);
-  records[2].branchNext = 10;
-  for (int i = 10; i < 14; ++i) {
-    RecordText r;
-    r.x = -8.0f;
-    r.z = static_cast<float>(i - 8) * 5.0f;
-    r.branch = 1;
-    r.prev = i == 10 ? 2 : i - 1;
-    r.next = i == 13 ? 7 : i + 1;
-    records.push_back(r);
-  }
+  AddPitLane(records, 2, 7, 4, 5.0f);
   DatabaseFromText file(FileOf(records));
   file.db.Restart();
   const Waypoint& w = file.db.waypoints[4];
@@ -101,7 +92,7 @@ TEST(LineGeometry, StraightLinesHaveTheLargestRadiiAndPathDistancesRunAlongThePi
   EXPECT_EQ(w.lane1Radius, FLT_MAX);
   EXPECT_FLOAT_EQ(file.db.waypoints[10].pathDistance, 0.0f);
   EXPECT_FLOAT_EQ(file.db.waypoints[12].pathDistance, 10.0f);
-  EXPECT_FLOAT_EQ(file.db.waypoints[2].branchDistance, (Vector3{-8, 0, 10} - Vector3{0, 0, 10}).Length());
+  EXPECT_FLOAT_EQ(file.db.waypoints[2].branchDistance, (Vector3{-8, 0, 15} - Vector3{0, 0, 10}).Length());
 }
 
 TEST(LineGeometry, TimedRestrictionsOnlyTightenAndFileRestrictionsStay) {

@@ -63,16 +63,7 @@ TEST(Locations, PlayerPitSideAndJunctionDistanceFollowThePlayersPitSpot) {
   // spot 0's branch 13 at x = -10 beside waypoint 11.
   std::vector<RecordText> records = StraightPath(10, 10.0f, true);
   for (int i = 0; i < 10; ++i) records[static_cast<std::size_t>(i)].extra = "wp_score=(0," + std::to_string(100 + i * 10) + ")\n";
-  records[2].branchNext = 10;
-  for (int i = 10; i < 13; ++i) {
-    RecordText r;
-    r.x = -8.0f;
-    r.z = static_cast<float>(i - 7) * 10.0f;
-    r.branch = 1;
-    r.prev = i == 10 ? 2 : i - 1;
-    r.next = i == 12 ? 7 : i + 1;
-    records.push_back(r);
-  }
+  AddPitLane(records, 2, 7, 3, 10.0f);
   RecordText spot;
   spot.x = -10.0f;
   spot.z = 40.0f;

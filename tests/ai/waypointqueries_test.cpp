@@ -3,85 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <random>
 
-#include "aiwfile.h"
-#include "aiwsamples.h"
-#include "waypointtext.h"
+#include "circledatabase.h"
+#include "nearestrule.h"
 
 namespace {
 
-float Weighted(const Vector3& p, const Vector3& w) {
-  const float dy = 4.0f * (p.y - w.y);
-  return (p.x - w.x) * (p.x - w.x) + dy * dy + (p.z - w.z) * (p.z - w.z);
-}
+using CircleQueries = CircleDatabase;
 
-// The rule without a hint, in two plain passes: the eligible waypoint of
-// least weighted distance when the point lies inside its cell, else the
-// one it lies least far outside of among those near enough.
-const Waypoint* BruteForceNearest(AIDatabase& db, const Vector3& p, bool edges) {
-  const Waypoint* best = nullptr;
-  float f = FLT_MAX;
-  for (const Waypoint& w : db.waypoints) {
-    if (db.IsNearestEligible(w) && Weighted(p, w.position) < f) {
-      f = Weighted(p, w.position);
-      best = &w;
-    }
-  }
-  if (best != nullptr && best->OutsideDistance(p, edges) < 0.0f) return best;
-  const Waypoint* best2 = nullptr;
-  float e = 1e9f;
-  float g = FLT_MAX;
-  for (const Waypoint& w : db.waypoints) {
-    if (!(Weighted(p, w.position) < g)) continue;
-    const float o = w.OutsideDistance(p, edges);
-    if (o <= e && db.IsNearestEligible(w)) {
-      best2 = &w;
-      e = o;
-      g = (o + 30.0f) * (o + 30.0f);
-    }
-  }
-  return best2;
-}
-
-class CircleQueries : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(WriteAIWFile(BuildAIWFile(CircleLayout(200.0, 24)), folder / "circle.aiw", error)) << error;
-    db.InitFrom(folder / "circle.aiw", 100);
-    db.Restart();
-  }
-  TempFolder folder;
-  TestAIWorld world;
-  LinkRegistration<AIWorld> worldLink{world};
-  AIDatabase db;
-};
-
-TEST_F(CircleQueries, NearestWaypointFollowsTheRuleAroundTrackAndPitLane) {
-  std::mt19937 random(25);
-  std::uniform_real_distribution<float> across(-40.0f, 40.0f);
-  std::uniform_int_distribution<std::size_t> pick(0, static_cast<std::size_t>(db.PitExtensionsStart - 1));
-  Waypoint* hint = nullptr;
-  for (int i = 0; i < 10000; ++i) {
-    const Waypoint& near = db.waypoints[pick(random)];
-    const Vector3 p = near.position + near.perp * across(random) + Vector3{across(random) * 0.1f, across(random) * 0.05f, 0.0f};
-    const bool edges = (i & 1) != 0;
-    const Waypoint* expected = BruteForceNearest(db, p, edges);
-    ASSERT_EQ(db.FindNearestWaypoint(p, nullptr, edges), expected) << i;
-    ASSERT_NE(expected, nullptr);
-    EXPECT_TRUE(db.IsNearestEligible(*expected));
-    // From a hint the answer may be a neighbour whose cell also holds the
-    // point (cells overlap a little); a point inside some cell is always
-    // answered with a cell that holds it.
-    Waypoint* hinted = db.FindNearestWaypoint(p, hint, edges);
-    ASSERT_NE(hinted, nullptr);
-    if (expected->OutsideDistance(p, edges) < 0.0f) {
-      ASSERT_LT(hinted->OutsideDistance(p, edges), 0.0f) << i;
-    }
-    hint = hinted;
-  }
-}
+TEST_F(CircleQueries, NearestWaypointFollowsTheRuleAroundTrackAndPitLane) { CheckNearestAgainstRule(db, 10000); }
 
 TEST_F(CircleQueries, GridPlacesAndPitBoxesAreNeverTheAnswer) {
   Vector3 position, orientation;

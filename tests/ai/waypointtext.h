@@ -48,6 +48,23 @@ inline std::vector<RecordText> StraightPath(int count, float step, bool closed, 
   return records;
 }
 
+// A pit lane of `count` records at x = -8 beside a straight path of
+// records `step` apart: it leaves the path's record `from` and joins its
+// record `to`, its records lying level with the path's from + 1 on.
+inline void AddPitLane(std::vector<RecordText>& records, int from, int to, int count, float step) {
+  const int first = static_cast<int>(records.size());
+  records[static_cast<std::size_t>(from)].branchNext = first;
+  for (int k = 0; k < count; ++k) {
+    RecordText r;
+    r.x = -8.0f;
+    r.z = static_cast<float>(from + 1 + k) * step;
+    r.branch = 1;
+    r.prev = k == 0 ? from : first + k - 1;
+    r.next = k + 1 == count ? to : first + k + 1;
+    records.push_back(r);
+  }
+}
+
 inline std::string FileOf(const std::vector<RecordText>& records, const std::string& head = "") {
   std::string text = head + "number_waypoints=" + std::to_string(records.size()) + "\n";
   for (const RecordText& r : records) text += Record(r);
