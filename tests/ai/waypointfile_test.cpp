@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "foundation/text/textreader.h"
 #include "waypointtext.h"
 
 namespace {
@@ -117,6 +118,21 @@ TEST(WaypointFileReader, ReadsEveryKindOfEntryAsTheFileGivesIt) {
     EXPECT_EQ(read, c.result);
     c.check(file.db, file.world);
   }
+}
+
+TEST(WaypointFileReader, AnEncipheredFileReadsLikeAPlainOne) {
+  const std::string text = "lap_length=4260\n" + FileOf(StraightPath(3, 5.0f, true));
+  DatabaseFromText file("");
+  const std::string path = file.folder / "enciphered.aiw";
+  TextReader writer;
+  ASSERT_TRUE(writer.OpenWrite(path, FileStream::kBackEndStandard, AIDatabase::kFileKey, false, false));
+  writer.Write(text.data(), static_cast<int>(text.size()));
+  writer.Close();
+  ASSERT_EQ(ReadWholeFile(path).find("lap_length"), std::string::npos);  // not plain text
+  ASSERT_TRUE(file.db.ReadWaypointFile(path));
+  EXPECT_FLOAT_EQ(file.db.lap_length, 4260.0f);
+  ASSERT_EQ(file.db.waypointCount, 3);
+  EXPECT_EQ(file.db.waypoints[2].next, &file.db.waypoints[0]);
 }
 
 TEST(WaypointFileReader, RefusesNegativeCountsAndCutsLargeOnes) {
