@@ -22,6 +22,9 @@ constexpr double kWetShare = -0.5;
 // Pit-lane records at each end that are not speed limited.
 constexpr int kPitLimitMargin = 3;
 constexpr double kBranchLength = 6.0;
+// Garages of a pit box: this far beside it, this far apart along the lane.
+constexpr double kGarageSideways = 5.0;
+constexpr double kGarageSpacing = 3.0;
 
 double WrapAngle(double a) { return std::remainder(a, 2.0 * kPi); }
 
@@ -147,7 +150,40 @@ int NearestOf(const std::vector<AIWPoint>& points, int first, int count, LayoutP
   return best;
 }
 
-AIWPlace PlaceOf(LayoutPoint position, double heading) { return {position, {0.0, heading, 0.0}}; }
+AIWPlace PlaceOf(LayoutPoint position, double heading) { return {position, {0.0, WrapAngle(heading), 0.0}}; }
+
+double Wrap(double d, double length) { return d - length * std::floor(d / length); }
+
+// Staggered rows of two behind the line, the pole on the left.
+std::vector<LayoutSpot> DefaultGridSpots(const AIWLayout& layout) {
+  std::vector<LayoutSpot> spots;
+  for (int n = 0; n < layout.gridPlaces; ++n) {
+    LayoutSpot spot;
+    spot.distance = layout.lapLength - (layout.gridStart + (n / 2) * layout.rowSpacing + (n % 2) * layout.rowStagger);
+    const LayoutSample at = SampleAt(layout.lap, true, layout.lapLength, spot.distance);
+    spot.lateral = (n % 2 == 0 ? -1.0 : 1.0) * std::min(2.5, std::max(0.0, at.widthLeft - kLineMargin));
+    spot.position = Add(at.position, FrameOf(at).perp, spot.lateral);
+    spot.heading = at.heading;
+    spots.push_back(spot);
+  }
+  return spots;
+}
+
+// Spread over the middle half of the pit lane, toward its box side.
+std::vector<LayoutSpot> DefaultPitSpots(const AIWLayout& layout) {
+  std::vector<LayoutSpot> spots;
+  if (layout.pitLane.size() < 2) return spots;
+  const double length = layout.pitLane.back().distance;
+  for (int n = 0; n < layout.pitBoxes; ++n) {
+    const LayoutSample at = SampleAt(layout.pitLane, false, length, length * (0.25 + 0.5 * (n + 0.5) / layout.pitBoxes));
+    const double room = layout.pitSide < 0 ? at.widthLeft : at.widthRight;
+    LayoutSpot spot;
+    spot.position = Add(at.position, FrameOf(at).perp, layout.pitSide * std::max(0.0, room - 1.5));
+    spot.heading = at.heading;
+    spots.push_back(spot);
+  }
+  return spots;
+}
 
 // A two-record branch from `from` through `entry` and `spot` back to `to`.
 void AddBranch(AIWFile& file, AIWPoint entry, AIWPoint spot, int from, int to) {
@@ -226,67 +262,64 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
   file.pitExtensionsStart = static_cast<int>(file.points.size());
   const int pitCount = file.pitExtensionsStart - pitFirst;
 
-  // Grid places: staggered rows of two behind the line, pole on the left;
-  // each with a branch from its spot onto the main path.
+  // Grid places, each with a branch from its spot onto the main path.
   file.startinggrid = std::max(kGridIds, layout.gridPlaces);
   const int firstGridBranch = file.pitlanes + 1;
-  for (int n = 0; n < layout.gridPlaces; ++n) {
-    const double back = layout.gridStart + (n / 2) * layout.rowSpacing + (n % 2) * layout.rowStagger;
-    const double d = layout.lapLength - back;
-    const LayoutSample at = SampleAt(layout.lap, true, layout.lapLength, d);
-    const double lateral = (n % 2 == 0 ? -1.0 : 1.0) * std::min(2.5, std::max(0.0, at.widthLeft - kLineMargin));
-    AIWPoint spot = PointOf(at, firstGridBranch + n, lateral);
-    AIWPoint ahead = PointOf(SampleAt(layout.lap, true, layout.lapLength, d + kBranchLength), firstGridBranch + n, lateral);
-    spot.lapDistance = std::fmod(d + layout.lapLength, layout.lapLength);
-    ahead.lapDistance = std::fmod(d + kBranchLength, layout.lapLength);
+  const std::vector<LayoutSpot> grid = layout.gridSpots.empty() ? DefaultGridSpots(layout) : layout.gridSpots;
+  for (int n = 0; n < static_cast<int>(grid.size()); ++n) {
+    const LayoutSpot& place = grid[static_cast<std::size_t>(n)];
+    const double d = place.distance;
+    AIWPoint spot = PointOf(SampleAt(layout.lap, true, layout.lapLength, d), firstGridBranch + n, place.lateral);
+    spot.position = place.position;
+    AIWPoint ahead =
+        PointOf(SampleAt(layout.lap, true, layout.lapLength, d + kBranchLength), firstGridBranch + n, place.lateral);
+    spot.lapDistance = Wrap(d, layout.lapLength);
+    ahead.lapDistance = Wrap(d + kBranchLength, layout.lapLength);
     spot.sector = SectorOf(layout, spot.lapDistance);
     ahead.sector = SectorOf(layout, ahead.lapDistance);
-    const int join = static_cast<int>(std::ceil((d + 2.0 * kBranchLength) / step)) % mainCount;
-    file.grid.push_back(PlaceOf(spot.position, at.heading));
+    const int join = static_cast<int>(std::ceil(Wrap(d + 2.0 * kBranchLength, layout.lapLength) / step)) % mainCount;
+    file.grid.push_back(PlaceOf(place.position, place.heading));
     file.teleport.push_back(file.grid.back());
     AddBranch(file, spot, ahead, -1, join);
   }
 
-  // Pit boxes: spread over the middle half of the pit lane, on its box
-  // side; a branch from the lane into each box and back; the garages
-  // beyond the box.
+  // Pit boxes: a branch from the pit lane into each box and back; the
+  // garages beside the box, further from the track.
   file.pitspots = std::max(kPitSpotIds, layout.pitBoxes);
   file.garagespots = kGarageSpots;
   const int firstPitSpotBranch = firstGridBranch + file.startinggrid;
-  if (hasPitLane && pitCount >= 2) {
-    const double pitLength = layout.pitLane.back().distance;
-    const double pitStep = pitLength / (pitCount - 1);
-    for (int n = 0; n < layout.pitBoxes; ++n) {
-      const double d = pitLength * (0.25 + 0.5 * (n + 0.5) / layout.pitBoxes);
-      const LayoutSample at = SampleAt(layout.pitLane, false, pitLength, d);
-      const double room = layout.pitSide < 0 ? at.widthLeft : at.widthRight;
-      const double boxLateral = layout.pitSide * std::max(0.0, room - 1.5);
-      AIWPoint entry = PointOf(SampleAt(layout.pitLane, false, pitLength, d - kBranchLength), firstPitSpotBranch + n,
-                               boxLateral * 0.5);
-      AIWPoint box = PointOf(at, firstPitSpotBranch + n, boxLateral);
-      for (AIWPoint* p : {&entry, &box}) {
-        const int on = pitFirst + std::clamp(static_cast<int>(std::lround(d / pitStep)), 0, pitCount - 1);
-        p->lapDistance = file.points[static_cast<std::size_t>(on)].lapDistance;
-        p->sector = file.points[static_cast<std::size_t>(on)].sector;
-        p->speedLimited = true;
-      }
-      const int from = pitFirst + std::clamp(static_cast<int>(std::floor((d - kBranchLength) / pitStep)), 0, pitCount - 1);
-      const int to = pitFirst + std::clamp(static_cast<int>(std::ceil((d + kBranchLength) / pitStep)), 0, pitCount - 1);
-      AddBranch(file, entry, box, from, to);
-      file.pits.push_back(PlaceOf(box.position, at.heading));
-      const Frame f = FrameOf(at);
-      std::vector<AIWPlace> garages;
-      for (int k = 0; k < kGarageSpots; ++k) {
-        LayoutPoint g = Add(at.position, f.perp, layout.pitSide * (room + 4.0));
-        g = Add(g, f.forward, (k - 1) * 3.0);
-        garages.push_back(PlaceOf(g, at.heading));
-      }
-      file.garages.push_back(garages);
+  file.aux.push_back(PlaceOf(lap.front().position, lap.front().heading));
+  if (!hasPitLane || pitCount < 2) return file;
+  const double pitStep = layout.pitLane.back().distance / (pitCount - 1);
+  const int branchSteps = std::max(1, static_cast<int>(std::lround(kBranchLength / pitStep)));
+  const std::vector<LayoutSpot> boxes = layout.pitSpots.empty() ? DefaultPitSpots(layout) : layout.pitSpots;
+  for (int n = 0; n < static_cast<int>(boxes.size()); ++n) {
+    const LayoutSpot& box = boxes[static_cast<std::size_t>(n)];
+    const int k = NearestOf(file.points, pitFirst, pitCount, box.position) - pitFirst;
+    const LayoutSample& at = pit[static_cast<std::size_t>(k)];
+    const Frame f = FrameOf(at);
+    const double lateral = (box.position.x - at.position.x) * f.perp.x + (box.position.z - at.position.z) * f.perp.z;
+    const auto onLane = [&](int offset) { return pitFirst + std::clamp(k + offset, 0, pitCount - 1); };
+    AIWPoint entry = PointOf(pit[static_cast<std::size_t>(onLane(-branchSteps) - pitFirst)], firstPitSpotBranch + n,
+                             lateral * 0.5);
+    AIWPoint spot = PointOf(at, firstPitSpotBranch + n, lateral);
+    spot.position = box.position;
+    for (AIWPoint* p : {&entry, &spot}) {
+      p->lapDistance = file.points[static_cast<std::size_t>(pitFirst + k)].lapDistance;
+      p->sector = file.points[static_cast<std::size_t>(pitFirst + k)].sector;
+      p->speedLimited = true;
     }
-    file.aux.push_back(PlaceOf(lap.front().position, lap.front().heading));
-    file.aux.push_back(PlaceOf(pit.back().position, pit.back().heading));
-  } else {
-    file.aux.push_back(PlaceOf(lap.front().position, lap.front().heading));
+    AddBranch(file, entry, spot, onLane(-2 * branchSteps), onLane(branchSteps));
+    file.pits.push_back(PlaceOf(box.position, box.heading));
+    // Garages beyond the box on the pit lane's side, side by side.
+    std::vector<AIWPlace> garages;
+    for (int g = 0; g < kGarageSpots; ++g) {
+      LayoutPoint place = Add(box.position, f.perp, layout.pitSide * kGarageSideways);
+      place = Add(place, f.forward, (g - 1) * kGarageSpacing);
+      garages.push_back(PlaceOf(place, box.heading));
+    }
+    file.garages.push_back(garages);
   }
+  file.aux.push_back(PlaceOf(pit.back().position, pit.back().heading));
   return file;
 }

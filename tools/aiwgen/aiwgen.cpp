@@ -1,24 +1,74 @@
-// aiwgen circle <radius> <output.aiw>: writes the waypoint file of a flat
-// circle (the layout the AI tests check the reader with).
+// aiwgen: writes AI waypoint files.
+//
+//   aiwgen track <description> <track database> <output.aiw>
+//       a circuit's file from its centre-line description, with grid places
+//       for the database's "Max Vehicles"
+//   aiwgen circle <radius> <output.aiw>
+//       a flat circle (the layout the AI tests check the reader with)
+//
+// A fault is reported and nothing is written.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "aiwfile.h"
 #include "aiwsamples.h"
+#include "aiwtrack.h"
+#include "trackdescription.h"
+#include "trackmodel.h"
+
+namespace {
+
+constexpr int kMostVehicles = 104;
+
+// "Max Vehicles" of a track database; 0 when it has none that fits.
+int MaxVehicles(const std::string& path) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t key = line.find("Max Vehicles");
+    const std::size_t equals = line.find('=');
+    if (key == std::string::npos || equals == std::string::npos || equals < key) continue;
+    const long value = std::strtol(line.c_str() + equals + 1, nullptr, 10);
+    return value >= 1 && value <= kMostVehicles ? static_cast<int>(value) : 0;
+  }
+  return 0;
+}
+
+bool MakeLayout(int argc, char** argv, AIWLayout& layout, std::string& error) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "circle" && argc == 4) {
+    const double radius = std::strtod(argv[2], nullptr);
+    if (!(radius >= 50.0 && radius <= 5000.0)) {
+      error = "the radius must lie within 50..5000 m";
+      return false;
+    }
+    layout = CircleLayout(radius, 24);
+    return true;
+  }
+  if (mode == "track" && argc == 5) {
+    const int places = MaxVehicles(argv[3]);
+    if (places == 0) {
+      error = std::string(argv[3]) + ": no \"Max Vehicles\" of 1.." + std::to_string(kMostVehicles);
+      return false;
+    }
+    TrackDescription description;
+    TrackModel model;
+    if (!ReadTrackDescription(argv[2], description, error) || !model.Build(description, error)) return false;
+    layout = LayoutOfTrack(model, std::filesystem::path(argv[2]).stem().string(), places);
+    return true;
+  }
+  error = "usage: aiwgen track <description> <track database> <output.aiw> | aiwgen circle <radius> <output.aiw>";
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || std::string(argv[1]) != "circle") {
-    std::fprintf(stderr, "usage: aiwgen circle <radius> <output.aiw>\n");
-    return 2;
-  }
-  const double radius = std::strtod(argv[2], nullptr);
-  if (!(radius >= 50.0 && radius <= 5000.0)) {
-    std::fprintf(stderr, "aiwgen: the radius must lie within 50..5000 m\n");
-    return 2;
-  }
+  AIWLayout layout;
   std::string error;
-  if (!WriteAIWFile(BuildAIWFile(CircleLayout(radius, 24)), argv[3], error)) {
+  if (!MakeLayout(argc, argv, layout, error) || !WriteAIWFile(BuildAIWFile(layout), argv[argc - 1], error)) {
     std::fprintf(stderr, "aiwgen: %s\n", error.c_str());
     return 1;
   }

@@ -25,6 +25,16 @@ struct LayoutSample {
   double distance = 0.0;  // along the path from its start, metres
 };
 
+// A grid place or pit box the layout fixes itself: its position and the
+// heading of the track there; a grid place also its lap distance and its
+// signed lateral offset (negative left).
+struct LayoutSpot {
+  LayoutPoint position;
+  double heading = 0.0;
+  double distance = 0.0;
+  double lateral = 0.0;
+};
+
 struct AIWLayout {
   std::string name;
   // The lap, starting at the start/finish line; `distance` increasing from
@@ -42,9 +52,15 @@ struct AIWLayout {
   // Grid places (the track's "Max Vehicles") and pit boxes in use.
   int gridPlaces = 24;
   int pitBoxes = 12;
-  // Distance behind the start/finish line of the pole position, the space
-  // between rows, and the stagger of the second car of a row.
+  // Without gridSpots: the pole position this far behind the start/finish
+  // line, rows this far apart, the second car of a row this much further
+  // back.
   double gridStart = 12.0;
   double rowSpacing = 8.0;
   double rowStagger = 4.0;
+  // The places and boxes as the circuit has them; empty: made from the
+  // values above (grid) and spread over the middle half of the pit lane on
+  // its box side (pit boxes).
+  std::vector<LayoutSpot> gridSpots;
+  std::vector<LayoutSpot> pitSpots;
 };
