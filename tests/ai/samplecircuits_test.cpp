@@ -4,10 +4,10 @@
 // nearest-waypoint query answers as its rule does.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "contentfolder.h"
+#include "maxvehicles.h"
 #include "nearestrule.h"
 #include "waypointtext.h"
 
@@ -15,17 +15,6 @@ namespace {
 
 std::string TrackFile(const std::string& track, const std::string& extension) {
   return ContentFolder() + "GameData/Locations/" + track + "/" + track + extension;
-}
-
-// "Max Vehicles" of the track's database; 0 when it has none.
-int MaxVehicles(const std::string& track) {
-  std::ifstream in(TrackFile(track, ".gdb"));
-  for (std::string line; std::getline(in, line);) {
-    const std::size_t at = line.find("Max Vehicles");
-    const std::size_t equals = line.find('=');
-    if (at != std::string::npos && equals != std::string::npos) return std::stoi(line.substr(equals + 1));
-  }
-  return 0;
 }
 
 class SampleCircuit : public ::testing::TestWithParam<const char*> {
@@ -66,7 +55,7 @@ TEST_P(SampleCircuit, LoadsAClosedPathWithItsPitLaneGridAndSectors) {
   ASSERT_NE(last->next, nullptr);
   EXPECT_EQ(last->next->branchId, 0);
 
-  const int places = MaxVehicles(track);
+  const int places = ReadMaxVehicles(TrackFile(track, ".gdb"));
   ASSERT_GT(places, 0);
   for (int n = 0; n < places; ++n) EXPECT_TRUE(db.gridTable[static_cast<std::size_t>(n)].IsDefined()) << n;
   EXPECT_LT(0.0f, db.sector_1_length);

@@ -10,31 +10,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "aiwfile.h"
 #include "aiwsamples.h"
 #include "aiwtrack.h"
+#include "maxvehicles.h"
 #include "trackdescription.h"
 #include "trackmodel.h"
 
 namespace {
-
-constexpr int kMostVehicles = 104;
-
-// "Max Vehicles" of a track database; 0 when it has none that fits.
-int MaxVehicles(const std::string& path) {
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    const std::size_t key = line.find("Max Vehicles");
-    const std::size_t equals = line.find('=');
-    if (key == std::string::npos || equals == std::string::npos || equals < key) continue;
-    const long value = std::strtol(line.c_str() + equals + 1, nullptr, 10);
-    return value >= 1 && value <= kMostVehicles ? static_cast<int>(value) : 0;
-  }
-  return 0;
-}
 
 bool MakeLayout(int argc, char** argv, AIWLayout& layout, std::string& error) {
   const std::string mode = argc > 1 ? argv[1] : "";
@@ -48,9 +33,9 @@ bool MakeLayout(int argc, char** argv, AIWLayout& layout, std::string& error) {
     return true;
   }
   if (mode == "track" && argc == 5) {
-    const int places = MaxVehicles(argv[3]);
+    const int places = ReadMaxVehicles(argv[3]);
     if (places == 0) {
-      error = std::string(argv[3]) + ": no \"Max Vehicles\" of 1.." + std::to_string(kMostVehicles);
+      error = std::string(argv[3]) + ": no \"Max Vehicles\" of 1..104";
       return false;
     }
     TrackDescription description;
