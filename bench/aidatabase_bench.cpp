@@ -1,7 +1,8 @@
 // The AI database on a track of about 10,000 waypoints: the nearest-waypoint
 // query from a hint whose cell holds the point (target below 0.5 us), the
 // same query with a full scan (below 40 us), and the session-start
-// derivation of the line geometry (below 100 ms).
+// derivation of the line geometry (below 100 ms); and, for reference, the
+// reading of the Kestrel Ridge file at session load.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "ai/waypointground.h"
 #include "aiwfile.h"
 #include "aiwsamples.h"
+#include "contentfolder.h"
 #include "foundation/base/link.h"
 #include "tempfolder.h"
 
@@ -61,5 +63,13 @@ void BM_RestartDerivation(benchmark::State& state) {
   for (auto _ : state) db.Restart();
 }
 BENCHMARK(BM_RestartDerivation)->Unit(benchmark::kMillisecond);
+
+void BM_ReadKestrelRidge(benchmark::State& state) {
+  const std::string path = ContentFolder() + "GameData/Locations/KestrelRidge/KestrelRidge.aiw";
+  AIDatabase db;
+  for (auto _ : state) db.InitFrom(path, 100);
+  state.counters["waypoints"] = db.waypointCount;
+}
+BENCHMARK(BM_ReadKestrelRidge)->Unit(benchmark::kMillisecond);
 
 }  // namespace
