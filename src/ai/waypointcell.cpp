@@ -1,7 +1,6 @@
 #include "ai/waypointcell.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "ai/waypoint.h"
@@ -28,14 +27,17 @@ WaypointCell WaypointCell::Of(const Waypoint& w) {
   const Waypoint* neighbours[2] = {w.next, w.prev};
   for (std::size_t i = 0; i < 2; ++i) {
     if (neighbours[i] == nullptr) {
-      cell.toward[i] = Toward::kMissing;
+      cell.length[i] = INFINITY;
       continue;
     }
     const Vector3 toward = neighbours[i]->position - w.position;
     const float length = toward.Length();
-    cell.toward[i] = length == 0.0f ? Toward::kCoinciding : Toward::kAlong;
     cell.length[i] = length;
-    if (length != 0.0f) cell.unit[i] = toward * (1.0f / length);
+    if (length == 0.0f) {
+      cell.coinciding = true;
+    } else {
+      cell.unit[i] = toward * (1.0f / length);
+    }
   }
   return cell;
 }
@@ -46,12 +48,9 @@ float WaypointCell::Outside(const Vector3& point, bool edges) const {
   float r = d.Dot(perp);
   r = r < 0.0f ? -r - extent[0] : r - extent[1];
 
-  float along = -FLT_MAX;
-  for (std::size_t i = 0; i < 2; ++i) {
-    if (toward[i] == Toward::kMissing) continue;
-    if (toward[i] == Toward::kCoinciding) return kDegenerateCell;
-    along = std::max(along, unit[i].Dot(d) - kCellReach * length[i]);
-  }
+  if (coinciding) return kDegenerateCell;
+  // How far beyond kCellReach of the way toward either neighbour.
+  const float along = std::max(unit[0].Dot(d) - kCellReach * length[0], unit[1].Dot(d) - kCellReach * length[1]);
   float h = std::max(r, along);
   if (along > 0.0f && r > 0.0f) h = std::sqrt(along * along + r * r);
 

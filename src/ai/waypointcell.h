@@ -4,17 +4,12 @@
 // per waypoint for its full scans; Waypoint::OutsideDistance makes one on
 // the spot, so both give the same answer to the bit.
 #include <array>
-#include <cstdint>
 
 #include "foundation/math/vector3.h"
 
 class Waypoint;
 
 struct WaypointCell {
-  // A neighbour: missing (its term is dropped), at the same position (the
-  // point counts as far outside), or this far along that unit direction.
-  enum class Toward : std::uint8_t { kMissing, kCoinciding, kAlong };
-
   static WaypointCell Of(const Waypoint& w);
   // Metres the point lies outside the cell; 0 or less inside.
   float Outside(const Vector3& point, bool edges) const;
@@ -25,8 +20,11 @@ struct WaypointCell {
   // Lateral extents toward -perp and +perp: the edges, the further ones.
   std::array<float, 2> edgeExtent{};
   std::array<float, 2> furtherExtent{};
-  // Next, then previous.
-  std::array<Toward, 2> toward{};
+  // A neighbour at the same position: every point counts as far outside.
+  bool coinciding = false;
+  // The unit directions to the next and the previous waypoint and their
+  // distances; a missing neighbour has a zero direction and an endless
+  // distance, so that its term never counts.
   std::array<Vector3, 2> unit{};
   std::array<float, 2> length{};
 };
