@@ -57,7 +57,13 @@ TEST_P(SampleCircuit, LoadsAClosedPathWithItsPitLaneGridAndSectors) {
 
   const int places = ReadMaxVehicles(TrackFile(track, ".gdb"));
   ASSERT_GT(places, 0);
-  for (int n = 0; n < places; ++n) EXPECT_TRUE(db.gridTable[static_cast<std::size_t>(n)].IsDefined()) << n;
+  for (int n = 0; n < places; ++n) {
+    EXPECT_TRUE(db.gridTable[static_cast<std::size_t>(n)].IsDefined()) << n;
+    // A car on its grid place is on the main path, never on the place's branch.
+    const Waypoint* on = db.FindNearestWaypoint(db.gridTable[static_cast<std::size_t>(n)].position, nullptr, true);
+    ASSERT_NE(on, nullptr);
+    EXPECT_EQ(on->branchId, 0) << n;
+  }
   EXPECT_LT(0.0f, db.sector_1_length);
   EXPECT_LT(db.sector_1_length, db.sector_2_length);
   EXPECT_LT(db.sector_2_length, db.lap_length);
