@@ -4,8 +4,11 @@
 // nearest-waypoint query answers as its rule does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "ai/waypointground.h"
 #include "contentfolder.h"
 #include "maxvehicles.h"
 #include "nearestrule.h"
@@ -78,6 +81,33 @@ TEST(KestrelRidgeWaypoints, NearestWaypointFollowsTheRuleAroundTrackAndPitLane) 
   db.InitFrom(TrackFile("KestrelRidge", ".aiw"), 100);
   db.Restart();
   CheckNearestAgainstRule(db, 10000);
+}
+
+TEST(PortHalloranWaypoints, BankedTurnsTiltGravityOnTheWaypointGround) {
+  TestAIWorld world;
+  LinkRegistration<AIWorld> worldLink{world};
+  AIDatabase db;
+  WaypointGround ground{db};
+  LinkRegistration<AIGround> groundLink{ground};
+  db.InitFrom(TrackFile("PortHalloran", ".aiw"), 100);
+  db.Restart();
+  // The turns are banked 18 to 24 degrees: gravity across the line.
+  float steepest = 0.0f;
+  for (const Waypoint& w : db.waypoints) {
+    if (w.branchId == 0) steepest = std::max(steepest, std::fabs(w.lineGravity.x));
+  }
+  const float g = 9.81f;
+  EXPECT_GT(steepest, g * std::sin(17.0f * 3.14159265f / 180.0f));
+  EXPECT_LT(steepest, g * std::sin(25.0f * 3.14159265f / 180.0f));
+  // The ground reaches across the road and its run-off, no further.
+  const Waypoint& w = db.waypoints[10];
+  GroundQuery on;
+  on.point = w.position + w.perp * 2.0f + Vector3{0.0f, 1.0f, 0.0f};
+  ASSERT_TRUE(ground.Find(on));
+  EXPECT_NEAR(on.height, (w.position + w.perp * 2.0f).y, 0.05f);
+  GroundQuery beyond;
+  beyond.point = w.position + w.perp * (w.width[1] + w.dwidth[3] + 5.0f);
+  EXPECT_FALSE(ground.Find(beyond));
 }
 
 }  // namespace
