@@ -7,6 +7,7 @@
 // plain form: their steps only trace their entry.
 #include "ai/aidatabase.h"
 #include "ai/aipathview.h"
+#include "ai/sessionaiworld.h"
 #include "ai/waypointground.h"
 #include "app/carstateworld.h"
 #include "app/services/ai.h"
@@ -117,6 +118,8 @@ struct GlobalObjects {
   // has its height tree; the AI path as the car-state code reads it.
   WaypointGround aiGround{aiDatabase};
   AIPathView aiPathView{aiDatabase};
+  // What the AI database asks of the Steward and the slots.
+  SessionAIWorld aiWorld{steward, dynMan};
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -167,10 +170,11 @@ struct GlobalObjects {
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
   LinkRegistration<AIGround> aiGroundLink{aiGround};
   LinkRegistration<WaypointView> waypointViewLink{aiPathView};
+  LinkRegistration<AIWorld> aiWorldLink{aiWorld};
   // Still plain until their subsystems exist: the phrase table
   // (DialogPhrasesService), the car-state world (CarStateWorld, whose path
-  // comes from aiPathView), what the AI database asks of race control, the
-  // weather and the slots (AIWorld), the network session's peers
+  // comes from aiPathView), what the AI database asks of the weather and
+  // the computer drivers (in aiWorld), the network session's peers
   // (MessageSource: every record is local), and the
   // vehicles' links into race control, the AI, the car presentation, input
   // and the network (vehicle/links/).

@@ -1,10 +1,9 @@
 #pragma once
-// AIWorld: what the AI database asks of the modules beside and above it
-// (race control's session values, the weather, the vehicle slots and their
-// computer drivers). The AI registers nothing here itself: the composition
-// root registers the real answers once those modules exist. The plain form
-// is a dry track, the main grid, a pit-lane limit of 80 km/h, weather keys
-// dropped, no local player and no drivers to tell.
+// AIWorld: what the AI database asks of the session's other modules (race
+// control's session values, the weather, the vehicle slots and their
+// computer drivers). The composition root registers SessionAIWorld. The
+// plain form is a dry track, the main grid, a pit-lane limit of 80 km/h,
+// weather keys dropped, no local player and no drivers to tell.
 #include <cstdint>
 #include <span>
 
