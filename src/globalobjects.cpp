@@ -5,6 +5,11 @@
 // table) are constant-initialised in their libraries and so exist before all
 // of these. Modules whose subsystem is not built yet are their service's
 // plain form: their steps only trace their entry.
+#include "ai/aidatabase.h"
+#include "ai/aipathview.h"
+#include "ai/sessionaiworld.h"
+#include "ai/waypointground.h"
+#include "app/carstateworld.h"
 #include "app/services/ai.h"
 #include "app/services/audio.h"
 #include "app/services/camera.h"
@@ -61,7 +66,7 @@ struct GlobalObjects {
   VehicleRulesFactory rulesFactory;
   LinkRegistration<SlotRulesFactory> rulesFactoryLink{rulesFactory};
   // AI database; cameras; collision objects and the search grid.
-  AIDatabaseService aiDatabase;
+  AIDatabase aiDatabase;
   CamManService camMan;
   CollisionObjectsService collisionObjects;
   SearchGridService searchGrid;
@@ -123,6 +128,12 @@ struct GlobalObjects {
   // into the player file and its career.
   SlotSession slotSession{dynMan};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
+  // The ground under the AI lines, from the waypoints until the track world
+  // has its height tree; the AI path as the car-state code reads it.
+  WaypointGround aiGround{aiDatabase};
+  AIPathView aiPathView{aiDatabase};
+  // What the AI database asks of the Steward and the slots.
+  SessionAIWorld aiWorld{steward, dynMan};
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -175,9 +186,14 @@ struct GlobalObjects {
   LinkRegistration<TireManager> tireManagerLink{tireManager};
   LinkRegistration<SessionSlots> sessionSlotsLink{slotSession};
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
+  LinkRegistration<AIGround> aiGroundLink{aiGround};
+  LinkRegistration<WaypointView> waypointViewLink{aiPathView};
+  LinkRegistration<AIWorld> aiWorldLink{aiWorld};
   // Still plain until their subsystems exist: the phrase table
-  // (DialogPhrasesService), the car-state world (CarStateWorld), the
-  // network session's peers (MessageSource: every record is local), and the
+  // (DialogPhrasesService), the car-state world (CarStateWorld, whose path
+  // comes from aiPathView), what the AI database asks of the weather and
+  // the computer drivers (in aiWorld), the network session's peers
+  // (MessageSource: every record is local), and the
   // vehicles' links into race control, the AI, the car presentation, input
   // and the network (vehicle/links/).
 };

@@ -3,10 +3,11 @@
 // (terrain heights), the vehicle slots, the AI path and the network session.
 // Those subsystems lie above this one: reached by Linked<CarStateWorld>(),
 // with the implementation the composition root registers at start-up. The
-// plain form answers: no terrain, no slot, no path, nothing to expand, and a
-// stamp left as it is.
+// plain form answers: no terrain, no slot, nothing to expand, and a stamp
+// left as it is; the path comes from the AI database's view (WaypointView).
 #include <cstdint>
 
+#include "foundation/base/link.h"
 #include "foundation/math/vector3.h"
 
 struct VehicleMessage;
@@ -41,6 +42,17 @@ struct PathWaypoint {
   const PathWaypoint* next = nullptr;
 };
 
+// The AI path as the car state sees it: the AI database registers its view
+// at start-up. The plain form has no path.
+class WaypointView {
+ public:
+  virtual ~WaypointView() = default;
+  // The waypoint nearest to the point, as the slot's vehicle finds it (it
+  // asks again only when the point moved more than 0.25 m); null when no
+  // path is loaded.
+  virtual const PathWaypoint* NearestWaypointTo(int /*slotId*/, const Vector3& /*point*/) { return nullptr; }
+};
+
 // The slot values the car state reads.
 struct CarStateSlot {
   // Who drives: -1 nobody (empty slot), 0 local player, 1 AI, 2 remote, 3 replay.
@@ -68,8 +80,10 @@ class CarStateWorld {
   // The slot of that id; false when there is none.
   virtual bool GetSlot(int /*slotId*/, CarStateSlot& /*out*/) { return false; }
   // The AI waypoint nearest to the point, as the slot's vehicle finds it;
-  // null when no path is loaded.
-  virtual const PathWaypoint* NearestWaypointTo(int /*slotId*/, const Vector3& /*point*/) { return nullptr; }
+  // null when no path is loaded. The AI path's view answers.
+  virtual const PathWaypoint* NearestWaypointTo(int slotId, const Vector3& point) {
+    return Linked<WaypointView>().NearestWaypointTo(slotId, point);
+  }
   // The slot's vehicle takes the point's height above the terrain.
   virtual void UpdateGroundHeight(int /*slotId*/, const Vector3& /*point*/) {}
   // Expands a compact state record into the full state `full`: on top of

@@ -1,0 +1,13 @@
+#pragma once
+// LocationEntry: one fixed place of the track (grid, pit, garage, auxiliary
+// or teleport location): a position and the three rotation angles as the
+// waypoint file gives them. All zero means undefined.
+#include "foundation/math/vector3.h"
+
+struct LocationEntry {
+  Vector3 position;
+  Vector3 orientation;
+
+  // Any of the six values non-zero.
+  bool IsDefined() const { return !(position == Vector3{}) || !(orientation == Vector3{}); }
+};

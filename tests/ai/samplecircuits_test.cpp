@@ -1,0 +1,113 @@
+// The sample circuits' generated waypoint files: both load into a closed
+// main path with a pit lane joined at both ends, grid places for the
+// track's "Max Vehicles" and increasing sectors; at Kestrel Ridge the
+// nearest-waypoint query answers as its rule does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ai/waypointground.h"
+#include "contentfolder.h"
+#include "maxvehicles.h"
+#include "nearestrule.h"
+#include "waypointtext.h"
+
+namespace {
+
+std::string TrackFile(const std::string& track, const std::string& extension) {
+  return ContentFolder() + "GameData/Locations/" + track + "/" + track + extension;
+}
+
+class SampleCircuit : public ::testing::TestWithParam<const char*> {
+ protected:
+  TestAIWorld world;
+  LinkRegistration<AIWorld> worldLink{world};
+  AIDatabase db;
+};
+
+TEST_P(SampleCircuit, LoadsAClosedPathWithItsPitLaneGridAndSectors) {
+  const std::string track = GetParam();
+  db.InitFrom(TrackFile(track, ".aiw"), 100);
+  db.Restart();
+  ASSERT_GT(db.waypointCount, 100);
+
+  // Closed: from waypoint 0 along next links back to it over main-path
+  // waypoints only, the lap distances growing all the way.
+  const Waypoint* start = db.GetWaypoint(0);
+  ASSERT_EQ(start->branchId, 0);
+  const Waypoint* w = start;
+  int steps = 0;
+  do {
+    ASSERT_NE(w->next, nullptr);
+    ASSERT_EQ(w->next->branchId, 0);
+    if (w->next != start) {
+      ASSERT_GT(w->next->scoreDistance, w->scoreDistance);
+    }
+    w = w->next;
+  } while (w != start && ++steps <= db.waypointCount);
+  ASSERT_EQ(w, start);
+
+  // The pit lane leaves one main-path waypoint and ends in another.
+  int entries = 0;
+  for (const Waypoint& m : db.waypoints) entries += m.branchId == 0 && m.branchNext != nullptr && m.branchNext->branchId == 1;
+  EXPECT_EQ(entries, 1);
+  const Waypoint* last = db.FindLastWaypointOfBranch(1);
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(last->next, nullptr);
+  EXPECT_EQ(last->next->branchId, 0);
+
+  const int places = ReadMaxVehicles(TrackFile(track, ".gdb"));
+  ASSERT_GT(places, 0);
+  for (int n = 0; n < places; ++n) {
+    EXPECT_TRUE(db.gridTable[static_cast<std::size_t>(n)].IsDefined()) << n;
+    // A car on its grid place is on the main path, never on the place's branch.
+    const Waypoint* on = db.FindNearestWaypoint(db.gridTable[static_cast<std::size_t>(n)].position, nullptr, true);
+    ASSERT_NE(on, nullptr);
+    EXPECT_EQ(on->branchId, 0) << n;
+  }
+  EXPECT_LT(0.0f, db.sector_1_length);
+  EXPECT_LT(db.sector_1_length, db.sector_2_length);
+  EXPECT_LT(db.sector_2_length, db.lap_length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Circuits, SampleCircuit, ::testing::Values("KestrelRidge", "PortHalloran"));
+
+TEST(KestrelRidgeWaypoints, NearestWaypointFollowsTheRuleAroundTrackAndPitLane) {
+  TestAIWorld world;
+  LinkRegistration<AIWorld> worldLink{world};
+  AIDatabase db;
+  db.InitFrom(TrackFile("KestrelRidge", ".aiw"), 100);
+  db.Restart();
+  CheckNearestAgainstRule(db, 10000);
+}
+
+TEST(PortHalloranWaypoints, BankedTurnsTiltGravityOnTheWaypointGround) {
+  TestAIWorld world;
+  LinkRegistration<AIWorld> worldLink{world};
+  AIDatabase db;
+  WaypointGround ground{db};
+  LinkRegistration<AIGround> groundLink{ground};
+  db.InitFrom(TrackFile("PortHalloran", ".aiw"), 100);
+  db.Restart();
+  // The turns are banked 18 to 24 degrees: gravity across the line.
+  float steepest = 0.0f;
+  for (const Waypoint& w : db.waypoints) {
+    if (w.branchId == 0) steepest = std::max(steepest, std::fabs(w.lineGravity.x));
+  }
+  const float g = 9.81f;
+  EXPECT_GT(steepest, g * std::sin(17.0f * 3.14159265f / 180.0f));
+  EXPECT_LT(steepest, g * std::sin(25.0f * 3.14159265f / 180.0f));
+  // The ground reaches across the road and its run-off, no further.
+  const Waypoint& w = db.waypoints[10];
+  GroundQuery on;
+  on.point = w.position + w.perp * 2.0f + Vector3{0.0f, 1.0f, 0.0f};
+  ASSERT_TRUE(ground.Find(on));
+  EXPECT_NEAR(on.height, (w.position + w.perp * 2.0f).y, 0.05f);
+  GroundQuery beyond;
+  beyond.point = w.position + w.perp * (w.width[1] + w.dwidth[3] + 5.0f);
+  EXPECT_FALSE(ground.Find(beyond));
+}
+
+}  // namespace

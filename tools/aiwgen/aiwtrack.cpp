@@ -1,0 +1,72 @@
+#include "aiwtrack.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "trackmodel.h"
+
+namespace {
+
+// The pit lane's half-width where it opens out of the verge (the model
+// gives 0 there), and the ground beside it.
+constexpr double kLeastPitHalfWidth = 2.0;
+constexpr double kPitRunoff = 3.0;
+constexpr double kPitBoxSideRunoff = 8.0;
+
+LayoutPoint PointOf(const TrackPoint& p) { return {p.x, p.y, p.z}; }
+
+// The further extent on a side: the wall, or the end of the ground.
+double FurtherExtent(const TrackSample& s, int side) { return s.wall[side] > 0.0 ? s.wall[side] : s.grass[side]; }
+
+}  // namespace
+
+AIWLayout LayoutOfTrack(const TrackModel& model, const std::string& name, int gridPlaces) {
+  AIWLayout layout;
+  layout.name = name;
+  for (const TrackSample& s : model.Samples()) {
+    LayoutSample sample;
+    sample.position = PointOf(s.centre);
+    sample.heading = s.heading;
+    sample.bank = -s.banking;  // the model's banking lifts the left edge
+    sample.widthLeft = s.road[0];
+    sample.widthRight = s.road[1];
+    sample.runoffLeft = std::max(0.0, FurtherExtent(s, 0) - s.road[0]);
+    sample.runoffRight = std::max(0.0, FurtherExtent(s, 1) - s.road[1]);
+    sample.distance = s.distance;
+    layout.lap.push_back(sample);
+  }
+  layout.lapLength = model.LapLength();
+  layout.sector1 = model.SectorEnd(0);
+  layout.sector2 = model.SectorEnd(1);
+
+  const PitLanePath& lane = model.PitLane();
+  layout.pitSide = lane.side == 0 ? -1 : 1;
+  double along = 0.0;
+  for (std::size_t i = 0; lane.present && i < lane.path.size(); ++i) {
+    const PitLanePath::Point& p = lane.path[i];
+    if (i > 0) {
+      const TrackPoint& q = lane.path[i - 1].centre;
+      along += std::hypot(p.centre.x - q.x, p.centre.y - q.y, p.centre.z - q.z);
+    }
+    LayoutSample sample;
+    sample.position = PointOf(p.centre);
+    sample.heading = p.heading;
+    sample.widthLeft = sample.widthRight = std::max(p.width * 0.5, kLeastPitHalfWidth);
+    sample.runoffLeft = layout.pitSide < 0 ? kPitBoxSideRunoff : kPitRunoff;
+    sample.runoffRight = layout.pitSide > 0 ? kPitBoxSideRunoff : kPitRunoff;
+    sample.distance = along;
+    layout.pitLane.push_back(sample);
+  }
+
+  layout.gridPlaces = gridPlaces;
+  for (int n = 0; n < gridPlaces; ++n) {
+    const GridSpot spot = model.GridSpotAt(n);
+    layout.gridSpots.push_back({PointOf(spot.position), spot.heading, spot.distance, spot.lateral});
+  }
+  layout.pitBoxes = (gridPlaces + 1) / 2;
+  for (int n = 0; lane.present && n < layout.pitBoxes; ++n) {
+    const GridSpot spot = model.PitSpotAt(n, layout.pitBoxes);
+    layout.pitSpots.push_back({PointOf(spot.position), spot.heading, spot.distance, spot.lateral});
+  }
+  return layout;
+}
