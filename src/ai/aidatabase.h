@@ -66,12 +66,11 @@ class AIDatabase : public AIDatabaseService {
   // --- Locations --------------------------------------------------------------
   void AllocateLocationTables();
   // 1 when the alternate grid's entry was answered, else 0.
-  std::int32_t GetGridLocation(std::int32_t place, Vector3& position, Vector3& orientation) const;
-  void GetAuxLocation(std::int32_t n, Vector3& position, Vector3& orientation) const;
+  std::int32_t GetGridLocation(std::int32_t place, Vector3& position, Vector3& orientation) const override;
+  void GetAuxLocation(std::int32_t n, Vector3& position, Vector3& orientation) const override;
   void GetTeleportLocation(std::int32_t n, Vector3& position, Vector3& orientation) const;
-  void GetPitLocation(std::int32_t n, Vector3& position, Vector3& orientation) const;
-  void GetGarageLocation(std::int32_t n, std::int32_t k, Vector3& position, Vector3& orientation) const;
-  static bool IsLocationSet(const Vector3& position, const Vector3& orientation);
+  void GetPitLocation(std::int32_t n, Vector3& position, Vector3& orientation) const override;
+  void GetGarageLocation(std::int32_t n, std::int32_t k, Vector3& position, Vector3& orientation) const override;
   bool PlayerPitSide();
   void ComputePitJunctionDistance();
   void ComputeGridSide();

@@ -94,10 +94,6 @@ void AIDatabase::GetGarageLocation(std::int32_t n, std::int32_t k, Vector3& posi
          position, orientation);
 }
 
-bool AIDatabase::IsLocationSet(const Vector3& position, const Vector3& orientation) {
-  return position.x != 0.0f || position.z != 0.0f || !(orientation == Vector3{});
-}
-
 Waypoint* AIDatabase::PlayerPitSpotWaypoint(std::int32_t& controlKind) {
   std::int32_t spot = -1;
   controlKind = -1;

@@ -66,7 +66,7 @@ TEST_F(CircleFile, HasAClosedMainPathAPitLaneJoiningItAndGridPlaces) {
   Vector3 position, orientation;
   for (int n = 0; n < 24; ++n) {
     db.GetGridLocation(n, position, orientation);
-    EXPECT_TRUE(AIDatabase::IsLocationSet(position, orientation)) << n;
+    EXPECT_TRUE(IsLocationSet(position, orientation)) << n;
   }
   EXPECT_LT(db.sector_1_length, db.sector_2_length);
   EXPECT_LT(db.sector_2_length, db.lap_length);

@@ -54,8 +54,8 @@ TEST(Locations, GridPlacesContinueTheirColumnOrFallBackToPoleAndIndexesAreClampe
   db.GetGarageLocation(0, db.garagespots, position, orientation);
   EXPECT_EQ(position, (Vector3{7, 7, 7}));
 
-  EXPECT_FALSE(AIDatabase::IsLocationSet(Vector3{0, 5, 0}, Vector3{}));
-  EXPECT_TRUE(AIDatabase::IsLocationSet(Vector3{0, 0, 0}, Vector3{0, 0, 1}));
+  EXPECT_FALSE(IsLocationSet(Vector3{0, 5, 0}, Vector3{}));
+  EXPECT_TRUE(IsLocationSet(Vector3{0, 0, 0}, Vector3{0, 0, 1}));
 }
 
 TEST(Locations, PlayerPitSideAndJunctionDistanceFollowThePlayersPitSpot) {

@@ -162,23 +162,25 @@ namespace {
 // locations at x = -1000 - n.
 class TrackLocations : public TrackLengthStub {
  public:
-  bool GetGridLocation(std::int32_t n, Vector3& position, Vector3& /*angles*/) const override {
-    return Place(position, 10.0f * static_cast<float>(n), 0.0f);
+  std::int32_t GetGridLocation(std::int32_t n, Vector3& position, Vector3& angles) const override {
+    Place(position, angles, 10.0f * static_cast<float>(n), 0.0f);
+    return 0;
   }
-  bool GetPitLocation(std::int32_t g, Vector3& position, Vector3& /*angles*/) const override {
-    return Place(position, 200.0f + static_cast<float>(g), 0.0f);
+  void GetPitLocation(std::int32_t g, Vector3& position, Vector3& angles) const override {
+    Place(position, angles, 200.0f + static_cast<float>(g), 0.0f);
   }
-  bool GetGarageLocation(std::int32_t g, std::int32_t s, Vector3& position, Vector3& /*angles*/) const override {
-    return Place(position, 100.0f + static_cast<float>(g), static_cast<float>(s));
+  void GetGarageLocation(std::int32_t g, std::int32_t s, Vector3& position, Vector3& angles) const override {
+    Place(position, angles, 100.0f + static_cast<float>(g), static_cast<float>(s));
   }
-  bool GetAuxLocation(std::int32_t n, Vector3& position, Vector3& /*angles*/) const override {
-    return Place(position, -1000.0f - static_cast<float>(n), 0.0f);
+  void GetAuxLocation(std::int32_t n, Vector3& position, Vector3& angles) const override {
+    Place(position, angles, -1000.0f - static_cast<float>(n), 0.0f);
   }
 
  private:
-  static bool Place(Vector3& position, float x, float y) {
+  // Every spot faces along +z, so even the one at the origin is a spot.
+  static void Place(Vector3& position, Vector3& angles, float x, float y) {
     position = Vector3{x, y, 0.0f};
-    return true;
+    angles = Vector3{0.0f, 1.0f, 0.0f};
   }
 };
 

@@ -24,17 +24,30 @@ class AIDatabaseService : public RootBase {
   virtual float PitEntryDistance() const { return 0.0f; }
   // The reference lap value of the track's AI line; 0 when there is none.
   virtual float ReferenceLapValue() const { return 0.0f; }
-  // Track locations: position and Euler angles of grid spot n (0 on), of
-  // pit group g's pit spot and garage spot s (0..2), of auxiliary location
-  // n; false, with the values untouched, when the track has no such spot.
-  virtual bool GetGridLocation(std::int32_t /*n*/, Vector3& /*position*/, Vector3& /*angles*/) const { return false; }
-  virtual bool GetPitLocation(std::int32_t /*g*/, Vector3& /*position*/, Vector3& /*angles*/) const { return false; }
-  virtual bool GetGarageLocation(std::int32_t /*g*/, std::int32_t /*s*/, Vector3& /*position*/,
-                                 Vector3& /*angles*/) const {
-    return false;
+  // Track locations, as position and Euler angles: grid place n (0 on; the
+  // answer is 1 when the alternate grid gave it, else 0), the pit spot of pit
+  // group g, garage spot s (0..2) of group g, auxiliary location n. A track
+  // without such a spot answers zeros (see IsLocationSet).
+  virtual std::int32_t GetGridLocation(std::int32_t /*n*/, Vector3& position, Vector3& angles) const {
+    position = angles = Vector3{};
+    return 0;
   }
-  virtual bool GetAuxLocation(std::int32_t /*n*/, Vector3& /*position*/, Vector3& /*angles*/) const { return false; }
+  virtual void GetPitLocation(std::int32_t /*g*/, Vector3& position, Vector3& angles) const {
+    position = angles = Vector3{};
+  }
+  virtual void GetGarageLocation(std::int32_t /*g*/, std::int32_t /*s*/, Vector3& position, Vector3& angles) const {
+    position = angles = Vector3{};
+  }
+  virtual void GetAuxLocation(std::int32_t /*n*/, Vector3& position, Vector3& angles) const {
+    position = angles = Vector3{};
+  }
 };
+
+// Whether a location answer names a spot: the zeros of a missing one do
+// (a height alone does not make a spot).
+inline bool IsLocationSet(const Vector3& position, const Vector3& angles) {
+  return position.x != 0.0f || position.z != 0.0f || !(angles == Vector3{});
+}
 
 // The computer drivers' phrase table, loaded with the content.
 class DialogPhrasesService : public RootBase {

@@ -14,13 +14,19 @@
 #include "vehicle/slots/slot.h"
 
 bool GridSpots::AuxSpot(std::int32_t n, Vector3& position, Vector3& angles) const {
-  return Linked<AIDatabaseService>().GetAuxLocation(n, position, angles);
+  Linked<AIDatabaseService>().GetAuxLocation(n, position, angles);
+  return IsLocationSet(position, angles);
 }
 
 void GridSpots::GetGridSpot(const Slot& slot, Vector3& position, Vector3& angles) {
   const AIDatabaseService& database = Linked<AIDatabaseService>();
-  const bool found = slot.isSafetyCar != 0 ? AuxSpot(0, position, angles)
-                                          : database.GetGridLocation(slot.Rules().gridPosition - 1, position, angles);
+  bool found = false;
+  if (slot.isSafetyCar != 0) {
+    found = AuxSpot(0, position, angles);
+  } else {
+    database.GetGridLocation(slot.Rules().gridPosition - 1, position, angles);
+    found = IsLocationSet(position, angles);
+  }
   if (!found) VehicleRaceControl::GetGridSpot(slot, position, angles);
 }
 
@@ -32,7 +38,8 @@ void GridSpots::GetPitSpot(const Slot& slot, Vector3& position, Vector3& angles)
     // The slot's own record takes the assignment.
     Slot* own = slot.pitGroup < 0 ? Linked<DynMan>().GetSlot(slot.Id()) : nullptr;
     if (own != nullptr) own->AssignGarageLocation();
-    found = Linked<AIDatabaseService>().GetPitLocation(slot.pitGroup, position, angles);
+    Linked<AIDatabaseService>().GetPitLocation(slot.pitGroup, position, angles);
+    found = IsLocationSet(position, angles);
   }
   if (!found) VehicleRaceControl::GetGridSpot(slot, position, angles);
 }
@@ -43,7 +50,8 @@ void GridSpots::GetGarageSpot(Slot& slot, Vector3& position, Vector3& angles) {
     found = AuxSpot(1, position, angles);
   } else {
     if (slot.pitGroup < 0) slot.AssignGarageLocation();
-    found = Linked<AIDatabaseService>().GetGarageLocation(slot.pitGroup, slot.garageSpot, position, angles);
+    Linked<AIDatabaseService>().GetGarageLocation(slot.pitGroup, slot.garageSpot, position, angles);
+    found = IsLocationSet(position, angles);
   }
   if (!found) VehicleRaceControl::GetGridSpot(slot, position, angles);
 }
