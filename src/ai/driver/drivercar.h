@@ -35,6 +35,10 @@ class DriverCar {
   // The longitudinal acceleration still left at that speed on such a line.
   virtual float AICornerLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
                               float grip) const = 0;
+  // Per wheel (front left, front right, rear left, rear right): traction
+  // (about 1 with full grip) and slide (above 1 when sliding).
+  virtual float TractionRatio(int /*wheel*/) const { return 1.0f; }
+  virtual float SlideRatio(int /*wheel*/) const { return 1.0f; }
   // The waypoint the car itself last found nearest; null for none.
   virtual Waypoint* NearestWaypoint() { return nullptr; }
   // The driver's commands of this update, each already finite and in range.
