@@ -165,8 +165,11 @@ TEST(NearCars, TheWalkFindsWhatAPlainReadingOfItFinds) {
         for (const NearCar& n : d.near)
           if (n.other >= 0) got.push_back(n.other);
         ASSERT_EQ(got, f.Expected(self)) << count << " cars, seed " << seed << ", car " << self;
-        for (const NearCar& n : d.near)
-          if (n.other >= 0) EXPECT_TRUE(f.cars[static_cast<std::size_t>(n.other)]->present);
+        for (const NearCar& n : d.near) {
+          if (n.other >= 0) {
+            EXPECT_TRUE(f.cars[static_cast<std::size_t>(n.other)]->present);
+          }
+        }
       }
     }
   }

@@ -8,16 +8,15 @@
 #include <cmath>
 
 #include "ai/driver/drivercar.h"
+#include "ai/driver/frictionlimits.h"
 
 class KinematicCar final : public DriverCar {
  public:
   static constexpr float kMu = 1.2f;
-  static constexpr float kGravity = 9.81f;
+  static constexpr float kGravity = FrictionLimits::kGravity;
   static constexpr float kWheelbase = 2.7f;
   static constexpr float kMaxAcceleration = 6.0f;
   static constexpr float kMaxDeceleration = 12.0f;
-  // The fastest any query answers.
-  static constexpr float kTopSpeed = 90.0f;
 
   KinematicCar(const Vector3& start, float startYaw, float lock = 0.35f) : position(start), yaw(startYaw), lock(lock) {}
 
@@ -52,17 +51,13 @@ class KinematicCar final : public DriverCar {
   bool Present() const override { return present; }
   bool IsSafetyCar() const override { return safetyCar; }
   float AICornerSpeed(float radius, float gripScale) const override {
-    if (!(radius > 0.0f)) return kTopSpeed;
-    return std::min(kTopSpeed, std::sqrt(kMu * kGravity * radius * std::max(gripScale, 0.0f)));
+    return FrictionLimits::CornerSpeed(kMu, radius, gripScale);
   }
   float AISpeedLookup(float, const Vector3&, float curvature, float grip) const override {
-    const float c = std::fabs(curvature);
-    return c > 0.0f ? std::min(kTopSpeed, std::sqrt(kMu * kGravity * std::max(grip, 0.0f) / c)) : kTopSpeed;
+    return FrictionLimits::LineSpeed(kMu, curvature, grip);
   }
   float AICornerLimit(float atSpeed, float, const Vector3&, float curvature, float grip) const override {
-    const float limit = kMu * kGravity * std::max(grip, 0.0f);
-    const float lateral = atSpeed * atSpeed * std::fabs(curvature);
-    return std::sqrt(std::max(0.0f, limit * limit - lateral * lateral));
+    return FrictionLimits::AccelerationLeft(kMu, atSpeed, curvature, grip);
   }
   void SetControls(float s, float t, float b) override {
     steer = s;
