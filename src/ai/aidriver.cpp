@@ -89,6 +89,24 @@ std::int32_t AIDriver::GetPlannedStopLap() const {
   return plannedStops[static_cast<std::size_t>(k)].lap;
 }
 
+bool AIDriver::AtGarageSpot() const {
+  return race_ != nullptr && vehicle != nullptr && (vehicle->Position() - race_->GarageSpot()).LengthSquared() < 3.0f;
+}
+
+bool AIDriver::AtPitSpot() const {
+  return race_ != nullptr && vehicle != nullptr && (vehicle->Position() - race_->PitSpot()).LengthSquared() < 3.0f;
+}
+
+void AIDriver::FindGarageWaypoint() {
+  ClearLookAhead();
+  garageWaypoint = nullptr;
+  garagePitLane = 1;
+  if (race_ == nullptr || !race_->HasPitGroup() || garageBranch < 0 || field_ == nullptr || field_->database == nullptr)
+    return;
+  garageWaypoint = field_->database->FindWaypointOnBranch(race_->GarageSpot(), nullptr, garageBranch, false, nullptr);
+  if (garageWaypoint != nullptr) garagePitLane = garageWaypoint->pitLane;
+}
+
 float AngleDifference(float a, float b) {
   constexpr float kPi = 3.14159265358979f;
   float d = b - a;

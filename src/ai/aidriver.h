@@ -66,6 +66,12 @@ class AIDriver {
   float PathGapToWaypoint(const Waypoint* w) const;
   bool IsOffRoad(float offset) const;
   std::int32_t GetPlannedStopLap() const;
+  // Within about 1.73 m of the slot's garage or pit spot.
+  bool AtGarageSpot() const;
+  bool AtPitSpot() const;
+  // The waypoint of garageBranch nearest the slot's garage spot, and its
+  // pit lane; none without a pit group or a garage branch.
+  void FindGarageWaypoint();
   bool IsSafetyCar() const;
   Waypoint* Current() const { return lookAhead[0]; }
   Waypoint* Aim() const;

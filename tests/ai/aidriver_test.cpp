@@ -18,7 +18,12 @@ class RecordingRace final : public DriverRace {
   std::int32_t PitState() const override { return pitState; }
   void SetPitState(std::int32_t s) override { pitState = s; }
   std::int32_t GridPosition() const override { return grid; }
+  bool HasPitGroup() const override { return true; }
+  Vector3 GarageSpot() const override { return garage; }
+  Vector3 PitSpot() const override { return pit; }
   std::int32_t pitState = 0;
+  Vector3 garage;
+  Vector3 pit;
   std::int32_t grid = 1;
 };
 
@@ -119,6 +124,30 @@ TEST(AIDriverObject, SafetyCarLeavesItsGarageInState18AndOffRoadPointsHaveNoWayp
   const Waypoint& w = *d.lookAhead[2];
   EXPECT_EQ(d.FindWaypointNear(w.position + w.perp * (w.width[1] + 3.0f)), nullptr);
   EXPECT_EQ(d.FindWaypointNear(w.position + w.perp * (w.width[1] + 2.0f)), &w);
+}
+
+TEST(AIDriverObject, GarageAndPitSpots) {
+  DatabaseFromText file(FileOf(StraightPath(40, 10.0f, true)));
+  ASSERT_TRUE(file.read);
+  file.db.Restart();
+  DriverField field;
+  field.database = &file.db;
+  KinematicCar car({0.0f, 0.0f, 100.0f}, 0.0f);
+  RecordingRace race;
+  race.garage = {1.0f, 0.0f, 101.0f};
+  race.pit = {0.0f, 0.0f, 102.0f};
+  AIDriver d;
+  d.SetVehicle(&car, &field);
+  d.SetRace(&race);
+  EXPECT_TRUE(d.AtGarageSpot());
+  EXPECT_FALSE(d.AtPitSpot());
+
+  d.FindGarageWaypoint();
+  EXPECT_EQ(d.garageWaypoint, nullptr);
+  d.garageBranch = 0;
+  race.garage = file.db.GetWaypoint(12)->position;
+  d.FindGarageWaypoint();
+  EXPECT_EQ(d.garageWaypoint, file.db.GetWaypoint(12));
 }
 
 }  // namespace
