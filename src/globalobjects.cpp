@@ -7,6 +7,7 @@
 // plain form: their steps only trace their entry.
 #include "ai/aidatabase.h"
 #include "ai/aipathview.h"
+#include "ai/driver/aidriverfactory.h"
 #include "ai/sessionaiworld.h"
 #include "ai/waypointground.h"
 #include "app/carstateworld.h"
@@ -67,6 +68,10 @@ struct GlobalObjects {
   LinkRegistration<SlotRulesFactory> rulesFactoryLink{rulesFactory};
   // AI database; cameras; collision objects and the search grid.
   AIDatabase aiDatabase;
+  // The computer drivers are made with the vehicle slots too, and share the
+  // field this maker holds until the slots have gone.
+  AIDriverFactory aiDrivers{aiDatabase};
+  LinkRegistration<SlotDriverFactory> driverFactoryLink{aiDrivers};
   CamManService camMan;
   CollisionObjectsService collisionObjects;
   SearchGridService searchGrid;
@@ -140,6 +145,7 @@ struct GlobalObjects {
   // interface not listed answers with its plain form. A new module adds its
   // line here, and only here.
   LinkRegistration<AIDatabaseService> aiDatabaseLink{aiDatabase};
+  LinkRegistration<VehicleAI> vehicleAILink{aiDrivers};
   LinkRegistration<CamManService> camManLink{camMan};
   LinkRegistration<CollisionObjectsService> collisionObjectsLink{collisionObjects};
   LinkRegistration<SearchGridService> searchGridLink{searchGrid};

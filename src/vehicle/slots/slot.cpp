@@ -30,6 +30,7 @@
 #include "vehicle/links/profilelink.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/graphicsscene.h"
+#include "vehicle/slots/slotdriverfactory.h"
 #include "vehicle/slots/slotrulesfactory.h"
 
 namespace {
@@ -45,12 +46,17 @@ const char* Translated(const char* key) { return textTable.Translate(key); }
 }  // namespace
 
 Slot::Slot(DynMan& manager)
-    : rulesRecord_(Linked<SlotRulesFactory>().Make(*this)), entry(*rulesRecord_), vehicle(*this), manager_(manager) {
+    : driver_(Linked<SlotDriverFactory>().Make(*this)),
+      rulesRecord_(Linked<SlotRulesFactory>().Make(*this)),
+      entry(*rulesRecord_), vehicle(*this), manager_(manager) {
   entry.slotId = -1;
   ClearEntry();
 }
 
-void Slot::SetId(std::int32_t id) { entry.slotId = id; }
+void Slot::SetId(std::int32_t id) {
+  entry.slotId = id;
+  driver_->SetSlotId(id);
+}
 
 bool Slot::IsPlayerVehicle() const {
   const Slot* player = manager_.PlayerSlot();

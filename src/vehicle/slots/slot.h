@@ -17,6 +17,7 @@
 #include "foundation/messages/vehiclemessage.h"
 #include "profile/session/sessioncar.h"
 #include "vehicle/car/vehicle.h"
+#include "vehicle/slots/slotdriver.h"
 #include "vehicle/slots/slotrecords.h"
 #include "vehicle/slots/slotrules.h"
 
@@ -102,8 +103,12 @@ class Slot {
   // The rules record race control made for this slot.
   SlotRules& Rules() { return *rulesRecord_; }
   const SlotRules& Rules() const { return *rulesRecord_; }
+  // The computer driver the AI made for this slot.
+  SlotDriver& AI() { return *driver_; }
 
  private:
+  // Built first and gone last: it reads the car and the rules record.
+  std::unique_ptr<SlotDriver> driver_;
   // Before `entry`, whose rules fields view it.
   std::unique_ptr<SlotRules> rulesRecord_;
 

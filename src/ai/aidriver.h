@@ -1,0 +1,283 @@
+#pragma once
+// AIDriver: one slot's computer driver: where the car is on the waypoint
+// path, which line it holds, which cars are near, and the steering that
+// follows. Every slot has one whatever its control kind; the driving work
+// runs only for cars the AI drives, the path tracking for every car.
+//
+// The driver reads and commands its car through DriverCar and shares the
+// session's values, the order ring and the other drivers through
+// DriverField. Both outlive the driver's use of them. Main thread only.
+#include <array>
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ai/personality/personality.h"
+#include "ai/ring/nearcar.h"
+#include "foundation/math/vector3.h"
+
+class DriverCar;
+class DriverRace;
+class Waypoint;
+struct DriverField;
+
+class AIDriver {
+ public:
+  static constexpr std::int32_t kLookAhead = 20;
+  static constexpr std::int32_t kNearCars = 5;
+  static constexpr std::int32_t kSafetyCarId = 104;
+
+  struct PlannedStop {
+    std::int32_t lap = 0;
+    float fuel = 0.0f;
+    std::int32_t spare = 0;
+    // 8: the stop is done.
+    std::int32_t flags = 0;
+  };
+
+  AIDriver();
+  ~AIDriver();
+  AIDriver(const AIDriver&) = delete;
+  AIDriver& operator=(const AIDriver&) = delete;
+
+  // --- Binding -------------------------------------------------------------------
+  // The car and the session; a null car unbinds.
+  void SetVehicle(DriverCar* car, DriverField* field);
+  // What race control and the pit crew answer for this slot; null for none.
+  void SetRace(DriverRace* race) { race_ = race; }
+  void SetSlotId(std::int32_t id);
+
+  // --- Accessors ------------------------------------------------------------------
+  std::int32_t SetState(std::int32_t n) { return state = n; }
+  std::int32_t SetWantedBranch(std::int32_t b) { return wantedBranch = b; }
+  // 18 means the pit-lane speed limit; not for the safety car.
+  void SetSpeedHint(std::int32_t v);
+  void ClearLookAhead() { lookAhead.fill(nullptr); }
+  Waypoint* FindCurrentWaypoint();
+  void SetDefinitionWords(const std::int32_t values[8]);
+  // Each raised to at least 1.
+  void SetThrottleScales(const float values[2]);
+  // w's successor, taking the branch link to `branch` (-1: wantedBranch).
+  Waypoint* NextOnPath(Waypoint* w, std::int32_t branch) const;
+  // Signed lap distance to the other car (positive ahead), wrapped once.
+  float LapGapTo(const AIDriver* other) const;
+  float LapGapToWaypoint(const Waypoint* w) const;
+  float PathGapToWaypoint(const Waypoint* w) const;
+  bool IsOffRoad(float offset) const;
+  std::int32_t GetPlannedStopLap() const;
+  // Within about 1.73 m of the slot's garage or pit spot.
+  bool AtGarageSpot() const;
+  bool AtPitSpot() const;
+  // The waypoint of garageBranch nearest the slot's garage spot, and its
+  // pit lane; none without a pit group or a garage branch.
+  void FindGarageWaypoint();
+  bool IsSafetyCar() const;
+  Waypoint* Current() const { return lookAhead[0]; }
+  Waypoint* Aim() const;
+
+  // --- Hooks -------------------------------------------------------------------------
+  void RequestPitStop();
+  void CancelPitRequest();
+  void DelayPlannedStops(std::int32_t laps);
+  void PlanPitFuel();
+  void FinishPitStop();
+  void Resume();
+  void CancelPitAndReset();
+  void StartFromGarage();
+  void SetStartState();
+  void SelectLine(std::int32_t line);
+  void SelectGridLine();
+  bool ShouldRetire() const;
+  void YieldTo(std::int32_t otherSlot, std::int32_t side);
+
+  // --- Personality -------------------------------------------------------------------
+  // From the talent node of driverName under the field's talent root.
+  void LoadPersonality(const std::string& driverName);
+  void UpdateComposure();
+  void ScheduleMistake();
+
+  // --- Nearby cars ------------------------------------------------------------------
+  void UpdateNearCars();
+  // The look-ahead waypoint nearest p when p is on its road; else null.
+  Waypoint* FindWaypointNear(const Vector3& p) const;
+
+  // --- Lines -----------------------------------------------------------------------------
+  // Offset of the line at w (null: the aim waypoint) plus extra, weaved and
+  // clamped to the road outside qualifying and learning.
+  float LineOffset(std::int32_t code, float extra, const Waypoint* w) const;
+  float BlendedLineOffset(const Waypoint* w) const;
+  std::int32_t NearestLineCode(bool force) const;
+  void SetLineOffsetAdjust(float lateralPosition);
+  bool ChangeLine(std::int32_t code, float rate, bool force, float within);
+  void RestartLine();
+  // Lateral places for the field standing in grid rows.
+  static void SpreadGridRows(DriverField& field);
+  void ReserveStrip(bool fromVehicleWaypoint);
+
+  // --- Path tracking and steering ---------------------------------------------------
+  bool TrackPath();
+  void UpdateRoadRoom();
+  void UpdateLateralBounds();
+  std::int32_t LowerLateralMax(float x);
+  std::int32_t RaiseLateralMin(float x);
+  void FilterLateralTarget();
+  void Steer();
+
+  // --- Members (in the object's order) --------------------------------------------
+  DriverCar* vehicle = nullptr;
+  float tractionHoldUntil = 0.0f;
+  float minTargetSpeed = 0.0f;
+  float tractionCheckFrom = 0.0f;
+  float brakeGripFactor = 1.0f;
+  float frontGrip = 0.0f;
+  float rearGrip = 0.0f;
+  float learnError = 0.0f;
+  float learnGoal = 0.0f;
+  std::unique_ptr<float[]> learnedLateral;
+  std::unique_ptr<float[]> learnedLateral2;
+  std::int32_t learnedCount = -1;
+  float brakeDecel = 0.0f;
+  float accelCapability = 0.0f;
+  float lateralSmooth = 0.0f;
+  float lateralCorrection = 0.0f;
+  float prevFrontGrip = 0.0f;
+  std::int32_t drivingLines = 1;
+  std::int32_t lastControlKind = -1;
+  float weaveAmplitude = 0.0f;
+  float carLength = 4.0f;
+  float carWidth = 1.7f;
+  float runEndAt = FLT_MAX;
+  std::int32_t slotId = -1;
+  std::int32_t garageBranch = -1;
+  std::uint8_t limitFlag = 0;
+  float followSpeed = 0.0f;
+  std::array<NearCar, kNearCars> near{};
+  std::array<Waypoint*, kLookAhead> lookAhead{};
+  Waypoint* garageWaypoint = nullptr;
+  std::int32_t garagePitLane = 1;
+  float nextTickAt = 0.0f;
+  float lateralTarget = 0.0f;
+  float lateralMax = 0.0f;
+  float lateralMin = 0.0f;
+  float reachMax = 0.0f;
+  float reachMin = 0.0f;
+  float headingLateral = 0.0f;
+  float roadRight = 0.0f;
+  float roadLeft = 0.0f;
+  float edgeRight = 0.0f;
+  float edgeLeft = 0.0f;
+  float lateralWanted = 0.0f;
+  float lateralOverride = 0.0f;
+  float lateral = 0.0f;
+  float steer = 0.0f;
+  float throttle = 0.0f;
+  float brake = 1.0f;
+  float throttleCap = 1.0f;
+  float speed = 0.0f;
+  float maxSpeedSeen = 0.0f;
+  std::int32_t aimIndex = 0;
+  float now = 0.0f;
+  float dt = 0.025f;
+  float targetSpeed = FLT_MAX;
+  float limitSpeed = 0.0f;
+  float speedHint = 0.0f;
+  Personality personality;
+  std::int32_t lineCode = 8;
+  std::int32_t prevLineCode = 8;
+  std::int32_t state = 0;
+  float lineOffsetAdjust = 0.0f;
+  float prevLineOffsetAdjust = 0.0f;
+  float lapDistance = 0.0f;
+  std::uint8_t onRoad = 1;
+  std::int32_t wantedBranch = 0;
+  std::int32_t branchId = 0;
+  std::int32_t prevBranchId = 0;
+  std::int32_t plannedStopCount = 0;
+  std::array<PlannedStop, 5> plannedStops{};
+  std::int32_t plannedStopIndex = 0;
+  std::uint8_t pitRequested = 0;
+  float garageLeaveAt = 0.0f;
+  std::int32_t lastStopLap = 0;
+  std::int32_t chatCooldown = 0;
+  std::int32_t chatFlags = 0;
+  std::array<std::string, 8> texts;
+
+  // Line-change state.
+  float lineBlend = 0.0f;
+  float lineChangeRate = 0.0f;
+  float lineChangeUntil = 0.0f;
+  float lineStepLimit = 0.0f;
+  float noLineChangeUntil = 0.0f;
+  bool lineChangeBlocked = false;
+  float lineRevertTimer = 0.0f;
+  float weavePeriod = 5.0f;
+  float weaveScale = 0.5f;
+  std::int32_t leftAllowed = 1;
+  std::int32_t rightAllowed = 1;
+  float adjustHoldDistance = 0.0f;
+  // Start states and timers the decision update reads.
+  float restartTimer = -1.0f;
+  float approachCounter = 0.0f;
+  float stopTimer = 0.0f;
+  float branchStartLateral = 0.0f;
+  float branchStartValue = 0.0f;
+  std::int32_t tractionCounter = 0;
+
+  // Path tracking.
+  float aimFraction = 0.0f;
+  float speedTrend = 0.0f;
+  float pathSpeed = 0.0f;
+  Vector3 heading;
+  float wideMin = 0.0f;
+  float wideMax = 0.0f;
+  float lateralRate = 0.0f;
+  float leftSqueezeUntil = -1.0f;
+  float rightSqueezeUntil = -1.0f;
+  std::int32_t passSide = 0;
+  Waypoint* obstacleWaypoint = nullptr;
+  float obstacleMin = 1.0f;
+  float obstacleMax = -1.0f;
+  float roomLeft = 1.0f;
+  float roomRight = 1.0f;
+  float refSpeed = 0.0f;
+  float refSpeedRatio = 0.0f;
+  float speedRatio = 0.0f;
+  float maxSpeedGain = 0.0f;
+  float lastAtSpeedTime = 0.0f;
+  float cornerSpeed = 0.0f;
+  float steerLock = 0.35f;
+  std::uint8_t waypointChanged = 0;
+  float projectionLateral = 0.0f;
+  float projectionSegment = 0.0f;
+  float projectionDistance = 0.0f;
+  float lastSpeed = 0.0f;
+  float oldLateralMin = 0.0f;
+  float oldLateralMax = 0.0f;
+
+  // Mistakes.
+  float turnOffsetUntil = -1.0f;
+  float softBrakeUntil = -1.0f;
+  float throttleHalfUntil = -1.0f;
+  float brakeHalfUntil = -1.0f;
+  float nextMistakeAt = 0.0f;
+  float turnCorrection = 0.0f;
+
+  std::array<std::int32_t, 8> definitionWords{};
+  std::array<float, 2> throttleScales{1.0f, 1.0f};
+
+ private:
+  // Lane 0 and lane 1 at w, from the racing line.
+  float Lane(std::int32_t lane, const Waypoint& w) const;
+  void FillLookAhead();
+  void UpdateRoadBounds();
+  void UpdateReferenceSpeed();
+  void UpdateReach();
+  void ApplyObstacle();
+
+  DriverField* field_ = nullptr;
+  DriverRace* race_ = nullptr;
+};
+
+// b - a, brought once into -pi..pi.
+float AngleDifference(float a, float b);

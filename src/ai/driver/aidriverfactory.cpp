@@ -1,0 +1,18 @@
+#include "ai/driver/aidriverfactory.h"
+
+#include <algorithm>
+#include <span>
+
+#include "ai/driver/slotaidriver.h"
+#include "app/services/vehicles.h"
+#include "foundation/base/link.h"
+
+std::unique_ptr<SlotDriver> AIDriverFactory::Make(Slot& slot) { return std::make_unique<SlotAIDriver>(slot, field); }
+
+void AIDriverFactory::UpdateTrackOrder() {
+  DynManService& dynMan = Linked<DynManService>();
+  const std::int32_t count = std::min(dynMan.ActiveSlotCount(), DriverField::kSlots);
+  for (std::int32_t n = 0; n < count; ++n) field.activeIds[static_cast<std::size_t>(n)] = dynMan.ActiveSlot(n);
+  field.activeCars = count;
+  field.ring.Update(std::span(field.activeIds.data(), static_cast<std::size_t>(count)));
+}

@@ -1,0 +1,21 @@
+#pragma once
+// AIDriverFactory: makes every slot's computer driver, all sharing one
+// field, and keeps the field's track order ring in step for the dynamics
+// manager (the ring's reset, its sort and the geometry cache's stale marks).
+#include "ai/driver/driverfield.h"
+#include "vehicle/links/ailink.h"
+#include "vehicle/slots/slotdriverfactory.h"
+
+class AIDatabase;
+
+class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
+ public:
+  explicit AIDriverFactory(AIDatabase& database) { field.database = &database; }
+  std::unique_ptr<SlotDriver> Make(Slot& slot) override;
+
+  void ResetTrackOrder() override { field.ring.Reset(); }
+  void UpdateTrackOrder() override;
+  void MarkNeighbourCacheStale() override { field.cache.MarkAllStale(); }
+
+  DriverField field;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// DriverCar: the car as its computer driver reads and commands it: the
+// reference point and motion, the steering lock and the performance queries
+// of the car's AI tables. The program adapts the slot's vehicle; tests and
+// benchmarks drive a kinematic stand-in.
+#include <cstdint>
+
+#include "foundation/math/vector3.h"
+
+class Waypoint;
+
+class DriverCar {
+ public:
+  virtual ~DriverCar() = default;
+
+  virtual Vector3 Position() const = 0;
+  virtual Vector3 Velocity() const = 0;
+  virtual Vector3 Acceleration() const { return {}; }
+  // Radians; the heading is (-sin yaw, sin pitch, -cos yaw).
+  virtual float Yaw() const = 0;
+  virtual float Pitch() const { return 0.0f; }
+  // Radians at full lock.
+  virtual float SteerLock() const = 0;
+  // -1 unused, 0 the local player, 1 the AI, 2 a remote driver.
+  virtual std::int32_t ControlKind() const { return 1; }
+  // In the world (loaded and shown).
+  virtual bool Present() const { return true; }
+  virtual bool IsSafetyCar() const { return false; }
+  // The car's speed for a corner of that radius value, scaled by the square
+  // root of a grip scale other than 1.
+  virtual float AICornerSpeed(float radius, float gripScale) const = 0;
+  // The highest speed the car holds on a line of that geometry and grip.
+  virtual float AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature,
+                              float grip) const = 0;
+  // The longitudinal acceleration still left at that speed on such a line.
+  virtual float AICornerLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                              float grip) const = 0;
+  // Per wheel (front left, front right, rear left, rear right): traction
+  // (about 1 with full grip) and slide (above 1 when sliding).
+  virtual float TractionRatio(int /*wheel*/) const { return 1.0f; }
+  virtual float SlideRatio(int /*wheel*/) const { return 1.0f; }
+  // The waypoint the car itself last found nearest; null for none.
+  virtual Waypoint* NearestWaypoint() { return nullptr; }
+  // The driver's commands of this update, each already finite and in range.
+  virtual void SetControls(float /*steer*/, float /*throttle*/, float /*brake*/) {}
+};

@@ -1,0 +1,62 @@
+#pragma once
+// DriverField: what every computer driver of a session shares: the track's
+// waypoints, the session clock and values, the player settings the drivers
+// read, the field's drivers by slot id, the track order ring and the
+// per-slot geometry cache, and the seedable generator of every draw.
+// The dynamics manager's AI service fills it; tests make their own.
+#include <array>
+#include <cstdint>
+
+#include "ai/ring/nearcarcache.h"
+#include "ai/ring/trackorderring.h"
+#include "foundation/base/randgenerator.h"
+
+class AIDatabase;
+class AIDriver;
+class DataNode;
+
+struct DriverField {
+  static constexpr std::int32_t kSlots = 105;
+  static constexpr std::int32_t kSafetyCarId = 104;
+
+  AIDatabase* database = nullptr;
+  // Session seconds of this AI step, and the step length.
+  float now = 0.0f;
+  float dt = 0.025f;
+  // Session type (qualifying 5..8, races 10..13) and phase.
+  std::int32_t sessionType = 10;
+  std::int32_t sessionPhase = 5;
+  std::int32_t yellowState = 0;
+  bool paceCarOut = false;
+  std::int32_t startType = 0;
+  float pitLaneSpeedLimit = 80.0f / 3.6f;
+  float formationSpeed = 30.0f;
+  std::int32_t lapAllowance = 0;
+  std::int32_t raceLaps = 0;
+  // Player settings.
+  float aiRealism = 1.0f;
+  float aiLimiter = 0.0f;
+  float aiMistakes = 0.0f;
+  std::int32_t autocalibrate = 0;
+  // The global data tree's root, under which each driver's talent node
+  // hangs; null for none.
+  const DataNode* talents = nullptr;
+  // Active cars of the session and each driver's place (1 the leader).
+  std::int32_t activeCars = 0;
+  std::array<std::int32_t, kSlots> places{};
+  // Drivers whose slump runs.
+  std::int32_t slumpCount = 0;
+
+  std::array<AIDriver*, kSlots> drivers{};
+  // Slot ids of the active cars, in the active list's order.
+  std::array<std::int32_t, kSlots> activeIds{};
+  TrackOrderRing ring;
+  NearCarCache cache;
+  RandGenerator rand;
+
+  AIDriver* Driver(std::int32_t id) const {
+    return id >= 0 && id < kSlots ? drivers[static_cast<std::size_t>(id)] : nullptr;
+  }
+  bool IsRace() const { return sessionType >= 10 && sessionType <= 13; }
+  bool IsQualifying() const { return sessionType >= 5 && sessionType <= 8; }
+};

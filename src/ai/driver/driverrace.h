@@ -1,0 +1,36 @@
+#pragma once
+// DriverRace: what a driver's hooks ask of race control and the pit crew
+// for its slot: the rules record's values, the pit state and the pit and
+// garage spots. The plain form is a car on the grid's first place with no
+// pit plans. Pit stops and the later driver work fill in the rest.
+#include <cstdint>
+
+#include "foundation/math/vector3.h"
+
+class DriverRace {
+ public:
+  virtual ~DriverRace() = default;
+
+  virtual std::int32_t GridPosition() const { return 1; }
+  virtual std::int32_t LapsCompleted() const { return 0; }
+  virtual bool Finished() const { return false; }
+  virtual bool Running() const { return true; }
+  virtual bool EngineFailed() const { return false; }
+  virtual bool Damaged() const { return false; }
+  // 0 none, 1 requested, 4 and others: the pit states of race control.
+  virtual std::int32_t PitState() const { return 0; }
+  virtual void SetPitState(std::int32_t /*state*/) {}
+  virtual void SetRetired(bool /*retired*/) {}
+  virtual void RecordStopLap(std::int32_t /*lap*/) {}
+  virtual void ReturnToGarage() {}
+  virtual void ClearControlState() {}
+  virtual bool HasPitGroup() const { return false; }
+  virtual Vector3 GarageSpot() const { return {}; }
+  virtual Vector3 PitSpot() const { return {}; }
+  virtual void SetPitMenuFuel(float /*fuel*/) {}
+  virtual float FuelPerLap() const { return 0.0f; }
+  virtual bool IsLocalPlayer() const { return false; }
+  virtual void SetGarageOccupant(bool /*on*/) {}
+  // The rules record's line state (10: under the formation speed).
+  virtual std::int32_t LineState() const { return 0; }
+};

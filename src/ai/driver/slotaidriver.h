@@ -1,0 +1,19 @@
+#pragma once
+// SlotAIDriver: the computer driver a slot holds: its AIDriver bound to the
+// slot's car and to the session's shared field.
+#include "ai/aidriver.h"
+#include "ai/driver/slotcar.h"
+#include "vehicle/slots/slotdriver.h"
+
+class SlotAIDriver final : public SlotDriver {
+ public:
+  SlotAIDriver(Slot& slot, DriverField& field);
+  void SetSlotId(std::int32_t id) override { driver_.SetSlotId(id); }
+  bool TrackPath() override;
+
+ private:
+  // The driver before the car view it reads (the object's order).
+  AIDriver driver_;
+  SlotCar car_;
+  DriverField& field_;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// SlotDriver: a slot's computer driver as the vehicles hold it. The AI
+// makes the real one through the factory it registers at start-up
+// (slotdriverfactory.h); the plain form is a program without computer
+// drivers, which tracks nothing.
+#include <cstdint>
+
+class SlotDriver {
+ public:
+  virtual ~SlotDriver() = default;
+  virtual void SetSlotId(std::int32_t /*id*/) {}
+  // The AI step's path tracking, run for every car; false when the car was
+  // left alone this step.
+  virtual bool TrackPath() { return false; }
+};
