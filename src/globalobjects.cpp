@@ -57,6 +57,7 @@
 #include "world/events/eventbuffer.h"
 #include "world/events/messagedispatcher.h"
 #include "world/events/receivedmessages.h"
+#include "world/terrain/specialfx.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ struct GlobalObjects {
   GridSpots gridSpots{steward, pitGroups, pitBoxes};
   // Render, special effects, input.
   RenderService render;
-  SpecialFXService specialFX;
+  SpecialFX specialFX;
   HWInputService hwInput;
   // In-race display, menu module, user-interface application object.
   OnScreenService onScreen;
@@ -164,6 +165,8 @@ struct GlobalObjects {
   LinkRegistration<EventBuffer> eventBufferLink{localEvents};
   LinkRegistration<RenderService> renderLink{render};
   LinkRegistration<SpecialFXService> specialFXLink{specialFX};
+  // The ground code and the cars reach the terrain materials as themselves.
+  LinkRegistration<SpecialFX> specialFXSelfLink{specialFX};
   LinkRegistration<HWInputService> hwInputLink{hwInput};
   LinkRegistration<OnScreenService> onScreenLink{onScreen};
   LinkRegistration<OptionsService> optionsLink{options};
