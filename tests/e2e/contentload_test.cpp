@@ -27,6 +27,14 @@ class ContentLoadTest : public ::testing::Test {
     return status;
   }
   bool Traced(const std::string& text) const { return trace.find(text) != std::string::npos; }
+  // A profile whose chosen track is the sample's oval, Port Halloran, whose
+  // season race names a terrain data file of its own.
+  void ChoosePortHalloran() const {
+    std::filesystem::create_directories(folder / "UserData/Rhea");
+    WriteWholeFile(folder / "UserData/Rhea/Rhea.PLR",
+                   "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\n"
+                   "Scene File=\"GameData\\Locations\\PortHalloran\\PortHalloran.scn\"\n");
+  }
 
   TempFolder folder;
   TempFolder locks;
@@ -83,11 +91,7 @@ TEST_F(ContentLoadTest, AStartLeavesTheInstallationsFoldersAsTheyWere) {
 }
 
 TEST_F(ContentLoadTest, TheSessionLoadsTheTracksSceneFileAndPostUnloadsIt) {
-  // A profile whose chosen track is the sample's street circuit.
-  std::filesystem::create_directories(folder / "UserData/Rhea");
-  WriteWholeFile(folder / "UserData/Rhea/Rhea.PLR",
-                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\n"
-                 "Scene File=\"GameData\\Locations\\PortHalloran\\PortHalloran.scn\"\n");
+  ChoosePortHalloran();
   ASSERT_EQ(Run(), 0) << errors << trace;
   const std::size_t loaded = trace.find("Loaded the track scene ");
   ASSERT_NE(loaded, std::string::npos) << trace;
@@ -108,6 +112,26 @@ TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers
   ASSERT_NE(loaded, std::string::npos) << trace;
   EXPECT_EQ(trace.compare(loaded + label.size(), 24, "39 instances, 39 meshes,"), 0) << trace.substr(loaded);
   EXPECT_NE(trace.find("faces, 5 triggers", loaded), std::string::npos) << trace.substr(loaded);
+}
+
+TEST_F(ContentLoadTest, TheSessionReadsTheTracksOwnTerrainData) {
+  ChoosePortHalloran();
+  ASSERT_EQ(Run(), 0) << errors << trace;
+  // Six surfaces; the three that leave skid marks share one reaction.
+  EXPECT_TRUE(Traced("Read 6 terrain materials and 8 reactions from "
+                     "GameData\\Locations\\PortHalloran\\PortHalloran.tdf"))
+      << trace;
+  EXPECT_TRUE(Traced("Entered Game::Run()")) << trace;
+}
+
+TEST_F(ContentLoadTest, AMissingTerrainDataFileStopsTheSessionLoadWithAMessage) {
+  ChoosePortHalloran();
+  std::filesystem::remove(folder / "GameData/Locations/PortHalloran/PortHalloran.tdf");
+  EXPECT_NE(Run(), 0);
+  EXPECT_NE(errors.find("Could not open GameData\\Locations\\PortHalloran\\PortHalloran.tdf"), std::string::npos)
+      << errors;
+  EXPECT_TRUE(Traced("Could not open")) << trace;
+  EXPECT_FALSE(Traced("Entered Game::Run()")) << trace;
 }
 
 }  // namespace

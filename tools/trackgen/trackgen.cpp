@@ -1,24 +1,26 @@
 // trackgen: makes a circuit's scene file and mesh archive from its
 // centre-line description.
 //
-//   trackgen <description> <output folder> <data folder>
+//   trackgen <description> <output folder> <data folder> [<terrain data file>]
 //
 // The circuit is named after the description file (KestrelRidge.trk makes
 // KestrelRidge.scn and KestrelRidge.MAS); the data folder is the output
 // folder as the program names it from its data folder, for example
 // GameData\Locations\KestrelRidge. A description with a fault is reported
-// with its line and nothing is written.
+// with its line and nothing is written. With a terrain data file named, it
+// is written too (surfaces for the materials the scene uses).
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "trackdescription.h"
 #include "trackfiles.h"
+#include "terrainfile.h"
 #include "trackmodel.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: trackgen <description> <output folder> <data folder>\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: trackgen <description> <output folder> <data folder> [<terrain data file>]\n");
     return 2;
   }
   const std::string track = std::filesystem::path(argv[1]).stem().string();
@@ -30,7 +32,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const TrackFiles files = MakeTrackFiles(model, track, argv[3]);
-  if (!WriteTrackFiles(files, argv[2], track, error)) {
+  if (!WriteTrackFiles(files, argv[2], track, error) ||
+      (argc == 5 && !WriteTerrainFile(MakeTerrainFile("Track surfaces, written with the " + track + " circuit"),
+                                      argv[4], error))) {
     std::fprintf(stderr, "trackgen: %s\n", error.c_str());
     return 1;
   }

@@ -15,4 +15,5 @@ PortHalloran
   RaceLaps = 48
   RaceTime = 110
   Max Vehicles = 20
+  TerrainDataFile = PortHalloran.tdf
 }
