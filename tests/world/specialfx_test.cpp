@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/config.h"
+#include "app/services/ai.h"
 #include "app/game.h"
 #include "app/osman.h"
 #include "engine/materials/materiallibrary.h"
@@ -42,12 +43,16 @@ class PlayingReplay : public ReplayService {
   double time = 0.0;
 };
 
-class GridOnly : public AIDatabaseLink {
+class GridOnly : public AIDatabaseService {
  public:
-  bool GetGridLocation(std::int32_t place, Vector3& position) override {
+  bool GetGridLocation(std::int32_t place, Vector3& position, Vector3& /*angles*/) const override {
     position = Vector3{10.0f, 2.0f, -5.0f};
     return place == 0;
   }
+};
+
+class CountedGrooves : public AIDatabaseLink {
+ public:
   void LayGrooveStrips(std::int32_t first, std::int32_t last) override { grooves = first * 10 + last; }
   int grooves = -1;
 };
@@ -146,8 +151,10 @@ TEST_F(SpecialFXTest, SessionLoadSetsUpTheTerrainAndPostFreesIt) {
   AddLibraryMaterial(GlobalMaterialLibrary(), &asphalt, false);
   AddLibraryMaterial(GlobalMaterialLibrary(), &sky, false);
   GridOnly aiDatabase;
+  CountedGrooves grooves;
   OneMaterialGround ground;
-  LinkRegistration<AIDatabaseLink> aiLink{aiDatabase};
+  LinkRegistration<AIDatabaseService> aiLink{aiDatabase};
+  LinkRegistration<AIDatabaseLink> groovesLink{grooves};
   LinkRegistration<TerrainGround> groundLink{ground};
   settings.alternateCollision.value = 1;
 
@@ -172,7 +179,7 @@ TEST_F(SpecialFXTest, SessionLoadSetsUpTheTerrainAndPostFreesIt) {
   // Ground, collision mesh and grooves; the material under grid place 0.
   EXPECT_EQ(ground.builds, 1);
   EXPECT_EQ(ground.collisionMeshes, 1);
-  EXPECT_EQ(aiDatabase.grooves, 10);
+  EXPECT_EQ(grooves.grooves, 10);
   EXPECT_EQ(ground.asked.x, 10.0f);
   EXPECT_EQ(ground.askedAbove, 10.0);
   EXPECT_EQ(fx.startMaterial, fx.GetTerrainMaterial(1));

@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/ai.h"
 #include "app/services/camera.h"
 #include "app/services/scene.h"
 #include "engine/materials/materiallibrary.h"
@@ -139,11 +140,11 @@ int SpecialFX::Init() {
   TerrainGround& ground = Linked<TerrainGround>();
   ground.BuildOrLoad();
   if (Linked<PlayerFileItems>().alternateCollision.value != 0) ground.BuildCollisionMesh();
-  AIDatabaseLink& aiDatabase = Linked<AIDatabaseLink>();
-  aiDatabase.LayGrooveStrips(1, 0);
+  Linked<AIDatabaseLink>().LayGrooveStrips(1, 0);
 
-  Vector3 grid;
-  if (aiDatabase.GetGridLocation(0, grid)) {
+  // The material under the first grid place; none without an AI database.
+  Vector3 grid, angles;
+  if (Linked<AIDatabaseService>().GetGridLocation(0, grid, angles)) {
     if (TerrainMaterial* material = ground.FindMaterial(grid, 10.0)) {
       startMaterial = material;
       aiDryGrip = material->dryGrip;
