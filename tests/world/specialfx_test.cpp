@@ -45,9 +45,10 @@ class PlayingReplay : public ReplayService {
 
 class GridOnly : public AIDatabaseService {
  public:
-  bool GetGridLocation(std::int32_t place, Vector3& position, Vector3& /*angles*/) const override {
-    position = Vector3{10.0f, 2.0f, -5.0f};
-    return place == 0;
+  std::int32_t GetGridLocation(std::int32_t place, Vector3& position, Vector3& angles) const override {
+    position = place == 0 ? Vector3{10.0f, 2.0f, -5.0f} : Vector3{};
+    angles = Vector3{};
+    return 0;
   }
 };
 

@@ -144,7 +144,8 @@ int SpecialFX::Init() {
 
   // The material under the first grid place; none without an AI database.
   Vector3 grid, angles;
-  if (Linked<AIDatabaseService>().GetGridLocation(0, grid, angles)) {
+  Linked<AIDatabaseService>().GetGridLocation(0, grid, angles);
+  if (IsLocationSet(grid, angles)) {
     if (TerrainMaterial* material = ground.FindMaterial(grid, 10.0)) {
       startMaterial = material;
       aiDryGrip = material->dryGrip;
