@@ -15,7 +15,10 @@
 #include "world/heightcache/filemodifiedtime.h"
 #include "world/heightcache/hatcacheinputs.h"
 #include "world/heightcache/hatcachepath.h"
+#include "world/ground/groundmesh.h"
+#include "world/ground/meshrefine.h"
 #include "world/heightcache/hatfilelayout.h"
+#include "world/heightcache/hatgroundfrommesh.h"
 #include "world/heightcache/hatgroundsource.h"
 #include "world/heighttree/heighttree.h"
 
@@ -305,6 +308,51 @@ TEST_F(HeightCacheTest, FailedWriteKeepsTheOldFileAndHugeGroundWritesNone) {
   EXPECT_EQ(big.WriteCache(hugePath, huge), 0);
   EXPECT_EQ(big.Polygons().size(), huge.triangles.size());
   EXPECT_FALSE(std::filesystem::exists(hugePath));
+}
+
+TEST(HatGroundFromMeshTest, PreparedMeshGivesNumberedCornersAndMidpointHeights) {
+  // A 40 m x 30 m crowned patch, prepared as a session load prepares it.
+  GroundMesh mesh;
+  const auto crown = [](double x, double z) { return 1.0 + 0.02 * x - 0.001 * (z - 15) * (z - 15); };
+  for (int i = 0; i < 8; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      const auto p = [&](int a, int b) {
+        const float x = 5.0f * static_cast<float>(a), z = 5.0f * static_cast<float>(b);
+        return GroundPoint{x, crown(x, z), z};
+      };
+      mesh.AddSplitTriangle(p(i, j), p(i + 1, j), p(i + 1, j + 1), TriangleSpec{255, 0});
+      mesh.AddSplitTriangle(p(i, j), p(i + 1, j + 1), p(i, j + 1), TriangleSpec{255, 0});
+    }
+  }
+  PrepareMesh(HeightTree::kPrepareSmoothRefine, mesh);
+  HatGround ground;
+  HatGroundFromMesh(mesh, ground);
+  ASSERT_EQ(ground.triangles.size(), mesh.Triangles().size());
+  ASSERT_TRUE(ground.IndicesValid());
+  for (std::size_t t = 0; t < ground.triangles.size(); ++t) {
+    const MeshTriangle& source = mesh.Triangles()[t];
+    for (int k = 0; k < 3; ++k) {
+      const HatVertex& v = ground.vertices[static_cast<std::size_t>(ground.triangles[t].corners[static_cast<std::size_t>(k)])];
+      EXPECT_EQ(v.x, source.Corner(k)->x);
+      EXPECT_EQ(v.z, source.Corner(k)->z);
+      EXPECT_EQ(v.height, source.Corner(k)->adjusted);
+      EXPECT_EQ(ground.triangles[t].midHeights[static_cast<std::size_t>(k)], source.Midpoint(k)->adjusted);
+    }
+  }
+  // The root of the corner tree is numbered first.
+  EXPECT_EQ(mesh.CornerRoot()->index, 0);
+
+  HeightTree tree;
+  InitSplitDirections();
+  tree.ComputeBounds(ground);
+  ASSERT_TRUE(tree.Build(ground));
+  tree.BuildGrid();
+  for (const double x : {2.5, 17.0, 38.0}) {
+    HeightQuery query;
+    query.Init(x, 5, 12.0, 10, nullptr);
+    ASSERT_NE(tree.FindPolygon(query), nullptr) << x;
+    EXPECT_NEAR(query.resultHeight, crown(x, 12.0), 0.03) << x;  // smoothing moves at most 2.5 cm
+  }
 }
 
 TEST(HeightCachePathTest, NameComesFromTheSceneFileAndStaysInTheFolder) {
