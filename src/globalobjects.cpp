@@ -40,6 +40,7 @@
 #include "world/events/eventbuffer.h"
 #include "world/heighttree/heighttree.h"
 #include "world/heighttree/heighttreecarstateworld.h"
+#include "world/terrain/specialfx.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ struct GlobalObjects {
   EventBuffer localEvents;
   // Render, special effects, input.
   RenderService render;
-  SpecialFXService specialFX;
+  SpecialFX specialFX;
   HWInputService hwInput;
   // In-race display, menu module, user-interface application object.
   OnScreenService onScreen;
@@ -117,6 +118,8 @@ struct GlobalObjects {
   LinkRegistration<EventBuffer> eventBufferLink{localEvents};
   LinkRegistration<RenderService> renderLink{render};
   LinkRegistration<SpecialFXService> specialFXLink{specialFX};
+  // The ground code and the cars reach the terrain materials as themselves.
+  LinkRegistration<SpecialFX> specialFXSelfLink{specialFX};
   LinkRegistration<HWInputService> hwInputLink{hwInput};
   LinkRegistration<OnScreenService> onScreenLink{onScreen};
   LinkRegistration<OptionsService> optionsLink{options};
