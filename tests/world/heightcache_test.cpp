@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 
+#include "foundation/base/link.h"
 #include "foundation/files/filestream.h"
 #include "hatmeshes.h"
 #include "tempfolder.h"
@@ -19,8 +20,11 @@
 #include "world/ground/meshrefine.h"
 #include "world/heightcache/hatfilelayout.h"
 #include "world/heightcache/hatgroundfrommesh.h"
+#include "world/heightcache/heighttreeground.h"
 #include "world/heightcache/hatgroundsource.h"
+#include "world/heighttree/hatmaterials.h"
 #include "world/heighttree/heighttree.h"
+#include "world/terrain/terrainmaterial.h"
 
 namespace {
 
@@ -353,6 +357,30 @@ TEST(HatGroundFromMeshTest, PreparedMeshGivesNumberedCornersAndMidpointHeights) 
     ASSERT_NE(tree.FindPolygon(query), nullptr) << x;
     EXPECT_NEAR(query.resultHeight, crown(x, 12.0), 0.03) << x;  // smoothing moves at most 2.5 cm
   }
+}
+
+// One material for every index below its count.
+class OneMaterial : public HatMaterials {
+ public:
+  TerrainMaterial* GetTerrainMaterial(int index) override { return index == 0 ? &material : nullptr; }
+  TerrainMaterial material;
+};
+
+TEST(HeightTreeGroundTest, MaterialUnderAPointUntilTheGroundIsFreed) {
+  OneMaterial materials;
+  LinkRegistration<HatMaterials> link{materials};
+  const HatGround ground = PlaneGround();
+  HeightTree tree;
+  tree.ComputeBounds(ground);
+  tree.Build(ground);
+  tree.BuildGrid();
+  HeightTreeGround terrain(tree);
+  EXPECT_EQ(terrain.FindMaterial({50, 9, 20}, 10.0), &materials.material);
+  EXPECT_EQ(terrain.FindMaterial({50, -9, 20}, 10.0), nullptr);  // the ground 16 m above: out of reach
+  EXPECT_EQ(terrain.FindMaterial({-50, 9, 20}, 10.0), nullptr);
+  terrain.Free();
+  EXPECT_TRUE(tree.Polygons().empty());
+  EXPECT_EQ(terrain.FindMaterial({50, 9, 20}, 10.0), nullptr);
 }
 
 TEST(HeightCachePathTest, NameComesFromTheSceneFileAndStaysInTheFolder) {
