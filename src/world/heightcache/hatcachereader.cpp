@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/files/filestream.h"
-#include "world/heightcache/hatbytes.h"
+#include "world/heightcache/hatbytereader.h"
 #include "world/heightcache/hatfilelayout.h"
 #include "world/heighttree/heighttree.h"
 

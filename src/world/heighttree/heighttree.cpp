@@ -78,9 +78,7 @@ bool HeightTree::Build(const HatGround& ground, std::vector<std::int32_t>* polyg
   Allocate(static_cast<std::int64_t>(ground.triangles.size()));
   SplitBuildContext context{ground};
   context.nodes = nodes_.get();
-  context.nodeCount = nodeCount_;
   context.polygons = polygons_.get();
-  context.polygonCount = polygonCount_;
   context.polygonSources.resize(ground.triangles.size());
   if (polygonCount_ > 0) {
     std::vector<std::int32_t> order(ground.triangles.size());
