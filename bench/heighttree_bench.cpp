@@ -152,6 +152,14 @@ std::vector<HeightQuery> RoadPoints(const std::vector<std::pair<double, double>>
   return queries;
 }
 
+// The query rate, and the share of queries that found ground.
+void ReportQueries(benchmark::State& state, std::int64_t found, std::size_t perIteration) {
+  benchmark::DoNotOptimize(found);
+  const auto queries = static_cast<double>(state.iterations()) * static_cast<double>(perIteration);
+  state.counters["queries_per_second"] = benchmark::Counter(queries, benchmark::Counter::kIsRate);
+  state.counters["found_share"] = static_cast<double>(found) / queries;
+}
+
 void BM_HintedQueries(benchmark::State& state) {
   const HeightTree& tree = Tree();
   // A wheel 3 m right of the centre line, 0.1 m further each query, round the
@@ -168,12 +176,7 @@ void BM_HintedQueries(benchmark::State& state) {
       found += tree.FindPolygon(query) != nullptr;
     }
   }
-  benchmark::DoNotOptimize(found);
-  state.counters["queries_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * static_cast<std::int64_t>(points.size())),
-                         benchmark::Counter::kIsRate);
-  state.counters["found_share"] = static_cast<double>(found) /
-                                  static_cast<double>(state.iterations() * static_cast<std::int64_t>(points.size()));
+  ReportQueries(state, found, points.size());
 }
 BENCHMARK(BM_HintedQueries)->Unit(benchmark::kMicrosecond);
 
@@ -194,12 +197,7 @@ void BM_ColdQueries(benchmark::State& state) {
   for (auto _ : state) {
     for (HeightQuery query : points) found += tree.FindPolygon(query) != nullptr;
   }
-  benchmark::DoNotOptimize(found);
-  state.counters["queries_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * static_cast<std::int64_t>(points.size())),
-                         benchmark::Counter::kIsRate);
-  state.counters["found_share"] = static_cast<double>(found) /
-                                  static_cast<double>(state.iterations() * static_cast<std::int64_t>(points.size()));
+  ReportQueries(state, found, points.size());
 }
 BENCHMARK(BM_ColdQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
