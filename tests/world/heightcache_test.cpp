@@ -383,6 +383,29 @@ TEST(HeightTreeGroundTest, MaterialUnderAPointUntilTheGroundIsFreed) {
   EXPECT_EQ(terrain.FindMaterial({50, 9, 20}, 10.0), nullptr);
 }
 
+TEST(HatFileLayoutTest, CornerIndicesAndOverlapFlagPackIntoTwoWords) {
+  struct Case {
+    std::array<std::int32_t, 3> corners;
+    std::uint8_t overlap;
+    std::uint32_t word0, word1;
+  };
+  const Case cases[] = {
+      {{0x1FFFFF, 0x12345, 0x1ABCDE}, 1, 0x68BFFFFFu, 0xEAF37824u},
+      {{0, 0, 0}, 0, 0u, 0u},
+      {{1, 0x800, 1}, 0, 1u, 0x401u},  // corner 1's bit 11 lands in word 1's bit 0
+  };
+  for (const Case& c : cases) {
+    const hatfile::CornerWords words = hatfile::PackCorners(c.corners, c.overlap);
+    EXPECT_EQ(words.word0, c.word0);
+    EXPECT_EQ(words.word1, c.word1);
+    std::array<std::int32_t, 3> corners{};
+    std::uint8_t overlap = 9;
+    hatfile::UnpackCorners(words, corners, overlap);
+    EXPECT_EQ(corners, c.corners);
+    EXPECT_EQ(overlap, c.overlap);
+  }
+}
+
 TEST(HeightCachePathTest, NameComesFromTheSceneFileAndStaysInTheFolder) {
   struct Case {
     const char* scene;
