@@ -38,6 +38,9 @@
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
 #include "world/events/eventbuffer.h"
+#include "world/heighttree/heighttree.h"
+#include "world/heighttree/heighttreecarstateworld.h"
+#include "world/terrain/specialfx.h"
 
 namespace {
 
@@ -59,7 +62,7 @@ struct GlobalObjects {
   EventBuffer localEvents;
   // Render, special effects, input.
   RenderService render;
-  SpecialFXService specialFX;
+  SpecialFX specialFX;
   HWInputService hwInput;
   // In-race display, menu module, user-interface application object.
   OnScreenService onScreen;
@@ -93,6 +96,9 @@ struct GlobalObjects {
   // into the player file and its career.
   SlotSession slotSession{dynMan};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
+  // The terrain height tree, and the car-state interpolation's view of it.
+  HeightTree heightTree;
+  HeightTreeCarStateWorld carStateWorld{heightTree};
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -112,6 +118,8 @@ struct GlobalObjects {
   LinkRegistration<EventBuffer> eventBufferLink{localEvents};
   LinkRegistration<RenderService> renderLink{render};
   LinkRegistration<SpecialFXService> specialFXLink{specialFX};
+  // The ground code and the cars reach the terrain materials as themselves.
+  LinkRegistration<SpecialFX> specialFXSelfLink{specialFX};
   LinkRegistration<HWInputService> hwInputLink{hwInput};
   LinkRegistration<OnScreenService> onScreenLink{onScreen};
   LinkRegistration<OptionsService> optionsLink{options};
@@ -138,8 +146,11 @@ struct GlobalObjects {
   LinkRegistration<TireManager> tireManagerLink{tireManager};
   LinkRegistration<SessionSlots> sessionSlotsLink{slotSession};
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
+  LinkRegistration<HeightTree> heightTreeLink{heightTree};
+  LinkRegistration<CarStateWorld> carStateWorldLink{carStateWorld};
   // Still plain until their subsystems exist: the phrase table
-  // (DialogPhrasesService), the car-state world (CarStateWorld), and the
+  // (DialogPhrasesService), the height tree's materials and ground
+  // (HatMaterials, HatGroundSource), and the
   // vehicles' links into race control, the AI, the car presentation, input
   // and the network (vehicle/links/).
 };
