@@ -10,8 +10,7 @@
 
 namespace {
 
-double FootprintArea(const MeshTriangle& t) {
-  const MeshVertex &a = *t.Corner(0), &b = *t.Corner(1), &c = *t.Corner(2);
+double FootprintArea(const GroundPoint& a, const GroundPoint& b, const GroundPoint& c) {
   return std::fabs((static_cast<double>(b.x) - a.x) * (static_cast<double>(c.z) - a.z) -
                    (static_cast<double>(b.z) - a.z) * (static_cast<double>(c.x) - a.x)) /
          2.0;
@@ -44,11 +43,9 @@ TEST(GroundMeshSplit, LongTrianglesAreHalvedUntilNoEdgeExceeds150m) {
                   GroundMesh::kMaxEdgeSquared);
       EXPECT_EQ(t.smoothingKey, 7);
       EXPECT_EQ(t.material, 3);
-      area += FootprintArea(t);
+      area += FootprintArea(t.Corner(0)->Position(), t.Corner(1)->Position(), t.Corner(2)->Position());
     }
-    const double whole = std::fabs((static_cast<double>(c.p1.x) - c.p0.x) * (static_cast<double>(c.p2.z) - c.p0.z) -
-                                   (static_cast<double>(c.p1.z) - c.p0.z) * (static_cast<double>(c.p2.x) - c.p0.x)) /
-                         2.0;
+    const double whole = FootprintArea(c.p0, c.p1, c.p2);
     EXPECT_NEAR(area, whole, 1e-6 * whole);
   }
 }

@@ -2,13 +2,13 @@
 // Track scenes for the world tests, loaded through the engine's scene
 // loader from mesh files written in a temporary folder, with the trace log
 // beside them so that tests can read what was traced.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/enginecontentfixture.h"
 #include "engine/instances/instanceops.h"
-#include "foundation/base/trace.h"
-#include "tracemessages.h"
+#include "testtrace.h"
 
 // One face of a mesh file and its material's name.
 struct SceneFace {
@@ -30,14 +30,10 @@ class WorldSceneTest : public EngineContentTest {
 
   void SetUp() override {
     EngineContentTest::SetUp();
-    trace.Close();
-    trace.logTime = -1.0f;
-    trace.SetLogFolder(temp_.folder() + "Log/");
-    trace.ParseCommandLine("trace=1");
+    trace_ = std::make_unique<ScopedTestTrace>(temp_.folder());
   }
   void TearDown() override {
-    trace.Close();
-    trace.level = 0;
+    trace_.reset();
     EngineContentTest::TearDown();
   }
 
@@ -85,5 +81,8 @@ class WorldSceneTest : public EngineContentTest {
     return "INSTANCE=" + name + "\n{\n  MESHFILE=" + meshLine + "\n}\n";
   }
 
-  std::vector<std::string> TraceMessages() const { return TraceMessagesOf(temp_ / "Log/trace.txt"); }
+  std::vector<std::string> TraceMessages() const { return trace_->Messages(); }
+
+ private:
+  std::unique_ptr<ScopedTestTrace> trace_;
 };
