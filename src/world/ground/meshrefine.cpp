@@ -8,10 +8,11 @@
 // midpoints are lattice points too.
 #include "world/ground/meshrefine.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
-#include "world/ground/trialsurface.h"
+#include "world/heighttree/hatpolygon.h"
 
 namespace {
 
@@ -45,17 +46,20 @@ constexpr Spot kInterior[3] = {{2, 1}, {1, 2}, {1, 1}};
 
 MeshVertex* At(const FineLattice& lattice, Spot s) { return lattice.at[s.i][s.j]; }
 
-bool FitOn(const FineLattice& lattice, const Tri& tri, TriangleSpec spec, TrialSurface& surface) {
-  GroundPoint corners[3];
-  double mids[3];
-  for (int k = 0; k < 3; ++k) {
-    corners[k] = At(lattice, tri.c[k])->AdjustedPosition();
+// A trial fit (never lowered by the material's sink) of the triangle on the
+// lattice; false when it cannot be fitted.
+bool FitOn(const FineLattice& lattice, const Tri& tri, TriangleSpec spec, HatPolygon& surface) {
+  std::array<HatCorner, 3> corners;
+  std::array<double, 3> mids;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const MeshVertex& corner = *At(lattice, tri.c[k]);
+    corners[k] = {corner.x, corner.adjusted, corner.z};
     mids[k] = At(lattice, Mid(tri.c[k], tri.c[(k + 1) % 3]))->adjusted;
   }
-  return surface.Fit(corners, mids, spec.material);
+  return surface.Fit(corners, mids, spec.material, false, 0) == 0;
 }
 
-bool Agree(const TrialSurface& a, const TrialSurface& b, const MeshVertex& at) {
+bool Agree(const HatPolygon& a, const HatPolygon& b, const MeshVertex& at) {
   const double x = at.x, z = at.z;
   return std::fabs(a.HeightAt(x, z) - b.HeightAt(x, z)) < kMergeTolerance;
 }
@@ -86,11 +90,11 @@ FineLattice LatticeOf(const GroundMesh& fine, std::size_t t) {
 }  // namespace
 
 std::int32_t MergeClass(const FineLattice& lattice, TriangleSpec spec) {
-  TrialSurface sub[3], unused;
+  HatPolygon sub[3], unused;
   for (int k = 0; k < 3; ++k)
     if (!FitOn(lattice, kSub[k], spec, sub[k])) return 4;
   if (!FitOn(lattice, kSub[3], spec, unused)) return 4;
-  TrialSurface big;
+  HatPolygon big;
   const bool bigFits = FitOn(lattice, kBig, spec, big);
   bool rough[3];
   int roughCount = 0;
@@ -108,7 +112,7 @@ std::int32_t MergeClass(const FineLattice& lattice, TriangleSpec spec) {
   }
   for (int e = 0; e < 3; ++e) {
     if (!rough[e]) continue;
-    TrialSurface first, second;
+    HatPolygon first, second;
     if (FitOn(lattice, kHalves[e][0], spec, first) && FitOn(lattice, kHalves[e][1], spec, second) &&
         Agree(first, sub[e], *At(lattice, kInterior[e])) &&
         Agree(second, sub[(e + 1) % 3], *At(lattice, kInterior[(e + 1) % 3])))
@@ -141,7 +145,7 @@ void RefineMesh(const GroundMesh& work, GroundMesh& output) {
   // neighbour that stays cut meets the merged surface without a step.
   for (std::size_t t = 0; t < triangles.size(); ++t) {
     if (classes[t] == 0) continue;
-    TrialSurface big;
+    HatPolygon big;
     if (!FitOn(lattices[t], kBig, triangles[t].Spec(), big)) continue;
     for (int e = 0; e < 3; ++e) {
       if (classes[t] != 4 && e == classes[t] - 1) continue;
