@@ -39,6 +39,7 @@
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
 #include "world/events/eventbuffer.h"
+#include "world/terrain/specialfx.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ struct GlobalObjects {
   EventBuffer localEvents;
   // Render, special effects, input.
   RenderService render;
-  SpecialFXService specialFX;
+  SpecialFX specialFX;
   HWInputService hwInput;
   // In-race display, menu module, user-interface application object.
   OnScreenService onScreen;
@@ -118,6 +119,8 @@ struct GlobalObjects {
   LinkRegistration<EventBuffer> eventBufferLink{localEvents};
   LinkRegistration<RenderService> renderLink{render};
   LinkRegistration<SpecialFXService> specialFXLink{specialFX};
+  // The ground code and the cars reach the terrain materials as themselves.
+  LinkRegistration<SpecialFX> specialFXSelfLink{specialFX};
   LinkRegistration<HWInputService> hwInputLink{hwInput};
   LinkRegistration<OnScreenService> onScreenLink{onScreen};
   LinkRegistration<OptionsService> optionsLink{options};

@@ -133,7 +133,8 @@ int Game::Init() {
   Linked<OptionsService>().Init();
   Linked<StewardService>().Init();
   Linked<HWInputService>().Init();
-  Linked<SpecialFXService>().Init();
+  // A session without its terrain data has no ground to drive on.
+  if (Linked<SpecialFXService>().Init() != 0) return 1;
   Linked<DynManService>().Init();
   Linked<CamManService>().Init();
   Linked<SoundService>().Init();

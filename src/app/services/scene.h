@@ -19,6 +19,8 @@ class VidManService : public GameModule {
   // The session clock in seconds.
   virtual double SessionClock() const { return 0.0; }
   virtual void SetSessionClock(double /*seconds*/) {}
+  // Colour bits of the display mode; 16 without a display driver.
+  virtual int GetColourDepth() const { return 16; }
 
   // The screen in pixels, and the pixel offset that every screen placement
   // adds; fractions of the screen are taken of its width and height.

@@ -1,0 +1,221 @@
+#include "world/terrain/specialfx.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/config.h"
+#include "app/game.h"
+#include "app/osman.h"
+#include "app/services/camera.h"
+#include "app/services/scene.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/materials/materialops.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
+#include "foundation/files/filechecksum.h"
+#include "foundation/files/filenames.h"
+#include "foundation/text/textutil.h"
+#include "foundation/text/texttable.h"
+#include "platform/windowsystem.h"
+#include "profile/content/scenelist.h"
+#include "profile/content/seasonraces.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "world/terrain/aidatabaselink.h"
+#include "world/terrain/terrainground.h"
+
+namespace {
+
+// The parameters the terrain data file is summed with: the same on every
+// machine that compares terrain files.
+constexpr std::uint8_t kTerrainChecksumRange = 0x5D;
+constexpr int kTerrainChecksumWeight = 7;
+
+// Longest season-race values read: numbers, and the terrain file's name.
+constexpr std::size_t kNumberValueSize = 32;
+constexpr std::size_t kFileNameValueSize = 64;
+constexpr std::size_t kMaxSceneMaterialName = 63;
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPhaseWrap = 64.0f;
+
+bool SeasonRaceValue(const char* key, std::size_t size, std::string& value) {
+  return GetSeasonRaceString(value, size, key, nullptr) == 0;
+}
+
+void ShowLoadFailure(const std::string& text) {
+  const std::string caption = std::string(textTable.Translate("Error")).substr(0, 63);
+  osMan.Windows().ShowMessageBox(caption, text);
+}
+
+}  // namespace
+
+std::string SpecialFX::GetTerrainDataFilePath() const {
+  std::string name;
+  if (!SeasonRaceValue("TerrainDataFile", kFileNameValueSize, name)) return config.TracksDir + "terrain.tdf";
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  name += ".tdf";
+  const std::string scene = Linked<PlayerFileItems>().sceneFile.value.Text();
+  const std::size_t slash = scene.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string() : scene.substr(0, slash + 1);
+  if (auto path = JoinFileNameInside(folder, name)) return *path;
+  TRACE(1, "TerrainDataFile %s leaves the folder of the track's scene file: not read", name.c_str());
+  return {};
+}
+
+std::int32_t SpecialFX::FindTerrainMaterial(const char* sceneMaterialName) const {
+  if (sceneMaterialName == nullptr) return -1;
+  std::string upper(sceneMaterialName, strnlen(sceneMaterialName, kMaxSceneMaterialName));
+  for (char& c : upper) c = AsciiToUpper(c);
+  for (std::size_t i = 0; i < terrain_.materials.size(); ++i) {
+    if (terrain_.materials[i].MatchesName(upper.c_str())) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+TerrainMaterial* SpecialFX::GetTerrainMaterial(std::int32_t index) {
+  if (index < 0 || index >= MaterialCount()) return nullptr;
+  return &terrain_.materials[static_cast<std::size_t>(index)];
+}
+
+Reaction* SpecialFX::GetReaction(std::int32_t index) {
+  if (index < 0 || index >= ReactionCount()) return nullptr;
+  return &terrain_.reactions[static_cast<std::size_t>(index)];
+}
+
+void SpecialFX::AttachSceneMaterials() {
+  MaterialLibrary& library = GlobalMaterialLibrary();
+  for (Material* material : library.materials) {
+    if (material == nullptr) continue;
+    SetMaterialUserPointer(*material, GetTerrainMaterial(FindTerrainMaterial(material->name)), 0);
+  }
+}
+
+Reaction* SpecialFX::FirstReaction(std::int32_t kind) {
+  for (Reaction& reaction : terrain_.reactions) {
+    if (reaction.kind == kind) return &reaction;
+  }
+  return nullptr;
+}
+
+Reaction* SpecialFX::LastReaction(std::int32_t kind) {
+  for (auto it = terrain_.reactions.rbegin(); it != terrain_.reactions.rend(); ++it) {
+    if (it->kind == kind) return &*it;
+  }
+  return nullptr;
+}
+
+void SpecialFX::SetReactionAlpha(std::int32_t kind, float /*opacity*/) { FirstReaction(kind); }
+void SpecialFX::KillReactionParticles(std::int32_t kind) { FirstReaction(kind); }
+void SpecialFX::KillAllParticles() {}
+
+int SpecialFX::Init() {
+  Entered("Init");
+  soundNames.Clear();
+  HATFilterMethod = 0;
+  if (!Linked<VidManService>().sceneLoaded) {
+    TRACE(1, "No track scene is loaded: no terrain data to read");
+    return 0;
+  }
+  const std::string path = GetTerrainDataFilePath();
+  std::int32_t sum = 0;
+  terrainChecksum = !path.empty() && FileChecksum(path.c_str(), kTerrainChecksumRange, kTerrainChecksumWeight, sum)
+                        ? static_cast<std::uint32_t>(sum)
+                        : 4294967295u;
+
+  TerrainDataFile::Context context;
+  if (const SceneEntry* scene = sceneList.Current()) context.trackKey = scene->raceKey;
+  context.seasonRaceValue = [](const char* key, std::string& value) {
+    return SeasonRaceValue(key, kNumberValueSize, value);
+  };
+  context.reaction.colourDepth = Linked<VidManService>().GetColourDepth();
+  context.reaction.waypointCount = Linked<AIDatabaseLink>().WaypointCount();
+  if (!terrain_.Read(path, context, soundNames)) {
+    char text[300];
+    std::snprintf(text, sizeof text, textTable.Translate("Could not open %s"), path.c_str());
+    TRACE(1, "%s", text);
+    ShowLoadFailure(text);
+    return 1;
+  }
+  HATFilterMethod = terrain_.hatFilterMethod;
+  // The particle systems of the reactions are made by the particle code.
+  AttachSceneMaterials();
+  sparkReaction = LastReaction(Reaction::kSpark);
+  whiteSmokeReaction = LastReaction(Reaction::kWhiteSmoke);
+  blackSmokeReaction = LastReaction(Reaction::kBlackSmoke);
+  flamesReaction = LastReaction(Reaction::kFlames);
+  wallSkidReaction = LastReaction(Reaction::kWallSkid);
+
+  TerrainGround& ground = Linked<TerrainGround>();
+  ground.BuildOrLoad();
+  if (Linked<PlayerFileItems>().alternateCollision.value != 0) ground.BuildCollisionMesh();
+  AIDatabaseLink& aiDatabase = Linked<AIDatabaseLink>();
+  aiDatabase.LayGrooveStrips(1, 0);
+
+  Vector3 grid;
+  if (aiDatabase.GetGridLocation(0, grid)) {
+    if (TerrainMaterial* material = ground.FindMaterial(grid, 10.0)) {
+      startMaterial = material;
+      aiDryGrip = material->dryGrip;
+      aiWetGrip = material->dryGrip - material->wetLoss;
+    }
+  }
+  ReadSeasonRaceStartValues();
+  return 0;
+}
+
+void SpecialFX::ReadSeasonRaceStartValues() {
+  aiTireWear = aiFuelMult = playerTireWear = playerFuelMult = 1.0f;
+  struct Key {
+    const char* name;
+    float* value;
+  };
+  const Key keys[] = {{"AIDryGrip", &aiDryGrip},         {"AIWetGrip", &aiWetGrip},
+                      {"AITireWear", &aiTireWear},       {"AIFuelMult", &aiFuelMult},
+                      {"PlayerTireWear", &playerTireWear}, {"PlayerFuelMult", &playerFuelMult}};
+  std::string text;
+  for (const Key& key : keys) {
+    if (!SeasonRaceValue(key.name, kNumberValueSize, text)) continue;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (std::isfinite(value)) *key.value = static_cast<float>(value);
+  }
+}
+
+int SpecialFX::Restart() {
+  Entered("Restart");
+  vibrationPhases.fill(0.0f);
+  lastClock_ = 0.0;  // the session clock starts again at 0
+  return 0;
+}
+
+void SpecialFX::Update() {
+  // Frame time: the replay's own step while one plays, else the simulation's.
+  const ReplayService& replay = Linked<ReplayService>();
+  const double clock = Linked<VidManService>().SessionClock();
+  const double replayTime = replay.GetTime();
+  const bool replaying = replay.GetState() == ReplayService::kPlaying;
+  const auto frameTime = static_cast<float>(replaying ? replayTime - lastReplayTime_ : clock - lastClock_);
+  lastClock_ = clock;
+  lastReplayTime_ = replayTime;
+
+  const PlayerFileItems& settings = Linked<PlayerFileItems>();
+  const float frequency1 = settings.cockpitVibrationFreq1.value;
+  const float frequency2 = settings.cockpitVibrationFreq2.value;
+  const float rates[6] = {frequency1,          frequency1 * 1.215f, frequency1 * 1.41f,
+                          frequency2 * 1.215f, frequency2,          frequency2 * 1.41f};
+  for (std::size_t i = 0; i < vibrationPhases.size(); ++i) {
+    float& phase = vibrationPhases[i];
+    phase += frameTime * rates[i];
+    if (phase > kPhaseWrap) phase = std::fmod(phase, kTwoPi);
+  }
+}
+
+void SpecialFX::Post() {
+  Entered("Post");
+  Linked<TerrainGround>().Free();
+  terrain_.Clear();
+  sparkReaction = whiteSmokeReaction = blackSmokeReaction = flamesReaction = wallSkidReaction = nullptr;
+  startMaterial = nullptr;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// SpecialFX: the module that owns what a track's surfaces do beyond their
+// shape: the terrain data file with its materials and reactions, the
+// terrain start values of a session (AI grip, wear and fuel multipliers),
+// and a few per-frame services (texture animation clock, cockpit vibration
+// phases). The composition root owns the one instance and registers it both
+// as the life cycle's SpecialFXService and as itself (Linked<SpecialFX>()),
+// through which the ground code and the cars reach the materials.
+//
+// Materials and reactions live from the end of Init to Post; pointers to
+// them (height-tree polygons, scene materials) are valid for that long.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/services/world.h"
+#include "world/terrain/terraindatafile.h"
+#include "world/terrain/terrainsoundnames.h"
+
+class SpecialFX : public SpecialFXService {
+ public:
+  SpecialFX() : SpecialFXService("SpecialFX") {}
+
+  // Reads the session's terrain data and sets up everything built on it.
+  // Without a track scene there is nothing to read (0). 1 when the terrain
+  // data file cannot be opened: the player is told and the session must not
+  // go on without ground.
+  int Init() override;
+  // Zeroes the cockpit vibration phases.
+  int Restart() override;
+  // Per frame, after the cameras; also while a replay plays.
+  void Update() override;
+  // Frees the ground, the materials and the reactions.
+  void Post() override;
+
+  // The terrain data file of the current track: the tracks folder's
+  // "terrain.tdf", or the file the season race names with "TerrainDataFile"
+  // beside the track's scene file (any extension replaced by ".tdf"). Empty
+  // when that name would leave the scene's folder.
+  std::string GetTerrainDataFilePath() const;
+  // Index of the first material (file order) whose names match the scene
+  // material's name (up to 63 characters, compared in upper case); -1 if none.
+  std::int32_t FindTerrainMaterial(const char* sceneMaterialName) const;
+  // Null when index is outside 0..count - 1.
+  TerrainMaterial* GetTerrainMaterial(std::int32_t index);
+  std::int32_t MaterialCount() const { return static_cast<std::int32_t>(terrain_.materials.size()); }
+  std::int32_t ReactionCount() const { return static_cast<std::int32_t>(terrain_.reactions.size()); }
+  Reaction* GetReaction(std::int32_t index);
+  // Gives every material of the scene engine's global library its terrain
+  // material (null when none) as user pointer 0.
+  void AttachSceneMaterials();
+
+  // Services by reaction kind; each acts on the first reaction of the kind
+  // and does nothing when there is none. The particles are not made yet, so
+  // these have nothing to move.
+  void SetReactionAlpha(std::int32_t kind, float opacity);
+  void KillReactionParticles(std::int32_t kind);
+  void KillAllParticles();
+
+  // The last reaction of each kind the cars emit themselves; null when none.
+  Reaction* sparkReaction = nullptr;
+  Reaction* whiteSmokeReaction = nullptr;
+  Reaction* blackSmokeReaction = nullptr;
+  Reaction* flamesReaction = nullptr;
+  Reaction* wallSkidReaction = nullptr;
+  // The material under starting-grid place 0; null when there is none.
+  TerrainMaterial* startMaterial = nullptr;
+  float aiDryGrip = 1.0f;
+  float aiWetGrip = 0.8f;
+  float aiTireWear = 1.0f;
+  float aiFuelMult = 1.0f;
+  float playerTireWear = 1.0f;
+  float playerFuelMult = 1.0f;
+  // How the ground preparation smooths creases (0..2), from the file.
+  std::int32_t HATFilterMethod = 0;
+  TerrainSoundNames soundNames;
+  // Weighted byte sum of the terrain data file; 4294967295 until one is read.
+  std::uint32_t terrainChecksum = 4294967295u;
+  // Radians; the cockpit view shakes by them.
+  std::array<float, 6> vibrationPhases{};
+
+ private:
+  // The first reaction of kind; null when none.
+  Reaction* FirstReaction(std::int32_t kind);
+  // The last reaction of kind; null when none.
+  Reaction* LastReaction(std::int32_t kind);
+  void ReadSeasonRaceStartValues();
+
+  TerrainDataFile terrain_;
+  double lastClock_ = 0.0;
+  double lastReplayTime_ = 0.0;
+};

@@ -1,0 +1,8 @@
+#include "world/terrain/terrainsoundnames.h"
+
+void TerrainSoundNames::Clear() {
+  insideRoad.Set("");
+  outsideRoad.Set("");
+  insideCollision.Set("");
+  outsideCollision.Set("");
+}

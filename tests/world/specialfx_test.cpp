@@ -1,0 +1,243 @@
+// The special-effects module over a small installation: where the terrain
+// data file is, what a session load sets up from it, the failure without it,
+// and the per-frame vibration phases.
+#include "world/terrain/specialfx.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "app/config.h"
+#include "app/game.h"
+#include "app/osman.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/materials/materialops.h"
+#include "foundation/base/link.h"
+#include "foundation/datatree/datatree.h"
+#include "foundation/files/filechecksum.h"
+#include "platform/paths.h"
+#include "platform/windowsystem.h"
+#include "profile/content/scenelist.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "standinmodules.h"
+#include "tempfolder.h"
+#include "world/terrain/aidatabaselink.h"
+#include "world/terrain/terrainground.h"
+
+namespace {
+
+class ClockVidMan : public VidManService {
+ public:
+  double SessionClock() const override { return clock; }
+  double clock = 0.0;
+};
+
+class PlayingReplay : public ReplayService {
+ public:
+  int GetState() const override { return state; }
+  double GetTime() const override { return time; }
+  int state = kOff;
+  double time = 0.0;
+};
+
+class GridOnly : public AIDatabaseLink {
+ public:
+  bool GetGridLocation(std::int32_t place, Vector3& position) override {
+    position = Vector3{10.0f, 2.0f, -5.0f};
+    return place == 0;
+  }
+  void LayGrooveStrips(std::int32_t first, std::int32_t last) override { grooves = first * 10 + last; }
+  int grooves = -1;
+};
+
+// Ground whose every point lies on the material of groundIndex.
+class OneMaterialGround : public TerrainGround {
+ public:
+  void BuildOrLoad() override { ++builds; }
+  void BuildCollisionMesh() override { ++collisionMeshes; }
+  TerrainMaterial* FindMaterial(const Vector3& point, double maxAbove) override {
+    asked = point;
+    askedAbove = maxAbove;
+    return Linked<SpecialFX>().GetTerrainMaterial(groundIndex);
+  }
+  void Free() override { ++frees; }
+  std::int32_t groundIndex = 1;
+  int builds = 0, collisionMeshes = 0, frees = 0;
+  Vector3 asked;
+  double askedAbove = 0.0;
+};
+
+constexpr const char* kTerrain =
+    "// our sample surfaces\n"
+    "HATFilterMethod=1\n"
+    "[FEEDBACK]\nMATERIALS=\"ROAD\"\nDRY=1.0\n\n"
+    "[FEEDBACK]\nMATERIALS=\"ROAD_ASPHALT,GRASS\"\nDRY=1.1 WET=0.8 LEGAL=TRUE\n\n"
+    "[LOOSE]\nREACTION=SPARK MAX=50\nREACTION=SPARK MAX=60 SCALE=(2,2,2)\nREACTION=FLAMES MAX=20\n";
+
+class SpecialFXTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sceneList = SceneList();
+    dataTree.DeleteChildren();
+    config.TracksDir = root.folder() + "Locations/";
+    osMan.AttachWindowSystem(platform::CreateHeadlessWindowSystem());
+    vidMan.sceneLoaded = true;
+  }
+  void TearDown() override {
+    fx.Post();
+    sceneList = SceneList();
+    dataTree.DeleteChildren();
+  }
+  // One track, PortHalloran, with its season race's extra lines, made current.
+  void WriteTrack(const std::string& raceLines) {
+    const std::string folder = config.TracksDir + "PortHalloran/";
+    std::filesystem::create_directories(folder);
+    WriteWholeFile(folder + "PortHalloran.scn", "MASFile=cmaps.mas\n");
+    WriteWholeFile(folder + "PortHalloran.gdb", "PortHalloran\n{\n  VenueName = Port Halloran\n" + raceLines + "}\n");
+    ASSERT_EQ(sceneList.Scan(), 1);
+    sceneList.SetCurrent(0);
+    sceneList.SetCurrentRacePaths(&settings);
+  }
+
+  TempFolder root;
+  PlayerFileItems settings;
+  ClockVidMan vidMan;
+  PlayingReplay replay;
+  SpecialFX fx;
+  LinkRegistration<PlayerFileItems> settingsLink{settings};
+  LinkRegistration<VidManService> vidManLink{vidMan};
+  LinkRegistration<ReplayService> replayLink{replay};
+  LinkRegistration<SpecialFX> fxLink{fx};
+};
+
+TEST_F(SpecialFXTest, TerrainDataFilePath) {
+  struct Case {
+    const char* name;
+    const char* raceLines;
+    std::string expected;  // below the tracks folder; empty: none
+  };
+  const Case cases[] = {
+      {"no key: the tracks folder's file", "", "terrain.tdf"},
+      {"a name beside the scene, extension replaced", "  TerrainDataFile = NIGHT.TER\n", "PortHalloran/NIGHT.tdf"},
+      {"a leading dot is no extension", "  TerrainDataFile = .hidden\n", "PortHalloran/.hidden.tdf"},
+      {"a name leaving the folder", "  TerrainDataFile = ..\\..\\secret.tdf\n", ""},
+      {"an absolute name", "  TerrainDataFile = /etc/passwd\n", ""},
+  };
+  for (const Case& c : cases) {
+    dataTree.DeleteChildren();
+    WriteTrack(c.raceLines);
+    const std::string path = fx.GetTerrainDataFilePath();
+    if (c.expected.empty()) {
+      EXPECT_EQ(path, "") << c.name;
+    } else {
+      EXPECT_EQ(platform::ResolvePath(path), platform::ResolvePath(config.TracksDir + c.expected)) << c.name;
+    }
+  }
+}
+
+TEST_F(SpecialFXTest, SessionLoadSetsUpTheTerrainAndPostFreesIt) {
+  WriteTrack("  AITireWear = 0.5\n  PlayerFuelMult = 2\n");
+  WriteWholeFile(config.TracksDir + "terrain.tdf", kTerrain);
+  Material asphalt, sky;
+  InitMaterialName(asphalt, "road_asphalt");
+  InitMaterialName(sky, "SKY");
+  AddLibraryMaterial(GlobalMaterialLibrary(), &asphalt, false);
+  AddLibraryMaterial(GlobalMaterialLibrary(), &sky, false);
+  GridOnly aiDatabase;
+  OneMaterialGround ground;
+  LinkRegistration<AIDatabaseLink> aiLink{aiDatabase};
+  LinkRegistration<TerrainGround> groundLink{ground};
+  settings.alternateCollision.value = 1;
+
+  ASSERT_EQ(fx.Init(), 0);
+  ASSERT_EQ(fx.MaterialCount(), 2);
+  EXPECT_EQ(fx.HATFilterMethod, 1);
+  // Both materials match ROAD_ASPHALT: the earlier one wins.
+  EXPECT_EQ(fx.FindTerrainMaterial("Road_Asphalt_01"), 0);
+  EXPECT_EQ(fx.FindTerrainMaterial("GRASS"), 1);
+  EXPECT_EQ(fx.FindTerrainMaterial("GRAVEL"), -1);
+  EXPECT_EQ(fx.GetTerrainMaterial(2), nullptr);
+  void* user = nullptr;
+  GetMaterialUserPointer(asphalt, user, 0);
+  EXPECT_EQ(user, fx.GetTerrainMaterial(0));
+  GetMaterialUserPointer(sky, user, 0);
+  EXPECT_EQ(user, nullptr);
+  // The two sparks differ in scale: the shortcut is the last one.
+  ASSERT_EQ(fx.ReactionCount(), 3);
+  EXPECT_EQ(fx.sparkReaction, fx.GetReaction(1));
+  EXPECT_EQ(fx.flamesReaction, fx.GetReaction(2));
+  EXPECT_EQ(fx.whiteSmokeReaction, nullptr);
+  // Ground, collision mesh and grooves; the material under grid place 0.
+  EXPECT_EQ(ground.builds, 1);
+  EXPECT_EQ(ground.collisionMeshes, 1);
+  EXPECT_EQ(aiDatabase.grooves, 10);
+  EXPECT_EQ(ground.asked.x, 10.0f);
+  EXPECT_EQ(ground.askedAbove, 10.0);
+  EXPECT_EQ(fx.startMaterial, fx.GetTerrainMaterial(1));
+  EXPECT_FLOAT_EQ(fx.aiDryGrip, 1.1f);
+  EXPECT_FLOAT_EQ(fx.aiWetGrip, 0.8f);
+  EXPECT_FLOAT_EQ(fx.aiTireWear, 0.5f);
+  EXPECT_FLOAT_EQ(fx.aiFuelMult, 1.0f);
+  EXPECT_FLOAT_EQ(fx.playerFuelMult, 2.0f);
+  std::int32_t sum = 0;
+  ASSERT_TRUE(FileChecksum((config.TracksDir + "terrain.tdf").c_str(), 0x5D, 7, sum));
+  EXPECT_EQ(fx.terrainChecksum, static_cast<std::uint32_t>(sum));
+
+  fx.Post();
+  EXPECT_EQ(ground.frees, 1);
+  EXPECT_EQ(fx.MaterialCount(), 0);
+  EXPECT_EQ(fx.ReactionCount(), 0);
+  EXPECT_EQ(fx.startMaterial, nullptr);
+  EXPECT_EQ(fx.sparkReaction, nullptr);
+  RemoveLibraryMaterial(GlobalMaterialLibrary(), &asphalt, false);
+  RemoveLibraryMaterial(GlobalMaterialLibrary(), &sky, false);
+}
+
+TEST_F(SpecialFXTest, WithoutAnAIDatabaseThereIsNoStartMaterial) {
+  WriteTrack("");
+  WriteWholeFile(config.TracksDir + "terrain.tdf", kTerrain);
+  OneMaterialGround ground;
+  LinkRegistration<TerrainGround> groundLink{ground};
+  fx.aiDryGrip = 0.97f;
+  ASSERT_EQ(fx.Init(), 0);
+  EXPECT_EQ(fx.startMaterial, nullptr);
+  EXPECT_FLOAT_EQ(fx.aiDryGrip, 0.97f);
+  EXPECT_EQ(ground.collisionMeshes, 0);
+}
+
+TEST_F(SpecialFXTest, AMissingFileFailsTheSessionLoadWithAMessage) {
+  WriteTrack("  TerrainDataFile = Missing\n");
+  StandInModules modules;
+  modules.vidMan.sceneLoaded = true;
+  LinkRegistration<SpecialFXService> lifeCycleLink{fx};
+  testing::internal::CaptureStderr();
+  EXPECT_NE(game.Init(), 0);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("Could not open " + fx.GetTerrainDataFilePath()), std::string::npos) << shown;
+  EXPECT_EQ(fx.MaterialCount(), 0);
+}
+
+TEST_F(SpecialFXTest, VibrationPhasesFollowTheFrameTimeAndWrap) {
+  settings.cockpitVibrationFreq1.value = 42.0f;
+  settings.cockpitVibrationFreq2.value = 10.0f;
+  fx.Restart();
+  vidMan.clock = 1.0;
+  fx.Update();
+  EXPECT_FLOAT_EQ(fx.vibrationPhases[0], 42.0f);
+  EXPECT_FLOAT_EQ(fx.vibrationPhases[3], 12.15f);
+  vidMan.clock = 2.0;
+  fx.Update();
+  EXPECT_NEAR(fx.vibrationPhases[0], std::fmod(84.0f, 6.2831855f), 1e-4);  // wrapped above 64
+  EXPECT_FLOAT_EQ(fx.vibrationPhases[4], 20.0f);
+  // A playing replay's own time step drives them, the session clock not.
+  fx.Restart();
+  replay.state = ReplayService::kPlaying;
+  replay.time = 0.5;
+  vidMan.clock = 7.0;
+  fx.Update();
+  EXPECT_FLOAT_EQ(fx.vibrationPhases[4], 5.0f);
+}
+
+}  // namespace
