@@ -98,6 +98,17 @@ TEST_F(ContentLoadTest, TheSessionLoadsTheTracksSceneFileAndPostUnloadsIt) {
   EXPECT_LT(loaded, trace.find("Entered VidMan::Post()")) << trace;
 }
 
+TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers) {
+  ChooseTrack("GameData\\Locations\\KestrelRidge\\KestrelRidge.scn");
+  ASSERT_EQ(Run(), 0) << errors << trace;
+  // 17 stretches of ground and of walls, and the five triggers.
+  const std::string label = "Loaded the track scene GameData\\Locations\\KestrelRidge\\KestrelRidge.scn: ";
+  const std::size_t loaded = trace.find(label);
+  ASSERT_NE(loaded, std::string::npos) << trace;
+  EXPECT_EQ(trace.compare(loaded + label.size(), 24, "39 instances, 39 meshes,"), 0) << trace.substr(loaded);
+  EXPECT_NE(trace.find("faces, 5 triggers", loaded), std::string::npos) << trace.substr(loaded);
+}
+
 // The track's height tree is built at the first session load, kept in the log
 // folder's "HAT" folder, and read back at the next start instead of being
 // prepared again.
