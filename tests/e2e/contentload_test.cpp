@@ -121,7 +121,10 @@ TEST_F(ContentLoadTest, KestrelRidgesHeightTreeIsBuiltOnceAndReadFromItsCacheAft
   ChooseTrack("GameData\\Locations\\KestrelRidge\\KestrelRidge.scn");
   const std::string cache = folder / "UserData/Log/HAT/KestrelRidge.hat";
   ASSERT_EQ(Run(), 0) << errors << trace;
-  EXPECT_TRUE(Traced("Height tree built: ")) << trace;
+  const std::string built = "Height tree built: ";
+  const std::size_t at = trace.find(built);
+  ASSERT_NE(at, std::string::npos) << trace;
+  EXPECT_GT(std::stoul(trace.substr(at + built.size())), 10000u) << trace;  // the circuit's ground, refined
   ASSERT_TRUE(fs::exists(cache)) << trace;
   const auto written = fs::last_write_time(cache);
 
