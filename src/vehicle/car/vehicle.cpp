@@ -75,6 +75,8 @@ void Vehicle::Reset() {
   engineSpeed = 0.0f;
   gearRatioInUse = 0.0f;
   appliedGear = kNoGear;
+  body = BodyModel{};
+  performanceScale = 1.0f;
 }
 
 int Vehicle::InitFromDefinition(std::int32_t pitPlan) {
@@ -118,7 +120,11 @@ int Vehicle::InitFromDefinition(std::int32_t pitPlan) {
   fuel = definition.fuel;
   parts.SetupBodyModel(*this, definition);
   Linked<VehicleRaceControl>().LoadPitPlan(owner_, pitPlan);
-  parts.BuildPerformanceTables(*this, false);
+  if (body.ready) {
+    BuildPerformanceTables(false);
+  } else {
+    parts.BuildPerformanceTables(*this, false);
+  }
   return 0;
 }
 
@@ -187,7 +193,11 @@ void Vehicle::Update(double time) {
       break;
     case 1:
       race.UpdatePitTimer(slot, time);
-      Linked<VehicleParts>().UpdateBodyModel(*this, static_cast<float>(time - lastUpdateTime));
+      if (body.ready) {
+        UpdateBodyModel();
+      } else {
+        Linked<VehicleParts>().UpdateBodyModel(*this, static_cast<float>(time - lastUpdateTime));
+      }
       ++updateCounter;
       lastUpdateTime = time;
       collisionFlag = collides;
@@ -223,11 +233,9 @@ Vector3 Vehicle::ReferencePoint() const {
 }
 
 void Vehicle::PlaceAt(const Vector3& point, const Vector3& newAngles, bool settle) {
+  position = PlacementOffset(point, newAngles);
   angles = newAngles;
   Matrix3::FromAngles(angles, orientation);
-  Vector3 rotated;
-  orientation.Transform(ReferenceInBody(), rotated);
-  position = point - rotated;
 
   if (settle) {
     VehicleParts& parts = Linked<VehicleParts>();

@@ -8,14 +8,20 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
+#include "vehicle/bodymodel/bodymodel.h"
 #include "vehicle/car/definitionvalues.h"
 #include "vehicle/links/ailink.h"
 
 class Slot;
 class SetupRecord;
+struct TrackWaypoint;
+class TireBrand;
+class VehicleDefinition;
+class VehicleSetup;
 
 class Vehicle {
  public:
@@ -164,7 +170,119 @@ class Vehicle {
   DefinitionValues definition;
   std::unique_ptr<SetupRecord> setup;
 
+  // Body model of computer-driven cars (vehicle/bodymodel/).
+  // Checks body.params with the mass (both positive, finite) and readies
+  // the model; false, with a trace line, leaves the car not run.
+  bool PrepareBodyModel();
+  // One 40 Hz tick: some equal passes of the body model.
+  void UpdateBodyModel();
+  float EngineTorque(float speed, float throttle, float airSpeed) const;
+  // Fills spark record index (of 16) for the graphics to take.
+  void QueueSpark(std::uint32_t index, std::uint8_t kind, std::uint8_t strength, const Vector3& point);
+  // The AI's gear request: engaged after the shift time (at once with none).
+  void RequestGear(std::int32_t requested);
+  float MeanDrivenSpin() const;
+
+  // Fills the body model from the definition and the setup, starting from
+  // the wheel centres in wheels[].mount (the car graphics' positions).
+  void SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& definition);
+  // Wheel 0..3 takes compound index of the car's tyre brand (unknown: the
+  // empty compound); rebuild: the AI tables after it. tell: the full model
+  // of the local player's car takes it too.
+  void SetWheelCompound(std::int32_t wheel, std::int32_t compound, bool rebuild, bool tell);
+  // Front wheels take front, rear wheels rear (a negative index leaves the axle).
+  void SetTyreCompounds(std::int32_t front, std::int32_t rear, bool rebuild, bool tell);
+  // The mass of the four wheels' bodies (and the rear axle's) in a
+  // multibody model file, and their mean height; false when unreadable.
+  bool ComputeUnsprungMass(const std::string& modelFile, float& unsprungMass, float& height);
+
+  // AI performance tables and their queries (vehicle/bodymodel/).
+  void BuildPerformanceTables(bool derate);
+  float AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature, float grip) const;
+  float AICurveSpeed(float radius, float grip) const;
+  float AIBrakingLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                       float grip) const;
+  float AICornerLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                      float grip) const;
+  void ComputeAIReferenceValues();
+  void SetPerformanceScale(float scale);
+
+  // Track location and state helpers (vehicle/location/).
+  const TrackWaypoint* NearestWaypoint();
+  const TrackWaypoint* NearestWaypointTo(const Vector3& point);
+  float GetPathDistance();
+  float GetLapDistance();
+  float PathValueAtCar();
+  // Cosine between the travel and the car's heading; 0 when standing.
+  float TravelAlignment() const;
+  bool IsOffTrack() const;
+  bool IsOnWaypointKind1() const;
+  void SetRemoteState(const Vector3& newPosition, const Matrix3& newOrientation, const Vector3& velocity,
+                      const Vector3& angularVelocity, const Vector3& acceleration, std::int32_t newGear);
+  void SetWakeFlow(const Vector3& front, const Vector3& rear);
+  void SetFuelLevel(float level);
+  // Engine state requests: 0 off, higher values the further states. A rise
+  // runs the starter (the body model brings the engine to idle when it
+  // ends); a fall runs the stop time. Ignored while either runs.
+  void SetEngineState(std::int32_t state);
+  // The engine event record, at most every 2.5 s of session time.
+  void SendEngineEvent();
+  // Holding: the car's velocity is zeroed (the local player's full model
+  // keeps its own hold).
+  void SetPitHold(bool hold);
+  // Where the car's position goes for its reference point to land on point
+  // with the angles.
+  Vector3 PlacementOffset(const Vector3& point, const Vector3& newAngles) const;
+  Vector3 PointVelocityLocal(const Vector3& point) const;
+  float InverseMassAlong(const Vector3& point, const Vector3& direction) const;
+  // How far from its position the car may touch another: its body centre's
+  // distance + 3.2 m, at least the collision radius.
+  float ContactRadius() const;
+  float ZeroThrottleRatio() const;
+  float AirflowRatio() const;
+  float AirflowGain() const;
+
+  BodyModel body;
+  // Engine-state block: the state asked for, the state reached, the
+  // starter's sound, and the flags of the last request.
+  struct EngineStateBlock {
+    std::int32_t requested = 0;
+    std::int32_t current = 0;
+    bool starterSound = false;
+    bool started = false;
+    bool changed = false;
+    float stopTime = 0.0f;
+    double lastEventTime = -1e30;
+  };
+  EngineStateBlock engineState;
+  const TireBrand* tyreBrand = nullptr;
+  // The 13 feeler points of the body (body axes) and the radius they span.
+  std::array<Vector3, 13> bodyPoints{};
+  float collisionRadius = 0.0f;
+  std::int32_t collisionBodyChecksum = 0;
+  float lastTableRebuild = 0.0f;
+  Vector3 cachedWaypointPoint;
+  Vector3 wakeFront;
+  Vector3 wakeRear;
+  Vector3 wakeMean;
+
  private:
+  // Pass steps of the body model, in order.
+  void UpdateGearbox(float dt);
+  void ApplyAeroAndGravity();
+  void UpdateDriveline(float dt);
+  void UpdateWheelForces(float dt);
+  // Returns the compression (negative above the ground).
+  float WheelGroundContact(std::size_t w, float dt);
+  void TyreForce(std::size_t w, float q, float dt);
+  void AddForceAtPoint(const Vector3& f, const Vector3& point);
+  void IntegrateBody(float dt);
+  void IntegrateWheelSpin(std::size_t w, float dt);
+  void UpdateEngineSpeed(float dt);
+  void UnderbodyAndBumpStops();
+  // The wheel's share of the drivetrain inertia: 1/2, 1/4 or 0.
+  float DrivenShare(std::size_t w) const;
+
   // The kind change moving the state into or out of the full model.
   void TransferToPlayer(bool limiter);
   void TransferFromPlayer();

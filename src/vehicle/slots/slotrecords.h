@@ -12,6 +12,8 @@ struct RulesRecord {
   std::int32_t status = 0;
   bool returnedToGarage = false;
   bool aiControl = false;
+  // The lap sector the car is counted in: 0, 1 or 2.
+  std::int32_t sector = 0;
 };
 
 struct PitRecord {

@@ -1,0 +1,129 @@
+// The body model of computer-driven cars at full field: 104 cars on a
+// generated ground of 200,000 triangles, one 40 Hz tick with two passes
+// each. Target: under 1 ms on one core. Also reported: one build of a car's
+// AI performance tables.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/services/scene.h"
+#include "bodysample.h"
+#include "foundation/base/link.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
+
+namespace {
+
+class BenchClock : public VidManService {
+ public:
+  BenchClock() : VidManService("VidMan") {}
+  double SessionClock() const override { return 0.0; }
+};
+
+// A rolling ground of 316 x 316 cells of two triangles each, 10 m a cell,
+// looked up by its grid (the stand-in for the track's height tree).
+class TriangleGround : public CarStateWorld {
+ public:
+  static constexpr int kCells = 316;
+  static constexpr float kCell = 10.0f;
+
+  TriangleGround() : heights_((kCells + 1) * (kCells + 1)) {
+    for (int i = 0; i <= kCells; ++i)
+      for (int j = 0; j <= kCells; ++j)
+        heights_[Index(i, j)] = 0.6f * std::sin(static_cast<float>(i) * 0.21f) * std::cos(static_cast<float>(j) * 0.17f);
+  }
+  static int Triangles() { return 2 * kCells * kCells; }
+
+  bool FindPolygon(HeightQuery& query) override {
+    Vector3 normal;
+    return GetHeight(query, normal);
+  }
+  bool GetHeight(HeightQuery& query, Vector3& normal) override {
+    const float gx = static_cast<float>(query.x) / kCell;
+    const float gz = static_cast<float>(query.z) / kCell;
+    if (!(gx >= 0.0f && gz >= 0.0f && gx < kCells && gz < kCells)) return false;
+    const int i = static_cast<int>(gx);
+    const int j = static_cast<int>(gz);
+    const float fx = gx - static_cast<float>(i);
+    const float fz = gz - static_cast<float>(j);
+    const float h00 = heights_[Index(i, j)];
+    const float h10 = heights_[Index(i + 1, j)];
+    const float h01 = heights_[Index(i, j + 1)];
+    const float h11 = heights_[Index(i + 1, j + 1)];
+    float dx = 0.0f;
+    float dz = 0.0f;
+    float height = 0.0f;
+    if (fx + fz < 1.0f) {
+      dx = h10 - h00;
+      dz = h01 - h00;
+      height = h00 + dx * fx + dz * fz;
+      query.hint = 2 * (i * kCells + j);
+    } else {
+      dx = h11 - h01;
+      dz = h11 - h10;
+      height = h11 - dx * (1.0f - fx) - dz * (1.0f - fz);
+      query.hint = 2 * (i * kCells + j) + 1;
+    }
+    if (query.y + query.range1 < height) return false;
+    query.height = height;
+    normal = {-dx / kCell, 1.0f, -dz / kCell};
+    normal.Normalise();
+    return true;
+  }
+
+ private:
+  static std::size_t Index(int i, int j) { return static_cast<std::size_t>(i * (kCells + 1) + j); }
+  std::vector<float> heights_;
+};
+
+struct Field {
+  BenchClock clock;
+  LinkRegistration<VidManService> clockLink{clock};
+  TriangleGround ground;
+  LinkRegistration<CarStateWorld> groundLink{ground};
+  DynMan dynMan;
+
+  Field() {
+    dynMan.Enter();
+    for (std::int32_t id = 0; id < DynMan::kRaceSlots; ++id) {
+      Vehicle& car = Car(id);
+      FillSampleBody(car);
+      car.position = {300.0f + 20.0f * static_cast<float>(id % 13), 1.2f, 300.0f + 30.0f * static_cast<float>(id / 13)};
+      car.engineSpeed = 300.0f;
+      car.gear = 2;
+      car.SetForwardSpeed(15.0f);
+      car.gear = 2;
+    }
+    for (int tick = 0; tick < 80; ++tick) Tick(tick);
+  }
+  Vehicle& Car(std::int32_t id) { return dynMan.GetSlot(id)->vehicle; }
+  void Tick(int tick) {
+    for (std::int32_t id = 0; id < DynMan::kRaceSlots; ++id) {
+      Vehicle& car = Car(id);
+      car.inputs = {0.2f * std::sin(0.05f * static_cast<float>(tick + id)), 0.6f, 0.0f};
+      car.UpdateBodyModel();
+    }
+  }
+};
+
+void BM_FullFieldTick(benchmark::State& state) {
+  Field field;
+  state.counters["triangles"] = TriangleGround::Triangles();
+  int tick = 80;
+  for (auto _ : state) field.Tick(tick++);
+  state.SetItemsProcessed(state.iterations() * DynMan::kRaceSlots);
+}
+BENCHMARK(BM_FullFieldTick)->Unit(benchmark::kMicrosecond);
+
+void BM_PerformanceTableBuild(benchmark::State& state) {
+  Field field;
+  Vehicle& car = field.Car(0);
+  for (auto _ : state) {
+    car.BuildPerformanceTables(false);
+    benchmark::DoNotOptimize(car.body.tables.curveSpeed.entries[3]);
+  }
+}
+BENCHMARK(BM_PerformanceTableBuild)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
