@@ -58,15 +58,13 @@ class TriangleGround : public CarStateWorld {
       dx = h10 - h00;
       dz = h01 - h00;
       height = h00 + dx * fx + dz * fz;
-      query.hint = 2 * (i * kCells + j);
     } else {
       dx = h11 - h01;
       dz = h11 - h10;
       height = h11 - dx * (1.0f - fx) - dz * (1.0f - fz);
-      query.hint = 2 * (i * kCells + j) + 1;
     }
-    if (query.y + query.range1 < height) return false;
-    query.height = height;
+    if (query.y + query.maxAbove < height) return false;
+    query.resultHeight = height;
     normal = {-dx / kCell, 1.0f, -dz / kCell};
     normal.Normalise();
     return true;

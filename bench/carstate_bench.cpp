@@ -44,8 +44,8 @@ class FlatCircleWorld : public CarStateWorld {
     }
   }
   bool FindPolygon(HeightQuery& query) override {
-    query.height = 0.0;
-    query.hint = 0;
+    query.resultHeight = 0.0;
+    query.lastPolygon = nullptr;
     return true;
   }
   bool GetSlot(int /*slotId*/, CarStateSlot& out) override {

@@ -57,6 +57,12 @@
 #include "world/events/eventbuffer.h"
 #include "world/events/messagedispatcher.h"
 #include "world/events/receivedmessages.h"
+#include "world/heightcache/heighttreeground.h"
+#include "world/heightcache/scenegroundsource.h"
+#include "world/heightcache/specialfxhatmaterials.h"
+#include "world/heightcache/trackgroundsource.h"
+#include "world/heighttree/heighttree.h"
+#include "world/heighttree/heighttreecarstateworld.h"
 #include "world/terrain/specialfx.h"
 
 namespace {
@@ -140,6 +146,13 @@ struct GlobalObjects {
   AIPathView aiPathView{aiDatabase};
   // What the AI database asks of the Steward and the slots.
   SessionAIWorld aiWorld{steward, dynMan};
+  // The terrain height tree with its ground and materials, as the terrain
+  // and the car-state interpolation see it.
+  HeightTree heightTree;
+  SpecialFXHatMaterials hatMaterials;
+  SceneGroundSource hatGroundSource{TrackGroundSource};
+  HeightTreeGround terrainGround{heightTree};
+  HeightTreeCarStateWorld carStateWorld{heightTree};
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -198,13 +211,17 @@ struct GlobalObjects {
   LinkRegistration<AIGround> aiGroundLink{aiGround};
   LinkRegistration<WaypointView> waypointViewLink{aiPathView};
   LinkRegistration<AIWorld> aiWorldLink{aiWorld};
+  LinkRegistration<HeightTree> heightTreeLink{heightTree};
+  LinkRegistration<HatMaterials> hatMaterialsLink{hatMaterials};
+  LinkRegistration<HatGroundSource> hatGroundSourceLink{hatGroundSource};
+  LinkRegistration<TerrainGround> terrainGroundLink{terrainGround};
+  LinkRegistration<CarStateWorld> carStateWorldLink{carStateWorld};
   // Still plain until their subsystems exist: the phrase table
-  // (DialogPhrasesService), the car-state world (CarStateWorld, whose path
-  // comes from aiPathView), what the AI database asks of the weather and
-  // the computer drivers (in aiWorld), the network session's peers
-  // (MessageSource: every record is local), and the
-  // vehicles' links into race control, the AI, the car presentation, input
-  // and the network (vehicle/links/).
+  // (DialogPhrasesService), what the AI database asks of the weather and the
+  // computer drivers (in aiWorld), the network session's peers
+  // (MessageSource: every record is local), and the vehicles' links into
+  // race control, the AI, the car presentation, input and the network
+  // (vehicle/links/).
 };
 
 GlobalObjects globalObjects;

@@ -22,8 +22,8 @@ constexpr float kRecordWindow = 5.0f;     // seconds: older records of a session
 constexpr float kJumpMargin = 25.0f;      // m/s above the records' speeds that counts as a jump
 constexpr float kSlotTimeWindow = 0.5f;   // seconds between a record and its slot's state
 constexpr float kUnlimitedWidth = 27.0f;  // a track side this wide or wider has no edge
-constexpr double kQueryRange1 = 4.0;
-constexpr double kQueryRange2 = 1e37;
+constexpr double kQueryMaxAbove = 4.0;  // how far above a car the ground may lie
+constexpr double kQueryBest = 1e37;     // no best distance yet
 constexpr int kMaxPathSteps = 4096;  // a bound on walking a malformed path
 constexpr float kNoPosition = 1e18f;
 
@@ -370,11 +370,11 @@ void ClampCarStateToGround(VehicleMessage& record, float clearance) {
   }
 
   PrecisionGuard precision;
-  HeightQuery query{p.x, p.y, p.z, kQueryRange1, kQueryRange2};
+  HeightQuery query{p.x, p.y, p.z, kQueryMaxAbove, kQueryBest};
   if (world.FindPolygon(query)) {
     // The ground under the car, raised towards the ground around it along
     // its path (a car is not dropped into a dip between two records).
-    const double h0 = query.height;
+    const double h0 = query.resultHeight;
     Vector3 direction = VSM::UnpackLinearVelocity(record);
     direction.y = 0.0f;
     const float speed = direction.Length();
@@ -384,12 +384,12 @@ void ClampCarStateToGround(VehicleMessage& record, float clearance) {
     constexpr int kProbes = 4;
     for (int i = 0; i < kProbes; ++i) {
       const float step = -1.0f + 0.66667f * static_cast<float>(i);
-      HeightQuery probe{p.x + step * direction.x, p.y, p.z + step * direction.z, kQueryRange1, kQueryRange2};
-      probe.hint = query.hint;
+      HeightQuery probe{p.x + step * direction.x, p.y, p.z + step * direction.z, kQueryMaxAbove, kQueryBest};
+      probe.lastPolygon = query.lastPolygon;
       if (world.FindPolygon(probe)) {
-        sum += probe.height;
+        sum += probe.resultHeight;
         ++found;
-        query.hint = probe.hint;
+        query.lastPolygon = probe.lastPolygon;
       }
     }
     double height = h0;
@@ -398,16 +398,16 @@ void ClampCarStateToGround(VehicleMessage& record, float clearance) {
     if (lifted > p.y) p.y = lifted;
   } else if (remote && waypoint != nullptr) {
     // Off the terrain: the plane of the ground at the path (or halfway to it).
-    HeightQuery atPath{waypoint->position.x, waypoint->position.y, waypoint->position.z, kQueryRange1, kQueryRange2};
+    HeightQuery atPath{waypoint->position.x, waypoint->position.y, waypoint->position.z, kQueryMaxAbove, kQueryBest};
     Vector3 normal;
     if (world.GetHeight(atPath, normal)) {
-      Vector3 ground{waypoint->position.x, static_cast<float>(atPath.height), waypoint->position.z};
+      Vector3 ground{waypoint->position.x, static_cast<float>(atPath.resultHeight), waypoint->position.z};
       const Vector3 middle = (p + waypoint->position) * 0.5f;
-      HeightQuery halfway{middle.x, middle.y, middle.z, kQueryRange1, kQueryRange2};
-      halfway.hint = atPath.hint;
+      HeightQuery halfway{middle.x, middle.y, middle.z, kQueryMaxAbove, kQueryBest};
+      halfway.lastPolygon = atPath.lastPolygon;
       Vector3 middleNormal;
       if (world.GetHeight(halfway, middleNormal)) {
-        ground = {middle.x, static_cast<float>(halfway.height), middle.z};
+        ground = {middle.x, static_cast<float>(halfway.resultHeight), middle.z};
         normal = middleNormal;
       }
       const float y = p.y - normal.y * (p - ground).Dot(normal) + clearance;

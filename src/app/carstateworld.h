@@ -7,23 +7,11 @@
 // left as it is; the path comes from the AI database's view (WaypointView).
 #include <cstdint>
 
+#include "app/heightquery.h"
 #include "foundation/base/link.h"
 #include "foundation/math/vector3.h"
 
 struct VehicleMessage;
-
-// A terrain query: the point, the two range values of the query (the car
-// state passes 4.0 and 1e37), the height found and the polygon tried first.
-struct HeightQuery {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-  double range1 = 0.0;
-  double range2 = 0.0;
-  double height = 0.0;
-  // The last polygon found (the world's own index); -1 for none.
-  std::int32_t hint = -1;
-};
 
 // One waypoint of the AI path as the car state reads it. Links point to the
 // neighbours; the end of an open chain links to itself (or is null).
@@ -72,8 +60,8 @@ class CarStateWorld {
  public:
   virtual ~CarStateWorld() = default;
 
-  // The terrain polygon under the query point: true with query.height (and
-  // query.hint) set; false when there is none.
+  // The terrain polygon under the query point: true with query.resultHeight
+  // (and query.lastPolygon) set; false when there is none.
   virtual bool FindPolygon(HeightQuery& /*query*/) { return false; }
   // As FindPolygon, and also the polygon's surface normal.
   virtual bool GetHeight(HeightQuery& /*query*/, Vector3& /*normal*/) { return false; }

@@ -47,8 +47,8 @@ class TestWorld : public CarStateWorld {
   bool FindPolygon(HeightQuery& query) override {
     ++queries;
     if (!hasGround || query.x >= groundEndX) return false;
-    query.height = groundHeight;
-    query.hint = 0;
+    query.resultHeight = groundHeight;
+    query.lastPolygon = nullptr;
     return true;
   }
   bool GetHeight(HeightQuery& query, Vector3& normal) override {

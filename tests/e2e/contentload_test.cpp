@@ -13,6 +13,9 @@
 
 namespace {
 
+// The sample oval, whose season race names a terrain data file of its own.
+constexpr const char* kPortHalloran = "GameData\\Locations\\PortHalloran\\PortHalloran.scn";
+
 class ContentLoadTest : public ::testing::Test {
  protected:
   // An installation: the sample content copied into the program's folder.
@@ -27,13 +30,11 @@ class ContentLoadTest : public ::testing::Test {
     return status;
   }
   bool Traced(const std::string& text) const { return trace.find(text) != std::string::npos; }
-  // A profile whose chosen track is the sample's oval, Port Halloran, whose
-  // season race names a terrain data file of its own.
-  void ChoosePortHalloran() const {
+  // A profile whose chosen track is the scene file (a path under GameData).
+  void ChooseTrack(const std::string& sceneFile) {
     std::filesystem::create_directories(folder / "UserData/Rhea");
     WriteWholeFile(folder / "UserData/Rhea/Rhea.PLR",
-                   "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\n"
-                   "Scene File=\"GameData\\Locations\\PortHalloran\\PortHalloran.scn\"\n");
+                   "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene File=\"" + sceneFile + "\"\n");
   }
 
   TempFolder folder;
@@ -91,7 +92,7 @@ TEST_F(ContentLoadTest, AStartLeavesTheInstallationsFoldersAsTheyWere) {
 }
 
 TEST_F(ContentLoadTest, TheSessionLoadsTheTracksSceneFileAndPostUnloadsIt) {
-  ChoosePortHalloran();
+  ChooseTrack(kPortHalloran);
   ASSERT_EQ(Run(), 0) << errors << trace;
   const std::size_t loaded = trace.find("Loaded the track scene ");
   ASSERT_NE(loaded, std::string::npos) << trace;
@@ -101,10 +102,7 @@ TEST_F(ContentLoadTest, TheSessionLoadsTheTracksSceneFileAndPostUnloadsIt) {
 }
 
 TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers) {
-  std::filesystem::create_directories(folder / "UserData/Rhea");
-  WriteWholeFile(folder / "UserData/Rhea/Rhea.PLR",
-                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\n"
-                 "Scene File=\"GameData\\Locations\\KestrelRidge\\KestrelRidge.scn\"\n");
+  ChooseTrack("GameData\\Locations\\KestrelRidge\\KestrelRidge.scn");
   ASSERT_EQ(Run(), 0) << errors << trace;
   // 17 stretches of ground and of walls, and the five triggers.
   const std::string label = "Loaded the track scene GameData\\Locations\\KestrelRidge\\KestrelRidge.scn: ";
@@ -115,7 +113,7 @@ TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers
 }
 
 TEST_F(ContentLoadTest, TheSessionReadsTheTracksOwnTerrainData) {
-  ChoosePortHalloran();
+  ChooseTrack(kPortHalloran);
   ASSERT_EQ(Run(), 0) << errors << trace;
   // Six surfaces; the three that leave skid marks share one reaction.
   EXPECT_TRUE(Traced("Read 6 terrain materials and 8 reactions from "
@@ -125,13 +123,38 @@ TEST_F(ContentLoadTest, TheSessionReadsTheTracksOwnTerrainData) {
 }
 
 TEST_F(ContentLoadTest, AMissingTerrainDataFileStopsTheSessionLoadWithAMessage) {
-  ChoosePortHalloran();
+  ChooseTrack(kPortHalloran);
   std::filesystem::remove(folder / "GameData/Locations/PortHalloran/PortHalloran.tdf");
   EXPECT_NE(Run(), 0);
   EXPECT_NE(errors.find("Could not open GameData\\Locations\\PortHalloran\\PortHalloran.tdf"), std::string::npos)
       << errors;
   EXPECT_TRUE(Traced("Could not open")) << trace;
   EXPECT_FALSE(Traced("Entered Game::Run()")) << trace;
+}
+
+// The track's height tree is built at the first session load, kept in the log
+// folder's "HAT" folder, and read back at the next start instead of being
+// prepared again.
+TEST_F(ContentLoadTest, KestrelRidgesHeightTreeIsBuiltOnceAndReadFromItsCacheAfterwards) {
+  namespace fs = std::filesystem;
+  // Scene and terrain data older than anything a start writes.
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(folder / "GameData/Locations/terrain.tdf", old);
+  fs::last_write_time(folder / "GameData/Locations/KestrelRidge/KestrelRidge.scn", old);
+  ChooseTrack("GameData\\Locations\\KestrelRidge\\KestrelRidge.scn");
+  const std::string cache = folder / "UserData/Log/HAT/KestrelRidge.hat";
+  ASSERT_EQ(Run(), 0) << errors << trace;
+  const std::string built = "Height tree built: ";
+  const std::size_t at = trace.find(built);
+  ASSERT_NE(at, std::string::npos) << trace;
+  EXPECT_GT(std::stoul(trace.substr(at + built.size())), 10000u) << trace;  // the circuit's ground, refined
+  ASSERT_TRUE(fs::exists(cache)) << trace;
+  const auto written = fs::last_write_time(cache);
+
+  ASSERT_EQ(Run(), 0) << errors << trace;
+  EXPECT_TRUE(Traced("Height tree read from ")) << trace;
+  EXPECT_FALSE(Traced("Height tree built: ")) << trace;
+  EXPECT_EQ(fs::last_write_time(cache), written);
 }
 
 }  // namespace

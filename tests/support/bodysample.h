@@ -74,9 +74,9 @@ class PlaneGround : public CarStateWorld {
  public:
   explicit PlaneGround(float slope = 0.0f) : slope_(slope) {}
   bool FindPolygon(HeightQuery& query) override {
-    query.height = slope_ * query.z;
-    query.hint = 0;
-    return query.y + query.range1 >= query.height;
+    query.resultHeight = slope_ * query.z;
+    query.lastPolygon = nullptr;
+    return query.y + query.maxAbove >= query.resultHeight;
   }
   bool GetHeight(HeightQuery& query, Vector3& normal) override {
     if (!FindPolygon(query)) return false;

@@ -9,6 +9,8 @@
 #include "foundation/math/vector3.h"
 #include "vehicle/bodymodel/bodyparameters.h"
 
+class HatPolygon;
+
 struct BodyWheelState {
   float compression = 0.0f;
   float load = 0.0f;
@@ -24,7 +26,7 @@ struct BodyWheelState {
   float speedValue = 0.0f;  // the compound's speed term; 0 when it gives none
   float surfaceGrip = 1.0f;
   bool sparks = true;
-  std::int32_t groundHint = -1;
+  const HatPolygon* groundHint = nullptr;  // the ground polygon found last
   Vector3 groundNormal{0.0f, 1.0f, 0.0f};  // body axes
   Vector3 contact;                          // world
   float pinnedX = 0.0f;

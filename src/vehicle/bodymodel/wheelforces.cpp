@@ -50,20 +50,16 @@ float Vehicle::WheelGroundContact(std::size_t w, float dt) {
   orientation.TransformPoint(position, wheel.mount, world);
 
   HeightQuery query;
-  query.x = world.x;
-  query.y = world.y;
-  query.z = world.z;
-  query.range1 = kGroundSearch;
-  query.range2 = 1e37;
-  query.hint = state.groundHint;
+  query.Init(world.x, world.y, world.z, kGroundSearch, state.groundHint);
+  query.best = 1e37;
   Vector3 normal{0.0f, 1.0f, 0.0f};
   float ground = kNoGround;
   if (Linked<CarStateWorld>().GetHeight(query, normal)) {
-    state.groundHint = query.hint;
-    const SurfaceValues surface = Linked<VehicleSurface>().Surface(query.hint);
+    state.groundHint = query.lastPolygon;
+    const SurfaceValues surface = Linked<VehicleSurface>().Surface(query.lastPolygon);
     state.surfaceGrip = surface.grip;
     state.sparks = surface.sparks;
-    ground = static_cast<float>(query.height) +
+    ground = static_cast<float>(query.resultHeight) +
              (std::sin(world.z * surface.bumpFrequency) + std::sin(world.x * surface.bumpFrequency)) *
                  surface.bumpAmplitude;
   } else {

@@ -1,9 +1,11 @@
 #pragma once
 // What the body model asks of the track world about the surface of a ground
-// polygon (the index the height query found). The track world registers its
+// polygon (the one the height query found). The track world registers its
 // implementation; the plain form is a smooth surface of full grip that
 // allows sparks.
 #include <cstdint>
+
+class HatPolygon;
 
 struct SurfaceValues {
   float grip = 1.0f;
@@ -15,5 +17,5 @@ struct SurfaceValues {
 class VehicleSurface {
  public:
   virtual ~VehicleSurface() = default;
-  virtual SurfaceValues Surface(std::int32_t /*polygon*/) { return {}; }
+  virtual SurfaceValues Surface(const HatPolygon* /*polygon*/) { return {}; }
 };

@@ -1,0 +1,133 @@
+#include "world/ground/groundmesh.h"
+
+#include <utility>
+
+GroundMesh::GroundMesh(std::int32_t capacity) {
+  if (capacity > 0) triangles_.reserve(static_cast<std::size_t>(capacity));
+}
+
+GroundMesh::GroundMesh(GroundMesh&& other) noexcept { *this = std::move(other); }
+
+GroundMesh& GroundMesh::operator=(GroundMesh&& other) noexcept {
+  if (this == &other) return *this;
+  triangles_ = std::move(other.triangles_);
+  pool_ = std::move(other.pool_);
+  cornerRoot_ = std::exchange(other.cornerRoot_, nullptr);
+  midpointRoot_ = std::exchange(other.midpointRoot_, nullptr);
+  other.triangles_.clear();
+  other.pool_.ReturnAll();
+  return *this;
+}
+
+void GroundMesh::Free() {
+  triangles_ = {};
+  cornerRoot_ = nullptr;
+  midpointRoot_ = nullptr;
+  pool_.ReturnAll();
+}
+
+MeshVertex* GroundMesh::SharedMidpoint(const MeshVertex* a, const MeshVertex* b) const {
+  for (std::int32_t k = 0; k < a->ListedCount(); ++k) {
+    const std::int32_t index = a->triangles[k];
+    const std::int32_t* listedByB = b->triangles;
+    bool inBoth = false;
+    for (std::int32_t m = 0; m < b->ListedCount(); ++m) inBoth = inBoth || listedByB[m] == index;
+    if (!inBoth) continue;
+    const MeshTriangle& other = triangles_[static_cast<std::size_t>(index)];
+    for (int edge = 0; edge < 3; ++edge) {
+      const MeshVertex* from = other.Corner(edge);
+      const MeshVertex* to = other.Corner((edge + 1) % 3);
+      if ((from == a && to == b) || (from == b && to == a)) return other.Midpoint(edge);
+    }
+  }
+  return nullptr;
+}
+
+void GroundMesh::AddTriangle(const GroundPoint& p0, const GroundPoint& p1, const GroundPoint& p2, TriangleSpec spec,
+                             const double* midHeights) {
+  if (triangles_.size() == triangles_.capacity()) triangles_.reserve(triangles_.capacity() + kGrowth);
+  const auto index = static_cast<std::int32_t>(triangles_.size());
+  MeshTriangle& triangle = triangles_.emplace_back();
+  triangle.smoothingKey = spec.smoothingKey;
+  triangle.material = spec.material;
+
+  const GroundPoint corners[3] = {p0, p1, p2};
+  for (int k = 0; k < 3; ++k)
+    triangle.vertices[2 * k] = MeshVertex::FindOrInsert(cornerRoot_, corners[k], pool_);
+  for (int edge = 0; edge < 3; ++edge) {
+    MeshVertex* a = triangle.Corner(edge);
+    MeshVertex* b = triangle.Corner((edge + 1) % 3);
+    MeshVertex* shared = SharedMidpoint(a, b);
+    triangle.vertices[2 * edge + 1] =
+        shared != nullptr ? shared
+                          : MeshVertex::FindOrInsert(midpointRoot_, GroundPoint::Mean(a->Position(), b->Position()),
+                                                     pool_);
+  }
+  for (MeshVertex* vertex : triangle.vertices) {
+    if (vertex->useCount < MeshVertex::kListSize) vertex->triangles[vertex->useCount] = index;
+    ++vertex->useCount;
+  }
+  if (midHeights != nullptr)
+    for (int edge = 0; edge < 3; ++edge) triangle.Midpoint(edge)->adjusted = midHeights[edge];
+}
+
+void GroundMesh::AddSplitTriangle(const GroundPoint& p0, const GroundPoint& p1, const GroundPoint& p2,
+                                  TriangleSpec spec) {
+  const double l01 = GroundPoint::DistanceSquared(p0, p1);
+  const double l12 = GroundPoint::DistanceSquared(p1, p2);
+  const double l20 = GroundPoint::DistanceSquared(p2, p0);
+  if (l01 >= l12 && l01 >= l20 && l01 > kMaxEdgeSquared) {
+    const GroundPoint m = GroundPoint::Mean(p0, p1);
+    AddSplitTriangle(p0, m, p2, spec);
+    AddSplitTriangle(m, p1, p2, spec);
+  } else if (l12 >= l01 && l12 >= l20 && l12 > kMaxEdgeSquared) {
+    const GroundPoint m = GroundPoint::Mean(p1, p2);
+    AddSplitTriangle(p0, p1, m, spec);
+    AddSplitTriangle(p0, m, p2, spec);
+  } else if (l20 >= l01 && l20 >= l12 && l20 > kMaxEdgeSquared) {
+    const GroundPoint m = GroundPoint::Mean(p2, p0);
+    AddSplitTriangle(p0, p1, m, spec);
+    AddSplitTriangle(m, p1, p2, spec);
+  } else {
+    AddTriangle(p0, p1, p2, spec);
+  }
+}
+
+void GroundMesh::Smooth() {
+  VisitVertices(cornerRoot_, [this](MeshVertex& v) { v.Bend(triangles_); });
+  VisitVertices(midpointRoot_, [this](MeshVertex& v) { v.Bend(triangles_); });
+  for (MeshTriangle& triangle : triangles_)
+    for (int edge = 0; edge < 3; ++edge)
+      triangle.Midpoint(edge)->height =
+          (triangle.Corner(edge)->adjusted + triangle.Corner((edge + 1) % 3)->adjusted) * 0.5;
+  VisitVertices(midpointRoot_, [](MeshVertex& v) { v.adjusted = (v.height + v.adjusted) * 0.5; });
+  for (MeshTriangle& triangle : triangles_) {
+    for (int edge = 0; edge < 3; ++edge) {
+      const GroundPoint mean =
+          GroundPoint::Mean(triangle.Corner(edge)->Position(), triangle.Corner((edge + 1) % 3)->Position());
+      MeshVertex* midpoint = triangle.Midpoint(edge);
+      midpoint->x = mean.x;
+      midpoint->height = mean.y;
+      midpoint->z = mean.z;
+    }
+  }
+}
+
+void GroundMesh::RemoveDegenerate() {
+  std::size_t t = 0;
+  while (t < triangles_.size()) {
+    const MeshTriangle& triangle = triangles_[t];
+    bool degenerate = false;
+    for (int k = 0; k < 3; ++k) {
+      const MeshVertex* a = triangle.Corner(k);
+      const MeshVertex* b = triangle.Corner((k + 1) % 3);
+      degenerate = degenerate || (a->x == b->x && a->z == b->z);
+    }
+    if (!degenerate) {
+      ++t;
+      continue;
+    }
+    triangles_[t] = triangles_.back();
+    triangles_.pop_back();
+  }
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The ground of a track as a triangle mesh on its way to the height tree:
+// triangles with shared corner and edge-midpoint vertices (two quadtrees),
+// gathered from the scene, smoothed and refined (meshrefine.h), then cleaned
+// of degenerate triangles and flagged where footprints overlap.
+#include <cstdint>
+#include <vector>
+
+#include "world/ground/groundpoint.h"
+#include "world/ground/meshtriangle.h"
+#include "world/ground/meshvertex.h"
+#include "world/ground/vertexpool.h"
+
+class GroundMesh {
+ public:
+  // The triangle array grows by this many records at a time.
+  static constexpr std::int32_t kGrowth = 8192;
+  // Edges longer than this (squared, m^2) are split by AddSplitTriangle.
+  static constexpr double kMaxEdgeSquared = 22500.0;
+
+  GroundMesh() = default;
+  // An empty mesh with room for that many triangles.
+  explicit GroundMesh(std::int32_t capacity);
+  // Moving hands over the triangles, both trees and their vertices; the
+  // source is left empty.
+  GroundMesh(GroundMesh&& other) noexcept;
+  GroundMesh& operator=(GroundMesh&& other) noexcept;
+  GroundMesh(const GroundMesh&) = delete;
+  GroundMesh& operator=(const GroundMesh&) = delete;
+
+  // Appends a triangle through the three corners: corners are found or made
+  // in the corner tree; an edge shared with a triangle already listed by both
+  // its corners shares that triangle's midpoint, other midpoints are found or
+  // made in the midpoint tree. With midHeights (edges 01, 12, 20), the three
+  // midpoints' adjusted heights are set to them.
+  void AddTriangle(const GroundPoint& p0, const GroundPoint& p1, const GroundPoint& p2, TriangleSpec spec,
+                   const double* midHeights = nullptr);
+  // Adds the triangle, halving its longest edge (three-dimensional length)
+  // again and again until no edge is longer than 150 m.
+  void AddSplitTriangle(const GroundPoint& p0, const GroundPoint& p1, const GroundPoint& p2, TriangleSpec spec);
+
+  // Bends every vertex (MeshVertex::Bend), then puts each midpoint halfway
+  // between its own bent height and the straight line between its bent
+  // corners. Corners keep their bent heights.
+  void Smooth();
+  // Removes every triangle two of whose corners share x and z; the last
+  // triangle takes the place of a removed one.
+  void RemoveDegenerate();
+  // Sets the overlap flag of exactly the triangles whose footprints (x, z)
+  // overlap another's by more than a millimetre.
+  void FlagOverlaps();
+  // Empties the mesh and gives its vertices back.
+  void Free();
+
+  std::int32_t TriangleCount() const { return static_cast<std::int32_t>(triangles_.size()); }
+  std::int32_t Capacity() const { return static_cast<std::int32_t>(triangles_.capacity()); }
+  std::vector<MeshTriangle>& Triangles() { return triangles_; }
+  const std::vector<MeshTriangle>& Triangles() const { return triangles_; }
+  MeshVertex* CornerRoot() const { return cornerRoot_; }
+  MeshVertex* MidpointRoot() const { return midpointRoot_; }
+
+ private:
+  MeshVertex* SharedMidpoint(const MeshVertex* a, const MeshVertex* b) const;
+
+  std::vector<MeshTriangle> triangles_;
+  MeshVertex* cornerRoot_ = nullptr;
+  MeshVertex* midpointRoot_ = nullptr;
+  VertexPool pool_;
+};

@@ -1,0 +1,9 @@
+#include "world/heighttree/heighttreecarstateworld.h"
+
+#include "world/heighttree/heighttree.h"
+
+bool HeightTreeCarStateWorld::FindPolygon(HeightQuery& query) { return tree_.FindPolygon(query) != nullptr; }
+
+bool HeightTreeCarStateWorld::GetHeight(HeightQuery& query, Vector3& normal) {
+  return tree_.GetHeight(query, normal) != nullptr;
+}
