@@ -2,6 +2,7 @@
 // removing degenerate triangles and flagging overlapping footprints.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -79,6 +80,21 @@ TEST(GroundMeshVertices, TrianglesShareCornersAndEdgeMidpoints) {
     EXPECT_EQ(given.Midpoint(e)->adjusted, heights[e]);
     EXPECT_EQ(given.Midpoint(e)->height, 0.0);
   }
+}
+
+TEST(GroundMeshVertices, CornerTreeIsAQuadtreeWalkedInPreorder) {
+  // Corners in the order first met: (0,0) becomes the root; from a vertex at
+  // (x0, z0) a point goes to child (x0 >= x ? 1 : 0) + (z0 >= z ? 2 : 0),
+  // one of the same x and z but another height down the chain.
+  GroundMesh mesh;
+  mesh.AddTriangle({0, 0, 0}, {1, 0, 1}, {-1, 0, 1}, {});
+  mesh.AddTriangle({-1, 0, -1}, {1, 0, -1}, {0, 5, 0}, {});
+  mesh.AddTriangle({2, 0, 2}, {1, 0, 1}, {0, 0, 0}, {});
+  std::vector<std::array<double, 3>> order;
+  VisitVertices(mesh.CornerRoot(), [&](MeshVertex& v) { order.push_back({v.x, v.height, v.z}); });
+  const std::vector<std::array<double, 3>> expected = {{0, 0, 0},  {1, 0, 1},  {2, 0, 2}, {-1, 0, 1},
+                                                       {1, 0, -1}, {-1, 0, -1}, {0, 5, 0}};
+  EXPECT_EQ(order, expected);
 }
 
 TEST(GroundMeshVertices, ArrayGrowsInSteps) {

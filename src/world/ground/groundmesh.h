@@ -10,6 +10,7 @@
 #include "world/ground/meshtriangle.h"
 #include "world/ground/meshvertex.h"
 #include "world/ground/vertexpool.h"
+#include "world/ground/vertexset.h"
 
 class GroundMesh {
  public:
@@ -56,14 +57,18 @@ class GroundMesh {
   std::int32_t Capacity() const { return static_cast<std::int32_t>(triangles_.capacity()); }
   std::vector<MeshTriangle>& Triangles() { return triangles_; }
   const std::vector<MeshTriangle>& Triangles() const { return triangles_; }
-  MeshVertex* CornerRoot() const { return cornerRoot_; }
-  MeshVertex* MidpointRoot() const { return midpointRoot_; }
+  // The roots of the corner and midpoint quadtrees (linked on the first walk
+  // after vertices were added, hence the mutable sets).
+  MeshVertex* CornerRoot() const { return corners_.Root(); }
+  MeshVertex* MidpointRoot() const { return midpoints_.Root(); }
+  const std::vector<MeshVertex*>& CornerVertices() const { return corners_.Vertices(); }
+  const std::vector<MeshVertex*>& MidpointVertices() const { return midpoints_.Vertices(); }
 
  private:
   MeshVertex* SharedMidpoint(const MeshVertex* a, const MeshVertex* b) const;
 
   std::vector<MeshTriangle> triangles_;
-  MeshVertex* cornerRoot_ = nullptr;
-  MeshVertex* midpointRoot_ = nullptr;
+  mutable VertexSet corners_;
+  mutable VertexSet midpoints_;
   VertexPool pool_;
 };
