@@ -3,7 +3,7 @@
 // current cache), loading the cache file (target: under 0.5 s), and queries:
 // a wheel rolling 0.1 m per query with its last polygon as hint (target: 30
 // million a second) and cold queries without a hint (target: 3 million a
-// second), on one core.
+// second), on one core. The query counters are the figures to read.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -152,6 +152,14 @@ std::vector<HeightQuery> RoadPoints(const std::vector<std::pair<double, double>>
   return queries;
 }
 
+// The query rate, and the share of queries that found ground.
+void ReportQueries(benchmark::State& state, std::int64_t found, std::size_t perIteration) {
+  benchmark::DoNotOptimize(found);
+  const auto queries = static_cast<double>(state.iterations()) * static_cast<double>(perIteration);
+  state.counters["queries_per_second"] = benchmark::Counter(queries, benchmark::Counter::kIsRate);
+  state.counters["found_share"] = static_cast<double>(found) / queries;
+}
+
 void BM_HintedQueries(benchmark::State& state) {
   const HeightTree& tree = Tree();
   // A wheel 3 m right of the centre line, 0.1 m further each query, round the
@@ -168,33 +176,29 @@ void BM_HintedQueries(benchmark::State& state) {
       found += tree.FindPolygon(query) != nullptr;
     }
   }
-  benchmark::DoNotOptimize(found);
-  state.counters["queries_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * static_cast<std::int64_t>(points.size())),
-                         benchmark::Counter::kIsRate);
-  state.counters["found_share"] = static_cast<double>(found) /
-                                  static_cast<double>(state.iterations() * static_cast<std::int64_t>(points.size()));
+  ReportQueries(state, found, points.size());
 }
 BENCHMARK(BM_HintedQueries)->Unit(benchmark::kMicrosecond);
 
+// Queries without a hint: arg 0 at random over the whole circuit (every
+// query misses the caches: the worst case), arg 1 in order along the
+// circuit, spread across its width (the way particles and cars ask).
 void BM_ColdQueries(benchmark::State& state) {
   const HeightTree& tree = Tree();
   std::mt19937 random(11);
   std::uniform_real_distribution<double> along(0.0, 1.0), across(-0.9, 0.9);
   std::vector<std::pair<double, double>> at;
-  for (int i = 0; i < 100000; ++i) at.push_back({along(random), across(random)});
+  constexpr int kCount = 100000;
+  for (int i = 0; i < kCount; ++i) {
+    at.push_back({state.range(0) == 0 ? along(random) : static_cast<double>(i) / kCount, across(random)});
+  }
   const std::vector<HeightQuery> points = RoadPoints(at);
   std::int64_t found = 0;
   for (auto _ : state) {
     for (HeightQuery query : points) found += tree.FindPolygon(query) != nullptr;
   }
-  benchmark::DoNotOptimize(found);
-  state.counters["queries_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * static_cast<std::int64_t>(points.size())),
-                         benchmark::Counter::kIsRate);
-  state.counters["found_share"] = static_cast<double>(found) /
-                                  static_cast<double>(state.iterations() * static_cast<std::int64_t>(points.size()));
+  ReportQueries(state, found, points.size());
 }
-BENCHMARK(BM_ColdQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -38,6 +38,10 @@
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
 #include "world/events/eventbuffer.h"
+#include "world/heightcache/heighttreeground.h"
+#include "world/heightcache/scenegroundsource.h"
+#include "world/heightcache/specialfxhatmaterials.h"
+#include "world/heightcache/trackgroundsource.h"
 #include "world/heighttree/heighttree.h"
 #include "world/heighttree/heighttreecarstateworld.h"
 #include "world/terrain/specialfx.h"
@@ -96,8 +100,12 @@ struct GlobalObjects {
   // into the player file and its career.
   SlotSession slotSession{dynMan};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
-  // The terrain height tree, and the car-state interpolation's view of it.
+  // The terrain height tree with its ground and materials, as the terrain
+  // and the car-state interpolation see it.
   HeightTree heightTree;
+  SpecialFXHatMaterials hatMaterials;
+  SceneGroundSource hatGroundSource{TrackGroundSource};
+  HeightTreeGround terrainGround{heightTree};
   HeightTreeCarStateWorld carStateWorld{heightTree};
 
   // Every link, registered once, after all of the above exist; they are
@@ -147,12 +155,13 @@ struct GlobalObjects {
   LinkRegistration<SessionSlots> sessionSlotsLink{slotSession};
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
   LinkRegistration<HeightTree> heightTreeLink{heightTree};
+  LinkRegistration<HatMaterials> hatMaterialsLink{hatMaterials};
+  LinkRegistration<HatGroundSource> hatGroundSourceLink{hatGroundSource};
+  LinkRegistration<TerrainGround> terrainGroundLink{terrainGround};
   LinkRegistration<CarStateWorld> carStateWorldLink{carStateWorld};
   // Still plain until their subsystems exist: the phrase table
-  // (DialogPhrasesService), the height tree's materials and ground
-  // (HatMaterials, HatGroundSource), and the
-  // vehicles' links into race control, the AI, the car presentation, input
-  // and the network (vehicle/links/).
+  // (DialogPhrasesService), and the vehicles' links into race control, the
+  // AI, the car presentation, input and the network (vehicle/links/).
 };
 
 GlobalObjects globalObjects;

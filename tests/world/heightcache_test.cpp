@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 
+#include "foundation/base/link.h"
 #include "foundation/files/filestream.h"
 #include "hatmeshes.h"
 #include "tempfolder.h"
@@ -19,8 +20,11 @@
 #include "world/ground/meshrefine.h"
 #include "world/heightcache/hatfilelayout.h"
 #include "world/heightcache/hatgroundfrommesh.h"
+#include "world/heightcache/heighttreeground.h"
 #include "world/heightcache/hatgroundsource.h"
+#include "world/heighttree/hatmaterials.h"
 #include "world/heighttree/heighttree.h"
+#include "world/terrain/terrainmaterial.h"
 
 namespace {
 
@@ -352,6 +356,53 @@ TEST(HatGroundFromMeshTest, PreparedMeshGivesNumberedCornersAndMidpointHeights) 
     query.Init(x, 5, 12.0, 10, nullptr);
     ASSERT_NE(tree.FindPolygon(query), nullptr) << x;
     EXPECT_NEAR(query.resultHeight, crown(x, 12.0), 0.03) << x;  // smoothing moves at most 2.5 cm
+  }
+}
+
+// One material for every index below its count.
+class OneMaterial : public HatMaterials {
+ public:
+  TerrainMaterial* GetTerrainMaterial(int index) override { return index == 0 ? &material : nullptr; }
+  TerrainMaterial material;
+};
+
+TEST(HeightTreeGroundTest, MaterialUnderAPointUntilTheGroundIsFreed) {
+  OneMaterial materials;
+  LinkRegistration<HatMaterials> link{materials};
+  const HatGround ground = PlaneGround();
+  HeightTree tree;
+  tree.ComputeBounds(ground);
+  tree.Build(ground);
+  tree.BuildGrid();
+  HeightTreeGround terrain(tree);
+  EXPECT_EQ(terrain.FindMaterial({50, 9, 20}, 10.0), &materials.material);
+  EXPECT_EQ(terrain.FindMaterial({50, -9, 20}, 10.0), nullptr);  // the ground 16 m above: out of reach
+  EXPECT_EQ(terrain.FindMaterial({-50, 9, 20}, 10.0), nullptr);
+  terrain.Free();
+  EXPECT_TRUE(tree.Polygons().empty());
+  EXPECT_EQ(terrain.FindMaterial({50, 9, 20}, 10.0), nullptr);
+}
+
+TEST(HatFileLayoutTest, CornerIndicesAndOverlapFlagPackIntoTwoWords) {
+  struct Case {
+    std::array<std::int32_t, 3> corners;
+    std::uint8_t overlap;
+    std::uint32_t word0, word1;
+  };
+  const Case cases[] = {
+      {{0x1FFFFF, 0x12345, 0x1ABCDE}, 1, 0x68BFFFFFu, 0xEAF37824u},
+      {{0, 0, 0}, 0, 0u, 0u},
+      {{1, 0x800, 1}, 0, 1u, 0x401u},  // corner 1's bit 11 lands in word 1's bit 0
+  };
+  for (const Case& c : cases) {
+    const hatfile::CornerWords words = hatfile::PackCorners(c.corners, c.overlap);
+    EXPECT_EQ(words.word0, c.word0);
+    EXPECT_EQ(words.word1, c.word1);
+    std::array<std::int32_t, 3> corners{};
+    std::uint8_t overlap = 9;
+    hatfile::UnpackCorners(words, corners, overlap);
+    EXPECT_EQ(corners, c.corners);
+    EXPECT_EQ(overlap, c.overlap);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "world/heighttree/hatmaterials.h"
 #include "world/heighttree/heighttree.h"
 #include "world/heighttree/heighttreecarstateworld.h"
+#include "world/terrain/terrainmaterial.h"
 
 namespace {
 
@@ -283,16 +284,17 @@ TEST(HeightTreeTest, BuildMakesExactlyTheCountedNodes) {
   }
 }
 
-// Materials whose sinks are kept in a table; a material is a table entry.
+// Two materials, the second sinking by 5 cm.
 class SinkMaterials : public HatMaterials {
  public:
-  const TerrainMaterial* GetTerrainMaterial(int index) override {
-    if (index < 0 || index >= static_cast<int>(sinks.size())) return nullptr;
-    return reinterpret_cast<const TerrainMaterial*>(&sinks[static_cast<std::size_t>(index)]);
+  SinkMaterials() { materials[1].sink = 0.05; }
+  TerrainMaterial* GetTerrainMaterial(int index) override {
+    if (index < 0 || index >= static_cast<int>(materials.size())) return nullptr;
+    return &materials[static_cast<std::size_t>(index)];
   }
-  double GetSink(const TerrainMaterial& material) override { return *reinterpret_cast<const double*>(&material); }
+  double GetSink(const TerrainMaterial& material) override { return material.sink; }
 
-  std::array<double, 2> sinks{0.0, 0.05};
+  std::array<TerrainMaterial, 2> materials;
 };
 
 TEST(HeightTreeTest, SinkLowersEveryPolygonOfItsMaterial) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/files/filestream.h"
-#include "world/heightcache/hatbytes.h"
+#include "world/heightcache/hatbytereader.h"
 #include "world/heightcache/hatfilelayout.h"
 #include "world/heighttree/heighttree.h"
 
@@ -19,18 +19,21 @@ namespace {
 constexpr int kMaxDepth = 64;
 
 // The whole rest of the file, or nothing when it is damaged or longer than
-// `most` bytes. Memory grows only with the bytes actually read.
+// `most` bytes. The buffer grows with the bytes actually read (at most twice
+// their count), never with what the file claims.
 bool ReadRest(FileStream& file, std::uint64_t most, std::vector<std::uint8_t>& out) {
-  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  constexpr std::size_t kFirstChunk = std::size_t{1} << 16;
+  constexpr std::size_t kLargestChunk = std::size_t{1} << 24;
   out.clear();
   for (;;) {
     const std::size_t size = out.size();
     if (size > most) return false;
-    out.resize(size + kChunk);
-    const int got = file.Read(out.data() + size, static_cast<int>(kChunk));
+    const std::size_t chunk = std::clamp(size, kFirstChunk, kLargestChunk);
+    out.resize(size + chunk);
+    const int got = file.Read(out.data() + size, static_cast<int>(chunk));
     out.resize(size + static_cast<std::size_t>(std::max(got, 0)));
     if (file.Failed()) return false;
-    if (got < static_cast<int>(kChunk)) return out.size() <= most;
+    if (got < static_cast<int>(chunk)) return out.size() <= most;
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include "foundation/base/trace.h"
 #include "foundation/files/filestream.h"
-#include "world/heightcache/hatbytes.h"
+#include "world/heightcache/hatbytewriter.h"
 #include "world/heightcache/hatfilelayout.h"
 #include "world/heighttree/heighttree.h"
 

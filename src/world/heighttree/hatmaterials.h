@@ -12,7 +12,7 @@ class HatMaterials {
  public:
   virtual ~HatMaterials() = default;
   // The material of that index; null when the index is out of range.
-  virtual const TerrainMaterial* GetTerrainMaterial(int /*index*/) { return nullptr; }
+  virtual TerrainMaterial* GetTerrainMaterial(int /*index*/) { return nullptr; }
   // How far the ground of the material lies below its mesh, in metres.
   virtual double GetSink(const TerrainMaterial& /*material*/) { return 0.0; }
   // The path of the track's terrain data file; its time decides, with the

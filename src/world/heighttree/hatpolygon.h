@@ -39,7 +39,7 @@ class HatPolygon {
   // Longest edge first, so most outside points fail the first comparison.
   std::array<EdgeLine, 3> lines{};
   // Null only when the material index was out of range.
-  const TerrainMaterial* material = nullptr;
+  TerrainMaterial* material = nullptr;
   // Set: the footprint overlaps another polygon's; FindPolygon never answers
   // from such a hint.
   std::uint8_t overlap = 0;

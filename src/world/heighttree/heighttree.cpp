@@ -33,14 +33,7 @@ int HeightTree::CellIndex(double x, double z) const {
   return static_cast<int>((GridCoordinate(u) * kGridSize + GridCoordinate(v)) & (kGridCells - 1));
 }
 
-bool HeightTree::Owns(const HatPolygon* polygon) const {
-  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(polygon) - reinterpret_cast<std::uintptr_t>(polygons_.get());
-  return offset < static_cast<std::uintptr_t>(polygonCount_) * sizeof(HatPolygon) && offset % sizeof(HatPolygon) == 0;
-}
-
-const HatPolygon* HeightTree::Find(HeightQuery& query, bool sticky) const {
-  const HatPolygon* hint = query.lastPolygon;
-  if (hint != nullptr && Owns(hint) && (sticky || hint->overlap == 0) && hint->Test(query)) return hint;
+const HatPolygon* HeightTree::Search(HeightQuery& query) const {
   query.lastPolygon = nullptr;
   const int cell = CellIndex(query.x, query.z);
   if (cell >= 0 && grid_[static_cast<std::size_t>(cell)] != nullptr) grid_[static_cast<std::size_t>(cell)]->Search(query);
@@ -56,6 +49,7 @@ const HatPolygon* HeightTree::GetHeight(HeightQuery& query, Vector3& normal) con
 void HeightTree::FreeArrays() {
   polygons_.reset();
   polygonCount_ = 0;
+  polygonBytes_ = 0;
   nodes_.reset();
   nodeCount_ = 0;
   grid_.fill(nullptr);
@@ -69,6 +63,7 @@ void HeightTree::Destroy() {
 void HeightTree::Allocate(std::int64_t polygons) {
   FreeArrays();
   polygonCount_ = polygons;
+  polygonBytes_ = static_cast<std::uintptr_t>(polygons) * sizeof(HatPolygon);
   nodeCount_ = SplitNode::CountNodes(polygons);
   polygons_ = std::make_unique<HatPolygon[]>(static_cast<std::size_t>(polygonCount_));
   nodes_ = std::make_unique<SplitNode[]>(static_cast<std::size_t>(nodeCount_));
@@ -83,9 +78,7 @@ bool HeightTree::Build(const HatGround& ground, std::vector<std::int32_t>* polyg
   Allocate(static_cast<std::int64_t>(ground.triangles.size()));
   SplitBuildContext context{ground};
   context.nodes = nodes_.get();
-  context.nodeCount = nodeCount_;
   context.polygons = polygons_.get();
-  context.polygonCount = polygonCount_;
   context.polygonSources.resize(ground.triangles.size());
   if (polygonCount_ > 0) {
     std::vector<std::int32_t> order(ground.triangles.size());

@@ -41,9 +41,17 @@ class HeightTree {
 
   // The polygon under the query point, or null. A hint whose polygon
   // overlaps another is not answered from: the whole cell is searched.
-  const HatPolygon* FindPolygon(HeightQuery& query) const { return Find(query, false); }
+  const HatPolygon* FindPolygon(HeightQuery& query) const {
+    const HatPolygon* hint = query.lastPolygon;
+    if (hint != nullptr && Owns(hint) && hint->overlap == 0 && hint->Test(query)) return hint;
+    return Search(query);
+  }
   // As FindPolygon, but the hint is tried whatever its overlap flag.
-  const HatPolygon* FindPolygonSticky(HeightQuery& query) const { return Find(query, true); }
+  const HatPolygon* FindPolygonSticky(HeightQuery& query) const {
+    const HatPolygon* hint = query.lastPolygon;
+    if (hint != nullptr && Owns(hint) && hint->Test(query)) return hint;
+    return Search(query);
+  }
   // FindPolygon, then the unit normal of the polygon found at the query's x, z.
   const HatPolygon* GetHeight(HeightQuery& query, Vector3& normal) const;
 
@@ -93,9 +101,14 @@ class HeightTree {
   bool loadedFromCache = false;
 
  private:
-  const HatPolygon* Find(HeightQuery& query, bool sticky) const;
+  // The polygon found from the grid cell of the query point, without a hint.
+  const HatPolygon* Search(HeightQuery& query) const;
   // True when the polygon is one of this tree's (a hint of an earlier tree is not).
-  bool Owns(const HatPolygon* polygon) const;
+  bool Owns(const HatPolygon* polygon) const {
+    const std::uintptr_t offset =
+        reinterpret_cast<std::uintptr_t>(polygon) - reinterpret_cast<std::uintptr_t>(polygons_.get());
+    return offset < polygonBytes_ && offset % sizeof(HatPolygon) == 0;
+  }
   // Empty arrays of the sizes a tree over `polygons` triangles takes.
   void Allocate(std::int64_t polygons);
   // Frees the arrays and empties the grid; the bounds stay.
@@ -105,6 +118,7 @@ class HeightTree {
 
   std::unique_ptr<HatPolygon[]> polygons_;
   std::int64_t polygonCount_ = 0;
+  std::uintptr_t polygonBytes_ = 0;  // polygonCount_ * sizeof(HatPolygon)
   std::unique_ptr<SplitNode[]> nodes_;
   std::int64_t nodeCount_ = 0;
   std::array<const SplitNode*, kGridCells> grid_{};

@@ -22,11 +22,10 @@ struct SplitBuildContext {
   explicit SplitBuildContext(const HatGround& source) : ground(source) {}
 
   const HatGround& ground;
+  // Sized for the tree beforehand (SplitNode::CountNodes).
   SplitNode* nodes = nullptr;
-  std::int64_t nodeCount = 0;
   std::int64_t nextNode = 1;  // node 0 is the root
   HatPolygon* polygons = nullptr;
-  std::int64_t polygonCount = 0;
   std::int64_t nextPolygon = 0;
   // polygonSources[p]: the triangle polygon p was made from.
   std::vector<std::int32_t> polygonSources;

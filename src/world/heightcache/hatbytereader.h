@@ -1,25 +1,14 @@
 #pragma once
-// Little-endian numbers appended to, and taken from, a byte buffer. The
-// reader never goes past its end: a read that does not fit fails and every
-// later one fails too.
+// Little-endian numbers taken from a byte buffer. The reader never goes past
+// its end: a read that does not fit fails, and every later one fails too.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
-#include <string>
 #include <type_traits>
 
-class HatByteWriter {
- public:
-  template <class T>
-  void Put(T value) {
-    static_assert(std::is_arithmetic_v<T>);
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
-  }
-  void PutBytes(const void* data, std::size_t size) { bytes.append(static_cast<const char*>(data), size); }
-
-  std::string bytes;
-};
+static_assert(std::endian::native == std::endian::little);
 
 class HatByteReader {
  public:

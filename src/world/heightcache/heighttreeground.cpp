@@ -1,0 +1,14 @@
+#include "world/heightcache/heighttreeground.h"
+
+#include "world/heighttree/heighttree.h"
+
+void HeightTreeGround::BuildOrLoad() { tree_.BuildOrLoad(HeightTree::kPrepareSmoothRefine); }
+
+TerrainMaterial* HeightTreeGround::FindMaterial(const Vector3& point, double maxAbove) {
+  HeightQuery query;
+  query.Init(point.x, point.y, point.z, maxAbove, nullptr);
+  const HatPolygon* polygon = tree_.FindPolygon(query);
+  return polygon != nullptr ? polygon->material : nullptr;
+}
+
+void HeightTreeGround::Free() { tree_.Destroy(); }

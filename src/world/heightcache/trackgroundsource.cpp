@@ -1,0 +1,29 @@
+#include "world/heightcache/trackgroundsource.h"
+
+#include "app/services/scene.h"
+#include "engine/scenes/sceneload.h"
+#include "foundation/base/link.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "world/terrain/specialfx.h"
+#include "world/terrain/terrainmaterial.h"
+
+GroundSource TrackGroundSource() {
+  GroundSource source;
+  if (!Linked<VidManService>().sceneLoaded || SceneList().empty()) return source;
+  source.scene = SceneList().front();
+  source.sceneName = Linked<PlayerFileItems>().sceneFile.value.Text();
+  SpecialFX& specialFX = Linked<SpecialFX>();
+  source.filterMethod = specialFX.HATFilterMethod;
+  source.materials = [&specialFX](const char* sceneMaterialName) {
+    GroundMaterial ground;
+    const std::int32_t index = specialFX.FindTerrainMaterial(sceneMaterialName);
+    if (const TerrainMaterial* material = specialFX.GetTerrainMaterial(index)) {
+      ground.index = static_cast<std::int16_t>(index);
+      ground.dryGrip = material->dryGrip;
+      ground.legal = material->legal;
+      ground.filterId = material->filterId;
+    }
+    return ground;
+  };
+  return source;
+}
