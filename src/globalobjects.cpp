@@ -37,6 +37,7 @@
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
+#include "world/collisionmesh/trackcollisionmesh.h"
 #include "world/events/eventbuffer.h"
 #include "world/heightcache/heighttreeground.h"
 #include "world/heightcache/scenegroundsource.h"
@@ -105,7 +106,8 @@ struct GlobalObjects {
   HeightTree heightTree;
   SpecialFXHatMaterials hatMaterials;
   SceneGroundSource hatGroundSource{TrackGroundSource};
-  HeightTreeGround terrainGround{heightTree};
+  TrackCollisionMesh trackCollisionMesh;
+  HeightTreeGround terrainGround{heightTree, &trackCollisionMesh};
   HeightTreeCarStateWorld carStateWorld{heightTree};
 
   // Every link, registered once, after all of the above exist; they are
@@ -158,6 +160,7 @@ struct GlobalObjects {
   LinkRegistration<HatMaterials> hatMaterialsLink{hatMaterials};
   LinkRegistration<HatGroundSource> hatGroundSourceLink{hatGroundSource};
   LinkRegistration<TerrainGround> terrainGroundLink{terrainGround};
+  LinkRegistration<TrackCollisionMesh> trackCollisionMeshLink{trackCollisionMesh};
   LinkRegistration<CarStateWorld> carStateWorldLink{carStateWorld};
   // Still plain until their subsystems exist: the phrase table
   // (DialogPhrasesService), and the vehicles' links into race control, the
