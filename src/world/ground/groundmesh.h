@@ -47,8 +47,9 @@ class GroundMesh {
   // Removes every triangle two of whose corners share x and z; the last
   // triangle takes the place of a removed one.
   void RemoveDegenerate();
-  // Sets the overlap flag of exactly the triangles whose footprints (x, z)
-  // overlap another's by more than a millimetre.
+  // Sets the overlap flag of the triangles whose footprints (x, z) overlap
+  // another's, clears it on the others: a corner lies more than 1 mm inside
+  // the other triangle, or two edges cross more than 1 mm from their ends.
   void FlagOverlaps();
   // Empties the mesh and gives its vertices back.
   void Free();
