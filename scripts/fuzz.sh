@@ -42,6 +42,7 @@ seeds_for() {
     enginefile_fuzz) echo "$root/tests/vehicle/data/engine" ;;
     gearfile_fuzz) echo "$root/tests/vehicle/data/gears" ;;
     damagefile_fuzz) echo "$root/tests/vehicle/data/damage" ;;
+    trackdescription_fuzz) echo "$root/tools/trackgen/tracks" ;;
   esac
   if [ -d "$root/tests/fuzz/seeds/$1" ]; then echo "$root/tests/fuzz/seeds/$1"; fi
 }

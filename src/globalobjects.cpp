@@ -30,6 +30,7 @@
 #include "profile/links/profileplayerfilelinks.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfilelinks.h"
+#include "racecontrol/rules/vehiclerulesfactory.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
@@ -50,6 +51,11 @@
 namespace {
 
 struct GlobalObjects {
+  // Race control's rules records are made with the vehicle slots, so their
+  // maker is registered before the dynamics manager builds them (and goes
+  // after the slots have gone).
+  VehicleRulesFactory rulesFactory;
+  LinkRegistration<SlotRulesFactory> rulesFactoryLink{rulesFactory};
   // AI database; cameras; collision objects and the search grid.
   AIDatabaseService aiDatabase;
   CamManService camMan;

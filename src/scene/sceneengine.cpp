@@ -2,6 +2,7 @@
 
 #include "engine/materials/materiallibrary.h"
 #include "engine/materials/materialops.h"
+#include "engine/scenefiles/actorregistry.h"
 
 MaterialLibrary* SceneEngine::GlobalMaterialLibrary() { return &::GlobalMaterialLibrary(); }
 
@@ -15,4 +16,12 @@ int SceneEngine::SetMaterialStageTexture(SceneMaterial* material, std::int32_t s
 
 void SceneEngine::SetMaterialName(SceneMaterial* material, const char* name) {
   if (material != nullptr) ::SetMaterialName(*material, name);
+}
+
+int SceneEngine::AddActorName(const char* name) {
+  return FindActor(name) != nullptr ? 0 : RegisterActor(name, nullptr, nullptr);
+}
+
+int SceneEngine::AddResponseName(const char* name) {
+  return FindResponse(name) != nullptr ? 0 : RegisterResponse(name, nullptr, nullptr);
 }

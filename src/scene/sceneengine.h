@@ -1,7 +1,7 @@
 #pragma once
 // The scene engine as the shell and the screen drawing reach it: for now its
 // materials (the engine's global material library, lookups by name, stage
-// textures and names). Fonts, polygons and textures keep their plain answers
+// textures and names) and the actor and response names of its instances. Fonts, polygons and textures keep their plain answers
 // until drawing exists.
 #include "app/services/scene.h"
 
@@ -11,4 +11,6 @@ class SceneEngine final : public SceneEngineService {
   SceneMaterial* FindMaterial(MaterialLibrary* library, const char* name) override;
   int SetMaterialStageTexture(SceneMaterial* material, std::int32_t stage, const char* fileName) override;
   void SetMaterialName(SceneMaterial* material, const char* name) override;
+  int AddActorName(const char* name) override;
+  int AddResponseName(const char* name) override;
 };

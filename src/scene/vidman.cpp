@@ -10,9 +10,30 @@
 #include "foundation/text/lasterror.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "engine/instances/instance.h"
 #include "engine/scenes/sceneload.h"
 #include "platform/clock.h"
 #include "profile/playerfile/playerfileitems.h"
+
+namespace {
+
+// What a loaded scene holds, for its trace line.
+struct SceneCounts {
+  int instances = 0;
+  int meshes = 0;
+  int faces = 0;
+  int triggers = 0;  // instances with collision responses
+
+  void Add(const Instance& instance) {
+    ++instances;
+    meshes += static_cast<int>(instance.meshes.size());
+    for (const auto& mesh : instance.meshes) faces += static_cast<int>(mesh->faces.size());
+    if (!instance.responses.empty()) ++triggers;
+    for (const auto& child : instance.children) Add(*child);
+  }
+};
+
+}  // namespace
 
 int VidMan::Enter() {
   Entered("Enter");
@@ -35,7 +56,11 @@ int VidMan::Init() {
     UnloadScene(engine_, scene);
     return 1;
   }
-  TRACE(2, "Loaded the track scene %s", file.c_str());
+  SceneCounts counts;
+  for (const auto* list : {&scene->staticInstances, &scene->moveableInstances})
+    for (const Instance* instance : *list) counts.Add(*instance);
+  TRACE(2, "Loaded the track scene %s: %d instances, %d meshes, %d faces, %d triggers", file.c_str(),
+        counts.instances, counts.meshes, counts.faces, counts.triggers);
   scene_ = scene;
   loadedSceneFile_ = file;
   sceneLoaded = true;

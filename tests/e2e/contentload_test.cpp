@@ -96,4 +96,18 @@ TEST_F(ContentLoadTest, TheSessionLoadsTheTracksSceneFileAndPostUnloadsIt) {
   EXPECT_LT(loaded, trace.find("Entered VidMan::Post()")) << trace;
 }
 
+TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers) {
+  std::filesystem::create_directories(folder / "UserData/Rhea");
+  WriteWholeFile(folder / "UserData/Rhea/Rhea.PLR",
+                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\n"
+                 "Scene File=\"GameData\\Locations\\KestrelRidge\\KestrelRidge.scn\"\n");
+  ASSERT_EQ(Run(), 0) << errors << trace;
+  // 17 stretches of ground and of walls, and the five triggers.
+  const std::string label = "Loaded the track scene GameData\\Locations\\KestrelRidge\\KestrelRidge.scn: ";
+  const std::size_t loaded = trace.find(label);
+  ASSERT_NE(loaded, std::string::npos) << trace;
+  EXPECT_EQ(trace.compare(loaded + label.size(), 24, "39 instances, 39 meshes,"), 0) << trace.substr(loaded);
+  EXPECT_NE(trace.find("faces, 5 triggers", loaded), std::string::npos) << trace.substr(loaded);
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ class ScoringTest : public CareerFixture {
     car.vehicleIndex = FindVehicleByFile(std::string(vehicleClass) == "GT1" ? "A9.veh" : "K17.veh")->listIndex;
     car.place = place;
     car.completedLaps = laps;
-    car.lapTimes.assign(led.size(), 60.0f);
+    for (std::size_t lap = 0; lap < led.size(); ++lap) car.SetLapTime(static_cast<std::int32_t>(lap), 60.0f);
     links.lapsLed[slot] = std::move(led);
     car.bestLap = best;
     car.finishStatus = SessionCar::kFinished;

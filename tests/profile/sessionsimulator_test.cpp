@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -103,11 +104,13 @@ TEST_F(SessionSimulatorTest, RaceEndsWithTheFirstFinisherAndPlacesFollowTheLaps)
                   (ahead.completedLaps == car.completedLaps && ahead.lastLapEnd <= car.lastLapEnd));
     }
     // Simulated laps: between the reference less 0.25 s and a quarter slower.
-    for (std::int32_t lap = 0; lap < static_cast<std::int32_t>(car.lapTimes.size()); ++lap) {
+    float fastest = FLT_MAX;
+    for (std::int32_t lap = 0; lap < car.Rules().LapCapacity(); ++lap) {
       EXPECT_GE(car.LapTime(lap), 89.75f);
       EXPECT_LE(car.LapTime(lap), 112.25f);
+      fastest = std::min(fastest, car.LapTime(lap));
     }
-    EXPECT_EQ(car.bestLap, *std::min_element(car.lapTimes.begin(), car.lapTimes.end()));
+    EXPECT_EQ(car.bestLap, fastest);
   }
   // The winner is the fastest driver's.
   EXPECT_EQ(order[0]->completedLaps, 5);
@@ -209,7 +212,7 @@ TEST_F(SessionSimulatorTest, QualifyingAndPracticeRunsStopInTime) {
     const SessionCar& car = slots.cars[0];
     EXPECT_EQ(car.completedLaps, c.expectedLaps);
     std::vector<std::int32_t> timed;
-    for (std::int32_t lap = 0; lap < static_cast<std::int32_t>(car.lapTimes.size()); ++lap) {
+    for (std::int32_t lap = 0; lap < car.Rules().LapCapacity(); ++lap) {
       if (car.LapTime(lap) > 0.0f) timed.push_back(lap);
     }
     EXPECT_EQ(timed, c.timedLaps);

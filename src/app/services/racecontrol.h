@@ -8,6 +8,10 @@ class StewardService : public GameModule {
  public:
   StewardService() : GameModule("Steward") {}
   using GameModule::GameModule;
+  // The plain steward has no trigger callbacks yet, but registers the names
+  // the track's timing and pit-lane instances refer to (the actor "VEHICLE",
+  // the responses "TIMING" and "PITSTOP"), so that track scenes load.
+  int Setup() override;
   virtual void Update() {}
   // Re-positions the pit crews of all active vehicles; used when the window
   // regains focus.

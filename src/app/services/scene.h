@@ -139,4 +139,10 @@ class SceneEngineService : public RootBase {
     return -1;
   }
   virtual void SetMaterialName(SceneMaterial* /*material*/, const char* /*name*/) {}
+
+  // Names that scene instances may give as their actor or in their responses
+  // (ACTOR, RESPONSE), registered without a callback; a name already there
+  // is kept as it is. 0, or -1 when it cannot be registered.
+  virtual int AddActorName(const char* /*name*/) { return 0; }
+  virtual int AddResponseName(const char* /*name*/) { return 0; }
 };

@@ -6,7 +6,7 @@
 #include "profile/session/sessioncar.h"
 
 std::int32_t LapsLed(const SessionCar& car) {
-  const auto records = static_cast<std::int32_t>(std::min<std::size_t>(car.lapTimes.size(), SessionCar::kMaxLapRecords));
+  const auto records = std::min(car.Rules().LapCapacity(), SessionCar::kMaxLapRecords);
   const std::int32_t counted = std::min(records, std::max(car.completedLaps, 0));
   std::int32_t led = 0;
   for (std::int32_t lap = 0; lap < counted; ++lap) {

@@ -4,20 +4,28 @@
 // of its race-control rules record and the values its computer driver keeps.
 // The vehicle slots own the real records; they hand these out through
 // SessionSlots (sessionslots.h).
+//
+// The rules fields are views (references) of a CarRules: the slot's rules
+// record when the slot made the car with it, else a plain one the car keeps.
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "profile/content/upgradeselection.h"
+#include "profile/session/carrules.h"
+#include "profile/session/sessioncarvalues.h"
 
 struct VehicleMessage;
 
-struct SessionCar {
-  static constexpr std::size_t kDriverCount = 4;
-  static constexpr std::int32_t kMaxLapRecords = 1536;
+struct SessionCar : SessionCarValues {
+ private:
+  // First, so that it exists before the views are bound.
+  CarRules ownRules_;
+  CarRules* rules_;
+
+ public:
+  static constexpr std::int32_t kMaxLapRecords = CarRules::kMaxLapRecords;
   // Control kinds.
-  static constexpr std::int32_t kEmpty = -1;
+  static constexpr std::int32_t kEmpty = SessionCarValues::kEmpty;
   static constexpr std::int32_t kLocalPlayer = 0;
   static constexpr std::int32_t kComputer = 1;
   static constexpr std::int32_t kRemote = 2;
@@ -30,51 +38,42 @@ struct SessionCar {
   // Damage state: a wheel came off.
   static constexpr std::int32_t kWheelOff = 2;
 
+  SessionCar() : SessionCar(ownRules_) {}
+  // A car whose rules fields view `rules`, which must outlive it.
+  explicit SessionCar(CarRules& rules);
+  // A copy keeps its own record (or the one it views) and takes the other
+  // car's values, the shared rules values among them.
+  SessionCar(const SessionCar& other) : SessionCar() { *this = other; }
+  SessionCar& operator=(const SessionCar& other);
+
+  // The record the rules fields view.
+  CarRules& Rules() { return *rules_; }
+  const CarRules& Rules() const { return *rules_; }
+
   // The current driver's name ("" for an index outside the four).
   const std::string& CurrentDriverName() const;
 
   // Race control's operations on the rules record.
   void SetPlace(std::int32_t newPlace) { place = newPlace; }
-  // Stores the time of lap `lap` (from 0; up to kMaxLapRecords - 1), the laps
-  // before it keeping no time (-1).
-  void SetLapTime(std::int32_t lap, float time);
-  // The time of lap `lap`; -1 when none was stored.
-  float LapTime(std::int32_t lap) const;
-  // For a retirement message (class 3, type 16) marks the car retired using
-  // the message's reason byte and time; ignores any other message.
+  // The time of lap `lap` (from 0) in the rules record; -1 when it keeps none.
+  void SetLapTime(std::int32_t lap, float time) { rules_->SetLapTime(lap, time); }
+  float LapTime(std::int32_t lap) const { return rules_->GetLapTime(lap); }
+  // For a retirement message (class 3, type 16) retires a running car
+  // (CarRules::Retire) with the message's reason byte and notes its time;
+  // ignores any other message.
   void HandleRetireMessage(const VehicleMessage& message);
   // Finishes the car (status 1) unless it is disqualified.
   void Finish();
 
-  // Slot.
-  std::int32_t slotId = 0;
-  std::int32_t controlKind = kEmpty;
-  std::array<std::string, kDriverCount> driverNames;
-  std::int32_t currentDriver = 0;
-  std::string vehicleFile;
-  std::int32_t vehicleIndex = -1;  // position in the vehicle list
-  UpgradeSelection upgrades;
-  std::array<bool, 4> wheelAttached{true, true, true, true};
-  std::int32_t damageState = 0;
-
-  // Computer driver.
-  float speedRating = 1.0f;        // 0..1, 1 the fastest
-  float crashChance = 0.0f;        // percent per race distance
-  float finishChance = 90.0f;      // "CompletedLaps", percent
-  float referenceLapTime = -1.0f;  // seconds; not above 0 when unknown
-  std::int32_t plannedStopLap = 0;
-
-  // Rules record.
-  std::int32_t place = 0;
-  std::int32_t startPosition = 0;
-  std::array<float, 4> qualifyingTimes{-1.0f, -1.0f, -1.0f, -1.0f};
-  std::int32_t completedLaps = 0;
-  std::vector<float> lapTimes;
-  float bestLap = -1.0f;        // not above 0: none
-  float lastLapEnd = 0.0f;      // session time
-  float lapEndRelative = 0.0f;  // relative to the session start
-  std::int32_t finishStatus = kRunning;
-  std::int32_t retireReason = 0;
-  float retireTime = 0.0f;
-  bool scored = true;
+  // Rules record: views of Rules() under their session-code names.
+  std::int32_t& place;
+  std::int32_t& startPosition;
+  std::array<float, 4>& qualifyingTimes;
+  std::int32_t& completedLaps;
+  float& bestLap;         // not above 0: none
+  float& lastLapEnd;      // session time
+  float& lapEndRelative;  // relative to the session start
+  std::int32_t& finishStatus;
+  std::int32_t& retireReason;
+  bool& scored;
 };

@@ -12,3 +12,11 @@ void VehicleRaceControl::GetGridSpot(const Slot& slot, Vector3& position, Vector
   position = {(place % 2 == 0) ? -kFileOffset : kFileOffset, 0.0f, row * kRowSpacing};
   angles = {};
 }
+
+void VehicleRaceControl::ClearRules(Slot& slot) { slot.Rules().Clear(); }
+
+void VehicleRaceControl::ResetTiming(Slot& slot) { slot.Rules().ResetTiming(); }
+
+void VehicleRaceControl::InitSession(Slot& slot, bool /*full*/, bool /*newSession*/) { slot.Rules().InitSession(); }
+
+void VehicleRaceControl::SetRetired(Slot& slot) { slot.Rules().SetRetired(true); }

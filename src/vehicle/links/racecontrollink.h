@@ -44,15 +44,15 @@ class VehicleRaceControl {
   // Seconds a car may stand still before it is retired.
   virtual float StuckTimeLimit() { return 60.0f; }
 
-  // Rules record.
-  virtual void ClearRules(Slot& /*slot*/) {}
-  virtual void ResetTiming(Slot& /*slot*/) {}
-  virtual void InitSession(Slot& /*slot*/, bool /*full*/, bool /*newSession*/) {}
+  // Rules record: by default the operations of the record the slot holds.
+  virtual void ClearRules(Slot& slot);
+  virtual void ResetTiming(Slot& slot);
+  virtual void InitSession(Slot& slot, bool /*full*/, bool /*newSession*/);
   virtual void ResetRunState(Slot& /*slot*/) {}
   // True when the car stands wrongly on its spot and must be placed again.
   virtual bool CheckFalseStart(Slot& /*slot*/) { return false; }
   virtual void UpdateRules(Slot& /*slot*/, float /*dt*/) {}
-  virtual void SetRetired(Slot& /*slot*/) {}
+  virtual void SetRetired(Slot& slot);
   // Whether race control lets the car go back to its garage now.
   virtual bool MayReturnToGarage(Slot& /*slot*/) { return true; }
 

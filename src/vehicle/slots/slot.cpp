@@ -30,6 +30,7 @@
 #include "vehicle/links/profilelink.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/graphicsscene.h"
+#include "vehicle/slots/slotrulesfactory.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ const char* Translated(const char* key) { return textTable.Translate(key); }
 
 }  // namespace
 
-Slot::Slot(DynMan& manager) : vehicle(*this), manager_(manager) {
+Slot::Slot(DynMan& manager)
+    : rulesRecord_(Linked<SlotRulesFactory>().Make(*this)), entry(*rulesRecord_), vehicle(*this), manager_(manager) {
   entry.slotId = -1;
   ClearEntry();
 }
@@ -231,6 +233,7 @@ void Slot::LoadVehicle() {
     LoadGraphics();
   }
 
+  rulesRecord_->ResetForVehicle();
   Linked<VehicleRaceControl>().ResetRunState(*this);
   ai.ResetTrackOrder();
   vehicle.odometer = 0.0f;

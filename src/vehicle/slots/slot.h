@@ -5,16 +5,20 @@
 // for peers and replays. DynMan owns 105 of them (104 race slots and the safety car).
 //
 // The fields the session code shares (slot id, control kind, driver names,
-// vehicle file and index, upgrades, grid and place) have their one home in
-// `entry`, the SessionCar the session code reaches through SessionSlots.
+// vehicle file and index, upgrades) have their one home in `entry`, the
+// SessionCar the session code reaches through SessionSlots; its rules fields
+// (grid, place, laps, finish status) view the slot's rules record, which race
+// control's factory makes with the slot and which lives as long as it.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/messages/vehiclemessage.h"
 #include "profile/session/sessioncar.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/slots/slotrecords.h"
+#include "vehicle/slots/slotrules.h"
 
 class DynMan;
 class UpgradeList;
@@ -95,6 +99,15 @@ class Slot {
   bool ApplyStateMessage(const VehicleMessage& message, double time);
   void SetStatusWord(std::int32_t value) { receivedStatus = value; }
 
+  // The rules record race control made for this slot.
+  SlotRules& Rules() { return *rulesRecord_; }
+  const SlotRules& Rules() const { return *rulesRecord_; }
+
+ private:
+  // Before `entry`, whose rules fields view it.
+  std::unique_ptr<SlotRules> rulesRecord_;
+
+ public:
   SessionCar entry;
   Vehicle vehicle;
   RulesRecord rules;

@@ -1,9 +1,9 @@
 #pragma once
 // The rules and pit records of a slot as plain data: race control owns their
 // meaning and reaches them through its link (racecontrollink.h); the fields
-// here are those the vehicles read and write. The session fields the rules
-// record shares with the session code (place, grid position, laps, finish
-// status) live in the slot's SessionCar entry.
+// here are those the vehicles read and write. The rules values shared with
+// the session code (place, grid position, laps, finish status) live in the
+// slot's rules record (slotrules.h), which its SessionCar entry views.
 #include <cstdint>
 
 struct RulesRecord {

@@ -15,4 +15,6 @@ KestrelRidge
   RaceLaps = 40
   RaceTime = 120
   Max Vehicles = 24
+  // The long ridge straight needs a longer caution to clear an incident.
+  MinimumYellowLaps = 4
 }

@@ -1,15 +1,15 @@
-// Port Halloran Street Circuit: a tight street circuit along the harbour front, raced at night.
+// Port Halloran Speedway: a fast banked oval beside the harbour, raced at night.
 PortHalloran
 {
-  Filter Properties = GTM Street
+  Filter Properties = GTM Oval
   Attrition = 30
-  TrackName = Port Halloran Street Circuit
+  TrackName = Port Halloran Speedway
   GrandPrixName = Port Halloran Harbour Race
   EventName = Harbour Night Race
   VenueName = Port Halloran
   Location = Port Halloran
   Length = 3.41 km
-  TrackType = Street Circuit
+  TrackType = Speedway Oval
   QualifyLaps = 10
   QualifyTime = 40
   RaceLaps = 48

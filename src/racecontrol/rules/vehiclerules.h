@@ -1,0 +1,187 @@
+#pragma once
+// VehicleRules: everything race control knows about one car in the session
+// and across the sessions of a race weekend: laps and lap records, sector and
+// lap validity, place, finish status, penalties, fines, the drivers, and the
+// bookkeeping of the conduct rules. One per vehicle slot (0..104), made with
+// the slot by VehicleRulesFactory; the fields the session code shares are
+// those of CarRules.
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "racecontrol/rules/laprecord.h"
+#include "racecontrol/rules/penaltyentry.h"
+#include "vehicle/slots/slotrules.h"
+
+class Slot;
+class VehicleRulesFactory;
+struct VehicleMessage;
+
+class VehicleRules : public SlotRules {
+ public:
+  static constexpr std::int32_t kMaxPenalties = 6;
+  static constexpr std::int32_t kPitLapCount = 10;
+  static constexpr std::int32_t kBlueFlagSlots = 104;
+  static constexpr float kLowestFloat = -3.4028235e38f;
+
+  // Race states.
+  static constexpr std::int32_t kFormationLap = 3;
+  static constexpr std::int32_t kRacing = 5;
+  static constexpr std::int32_t kReleasedAtGreen = 9;
+  static constexpr std::int32_t kUnderCaution = 10;
+  // Lap validity.
+  static constexpr std::int32_t kNoLapStarted = 0;
+  static constexpr std::int32_t kLapDoesNotCount = 1;
+  static constexpr std::int32_t kLapCounts = 2;
+  // Finish status.
+  static constexpr std::int32_t kNotFinished = 0;
+  static constexpr std::int32_t kFinished = 1;
+  static constexpr std::int32_t kRetired = 2;
+  static constexpr std::int32_t kDisqualified = 3;
+
+  // Message types of class 3.
+  static constexpr int kRulesClass = 3;
+  static constexpr int kRetireType = 16;
+  static constexpr int kUnretireType = 17;
+  static constexpr int kDisqualifyType = 18;
+  static constexpr int kRetireLength = 5;
+
+  // `owner` may be null (a record without a slot, as the results reader
+  // keeps them).
+  explicit VehicleRules(Slot* owner = nullptr, VehicleRulesFactory* maker = nullptr);
+  ~VehicleRules() override;
+  VehicleRules(const VehicleRules&) = delete;
+  VehicleRules& operator=(const VehicleRules&) = delete;
+
+  // The owning slot's id (the kept slot id for a record without a slot).
+  std::int32_t SlotId() const;
+
+  void Clear() override;
+  void InitSession() override;
+  void ResetTiming() override;
+  void ResetForVehicle() override;
+  // The conduct fields back to start; before that, in sessions up to the
+  // warm-up, a player or AI car's current lap stops counting.
+  void ResetConduct() override;
+
+  // Lap records: a lap outside 0..capacity-1 is ignored by the setters and
+  // answered with -1 by the getters. GetLapTime answers only for completed
+  // laps (below lapsCompleted); GetLapStartTime includes the current one.
+  float GetLapTime(std::int32_t lap) const override;
+  void SetLapTime(std::int32_t lap, float time) override;
+  std::int32_t LapCapacity() const override { return static_cast<std::int32_t>(laps.size()); }
+  float GetLapStartTime(std::int32_t lap) const;
+  // A record of the lap array; null outside it.
+  LapRecord* Lap(std::int32_t lap);
+  const LapRecord* Lap(std::int32_t lap) const;
+
+  // The timed lap begins at session time t.
+  void StartTimedLap(float t);
+  void SetPlace(std::int32_t p) { place = p; }
+  // Notes the current lap in the first free pit-lap entry (none when all
+  // ten are used).
+  void RecordPitLap();
+  // Outside races a counting lap stops counting while the slot's car is in
+  // the pit lane.
+  void InvalidateLapInPits();
+  // Race sessions only: the car leaves the line order, then a retire (or
+  // un-retire) record is queued on the local events.
+  void SetRetired(bool retired) override;
+  // The received retire (type 16) or un-retire (type 17) record; the caller
+  // checked its sender and ranges (HandleRulesMessage).
+  void HandleRetireMessage(const VehicleMessage& message);
+  void HandleDisqualifyMessage();
+  // Fills the record from a received scoring record (class 5, type 3). The
+  // record's layout is read by the scoring-record work; until then nothing.
+  void ReadScoringRecord(const VehicleMessage& message);
+
+  Slot* slot = nullptr;
+  std::int32_t slotId = -1;
+  std::int32_t raceState = kRacing;
+  std::int32_t sector = 0;
+  float retiredLapDistance = kLowestFloat;
+  float lapDistance = 0.0f;
+  float lastLapTime = -1.0f;
+  std::array<float, 2> lineTimes{-1.0f, -1.0f};
+  float bestPracticeTime = 0.0f;  // not above 0: none
+  std::int32_t entryOrder = -1;
+  std::array<std::uint8_t, 4> racePlaces{255, 255, 255, 255};
+  std::array<float, 4> raceTimes{-1.0f, -1.0f, -1.0f, -1.0f};
+  std::int32_t pitStops = 0;
+  std::int32_t penaltyCount = 0;
+  std::array<PenaltyEntry, kMaxPenalties> penalties{};
+  std::int32_t lapValidity = kNoLapStarted;
+  float bestLapStartTime = -1.0f;
+  std::array<float, 2> bestLineTimes{-1.0f, -1.0f};
+  // The best lap's own time and its times at lines 1 and 2, kept together.
+  float bestLapLapTime = -1.0f;
+  std::array<float, 2> bestLapLineTimes{-1.0f, -1.0f};
+  std::vector<LapRecord> laps;
+  std::vector<std::string> driverNames;
+  Slot* carAhead = nullptr;
+  Slot* carBehind = nullptr;
+  float fines = 0.0f;
+  std::array<std::int32_t, 4> lockedCompounds{-1, -1, -1, -1};
+  float penaltyMass = 0.0f;  // kg
+
+  // Conduct bookkeeping.
+  bool cautionLap = false;
+  bool inPitLane = false;
+  float pitSpeeding = 0.0f;
+  float wrongWay = 0.0f;  // metres
+  float headlightTime = 0.0f;
+  bool headlightWarned = false;
+  bool formationLine1 = false;
+  bool offTrack = false;
+  std::int32_t cutStartLaps = 0;
+  std::int32_t cutStartPlace = -1;
+  std::int32_t cutStartFlag = -1;
+  float cutStartPathValue = 0.0f;
+  float timeOffTrack = 0.0f;
+  float worstAlignment = 0.0f;
+  std::int32_t trackCuts = 0;
+  bool wallWarned = false;
+  float wallLoadA = 0.0f;
+  float wallLoadB = 0.0f;
+  std::int32_t unsportsmanlikeCount = 0;
+  float lastUnsportsmanlikeTime = kLowestFloat;
+  float contactTime = kLowestFloat;
+  std::int32_t contactSlot = -1;
+  float contactJudgeTime = 0.0f;
+  float contactSeverity = 0.0f;
+  float otherCarSpeed = 0.0f;
+  float contactHeading = 0.0f;
+  std::int32_t lineLaps = 0;
+
+  // Caution and line conduct.
+  bool cautionPassed = false;
+  bool lineMessageShown = true;
+  float paceTimer = 0.0f;
+  float tooSlowTimer = 0.0f;
+  float smallestGap = 0.0f;
+  float lastGap = 0.0f;
+  float lastLineMessageTime = kLowestFloat;
+  std::int32_t followedCar = 2147483647;
+  float followedSince = kLowestFloat;
+  std::int32_t lastLinePosition = -2;
+  float lastPassingPenaltyTime = kLowestFloat;
+
+  std::int32_t blueFlagSlot = -1;
+  float blueFlagTime = 0.0f;
+  std::bitset<kBlueFlagSlots> blueFlagPassed;
+  bool blueFlagShown = false;
+
+  bool listed = true;
+  bool networkFlag = false;
+  std::int16_t lapsAfterTime = 0;
+  std::array<std::int32_t, kPitLapCount> pitLaps{};
+  std::int32_t spare = 0;
+
+ private:
+  // The conduct fields that both Clear and ResetConduct set back.
+  void ClearConduct();
+
+  VehicleRulesFactory* maker_;
+};

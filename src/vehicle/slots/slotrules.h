@@ -1,0 +1,26 @@
+#pragma once
+// SlotRules: a slot's rules record as the vehicles hold it. Race control
+// makes the real one (its per-car rules record) through the factory it
+// registers at start-up (slotrulesfactory.h); the plain form is a program
+// without race control: the shared session values and no rules.
+#include <cstdint>
+
+#include "profile/session/carrules.h"
+
+class SlotRules : public CarRules {
+ public:
+  // Per-session fields back to their start values; the lap array freed.
+  virtual void Clear() {}
+  // Clear, then the lap array sized for the running session.
+  virtual void InitSession() {}
+  // The weekend's timing (qualifying and race results), fines, penalty mass
+  // and locked compounds back to none.
+  virtual void ResetTiming() {}
+  // The slot took a vehicle: not finished, listed and eligible.
+  virtual void ResetForVehicle() {}
+  // The car was put back on its start spot: conduct bookkeeping cleared.
+  virtual void ResetConduct() {}
+  // Race sessions: the car retires (or comes back), and the other machines
+  // are told.
+  virtual void SetRetired(bool /*retired*/) {}
+};

@@ -1,0 +1,317 @@
+// The circuits made at build time, loaded through the engine's own scene
+// loader: instances and their flags, the ground under the centre line and
+// across the verges, faces turned the right way, the timing and pit-lane
+// triggers, and the lap length against the track database.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <regex>
+
+#include "contentfolder.h"
+#include "engine/enginecontentfixture.h"
+#include "engine/instances/instance.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/meshes/meshops.h"
+#include "trackdescriptions.h"
+#include "trackmodel.h"
+
+namespace {
+
+struct GroundFace {
+  Vector3 corner[3];
+  std::string material;
+};
+
+// The ground faces of a scene with a lookup by level position.
+class GroundIndex {
+ public:
+  static constexpr float kCell = 4.0f;
+
+  void Add(const GroundFace& face) {
+    faces_.push_back(face);
+    float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
+    for (const Vector3& p : face.corner) {
+      low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
+      low[1] = std::min(low[1], p.z), high[1] = std::max(high[1], p.z);
+    }
+    for (long x = Cell(low[0]); x <= Cell(high[0]); ++x)
+      for (long z = Cell(low[1]); z <= Cell(high[1]); ++z) cells_[{x, z}].push_back(faces_.size() - 1);
+  }
+
+  // The faces whose level footprint holds (x, z): those it lies inside by more
+  // than the margin, and all it touches.
+  void Under(double x, double z, std::vector<const GroundFace*>& inside, std::vector<const GroundFace*>& touching,
+             std::vector<double>& heights) const {
+    inside.clear(), touching.clear(), heights.clear();
+    const auto found = cells_.find({Cell(static_cast<float>(x)), Cell(static_cast<float>(z))});
+    if (found == cells_.end()) return;
+    for (std::size_t index : found->second) {
+      const GroundFace& face = faces_[index];
+      const Vector3& a = face.corner[0];
+      const Vector3& b = face.corner[1];
+      const Vector3& c = face.corner[2];
+      const double area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+      const double u = ((b.x - x) * (c.z - z) - (c.x - x) * (b.z - z)) / area;
+      const double v = ((c.x - x) * (a.z - z) - (a.x - x) * (c.z - z)) / area;
+      const double w = 1.0 - u - v;
+      const double least = std::min({u, v, w});
+      if (least < -1e-5) continue;
+      touching.push_back(&face);
+      heights.push_back(u * a.y + v * b.y + w * c.y);
+      if (least > 1e-3) inside.push_back(&face);
+    }
+  }
+
+  const std::vector<GroundFace>& Faces() const { return faces_; }
+
+ private:
+  static long Cell(float v) { return static_cast<long>(std::floor(v / kCell)); }
+  std::vector<GroundFace> faces_;
+  std::map<std::pair<long, long>, std::vector<std::size_t>> cells_;
+};
+
+Vector3 FaceNormal(const Vector3& f0, const Vector3& f1, const Vector3& f2) {
+  Vector3 n;
+  n.Cross(f0 - f1, f2 - f1);
+  n.NormaliseSafe();
+  return n;
+}
+
+class CircuitSceneTest : public EngineContentTest {
+ protected:
+  void SetUp() override {
+    EngineContentTest::SetUp();
+    ASSERT_TRUE(platform::ChangeWorkingFolder(ContentFolder()));
+    RegisterActor("VEHICLE", nullptr, nullptr);
+    RegisterResponse("TIMING", nullptr, nullptr);
+    RegisterResponse("PITSTOP", nullptr, nullptr);
+  }
+
+  // Loads the circuit's scene and builds its model from its description.
+  void Load(const std::string& track) {
+    const std::string file = "GameData\\Locations\\" + track + "\\" + track + ".scn";
+    ASSERT_EQ(LoadScene(nullptr, &scene_, file.c_str(), 0), 0) << LastErrorText();
+    TrackDescription description;
+    std::string error;
+    ASSERT_TRUE(ReadTrackDescription(TrackDescriptionFolder() + track + ".trk", description, error)) << error;
+    ASSERT_TRUE(model_.Build(description, error)) << error;
+    for (Instance* instance : scene_->staticInstances) instances_[instance->name] = instance;
+  }
+
+  Scene* scene_ = nullptr;
+  TrackModel model_;
+  std::map<std::string, Instance*> instances_;
+};
+
+constexpr const char* kTracks[] = {"KestrelRidge", "PortHalloran"};
+
+TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    const std::map<std::string, std::string> triggers = {{"XFINISH", "TIMING"},  {"XSECTOR1", "TIMING"},
+                                                         {"XSECTOR2", "TIMING"}, {"XPITIN", "PITSTOP"},
+                                                         {"XPITOUT", "PITSTOP"}};
+    int grounds = 0;
+    for (const auto& [name, instance] : instances_) {
+      SCOPED_TRACE(name);
+      EXPECT_LE(name.size(), 31u);
+      ASSERT_EQ(instance->meshes.size(), 1u);
+      const Mesh& mesh = *instance->meshes[0];
+      const std::uint32_t kinds = mesh.flags & (Mesh::kHatTarget | Mesh::kCollTarget | Mesh::kHidden);
+      if (name.rfind("GROUND", 0) == 0) {
+        ++grounds;
+        EXPECT_EQ(kinds, Mesh::kHatTarget);
+      } else if (name.rfind("WALLS", 0) == 0) {
+        EXPECT_EQ(kinds, Mesh::kCollTarget);
+      } else {
+        ASSERT_EQ(triggers.count(name), 1u);
+        EXPECT_EQ(kinds, Mesh::kCollTarget | Mesh::kHidden);
+        ASSERT_EQ(instance->responses.size(), 1u);
+        EXPECT_STREQ(instance->responses[0]->actor->name, "VEHICLE");
+        EXPECT_EQ(instance->responses[0]->response->name, triggers.at(name));
+      }
+      for (const MeshSection& section : mesh.sections) {
+        EXPECT_LE(section.vertexCount, 65535);
+        const std::string material = section.material->name;
+        EXPECT_TRUE(std::regex_search(material, std::regex("^(ROAD|KERB|GRASS|WALL|X)"))) << material;
+      }
+    }
+    for (const auto& [name, response] : triggers) EXPECT_EQ(instances_.count(name), 1u) << name;
+    // Stretches of about 250 m.
+    EXPECT_EQ(grounds, static_cast<int>(std::lround(model_.LapLength() / 250.0)));
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+TEST_F(CircuitSceneTest, GroundLiesUnderTheCentreLineAndAcrossTheVerges) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    GroundIndex ground;
+    for (const auto& [name, instance] : instances_) {
+      if ((instance->flags & Instance::kHatTarget) == 0) continue;
+      Mesh& mesh = *instance->meshes[0];
+      for (std::int32_t n = 0; n < static_cast<std::int32_t>(mesh.faces.size()); ++n) {
+        GroundFace face;
+        GetFaceVertices(mesh, n, &face.corner[0], &face.corner[1], &face.corner[2]);
+        face.material = GetFaceMaterial(mesh, n)->name;
+        // Every ground face faces up.
+        ASSERT_GE(FaceNormal(face.corner[0], face.corner[1], face.corner[2]).y, 0.001f) << name << " face " << n;
+        ground.Add(face);
+      }
+    }
+    std::vector<const GroundFace*> inside, touching;
+    std::vector<double> heights;
+    // Every metre of the centre line: road at the described height.
+    for (double d = 0.0; d < model_.LapLength(); d += 1.0) {
+      const TrackSample sample = model_.SampleAt(d);
+      ground.Under(sample.centre.x, sample.centre.z, inside, touching, heights);
+      ASSERT_FALSE(touching.empty()) << "no ground at " << d;
+      for (std::size_t k = 0; k < touching.size(); ++k) {
+        EXPECT_EQ(touching[k]->material, "ROAD_ASPHALT") << d;
+        ASSERT_NEAR(heights[k], sample.centre.y, 0.01) << d;
+      }
+    }
+    // A 1 m grid across the ground out to the walls (or to the grass edge
+    // where there is none): ground everywhere, and never two faces at once.
+    for (double d = 0.5; d < model_.LapLength(); d += 1.0) {
+      const TrackSample sample = model_.SampleAt(d);
+      const TrackPoint right = TrackModel::Right(sample.heading);
+      double reach[2];
+      for (int side = 0; side < 2; ++side)
+        reach[side] = (sample.wall[side] > 0.0 ? sample.wall[side] : sample.grass[side]) - 0.25;
+      for (double lateral = -std::floor(reach[0]); lateral <= reach[1]; lateral += 1.0) {
+        const double x = sample.centre.x + right.x * lateral;
+        const double z = sample.centre.z + right.z * lateral;
+        ground.Under(x, z, inside, touching, heights);
+        ASSERT_FALSE(touching.empty()) << "no ground at " << d << ", " << lateral;
+        ASSERT_LE(inside.size(), 1u) << "ground faces overlap at " << d << ", " << lateral;
+      }
+    }
+    // The road's tilt in the middle of every arc is the model's banking.
+    const TrackDescription& description = model_.Description();
+    double at = 0.0;
+    for (const TrackElement& element : description.elements) {
+      const double middle = at + element.length * 0.5;
+      at += element.length;
+      if (element.radius == 0.0) continue;
+      const TrackSample sample = model_.SampleAt(middle);
+      const TrackPoint right = TrackModel::Right(sample.heading);
+      double y[2];
+      for (int side = 0; side < 2; ++side) {
+        const double lateral = (side == 0 ? -0.5 : 0.5) * sample.road[side];
+        ground.Under(sample.centre.x + right.x * lateral, sample.centre.z + right.z * lateral, inside, touching,
+                     heights);
+        ASSERT_FALSE(heights.empty());
+        y[side] = heights[0];
+      }
+      const double span = 0.5 * (sample.road[0] + sample.road[1]);
+      const double degrees = std::atan((y[0] - y[1]) / span) * 180.0 / std::numbers::pi;
+      EXPECT_NEAR(degrees, sample.banking * 180.0 / std::numbers::pi, 0.1) << "arc of line " << element.line;
+      EXPECT_NEAR(degrees, element.banking * 180.0 / std::numbers::pi, 0.1) << "arc of line " << element.line;
+    }
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+TEST_F(CircuitSceneTest, WallsFaceTheTrackAndTriggersStandOnTheirLines) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    const std::vector<TrackSample>& samples = model_.Samples();
+    int wallFaces = 0;
+    for (const auto& [name, instance] : instances_) {
+      if (name.rfind("WALLS", 0) != 0) continue;
+      Mesh& mesh = *instance->meshes[0];
+      for (std::int32_t n = 0; n < static_cast<std::int32_t>(mesh.faces.size()); ++n, ++wallFaces) {
+        Vector3 f[3];
+        GetFaceVertices(mesh, n, &f[0], &f[1], &f[2]);
+        const Vector3 normal = FaceNormal(f[0], f[1], f[2]);
+        const Vector3 centre = {(f[0].x + f[1].x + f[2].x) / 3, 0, (f[0].z + f[1].z + f[2].z) / 3};
+        const TrackSample* nearest = &samples[0];
+        double best = 1e30;
+        for (const TrackSample& sample : samples) {
+          const double distance = std::hypot(sample.centre.x - centre.x, sample.centre.z - centre.z);
+          if (distance < best) best = distance, nearest = &sample;
+        }
+        const double towards = normal.x * (nearest->centre.x - centre.x) + normal.z * (nearest->centre.z - centre.z);
+        ASSERT_GT(towards, 0.0) << name << " face " << n;
+      }
+    }
+    EXPECT_GT(wallFaces, 0);
+    const TrackDescription& description = model_.Description();
+    const struct {
+      const char* name;
+      double distance;
+      bool pitLane;
+    } lines[] = {{"XFINISH", 0.0, false},
+                 {"XSECTOR1", description.sectors[0], false},
+                 {"XSECTOR2", description.sectors[1], false},
+                 {"XPITIN", description.pitLane.entry, true},
+                 {"XPITOUT", description.pitLane.exit, true}};
+    for (const auto& line : lines) {
+      SCOPED_TRACE(line.name);
+      Mesh& mesh = *instances_.at(line.name)->meshes[0];
+      const TrackSample sample = model_.SampleAt(line.distance);
+      const TrackPoint forward = TrackModel::Forward(sample.heading);
+      const TrackPoint right = TrackModel::Right(sample.heading);
+      double low = 1e30, high = -1e30, lowest = 1e30, highest = -1e30;
+      for (std::int32_t n = 0; n < static_cast<std::int32_t>(mesh.faces.size()); ++n) {
+        Vector3 f[3];
+        GetFaceVertices(mesh, n, &f[0], &f[1], &f[2]);
+        const Vector3 normal = FaceNormal(f[0], f[1], f[2]);
+        EXPECT_LT(normal.x * forward.x + normal.z * forward.z, -0.99);  // towards the cars coming
+        for (const Vector3& p : f) {
+          const double dx = p.x - sample.centre.x, dz = p.z - sample.centre.z;
+          EXPECT_LE(std::fabs(dx * forward.x + dz * forward.z), 0.5);
+          const double lateral = dx * right.x + dz * right.z;
+          low = std::min(low, lateral), high = std::max(high, lateral);
+          lowest = std::min(lowest, p.y - TrackModel::SurfaceHeight(sample, lateral));
+          highest = std::max(highest, p.y - TrackModel::SurfaceHeight(sample, lateral));
+        }
+      }
+      EXPECT_NEAR(lowest, -0.5, 0.01);
+      EXPECT_NEAR(highest, 4.0, 0.01);
+      const int side = model_.PitLane().side;
+      const double sign = side == 0 ? -1.0 : 1.0;
+      if (line.pitLane) {
+        EXPECT_NEAR(std::min(low * sign, high * sign), sample.laneInner[side], 0.01);
+        EXPECT_NEAR(std::max(low * sign, high * sign), sample.laneOuter[side], 0.01);
+        continue;
+      }
+      // Across road and kerbs; the finish line on across the pit lane.
+      const double leftReach = line.distance == 0.0 && side == 0 ? sample.paved[0] : sample.kerb[0];
+      const double rightReach = line.distance == 0.0 && side == 1 ? sample.paved[1] : sample.kerb[1];
+      EXPECT_NEAR(low, -leftReach, 0.01);
+      EXPECT_NEAR(high, rightReach, 0.01);
+    }
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+TEST_F(CircuitSceneTest, LapLengthAgreesWithTheTrackDatabase) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    TrackDescription description;
+    std::string error;
+    ASSERT_TRUE(ReadTrackDescription(TrackDescriptionFolder() + track + ".trk", description, error)) << error;
+    ASSERT_TRUE(model_.Build(description, error)) << error;
+    double described = 0.0;
+    for (const TrackElement& element : description.elements) described += element.length;
+    EXPECT_NEAR(model_.LapLength(), described, described * 0.001);
+    std::ifstream file(ContentFolder() + "GameData/Locations/" + track + "/" + track + ".gdb");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::smatch length;
+    ASSERT_TRUE(std::regex_search(text, length, std::regex("Length = ([0-9.]+) km")));
+    EXPECT_NEAR(model_.LapLength(), std::stod(length[1]) * 1000.0, std::stod(length[1]) * 10.0);
+  }
+}
+
+}  // namespace

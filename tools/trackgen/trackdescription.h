@@ -1,0 +1,82 @@
+#pragma once
+// A circuit's centre-line description: our own key=value text from which
+// every file of a track is made. Read with ReadTrackDescription; TrackModel
+// turns it into samples.
+//
+//   START=(x, z) HEADING=degrees     start/finish point and heading (0 runs
+//                                    towards +z, 90 towards +x)
+//   STRAIGHT=length  ELEVATION=y BANK=degrees WIDTH=(left, right)
+//   ARC=(radius, degrees) ELEVATION=y BANK=degrees WIDTH=(left, right)
+//                                    one element per line, in driving order;
+//                                    an arc's angle is positive to the right;
+//                                    the values hold at the element's end
+//                                    (the last element's are also the start's);
+//                                    banking lifts the left edge when positive
+//   GRASS=(left, right)              ground beyond the outermost paved edge
+//   WALL=(left, right)               barrier distance beyond that edge, 0 none
+//   KERBWIDTH=w                      and KERBLEFT=(from, to), KERBRIGHT=(from, to)
+//   SECTORS=(end of sector 1, end of sector 2)
+//   PITSIDE=LEFT|RIGHT               and PITLANE=(entry, exit, offset, width)
+//   GRID=(spacing, stagger)          distance between grid spots and their
+//                                    sideways offset from the centre line
+// Distances are metres, lap distances from the start line.
+#include <string>
+#include <vector>
+
+struct TrackElement {
+  int line = 0;
+  double length = 0.0;  // along the centre line
+  double radius = 0.0;  // 0 for a straight
+  double angle = 0.0;   // radians, positive to the right (0 for a straight)
+  // At the element's end:
+  double elevation = 0.0;
+  double banking = 0.0;  // radians
+  double widthLeft = 0.0;
+  double widthRight = 0.0;
+};
+
+struct KerbRange {
+  int line = 0;
+  int side = 0;  // 0 left, 1 right
+  double from = 0.0;
+  double to = 0.0;  // may be below from: the kerb runs over the start line
+};
+
+struct PitLaneDescription {
+  int line = 0;
+  int side = 1;  // 0 left, 1 right
+  double entry = 0.0;
+  double exit = 0.0;
+  double offset = 0.0;  // centre line to the lane's centre on its parallel part
+  double width = 0.0;
+};
+
+struct TrackDescription {
+  std::string file;  // as named to the reader, for messages
+  int startLine = 0;
+  double startX = 0.0;
+  double startZ = 0.0;
+  double heading = 0.0;  // radians
+  std::vector<TrackElement> elements;
+  double grass[2] = {0.0, 0.0};
+  double wall[2] = {0.0, 0.0};
+  double kerbWidth = 0.0;
+  std::vector<KerbRange> kerbs;
+  int sectorLine = 0;
+  double sectors[2] = {0.0, 0.0};
+  bool hasPitLane = false;
+  PitLaneDescription pitLane;
+  int gridLine = 0;
+  double gridSpacing = 0.0;
+  double gridStagger = 0.0;
+};
+
+// Reads the description; false with a message naming the file and line.
+// Shape checks that need the whole lap (closure, crossings, distances beyond
+// the lap) are TrackModel::Build's.
+bool ReadTrackDescription(const std::string& path, TrackDescription& out, std::string& error);
+// The same over text held in memory; name stands for the file in messages.
+bool ReadTrackDescriptionText(const std::string& text, const std::string& name, TrackDescription& out,
+                              std::string& error);
+// "<file> line <n>: <message>" (without a line number when line is 0).
+std::string TrackError(const std::string& file, int line, const std::string& message);

@@ -1,0 +1,132 @@
+#include "trackfiles.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/archives/maswriter.h"
+#include "trackgeometry.h"
+
+namespace {
+
+struct TriggerKind {
+  TriggerLine line;
+  const char* name;
+  const char* response;
+};
+constexpr TriggerKind kTriggers[] = {{TriggerLine::kFinish, "XFINISH", "TIMING"},
+                                     {TriggerLine::kSector1, "XSECTOR1", "TIMING"},
+                                     {TriggerLine::kSector2, "XSECTOR2", "TIMING"},
+                                     {TriggerLine::kPitIn, "XPITIN", "PITSTOP"},
+                                     {TriggerLine::kPitOut, "XPITOUT", "PITSTOP"}};
+
+constexpr const char* kSceneHead =
+    "SEARCHPATH=%s\n"
+    "MASFILE=%s\\%s.MAS\n"
+    "AMBIENTCOLOR=(96, 100, 110)\n"
+    "FOGMODE=LINEAR\n"
+    "FOGCOLOR=(196, 206, 220)\n"
+    "FOGIN=600.0\n"
+    "FOGOUT=3000.0\n"
+    "\n"
+    "LIGHT=SUN\n"
+    "{\n"
+    "  TYPE=DIRECTIONAL\n"
+    "  DIR=(-0.35, -0.80, 0.48)\n"
+    "  COLOR=(255, 246, 228)\n"
+    "  INTENSITY=1.0\n"
+    "  ACTIVE=TRUE\n"
+    "}\n"
+    "\n"
+    "VIEW=MAINVIEW\n"
+    "{\n"
+    "  POS=(0.0, 2.0, 0.0)\n"
+    "  FOV=(77.0, 62.0)\n"
+    "  CLIPPLANES=(0.5, 4000.0)\n"
+    "  SIZE=(1.0, 1.0)\n"
+    "  CENTER=(0.5, 0.5)\n"
+    "  CLEAR=TRUE\n"
+    "  COLOR=(150, 180, 220)\n"
+    "}\n";
+
+std::string Format(const char* format, const std::string& a, const std::string& b = "", const std::string& c = "") {
+  char buffer[2048];
+  std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str(), c.c_str());
+  return buffer;
+}
+
+// Adds the mesh to the files and its instance block to the scene text.
+void AddInstance(TrackFiles& files, const std::string& track, const std::string& instance, const TrackMesh& mesh,
+                 const std::string& meshOptions, const std::string& extraLines) {
+  const std::string file = track + "_" + instance + ".kvm";
+  files.meshes.push_back({file, mesh.Build(track + "_" + instance)});
+  files.sceneText += "\nINSTANCE=" + instance + "\n{\n  MESHFILE=" + file + " " + meshOptions + "\n" + extraLines + "}\n";
+}
+
+bool WriteInPlace(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) return false;
+  }
+  std::error_code failed;
+  std::filesystem::rename(temporary, path, failed);
+  return !failed;
+}
+
+}  // namespace
+
+TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, const std::string& dataFolder) {
+  TrackFiles files;
+  files.sceneText = "// " + track + ": made by trackgen from the circuit's centre-line description.\n" +
+                    Format(kSceneHead, dataFolder, dataFolder, track);
+  const int count = static_cast<int>(model.Samples().size());
+  const int stretches = std::max(1, static_cast<int>(std::lround(model.LapLength() / kInstanceLength)));
+  int first = 0;
+  for (int stretch = 0; stretch < stretches; ++stretch) {
+    const double until = model.LapLength() * (stretch + 1) / stretches;
+    int end = first;
+    while (end < count && model.Samples()[static_cast<std::size_t>(end)].distance < until - 1e-9) ++end;
+    const std::string suffix = (stretch < 10 ? "0" : "") + std::to_string(stretch);
+    TrackMesh ground;
+    AddGround(model, first, end, ground);
+    AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE", "");
+    TrackMesh walls;
+    AddWalls(model, first, end, walls);
+    if (!walls.Empty()) AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
+    first = end;
+  }
+  for (const TriggerKind& trigger : kTriggers) {
+    const bool pitLine = trigger.line == TriggerLine::kPitIn || trigger.line == TriggerLine::kPitOut;
+    if (pitLine && !model.PitLane().present) continue;
+    TrackMesh mesh;
+    AddTrigger(model, trigger.line, mesh);
+    AddInstance(files, track, trigger.name, mesh, "COLLTARGET=TRUE VISIBLE=FALSE",
+                std::string("  RESPONSE=(VEHICLE, ") + trigger.response + ")\n");
+  }
+  return files;
+}
+
+bool WriteTrackFiles(const TrackFiles& files, const std::string& folder, const std::string& track,
+                     std::string& error) {
+  MASWriter archive;
+  for (const TrackFiles::MeshFile& mesh : files.meshes) {
+    const std::string bytes(mesh.bytes.begin(), mesh.bytes.end());
+    if (!archive.Add(mesh.name, bytes, false)) {
+      error = "cannot pack " + mesh.name;
+      return false;
+    }
+  }
+  const std::string base = (std::filesystem::path(folder) / track).string();
+  if (!archive.Write(base + ".MAS")) {
+    error = "cannot write " + base + ".MAS";
+    return false;
+  }
+  if (!WriteInPlace(base + ".scn", files.sceneText)) {
+    error = "cannot write " + base + ".scn";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// All the scene-side files of a circuit from its model: the scene file and
+// the archive of its meshes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "trackmodel.h"
+
+struct TrackFiles {
+  std::string sceneText;  // "<track>.scn"
+  struct MeshFile {
+    std::string name;  // file name inside the archive
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<MeshFile> meshes;  // packed into "<track>.MAS"
+};
+
+inline constexpr double kInstanceLength = 250.0;  // ground and walls are cut into stretches of about this
+
+// Makes the files of the circuit named track. dataFolder is the track's
+// folder as the program names it from its data folder (for example
+// "GameData\Locations\KestrelRidge"): the scene's search path, and where its
+// archive lies.
+TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, const std::string& dataFolder);
+// Writes "<track>.MAS" and "<track>.scn" into the folder, each under a
+// temporary name first; false with a message when either cannot be written
+// (a file not yet renamed keeps its old contents).
+bool WriteTrackFiles(const TrackFiles& files, const std::string& folder, const std::string& track,
+                     std::string& error);

@@ -1,0 +1,38 @@
+// trackgen: makes a circuit's scene file and mesh archive from its
+// centre-line description.
+//
+//   trackgen <description> <output folder> <data folder>
+//
+// The circuit is named after the description file (KestrelRidge.trk makes
+// KestrelRidge.scn and KestrelRidge.MAS); the data folder is the output
+// folder as the program names it from its data folder, for example
+// GameData\Locations\KestrelRidge. A description with a fault is reported
+// with its line and nothing is written.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "trackdescription.h"
+#include "trackfiles.h"
+#include "trackmodel.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: trackgen <description> <output folder> <data folder>\n");
+    return 2;
+  }
+  const std::string track = std::filesystem::path(argv[1]).stem().string();
+  TrackDescription description;
+  TrackModel model;
+  std::string error;
+  if (!ReadTrackDescription(argv[1], description, error) || !model.Build(description, error)) {
+    std::fprintf(stderr, "trackgen: %s\n", error.c_str());
+    return 1;
+  }
+  const TrackFiles files = MakeTrackFiles(model, track, argv[3]);
+  if (!WriteTrackFiles(files, argv[2], track, error)) {
+    std::fprintf(stderr, "trackgen: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}

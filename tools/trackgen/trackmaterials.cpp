@@ -1,0 +1,16 @@
+#include "trackmaterials.h"
+
+#include <cctype>
+#include <string>
+
+#include "engine/boundedname.h"
+
+KvmWriter::Material TrackMaterial(const std::string& name) {
+  std::string texture;
+  for (char c : name) texture += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  texture += ".dds";
+  KvmWriter::Material material = KvmWriter::PlainMaterial(name.c_str(), texture.c_str());
+  const char* shaders[3] = {"L0NOLIGHTING", "L1DIFFUSET0", "L2USEVERTEXPIXEL"};
+  for (int level = 0; level < 3; ++level) CopyBoundedName(material.record.levels[level].shaderName, shaders[level]);
+  return material;
+}

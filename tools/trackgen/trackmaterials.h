@@ -1,0 +1,17 @@
+#pragma once
+// The circuits' materials. Their names begin with the surface prefix that
+// the terrain file's material entries match: ROAD, KERB, GRASS, WALL, and X
+// for the hidden timing and pit-lane triggers.
+#include "engine/meshes/kvmwriter.h"
+
+inline constexpr const char* kRoadAsphalt = "ROAD_ASPHALT";
+inline constexpr const char* kRoadPitLane = "ROAD_PITLANE";
+inline constexpr const char* kKerbRed = "KERB_RED";
+inline constexpr const char* kKerbWhite = "KERB_WHITE";
+inline constexpr const char* kGrassVerge = "GRASS_VERGE";
+inline constexpr const char* kWallConcrete = "WALL_CONCRETE";
+inline constexpr const char* kTrigger = "XTRIGGER";
+
+// The material of that name: its three shader levels and one texture stage
+// (the lower-case name with ".dds").
+KvmWriter::Material TrackMaterial(const std::string& name);

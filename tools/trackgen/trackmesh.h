@@ -1,0 +1,44 @@
+#pragma once
+// One mesh file of a circuit: triangles gathered by material (one section
+// per material, corners shared within it), written in the engine's mesh
+// layout with faces, planes and bounds as the engine's loader computes them.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "trackmodel.h"
+
+class TrackMesh {
+ public:
+  // Adds the triangle with its front towards `facing` (the corners are
+  // ordered for that). Triangles of (near) zero area are dropped.
+  void AddTriangle(const std::string& material, const TrackPoint& a, const TrackPoint& b, const TrackPoint& c,
+                   const TrackPoint& facing);
+  // The quad a-b-c-d (corners in order round it) as two triangles.
+  void AddQuad(const std::string& material, const TrackPoint& a, const TrackPoint& b, const TrackPoint& c,
+               const TrackPoint& d, const TrackPoint& facing);
+  bool Empty() const { return sections_.empty(); }
+  int TriangleCount() const;
+
+  // The mesh file's bytes; the mesh is named name.
+  std::vector<std::uint8_t> Build(const std::string& name) const;
+
+ private:
+  struct Vertex {
+    float position[3];
+    float normal[3];
+  };
+  struct Section {
+    std::string material;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+    std::map<std::array<float, 3>, std::uint16_t> lookup;
+  };
+  // The section of the material that still has room for three more corners.
+  Section& SectionFor(const std::string& material);
+  static std::uint16_t Corner(Section& section, const TrackPoint& p, const float normal[3]);
+
+  std::vector<Section> sections_;
+};
