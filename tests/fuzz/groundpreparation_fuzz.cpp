@@ -6,7 +6,7 @@
 // Input: one byte of filter method, then records of 19 bytes: nine 16-bit
 // coordinates (64ths of a metre), a material byte (low two bits: legal
 // asphalt, grass, no grip, unknown; bit 2: a corner not a number; bit 3: the
-// mesh break here, so the next faces go to a new instance with these flags
+// mesh breaks here, so the next faces go to a new instance with these flags
 // in bits 4-5: ground, collision target).
 #include <array>
 #include <cmath>
