@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "world/ground/exactposition.h"
 #include "world/ground/groundpoint.h"
 #include "world/ground/meshvertex.h"
 #include "world/ground/vertexpool.h"
@@ -27,20 +28,7 @@ class VertexSet {
   void Clear();
 
  private:
-  struct Key {
-    std::uint32_t x;
-    std::uint32_t z;
-    std::uint64_t height;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const;
-  };
-  // The key of a position; false for one with a coordinate that is not a
-  // number (such a position equals no other, not even itself).
-  static bool KeyOf(const GroundPoint& point, Key& key);
-
-  std::unordered_map<Key, MeshVertex*, KeyHash> byPosition_;
+  std::unordered_map<ExactPosition, MeshVertex*, ExactPosition::Hash> byPosition_;
   std::vector<MeshVertex*> made_;
   MeshVertex* root_ = nullptr;
   std::size_t linked_ = 0;
