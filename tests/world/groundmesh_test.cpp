@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "groundmeshshapes.h"
@@ -79,6 +80,30 @@ TEST(GroundMeshVertices, TrianglesShareCornersAndEdgeMidpoints) {
   for (int e = 0; e < 3; ++e) {
     EXPECT_EQ(given.Midpoint(e)->adjusted, heights[e]);
     EXPECT_EQ(given.Midpoint(e)->height, 0.0);
+  }
+}
+
+TEST(GroundMeshVertices, PositionsMatchOnlyWhenExactlyEqual) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    GroundPoint a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"equal", {1.5f, 2.25, -3}, {1.5f, 2.25, -3}, true},
+      {"minus zero is zero", {0, 0, 0}, {-0.0f, -0.0, -0.0f}, true},
+      {"next float in x", {1, 0, 0}, {std::nextafter(1.0f, 2.0f), 0, 0}, false},
+      {"height differs by 1e-12", {1, 2, 3}, {1, 2 + 1e-12, 3}, false},
+      {"not a number equals nothing", {nan, 0, 0}, {nan, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VertexPool pool;
+    VertexSet set;
+    MeshVertex* first = set.FindOrInsert(c.a, pool);
+    EXPECT_EQ(set.FindOrInsert(c.b, pool) == first, c.same);
+    EXPECT_EQ(set.Vertices().size(), c.same ? 1u : 2u);
   }
 }
 
