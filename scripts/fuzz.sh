@@ -39,6 +39,7 @@ seeds_for() {
     resourcelist_fuzz) echo "$locations/KestrelRidge" "$locations/PortHalloran" ;;
     tirebrand_fuzz) echo "$vehicles" ;;
     vehicledefinition_fuzz) echo "$vehicles/Arvane" ;;
+    setupfile_fuzz) echo "$vehicles/Arvane" "$vehicles/Tessaro" ;;
     enginefile_fuzz) echo "$root/tests/vehicle/data/engine" ;;
     gearfile_fuzz) echo "$root/tests/vehicle/data/gears" ;;
     damagefile_fuzz) echo "$root/tests/vehicle/data/damage" ;;

@@ -27,19 +27,24 @@
 #include "profile/content/contentloader.h"
 #include "profile/content/contentservices.h"
 #include "profile/links/profilecontentservices.h"
-#include "profile/links/profileplayerfilelinks.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfilelinks.h"
+#include "racecontrol/receipt/racecontrolreceipts.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
+#include "racecontrol/scoring/racecontrolplayerfilelinks.h"
+#include "racecontrol/session/stewardrulessession.h"
+#include "racecontrol/steward.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
-#include "vehicle/tyres/tiremanager.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
+#include "vehicle/tyres/tiremanager.h"
 #include "world/collisionmesh/trackcollisionmesh.h"
 #include "world/events/eventbuffer.h"
+#include "world/events/messagedispatcher.h"
+#include "world/events/receivedmessages.h"
 #include "world/heightcache/heighttreeground.h"
 #include "world/heightcache/scenegroundsource.h"
 #include "world/heightcache/specialfxhatmaterials.h"
@@ -66,11 +71,16 @@ struct GlobalObjects {
   PlayerFile playerFile;
   Career career{playerFile};
   DynMan dynMan;
-  // Race control, the video manager, the two vehicle-message queues.
-  StewardService steward;
+  // Race control, the video manager, the two vehicle-message queues and the
+  // dispatcher they drain into.
+  Steward steward;
   VidMan vidMan;
-  ReceivedMessagesService receivedMessages;
+  MessageDispatcher messageDispatcher;
+  ReceivedMessages receivedMessages{messageDispatcher};
   EventBuffer localEvents;
+  LocalEventsFeed localEventsFeed{localEvents, messageDispatcher};
+  RaceControlReceipts raceControlReceipts{steward, rulesFactory, messageDispatcher};
+  StewardRulesSession stewardRules{steward};
   // Render, special effects, input.
   RenderService render;
   SpecialFX specialFX;
@@ -97,11 +107,11 @@ struct GlobalObjects {
   ContentLoader contentLoader{playerFile, &career};
 
   // What the lower subsystems ask of the modules above them.
-  ProfilePlayerFileLinks playerFileLinks{career};
+  RaceControlPlayerFileLinks playerFileLinks{career};
   ProfileContentServices contentServices{career};
   SceneCareerLinks careerLinks{vidMan};
   // The scene engine's materials; the null graphics device of the engine start-up.
-  SceneEngine sceneEngine;
+  SceneEngine sceneEngine{vidMan};
   NullDeviceMaker nullDeviceMaker;
   // The vehicle slots as the session code reaches them; the vehicles' link
   // into the player file and its career.
@@ -127,7 +137,10 @@ struct GlobalObjects {
   LinkRegistration<ReplayService> replayLink{replay};
   LinkRegistration<PlayerFileService> playerFileLink{playerFile};
   LinkRegistration<DynManService> dynManLink{dynMan};
+  LinkRegistration<DynMan> dynManSelfLink{dynMan};
   LinkRegistration<StewardService> stewardLink{steward};
+  LinkRegistration<RulesSession> rulesSessionLink{stewardRules};
+  LinkRegistration<VehicleRulesFactory> rulesRecordsLink{rulesFactory};
   LinkRegistration<VidManService> vidManLink{vidMan};
   LinkRegistration<ReceivedMessagesService> receivedMessagesLink{receivedMessages};
   LinkRegistration<LocalEventsService> localEventsLink{localEvents};
@@ -169,7 +182,8 @@ struct GlobalObjects {
   LinkRegistration<TrackCollisionMesh> trackCollisionMeshLink{trackCollisionMesh};
   LinkRegistration<CarStateWorld> carStateWorldLink{carStateWorld};
   // Still plain until their subsystems exist: the phrase table
-  // (DialogPhrasesService), and the vehicles' links into race control, the
+  // (DialogPhrasesService), the network session's peers (MessageSource:
+  // every record is local), and the vehicles' links into race control, the
   // AI, the car presentation, input and the network (vehicle/links/).
 };
 

@@ -105,14 +105,14 @@ void Game::SetSession(std::int32_t type) {
   const int netState = Linked<NetCommService>().GetState();
   const bool hosting = IsHosting(netState);
   if (netState == 0) {
-    Linked<StewardService>().PrepareSessionChange();
+    Linked<StewardService>().StoreSessionHistory();
     if ((type >= 2 && type <= kPractice4) || (IsPractice(previous) && type == kQualify1)) {
       Linked<StewardService>().RenumberPlaces();
     } else if (IsQualifying(previous) || IsRace(previous)) {
       Linked<PlayerFileService>().RecordSessionResult();
     }
   } else if (hosting) {
-    Linked<StewardService>().PrepareSessionChange();
+    Linked<StewardService>().StoreSessionHistory();
   }
 
   sessionType = type;
@@ -178,7 +178,7 @@ void Game::SetSessionPhase(std::int32_t phase) {
         break;
     }
   }
-  Linked<StewardService>().UpdateTrackLights();
+  Linked<StewardService>().UpdateCautionLights();
 }
 
 bool Game::IsSessionSkipped() {

@@ -6,6 +6,8 @@
 
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -96,6 +98,8 @@ void FrontEndScript::Act(const std::vector<std::string>& words) {
     InjectEvent(words);
   } else if (command == "pause") {
     game.SetPaused(words.size() > 1 && words[1] == "on");
+  } else if (command == "frametime") {
+    Linked<VidManService>().fixedFrameTime = words.size() > 1 ? std::atof(words[1].c_str()) : 0.0;
   } else if (command == "report") {
     TRACE(1, "Front end: state %d paused %d focus %d", game.state, game.paused ? 1 : 0, osMan.hasFocus ? 1 : 0);
   } else {

@@ -12,6 +12,7 @@
 //   event focus-lost | focus-gained | close | key-down C | key-up C | mouse-move X Y
 //   pause on | off        the player pauses or resumes the game
 //   report                a trace line with the game state, pause and focus
+//   frametime S           every frame from now on lasts S seconds of real time
 // Without a script the front end starts one session of 60 frames, then quits.
 // A request to close the program ends the running session and quits.
 #include <cstddef>

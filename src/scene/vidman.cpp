@@ -97,8 +97,11 @@ int VidMan::Restart() {
 
 void VidMan::Update() {
   const double now = platform::MonotonicSeconds();
-  const double frame = lastFrame_ < 0.0 ? 0.0 : now - lastFrame_;
+  double frame = lastFrame_ < 0.0 ? 0.0 : now - lastFrame_;
   lastFrame_ = now;
+  if (fixedFrameTime > 0.0) frame = fixedFrameTime;
+  frameTime_ = 0.0;
   if (game.paused) return;
-  sessionClock_ += std::clamp(frame * timeScale, 0.0, kMaxFrameStep);
+  frameTime_ = std::clamp(frame * timeScale, 0.0, kMaxFrameStep);
+  sessionClock_ += frameTime_;
 }

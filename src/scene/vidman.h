@@ -24,10 +24,12 @@ class VidMan final : public VidManService {
   void Post() override;
   // The session clock starts at 0.
   int Restart() override;
-  // Advances the session clock by the frame's time times the time scale,
-  // at most kMaxFrameStep, and not while the game is paused.
+  // Advances the session clock by the frame's time (or the fixed frame time)
+  // times the time scale, at most kMaxFrameStep, and not while the game is
+  // paused.
   void Update() override;
   double SessionClock() const override { return sessionClock_; }
+  double FrameTime() const override { return frameTime_; }
   void SetSessionClock(double seconds) override { sessionClock_ = seconds; }
 
   static constexpr double kMaxFrameStep = 0.5;
@@ -36,6 +38,8 @@ class VidMan final : public VidManService {
   // The scene file of the loaded track (the career keys its track
   // statistics by it); "" while none is loaded.
   const std::string& LoadedSceneFile() const { return loadedSceneFile_; }
+  // The loaded track scene; null while none is loaded.
+  const Scene* TrackScene() const { return scene_; }
 
   static constexpr int kDefaultWidth = 1024;
   static constexpr int kDefaultHeight = 768;
@@ -47,5 +51,6 @@ class VidMan final : public VidManService {
   Scene* scene_ = nullptr;
   std::string loadedSceneFile_;
   double sessionClock_ = 0.0;
+  double frameTime_ = 0.0;
   double lastFrame_ = -1.0;
 };

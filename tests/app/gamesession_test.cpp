@@ -28,7 +28,7 @@ using Calls = std::vector<std::string>;
 class RecordingSteward : public StewardService {
  public:
   explicit RecordingSteward(Calls& calls) : StewardService("Steward"), calls_(calls) {}
-  void PrepareSessionChange() override { calls_.push_back("PrepareSessionChange"); }
+  void StoreSessionHistory() override { calls_.push_back("StoreSessionHistory"); }
   void OrderVehiclesForStart(std::int32_t order) override {
     calls_.push_back("OrderVehiclesForStart " + std::to_string(order));
   }
@@ -36,7 +36,7 @@ class RecordingSteward : public StewardService {
   void WriteDriverResults() override { calls_.push_back("WriteDriverResults"); }
   void DropStartRecord() override { calls_.push_back("DropStartRecord"); }
   void ClearPhaseHandlingFlag() override { calls_.push_back("ClearPhaseHandlingFlag"); }
-  void UpdateTrackLights() override { calls_.push_back("UpdateTrackLights"); }
+  void UpdateCautionLights() override { calls_.push_back("UpdateCautionLights"); }
   std::int32_t StartType() const override { return startType; }
   std::int32_t GetStartPosition(std::int32_t slot) const override { return startPositions.at(slot); }
   void SetStartPosition(std::int32_t slot, std::int32_t position) override { startPositions[slot] = position; }
@@ -217,9 +217,9 @@ TEST_F(GameSessionTest, OfflinePracticeToQualifyingRenumbersPlacesInsteadOfRecor
   EXPECT_EQ(game.sessionType, Game::kQualify1);
   EXPECT_EQ(game.sessionPhase, 0);
   EXPECT_EQ(Take(), (Calls{"FinishSession 0", "WriteDriverResults", "UpdateCareerTrackStats",
-                           "PrepareSessionChange", "RenumberPlaces",
+                           "StoreSessionHistory", "RenumberPlaces",
                            // the phase goes back to 0 (a running session returns the cars)
-                           "ClearPhaseHandlingFlag", "UpdateTrackLights", "OrderVehiclesForStart -1",
+                           "ClearPhaseHandlingFlag", "UpdateCautionLights", "OrderVehiclesForStart -1",
                            "LoadRaceLengths", "SetSessionClock 0.000000"}));
 }
 
@@ -285,7 +285,7 @@ TEST_F(GameSessionTest, HostSendsTheStartingOrderAndClientAppliesTheHosts) {
   game.sessionType = Game::kWarmup;
   game.SetSession(Game::kRace1);
   Calls made = Take();
-  EXPECT_EQ(std::count(made.begin(), made.end(), "PrepareSessionChange"), 1);
+  EXPECT_EQ(std::count(made.begin(), made.end(), "StoreSessionHistory"), 1);
   EXPECT_EQ(std::count(made.begin(), made.end(), "OrderVehiclesForStart -1"), 1);
   EXPECT_EQ(std::count(made.begin(), made.end(), "SendStartingOrder"), 1);
   EXPECT_EQ(std::count(made.begin(), made.end(), "AssignGarageLocation 3"), 1);
@@ -298,7 +298,7 @@ TEST_F(GameSessionTest, HostSendsTheStartingOrderAndClientAppliesTheHosts) {
   game.sessionType = Game::kWarmup;
   game.SetSession(Game::kRace1);
   made = Take();
-  EXPECT_EQ(std::count(made.begin(), made.end(), "PrepareSessionChange"), 0);
+  EXPECT_EQ(std::count(made.begin(), made.end(), "StoreSessionHistory"), 0);
   EXPECT_EQ(std::count(made.begin(), made.end(), "OrderVehiclesForStart -1"), 0);
   EXPECT_EQ(std::count(made.begin(), made.end(), "ApplyServerStartingOrder"), 1);
   EXPECT_EQ(std::count(made.begin(), made.end(), "RecordSessionResult"), 0);
@@ -309,9 +309,9 @@ TEST_F(GameSessionTest, PhaseWhileNotRunningOnlyStoresAndUpdatesTheLights) {
   dynMan.active = {1};
   game.SetSessionPhase(3);
   EXPECT_EQ(game.sessionPhase, 3);
-  EXPECT_EQ(Take(), (Calls{"DropStartRecord", "ClearPhaseHandlingFlag", "UpdateTrackLights"}));
+  EXPECT_EQ(Take(), (Calls{"DropStartRecord", "ClearPhaseHandlingFlag", "UpdateCautionLights"}));
   game.SetSessionPhase(1);
-  EXPECT_EQ(Take(), (Calls{"ClearPhaseHandlingFlag", "UpdateTrackLights"}));
+  EXPECT_EQ(Take(), (Calls{"ClearPhaseHandlingFlag", "UpdateCautionLights"}));
 }
 
 TEST_F(GameSessionTest, PhasesReturnTheCarsToTheirStartSpots) {
@@ -337,14 +337,14 @@ TEST_F(GameSessionTest, FormationLapBehindTheSafetyCar) {
   game.SetSessionPhase(3);
   EXPECT_EQ(Take(), (Calls{"DropStartRecord", "ClearPhaseHandlingFlag", "AddMessage Begin Formation Lap 3 01020304",
                            "ResetPathState 0 -1", "BeginSafetyCarRun 0", "ResetPathState 104 -1",
-                           "SetSafetyCarRunActive 1", "ReturnToStartSpot 0", "UpdateTrackLights"}));
+                           "SetSafetyCarRunActive 1", "ReturnToStartSpot 0", "UpdateCautionLights"}));
 
   // A client only sets the run's flag; without the recon timer nothing is announced.
   game.networkRole = 2;
   playerFile.reconTimer = false;
   game.SetSessionPhase(3);
   EXPECT_EQ(Take(), (Calls{"DropStartRecord", "ClearPhaseHandlingFlag", "ResetPathState 0 -1",
-                           "SetSafetyCarRunActive 1", "ReturnToStartSpot 0", "UpdateTrackLights"}));
+                           "SetSafetyCarRunActive 1", "ReturnToStartSpot 0", "UpdateCautionLights"}));
 
   steward.startType = 1;
   game.SetSessionPhase(3);

@@ -1,6 +1,7 @@
 // Vehicle definitions and setup files also arrive from servers: any bytes,
 // read in every mode, must load or be refused, never crash, and leave the
-// setup's choices within their ranges' counts.
+// setup's choices within their ranges' counts and the forward gears within
+// the setup's seven.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const GarageValue& value : setup.general) {
       if (value.Count < 1 || value.Setting < 0) std::abort();
     }
+    if (definition.ForwardGears < 0 || definition.ForwardGears > VehicleDefinition::kMaxForwardGears) std::abort();
     float lift = 0.0f;
     VehicleDefinition::FloatTriple force{};
     definition.FrontWingAero(setup.General(VehicleSetup::kFW).Value(), 0.05, lift, force);

@@ -2,13 +2,19 @@
 // tools/vehiclefiles writes, and they read back as their parameter tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <numbers>
 #include <string>
 
 #include "contentfolder.h"
 #include "foundation/base/link.h"
 #include "foundation/text/textutil.h"
+#include "vehicle/car/definitionvalues.h"
+#include "vehicle/car/vehicleparts.h"
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
+#include "vehicle/engine/torquecurve.h"
 #include "vehicle/tyres/tiremanager.h"
 #include "vehiclefiletables.h"
 #include "vehiclefilewriter.h"
@@ -45,8 +51,14 @@ void ExpectWingForce(const VehicleDefinition::FloatTriple& force, const WingPara
 
 TEST_F(SampleVehicleFilesTest, FilesAreTheGeneratorsOutput) {
   EXPECT_EQ(ReadWholeFile(ContentVehicles() + SampleTireBrand().fileName), TireBrandText(SampleTireBrand()));
+  EXPECT_EQ(ReadWholeFile(ContentVehicles() + SampleGearFile().fileName), GearFileText(SampleGearFile()));
+  EXPECT_EQ(ReadWholeFile(ContentVehicles() + SampleDamageFile().fileName), DamageFileText(SampleDamageFile()));
   for (const CarParams& car : SampleCars()) {
     EXPECT_EQ(ReadWholeFile(ContentVehicles() + car.fileName), DefinitionText(car)) << car.fileName;
+    EXPECT_EQ(ReadWholeFile(ContentVehicles() + car.setupFile.fileName), SetupFileText(car)) << car.fileName;
+    const std::string folder = std::filesystem::path(ContentVehicles() + car.fileName).parent_path().string() + "/";
+    EXPECT_EQ(ReadWholeFile(folder + car.engine.fileName + ".ini"), EngineText(car, false)) << car.fileName;
+    EXPECT_EQ(ReadWholeFile(folder + car.engine.fileName + "_RP.ini"), EngineText(car, true)) << car.fileName;
   }
 }
 
@@ -140,6 +152,65 @@ TEST_F(SampleVehicleFilesTest, CarsReadBackAsTheirTables) {
     EXPECT_EQ(definition.DiffuserCenter, car.diffuserCenter);
   }
   EXPECT_TRUE(TraceMessages().empty());
+}
+
+// Each car loads whole (engine, gear and damage files), then its default
+// setup file over it, without a trace line.
+TEST_F(SampleVehicleFilesTest, CarsLoadWholeWithTheirSetupFiles) {
+  for (const CarParams& car : SampleCars()) {
+    SCOPED_TRACE(car.fileName);
+    VehicleDefinition definition;
+    VehicleSetup setup;
+    const std::string path = ContentVehicles() + car.fileName;
+    ASSERT_EQ(definition.Load(path.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
+    setup.StoreDefaults();
+    const std::string setupFile = ContentVehicles() + car.setupFile.fileName;
+    ASSERT_EQ(definition.Load(setupFile.c_str(), setup, path.c_str(), VehicleDefinition::kReadSetupFile), 0);
+
+    EXPECT_TRUE(StrIEndsWith(definition.PhysicalModelFile.c_str(), (car.modelFile + ".pm").c_str())) << definition.PhysicalModelFile;
+    EXPECT_EQ(definition.engine.RPMTorqueCount, static_cast<std::int32_t>(car.engine.torqueCurve.size()));
+    double brake = 0.0, throttle = 0.0;
+    const Triple& point = car.engine.torqueCurve[5];
+    TorqueCurve::Evaluate(definition.engine, point[0] * std::numbers::pi / 30.0, 0.0, 0.0, brake, throttle);
+    EXPECT_NEAR(throttle, point[2], 1e-9);
+    EXPECT_EQ(setup.General(VehicleSetup::kRevLimit).Setting, static_cast<std::int32_t>(car.engine.revLimit.setting));
+    EXPECT_NEAR(setup.General(VehicleSetup::kRevLimit).Min, car.engine.revLimit.min * std::numbers::pi / 30.0, 1e-9);
+    EXPECT_FLOAT_EQ(definition.damage.WallSkidThresh, static_cast<float>(SampleDamageFile().wallSkidThresh));
+    EXPECT_EQ(definition.ForwardGears, car.forwardGears);
+    EXPECT_NEAR(definition.UpshiftAlgorithm[1], car.upshiftRpm * std::numbers::pi / 30.0, 1e-9);
+    EXPECT_EQ(definition.wheels[2].BrakeTorque, car.rear.brakeTorque);
+
+    // The setup file's own settings; the others keep the definition's.
+    EXPECT_EQ(setup.General(VehicleSetup::kFuel).Setting, car.setupFile.fuelSetting);
+    EXPECT_EQ(setup.General(VehicleSetup::kRW).Setting, car.setupFile.rearWingSetting);
+    EXPECT_EQ(setup.General(VehicleSetup::kGear1 + car.forwardGears - 1).Setting, car.setupFile.topGearSetting);
+    EXPECT_EQ(setup.General(VehicleSetup::kFW).Setting, static_cast<std::int32_t>(car.frontWing.range.setting));
+    EXPECT_EQ(setup.General(VehicleSetup::kFinalDrive).Setting, car.finalDriveSetting);
+    EXPECT_FALSE(setup.General(VehicleSetup::kGear1 + car.forwardGears).Present);
+    for (int gear = 1; gear < car.forwardGears; ++gear) {
+      EXPECT_GT(setup.GetSettingValue(VehicleSetup::kGear1 + gear - 1), setup.GetSettingValue(VehicleSetup::kGear1 + gear));
+    }
+    EXPECT_LT(setup.GetSettingValue(VehicleSetup::kReverse), 0.0);
+    EXPECT_EQ(setup.Notes, "Default setup of the " + car.title);
+  }
+  EXPECT_TRUE(TraceMessages().empty());
+}
+
+// The car object's plain parts read a car through its own setup record.
+TEST_F(SampleVehicleFilesTest, PlainPartsReadTheDefinition) {
+  VehicleParts parts;
+  const CarParams& car = SampleCars()[2];
+  std::unique_ptr<SetupRecord> record = parts.NewSetup();
+  DefinitionValues values;
+  const std::string path = ContentVehicles() + car.fileName;
+  ASSERT_EQ(parts.LoadDefinition(path.c_str(), *record, nullptr, 0, values), 0);
+  EXPECT_EQ(values.dryMass, static_cast<float>(car.mass));
+  EXPECT_EQ(values.gearRatios.size(), static_cast<std::size_t>(car.forwardGears));
+  EXPECT_EQ(values.deactivateInstance, SampleDamageFile().deactivateInstance);
+  record->StoreChoicesAsDefaults();
+  const std::string setupFile = ContentVehicles() + car.setupFile.fileName;
+  EXPECT_EQ(parts.LoadDefinition(setupFile.c_str(), *record, path.c_str(), 1, values), 0);
+  EXPECT_EQ(parts.LoadDefinition((ContentVehicles() + "none.svm").c_str(), *record, nullptr, 1, values), -1);
 }
 
 }  // namespace

@@ -162,7 +162,10 @@ TrackSample TrackModel::SampleAt(double distance) const {
     out.laneOuter[s] = mix(a.laneOuter[s], b.laneOuter[s]);
     out.paved[s] = mix(a.paved[s], b.paved[s]);
     out.grass[s] = mix(a.grass[s], b.grass[s]);
+    // A barrier that starts or ends here stands only where the sample before has one.
+    if (a.wall[s] > 0.0 && b.wall[s] > 0.0) out.wall[s] = mix(a.wall[s], b.wall[s]);
   }
+  if (a.pitWall > 0.0 && b.pitWall > 0.0) out.pitWall = mix(a.pitWall, b.pitWall);
   return out;
 }
 

@@ -1,5 +1,6 @@
-// vehiclefiles <vehicles folder>: writes the sample tyre brand and the
-// sample cars' definition files from their parameter tables.
+// vehiclefiles <vehicles folder>: writes the sample tyre brand, the class's
+// gear and damage files and the sample cars' definition, engine and default
+// setup files from their parameter tables.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,16 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path folder = argv[1];
   bool ok = WriteFile(folder / SampleTireBrand().fileName, TireBrandText(SampleTireBrand()));
-  for (const CarParams& car : SampleCars()) ok = WriteFile(folder / car.fileName, DefinitionText(car)) && ok;
+  ok = WriteFile(folder / SampleGearFile().fileName, GearFileText(SampleGearFile())) && ok;
+  ok = WriteFile(folder / SampleDamageFile().fileName, DamageFileText(SampleDamageFile())) && ok;
+  for (const CarParams& car : SampleCars()) {
+    const std::filesystem::path definition = folder / car.fileName;
+    ok = WriteFile(definition, DefinitionText(car)) && ok;
+    for (const bool restrictor : {false, true}) {
+      const std::string name = car.engine.fileName + (restrictor ? "_RP" : "") + ".ini";
+      ok = WriteFile(definition.parent_path() / name, EngineText(car, restrictor)) && ok;
+    }
+    ok = WriteFile(folder / car.setupFile.fileName, SetupFileText(car)) && ok;
+  }
   return ok ? 0 : 1;
 }

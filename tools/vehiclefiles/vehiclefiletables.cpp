@@ -113,7 +113,47 @@ CarParams BaseCar() {
   c.diffuserRake = {0.01, -2.5, 15.0};
   c.diffuserLimits = {0.0, 0.2, 0.04};
   c.diffuserCenter = {0.0, 0.1, 1.1};
+
+  c.wheelTrack = {1.62, 1.60};
+  c.wheelBase = 2.65;
+  c.frontAntiSway = {20000.0, 5000.0, 10.0, 4.0};
+  c.rearAntiSway = {10000.0, 5000.0, 8.0, 3.0};
+  c.frontToeIn = {-0.5, 0.05, 21.0, 10.0};
+  c.caster = {5.0, 0.25, 13.0, 6.0};
+  c.upshiftRpm = 7600.0;
+  c.steerLock = {12.0, 1.0, 10.0, 6.0};
+  c.rearBrake = {0.40, 0.005, 41.0, 20.0};
+  c.brakePressure = {0.70, 0.01, 31.0, 25.0};
+  c.engine.torqueCurve = {
+      {0.0, -30.0, 0.0},      {1000.0, -35.0, 210.0}, {2000.0, -38.0, 290.0}, {3000.0, -41.0, 345.0},
+      {4000.0, -45.0, 390.0}, {5000.0, -49.0, 420.0}, {6000.0, -54.0, 425.0}, {7000.0, -60.0, 400.0},
+      {8000.0, -67.0, 350.0}, {9000.0, -75.0, 280.0},
+  };
+  c.engine.restrictorFactor = 0.78;
+  c.engine.fuelConsumption = 5.2e-5;
+  c.engine.inertia = 0.12;
+  c.engine.idleRpm = {900.0, 1300.0};
+  c.engine.revLimit = {8200.0, 100.0, 8.0, 4.0};
+  c.forwardGears = 6;
+  c.finalDriveSetting = 2;
+  c.gearSettings = {0, 2, 4, 5, 6, 7};
+  c.diffPower = {0.0, 0.05, 11.0, 5.0};
+  c.diffPreload = {0.0, 5.0, 21.0, 8.0};
+  c.front = {{-4.0, 0.1, 41.0, 15.0}, {130.0, 1.0, 41.0, 20.0}, {0.045, 0.001, 31.0, 10.0},
+             {90000.0, 5000.0, 21.0, 8.0}, {2000.0, 250.0, 21.0, 8.0}, {4000.0, 250.0, 21.0, 10.0},
+             3200.0, {20.0, 400.0, 650.0, 1000.0}, {0.08, 0.12}};
+  c.rear = {{-3.0, 0.1, 31.0, 12.0}, {130.0, 1.0, 41.0, 20.0}, {0.060, 0.001, 41.0, 15.0},
+            {100000.0, 5000.0, 21.0, 9.0}, {2200.0, 250.0, 21.0, 8.0}, {4400.0, 250.0, 21.0, 10.0},
+            2600.0, {20.0, 400.0, 650.0, 1000.0}, {0.09, 0.13}};
   return c;
+}
+
+// The car's own files beside its definition: stem + suffix.
+void NameCarFiles(CarParams& car, const std::string& folder, const std::string& stem) {
+  car.fileName = "Meridian/" + folder + "/" + stem + ".hdv";
+  car.modelFile = stem;
+  car.engine.fileName = stem + "_Engine";
+  car.setupFile.fileName = "Meridian/" + folder + "/" + stem + ".svm";
 }
 
 }  // namespace
@@ -121,14 +161,17 @@ CarParams BaseCar() {
 const std::vector<CarParams>& SampleCars() {
   static const std::vector<CarParams> cars = [] {
     CarParams arvane = BaseCar();
-    arvane.fileName = "Meridian/Arvane/A9GT.hdv";
+    NameCarFiles(arvane, "Arvane", "A9GT");
     arvane.title = "Arvane A9 GT";
-    arvane.modelFile = "A9GT";
+    arvane.setupFile = {arvane.setupFile.fileName, 60, 10, 8};
 
     CarParams korrel = BaseCar();
-    korrel.fileName = "Meridian/Korrel/K17GT.hdv";
+    NameCarFiles(korrel, "Korrel", "K17GT");
     korrel.title = "Korrel K-17 GT";
-    korrel.modelFile = "K17GT";
+    korrel.setupFile = {korrel.setupFile.fileName, 55, 9, 7};
+    for (Triple& point : korrel.engine.torqueCurve) point[2] *= 1.04;
+    korrel.engine.revLimit = {8000.0, 100.0, 8.0, 3.0};
+    korrel.gearSettings = {0, 2, 3, 5, 6, 7};
     korrel.mass = 1215.0;
     korrel.inertia = {1480.0, 1610.0, 445.0};
     korrel.cgHeight = 0.345;
@@ -138,9 +181,12 @@ const std::vector<CarParams>& SampleCars() {
     korrel.bodyDragBase = 0.325;
 
     CarParams vento = BaseCar();
-    vento.fileName = "Meridian/Tessaro/VentoPace.hdv";
+    NameCarFiles(vento, "Tessaro", "VentoPace");
     vento.title = "Tessaro Vento Pace Car";
-    vento.modelFile = "VentoPace";
+    vento.setupFile = {vento.setupFile.fileName, 40, 4, 9};
+    for (Triple& point : vento.engine.torqueCurve) point[2] *= 0.9;
+    vento.forwardGears = 5;
+    vento.gearSettings = {1, 9};  // the garage spreads two given gears over five
     vento.mass = 1390.0;
     vento.inertia = {1650.0, 1820.0, 520.0};
     vento.cgHeight = 0.42;
@@ -153,4 +199,33 @@ const std::vector<CarParams>& SampleCars() {
     return std::vector<CarParams>{arvane, korrel, vento};
   }();
   return cars;
+}
+
+const GearFileParams& SampleGearFile() {
+  static const GearFileParams gears{
+      "Meridian/GTM_Gears.ini",
+      {{33, 16}, {31, 16}, {30, 17}, {29, 18}, {28, 19}, {27, 20}, {26, 22}, {25, 24},
+       {24, 26}, {22, 28}, {20, 30}, {18, 31}, {16, 32}, {14, 33}, {12, 34}},
+      {{11, 38}, {11, 40}, {10, 37}, {10, 39}, {9, 37}},
+      {30, 42},
+  };
+  return gears;
+}
+
+const DamageFileParams& SampleDamageFile() {
+  static const DamageFileParams damage{
+      "Meridian/GTM_Damage.ini",
+      0.003,
+      40000.0,
+      55000.0,
+      60000.0,
+      160000.0,
+      {{40000.0, {0.0, 0.4, -2.3}, {6.0, 0.8, 0.3, 0.8}},
+       {45000.0, {0.0, 0.5, 2.3}, {7.0, 0.9, 0.3, 0.9}},
+       {30000.0, {0.9, 0.4, -1.5}, {2.0, 0.2, 0.2, 0.2}},
+       {30000.0, {-0.9, 0.4, -1.5}, {2.0, 0.2, 0.2, 0.2}}},
+      "GTM_HOOD",
+      12.0,
+  };
+  return damage;
 }

@@ -83,6 +83,39 @@ struct FenderParams {
   RangeParams flare;
 };
 
+// One axle's wheel sections (both sides alike).
+struct WheelParams {
+  RangeParams camber;  // degrees
+  RangeParams pressure;
+  RangeParams rideHeight;
+  RangeParams spring;
+  RangeParams slowBump;
+  RangeParams slowRebound;
+  double brakeTorque;
+  std::array<double, 4> brakeResponseCurve;  // cold, optimum low, optimum high, hot
+  Pair bumpTravel;                           // bump, rebound travel
+};
+
+// An engine: its torque curve points (rpm, brake torque, throttle torque);
+// the restrictor-plate file scales the throttle torques.
+struct EngineParams {
+  std::string fileName;  // beside the definition, without extension
+  std::vector<Triple> torqueCurve;
+  double restrictorFactor;
+  double fuelConsumption;
+  double inertia;
+  Pair idleRpm;
+  RangeParams revLimit;  // rpm
+};
+
+// The settings a car's default setup file gives over its definition.
+struct SetupFileParams {
+  std::string fileName;  // below the vehicles folder
+  int fuelSetting;
+  int rearWingSetting;
+  int topGearSetting;  // the setting of the car's highest forward gear
+};
+
 struct CarParams {
   std::string fileName;  // below the vehicles folder
   std::string title;
@@ -124,7 +157,59 @@ struct CarParams {
   Triple diffuserRake;
   Triple diffuserLimits;
   Triple diffuserCenter;
+
+  // Chassis.
+  Pair wheelTrack;  // front, rear
+  double wheelBase;
+  RangeParams frontAntiSway;  // spring-based bars: N/m added to the base
+  RangeParams rearAntiSway;
+  RangeParams frontToeIn;  // degrees
+  RangeParams caster;      // degrees, both sides
+  double upshiftRpm;
+  RangeParams steerLock;  // degrees
+  RangeParams rearBrake;
+  RangeParams brakePressure;
+  EngineParams engine;
+  int forwardGears;
+  int finalDriveSetting;
+  std::vector<int> gearSettings;  // first gear first
+  RangeParams diffPower;
+  RangeParams diffPreload;
+  WheelParams front;
+  WheelParams rear;
+  SetupFileParams setupFile;
+};
+
+// The class's gear file: gear and final-drive pairs (first, second) and
+// the bevel.
+struct GearFileParams {
+  std::string fileName;  // below the vehicles folder
+  std::vector<std::array<int, 2>> gears;
+  std::vector<std::array<int, 2>> finals;
+  std::array<int, 2> bevel;
+};
+
+// A detachable part of the damage file.
+struct DamagePartParams {
+  double detach;
+  Triple position;
+  std::array<double, 4> massInertia;
+};
+
+// The class's damage file.
+struct DamageFileParams {
+  std::string fileName;  // below the vehicles folder
+  double radiusAdd;
+  double aeroDiv;
+  double frontWingDetach;
+  double rearWingDetach;
+  double wheelDetach;
+  std::vector<DamagePartParams> parts;
+  std::string deactivateInstance;
+  double wallSkidThresh;
 };
 
 const TireBrandParams& SampleTireBrand();
 const std::vector<CarParams>& SampleCars();
+const GearFileParams& SampleGearFile();
+const DamageFileParams& SampleDamageFile();

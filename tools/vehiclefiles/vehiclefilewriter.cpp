@@ -140,8 +140,136 @@ std::string DefinitionText(const CarParams& car) {
       << "DiffuserRake=" << List(car.diffuserRake) << " DiffuserLimits=" << List(car.diffuserLimits) << "\n"
       << "DiffuserCenter=" << List(car.diffuserCenter) << "\n\n"
       << "[SUSPENSION]\n"
-      << "PhysicalModelFile=" << car.modelFile << "\n\n"
+      << "PhysicalModelFile=" << car.modelFile << "\n"
+      << "FrontWheelTrack=" << Number(car.wheelTrack[0]) << " RearWheelTrack=" << Number(car.wheelTrack[1]) << "\n"
+      << "LeftWheelBase=" << Number(car.wheelBase) << " RightWheelBase=" << Number(car.wheelBase) << "\n"
+      << "SpringBasedAntiSway=1 AllowNoAntiSway=1\n"
+      << Range("FrontAntiSway", car.frontAntiSway) << "\n"
+      << Range("RearAntiSway", car.rearAntiSway) << "\n"
+      << Range("FrontToeIn", car.frontToeIn) << "\n"
+      << Range("LeftCaster", car.caster) << "\n"
+      << Range("RightCaster", car.caster) << "\n\n"
+      << "[CONTROLS]\n"
+      << "UpshiftAlgorithm=(0.975," << Number(car.upshiftRpm) << ")\n"
+      << "DownshiftAlgorithm=(0.91,0.8,0.6)\n"
+      << "TractionControlGrip=(1.0,0.2) TractionControlLevel=(0.3,0.9)\n"
+      << "ABSGrip=(1.0,0.2) ABSLevel=(0.3,0.9) ABS4Wheel=1\n"
+      << Range("SteerLock", car.steerLock) << "\n"
+      << Range("RearBrake", car.rearBrake) << "\n"
+      << Range("BrakePressure", car.brakePressure) << "\n\n"
+      << "[ENGINE]\n"
+      << "Normal=" << car.engine.fileName << "\n"
+      << "RestrictorPlate=" << car.engine.fileName << "_RP\n"
+      << Range("RevLimit", car.engine.revLimit) << "\n\n"
       << "[DRIVELINE]\n"
-      << "GearFile=GTM_Gears\n";
+      << "ClutchEngageRate=0.5 ClutchInertia=0.03 ClutchTorque=900 ClutchFriction=30\n"
+      << "BaulkTorque=400 AllowManualOverride=1 SemiAutomatic=1\n"
+      << "UpshiftDelay=0.08 UpshiftClutchTime=0.1 DownshiftDelay=0.1 DownshiftClutchTime=0.15\n"
+      << "WheelDrive=REAR\n"
+      << "GearFile=GTM_Gears\n"
+      << "AllowGearingChanges=1 AllowFinalDriveChanges=1\n"
+      << "ForwardGears=" << car.forwardGears << "\n"
+      << "FinalDriveSetting=" << car.finalDriveSetting << " ReverseSetting=0\n";
+  for (std::size_t gear = 0; gear < car.gearSettings.size(); ++gear) {
+    out << "Gear" << gear + 1 << "Setting=" << car.gearSettings[gear] << "\n";
+  }
+  out << Range("DiffPower", car.diffPower) << "\n"
+      << Range("DiffPreload", car.diffPreload) << "\n\n";
+  for (const char* section : {"[FRONTLEFT]", "[FRONTRIGHT]", "[REARLEFT]", "[REARRIGHT]"}) {
+    const WheelParams& wheel = section[1] == 'F' ? car.front : car.rear;
+    out << section << "\n"
+        << "BumpTravel=" << Number(wheel.bumpTravel[0]) << " ReboundTravel=" << Number(wheel.bumpTravel[1]) << "\n"
+        << "BrakeTorque=" << Number(wheel.brakeTorque) << "\n"
+        << "BrakeResponseCurve=" << List(wheel.brakeResponseCurve) << "\n"
+        << Range("Camber", wheel.camber) << "\n"
+        << Range("Pressure", wheel.pressure) << "\n"
+        << Range("RideHeight", wheel.rideHeight) << "\n"
+        << Range("Spring", wheel.spring) << "\n"
+        << Range("SlowBump", wheel.slowBump) << "\n"
+        << Range("SlowRebound", wheel.slowRebound) << "\n\n";
+  }
+  return out.str();
+}
+
+std::string EngineText(const CarParams& car, bool restrictor) {
+  const EngineParams& engine = car.engine;
+  std::ostringstream out;
+  out << "// " << car.title << (restrictor ? ": restrictor-plate engine" : ": engine")
+      << " (written by tools/vehiclefiles)\n";
+  for (const Triple& point : engine.torqueCurve) {
+    const double throttle = restrictor ? point[2] * engine.restrictorFactor : point[2];
+    out << "RPMTorque=(" << Number(point[0]) << "," << Number(point[1]) << "," << Number(throttle) << ")\n";
+  }
+  out << "FuelConsumption=" << Number(engine.fuelConsumption) << "\n"
+      << "EngineInertia=" << Number(engine.inertia) << "\n"
+      << "IdleRPMLogic=" << List(engine.idleRpm) << "\n"
+      << "RevLimitLogic=200\n"
+      << "OptimumOilTemp=105.0\n"
+      << "LifetimeEngineRPM=(8400,250)\n"
+      << "EngineEmission=(0.0,0.55,-1.2)\n";
+  return out.str();
+}
+
+std::string SetupFileText(const CarParams& car) {
+  const SetupFileParams& setup = car.setupFile;
+  // Settings equal to the definition's are written commented out.
+  auto line = [](const std::string& key, double setting, double defaultSetting) {
+    const int value = static_cast<int>(setting);
+    return std::string(setting == defaultSetting ? "//" : "") + key + "=" + std::to_string(value) + "//\n";
+  };
+  // The definition's highest given gear is its top gear (given or spread).
+  const double topGearDefault = car.gearSettings.back();
+  std::ostringstream out;
+  out << "VehicleClassSetting=\"GTM\"\n"
+      << "UpgradeSetting=(0,0,0,0)\n"
+      << "//Note: settings commented out if using the default\n\n"
+      << "[GENERAL]\n"
+      << "Notes=\"Default setup of the " << car.title << "\"\n"
+      << "Symmetric=1\n"
+      << line("CGRightSetting", car.cgRight.setting, car.cgRight.setting)
+      << line("FuelSetting", setup.fuelSetting, car.fuel.setting)
+      << line("NumPitstopsSetting", car.numPitstops.setting, car.numPitstops.setting) << "\n"
+      << "[FRONTWING]\n" << line("FWSetting", car.frontWing.range.setting, car.frontWing.range.setting) << "\n"
+      << "[REARWING]\n" << line("RWSetting", setup.rearWingSetting, car.rearWing.range.setting) << "\n"
+      << "[SUSPENSION]\n" << line("FrontAntiSwaySetting", car.frontAntiSway.setting, car.frontAntiSway.setting) << "\n"
+      << "[DRIVELINE]\n"
+      << line("FinalDriveSetting", car.finalDriveSetting, car.finalDriveSetting)
+      << line("Gear" + std::to_string(car.forwardGears) + "Setting", setup.topGearSetting, topGearDefault) << "\n";
+  for (const char* section : {"[FRONTLEFT]", "[FRONTRIGHT]", "[REARLEFT]", "[REARRIGHT]"}) {
+    const WheelParams& wheel = section[1] == 'F' ? car.front : car.rear;
+    out << section << "\n" << line("PressureSetting", wheel.pressure.setting, wheel.pressure.setting) << "\n";
+  }
+  out << "[BASIC]\n"
+      << "Downforce=0.500000\nBalance=0.500000\nRide=0.500000\nGearing=0.500000\nCustom=1\n";
+  return out.str();
+}
+
+std::string GearFileText(const GearFileParams& gears) {
+  std::ostringstream out;
+  out << "// Gear and final-drive pairs of the Meridian GT class (written by tools/vehiclefiles)\n"
+      << "[GEAR_RATIOS]\n";
+  for (const auto& pair : gears.gears) out << "ratio=(" << pair[0] << "," << pair[1] << ")\n";
+  out << "\n[FINAL_DRIVE]\n";
+  for (const auto& pair : gears.finals) out << "ratio=(" << pair[0] << "," << pair[1] << ")\n";
+  out << "bevel=(" << gears.bevel[0] << "," << gears.bevel[1] << ")\n";
+  return out.str();
+}
+
+std::string DamageFileText(const DamageFileParams& damage) {
+  std::ostringstream out;
+  out << "// Damage of the Meridian GT class (written by tools/vehiclefiles)\n"
+      << "[PHYSICAL]\n"
+      << "RadiusAdd=" << Number(damage.radiusAdd) << " AeroDiv=" << Number(damage.aeroDiv) << "\n"
+      << "FrontWingDetach=" << Number(damage.frontWingDetach) << " RearWingDetach=" << Number(damage.rearWingDetach)
+      << "\n"
+      << "WheelDetach=" << Number(damage.wheelDetach) << "\n";
+  for (std::size_t part = 0; part < damage.parts.size(); ++part) {
+    const DamagePartParams& p = damage.parts[part];
+    const std::string prefix = "Part" + std::to_string(part);
+    out << prefix << "Detach=" << Number(p.detach) << " " << prefix << "Pos=" << List(p.position) << " " << prefix
+        << "MassInertia=" << List(p.massInertia) << "\n";
+  }
+  out << "DeactivateInstance=" << damage.deactivateInstance << "\n"
+      << "WallSkidThresh=" << Number(damage.wallSkidThresh) << "\n";
   return out.str();
 }

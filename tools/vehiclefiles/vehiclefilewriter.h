@@ -4,7 +4,15 @@
 #include <string>
 
 struct CarParams;
+struct DamageFileParams;
+struct GearFileParams;
 struct TireBrandParams;
 
 std::string TireBrandText(const TireBrandParams& brand);
 std::string DefinitionText(const CarParams& car);
+// The car's engine file; with restrictor, its restrictor-plate version.
+std::string EngineText(const CarParams& car, bool restrictor);
+// The car's default setup file, as the garage writes it.
+std::string SetupFileText(const CarParams& car);
+std::string GearFileText(const GearFileParams& gears);
+std::string DamageFileText(const DamageFileParams& damage);

@@ -14,6 +14,8 @@ class AIDatabaseService : public RootBase {
   // Resets the computer driver of the slot after its car was placed (start
   // -1: the nearest waypoint).
   virtual void ResetPathState(std::int32_t /*slot*/, std::int32_t /*start*/) {}
+  // The lap length of the track's main path in metres; 0 when unknown.
+  virtual float TrackLength() const { return 0.0f; }
 };
 
 // The computer drivers' phrase table, loaded with the content.

@@ -19,4 +19,16 @@ class SoundService : public GameModule {
   virtual void StartMusic() {}
   virtual void FadeInMusic(float /*seconds*/) {}
   virtual void StopMusic() {}
+  // Named sound events ("GreenFlag", "Caution", ...).
+  virtual void PlayEvent(const char* /*name*/) {}
+  // Positioned samples: a handle (0 when sound is off or the file cannot be
+  // read), played at a world position with a gain, stopped and destroyed.
+  virtual std::int32_t CreateSample(const char* /*fileName*/, float /*gain*/, std::int32_t /*loopMode*/) {
+    return 0;
+  }
+  virtual void PlaySample(std::int32_t /*sample*/, const float (&/*position*/)[3], float /*gain*/) {}
+  virtual void StopSample(std::int32_t /*sample*/) {}
+  virtual void DestroySample(std::int32_t /*sample*/) {}
+  // The folder sample names are relative to.
+  virtual const char* SoundFolder() const { return ""; }
 };

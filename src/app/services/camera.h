@@ -21,6 +21,11 @@ class CamManService : public RootBase {
   // seconds, and clearing it (0 or less clears at once).
   virtual void ScreenFadeOut(float /*seconds*/) {}
   virtual void ScreenFadeIn(float /*seconds*/) {}
+  // Camera modes 1..19 (10: the trackside cameras).
+  virtual void SetCameraMode(std::int32_t /*mode*/) {}
+  // The driving view: whether it is set up, and setting it up again.
+  virtual bool InDrivingSetup() const { return true; }
+  virtual void ResetDrivingView() {}
 };
 
 class ReplayService : public GameModule {
@@ -39,6 +44,11 @@ class ReplayService : public GameModule {
   virtual void LeaveInstantReplayView() {}
   // Ends the session's recording (the argument is always 0 here).
   virtual void FinishSession(std::int32_t /*flag*/) {}
+  // An instant replay is shown while the session records.
+  virtual bool IsViewing() const { return false; }
+  // The race lights during playback (start, pit-in, pit-out, caution),
+  // restored when playback ends.
+  virtual void StoreLightRecord(const std::int32_t (&/*states*/)[4]) {}
 };
 
 class ReplayStudioService : public GameModule {

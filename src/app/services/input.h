@@ -23,4 +23,7 @@ class HWInputService : public GameModule {
   // Input mode bits: 0 = driving controls active, 2 = typing text.
   virtual std::int32_t GetInputMode() const { return 1; }
   virtual void SetInputMode(std::int32_t /*mode*/) {}
+  // Keyboard keys by set-1 scan code: held down, and ignored for a while.
+  virtual bool IsKeyDown(std::int32_t /*scanCode*/) const { return false; }
+  virtual void SuppressKey(std::int32_t /*scanCode*/, float /*seconds*/) {}
 };

@@ -30,6 +30,11 @@ class OptionsService : public GameModule {
 
   bool monitorMode = false;        // menus replace the race view on screen
   bool drawUserInterface = false;  // the pages are to be drawn
+  // How the player leaves a running session: the exit state (1 and 2 go on
+  // in the session), the exit chosen, and the session's results written.
+  std::int32_t exitState = 0;
+  bool exitChosen = false;
+  bool resultsWritten = false;
 };
 
 class AppUIService : public RootBase {

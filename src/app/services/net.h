@@ -25,6 +25,17 @@ class NetCommService : public GameModule {
   virtual void ApplyServerStartingOrder() {}
   // In test days and practice, enforces the host's vehicle rules; no-op offline.
   virtual void ApplyServerSetupRules() {}
+  // A client's session as the host set it: its type, and the lengths of its
+  // practice, qualifying and warm-up (minutes) and qualifying lap limit (0:
+  // not set).
+  struct SessionLengths {
+    std::int32_t practiceMinutes = 0;
+    std::int32_t qualifyingMinutes = 0;
+    std::int32_t qualifyingLaps = 0;
+    std::int32_t warmupMinutes = 0;
+  };
+  virtual std::int32_t HostSessionType() const { return 1; }
+  virtual SessionLengths HostSessionLengths() const { return {}; }
 };
 
 class PluginManagerService : public RootBase {

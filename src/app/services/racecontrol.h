@@ -17,10 +17,10 @@ class StewardService : public GameModule {
   // regains focus.
   virtual void PlacePitCrewsAgain() {}
 
-  // Called around session changes (Game::SetSession, Game::SetSessionPhase).
-  // Saves the lap times just driven so the next session's grid can be built
-  // from them.
-  virtual void PrepareSessionChange() {}
+  // Called at a session change (Game::SetSession), while the old session
+  // type is still set: keeps the lap times just driven so the next session's
+  // grid can be built from them.
+  virtual void StoreSessionHistory() {}
   // Builds the grid: gives every vehicle a start position and a place.
   // Callers here always pass -1.
   virtual void OrderVehiclesForStart(std::int32_t /*order*/) {}
@@ -32,8 +32,8 @@ class StewardService : public GameModule {
   virtual void DropStartRecord() {}
   // Resets the marker race control raises while handling a phase change.
   virtual void ClearPhaseHandlingFlag() {}
-  // Brings all track lights in line with the current phase.
-  virtual void UpdateTrackLights() {}
+  // Brings the caution lights in line with the phase and the yellow.
+  virtual void UpdateCautionLights() {}
   // Start kind: 0 standing; 1 standing after a formation lap; 2 rolling after
   // a safety-car lap; 3 whatever the track prescribes; 4 rolling at speed.
   virtual std::int32_t StartType() const { return 0; }

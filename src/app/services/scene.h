@@ -7,6 +7,8 @@
 #include "app/gamemodule.h"
 
 struct View;
+struct Instance;
+using SceneInstance = Instance;
 
 class VidManService : public GameModule {
  public:
@@ -28,6 +30,12 @@ class VidManService : public GameModule {
   std::int32_t screenHeight = 768;
   std::int32_t screenOffsetX = 0;
   std::int32_t screenOffsetY = 0;
+  // The last frame's step of the session clock, in seconds.
+  virtual double FrameTime() const { return 0.0; }
+  // Above 0: every frame lasts this long, whatever the real time (headless
+  // runs and tests drive the clock with it).
+  double fixedFrameTime = 0.0;
+
   // A track scene is loaded.
   bool sceneLoaded = false;
 };
@@ -145,4 +153,20 @@ class SceneEngineService : public RootBase {
   // is kept as it is. 0, or -1 when it cannot be registered.
   virtual int AddActorName(const char* /*name*/) { return 0; }
   virtual int AddResponseName(const char* /*name*/) { return 0; }
+
+  // The loaded track scene's instances, as race control reaches its lights
+  // and timing lines: by name (null when absent), and its top-level ones by
+  // index (for a search by part of the name).
+  virtual SceneInstance* FindTrackInstance(const char* /*name*/) { return nullptr; }
+  virtual std::int32_t TrackInstanceCount() { return 0; }
+  virtual SceneInstance* TrackInstance(std::int32_t /*n*/) { return nullptr; }
+  virtual const char* InstanceName(const SceneInstance* /*instance*/) { return ""; }
+  virtual void SetInstanceUserData(SceneInstance* /*instance*/, std::int32_t /*value*/) {}
+  // World position of the instance's first mesh; false when it has none.
+  virtual bool FirstMeshPosition(SceneInstance* /*instance*/, float /*xyz*/[3]) { return false; }
+  // Animated textures of an instance: every stage back to its first frame;
+  // the override that shows each stage's base frame; the frame offset.
+  virtual void ResetTextureFrames(SceneInstance* /*instance*/) {}
+  virtual void SetStageOverride(SceneInstance* /*instance*/, bool /*on*/) {}
+  virtual void SetTextureFrameOffset(SceneInstance* /*instance*/, std::int32_t /*frame*/) {}
 };

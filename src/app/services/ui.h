@@ -10,6 +10,8 @@ class OnScreenService : public GameModule {
   using GameModule::GameModule;
   virtual void Update() {}
   virtual void RemoveMessage(const char* /*text*/) {}
+  // Empties the message console.
+  virtual void ClearMessages() {}
   virtual void AnnounceFormationLap() {}
   // Adds a line to the message console (colour 0x01020304: the level's own).
   virtual void AddMessage(const char* /*text*/, std::int32_t /*level*/, std::uint32_t /*colour*/) {}

@@ -4,6 +4,7 @@
 
 #include "foundation/files/filestream.h"
 #include "vehicle/car/vehicle.h"
+#include "vehicle/car/vehiclesetuprecord.h"
 
 void RollAndBrake(Vehicle& vehicle, float dt) {
   if (!(dt > 0.0f)) return;
@@ -18,6 +19,8 @@ void RollAndBrake(Vehicle& vehicle, float dt) {
   vehicle.orientation.TransformTransposed(vehicle.worldVelocity, vehicle.localVelocity);
   vehicle.moved = false;
 }
+
+std::unique_ptr<SetupRecord> VehicleParts::NewSetup() { return std::make_unique<VehicleSetupRecord>(); }
 
 void VehicleParts::UpdateBodyModel(Vehicle& vehicle, float dt) { RollAndBrake(vehicle, dt); }
 

@@ -3,9 +3,9 @@
 // definition reader and the setup, the body model of computer-driven cars,
 // the full physics of the player's car, collisions, wheel effects, wear and
 // the AI performance tables, and the ground under a point. Each is called
-// with its final signature; the plain form is the smallest real one: a
-// definition of defaults, a body that rolls along its velocity and brakes,
-// no ground, no collisions.
+// with its final signature; the plain form is the smallest real one: the
+// real definition and setup readers, a body that rolls along its velocity
+// and brakes, no ground, no collisions.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,12 +15,20 @@
 class Vehicle;
 struct DefinitionValues;
 
-// The car's setup: the definition reader makes its own kind of record.
+// The car's setup: the definition reader makes its own kind of record,
+// which knows how to read itself.
 class SetupRecord {
  public:
   virtual ~SetupRecord() = default;
   // Copies every adjustable's current choice into its stored default.
   virtual void StoreChoicesAsDefaults() {}
+  // Reads a definition (mode 0: into values and the setup's ranges) or a
+  // setup file over it (mode 1: into the setup). 0 on success, -1 when
+  // unreadable; an empty record reads nothing.
+  virtual int Load(const char* /*name*/, const char* /*entryFile*/, std::int32_t /*mode*/,
+                   DefinitionValues& /*values*/) {
+    return -1;
+  }
 };
 
 class VehicleParts {
@@ -29,7 +37,8 @@ class VehicleParts {
 
   virtual ~VehicleParts() = default;
 
-  virtual std::unique_ptr<SetupRecord> NewSetup() { return std::make_unique<SetupRecord>(); }
+  // The plain form's setup is the vehicle reader's own (VehicleSetupRecord).
+  virtual std::unique_ptr<SetupRecord> NewSetup();
   // Copies a vehicle file (the vehicle file or its definition) into the
   // named in-memory file with the override lines of the slot's chosen
   // upgrades after it; false when the source cannot be read. The plain form
@@ -37,9 +46,10 @@ class VehicleParts {
   virtual bool WriteUpgradedFile(Vehicle& vehicle, const std::string& sourceFile, const char* memoryName);
   // Reads a definition (mode 0: into values and the setup's ranges) or a
   // setup file (mode 1: into the setup). 0 on success, -1 when unreadable.
-  virtual int LoadDefinition(const char* /*name*/, SetupRecord& /*setup*/, const char* /*entryFile*/,
-                             std::int32_t /*mode*/, DefinitionValues& /*values*/) {
-    return -1;
+  // The plain form lets the setup record read itself.
+  virtual int LoadDefinition(const char* name, SetupRecord& setup, const char* entryFile, std::int32_t mode,
+                             DefinitionValues& values) {
+    return setup.Load(name, entryFile, mode, values);
   }
   virtual void SetupBodyModel(Vehicle& /*vehicle*/, const DefinitionValues& /*values*/) {}
   virtual void BuildPerformanceTables(Vehicle& /*vehicle*/, bool /*derate*/) {}

@@ -7,7 +7,6 @@
 #include "foundation/files/filestream.h"
 #include "foundation/text/configline.h"
 #include "vehicle/definition/keyvalues.h"
-#include "vehicle/engine/keylines.h"
 
 namespace {
 

@@ -6,10 +6,6 @@
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
 
-namespace {
-std::span<double> One(double& value) { return std::span<double>(&value, 1); }
-}  // namespace
-
 void VehicleDefinition::ReadFrontWingKeys(ConfigLine& line, VehicleSetup& setup) {
   if (ReadModifiedDoubles(line, "FWDragParams", FWDragParams)) FrontWingPresent = true;
   ReadModifiedKeys(line, {{"FWLiftParams", FWLiftParams},

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
 
+#include "foundation/files/filestream.h"
 #include "vehicle/definition/keyvalues.h"
 
 namespace {
@@ -28,10 +30,25 @@ std::int32_t GarageValue::Read(ConfigLine& line, const char* rangeKey, const cha
       Count = RoundClamped(range[2], 1, kMaxInt);
     }
   }
+  return ReadSetting(line, settingKey) ? Count - 1 : 0;
+}
+
+std::int32_t GarageValue::ReadRange(ConfigLine& line, const char* name, double unitFactor) {
+  const std::string range = std::string(name) + "Range";
+  const std::string setting = std::string(name) + "Setting";
+  return Read(line, range.c_str(), setting.c_str(), unitFactor);
+}
+
+bool GarageValue::ReadSetting(ConfigLine& line, const char* settingKey) {
   double setting = Setting;
-  if (!ReadModifiedDoubles(line, settingKey, std::span<double>(&setting, 1))) return 0;
+  if (!ReadModifiedDoubles(line, settingKey, std::span<double>(&setting, 1))) return false;
   // A value still at its single default choice has no range yet: its
   // setting waits for the range that a later line gives.
   Setting = RoundClamped(setting, 0, Count > 1 ? Count - 1 : kMaxInt);
-  return Count - 1;
+  return true;
+}
+
+bool GarageValue::WriteLine(FileStream& file, const char* key) const {
+  if (!Present) return true;
+  return file.Printf("%s%s=%d//%s\n", Setting == Default ? "//" : "", key, Setting, text);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class ConfigLine;
+class FileStream;
 
 struct GarageValue {
   static constexpr int kTextSize = 33;
@@ -23,6 +24,15 @@ struct GarageValue {
   // Count is 1: no range is known yet). Returns Count - 1, or 0 when the
   // setting key was not found.
   std::int32_t Read(ConfigLine& line, const char* rangeKey, const char* settingKey, double unitFactor);
+  // Read with the keys name + "Range" and name + "Setting".
+  std::int32_t ReadRange(ConfigLine& line, const char* name, double unitFactor);
+  // The setting key of Read alone; true when it was on the line and read.
+  bool ReadSetting(ConfigLine& line, const char* settingKey);
+
+  // Writes the setup-file line "key=setting//text" of a present value,
+  // commented out ("//key=...") while the setting is the default; nothing
+  // for an absent value. False when the write failed.
+  bool WriteLine(FileStream& file, const char* key) const;
 
   double Min = 0.0;
   double Step = 0.0;

@@ -82,26 +82,48 @@ bool ReadText(ConfigLine& line, const char* key, std::string& out, std::size_t m
 }
 
 bool ReadModifiedDoubles(ConfigLine& line, const char* key, std::span<double> inout) {
-  if (inout.empty() || inout.size() > kMaxDoubles) return false;
-  if (line.FindKey(key)) return ReadDoubles(line, key, inout);
-  for (const char operation : {'+', '*', '-', '/'}) {
-    const std::string modified = std::string(key) + operation;
-    if (!line.FindKey(modified.c_str())) continue;
+  return ReadUnitValues(line, key, inout, {}, true);
+}
+
+bool ReadUnitValues(ConfigLine& line, const char* key, std::span<double> held, std::span<const ValueUnit> units,
+                    bool modifiers) {
+  const std::size_t count = held.size();
+  if (count == 0 || count > kMaxDoubles) return false;
+  auto unitOf = [&](std::size_t i) { return i < units.size() ? units[i] : ValueUnit{}; };
+
+  std::array<double, kMaxDoubles> file{};
+  std::string used = key;
+  if (line.FindKey(key)) {
+    if (!ReadDoubles(line, key, std::span<double>(file.data(), count))) return false;
+  } else {
+    if (!modifiers) return false;
+    char found = '\0';
     std::array<double, kMaxDoubles> read{};
-    if (!ReadDoubles(line, modified.c_str(), std::span<double>(read.data(), inout.size()))) return false;
-    std::array<double, kMaxDoubles> result{};
-    for (std::size_t i = 0; i < inout.size(); ++i) {
-      result[i] = CombineModified(operation, inout[i], read[i]);
-      if (!std::isfinite(result[i])) {
-        TRACE(1, "%s=%s gives no finite value; %s left unchanged", modified.c_str(), line.value != nullptr ? line.value : "",
-              key);
-        return false;
-      }
+    for (const char operation : {'+', '*', '-', '/'}) {
+      used = std::string(key) + operation;
+      if (!line.FindKey(used.c_str())) continue;
+      if (!ReadDoubles(line, used.c_str(), std::span<double>(read.data(), count))) return false;
+      found = operation;
+      break;
     }
-    std::copy_n(result.begin(), inout.size(), inout.begin());
-    return true;
+    if (found == '\0') return false;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double current = (held[i] - unitOf(i).offset) / unitOf(i).scale;
+      file[i] = CombineModified(found, current, read[i]);
+    }
   }
-  return false;
+
+  std::array<double, kMaxDoubles> result{};
+  for (std::size_t i = 0; i < count; ++i) {
+    result[i] = file[i] * unitOf(i).scale + unitOf(i).offset;
+    if (!std::isfinite(result[i])) {
+      TRACE(1, "%s=%s gives no finite value; %s left unchanged", used.c_str(), line.value != nullptr ? line.value : "",
+            key);
+      return false;
+    }
+  }
+  std::copy_n(result.begin(), count, held.begin());
+  return true;
 }
 
 void ReadModifiedKeys(ConfigLine& line, std::initializer_list<ModifiedKey> keys) {

@@ -5,6 +5,7 @@
 // never read.
 #include <cstdint>
 #include <initializer_list>
+#include <numbers>
 #include <span>
 #include <string>
 
@@ -36,11 +37,13 @@ bool ReadBool(ConfigLine& line, const char* key, bool& out);
 // cut to maxLength characters.
 bool ReadText(ConfigLine& line, const char* key, std::string& out, std::size_t maxLength);
 
-// The plain key replaces the values; without it, KEY+=, KEY*=, KEY-= and
-// KEY/= combine the values read with the current ones (current + read,
-// current * read, current - read, current / read). A combination that is
-// not finite (a division by zero) refuses the whole key with a trace line.
+// ReadUnitValues in plain units with modifiers: KEY+=, KEY*=, KEY-= and
+// KEY/= give current + read, current * read, current - read and
+// current / read.
 bool ReadModifiedDoubles(ConfigLine& line, const char* key, std::span<double> inout);
+
+// One value as the span the readers take.
+inline std::span<double> One(double& value) { return std::span<double>(&value, 1); }
 
 // A key with modifiers and the values it adjusts.
 struct ModifiedKey {
@@ -49,6 +52,23 @@ struct ModifiedKey {
 };
 // ReadModifiedDoubles for each key of the list.
 void ReadModifiedKeys(ConfigLine& line, std::initializer_list<ModifiedKey> keys);
+
+// How a value is written in a file: held = file value x scale + offset.
+struct ValueUnit {
+  double scale = 1.0;
+  double offset = 0.0;
+};
+// Speeds written in rpm and held in rad/s.
+inline constexpr ValueUnit kRpmUnit{std::numbers::pi / 30.0, 0.0};
+
+// Reads key's values (held.size() of them, 1 to 8) into held. units gives the
+// unit of each value (missing ones are plain). The plain key takes its values
+// as written; without it and when modifiers is set, KEY+=, KEY*=, KEY-= and
+// KEY/= combine the values read with the current ones taken back into file
+// units. All or nothing: when a value does not read or a result is not
+// finite, held is left as it was (the latter with a trace line).
+bool ReadUnitValues(ConfigLine& line, const char* key, std::span<double> held, std::span<const ValueUnit> units,
+                    bool modifiers);
 
 // The nearest integer (ties to even) of a finite value, limited to
 // low..high before the conversion; a NaN gives low.

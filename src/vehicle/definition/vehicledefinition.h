@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <string>
 
+#include "vehicle/damage/damagedefinition.h"
 #include "vehicle/definition/aerorake.h"
-#include "vehicle/engine/enginedefinition.h"
 #include "vehicle/definition/fenderdefinition.h"
+#include "vehicle/definition/springstops.h"
+#include "vehicle/definition/wheeldefinition.h"
+#include "vehicle/engine/enginedefinition.h"
 
 class ConfigLine;
 class TextReader;
@@ -21,6 +24,7 @@ class VehicleDefinition {
  public:
   using Triple = std::array<double, 3>;
   using FloatTriple = std::array<float, 3>;
+  using Pair = std::array<double, 2>;
 
   // Load modes.
   static constexpr int kReadDefinition = 0;  // resets the setup first
@@ -32,6 +36,9 @@ class VehicleDefinition {
   static constexpr int kAidLevels = 4;
   static constexpr int kUndertrayPoints = 12;
   static constexpr int kFeelerCount = 13;
+  static constexpr int kWheelCount = 4;
+  // Forward gears a car may have: the setup holds seven, tables eight.
+  static constexpr std::int32_t kMaxForwardGears = 7;
   // Added to a brand file's checksum to give TireFileCheck; the same on
   // every machine that compares definitions.
   static constexpr std::int32_t kTireFileCheckAddend = 0x2F6B1D37;
@@ -42,6 +49,7 @@ class VehicleDefinition {
     kSteering, kBraking, kSpinRecovery, kAutoPit, kAutoLift, kAutoBlip,
   };
   enum Fender : int { kLeftFender = 0, kRightFender = 1 };
+  enum Drive : std::int32_t { kRearDrive = 0, kFourWheelDrive = 1, kFrontDrive = 2 };
 
   VehicleDefinition();
 
@@ -63,6 +71,11 @@ class VehicleDefinition {
   void BodyAero(double a, double b, double h1, double h2, float& lift, FloatTriple& force) const;
   // Diffuser lift at the front and rear heights; 0 without a diffuser.
   float DiffuserAero(double frontHeight, double rearHeight) const;
+
+  // Anti-sway bar rates at the anti-sway setting's physical value x. Only the
+  // front bar may be taken off (x of 0 with AllowNoAntiSway gives 0).
+  double FrontAntiSwayRate(double x) const;
+  double RearAntiSwayRate(double x) const;
 
   // Companion files (resolved paths).
   std::string TireFile;
@@ -145,8 +158,54 @@ class VehicleDefinition {
 
   double RadiatorDrag = 0.0, RadiatorLift = 0.0, BrakeDuctDrag = 0.0, BrakeDuctLift = 0.0;
 
+  // Suspension.
+  double FixInnerSuspHeight = -1.0;
+  double CorrectedInnerSuspHeight = -1.0;
+  bool AdjustSuspRates = true;
+  bool AlignWheels = true;
+  bool CenterWheelsOnBodyX = false;
+  double FrontWheelTrack = 0.0, RearWheelTrack = 0.0, LeftWheelBase = 0.0, RightWheelBase = 0.0;
+  bool SpringBasedAntiSway = false;
+  bool AllowNoAntiSway = true;
+  double FrontAntiSwayBase = 0.0;
+  Pair FrontAntiSwayRateParams{};  // multiplier, exponent
+  double RearAntiSwayBase = 0.0;
+  Pair RearAntiSwayRateParams{};
+  SpringStops front3rd, rear3rd;
+
+  // Controls.
+  double SteeringFFBMult = 1.0;
+  double AutoUpshiftGripThresh = 0.63;
+  double AutoDownshiftGripThresh = 0.63;
+  Pair TractionControlGrip{1.0, 0.2};
+  Pair TractionControlLevel{0.3, 0.9};
+  bool OnboardBrakeBias = true;
+  bool ABS4Wheel = true;
+  Pair ABSGrip{1.0, 0.2};
+  Pair ABSLevel{0.3, 0.9};
+  double Handbrake4WDRelease = 2.0;
+
   // Engine block.
   EngineDefinition engine;
+
+  // Driveline.
+  double ClutchEngageRate = 0.5;
+  double ClutchInertia = 0.0, ClutchTorque = 0.0, ClutchWear = 0.0, ClutchFriction = 0.0, BaulkTorque = 0.0;
+  bool AllowManualOverride = true;
+  bool SemiAutomatic = true;
+  double UpshiftDelay = 0.1;
+  double UpshiftClutchTime = 0.2;
+  double UpshiftLiftThrottle = 0.0;
+  double DownshiftDelay = 0.1;
+  double DownshiftClutchTime = 0.2;
+  double DownshiftBlipThrottle = 1.0;
+  std::int32_t WheelDrive = kRearDrive;
+  std::int32_t ForwardGears = 0;
+  double DiffPumpTorque = 200.0;
+  Triple Pump4WDEffect{1.0, 1.0, 1.0};
+  Triple Power4WDEffect{}, Coast4WDEffect{}, Preload4WDEffect{};
+  Pair UpshiftAlgorithm{0.975, 0.0};  // the second in rad/s (written in rpm)
+  Triple DownshiftAlgorithm{0.91, 0.8, 0.6};
 
   // Undertray contact points.
   bool UndertrayCornersOnly = true;
@@ -159,9 +218,19 @@ class VehicleDefinition {
   std::array<FloatTriple, kFeelerCount> feelers{};
   std::int32_t CollisionBodyChecksum = 0;
 
+  // Front-left, front-right, rear-left, rear-right.
+  std::array<WheelDefinition, kWheelCount> wheels;
+
+  DamageDefinition damage;
+
  private:
   struct LoadContext;
 
+  // A companion file named by the line's text key, completed with
+  // defaultExtension and found by the vehicle's file; false (nothing
+  // changed) when the key is absent or the file is not found.
+  static bool FindCompanionFile(ConfigLine& line, const char* key, const char* defaultExtension,
+                                const LoadContext& context, std::string& resolved);
   void ReadSection(int section, TextReader& reader, ConfigLine& line, LoadContext& context);
   void ReadGeneralKeys(ConfigLine& line, LoadContext& context);
   void ReadTireBrand(ConfigLine& line, LoadContext& context);
@@ -170,7 +239,9 @@ class VehicleDefinition {
   void ReadRearWingKeys(ConfigLine& line, VehicleSetup& setup);
   void ReadBodyAeroKeys(ConfigLine& line, VehicleSetup& setup);
   void ReadDiffuserKeys(ConfigLine& line);
-  // The chassis sections ([SUSPENSION], [CONTROLS], [DRIVELINE] and the four
-  // wheels); section is the index of the header.
-  void ReadChassisKeys(int section, ConfigLine& line, LoadContext& context);
+  void ReadSuspensionKeys(ConfigLine& line, LoadContext& context);
+  void ReadControlsKeys(ConfigLine& line, VehicleSetup& setup);
+  void ReadDrivelineKeys(ConfigLine& line, LoadContext& context);
+  // The end of a [DRIVELINE] section: defaults, present gears, gear spread.
+  void FinishDriveline(LoadContext& context);
 };

@@ -32,6 +32,7 @@ void VehicleSetup::Reset() {
   LimitFastDampers = true;
   SpringBasedAntiSway = AllowNoAntiSway = false;
   pitMenuRules.SetDefaults();
+  unitLabels.Refresh(units);
   ForEachValue(*this, [](GarageValue& value) { value.Reset(); });
   General(kRearSplit).Min = 0.5;
   basic.fill(0.5f);
@@ -63,6 +64,61 @@ void VehicleSetup::ApplyLimits(int /*first*/, int /*last*/) {
 
 void VehicleSetup::StoreDefaults() {
   ForEachValue(*this, [](GarageValue& value) { value.Default = value.Setting; });
+}
+
+void VehicleSetup::RestoreDefaults() {
+  ForEachValue(*this, [](GarageValue& value) { value.Setting = value.Default; });
+  basic.fill(0.5f);
+  changed = false;
+}
+
+void VehicleSetup::CopyFrom(const VehicleSetup& other) {
+  if (&other == this) return;
+  // Members own their storage: the copy shares nothing with other.
+  *this = other;
+}
+
+void VehicleSetup::AdoptSetting(const GarageValue& source, GarageValue& target) {
+  if (source.Count != target.Count || source.Setting == target.Setting) return;
+  target.Setting = source.Setting;
+  Custom = true;
+  changed = true;
+}
+
+bool VehicleSetup::LimitPair(GarageValue& a, GarageValue& b, bool moveB) {
+  bool moved = false;
+  while (b.Value() > a.Value() * 1.0001) {
+    if (moveB && b.Setting > 0) {
+      --b.Setting;
+    } else if (a.Setting < a.Count - 1) {
+      ++a.Setting;
+    } else {
+      break;
+    }
+    moved = true;
+  }
+  return moved;
+}
+
+void VehicleSetup::SetGearFile(const std::string& path) {
+  gearRatios.Load(path);
+  General(kFinalDrive).Count = std::max(gearRatios.FinalCount(), 1);
+  for (int value = kReverse; value <= kGear7; ++value) General(value).Count = std::max(gearRatios.GearCount(), 1);
+}
+
+double VehicleSetup::GetSettingValue(int value) {
+  if (value < 0 || value >= kGeneralValueCount) return 0.0;
+  if (value < kReverse) return General(value).Value();
+  const double ratio = gearRatios.OverallRatio(General(value).Setting, General(kFinalDrive).Setting);
+  return value == kReverse ? -ratio : ratio;
+}
+
+double VehicleSetup::GearRatio() const { return gearRatios.FinalRatio(General(kFinalDrive).Setting); }
+
+void VehicleSetup::ReadSetupValue(ConfigLine& line, int index, const char* rangeKey, const char* settingKey,
+                                  double unitFactor) {
+  if (index < 0 || index >= kGeneralValueCount) return;
+  General(index).Read(line, rangeKey, settingKey, unitFactor);
 }
 
 void VehicleSetup::ReadBasicValue(ConfigLine& line, int index, const char* key) {

@@ -9,10 +9,13 @@
 
 #include "vehicle/definition/garagevalue.h"
 #include "vehicle/definition/pitmenurules.h"
+#include "vehicle/definition/setupunits.h"
+#include "vehicle/engine/enginesetuplink.h"
+#include "vehicle/gears/gearratios.h"
 
 class ConfigLine;
 
-class VehicleSetup {
+class VehicleSetup : public EngineSetupLink {
  public:
   static constexpr int kCornerCount = 4;  // front-left, front-right, rear-left, rear-right
   static constexpr int kCornerValueCount = 12;
@@ -37,6 +40,8 @@ class VehicleSetup {
   };
   enum PitStopValue : int { kNumPitstops, kPitstop1, kPitstop2, kPitstop3 };
   enum BasicValue : int { kDownforce, kBalance, kRide, kGearing };
+  static constexpr int kGear7 = kGear1 + 6;
+  enum Units : int { kMetric = 0, kImperial = 1 };
 
   VehicleSetup() { Reset(); }
 
@@ -51,6 +56,39 @@ class VehicleSetup {
   void ApplyLimits(int first, int last);
   // Every value's Default becomes its Setting.
   void StoreDefaults();
+  // Every value's Setting becomes its Default; basic values 0.5; not changed.
+  void RestoreDefaults();
+  // The whole of other, with its own copies of the notes and gear ratios.
+  void CopyFrom(const VehicleSetup& other);
+  // With equal counts and different settings, target takes source's setting
+  // and the setup becomes custom and changed.
+  void AdoptSetting(const GarageValue& source, GarageValue& target);
+  // Keeps b's value from exceeding a's times 1.0001: b steps down while it
+  // may (moveB and above 0), else a steps up until its last choice. True
+  // when a setting changed.
+  static bool LimitPair(GarageValue& a, GarageValue& b, bool moveB);
+
+  // Loads the gear file into the gear ratios; the final-drive value gets the
+  // number of final drives as its count, reverse and the seven gears the
+  // number of gear pairs (1 when the file has none).
+  void SetGearFile(const std::string& path);
+  // Gear values (reverse, kGear1..kGear7): the overall ratio of the chosen
+  // pair with the chosen final drive, negative for reverse. Any other
+  // general value: its physical value; 0 outside the list.
+  double GetSettingValue(int value);
+  // The chosen final drive's ratio with the bevel.
+  double GearRatio() const;
+
+  // "%.1f N" (or lbs) of the part of totalWeight that rests on a corner
+  // (0 front-left .. 3 rear-right) by the CG and wedge values.
+  std::string CornerWeightText(double totalWeight, int corner);
+  // " " and the translated "C." or "F." by the units.
+  std::string TemperatureUnitText() const;
+
+  // EngineSetupLink: the engine keys' setup values and the rev-limit flag.
+  void ReadSetupValue(ConfigLine& line, int index, const char* rangeKey, const char* settingKey,
+                      double unitFactor) override;
+  void SetRevLimitAvailable(bool available) override { RevLimitAvailable = available; }
   // One [BASIC] float into basic value index.
   void ReadBasicValue(ConfigLine& line, int index, const char* key);
   // At most 63 characters of the name.
@@ -58,12 +96,14 @@ class VehicleSetup {
 
   GarageValue& Corner(int corner, int value) { return corners[static_cast<std::size_t>(corner)][static_cast<std::size_t>(value)]; }
   GarageValue& General(int value) { return general[static_cast<std::size_t>(value)]; }
+  const GarageValue& General(int value) const { return general[static_cast<std::size_t>(value)]; }
   GarageValue& PitStop(int value) { return pitStops[static_cast<std::size_t>(value)]; }
 
   bool changed = false;
   std::array<std::array<GarageValue, kCornerValueCount>, kCornerCount> corners;
   std::array<GarageValue, kGeneralValueCount> general;
   std::array<GarageValue, kPitStopValueCount> pitStops;
+  GearRatios gearRatios;
   std::string Notes;
   bool Symmetric = true;
   bool Custom = true;
@@ -79,6 +119,8 @@ class VehicleSetup {
   bool RevLimitAvailable = true;
   std::string tireBrand;
   PitMenuRules pitMenuRules;
+  std::int32_t units = kMetric;
+  SetupUnits unitLabels;
 
   // Start temperatures (kelvin), disc thickness and pressures (kPa).
   std::array<float, 2> startEngineTemperatures{};  // water, oil

@@ -12,18 +12,18 @@
 
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
-#include "foundation/files/pathhelpers.h"
 #include "foundation/text/configline.h"
 #include "foundation/text/textreader.h"
 #include "foundation/text/textutil.h"
-#include "profile/content/findmodfile.h"
 #include "profile/content/seasonraces.h"
 #include "profile/content/vehicleentry.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "vehicle/definition/keyvalues.h"
+#include "vehicle/definition/loadcontext.h"
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehicleloadlinks.h"
 #include "vehicle/definition/vehiclesetup.h"
+#include "vehicle/engine/companionfile.h"
 #include "vehicle/tyres/tiremanager.h"
 
 namespace {
@@ -107,12 +107,12 @@ double LapsPerFuel(const EngineDefinition& engine) {
 
 }  // namespace
 
-struct VehicleDefinition::LoadContext {
-  VehicleSetup& setup;
-  std::string file;    // the vehicle file, whose folder holds its engine files
-  std::string folder;  // the vehicle's folder, for its companion files
-  int mode;
-};
+bool VehicleDefinition::FindCompanionFile(ConfigLine& line, const char* key, const char* defaultExtension,
+                                          const LoadContext& context, std::string& resolved) {
+  std::string name;
+  if (!ReadText(line, key, name, kMaxFileName)) return false;
+  return FindVehicleCompanionFile(name, defaultExtension, context.file, resolved) == 0;
+}
 
 int VehicleDefinition::Load(const char* path, VehicleSetup& setup, const char* vehicleFile, int mode) {
   if (path == nullptr || *path == '\0') return -1;
@@ -130,8 +130,7 @@ int VehicleDefinition::Load(const char* path, VehicleSetup& setup, const char* v
   }
 
   const char* source = vehicleFile != nullptr ? vehicleFile : path;
-  LoadContext context{setup, source, source, mode};
-  PathCutFileName(context.folder);
+  LoadContext context{setup, source, mode, 0};
 
   ConfigLine line;
   for (int kind = ReadNormalisedLine(reader, line); kind != -1; kind = ReadNormalisedLine(reader, line)) {
@@ -147,13 +146,12 @@ void VehicleDefinition::ReadSection(int section, TextReader& reader, ConfigLine&
   VehicleSetup& setup = context.setup;
   if (section == kSectionEngine) {
     // The engine block reads its own lines up to the blank line.
-    // The setup's engine values (rev limit, boost, braking map) wait for the
-    // garage's setup link.
-    engine.Load(reader, context.file, nullptr, context.mode, RestrictorPlateRace());
+    engine.Load(reader, context.file, &setup, context.mode, RestrictorPlateRace());
     setup.LapsPerFuel = LapsPerFuel(engine);
     return;
   }
 
+  context.gearLines = 0;
   for (int kind = ReadNormalisedLine(reader, line); kind != -1 && kind != ConfigLine::kEmpty;
        kind = ReadNormalisedLine(reader, line)) {
     if (kind != ConfigLine::kContent) continue;
@@ -191,12 +189,29 @@ void VehicleDefinition::ReadSection(int section, TextReader& reader, ConfigLine&
         ReadBool(line, "Custom", setup.Custom);
         break;
       }
+      case kSectionSuspension:
+        ReadSuspensionKeys(line, context);
+        break;
+      case kSectionControls:
+        ReadControlsKeys(line, setup);
+        break;
+      case kSectionDriveline:
+        ReadDrivelineKeys(line, context);
+        break;
+      case kSectionFrontLeft:
+      case kSectionFrontRight:
+      case kSectionRearLeft:
+      case kSectionRearRight: {
+        const int corner = section - kSectionFrontLeft;
+        wheels[static_cast<std::size_t>(corner)].Read(line, setup, corner);
+        break;
+      }
       default:
-        ReadChassisKeys(section, line, context);
         break;
     }
   }
   if (section == kSectionGeneral && Linked<PlayerFileItems>().relativeFuelStrategy.value != 0) MakeFuelChoicesRelative(setup);
+  if (section == kSectionDriveline) FinishDriveline(context);
 }
 
 void VehicleDefinition::ReadGeneralKeys(ConfigLine& line, LoadContext& context) {
@@ -258,11 +273,9 @@ void VehicleDefinition::ReadGeneralKeys(ConfigLine& line, LoadContext& context) 
   }
   ReadInts(line, "CollisionBodyChecksum", std::span<std::int32_t>(&CollisionBodyChecksum, 1));
 
-  std::string name;
   std::string resolved;
-  if (ReadText(line, "DamageFile", name, kMaxFileName) &&
-      FindModFile(name.c_str(), ".INI", context.folder.c_str(), resolved, false) == 0) {
-    // The damage file's own reader takes it from here (not in mode 2).
+  if (FindCompanionFile(line, "DamageFile", ".INI", context, resolved)) {
+    if (context.mode != kReadWithoutCompanions) damage.Load(resolved);
     DamageFile = resolved;
   }
 

@@ -12,12 +12,11 @@
 #include "vehicle/engine/companionfile.h"
 #include "vehicle/engine/enginesetuplink.h"
 #include "vehicle/definition/keyvalues.h"
-#include "vehicle/engine/keylines.h"
 
 namespace {
 
-constexpr double kRpmToRadians = std::numbers::pi / 30.0;
-constexpr ValueUnit kRpm{kRpmToRadians, 0.0};
+constexpr double kRpmToRadians = kRpmUnit.scale;
+constexpr ValueUnit kRpm = kRpmUnit;
 constexpr ValueUnit kCelsius{1.0, 273.16};
 // Power values are written per rpm and held per rad/s.
 constexpr ValueUnit kPerRpm{30.0 / std::numbers::pi, 0.0};
@@ -76,7 +75,6 @@ void ReadEngineKeys(EngineDefinition& engine, ConfigLine& line, SectionState& se
   auto values = [&line](const char* key, std::span<double> held, std::initializer_list<ValueUnit> units = {}) {
     return ReadUnitValues(line, key, held, std::span<const ValueUnit>(units.begin(), units.size()), true);
   };
-  auto one = [](double& value) { return std::span<double>(&value, 1); };
 
   line.GetBools("SpeedLimiter", &engine.SpeedLimiter);
   line.GetBools("OnboardStarter", &engine.OnboardStarter);
@@ -85,37 +83,37 @@ void ReadEngineKeys(EngineDefinition& engine, ConfigLine& line, SectionState& se
   }
 
   values("BoostEffects", engine.BoostEffects, {kRpm});
-  values("BoostTorque", one(engine.BoostTorque));
-  values("BoostPower", one(engine.BoostPower), {kPerRpm});
+  values("BoostTorque", One(engine.BoostTorque));
+  values("BoostPower", One(engine.BoostPower), {kPerRpm});
   values("RamCenter", engine.RamCenter);
-  values("RamDraftMult", one(engine.RamDraftMult));
+  values("RamDraftMult", One(engine.RamDraftMult));
   // Held in the order third, fourth, first, second of the file.
   std::array<double, 4> ram{engine.RamEffects[2], engine.RamEffects[3], engine.RamEffects[0], engine.RamEffects[1]};
   if (values("RamEffects", ram, {ValueUnit{}, kPerRpm})) engine.RamEffects = {ram[2], ram[3], ram[0], ram[1]};
 
-  values("GeneralTorqueMult", one(engine.GeneralTorqueMult));
-  values("GeneralPowerMult", one(engine.GeneralPowerMult));
-  values("GeneralEngineBrakeMult", one(engine.GeneralEngineBrakeMult));
-  values("TorqueCurveShift", one(engine.TorqueCurveShift));
-  values("FuelConsumption", one(engine.FuelConsumption));
-  values("FuelEstimate", one(engine.FuelEstimate));
-  values("EngineInertia", one(engine.EngineInertia));
-  if (values("IdleThrottle", one(engine.IdleThrottle))) engine.IdleThrottle = std::clamp(engine.IdleThrottle, 0.0, 1.0);
+  values("GeneralTorqueMult", One(engine.GeneralTorqueMult));
+  values("GeneralPowerMult", One(engine.GeneralPowerMult));
+  values("GeneralEngineBrakeMult", One(engine.GeneralEngineBrakeMult));
+  values("TorqueCurveShift", One(engine.TorqueCurveShift));
+  values("FuelConsumption", One(engine.FuelConsumption));
+  values("FuelEstimate", One(engine.FuelEstimate));
+  values("EngineInertia", One(engine.EngineInertia));
+  if (values("IdleThrottle", One(engine.IdleThrottle))) engine.IdleThrottle = std::clamp(engine.IdleThrottle, 0.0, 1.0);
   values("IdleRPMLogic", engine.IdleRPMLogic, {kRpm, kRpm});
   values("LaunchRPMLogic", engine.LaunchRPMLogic, {kRpm, kRpm});
-  values("LaunchEfficiency", one(engine.LaunchEfficiency));
+  values("LaunchEfficiency", One(engine.LaunchEfficiency));
   line.GetInts("LaunchVariables", &engine.LaunchVariables);
-  values("RevLimitLogic", one(engine.RevLimitLogic), {kRpm});
+  values("RevLimitLogic", One(engine.RevLimitLogic), {kRpm});
   values("LifetimeEngineRPM", engine.LifetimeEngineRPM, {kRpm, kRpm});
   values("LifetimeOilTemp", engine.LifetimeOilTemp, {kCelsius});
-  values("LifetimeAvg", one(engine.LifetimeAvg));
-  values("LifetimeVar", one(engine.LifetimeVar));
+  values("LifetimeAvg", One(engine.LifetimeAvg));
+  values("LifetimeVar", One(engine.LifetimeVar));
   values("StarterTiming", engine.StarterTiming);
-  values("OptimumOilTemp", one(engine.OptimumOilTemp), {kCelsius});
-  values("CombustionHeat", one(engine.CombustionHeat));
-  values("EngineSpeedHeat", one(engine.EngineSpeedHeat));
-  values("OilMinimumCooling", one(engine.OilMinimumCooling));
-  values("WaterMinimumCooling", one(engine.WaterMinimumCooling));
+  values("OptimumOilTemp", One(engine.OptimumOilTemp), {kCelsius});
+  values("CombustionHeat", One(engine.CombustionHeat));
+  values("EngineSpeedHeat", One(engine.EngineSpeedHeat));
+  values("OilMinimumCooling", One(engine.OilMinimumCooling));
+  values("WaterMinimumCooling", One(engine.WaterMinimumCooling));
   values("OilWaterHeatTransfer", engine.OilWaterHeatTransfer);
   values("RadiatorCooling", engine.RadiatorCooling);
 

@@ -1,0 +1,138 @@
+#include "racecontrol/receipt/racecontrolreceipts.h"
+
+#include <cmath>
+
+#include "app/services/camera.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
+#include "foundation/messages/vehiclemessage.h"
+#include "racecontrol/receipt/racemessages.h"
+#include "racecontrol/rules/rulesmessages.h"
+#include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/scoring/scoringmessage.h"
+#include "racecontrol/steward.h"
+#include "world/events/messagedispatcher.h"
+#include "world/events/messagesource.h"
+
+namespace {
+
+constexpr std::uint32_t kFromHost = MessageSource::kLocal | MessageSource::kHost;
+constexpr std::uint32_t kFromCar = kFromHost | MessageSource::kSlotOwner;
+// The scoring settings: the third payload byte names the slot.
+constexpr RaceMessageKind kScoringSettings{kScoringSettingsClass, kScoringSettingsType, 3};
+// Retire, un-retire and disqualify: at most the retire record's bytes.
+constexpr RaceMessageKind kRetire{VehicleRules::kRulesClass, VehicleRules::kRetireType, 0};
+constexpr RaceMessageKind kUnretire{VehicleRules::kRulesClass, VehicleRules::kUnretireType, 0};
+constexpr RaceMessageKind kDisqualify{VehicleRules::kRulesClass, VehicleRules::kDisqualifyType, 0};
+constexpr std::int32_t kPitLightStates = 3;
+constexpr std::int32_t kCautionLightStates = 3;
+
+bool ReplayPlays() { return Linked<ReplayService>().GetState() == ReplayService::kPlaying; }
+
+void Dropped(const VehicleMessage& record, const char* why) {
+  TRACE(1, "Message class %d type %d from node %d dropped: %s", record.Class(), record.Type(), record.sourceNode,
+        why);
+}
+
+bool Finite(const VehicleMessage& record, std::size_t offset) { return std::isfinite(record.ReadFloat(offset)); }
+
+RulesMessageSender SenderOf(std::uint32_t senders) {
+  return {(senders & MessageSource::kLocal) != 0, (senders & MessageSource::kHost) != 0,
+          (senders & MessageSource::kSlotOwner) != 0};
+}
+
+}  // namespace
+
+RaceControlReceipts::RaceControlReceipts(Steward& steward, const VehicleRulesFactory& rules,
+                                         MessageDispatcher& dispatcher)
+    : steward_(steward), rules_(rules), dispatcher_(dispatcher) {
+  using Handler = void (RaceControlReceipts::*)(const VehicleMessage&, std::uint32_t);
+  struct Entry {
+    RaceMessageKind kind;
+    std::uint32_t senders;
+    std::int32_t maxLength;
+    Handler handler;
+  };
+  constexpr std::int32_t kAnyLength = static_cast<std::int32_t>(VehicleMessage::kPayloadSize);
+  const Entry entries[] = {
+      {racemessages::kLights, MessageSource::kLocal, racemessages::kLights.length, &RaceControlReceipts::ReceiveLights},
+      {racemessages::kStartTimes, kFromHost, racemessages::kStartTimes.length,
+       &RaceControlReceipts::ReceiveStartTimes},
+      {racemessages::kPhase, kFromHost, racemessages::kPhase.length, &RaceControlReceipts::ReceivePhase},
+      {racemessages::kSkipTime, kFromHost, racemessages::kSkipTime.length, &RaceControlReceipts::ReceiveSkipTime},
+      {racemessages::kPitExitTraffic, kFromHost, 0, &RaceControlReceipts::ReceivePitExitTraffic},
+      {racemessages::kPitExitClear, kFromHost, 0, &RaceControlReceipts::ReceivePitExitTraffic},
+      {kScoringSettings, kFromHost, kAnyLength, &RaceControlReceipts::ReceiveScoringSettings},
+      {kRetire, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
+      {kUnretire, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
+      {kDisqualify, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
+  };
+  for (const Entry& entry : entries) {
+    MessageDispatcher::Receipt receipt;
+    receipt.messageClass = entry.kind.messageClass;
+    receipt.type = entry.kind.type;
+    receipt.senders = entry.senders;
+    receipt.minLength = entry.kind.length;
+    receipt.maxLength = entry.maxLength;
+    receipt.handler = [this, handler = entry.handler](const VehicleMessage& record, std::uint32_t senders) {
+      (this->*handler)(record, senders);
+    };
+    ids_.push_back(dispatcher_.Add(std::move(receipt)));
+  }
+}
+
+RaceControlReceipts::~RaceControlReceipts() {
+  for (const std::int32_t id : ids_) dispatcher_.Remove(id);
+}
+
+void RaceControlReceipts::ReceiveLights(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  if (!ReplayPlays()) return;  // the lights follow the session itself
+  const std::int32_t start = record.ReadU8(0) & 0xF;
+  const std::int32_t pitIn = record.ReadU8(0) >> 4;
+  const std::int32_t pitOut = record.ReadU8(1) & 0xF;
+  const std::int32_t caution = record.ReadU8(1) >> 4;
+  if (start >= steward_.StartLightStates() || pitIn >= kPitLightStates || pitOut >= kPitLightStates ||
+      caution >= kCautionLightStates) {
+    Dropped(record, "a light state out of range");
+    return;
+  }
+  steward_.ApplyLightsMessage(record);
+}
+
+void RaceControlReceipts::ReceiveStartTimes(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  if (!Finite(record, 0) || !Finite(record, 4)) {
+    Dropped(record, "a start time that is no number");
+    return;
+  }
+  steward_.ApplyStartTimes(record);
+}
+
+void RaceControlReceipts::ReceivePhase(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  const std::uint32_t phase = record.ReadU32(0);
+  if (phase > Steward::kSessionOver || !Finite(record, 4)) {
+    Dropped(record, "a phase or deadline out of range");
+    return;
+  }
+  steward_.SetPhaseFromMessage(record);
+}
+
+void RaceControlReceipts::ReceiveSkipTime(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  if (!Finite(record, 0)) {
+    Dropped(record, "a skip time that is no number");
+    return;
+  }
+  steward_.ApplySkipTime(record);
+}
+
+void RaceControlReceipts::ReceivePitExitTraffic(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  steward_.pitExitTraffic = record.Type() == racemessages::kPitExitTraffic.type;
+}
+
+// The rules' own receivers check the slot and the values.
+void RaceControlReceipts::ReceiveScoringSettings(const VehicleMessage& record, std::uint32_t senders) {
+  ApplyScoringMessage(record, SenderOf(senders), rules_);
+}
+
+void RaceControlReceipts::ReceiveRulesRecord(const VehicleMessage& record, std::uint32_t senders) {
+  HandleRulesMessage(record, SenderOf(senders), rules_);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// RaceControlReceipts: race control's receivers of its messages, for as long
+// as this object lives. Each obeys only its senders: the phase, start-time,
+// skip and pit-exit traffic messages and the scoring settings this machine or
+// the host; the
+// retire, un-retire and disqualify records also the machine that drives the
+// car; the lights only this machine, during replay playback. A record whose
+// values lie outside their ranges is dropped with a trace line.
+#include <cstdint>
+#include <vector>
+
+class MessageDispatcher;
+class Steward;
+class VehicleRulesFactory;
+struct VehicleMessage;
+
+class RaceControlReceipts {
+ public:
+  RaceControlReceipts(Steward& steward, const VehicleRulesFactory& rules, MessageDispatcher& dispatcher);
+  ~RaceControlReceipts();
+  RaceControlReceipts(const RaceControlReceipts&) = delete;
+  RaceControlReceipts& operator=(const RaceControlReceipts&) = delete;
+
+ private:
+  void ReceiveLights(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveStartTimes(const VehicleMessage& record, std::uint32_t senders);
+  void ReceivePhase(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveSkipTime(const VehicleMessage& record, std::uint32_t senders);
+  void ReceivePitExitTraffic(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveScoringSettings(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveRulesRecord(const VehicleMessage& record, std::uint32_t senders);
+
+  Steward& steward_;
+  const VehicleRulesFactory& rules_;
+  MessageDispatcher& dispatcher_;
+  std::vector<std::int32_t> ids_;
+};

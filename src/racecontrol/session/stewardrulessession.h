@@ -1,0 +1,23 @@
+#pragma once
+// StewardRulesSession: the Steward's session as the per-car rules records
+// read it. The line order and the standings' lap distances come with their
+// parts of race control; until then they keep the plain answers.
+#include <cstdint>
+
+#include "racecontrol/rules/rulessession.h"
+#include "racecontrol/steward.h"
+
+class StewardRulesSession final : public RulesSession {
+ public:
+  explicit StewardRulesSession(const Steward& steward) : steward_(steward) {}
+
+  float RaceTimeLimit() override { return steward_.raceTimeLimit; }
+  float PhaseStart() override { return steward_.phaseStartTime; }
+  float PhaseDeadline() override { return steward_.phaseDeadline; }
+  std::int32_t RaceLapLimit() override { return steward_.raceLapLimit; }
+  std::int32_t StartType() override { return steward_.StartType(); }
+  std::int32_t StartLocation() override { return steward_.startLocation; }
+
+ private:
+  const Steward& steward_;
+};

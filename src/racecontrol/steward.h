@@ -1,0 +1,227 @@
+#pragma once
+// Steward: race control's one module. It runs every session by itself from
+// load to exit: keeps the session's clock points, drives the session phase
+// through the pre-race sequence (waiting, reconnaissance, grid walkthrough,
+// formation lap, start lights) to the green flag and the end, owns the race
+// lights, and reads the track's and the mod's race-control keys.
+//
+// The machine that rules the race (offline, or the host) decides starts,
+// phase changes and formation skips and sends them as vehicle messages;
+// every machine, that one included, acts on them when its message queues are
+// drained (racecontrolreceipts.h), so all of them pass through the same phases.
+//
+// Times are session-time seconds in floats; kNotSet (the largest float)
+// means not set, -kNotSet done. Main thread only.
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/services/racecontrol.h"
+#include "racecontrol/cinematics/cinematics.h"
+#include "racecontrol/lights/stewardlight.h"
+#include "racecontrol/scoring/scoringsettings.h"
+
+struct VehicleMessage;
+
+class Steward final : public StewardService {
+ public:
+  static constexpr float kNotSet = FLT_MAX;
+  static constexpr float kDone = -FLT_MAX;
+  static constexpr std::int32_t kNoLapLimit = 2147483647;
+  // A race time that never runs out.
+  static constexpr float kNoTimeLimit = 3.062541e38f;
+
+  // Session phases.
+  enum Phase : std::int32_t {
+    kWaiting = 0,
+    kReconnaissance = 1,
+    kGridWalkthrough = 2,
+    kFormationLap = 3,
+    kStartLights = 4,
+    kGreenFlag = 5,
+    kFullCourseYellow = 6,
+    kSessionStopped = 7,
+    kSessionOver = 8,
+  };
+  // Start types.
+  enum StartKind : std::uint32_t {
+    kStandingStart = 0,
+    kFormationAndStanding = 1,
+    kRollingStart = 2,
+    kTrackDefaultStart = 3,
+    kFastRollingStart = 4,
+  };
+  // Pit-out light states.
+  static constexpr std::int32_t kPitOpen = 0;
+  static constexpr std::int32_t kPitWarning = 1;
+  static constexpr std::int32_t kPitClosed = 2;
+
+  Steward();
+  ~Steward() override;
+
+  // Life cycle.
+  int Setup() override;
+  int Init() override;
+  int Restart() override;
+  void Update() override;
+  void Post() override;
+
+  bool IsSessionStarted() const;
+
+  // Messages: the authority's decisions (stewardmessages.cpp). The senders
+  // queue a record on the local events; the Apply forms are its receipt on
+  // every machine and read only payloads their receipt checked.
+  void SendPhaseMessage(std::int32_t phase, float time);
+  void SetPhaseFromMessage(const VehicleMessage& message);
+  // Online it waits until 32 s of session time; then sends lights-on in 3 s
+  // and the green 5 to 7 s after that.
+  void SendStartTimes();
+  void ApplyStartTimes(const VehicleMessage& message);
+  void SendSkipTime(float time);
+  void ApplySkipTime(const VehicleMessage& message);
+
+  // Start-sequence helpers.
+  void CheckFalseStarts();
+  // Standing start after the formation: the field stands in its grid boxes
+  // (or nearly all of it has for 10 s).
+  bool AllCarsSettled();
+  void EndCinematic();
+  // Replaces the console's countdown line of the previous second by this one
+  // ("<prefix>MM:SS").
+  void ShowCountdown(float seconds, const char* prefix);
+  // -3 any quarter hour, -2 a daytime quarter hour, 0..1439 minutes after
+  // midnight; other values leave the time of day.
+  void SetTimeOfDay(std::int32_t setting);
+  // The first active vehicle without a finish status finishes (the menus
+  // finish a session's field this way).
+  void FinishNextVehicle();
+  bool AllVehiclesFinished() const;
+  // Offline race left by the player: the results are written once.
+  void CheckEarlyResults();
+
+  // Lights (lights/stewardlights.cpp).
+  void FindCautionLights();
+  void SetCautionLights(std::int32_t state);
+  void UpdateCautionLights() override;
+  std::int32_t GetCautionLightState() const;
+  void SendLightsMessage();
+  // Replay playback only.
+  void ApplyLightsMessage(const VehicleMessage& message);
+  void PlayStartLightSound(std::int32_t state);
+  void CreateStartLightSamples();
+  void ReleaseStartLightSamples();
+  // The light states a nibble of the lights message may carry.
+  std::int32_t StartLightStates() const { return lightCount + 2; }
+
+  // StewardService.
+  void StoreSessionHistory() override;
+  void OrderVehiclesForStart(std::int32_t order) override;
+  void WriteDriverResults() override;
+  void RenumberPlaces() override;
+  // The rules record of slot 0..103 (others: 0, nothing).
+  std::int32_t GetStartPosition(std::int32_t slot) const override;
+  void SetStartPosition(std::int32_t slot, std::int32_t position) override;
+  void SetPlace(std::int32_t slot, std::int32_t place) override;
+  void ResetTiming(std::int32_t slot) override;
+  std::int32_t StartType() const override { return static_cast<std::int32_t>(startType); }
+
+  // Calls into parts of race control still to come; they do nothing yet.
+  void UpdateStandings() {}
+  void UpdateLapPositions() {}
+  void DetectIncidents() {}
+  void RefreshPitBoxNumbers() {}
+  void ReassignGarageSpots() {}
+  void UpdateLineOrder() {}
+  void PlaceRollingField() {}
+  // The green check of a rolling start: the field is ready.
+  bool ReadyForGreen() { return true; }
+  void WriteSessionHeader() {}
+  void CloseResults() {}
+  void CreateGridFigures() {}
+  void DestroyGridFigures() {}
+
+  // Session values (fields in the order the others read them).
+  std::int32_t raceLapLimit = kNoLapLimit;
+  float phaseStartTime = 0.0f;
+  float greenTime = 0.0f;
+  float phaseDeadline = kNotSet;
+  float raceTimeLimit = 7200.0f;
+  float wearScale = 1.0f;
+  float timeScale = 1.0f;
+  std::uint32_t startType = kStandingStart;
+  float greenCheckMargin = 0.0f;
+  float skipTime = kNotSet;
+  float settleTimer = 0.0f;
+  std::int32_t parcFerme = 0;
+  std::int32_t blueFlags = 0;
+  bool skipRequested = false;
+  bool cinematicEnded = false;
+  bool roadCourse = true;
+  bool headlightsRequired = true;
+  bool pitOrderByQualifying = false;
+  bool privateQualifying = false;
+  bool fastRollingStart = false;
+  bool freezeOrder = false;
+  std::string raceDayName = "Wednesday";
+  float startTimeOfDay = 32400.0f;
+  float pitSpeedLimit = 22.222221f;
+  float formationSpeed = 22.222221f;
+  float garageDepth = 0.0f;
+  std::int32_t startLocation = 0;
+  float pitOutLightDistance = 0.0f;
+  bool pitExitTraffic = false;
+  float lightsStartTime = kNotSet;
+  std::int32_t lightCount = 4;
+  StewardLight startLight{*this};
+  StewardLight pitInLight{*this};
+  StewardLight pitOutLight{*this};
+  std::vector<std::unique_ptr<StewardLight>> cautionLights;
+  // Track segments of about 200 m: where each ends (lap metres).
+  float segmentsPerMetre = 0.0f;
+  std::vector<float> segmentEnds;
+  std::uint32_t yellowState = 0;
+  std::int32_t yellowLaps = 5;
+  std::int32_t requestedYellowLaps = 0;
+  bool localYellows = true;
+  bool closePits = false;
+  std::int32_t pitsClosedLaps = 0;
+  float lineOrderCheckTime = -10.0f;
+  bool pitBoxRefreshPending = false;
+  std::int32_t startLightSoundLevel = 0;
+  std::int32_t redSample = 0;
+  std::int32_t greenSample = 0;
+  Cinematics cinematic;
+  // The mod's rule keys as Restart read them for the session.
+  ScoringSettings scoring;
+
+ private:
+  // Init's and Restart's readings (stewardsettings.cpp).
+  void AttachLights();
+  void ReadTrackKeys();
+  void ReadRestartKeys();
+  void ChooseFirstSession();
+  void TagTimingLines();
+  void DivideTrack(float trackLength);
+  // Session timing by session type (stewardtiming.cpp).
+  void SetSessionTiming();
+  void SetRaceTiming();
+  void SetTimedSessionTiming();
+  // The frame's work (stewardflow.cpp, stewardauthority.cpp).
+  void SessionFlow(float now, float frameTime);
+  void RaceFlow(float now);
+  void ReconnaissanceFlow(float now);
+  void FormationFlow(float now);
+  void StartLightsFlow(float now);
+  void RunningRaceFlow(float now);
+  void TimedSessionFlow(float now, float frameTime);
+  void PitOutTrafficLight(float now);
+  void AuthorityWork(float now);
+  void AuthorityRaceWork(float now);
+  void AuthorityFormationWork(float now);
+  // Phase changes made here and by messages.
+  void EnterPhase(std::int32_t phase);
+  void StartFormation(float now);
+  void AwaitStartTimes();
+};

@@ -1,0 +1,121 @@
+// Race control's receivers take records from peers and from replay files:
+// whatever kind, length, payload and sender a record claims, receiving it
+// must neither crash nor leave the session in a state it cannot have (a
+// phase outside 0..8, a clock point that is no number, a light in a state it
+// does not show).
+//
+// Input: per record, a kind byte (race control's kinds first, then any
+// class and type), a length byte pair, a sender byte (this machine, the
+// host, the owner of slot 2, a stranger), a state byte (client or host,
+// replay playing) and the payload bytes, up to the next record.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "app/game.h"
+#include "app/services/camera.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
+#include "foundation/messages/vehiclemessage.h"
+#include "../support/racecontrolrig.h"
+#include "fuzzinput.h"
+#include "racecontrol/receipt/racemessages.h"
+#include "world/events/messagesource.h"
+
+namespace {
+
+// Race control's kinds; later parts of it add theirs here.
+constexpr RaceMessageKind kKinds[] = {racemessages::kLights,   racemessages::kStartTimes, racemessages::kPhase,
+                                      racemessages::kSkipTime, RaceMessageKind{5, 3, 3},  RaceMessageKind{3, 16, 5},
+                                      RaceMessageKind{3, 17, 0}, RaceMessageKind{3, 18, 0},
+                                      racemessages::kPitExitTraffic, racemessages::kPitExitClear};
+constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
+constexpr std::size_t kRecordHeader = 5;
+constexpr std::size_t kRecordBytes = 64;
+
+class Peers : public MessageSource {
+ public:
+  bool IsHost(std::int32_t node) const override { return node == 1; }
+  bool OwnsSlot(std::int32_t node, std::int32_t slotId) const override { return node == 2 && slotId == 2; }
+  bool IsAdministrator(std::int32_t node) const override { return node == 3; }
+};
+
+class Replay : public ReplayService {
+ public:
+  int GetState() const override { return state; }
+  int state = kOff;
+};
+
+class Clock : public VidManService {
+ public:
+  double SessionClock() const override { return 40.0; }
+  double FrameTime() const override { return 0.125; }
+};
+
+struct Session : RaceControlRig {
+  Peers peers;
+  Replay replay;
+  Clock clock;
+  LinkRegistration<MessageSource> peersLink{peers};
+  LinkRegistration<ReplayService> replayLink{replay};
+  LinkRegistration<VidManService> clockLink{clock};
+};
+
+void RequireSane(const Steward& steward) {
+  Require(game.sessionPhase >= 0 && game.sessionPhase <= Steward::kSessionOver, "the phase stays within 0..8");
+  for (const float time : {steward.phaseStartTime, steward.greenTime, steward.phaseDeadline, steward.lightsStartTime,
+                           steward.skipTime})
+    Require(!std::isnan(time), "no clock point is NaN");
+  Require(steward.startLight.shownState >= 0 && steward.startLight.shownState <= steward.lightCount + 1,
+          "the start light shows one of its states");
+  Require(steward.pitOutLight.shownState >= 0 && steward.pitOutLight.shownState <= 2,
+          "the pit-out light shows one of its states");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Session* session = [] {
+    game.state = Game::kRun;
+    game.sessionType = Game::kRace1;
+    auto* made = new Session;
+    made->steward.Restart();
+    made->events.Dispatch();
+    return made;
+  }();
+  Steward& steward = session->steward;
+  game.sessionPhase = Steward::kStartLights;
+  steward.Restart();
+  session->events.Reset();
+
+  for (std::size_t at = 0; at + kRecordHeader <= size; at += kRecordBytes) {
+    const std::uint8_t* in = data + at;
+    const std::uint8_t kind = in[0];
+    VehicleMessage record;
+    const std::int32_t length = ((in[1] << 8) | in[2]) & 0x1FF;
+    if (kind < kKindCount) {
+      record.header = VehicleMessage::MakeHeader(kKinds[kind].messageClass, 3, kKinds[kind].type, length,
+                                                 in[4], Game::kRace1);
+    } else {
+      record.header = VehicleMessage::MakeHeader(kind >> 5, 3, kind & 0x3F, length, in[4], Game::kRace1);
+    }
+    const std::size_t payload = std::min(size - at - kRecordHeader, kRecordBytes - kRecordHeader);
+    std::memcpy(record.payload.data(), in + kRecordHeader, payload);
+    const std::uint8_t sender = in[3] & 0x3;
+    game.networkRole = (in[3] & 0x4) != 0 ? 3 : 2;
+    session->replay.state = (in[3] & 0x8) != 0 ? ReplayService::kPlaying : ReplayService::kOff;
+    if (sender == 0) {
+      session->events.Alloc() = record;
+      session->events.Dispatch();
+    } else {
+      record.sourceNode = sender;
+      session->received.Push(record);
+      session->received.Dispatch();
+    }
+    steward.Update();
+    session->events.Dispatch();
+    RequireSane(steward);
+  }
+  return 0;
+}

@@ -1,0 +1,136 @@
+// The pre-race sequence: the standing start's lamps, the reconnaissance
+// countdown and the skip key.
+#include <string>
+
+#include "stewardfixture.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
+
+namespace {
+
+class StartSequenceTest : public StewardFixture {
+ protected:
+  void LightCount(std::int32_t count) { ModKey("NumStartingLights", std::to_string(count + 1).c_str()); }
+  // The start light's state in the frame at that time.
+  std::int32_t StartLightAt(double time) {
+    RunTo(time);
+    Frame();
+    return steward.startLight.sentState;
+  }
+};
+
+TEST_F(StartSequenceTest, AStandingStartLightsOneLampASecondThenGreen) {
+  struct Case {
+    std::int32_t lightCount;
+    std::vector<std::int32_t> lampsEachSecond;  // at L, L+1, ... L+4
+  };
+  const Case cases[] = {{0, {0, 0, 0, 0, 0}}, {4, {0, 1, 2, 3, 4}}, {5, {1, 2, 3, 4, 5}}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.lightCount);
+    dataTree.DeleteChildren();
+    LightCount(test.lightCount);
+    clock.clock = 0.0;
+    phases.clear();
+    Start(Game::kRace1);
+    EXPECT_EQ(game.sessionPhase, Steward::kStartLights);
+    EXPECT_EQ(steward.lightsStartTime, Steward::kNotSet);
+    EXPECT_EQ(steward.phaseStartTime, Steward::kNotSet);
+    EXPECT_EQ(steward.greenTime, Steward::kNotSet);
+    EXPECT_EQ(steward.phaseDeadline, Steward::kNotSet);
+
+    Frame();  // the authority decides the start at once
+    const float lightsOn = steward.lightsStartTime;
+    const float green = steward.greenTime;
+    EXPECT_FLOAT_EQ(lightsOn, 3.0f);
+    EXPECT_GE(green - lightsOn, 5.0f);
+    EXPECT_LE(green - lightsOn, 7.0f);
+    EXPECT_EQ(StartLightAt(lightsOn - 0.5), 0);
+    for (std::size_t s = 0; s < test.lampsEachSecond.size(); ++s)
+      EXPECT_EQ(StartLightAt(lightsOn + static_cast<double>(s)), test.lampsEachSecond[s]) << "second " << s;
+
+    RunTo(green + 1.0);
+    EXPECT_NEAR(PhaseTime(Steward::kGreenFlag), green, kFrame);
+    EXPECT_EQ(steward.startLight.sentState, test.lightCount + 1);
+    EXPECT_EQ(steward.startLightSoundLevel, test.lightCount + 1);
+    EXPECT_EQ(StartLightAt(green + 9.5), test.lightCount + 1);
+    EXPECT_EQ(StartLightAt(green + 10.5), 0);
+  }
+}
+
+TEST_F(StartSequenceTest, OnlineTheAuthorityWaitsFor32Seconds) {
+  net.state = 1;
+  Start(Game::kRace1);
+  RunTo(31.9);
+  EXPECT_EQ(steward.lightsStartTime, Steward::kNotSet);
+  RunTo(32.2);
+  EXPECT_FLOAT_EQ(steward.lightsStartTime, 35.0f);
+}
+
+TEST_F(StartSequenceTest, ReconnaissanceLampsCountTheMinutesDown) {
+  settings.reconnaissance[kModeCurrent].value = 1;
+  Start(Game::kRace1);
+  EXPECT_EQ(game.sessionPhase, Steward::kWaiting);
+  EXPECT_FLOAT_EQ(steward.phaseDeadline, 480.0f);  // 30 s, 300 s open, 150 s closed
+  RunTo(31.0);
+  EXPECT_EQ(game.sessionPhase, Steward::kReconnaissance);
+  EXPECT_EQ(steward.pitOutLight.sentState, Steward::kPitOpen);
+  struct Sample {
+    double time;
+    std::int32_t lamps;
+    std::int32_t pitOut;
+  };
+  const Sample samples[] = {{100.0, 4, 0}, {310.0, 3, 0}, {335.0, 3, 2}, {370.0, 2, 2}, {430.0, 1, 2}};
+  for (const Sample& sample : samples) {
+    EXPECT_EQ(StartLightAt(sample.time), sample.lamps) << sample.time;
+    EXPECT_EQ(steward.pitOutLight.sentState, sample.pitOut) << sample.time;
+  }
+  RunTo(481.0);
+  EXPECT_EQ(game.sessionPhase, Steward::kStartLights);
+}
+
+TEST_F(StartSequenceTest, SpaceBeforeTheReconnaissanceSendsTheStartTimes) {
+  settings.reconnaissance[kModeCurrent].value = 1;
+  Start(Game::kRace1);
+  RunTo(10.0);
+  keyboard.spaceDown = true;
+  Frame();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].Class(), 3);
+  EXPECT_EQ(sent[0].Type(), 10);
+  EXPECT_EQ(game.sessionPhase, Steward::kStartLights);
+  EXPECT_FLOAT_EQ(steward.lightsStartTime, 13.0f);
+  EXPECT_FALSE(steward.skipRequested);
+}
+
+}  // namespace
+
+namespace {
+
+// Until the grid boxes are judged, a car counts as lined up when it stands
+// still: at most 1 m/s over the ground.
+TEST_F(StartSequenceTest, AfterTheFormationTheStartWaitsForTheFieldToStandStill) {
+  struct Case {
+    float speed;  // of one car of three, the others stand
+    bool started;
+  };
+  const Case cases[] = {{0.0f, true}, {1.0f, true}, {1.5f, false}};
+  LinkRegistration<SlotRulesFactory> rulesMaker(rules);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.speed);
+    DynMan dynMan;
+    LinkRegistration<DynMan> dynManLink(dynMan);
+    for (const std::int32_t id : {0, 1, 2}) dynMan.GetSlot(id)->vehicle.SetHoldState(1, false);
+    dynMan.RebuildActiveList();
+    dynMan.GetSlot(1)->vehicle.worldVelocity = {test.speed * 0.6f, 5.0f, test.speed * 0.8f};
+    settings.formationLap[kModeCurrent].value = 1;
+    clock.clock = 0.0;
+    phases.clear();
+    Start(Game::kRace1);
+    RunTo(24.0);
+    EXPECT_EQ(game.sessionPhase, Steward::kFormationLap);  // 20 s from the formation's start at 5 s
+    RunTo(26.0);
+    EXPECT_EQ(game.sessionPhase == Steward::kStartLights, test.started);
+  }
+}
+
+}  // namespace
