@@ -27,6 +27,12 @@ class ContentLoadTest : public ::testing::Test {
     return status;
   }
   bool Traced(const std::string& text) const { return trace.find(text) != std::string::npos; }
+  // A profile whose chosen track is the scene file (a path under GameData).
+  void ChooseTrack(const std::string& sceneFile) {
+    std::filesystem::create_directories(folder / "UserData/Rhea");
+    WriteWholeFile(folder / "UserData/Rhea/Rhea.PLR",
+                   "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene File=\"" + sceneFile + "\"\n");
+  }
 
   TempFolder folder;
   TempFolder locks;
@@ -83,11 +89,7 @@ TEST_F(ContentLoadTest, AStartLeavesTheInstallationsFoldersAsTheyWere) {
 }
 
 TEST_F(ContentLoadTest, TheSessionLoadsTheTracksSceneFileAndPostUnloadsIt) {
-  // A profile whose chosen track is the sample's street circuit.
-  std::filesystem::create_directories(folder / "UserData/Rhea");
-  WriteWholeFile(folder / "UserData/Rhea/Rhea.PLR",
-                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\n"
-                 "Scene File=\"GameData\\Locations\\PortHalloran\\PortHalloran.scn\"\n");
+  ChooseTrack("GameData\\Locations\\PortHalloran\\PortHalloran.scn");  // the sample's street circuit
   ASSERT_EQ(Run(), 0) << errors << trace;
   const std::size_t loaded = trace.find("Loaded the track scene ");
   ASSERT_NE(loaded, std::string::npos) << trace;
@@ -97,10 +99,7 @@ TEST_F(ContentLoadTest, TheSessionLoadsTheTracksSceneFileAndPostUnloadsIt) {
 }
 
 TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers) {
-  std::filesystem::create_directories(folder / "UserData/Rhea");
-  WriteWholeFile(folder / "UserData/Rhea/Rhea.PLR",
-                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\n"
-                 "Scene File=\"GameData\\Locations\\KestrelRidge\\KestrelRidge.scn\"\n");
+  ChooseTrack("GameData\\Locations\\KestrelRidge\\KestrelRidge.scn");
   ASSERT_EQ(Run(), 0) << errors << trace;
   // 17 stretches of ground and of walls, and the five triggers.
   const std::string label = "Loaded the track scene GameData\\Locations\\KestrelRidge\\KestrelRidge.scn: ";
@@ -108,6 +107,31 @@ TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers
   ASSERT_NE(loaded, std::string::npos) << trace;
   EXPECT_EQ(trace.compare(loaded + label.size(), 24, "39 instances, 39 meshes,"), 0) << trace.substr(loaded);
   EXPECT_NE(trace.find("faces, 5 triggers", loaded), std::string::npos) << trace.substr(loaded);
+}
+
+// The track's height tree is built at the first session load, kept in the log
+// folder's "HAT" folder, and read back at the next start instead of being
+// prepared again.
+TEST_F(ContentLoadTest, KestrelRidgesHeightTreeIsBuiltOnceAndReadFromItsCacheAfterwards) {
+  namespace fs = std::filesystem;
+  // Scene and terrain data older than anything a start writes.
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(folder / "GameData/Locations/terrain.tdf", old);
+  fs::last_write_time(folder / "GameData/Locations/KestrelRidge/KestrelRidge.scn", old);
+  ChooseTrack("GameData\\Locations\\KestrelRidge\\KestrelRidge.scn");
+  const std::string cache = folder / "UserData/Log/HAT/KestrelRidge.hat";
+  ASSERT_EQ(Run(), 0) << errors << trace;
+  const std::string built = "Height tree built: ";
+  const std::size_t at = trace.find(built);
+  ASSERT_NE(at, std::string::npos) << trace;
+  EXPECT_GT(std::stoul(trace.substr(at + built.size())), 10000u) << trace;  // the circuit's ground, refined
+  ASSERT_TRUE(fs::exists(cache)) << trace;
+  const auto written = fs::last_write_time(cache);
+
+  ASSERT_EQ(Run(), 0) << errors << trace;
+  EXPECT_TRUE(Traced("Height tree read from ")) << trace;
+  EXPECT_FALSE(Traced("Height tree built: ")) << trace;
+  EXPECT_EQ(fs::last_write_time(cache), written);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "foundation/files/filestream.h"
@@ -19,21 +20,30 @@ namespace {
 constexpr int kMaxDepth = 64;
 
 // The whole rest of the file, or nothing when it is damaged or longer than
-// `most` bytes. The buffer grows with the bytes actually read (at most twice
-// their count), never with what the file claims.
-bool ReadRest(FileStream& file, std::uint64_t most, std::vector<std::uint8_t>& out) {
-  constexpr std::size_t kFirstChunk = std::size_t{1} << 16;
-  constexpr std::size_t kLargestChunk = std::size_t{1} << 24;
-  out.clear();
+// `most` bytes. The buffer grows with the bytes actually read (to at most four
+// times their count), never with what the file claims, and is never zeroed.
+struct FileRest {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+};
+
+bool ReadRest(FileStream& file, std::uint64_t most, FileRest& out) {
+  constexpr std::size_t kFirst = std::size_t{1} << 20;
+  std::size_t capacity = 0;
+  out.size = 0;
   for (;;) {
-    const std::size_t size = out.size();
-    if (size > most) return false;
-    const std::size_t chunk = std::clamp(size, kFirstChunk, kLargestChunk);
-    out.resize(size + chunk);
-    const int got = file.Read(out.data() + size, static_cast<int>(chunk));
-    out.resize(size + static_cast<std::size_t>(std::max(got, 0)));
+    if (out.size == capacity) {
+      capacity = capacity == 0 ? kFirst : capacity * 4;
+      auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+      if (out.size > 0) std::memcpy(larger.get(), out.bytes.get(), out.size);
+      out.bytes = std::move(larger);
+    }
+    const std::size_t want = std::min(capacity - out.size, std::size_t{1} << 24);
+    const int got = file.Read(out.bytes.get() + out.size, static_cast<int>(want));
     if (file.Failed()) return false;
-    if (got < static_cast<int>(chunk)) return out.size() <= most;
+    out.size += static_cast<std::size_t>(std::max(got, 0));
+    if (out.size > most) return false;
+    if (got < static_cast<int>(want)) return true;
   }
 }
 
@@ -126,10 +136,10 @@ int HeightTree::ReadCache(const std::string& path) {
                      static_cast<std::uint64_t>(polygons) * hatfile::kPolygonSize;
   const std::uint64_t least = fixed + static_cast<std::uint64_t>(nodes) * hatfile::kNodeSize;
   const std::uint64_t most = least + static_cast<std::uint64_t>(nodes) * hatfile::kDirectionSize;
-  std::vector<std::uint8_t> rest;
-  if (!ReadRest(file, most, rest) || rest.size() < least) return -1;
+  FileRest rest;
+  if (!ReadRest(file, most, rest) || rest.size < least) return -1;
 
-  HatByteReader body(rest);
+  HatByteReader body({rest.bytes.get(), rest.size});
   std::vector<HatVertex> table(static_cast<std::size_t>(vertices));
   for (HatVertex& v : table) {
     body.Get(v.x);

@@ -1,7 +1,6 @@
 #include "world/terrain/specialfx.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -93,23 +92,12 @@ void SpecialFX::AttachSceneMaterials() {
   }
 }
 
-Reaction* SpecialFX::FirstReaction(std::int32_t kind) {
-  for (Reaction& reaction : terrain_.reactions) {
-    if (reaction.kind == kind) return &reaction;
-  }
-  return nullptr;
-}
-
 Reaction* SpecialFX::LastReaction(std::int32_t kind) {
   for (auto it = terrain_.reactions.rbegin(); it != terrain_.reactions.rend(); ++it) {
     if (it->kind == kind) return &*it;
   }
   return nullptr;
 }
-
-void SpecialFX::SetReactionAlpha(std::int32_t kind, float /*opacity*/) { FirstReaction(kind); }
-void SpecialFX::KillReactionParticles(std::int32_t kind) { FirstReaction(kind); }
-void SpecialFX::KillAllParticles() {}
 
 int SpecialFX::Init() {
   Entered("Init");
@@ -133,9 +121,8 @@ int SpecialFX::Init() {
   context.reaction.colourDepth = Linked<VidManService>().GetColourDepth();
   context.reaction.waypointCount = Linked<AIDatabaseLink>().WaypointCount();
   if (!terrain_.Read(path, context, soundNames)) {
-    char text[300];
-    std::snprintf(text, sizeof text, textTable.Translate("Could not open %s"), path.c_str());
-    TRACE(1, "%s", text);
+    const std::string text = "Could not open " + path;
+    TRACE(1, "%s", text.c_str());
     ShowLoadFailure(text);
     return 1;
   }

@@ -50,12 +50,11 @@ class SpecialFX : public SpecialFXService {
   // material (null when none) as user pointer 0.
   void AttachSceneMaterials();
 
-  // Services by reaction kind; each acts on the first reaction of the kind
-  // and does nothing when there is none. The particles are not made yet, so
-  // these have nothing to move.
-  void SetReactionAlpha(std::int32_t kind, float opacity);
-  void KillReactionParticles(std::int32_t kind);
-  void KillAllParticles();
+  // Services by reaction kind, for the first reaction of the kind. The
+  // reactions have no particles yet, so there is nothing to fade or remove.
+  void SetReactionAlpha(std::int32_t /*kind*/, float /*opacity*/) {}
+  void KillReactionParticles(std::int32_t /*kind*/) {}
+  void KillAllParticles() {}
 
   // The last reaction of each kind the cars emit themselves; null when none.
   Reaction* sparkReaction = nullptr;
@@ -80,8 +79,6 @@ class SpecialFX : public SpecialFXService {
   std::array<float, 6> vibrationPhases{};
 
  private:
-  // The first reaction of kind; null when none.
-  Reaction* FirstReaction(std::int32_t kind);
   // The last reaction of kind; null when none.
   Reaction* LastReaction(std::int32_t kind);
   void ReadSeasonRaceStartValues();
