@@ -54,6 +54,7 @@
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
 #include "vehicle/tyres/tiremanager.h"
+#include "world/collisionmesh/trackcollisionmesh.h"
 #include "world/events/eventbuffer.h"
 #include "world/events/messagedispatcher.h"
 #include "world/events/receivedmessages.h"
@@ -151,7 +152,8 @@ struct GlobalObjects {
   HeightTree heightTree;
   SpecialFXHatMaterials hatMaterials;
   SceneGroundSource hatGroundSource{TrackGroundSource};
-  HeightTreeGround terrainGround{heightTree};
+  TrackCollisionMesh trackCollisionMesh;
+  HeightTreeGround terrainGround{heightTree, &trackCollisionMesh};
   HeightTreeCarStateWorld carStateWorld{heightTree};
 
   // Every link, registered once, after all of the above exist; they are
@@ -215,6 +217,7 @@ struct GlobalObjects {
   LinkRegistration<HatMaterials> hatMaterialsLink{hatMaterials};
   LinkRegistration<HatGroundSource> hatGroundSourceLink{hatGroundSource};
   LinkRegistration<TerrainGround> terrainGroundLink{terrainGround};
+  LinkRegistration<TrackCollisionMesh> trackCollisionMeshLink{trackCollisionMesh};
   LinkRegistration<CarStateWorld> carStateWorldLink{carStateWorld};
   // Still plain until their subsystems exist: the phrase table
   // (DialogPhrasesService), what the AI database asks of the weather and the

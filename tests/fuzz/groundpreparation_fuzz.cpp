@@ -4,9 +4,9 @@
 // must take every face.
 //
 // Input: one byte of filter method, then records of 19 bytes: nine 16-bit
-// coordinates (sixteenths of a metre), a material byte (low two bits: legal
+// coordinates (64ths of a metre), a material byte (low two bits: legal
 // asphalt, grass, no grip, unknown; bit 2: a corner not a number; bit 3: the
-// mesh break here, so the next faces go to a new instance with these flags
+// mesh breaks here, so the next faces go to a new instance with these flags
 // in bits 4-5: ground, collision target).
 #include <array>
 #include <cmath>
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   std::vector<std::uint8_t> seed = {1};
   const auto add = [&](int x0, int y0, int z0, int x1, int y1, int z1, int x2, int y2, int z2, std::uint8_t material) {
     for (int v : {x0, y0, z0, x1, y1, z1, x2, y2, z2}) {
-      const auto bits = static_cast<std::uint16_t>(static_cast<std::int16_t>(v * 16));
+      const auto bits = static_cast<std::uint16_t>(static_cast<std::int16_t>(v * 64));
       seed.push_back(static_cast<std::uint8_t>(bits & 0xFF));
       seed.push_back(static_cast<std::uint8_t>(bits >> 8));
     }
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto bits = static_cast<std::int16_t>(record[2 * k] | record[2 * k + 1] << 8);
       Vector3& corner = face[k / 3];
       float& coordinate = k % 3 == 0 ? corner.x : (k % 3 == 1 ? corner.y : corner.z);
-      coordinate = static_cast<float>(bits) / 16.0f;
+      coordinate = static_cast<float>(bits) / 64.0f;
     }
     const std::uint8_t kind = record[12];
     if ((kind & 4) != 0) face[1].y = std::numeric_limits<float>::quiet_NaN();

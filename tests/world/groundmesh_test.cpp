@@ -2,7 +2,9 @@
 // removing degenerate triangles and flagging overlapping footprints.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "groundmeshshapes.h"
@@ -79,6 +81,45 @@ TEST(GroundMeshVertices, TrianglesShareCornersAndEdgeMidpoints) {
     EXPECT_EQ(given.Midpoint(e)->adjusted, heights[e]);
     EXPECT_EQ(given.Midpoint(e)->height, 0.0);
   }
+}
+
+TEST(GroundMeshVertices, PositionsMatchOnlyWhenExactlyEqual) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    GroundPoint a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"equal", {1.5f, 2.25, -3}, {1.5f, 2.25, -3}, true},
+      {"minus zero is zero", {0, 0, 0}, {-0.0f, -0.0, -0.0f}, true},
+      {"next float in x", {1, 0, 0}, {std::nextafter(1.0f, 2.0f), 0, 0}, false},
+      {"height differs by 1e-12", {1, 2, 3}, {1, 2 + 1e-12, 3}, false},
+      {"not a number equals nothing", {nan, 0, 0}, {nan, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VertexPool pool;
+    VertexSet set;
+    MeshVertex* first = set.FindOrInsert(c.a, pool);
+    EXPECT_EQ(set.FindOrInsert(c.b, pool) == first, c.same);
+    EXPECT_EQ(set.Vertices().size(), c.same ? 1u : 2u);
+  }
+}
+
+TEST(GroundMeshVertices, CornerTreeIsAQuadtreeWalkedInPreorder) {
+  // Corners in the order first met: (0,0) becomes the root; from a vertex at
+  // (x0, z0) a point goes to child (x0 >= x ? 1 : 0) + (z0 >= z ? 2 : 0),
+  // one of the same x and z but another height down the chain.
+  GroundMesh mesh;
+  mesh.AddTriangle({0, 0, 0}, {1, 0, 1}, {-1, 0, 1}, {});
+  mesh.AddTriangle({-1, 0, -1}, {1, 0, -1}, {0, 5, 0}, {});
+  mesh.AddTriangle({2, 0, 2}, {1, 0, 1}, {0, 0, 0}, {});
+  std::vector<std::array<double, 3>> order;
+  VisitVertices(mesh.CornerRoot(), [&](MeshVertex& v) { order.push_back({v.x, v.height, v.z}); });
+  const std::vector<std::array<double, 3>> expected = {{0, 0, 0},  {1, 0, 1},  {2, 0, 2}, {-1, 0, 1},
+                                                       {1, 0, -1}, {-1, 0, -1}, {0, 5, 0}};
+  EXPECT_EQ(order, expected);
 }
 
 TEST(GroundMeshVertices, ArrayGrowsInSteps) {

@@ -32,7 +32,8 @@ inline void AddUp(GroundMesh& mesh, GroundPoint a, GroundPoint b, GroundPoint c,
 using HeightField = std::function<double(double x, double z)>;
 
 // A square grid of cells of width `cell` from -half to +half cells in x and
-// z, two triangles a cell; spec(x) gives the spec by the cell's centre x.
+// z, two triangles a cell; spec(x) gives the material information of the
+// cell by its centre x.
 inline void AddGrid(GroundMesh& mesh, int half, float cell, const HeightField& height,
                     const std::function<TriangleSpec(double x)>& spec) {
   const auto at = [&](int i, int j) {

@@ -4,7 +4,11 @@
 
 #include <cstring>
 
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
 #include "world/collisionmesh/trackcollisionmesh.h"
+#include "world/heightcache/heighttreeground.h"
+#include "world/heighttree/heighttree.h"
 #include "worldscenefixture.h"
 
 namespace {
@@ -106,6 +110,26 @@ TEST_F(TrackCollisionMeshTest, ASegmentThroughTheTrackMeetsTheTree) {
   TrackCollisionMesh empty;
   empty.Build(Scene{});
   EXPECT_FALSE(empty.HasTree());
+}
+
+TEST_F(TrackCollisionMeshTest, TheTerrainGroundBuildsItFromTheLoadedTrackAndFreesIt) {
+  Scene* scene = Load(InstanceBlock("A", "pair.kvm COLLTARGET=TRUE"));
+  ASSERT_NE(scene, nullptr);
+  VidManService vidMan;
+  LinkRegistration<VidManService> vidManLink{vidMan};
+  HeightTree tree;
+  TrackCollisionMesh mesh;
+  HeightTreeGround ground(tree, &mesh);
+
+  ground.BuildCollisionMesh();
+  EXPECT_FALSE(mesh.HasTree());  // no track loaded as far as the video manager knows
+  vidMan.sceneLoaded = true;
+  ground.BuildCollisionMesh();
+  EXPECT_TRUE(mesh.HasTree());
+  EXPECT_EQ(mesh.TriangleCount(), 2u);
+  ground.Free();
+  EXPECT_FALSE(mesh.HasTree());
+  EXPECT_TRUE(mesh.Vertices().empty());
 }
 
 }  // namespace

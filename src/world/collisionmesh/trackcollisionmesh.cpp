@@ -48,21 +48,21 @@ void TrackCollisionMesh::Build(const Scene& scene) {
   ForEachFace(scene, [&](const Mesh&, std::int32_t) { ++triangles; });
   if (triangles == 0) return;
 
-  // Each corner's node: the nodes are the unique positions, in the order
-  // they were first met.
+  // Each corner's vertex number: the unique positions, numbered in the
+  // order they were first met.
   VertexTree tree(3 * triangles);
-  std::vector<std::int32_t> cornerNodes;
-  cornerNodes.reserve(3 * triangles);
+  std::vector<std::int32_t> cornerVertices;
+  cornerVertices.reserve(3 * triangles);
   ForEachFace(scene, [&](const Mesh& mesh, std::int32_t f) {
     Vector3 corner[3];
     GetFaceVertices(mesh, f, &corner[0], &corner[1], &corner[2]);
-    for (const Vector3& c : corner) cornerNodes.push_back(tree.Insert(Widen(c)));
+    for (const Vector3& c : corner) cornerVertices.push_back(tree.Insert(Widen(c)));
   });
   vertices_.resize(static_cast<std::size_t>(tree.Count()));
-  for (std::int32_t n = 0; n < tree.Count(); ++n) vertices_[static_cast<std::size_t>(n)] = tree[n].position;
-  corners_.resize(cornerNodes.size());
-  for (std::size_t k = 0; k < cornerNodes.size(); ++k)
-    corners_[k] = &vertices_[static_cast<std::size_t>(cornerNodes[k])];
+  for (std::int32_t n = 0; n < tree.Count(); ++n) vertices_[static_cast<std::size_t>(n)] = tree[n];
+  corners_.resize(cornerVertices.size());
+  for (std::size_t k = 0; k < cornerVertices.size(); ++k)
+    corners_[k] = &vertices_[static_cast<std::size_t>(cornerVertices[k])];
 
   std::vector<BoundingPiece> pieces(triangles);
   for (std::size_t t = 0; t < triangles; ++t) {

@@ -2,7 +2,9 @@
 // The track's static collision geometry as one bounding-volume tree, for the
 // alternate car-against-track collision: every face of every collision-target
 // instance that does not move, less the timing lines and the pit doors, so
-// that cars pass through those. Shared corners are stored once.
+// that cars pass through those. Shared corners are stored once. The
+// program's one mesh is reached by Linked<TrackCollisionMesh>() (the plain
+// form is an empty mesh); the terrain's ground builds and frees it.
 #include <cstddef>
 #include <vector>
 

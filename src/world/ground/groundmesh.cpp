@@ -3,26 +3,30 @@
 #include <utility>
 
 GroundMesh::GroundMesh(std::int32_t capacity) {
-  if (capacity > 0) triangles_.reserve(static_cast<std::size_t>(capacity));
+  if (capacity <= 0) return;
+  const auto triangles = static_cast<std::size_t>(capacity);
+  triangles_.reserve(triangles);
+  // A large mesh of shared vertices has about half as many corners as
+  // triangles and one and a half times as many edges.
+  corners_.Reserve(triangles / 2 + 3);
+  midpoints_.Reserve(triangles + triangles / 2 + 3);
 }
 
 GroundMesh::GroundMesh(GroundMesh&& other) noexcept { *this = std::move(other); }
 
 GroundMesh& GroundMesh::operator=(GroundMesh&& other) noexcept {
   if (this == &other) return *this;
-  triangles_ = std::move(other.triangles_);
-  pool_ = std::move(other.pool_);
-  cornerRoot_ = std::exchange(other.cornerRoot_, nullptr);
-  midpointRoot_ = std::exchange(other.midpointRoot_, nullptr);
-  other.triangles_.clear();
-  other.pool_.ReturnAll();
+  triangles_ = std::exchange(other.triangles_, {});
+  corners_ = std::exchange(other.corners_, {});
+  midpoints_ = std::exchange(other.midpoints_, {});
+  pool_ = std::exchange(other.pool_, {});
   return *this;
 }
 
 void GroundMesh::Free() {
   triangles_ = {};
-  cornerRoot_ = nullptr;
-  midpointRoot_ = nullptr;
+  corners_.Clear();
+  midpoints_.Clear();
   pool_.ReturnAll();
 }
 
@@ -53,15 +57,13 @@ void GroundMesh::AddTriangle(const GroundPoint& p0, const GroundPoint& p1, const
 
   const GroundPoint corners[3] = {p0, p1, p2};
   for (int k = 0; k < 3; ++k)
-    triangle.vertices[2 * k] = MeshVertex::FindOrInsert(cornerRoot_, corners[k], pool_);
+    triangle.vertices[2 * k] = corners_.FindOrInsert(corners[k], pool_);
   for (int edge = 0; edge < 3; ++edge) {
     MeshVertex* a = triangle.Corner(edge);
     MeshVertex* b = triangle.Corner((edge + 1) % 3);
     MeshVertex* shared = SharedMidpoint(a, b);
     triangle.vertices[2 * edge + 1] =
-        shared != nullptr ? shared
-                          : MeshVertex::FindOrInsert(midpointRoot_, GroundPoint::Mean(a->Position(), b->Position()),
-                                                     pool_);
+        shared != nullptr ? shared : midpoints_.FindOrInsert(GroundPoint::Mean(a->Position(), b->Position()), pool_);
   }
   for (MeshVertex* vertex : triangle.vertices) {
     if (vertex->useCount < MeshVertex::kListSize) vertex->triangles[vertex->useCount] = index;
@@ -94,13 +96,13 @@ void GroundMesh::AddSplitTriangle(const GroundPoint& p0, const GroundPoint& p1, 
 }
 
 void GroundMesh::Smooth() {
-  VisitVertices(cornerRoot_, [this](MeshVertex& v) { v.Bend(triangles_); });
-  VisitVertices(midpointRoot_, [this](MeshVertex& v) { v.Bend(triangles_); });
+  for (MeshVertex* vertex : corners_.Vertices()) vertex->Bend(triangles_);
+  for (MeshVertex* vertex : midpoints_.Vertices()) vertex->Bend(triangles_);
   for (MeshTriangle& triangle : triangles_)
     for (int edge = 0; edge < 3; ++edge)
       triangle.Midpoint(edge)->height =
           (triangle.Corner(edge)->adjusted + triangle.Corner((edge + 1) % 3)->adjusted) * 0.5;
-  VisitVertices(midpointRoot_, [](MeshVertex& v) { v.adjusted = (v.height + v.adjusted) * 0.5; });
+  for (MeshVertex* vertex : midpoints_.Vertices()) vertex->adjusted = (vertex->height + vertex->adjusted) * 0.5;
   for (MeshTriangle& triangle : triangles_) {
     for (int edge = 0; edge < 3; ++edge) {
       const GroundPoint mean =

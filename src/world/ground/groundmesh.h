@@ -10,6 +10,7 @@
 #include "world/ground/meshtriangle.h"
 #include "world/ground/meshvertex.h"
 #include "world/ground/vertexpool.h"
+#include "world/ground/vertexset.h"
 
 class GroundMesh {
  public:
@@ -46,8 +47,9 @@ class GroundMesh {
   // Removes every triangle two of whose corners share x and z; the last
   // triangle takes the place of a removed one.
   void RemoveDegenerate();
-  // Sets the overlap flag of exactly the triangles whose footprints (x, z)
-  // overlap another's by more than a millimetre.
+  // Sets the overlap flag of the triangles whose footprints (x, z) overlap
+  // another's, clears it on the others: a corner lies more than 1 mm inside
+  // the other triangle, or two edges cross more than 1 mm from their ends.
   void FlagOverlaps();
   // Empties the mesh and gives its vertices back.
   void Free();
@@ -56,14 +58,18 @@ class GroundMesh {
   std::int32_t Capacity() const { return static_cast<std::int32_t>(triangles_.capacity()); }
   std::vector<MeshTriangle>& Triangles() { return triangles_; }
   const std::vector<MeshTriangle>& Triangles() const { return triangles_; }
-  MeshVertex* CornerRoot() const { return cornerRoot_; }
-  MeshVertex* MidpointRoot() const { return midpointRoot_; }
+  // The roots of the corner and midpoint quadtrees (linked on the first walk
+  // after vertices were added, hence the mutable sets).
+  MeshVertex* CornerRoot() const { return corners_.Root(); }
+  MeshVertex* MidpointRoot() const { return midpoints_.Root(); }
+  const std::vector<MeshVertex*>& CornerVertices() const { return corners_.Vertices(); }
+  const std::vector<MeshVertex*>& MidpointVertices() const { return midpoints_.Vertices(); }
 
  private:
   MeshVertex* SharedMidpoint(const MeshVertex* a, const MeshVertex* b) const;
 
   std::vector<MeshTriangle> triangles_;
-  MeshVertex* cornerRoot_ = nullptr;
-  MeshVertex* midpointRoot_ = nullptr;
+  mutable VertexSet corners_;
+  mutable VertexSet midpoints_;
   VertexPool pool_;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// A vertex of the ground mesh, kept in a quadtree on its horizontal position
-// so that triangles meeting at one point share one record.
+// A vertex of the ground mesh, shared by the triangles meeting at its
+// position, and a node of a quadtree on its horizontal position.
 //
 // From a vertex at (x0, z0) another position (x, z) goes to child
 // (x0 >= x ? 1 : 0) + (z0 >= z ? 2 : 0); a position with the same x and z but
@@ -12,7 +12,6 @@
 #include "world/ground/groundpoint.h"
 
 struct MeshTriangle;
-class VertexPool;
 
 struct MeshVertex {
   // How many of the triangles using a vertex it lists.
@@ -37,10 +36,9 @@ struct MeshVertex {
   GroundPoint AdjustedPosition() const { return {x, adjusted, z}; }
   std::int32_t ListedCount() const { return useCount < kListSize ? useCount : kListSize; }
 
-  // The vertex of the tree at exactly this position (x, z and height), or a
-  // new one from the pool linked where the walk ends (the root when the tree
-  // is empty).
-  static MeshVertex* FindOrInsert(MeshVertex*& root, const GroundPoint& point, VertexPool& pool);
+  // Links the vertex (a position not yet in the tree) where the walk from
+  // the root ends: the root itself when the tree is empty.
+  static void Link(MeshVertex*& root, MeshVertex* vertex);
 
   // Sets the adjusted height to take out the creases around the vertex
   // between neighbouring faces of one smoothing group: each pair of faces

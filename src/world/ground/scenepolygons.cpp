@@ -36,7 +36,8 @@ bool TooLong(const Vector3& f0, const Vector3& f1, const Vector3& f2) {
 }
 
 // The terrain material of consecutive faces, looked up again only when the
-// scene material's name changes.
+// scene material's name changes. It starts out remembering the empty name
+// with no material.
 class MaterialCache {
  public:
   explicit MaterialCache(const GroundMaterialLookup& lookup) : lookup_(lookup) {}
@@ -46,17 +47,15 @@ class MaterialCache {
     if (sceneMaterial == nullptr) return kNone;
     char name[Material::kNameSize] = {};
     std::memcpy(name, sceneMaterial->name, Material::kNameSize - 1);
-    if (!known_ || std::strcmp(name, name_) != 0) {
+    if (std::strcmp(name, name_) != 0) {
       std::memcpy(name_, name, sizeof name_);
       material_ = lookup_ ? lookup_(name_) : GroundMaterial{};
-      known_ = true;
     }
     return material_;
   }
 
  private:
   const GroundMaterialLookup& lookup_;
-  bool known_ = false;
   char name_[Material::kNameSize] = {};
   GroundMaterial material_;
 };

@@ -11,11 +11,6 @@ MeshVertex* VertexPool::Take() {
   return vertex;
 }
 
-void VertexPool::Return(MeshVertex* vertex) {
-  if (vertex == nullptr || inUse_ == 0) return;
-  if (--inUse_ == 0) ReturnAll();
-}
-
 void VertexPool::ReturnAll() {
   blocks_.clear();
   usedInLastBlock_ = kBlockSize;

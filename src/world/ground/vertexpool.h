@@ -1,7 +1,7 @@
 #pragma once
 // Hands out ground-mesh vertex records from blocks of kBlockSize, so that the
-// records never move; every block goes once each record handed out has come
-// back. One pool per mesh: the mesh's vertices live as long as it does.
+// records never move; the blocks go when the records are given back, all at
+// once. One pool per mesh: the mesh's vertices live as long as it does.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,8 +20,6 @@ class VertexPool {
 
   // A fresh record (all fields at their defaults).
   MeshVertex* Take();
-  // Gives one record back.
-  void Return(MeshVertex* vertex);
   // Gives every record back at once.
   void ReturnAll();
   std::int32_t InUse() const { return inUse_; }

@@ -1,5 +1,7 @@
 #include "world/heightcache/heighttreeground.h"
 
+#include "world/collisionmesh/trackcollisionmesh.h"
+#include "world/heightcache/trackgroundsource.h"
 #include "world/heighttree/heighttree.h"
 
 void HeightTreeGround::BuildOrLoad() { tree_.BuildOrLoad(HeightTree::kPrepareSmoothRefine); }
@@ -11,4 +13,12 @@ TerrainMaterial* HeightTreeGround::FindMaterial(const Vector3& point, double max
   return polygon != nullptr ? polygon->material : nullptr;
 }
 
-void HeightTreeGround::Free() { tree_.Destroy(); }
+void HeightTreeGround::BuildCollisionMesh() {
+  const Scene* scene = LoadedTrackScene();
+  if (collisionMesh_ != nullptr && scene != nullptr) collisionMesh_->Build(*scene);
+}
+
+void HeightTreeGround::Free() {
+  if (collisionMesh_ != nullptr) collisionMesh_->Free();
+  tree_.Destroy();
+}

@@ -7,10 +7,15 @@
 #include "world/terrain/specialfx.h"
 #include "world/terrain/terrainmaterial.h"
 
+const Scene* LoadedTrackScene() {
+  if (!Linked<VidManService>().sceneLoaded || SceneList().empty()) return nullptr;
+  return SceneList().front();
+}
+
 GroundSource TrackGroundSource() {
   GroundSource source;
-  if (!Linked<VidManService>().sceneLoaded || SceneList().empty()) return source;
-  source.scene = SceneList().front();
+  source.scene = LoadedTrackScene();
+  if (source.scene == nullptr) return source;
   source.sceneName = Linked<PlayerFileItems>().sceneFile.value.Text();
   SpecialFX& specialFX = Linked<SpecialFX>();
   source.filterMethod = specialFX.HATFilterMethod;

@@ -5,3 +5,6 @@
 #include "world/ground/scenepolygons.h"
 
 GroundSource TrackGroundSource();
+
+// The loaded track scene; null when no track is loaded.
+const Scene* LoadedTrackScene();

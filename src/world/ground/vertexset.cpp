@@ -1,0 +1,35 @@
+#include "world/ground/vertexset.h"
+
+MeshVertex* VertexSet::FindOrInsert(const GroundPoint& point, VertexPool& pool) {
+  ExactPosition key;
+  const bool comparable = ExactPosition::Of(point.x, point.y, point.z, key);
+  if (comparable) {
+    const auto found = byPosition_.find(key);
+    if (found != byPosition_.end()) return found->second;
+  }
+  MeshVertex* made = pool.Take();
+  made->x = point.x;
+  made->height = point.y;
+  made->adjusted = point.y;
+  made->z = point.z;
+  made_.push_back(made);
+  if (comparable) byPosition_.emplace(key, made);
+  return made;
+}
+
+void VertexSet::Reserve(std::size_t vertices) {
+  byPosition_.reserve(vertices);
+  made_.reserve(vertices);
+}
+
+MeshVertex* VertexSet::Root() {
+  for (; linked_ < made_.size(); ++linked_) MeshVertex::Link(root_, made_[linked_]);
+  return root_;
+}
+
+void VertexSet::Clear() {
+  byPosition_ = {};
+  made_ = {};
+  root_ = nullptr;
+  linked_ = 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// One of a ground mesh's two vertex sets (corners, edge midpoints): every
+// vertex once per exact position (x, z and height), found through a hash
+// index, and the quadtree over them (MeshVertex::Link), linked in the order
+// the vertices were made. Tracks list their vertices along the road, an
+// order that makes the quadtree deep: the index keeps finding a vertex
+// cheap, and the tree is linked only when someone walks it.
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "world/ground/exactposition.h"
+#include "world/ground/groundpoint.h"
+#include "world/ground/meshvertex.h"
+#include "world/ground/vertexpool.h"
+
+class VertexSet {
+ public:
+  // The vertex at exactly this position, or a new one from the pool.
+  MeshVertex* FindOrInsert(const GroundPoint& point, VertexPool& pool);
+  // The root of the quadtree of every vertex made so far (null when none).
+  MeshVertex* Root();
+  // Room for that many vertices without growing.
+  void Reserve(std::size_t vertices);
+  // Every vertex, in the order made.
+  const std::vector<MeshVertex*>& Vertices() const { return made_; }
+  void Clear();
+
+ private:
+  std::unordered_map<ExactPosition, MeshVertex*, ExactPosition::Hash> byPosition_;
+  std::vector<MeshVertex*> made_;
+  MeshVertex* root_ = nullptr;
+  std::size_t linked_ = 0;
+};
