@@ -3,6 +3,7 @@
 // resting on the ground.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/location/wheelcentres.h"
+#include "vehicle/tyres/tirebrand.h"
 #include "vehicle/tyres/tirecompound.h"
 #include "vehicle/tyres/tiremanager.h"
 
@@ -283,6 +285,54 @@ TEST_F(BodySetupTest, DamagePositionsAreTakenAboutTheCentreOfMass) {
   EXPECT_FLOAT_EQ(damage.PartPos[3][2] - damage.FrontWingPos[2], 1.5f + 2.1f);
   EXPECT_EQ(damage.PartDetach[3], 7000.0f) << "the rest is copied as it is";
   EXPECT_EQ(damage.PartPos[5], (DamageDefinition::Position{})) << "an unknown place stays at the centre";
+}
+
+}  // namespace
+
+namespace {
+
+// The profile's tyre-wear multiplier, set by the test.
+class WearProfile : public VehicleProfile {
+ public:
+  float TyreWearMultiplier() override { return multiplier; }
+  float multiplier = 1.0f;
+};
+
+TEST_F(BodySetupTest, CompoundGivesWearAndTemperatureGrip) {
+  WearProfile profile;
+  profile.multiplier = 3.0f;
+  LinkRegistration<VehicleProfile> profileLink{profile};
+  Vehicle& car = Car();
+  Setup(car);
+  ASSERT_NE(car.tyreBrand, nullptr);
+  const TireCompound* compound = car.tyreBrand->GetCompound(0);
+  ASSERT_NE(compound, nullptr);
+  car.SetWheelCompound(0, 0, false, false);
+  const TireWheelParams& p = compound->wheels[0];
+  const BodyWheelParameters& wp = car.body.params.wheels[0];
+  const WearCurve& curve = wp.wearCurve;
+  EXPECT_EQ(curve.grip[0], 1.0f) << "a new tread";
+  EXPECT_FLOAT_EQ(curve.grip[16], static_cast<float>(p[TireWheelParams::kWearGrip + 15]));
+  EXPECT_EQ(curve.grip[17], curve.grip[16]);
+  struct Case {
+    float tread;
+    float grip;
+  };
+  for (const Case& c : {Case{1.0f, 1.0f}, Case{0.5f, curve.grip[8]}, Case{0.0f, curve.grip[16]},
+                        Case{-2.0f, curve.grip[16]}, Case{std::nanf(""), curve.grip[16]}, Case{7.0f, 1.0f},
+                        Case{1.0f - 0.5f / 16.0f, 0.5f * (1.0f + curve.grip[1])}})
+    EXPECT_FLOAT_EQ(curve.At(c.tread), c.grip) << c.tread;
+  EXPECT_EQ(car.body.wheels[0].wear, 1.0f);
+  EXPECT_EQ(car.body.wheels[0].wearGrip, 1.0f);
+  EXPECT_FLOAT_EQ(wp.wearRate, 3.0f * static_cast<float>(p[TireWheelParams::kAIWear]));
+  EXPECT_GT(wp.wetGrip, 0.0f);
+  EXPECT_LT(wp.wetGrip, wp.dryGrip) << "the sample's wet grip is lower";
+  EXPECT_FLOAT_EQ(wp.warmUpRate, static_cast<float>(p[TireWheelParams::kWarmUpRate]));
+  EXPECT_EQ(car.body.wheels[0].warmUp, 0.0f);
+  const double optimum = p[TireWheelParams::kTemperatures];
+  const double z = (optimum - p[TireWheelParams::kTemperatures + 1]) * p[TireWheelParams::kGripTempPress] / (optimum + 273.16);
+  ASSERT_NE(z, 0.0) << "the sample's cold tyre grips less";
+  EXPECT_FLOAT_EQ(wp.coldGrip, static_cast<float>(1.0 - 0.5 * z * z));
 }
 
 }  // namespace
