@@ -3,6 +3,7 @@
 // resting on the ground.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -15,10 +16,22 @@
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/location/wheelcentres.h"
+#include "vehicle/tyres/tirebrand.h"
 #include "vehicle/tyres/tirecompound.h"
 #include "vehicle/tyres/tiremanager.h"
 
 namespace {
+
+constexpr const char* kSampleCars[] = {"Meridian/Arvane/A9GT.hdv", "Meridian/Tessaro/VentoPace.hdv",
+                                       "Meridian/Korrel/K17GT.hdv"};
+
+// The wheels carry the car's weight and it stands still.
+void ExpectRestingOnItsWheels(const Vehicle& car) {
+  float load = 0.0f;
+  for (const BodyWheelState& wheel : car.body.wheels) load += wheel.load;
+  EXPECT_NEAR(load, car.mass * 9.81f, 0.02f * car.mass * 9.81f);
+  EXPECT_LT(car.Speed(), 0.01f);
+}
 
 class BodySetupTest : public DynManFixture {
  protected:
@@ -131,7 +144,7 @@ TEST_F(BodySetupTest, UnknownCompoundLeavesTheEmptyCompound) {
 TEST_F(BodySetupTest, EverySampleCarRestsWithItsWeightOnTheWheels) {
   PlaneGround ground;
   LinkRegistration<CarStateWorld> groundLink{ground};
-  for (const char* file : {"Meridian/Arvane/A9GT.hdv", "Meridian/Tessaro/VentoPace.hdv", "Meridian/Korrel/K17GT.hdv"}) {
+  for (const char* file : kSampleCars) {
     SCOPED_TRACE(file);
     definition = VehicleDefinition{};
     const std::string path = config.VehiclesDir + file;
@@ -143,10 +156,31 @@ TEST_F(BodySetupTest, EverySampleCarRestsWithItsWeightOnTheWheels) {
     car.position = {0.0f, car.body.params.centreHeight + 0.02f, 0.0f};
     car.inputs = {0.0f, 0.0f, 1.0f};
     for (int tick = 0; tick < 400; ++tick) car.UpdateBodyModel();
-    float load = 0.0f;
-    for (const BodyWheelState& wheel : car.body.wheels) load += wheel.load;
-    EXPECT_NEAR(load, car.mass * 9.81f, 0.02f * car.mass * 9.81f);
-    EXPECT_LT(car.Speed(), 0.01f);
+    ExpectRestingOnItsWheels(car);
+  }
+}
+
+TEST_F(BodySetupTest, SampleCarsLoadedAsComputerCarsRestOnTheGround) {
+  VehicleParts fileParts;  // the real readers, in place of the fixture's recorder
+  LinkRegistration<VehicleParts> fileLink{fileParts};
+  PlaneGround ground;
+  LinkRegistration<CarStateWorld> groundLink{ground};
+  Use(9, 1);
+  Slot& slot = SlotAt(9);
+  for (const char* file : kSampleCars) {
+    SCOPED_TRACE(file);
+    slot.preparedDefinition = config.VehiclesDir + file;
+    ASSERT_EQ(slot.vehicle.InitFromDefinition(0), 0);
+    Vehicle& car = slot.vehicle;
+    ASSERT_TRUE(car.body.ready);
+    EXPECT_GT(car.body.tables.curveSpeed.entries[7], 0.0f);
+    EXPECT_GT(car.wheels[0].mount.x, car.wheels[1].mount.x) << "the definition's track places the wheels";
+    EXPECT_LT(car.wheels[0].mount.z, car.wheels[2].mount.z);
+    car.PlaceAt({0.0f, 0.0f, 0.0f}, {}, false);
+    car.position.y = car.body.params.centreHeight + 0.02f;
+    car.inputs = {0.0f, 0.0f, 1.0f};
+    for (int tick = 1; tick <= 400; ++tick) car.Update(tick / 40.0);
+    ExpectRestingOnItsWheels(car);
   }
 }
 
@@ -180,6 +214,125 @@ TEST_F(BodySetupTest, FeelersSpanTheCollisionRadius) {
   EXPECT_GT(car.bodyPoints[0].x, 0.0f) << "a front-left default on the left";
   EXPECT_LT(car.bodyPoints[0].z, car.wheels[0].mount.z) << "and ahead of the front wheels";
   EXPECT_GE(car.ContactRadius(), car.collisionRadius);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BodySetupTest, BumpStopsTouchAtTravelLessPacker) {
+  struct Case {
+    double travel;
+    double packer;
+  };
+  for (std::size_t w = 0; w < 4; ++w) {
+    definition.wheels[w].stops.BumpStopSpring = 80000.0;
+    definition.wheels[w].stops.BumpStopRisingSpring = 4.0e6;
+  }
+  const auto threshold = [this](const Case& c) {
+    for (int w = 0; w < 4; ++w) {
+      definition.wheels[static_cast<std::size_t>(w)].stops.BumpTravel = c.travel;
+      GarageValue& packer = setup.Corner(w, VehicleSetup::kPacker);
+      packer.Min = c.packer;
+      packer.Setting = 0;
+    }
+    Setup(Car());
+    return Car().body.params.frontBumpThreshold;
+  };
+  // A packer as long as the travel puts the stop at the resting underbody.
+  const float touching = threshold({0.03, 0.03});
+  EXPECT_LT(touching, Car().body.params.frontUnderbodyHeight);
+  for (const Case& c : {Case{0.03, 0.0}, Case{0.03, 0.01}, Case{0.03, 0.05}}) {
+    EXPECT_NEAR(threshold(c), touching - std::max(c.travel - c.packer, 0.0), 1e-6) << c.packer;
+    EXPECT_FLOAT_EQ(Car().body.params.frontBumpLinear, 20000.0f);
+    EXPECT_FLOAT_EQ(Car().body.params.rearBumpProgressive, 1.0e6f);
+  }
+  EXPECT_LT(threshold({0.0, 0.0}), -0.5f) << "no travel, no stop";
+}
+
+TEST_F(BodySetupTest, PressedDownTheStopsCarryMore) {
+  PlaneGround ground;
+  LinkRegistration<CarStateWorld> groundLink{ground};
+  std::array<float, 2> loads{};
+  for (double spring : {0.0, 200000.0}) {
+    for (std::size_t w = 0; w < 4; ++w) {
+      definition.wheels[w].stops.BumpTravel = 0.01;
+      definition.wheels[w].stops.BumpStopSpring = spring;
+    }
+    Vehicle& car = Car();
+    car.Reset();
+    Setup(car);
+    car.position = {0.0f, car.body.params.centreHeight - 0.03f, 0.0f};
+    for (int tick = 0; tick < 2; ++tick) car.UpdateBodyModel();
+    for (const BodyWheelState& wheel : car.body.wheels) loads[spring > 0.0 ? 1 : 0] += wheel.load;
+  }
+  EXPECT_GT(loads[1], loads[0] + 1000.0f);
+}
+
+TEST_F(BodySetupTest, DamagePositionsAreTakenAboutTheCentreOfMass) {
+  const VehicleDefinition::FloatTriple wing{0.2f, 0.6f, -2.1f};
+  definition.feelers[12] = wing;  // the feelers share the centre of mass
+  definition.damage.FrontWingPos = wing;
+  definition.damage.PartPos[3] = {-0.4f, 0.3f, 1.5f};
+  definition.damage.PartDetach[3] = 7000.0f;
+  definition.damage.PartPos[5] = {};
+  Setup(Car());
+  const DamageDefinition& damage = Car().damage;
+  const Vector3& feeler = Car().bodyPoints[12];
+  EXPECT_FLOAT_EQ(damage.FrontWingPos[0], feeler.x);
+  EXPECT_FLOAT_EQ(damage.FrontWingPos[1], feeler.y);
+  EXPECT_FLOAT_EQ(damage.FrontWingPos[2], feeler.z);
+  EXPECT_FLOAT_EQ(damage.PartPos[3][2] - damage.FrontWingPos[2], 1.5f + 2.1f);
+  EXPECT_EQ(damage.PartDetach[3], 7000.0f) << "the rest is copied as it is";
+  EXPECT_EQ(damage.PartPos[5], (DamageDefinition::Position{})) << "an unknown place stays at the centre";
+}
+
+}  // namespace
+
+namespace {
+
+// The profile's tyre-wear multiplier, set by the test.
+class WearProfile : public VehicleProfile {
+ public:
+  float TyreWearMultiplier() override { return multiplier; }
+  float multiplier = 1.0f;
+};
+
+TEST_F(BodySetupTest, CompoundGivesWearAndTemperatureGrip) {
+  WearProfile profile;
+  profile.multiplier = 3.0f;
+  LinkRegistration<VehicleProfile> profileLink{profile};
+  Vehicle& car = Car();
+  Setup(car);
+  ASSERT_NE(car.tyreBrand, nullptr);
+  const TireCompound* compound = car.tyreBrand->GetCompound(0);
+  ASSERT_NE(compound, nullptr);
+  car.SetWheelCompound(0, 0, false, false);
+  const TireWheelParams& p = compound->wheels[0];
+  const BodyWheelParameters& wp = car.body.params.wheels[0];
+  const WearCurve& curve = wp.wearCurve;
+  EXPECT_EQ(curve.grip[0], 1.0f) << "a new tread";
+  EXPECT_FLOAT_EQ(curve.grip[16], static_cast<float>(p[TireWheelParams::kWearGrip + 15]));
+  EXPECT_EQ(curve.grip[17], curve.grip[16]);
+  struct Case {
+    float tread;
+    float grip;
+  };
+  for (const Case& c : {Case{1.0f, 1.0f}, Case{0.5f, curve.grip[8]}, Case{0.0f, curve.grip[16]},
+                        Case{-2.0f, curve.grip[16]}, Case{std::nanf(""), curve.grip[16]}, Case{7.0f, 1.0f},
+                        Case{1.0f - 0.5f / 16.0f, 0.5f * (1.0f + curve.grip[1])}})
+    EXPECT_FLOAT_EQ(curve.At(c.tread), c.grip) << c.tread;
+  EXPECT_EQ(car.body.wheels[0].wear, 1.0f);
+  EXPECT_EQ(car.body.wheels[0].wearGrip, 1.0f);
+  EXPECT_FLOAT_EQ(wp.wearRate, 3.0f * static_cast<float>(p[TireWheelParams::kAIWear]));
+  EXPECT_GT(wp.wetGrip, 0.0f);
+  EXPECT_LT(wp.wetGrip, wp.dryGrip) << "the sample's wet grip is lower";
+  EXPECT_FLOAT_EQ(wp.warmUpRate, static_cast<float>(p[TireWheelParams::kWarmUpRate]));
+  EXPECT_EQ(car.body.wheels[0].warmUp, 0.0f);
+  const double optimum = p[TireWheelParams::kTemperatures];
+  const double z = (optimum - p[TireWheelParams::kTemperatures + 1]) * p[TireWheelParams::kGripTempPress] / (optimum + 273.16);
+  ASSERT_NE(z, 0.0) << "the sample's cold tyre grips less";
+  EXPECT_FLOAT_EQ(wp.coldGrip, static_cast<float>(1.0 - 0.5 * z * z));
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ struct BodyWheelState {
   float inverseStep = 0.0f;
   float tyreGrip = 1.0f;
   float wearGrip = 1.0f;
+  float wear = 1.0f;    // remaining tread: 1 new, 0 worn
+  float warmUp = 0.0f;  // 0 cold .. 1 warm
   float speedValue = 0.0f;  // the compound's speed term; 0 when it gives none
   float surfaceGrip = 1.0f;
   bool sparks = true;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "vehicle/bodymodel/wearcurve.h"
+
 // A straight line of peak slip over the stiffness load: a at no load,
 // rising by span up to the load `load`; slope is span / load.
 struct PeakSlipValues {
@@ -46,6 +48,13 @@ struct BodyWheelParameters {
   PeakSlipValues meanPeakSlip;
   float shape = 1.0f;  // R of the combined-slip shape
   float staticLoadFraction = 0.25f;
+  // The compound's grip terms the wear and warm-up upkeep works with.
+  float dryGrip = 1.0f;
+  float wetGrip = 1.0f;
+  WearCurve wearCurve;
+  float wearRate = 0.0f;
+  float warmUpRate = 0.0f;
+  float coldGrip = 1.0f;  // the grip of a cold tyre, from its temperatures
 };
 
 // One engine torque-table point: torque at zero throttle and what full

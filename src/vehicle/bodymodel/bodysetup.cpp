@@ -5,6 +5,8 @@
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "vehicle/bodymodel/bodyaero.h"
+#include "vehicle/bodymodel/bumpstops.h"
+#include "vehicle/bodymodel/damagepositions.h"
 #include "vehicle/bodymodel/feelers.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/definition/vehicledefinition.h"
@@ -252,6 +254,11 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
   p.rearBrakeBase = static_cast<float>(0.5 * (d.wheels[2].FrictionTorque + d.wheels[3].FrictionTorque));
 
   SetupAero(d, setup, staticOffset, p, frontAxleZ - centre.z, rearAxleZ - centre.z);
+  SetupBumpStops(d, setup, staticOffset, p);
+  body.underbodyRing = {};
+  body.ringCursor = 0;
+  damage = d.damage;
+  PlaceDamageAboutCentre(damage, {centre.x, p.centreHeight, centre.z});
   FeelerBounds bounds;
   bounds.ground = -p.centreHeight;
   for (const Wheel& wheel : wheels) {

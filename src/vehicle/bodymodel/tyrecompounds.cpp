@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/base/link.h"
 #include "vehicle/car/vehicle.h"
+#include "vehicle/links/profilelink.h"
 #include "vehicle/tyres/loadcubicf.h"
 #include "vehicle/tyres/peakslipline.h"
 #include "vehicle/tyres/tirebrand.h"
@@ -30,6 +32,17 @@ double CurveStart(const TireBrand* brand, const char* name) {
   return curve != nullptr && curve->IsUsable() ? curve->Evaluate(1.0, 0.0001) : 0.0;
 }
 
+// The grip of a cold tyre: 1 - z^2 / 2, z its temperature gap scaled by the
+// grip's temperature sensitivity over the absolute optimum.
+float ColdGrip(const TireWheelParams& p) {
+  const double optimum = p[TireWheelParams::kTemperatures];
+  const double absolute = optimum + 273.16;
+  const double z = absolute > 0.0 ? (optimum - p[TireWheelParams::kTemperatures + 1]) *
+                                        p[TireWheelParams::kGripTempPress] / absolute
+                                  : 0.0;
+  return static_cast<float>(1.0 - 0.5 * z * z);
+}
+
 }  // namespace
 
 void Vehicle::SetWheelCompound(std::int32_t wheel, std::int32_t compound, bool rebuild, bool tell) {
@@ -53,7 +66,19 @@ void Vehicle::SetWheelCompound(std::int32_t wheel, std::int32_t compound, bool r
 
   const double grip = p[TireWheelParams::kAIGripMult] * Mean(p, TireWheelParams::kDryLatLong, TireWheelParams::kDryLatLong + 1);
   state.tyreGrip = static_cast<float>(grip) * performanceScale;
-  state.wearGrip = 1.0f;
+  wp.dryGrip = static_cast<float>(grip);
+  wp.wetGrip = static_cast<float>(p[TireWheelParams::kAIGripMult] *
+                                  Mean(p, TireWheelParams::kWetLatLong, TireWheelParams::kWetLatLong + 1));
+  static_assert(WearCurve::kPoints == TireWheelParams::kWearGripCount + 1, "new tread and the table");
+  for (std::size_t i = 0; i + 1 < WearCurve::kPoints; ++i)
+    wp.wearCurve.grip[i + 1] = static_cast<float>(p[TireWheelParams::kWearGrip + static_cast<int>(i)]);
+  wp.wearCurve.grip[WearCurve::kPoints] = wp.wearCurve.grip[WearCurve::kPoints - 1];
+  state.wear = 1.0f;
+  state.wearGrip = wp.wearCurve.At(state.wear);
+  wp.wearRate = static_cast<float>(p[TireWheelParams::kAIWear]) * Linked<VehicleProfile>().TyreWearMultiplier();
+  wp.warmUpRate = static_cast<float>(p[TireWheelParams::kWarmUpRate]);
+  state.warmUp = 0.0f;
+  wp.coldGrip = ColdGrip(p);
   wp.speedStiffness = static_cast<float>(p[TireWheelParams::kSpeedEffects + 1]);
   state.speedValue = static_cast<float>(p[TireWheelParams::kSpeedEffects]);
 

@@ -118,13 +118,10 @@ int Vehicle::InitFromDefinition(std::int32_t pitPlan) {
   mass = definition.dryMass;
   inverseMass = mass > 0.0f ? 1.0f / mass : 0.0f;
   fuel = definition.fuel;
+  setup->SetupBodyModel(*this);  // builds the tables when the body model is ready
   parts.SetupBodyModel(*this, definition);
   Linked<VehicleRaceControl>().LoadPitPlan(owner_, pitPlan);
-  if (body.ready) {
-    BuildPerformanceTables(false);
-  } else {
-    parts.BuildPerformanceTables(*this, false);
-  }
+  if (!body.ready) parts.BuildPerformanceTables(*this, false);
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/math/vector3.h"
 #include "vehicle/bodymodel/bodymodel.h"
 #include "vehicle/car/definitionvalues.h"
+#include "vehicle/damage/damagedefinition.h"
 #include "vehicle/links/ailink.h"
 
 class Slot;
@@ -260,6 +261,8 @@ class Vehicle {
   std::array<Vector3, 13> bodyPoints{};
   float collisionRadius = 0.0f;
   std::int32_t collisionBodyChecksum = 0;
+  // The definition's damage record, its positions about the centre of mass.
+  DamageDefinition damage;
   float lastTableRebuild = 0.0f;
   Vector3 cachedWaypointPoint;
   Vector3 wakeFront;

@@ -29,6 +29,9 @@ class SetupRecord {
                    DefinitionValues& /*values*/) {
     return -1;
   }
+  // Prepares the vehicle's body model from what the record read last; an
+  // empty record prepares nothing.
+  virtual void SetupBodyModel(Vehicle& /*vehicle*/) {}
 };
 
 class VehicleParts {

@@ -1,11 +1,15 @@
 #include "vehicle/car/vehiclesetuprecord.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "foundation/base/trace.h"
 #include "vehicle/car/definitionvalues.h"
+#include "vehicle/car/vehicle.h"
+#include "vehicle/location/wheelcentres.h"
 
 namespace {
 
@@ -57,4 +61,15 @@ int VehicleSetupRecord::Load(const char* name, const char* entryFile, std::int32
   const int result = definition->Load(name, setup, entryFile, mode);
   if (result == 0 && mode == VehicleDefinition::kReadDefinition) FillValues(*definition, setup, values);
   return result;
+}
+
+void VehicleSetupRecord::SetupBodyModel(Vehicle& vehicle) {
+  std::array<Vector3, 4> centres{};
+  if (!ReadWheelCentres(definition->PhysicalModelFile, centres)) {
+    TRACE(1, "Vehicle: no wheel bodies in \"%s\", the definition places the wheels",
+          definition->PhysicalModelFile.c_str());
+    centres = {};
+  }
+  for (std::size_t w = 0; w < centres.size(); ++w) vehicle.wheels[w].mount = centres[w];
+  vehicle.SetupBodyModel(setup, *definition);
 }

@@ -39,4 +39,6 @@ class VehicleProfile {
   virtual std::int32_t DrivingAid(std::int32_t /*aid*/) { return 0; }
   // The menu is shown over the session; monitor mode.
   virtual bool MenuShown() { return false; }
+  // The session's tyre-wear multiplier the computer-driven cars wear by.
+  virtual float TyreWearMultiplier() { return 1.0f; }
 };
