@@ -1,8 +1,8 @@
 #pragma once
 // Steward: race control's one module. It runs every session by itself from
 // load to exit: keeps the session's clock points, drives the session phase
-// through the pre-race sequence (waiting, reconnaissance, grid walkthrough,
-// formation lap, start lights) to the green flag and the end, owns the race
+// from waiting through reconnaissance, the grid walk, the formation lap and
+// the lights to green and on to the chequered flag, owns the race
 // lights, and reads the track's and the mod's race-control keys.
 //
 // The machine that rules the race (offline, or the host) decides starts,

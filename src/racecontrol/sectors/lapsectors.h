@@ -1,7 +1,7 @@
 #pragma once
 // LapSectors: the lap cut into the three sectors the timing lines close.
-// Sector 1 runs from the start/finish line to sector line 1, sector 2 on to
-// sector line 2, sector 0 from there to the lap length. Each sector knows
+// Sector 1 ends at the first sector line, sector 2 at the second, and sector
+// 0 covers the rest of the lap up to the finish line. Each sector knows
 // the first and last of the Steward's track segments inside it. Rebuilt at
 // every session restart, after the AI database gave the lap length and the
 // sector lines.

@@ -1,5 +1,6 @@
-// The AI performance tables: built from the body model's tyres, loads,
-// downforce, brakes and engine; the performance scale that carries them.
+// The AI performance tables, derived from what the body model knows of the
+// car (grip against load, downforce, braking, engine), and the scale that
+// weakens or strengthens them.
 #include <algorithm>
 #include <cmath>
 

@@ -48,8 +48,8 @@ class Reaction {
   // Reads the reaction from the keys of a line that holds REACTION; every
   // field starts from its default.
   void Read(ConfigLine& line, const Context& context);
-  // The same look and motion (see the comparison in the source); when true
-  // this reaction's capacity becomes the larger of the two.
+  // The same look and motion (see the comparison in the source); if so, this
+  // reaction keeps the greater of the two capacities.
   bool SameAs(const Reaction& other);
   // The kind of a REACTION name (upper case); kRain for unknown names.
   static std::int32_t KindFromName(const char* name);

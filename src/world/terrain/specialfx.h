@@ -1,7 +1,7 @@
 #pragma once
-// SpecialFX: the module that owns what a track's surfaces do beyond their
-// shape: the terrain data file with its materials and reactions, the
-// terrain start values of a session (AI grip, wear and fuel multipliers),
+// SpecialFX: everything a track's ground does apart from its geometry: the
+// terrain data file with its materials and reactions, the terrain start
+// values of a session (AI grip, wear and fuel multipliers),
 // and a few per-frame services (texture animation clock, cockpit vibration
 // phases). The composition root owns the one instance and registers it both
 // as the life cycle's SpecialFXService and as itself (Linked<SpecialFX>()),
