@@ -7,6 +7,7 @@
 // plain form: their steps only trace their entry.
 #include "ai/aidatabase.h"
 #include "ai/aipathview.h"
+#include "ai/aiterrainview.h"
 #include "ai/driver/aidriverfactory.h"
 #include "ai/sessionaiworld.h"
 #include "ai/waypointground.h"
@@ -145,6 +146,7 @@ struct GlobalObjects {
   // has its height tree; the AI path as the car-state code reads it.
   WaypointGround aiGround{aiDatabase};
   AIPathView aiPathView{aiDatabase};
+  AITerrainView aiTerrainView{aiDatabase};
   // What the AI database asks of the Steward and the slots.
   SessionAIWorld aiWorld{steward, dynMan};
   // The terrain height tree with its ground and materials, as the terrain
@@ -212,6 +214,7 @@ struct GlobalObjects {
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
   LinkRegistration<AIGround> aiGroundLink{aiGround};
   LinkRegistration<WaypointView> waypointViewLink{aiPathView};
+  LinkRegistration<AIDatabaseLink> aiTerrainViewLink{aiTerrainView};
   LinkRegistration<AIWorld> aiWorldLink{aiWorld};
   LinkRegistration<HeightTree> heightTreeLink{heightTree};
   LinkRegistration<HatMaterials> hatMaterialsLink{hatMaterials};
