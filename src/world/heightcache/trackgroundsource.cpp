@@ -4,7 +4,7 @@
 #include "engine/scenes/sceneload.h"
 #include "foundation/base/link.h"
 #include "profile/playerfile/playerfileitems.h"
-#include "world/terrain/specialfx.h"
+#include "world/terrain/trackeffects.h"
 #include "world/terrain/terrainmaterial.h"
 
 const Scene* LoadedTrackScene() {

@@ -18,7 +18,8 @@ struct ParticleSystemDesc {
   std::uint32_t shadingFlags = 0;
   std::uint32_t pixelFlags = 0;
   std::uint32_t colour = 0xFFFFFFFFu;
-  // Source blend in the low 16 bits, destination blend in the high 16 bits.
+  // Two blend modes packed in one word: low half for the source, high half
+  // for the destination.
   std::uint32_t blend = 2u | (1u << 16);
   std::uint32_t chromaColour = 0;
   std::uint32_t chromaLevel = 3;

@@ -2,7 +2,8 @@
 // TerrainMaterial: what one kind of track surface does: grip dry and wet,
 // rolling resistance, tyre wear, bumps, how cars hit it, its sounds, its
 // particle reactions, and how the height tree treats it (sink, legal track,
-// filter id). One per included [FEEDBACK] block of the terrain data file.
+// filter id). The terrain data file makes one from each [FEEDBACK] block it
+// does not exclude.
 #include <array>
 #include <cstdint>
 #include <optional>

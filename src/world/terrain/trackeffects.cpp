@@ -1,4 +1,4 @@
-#include "world/terrain/specialfx.h"
+#include "world/terrain/trackeffects.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The special-effects module over a small installation: where the terrain
 // data file is, what a session load sets up from it, the failure without it,
 // and the per-frame vibration phases.
-#include "world/terrain/specialfx.h"
+#include "world/terrain/trackeffects.h"
 
 #include <gtest/gtest.h>
 

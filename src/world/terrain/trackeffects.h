@@ -1,8 +1,8 @@
 #pragma once
 // SpecialFX: everything a track's ground does apart from its geometry: the
 // terrain data file with its materials and reactions, the terrain start
-// values of a session (AI grip, wear and fuel multipliers),
-// and a few per-frame services (texture animation clock, cockpit vibration
+// values of a session (how grip, tyre wear and fuel use are scaled for the
+// AI), and some work done each frame (texture animation clock, cockpit vibration
 // phases). The composition root owns the one instance and registers it both
 // as the life cycle's SpecialFXService and as itself (Linked<SpecialFX>()),
 // through which the ground code and the cars reach the materials.
@@ -35,8 +35,8 @@ class SpecialFX : public SpecialFXService {
 
   // The terrain data file of the current track: the tracks folder's
   // "terrain.tdf", or the file the season race names with "TerrainDataFile"
-  // beside the track's scene file (any extension replaced by ".tdf"). Empty
-  // when that name would leave the scene's folder.
+  // in the scene's own folder, with its extension swapped for ".tdf". An
+  // empty path when that name would point outside the scene's folder.
   std::string GetTerrainDataFilePath() const;
   // Index of the first material (file order) whose names match the scene
   // material's name (up to 63 characters, compared in upper case); -1 if none.

@@ -1,7 +1,7 @@
-#include "world/heightcache/specialfxhatmaterials.h"
+#include "world/heightcache/terrainhatmaterials.h"
 
 #include "foundation/base/link.h"
-#include "world/terrain/specialfx.h"
+#include "world/terrain/trackeffects.h"
 #include "world/terrain/terrainmaterial.h"
 
 TerrainMaterial* SpecialFXHatMaterials::GetTerrainMaterial(int index) {
