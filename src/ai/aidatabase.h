@@ -57,9 +57,9 @@ class AIDatabase : public AIDatabaseService {
   // strengthAdjust for the player's "AI Driver Strength" g.
   void SetStrengthAdjust(std::int32_t g);
 
-  // --- The waypoint file ------------------------------------------------------
-  // True when the file was opened and read; false when it could not be
-  // opened or held more waypoint records than it declared.
+  // --- Reading the .aiw file ---------------------------------------------------
+  // Fails on a file that cannot be opened, or one whose waypoint records
+  // outnumber its own declared count; succeeds otherwise.
   bool ReadWaypointFile(const std::string& path);
   void SetPitLaneSides();
 
@@ -75,8 +75,9 @@ class AIDatabase : public AIDatabaseService {
   void ComputePitJunctionDistance();
   void ComputeGridSide();
 
-  // --- Queries -------------------------------------------------------------------
-  // Nearest waypoint of the main path or the pit lanes; null without waypoints.
+  // --- Looking up waypoints ------------------------------------------------------
+  // The main-path or pit-lane waypoint closest to a point (null when the
+  // track has none).
   Waypoint* FindNearestWaypoint(const Vector3& point, Waypoint* hint, bool edges);
   Waypoint* ScanNearestWaypointOnPath(const Vector3& point, std::int32_t branch, std::int32_t first,
                                       std::int32_t end);

@@ -29,8 +29,9 @@ Flat NormalOf(Flat d) {
   return length > 0.0f ? Flat{-d.z / length, d.x / length} : Flat{};
 }
 
-// Where the lines A + s·nA and B + u·nB meet, the nearer of the distances
-// to A and B; `parallel` when the normals are (nearly) parallel.
+// Intersects the line through A along nA with the line through B along nB
+// and answers the smaller of the two distances from A and from B to that
+// point; near-parallel directions set `parallel` instead.
 float TurnRadius(Flat a, Flat nA, Flat b, Flat nB, float parallel) {
   if (nB.x == 0.0f) nB.x = kParallel;
   const float denominator = Cross(nA, nB);

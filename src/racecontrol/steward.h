@@ -3,7 +3,7 @@
 // load to exit: keeps the session's clock points, drives the session phase
 // from waiting through reconnaissance, the grid walk, the formation lap and
 // the lights to green and on to the chequered flag, owns the race
-// lights, and reads the track's and the mod's race-control keys.
+// lights, and takes its settings from the keys of the track and the mod.
 //
 // The machine that rules the race (offline, or the host) decides starts,
 // phase changes and formation skips and sends them as vehicle messages;

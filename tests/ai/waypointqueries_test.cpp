@@ -35,7 +35,7 @@ TEST_F(CircleQueries, GridPlacesAndPitBoxesAreNeverTheAnswer) {
 }
 
 TEST(WaypointQueries, HeightCountsFourTimes) {
-  // Two paths crossing at the same x and z, 2 m apart in height.
+  // A bridge: two paths over the same ground point, one 2 m above the other.
   std::vector<RecordText> records = StraightPath(3, 5.0f, false);
   for (RecordText r : StraightPath(3, 5.0f, false)) {
     r.y = 2.0f;

@@ -231,7 +231,7 @@ TEST_F(GameSessionTest, OfflineQualifyingToRaceRecordsTheResultAndCompactsTheGri
   const Calls made = Take();
   EXPECT_NE(std::find(made.begin(), made.end(), "RecordSessionResult"), made.end());
   EXPECT_EQ(std::find(made.begin(), made.end(), "RenumberPlaces"), made.end());
-  // 3, 7, 7, 12 become 1, 2, 3, 4; the two sevens keep their slot order.
+  // Places 3, 7, 7 and 12 close up to 1..4, the tied pair ordered by slot.
   EXPECT_EQ(steward.startPositions, (std::map<std::int32_t, std::int32_t>{{2, 2}, {5, 1}, {7, 4}, {9, 3}}));
   EXPECT_EQ(steward.places, steward.startPositions);
 }

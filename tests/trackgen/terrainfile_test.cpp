@@ -17,7 +17,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "tempfolder.h"
 #include "trackmaterials.h"
-#include "world/terrain/specialfx.h"
+#include "world/terrain/trackeffects.h"
 #include "world/terrain/terrainsoundnames.h"
 
 namespace {

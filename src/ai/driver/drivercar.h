@@ -26,8 +26,8 @@ class DriverCar {
   // In the world (loaded and shown).
   virtual bool Present() const { return true; }
   virtual bool IsSafetyCar() const { return false; }
-  // The car's speed for a corner of that radius value, scaled by the square
-  // root of a grip scale other than 1.
+  // How fast the car may take a bend of this radius; a grip scale g other
+  // than 1 multiplies it by sqrt(g).
   virtual float AICornerSpeed(float radius, float gripScale) const = 0;
   // The highest speed the car holds on a line of that geometry and grip.
   virtual float AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature,
@@ -35,8 +35,8 @@ class DriverCar {
   // The longitudinal acceleration still left at that speed on such a line.
   virtual float AICornerLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
                               float grip) const = 0;
-  // Per wheel (front left, front right, rear left, rear right): traction
-  // (about 1 with full grip) and slide (above 1 when sliding).
+  // Four entries, FL, FR, RL, RR: how much grip each tyre has (near 1 when
+  // fully gripping) and how much it slides (over 1 once it lets go).
   virtual float TractionRatio(int /*wheel*/) const { return 1.0f; }
   virtual float SlideRatio(int /*wheel*/) const { return 1.0f; }
   // The waypoint the car itself last found nearest; null for none.

@@ -28,8 +28,8 @@ class TrackOrderRing {
   void Update(std::span<const std::int32_t> activeIds);
   void SetDistance(std::int32_t slotId, float d);
   void SetCursors(std::int32_t slotId);
-  // Both cursors to the entry whose lap distance is nearest to d (the
-  // forward one a place ahead of it); nothing without a ring.
+  // Moves the backward cursor onto the car closest to lap distance d and the
+  // forward cursor one place past it; an empty ring is left alone.
   void SeekNearest(float d);
   // The next car of each walk and its lap distance; -1 at the end.
   std::int32_t NextAhead(float* d);

@@ -1,7 +1,7 @@
 #pragma once
 // StewardLight: one light of the track that race control switches (the start
-// light, a pit-lane light, a caution light): a scene instance whose animated
-// texture shows one frame per state, with an optional glow instance.
+// light, a pit-lane light, a caution light). Its look is an instance whose
+// texture animation holds a frame for each state, plus, if present, a glow.
 //
 // It keeps two states: the one last reported in the lights message (sent)
 // and the one its instances show (shown); they differ while a replay is

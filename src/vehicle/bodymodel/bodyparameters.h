@@ -22,7 +22,8 @@ struct PeakSlipValues {
 struct BodyWheelParameters {
   float toe = 0.0f;  // radians
   float springRate = 100000.0f;
-  // The suspension's share of a compression: tyre rate / (tyre + spring rate).
+  // Spring and tyre act in series; this is the fraction of a wheel's travel
+  // taken by the spring: k_tyre / (k_tyre + k_spring).
   float compressionShare = 1.0f;
   // Quasi-static load per force y, torque x and torque z of the body.
   std::array<float, 3> loadTransfer{};

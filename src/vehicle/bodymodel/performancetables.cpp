@@ -17,8 +17,8 @@ constexpr std::size_t kLoadEntries = 15;
 
 using Loads = std::array<float, 4>;
 
-// What the tyre of a wheel carries at load x: the cubic sees the load
-// clamped to 0..cap, the factor is the load itself.
+// Grip force of one tyre under load x: x times the grip cubic evaluated at
+// x limited to [0, cap].
 float WheelForce(const BodyWheelParameters& wp, float grip, float x) {
   const float e = std::clamp(x, 0.0f, wp.loadCap);
   const std::array<float, 4>& k = wp.gripCubic;

@@ -21,8 +21,8 @@ struct GarageValue {
   // min and step are held times unitFactor, the modifiers apply in file
   // units; the count is rounded and at least 1. The setting is rounded and
   // limited to 0..Count-1 as its own line is read (only to 0 and up while
-  // Count is 1: no range is known yet). Returns Count - 1, or 0 when the
-  // setting key was not found.
+  // Count is 1: no range is known yet). Returns the largest setting index,
+  // or 0 if the line had no setting key.
   std::int32_t Read(ConfigLine& line, const char* rangeKey, const char* settingKey, double unitFactor);
   // Read with the keys name + "Range" and name + "Setting".
   std::int32_t ReadRange(ConfigLine& line, const char* name, double unitFactor);

@@ -7,8 +7,8 @@
 #include "world/ground/groundmesh.h"
 
 // Mode 1 smooths the mesh in place; mode 2 smooths it and replaces it by its
-// refinement; other modes do neither. Every mode then removes degenerate
-// triangles and flags overlaps.
+// refinement; other modes do neither. Afterwards, whatever the mode,
+// zero-area triangles go and overlapping ones are marked.
 void PrepareMesh(std::int32_t mode, GroundMesh& mesh);
 
 // Fills output with the refinement of the (smoothed) work mesh: each triangle
@@ -23,7 +23,7 @@ struct FineLattice {
 };
 
 // How a group of four sub-triangles goes back: 0 stays four, 4 merges into
-// the big triangle, 1 to 3 into two halves split along the median from the
-// midpoint of edge (class - 1); surfaces agree within 0.5 mm. 4 also when a
+// the big triangle, 1 to 3 into two halves cut by the line joining edge
+// (class - 1)'s midpoint to the opposite corner; surfaces agree within 0.5 mm. 4 also when a
 // sub-triangle cannot be fitted.
 std::int32_t MergeClass(const FineLattice& lattice, TriangleSpec spec);

@@ -3,8 +3,8 @@
 // position, and a node of a quadtree on its horizontal position.
 //
 // From a vertex at (x0, z0) another position (x, z) goes to child
-// (x0 >= x ? 1 : 0) + (z0 >= z ? 2 : 0); a position with the same x and z but
-// another height goes down the same-position chain. Walks are iterative, so a
+// (x0 >= x ? 1 : 0) + (z0 >= z ? 2 : 0); equal x and z at a different
+// height are chained under the first vertex found there. Walks are iterative, so a
 // badly balanced tree costs time but never stack.
 #include <cstdint>
 #include <vector>

@@ -106,8 +106,8 @@ int HatPolygon::Fit(const std::array<HatCorner, 3>& p, const std::array<double, 
            static_cast<double>(m.a) * m.a + static_cast<double>(m.b) * m.b;
   });
 
-  // The six samples in the order corner 0, midpoint 01, corner 1, midpoint 12,
-  // corner 2, midpoint 20.
+  // Six samples going round the triangle: each corner followed by the middle
+  // of the edge to the next corner.
   std::array<HatCorner, 6> samples{};
   for (std::size_t i = 0; i < 3; ++i) {
     const HatCorner& a = p[i];

@@ -10,7 +10,8 @@ inline constexpr int kSplitDirectionCount = 14;
 inline constexpr int kSplitTableSize = 15;
 inline constexpr std::uint8_t kNoDirection = 255;
 
-// T[k] = sin(k*pi/14) for k = 0..6, T[7] = 1, T[8 + k] = -T[k].
+// Sines of multiples of pi/14: the first half rises from 0 to 1, the second
+// half is the first negated.
 extern std::array<float, kSplitTableSize> splitTable;
 
 // Fills the table; called at every build or load of the tree.
