@@ -330,6 +330,9 @@ class AIDriver {
   void UpdateReferenceSpeed();
   void UpdateReach();
   void ApplyObstacle();
+  // The raw margin of this step into the history, smoothed so that it
+  // crosses 0 gently and grows from near 0 by at most doubling.
+  void SmoothMargin();
 
   DriverField* field_ = nullptr;
   DriverRace* race_ = nullptr;

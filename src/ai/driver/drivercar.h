@@ -45,6 +45,13 @@ class DriverCar {
                                float grip) const {
     return AICornerLimit(speed, verticalCurvature, gravity, curvature, grip);
   }
+  // The forward acceleration the car can reach at that speed on such a
+  // line (its engine and grip together); the plain answer is the
+  // acceleration query's.
+  virtual float AIAccelerationLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                                    float grip) const {
+    return AICornerLimit(speed, verticalCurvature, gravity, curvature, grip);
+  }
   // The throttle that holds the current speed against the air (0..1), and
   // how much the air moving with the car (slipstream) lowers its drag.
   virtual float AirflowRatio() const { return 0.0f; }

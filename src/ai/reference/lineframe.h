@@ -31,5 +31,5 @@ inline float BrakingRateOn(const DriverCar& car, float speed, const LineFrame& f
   return car.AIBrakingLimit(speed, f.verticalCurvature, f.gravity, f.curvature, f.grip);
 }
 inline float AccelerationRateOn(const DriverCar& car, float speed, const LineFrame& f) {
-  return car.AICornerLimit(speed, f.verticalCurvature, f.gravity, f.curvature, f.grip);
+  return car.AIAccelerationLimit(speed, f.verticalCurvature, f.gravity, f.curvature, f.grip);
 }
