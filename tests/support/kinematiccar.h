@@ -20,6 +20,7 @@ class KinematicCar final : public DriverCar {
   static constexpr float kWheelbase = 2.7f;
   static constexpr float kMaxAcceleration = 6.0f;
   static constexpr float kMaxDeceleration = 12.0f;
+  static constexpr float kTableShare = 0.9f;
   // Drag per unit mass: the engine's full pull balances it at 85 m/s.
   static constexpr float kDrag = kMaxAcceleration / (85.0f * 85.0f);
   // Engine speed per m/s in each gear (index 0 neutral), the shift points
@@ -66,8 +67,10 @@ class KinematicCar final : public DriverCar {
   float AICornerSpeed(float radius, float gripScale) const override {
     return FrictionLimits::CornerSpeed(kMu, radius, gripScale);
   }
+  // The car's table keeps a tenth of the grip in hand for steering
+  // corrections and braking in the bend.
   float AISpeedLookup(float, const Vector3&, float curvature, float grip) const override {
-    return FrictionLimits::LineSpeed(kMu, curvature, grip);
+    return FrictionLimits::LineSpeed(kMu * kTableShare, curvature, grip);
   }
   float AICornerLimit(float atSpeed, float, const Vector3&, float curvature, float grip) const override {
     return FrictionLimits::AccelerationLeft(kMu, atSpeed, curvature, grip);
