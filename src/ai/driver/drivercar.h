@@ -43,4 +43,23 @@ class DriverCar {
   virtual Waypoint* NearestWaypoint() { return nullptr; }
   // The driver's commands of this update, each already finite and in range.
   virtual void SetControls(float /*steer*/, float /*throttle*/, float /*brake*/) {}
+
+  // --- What the states and the decision step read ----------------------------------
+  // 0 sound, 1 damaged, 2 out of action.
+  virtual std::int32_t DamageState() const { return 0; }
+  virtual float Fuel() const { return 1.0f; }
+  virtual std::int32_t WheelsAttached() const { return 4; }
+  // The car stands in its garage.
+  virtual bool InGarage() const { return false; }
+  // Engine revs now, at the limiter and for a launch (the start holds them
+  // between the last two).
+  virtual float EngineRevs() const { return 0.0f; }
+  virtual float RevLimit() const { return 0.0f; }
+  virtual float LaunchRevs() const { return 0.0f; }
+  virtual void StartEngine() {}
+  // Brings the car to rest where it stands.
+  virtual void Stop() {}
+  // Current gear and the number of forward gears (top gear = the count).
+  virtual std::int32_t Gear() const { return 1; }
+  virtual std::int32_t ForwardGears() const { return 1; }
 };
