@@ -136,6 +136,10 @@ class AIDriver {
   bool DecideState();
   void TickChecks();
   void HealthCheck();
+  // Smooths throttle and brake over the last three steps (a harder brake
+  // passes at once), makes every command finite and in range and hands
+  // them to the car.
+  void ApplyCommands();
   // The lap's pit decision; nothing until the pit strategy is built.
   void CheckPitAtLine() {}
   // Reactions to the cars around and the recovery from a spin: cars ignore
@@ -353,8 +357,6 @@ class AIDriver {
   void ChooseAim();
   void BlendLines();
   void ResetLineTiming();
-  // Smooths the commands and hands them to the car.
-  void ApplyCommands();
   void Disable();
 
   DriverField* field_ = nullptr;

@@ -18,8 +18,8 @@ float AIDriver::AimBand(std::int32_t k) const {
 bool AIDriver::DecideState() {
   DriverRace plainRace;
   const DriverRace& race = race_ != nullptr ? *race_ : plainRace;
-  if (vehicle->DamageState() == 2 || vehicle->Fuel() <= 0.001f) Disable();
   const std::int32_t stateBefore = state;
+  if (vehicle->DamageState() == 2 || vehicle->Fuel() <= 0.001f) Disable();
   minTargetSpeed = 5.0f;
   Waypoint* w = lookAhead[0];
   if (w != nullptr && now < race.CautionSlowUntil()) w->ApplySpeedRestriction(&speed, 0.1f, -1000.0f, 1000.0f, now);
