@@ -152,13 +152,6 @@ class AIDriver {
   // The eight speed bands choosing the look-ahead entry steered at.
   float AimBand(std::int32_t k) const;
 
-  // --- Speed planning and control ----------------------------------------------------
-  // False when the car has just stopped on its grid spot or in its box.
-  bool PlanSpeed();
-  // Turns this step's speed targets into throttle and brake.
-  void SpeedControl();
-  void ShiftGears();
-
   // --- Path tracking and steering ---------------------------------------------------
   bool TrackPath();
   void UpdateRoadRoom();
@@ -167,6 +160,39 @@ class AIDriver {
   std::int32_t RaiseLateralMin(float x);
   void FilterLateralTarget();
   void Steer();
+
+  // --- Reference values ------------------------------------------------------------
+  // Every active car's reference corner speed and expected lap time, once
+  // per session (until the database's flag is cleared again); cars of the
+  // same vehicle file and upgrade code share one computation.
+  void PreparePerformanceAll();
+
+  // --- Speed planning and control ----------------------------------------------------
+  // Looks along the path for how fast the car may go now and proposes
+  // pedals; runs the grid-spot and pit-box approaches. False when the car
+  // has just stopped on its grid spot or in its box: the step's driving ends.
+  bool PlanSpeed();
+  // This step's raw speedMargin into the history, smoothed so that it
+  // crosses 0 gently and grows from near 0 by at most doubling (part of
+  // PlanSpeed).
+  void SmoothMargin();
+  // Lowers targetSpeed (toTarget) or limitSpeed to v, never below
+  // minTargetSpeed.
+  void LowerSpeedTarget(float v, bool toTarget);
+  // The car's top speed at w on a line of lateral curvature `curvature`.
+  float WaypointSpeed(const Waypoint* w, float curvature) const;
+  // Throttle and brake for a speed error (m/s); only lowers the throttle
+  // and only raises the brake.
+  void PedalMap(float speedError, float gain, float horizon);
+  // Turns this step's speed targets into throttle and brake.
+  void SpeedControl();
+  void ShiftGears();
+  void ShiftUp();
+  void ShiftDown();
+  // The successor of w on the path (NextOnPath with `branch`), and the
+  // lateral curvature of line code `line` there: lanes 1 for lines 9 and
+  // 10, the racing line for 8, lane 0 otherwise, averaged over three.
+  Waypoint* NextWithLineData(Waypoint* w, std::int32_t line, float& curvature, std::int32_t branch) const;
 
   // --- Members (in the object's order) --------------------------------------------
   DriverCar* vehicle = nullptr;
@@ -297,6 +323,33 @@ class AIDriver {
   float oldLateralMin = 0.0f;
   float oldLateralMax = 0.0f;
 
+  // Speed planning and control.
+  float speedMargin = 0.0f;
+  float prevSpeedMargin = 0.0f;
+  std::array<float, 3> marginHistory{};
+  // 0 limited, 1 falling freely, 2 rising freely.
+  std::int32_t marginMode = 0;
+  double turnCorrectionAtAim = 0.0;
+  double lastSpeedStep = 0.0;
+  Waypoint* slowerWaypoint = nullptr;
+  float slowerWaypointUntil = -1.0f;
+  float cornerHoldUntil = -1.0f;
+  float obstacleUntil = -1.0f;
+  float pitBoxDistance = 0.0f;
+  // The shared write index (0..2) of the command and margin histories.
+  std::int32_t historyIndex = 0;
+  std::int32_t spinCounter = 0;
+  float spinBrake = 0.0f;
+  std::int32_t queueDepth = 0;
+  // Grid-spot and pit-box approaches: set when a state starts one,
+  // cleared on arrival.
+  Waypoint* gridWaypoint = nullptr;
+  float gridDistance = 0.0f;
+  float approachDistance = 0.0f;
+  std::int32_t pitApproach = 0;
+  std::int32_t pitApproachArmed = 0;
+  float preferredLineFrom = -1.0f;
+
   // Mistakes.
   float turnOffsetUntil = -1.0f;
   float softBrakeUntil = -1.0f;
@@ -311,11 +364,6 @@ class AIDriver {
   // States: the phase the standing handler saw last, the garage wait, the
   // pit and grid approaches, the start and the launch revving.
   std::int32_t lastPhase = 0;
-  std::int32_t pitApproachArmed = 0;
-  std::int32_t pitApproach = 0;
-  float approachDistance = 0.0f;
-  Waypoint* gridWaypoint = nullptr;
-  float gridDistance = 0.0f;
   std::int32_t raceStartFlag = 0;
   float lineRetryTime = 0.0f;
   float catchUpUntil = 0.0f;
@@ -326,7 +374,6 @@ class AIDriver {
   // The line a car drifts back to and when it draws it again.
   std::int32_t preferredLine = 8;
   float preferredLineDrawAt = 0.0f;
-  float preferredLineFrom = 0.0f;
   // Passing and line-choice parameters the passing work reads.
   std::array<float, 5> passingParams{};
   std::int32_t lineSeed = 2;
@@ -336,7 +383,6 @@ class AIDriver {
   // Three-entry command histories with one shared write index.
   std::array<float, 3> throttleHistory{};
   std::array<float, 3> brakeHistory{};
-  std::int32_t historyIndex = 0;
 
  private:
   // Lane 0 and lane 1 at w, from the racing line.

@@ -25,7 +25,7 @@ class StillCar final : public DriverCar {
   float AICornerSpeed(float, float) const override { return 50.0f; }
   float AISpeedLookup(float, const Vector3&, float, float) const override { return 50.0f; }
   float AICornerLimit(float, float, const Vector3&, float, float) const override { return 5.0f; }
-  float EngineRevs() const override { return revs; }
+  float EngineSpeed() const override { return revs; }
   float RevLimit() const override { return 8000.0f; }
   float LaunchRevs() const override { return 6000.0f; }
   std::int32_t DamageState() const override { return damage; }

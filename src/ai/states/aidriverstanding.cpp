@@ -73,7 +73,7 @@ void AIDriver::LaunchRevs() {
   const float threshold = 2.5f + 2.0f * static_cast<float>(slotId % 8) / 7.0f;
   if (d > threshold) {
     const float hold = 0.5f * (vehicle->RevLimit() + vehicle->LaunchRevs());
-    throttle = std::clamp(0.5f + 0.004f * (hold - vehicle->EngineRevs()), 0.0f, 1.0f);
+    throttle = std::clamp(0.5f + 0.004f * (hold - vehicle->EngineSpeed()), 0.0f, 1.0f);
     return;
   }
   if (now < launchToggleAt) {
