@@ -4,7 +4,8 @@
 // car, the order ring, then each driver's Update in slot order, then nine
 // physics steps. The lines the track would report stand in here: the
 // start/finish line when a car's lap distance wraps, the pit entry and
-// exit lines when its waypoint moves onto or off the pit lane.
+// exit lines when its waypoint has moved onto or off the pit lane (so the
+// lines lie just inside the lane, as the car's step first sees it there).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,8 +29,13 @@ class DecidingField {
   // Speed bands (m/s) choosing how far ahead a driver steers.
   static constexpr std::int32_t kAimBands[8] = {8, 16, 24, 32, 40, 50, 60, 72};
 
-  explicit DecidingField(const std::string& track, std::uint32_t seed = 1) {
-    db.InitFrom(ContentFolder() + "GameData/Locations/" + track + "/" + track + ".aiw", 100);
+  static std::string SampleCircuit(const std::string& track) {
+    return ContentFolder() + "GameData/Locations/" + track + "/" + track + ".aiw";
+  }
+
+  // The waypoint file at `path` (a sample circuit's, or one a test wrote).
+  explicit DecidingField(const std::string& path, std::uint32_t seed = 1) {
+    db.InitFrom(path, 100);
     db.Restart();
     field.database = &db;
     field.rand.Seed(seed);
@@ -62,8 +68,8 @@ class DecidingField {
     field.ring.Update(std::span(field.activeIds.data(), static_cast<std::size_t>(field.activeCars)));
     field.cache.MarkAllStale();
     for (std::size_t i = 0; i < drivers.size(); ++i) {
-      ReportLines(i);
       drivers[i]->Update();
+      ReportLines(i);
     }
     for (int s = 0; s < DrivingField::kPhysicsSteps; ++s)
       for (auto& car : cars) car->Step(DrivingField::kPhysicsStep);
