@@ -11,6 +11,7 @@
 
 #include "ai/driver/driverrace.h"
 #include "decidingfield.h"
+#include "waypointtext.h"
 
 namespace {
 

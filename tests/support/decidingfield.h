@@ -6,8 +6,6 @@
 // start/finish line when a car's lap distance wraps, the pit entry and
 // exit lines when its waypoint has moved onto or off the pit lane (so the
 // lines lie just inside the lane, as the car's step first sees it there).
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -21,8 +19,8 @@
 #include "ai/waypointground.h"
 #include "contentfolder.h"
 #include "drivingfield.h"
+#include "foundation/base/link.h"
 #include "kinematiccar.h"
-#include "waypointtext.h"
 
 class DecidingField {
  public:
@@ -76,8 +74,6 @@ class DecidingField {
     for (std::size_t i = 0; i < cars.size(); ++i) DrivingField::FollowGround(*drivers[i], *cars[i]);
   }
 
-  TestAIWorld world;
-  LinkRegistration<AIWorld> worldLink{world};
   AIDatabase db;
   WaypointGround ground{db};
   LinkRegistration<AIGround> groundLink{ground};
