@@ -13,6 +13,8 @@
 
 std::unique_ptr<SlotDriver> AIDriverFactory::Make(Slot& slot) { return std::make_unique<SlotAIDriver>(slot, field); }
 
+void AIDriverFactory::Update(Slot& slot) { slot.AI().Update(); }
+
 void AIDriverFactory::TakeActiveList() {
   DynManService& dynMan = Linked<DynManService>();
   const std::int32_t count = std::min(dynMan.ActiveSlotCount(), DriverField::kSlots);
