@@ -182,6 +182,8 @@ TEST_F(BodySetupTest, SampleCarsLoadedAsComputerCarsRestOnTheGround) {
     for (int tick = 1; tick <= 400; ++tick) car.Update(tick / 40.0);
     ExpectRestingOnItsWheels(car);
   }
+  trace.Close();
+  EXPECT_EQ(TraceText().find("no wheel bodies"), std::string::npos) << "each sample car's model file has its wheels";
 }
 
 TEST_F(BodySetupTest, UnsprungMassOfTheSampleModel) {
@@ -190,6 +192,11 @@ TEST_F(BodySetupTest, UnsprungMassOfTheSampleModel) {
   ASSERT_TRUE(Car().ComputeUnsprungMass(ContentFolder() + "physics/velora_ind4.pm", mass, height));
   EXPECT_GT(mass, 80.0f);  // four wheels of 20 kg and their carriers
   EXPECT_GT(height, 0.0f);
+  for (const char* file : kSampleCars) {
+    const std::string model = std::filesystem::path(config.VehiclesDir + file).replace_extension(".pm").string();
+    ASSERT_TRUE(Car().ComputeUnsprungMass(model, mass, height)) << file;
+    EXPECT_FLOAT_EQ(mass, 4 * (20.0f + 15.0f)) << file << ": four wheels and their uprights";
+  }
   EXPECT_FALSE(Car().ComputeUnsprungMass(log.folder() + "missing.pm", mass, height));
   EXPECT_EQ(mass, 0.0f);
 }
