@@ -10,7 +10,10 @@
 
 #include "bodysample.h"
 #include "dynmanfixture.h"
+#include "profile/career/career.h"
+#include "profile/playerfile/playerfile.h"
 #include "vehicle/car/playermodelstate.h"
+#include "vehicle/links/playerprofilelink.h"
 #include "vehicle/links/presentationlink.h"
 #include "vehicle/links/trackpathlink.h"
 #include "vehicle/links/weatherlink.h"
@@ -375,6 +378,25 @@ TEST_F(CarHelpersTest, PitCrewValues) {
   EXPECT_FALSE(car.IsPitLimiterOn());
   car.worldVelocity = {0.0f, 0.0f, -2.0f};
   EXPECT_TRUE(car.IsPitLimiterOn());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarHelpersTest, WearMultiplierComesFromThePlayersGameMode) {
+  PlayerFile playerFile;
+  Career career{playerFile};
+  PlayerProfileLink link{playerFile, career, dynMan};
+  struct Case {
+    std::int32_t mode;
+    std::int32_t multiplier;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 3}, Case{4, 7}}) {
+    playerFile.settingsType.value = c.mode;
+    playerFile.tireWearMultiplier[static_cast<std::size_t>(c.mode)].value = c.multiplier;
+    EXPECT_FLOAT_EQ(link.TyreWearMultiplier(), static_cast<float>(c.multiplier)) << c.mode;
+  }
 }
 
 }  // namespace

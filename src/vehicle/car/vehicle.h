@@ -43,6 +43,7 @@ class Vehicle {
     float travel = 0.0f;
     float unloadedRadius = 0.3f;
     float radius = 0.3f;
+    float rimRadius = 0.15f;
     float compressionShare = 1.0f;
     float steerCos = 1.0f;
     float steerSin = 0.0f;

@@ -23,6 +23,7 @@ class VehiclePresentation {
   virtual void SetViewMode(Slot& /*slot*/, std::int32_t /*mode*/) {}
   virtual void SetPose(Slot& /*slot*/, const Vector3& /*position*/, const Vector3& /*angles*/,
                        const Matrix3& /*orientation*/) {}
+  virtual void SetRimRadius(Slot& /*slot*/, std::int32_t /*wheel*/, float /*radius*/) {}
   virtual void SetWheelState(Slot& /*slot*/, std::int32_t /*wheel*/, float /*travel*/, float /*rotation*/,
                              float /*steering*/) {}
   // The 18 detachable-part states (bits 0-17) and the graphics' status byte.
