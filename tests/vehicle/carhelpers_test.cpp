@@ -42,7 +42,9 @@ class ShownGraphics : public VehiclePresentation {
   bool HasWheelPart(const Slot&, std::int32_t wheel) override { return wheel != missingWheel; }
   bool HasLightsPart(const Slot&) override { return true; }
   void SetBodyPoints(Slot&, const Vector3* p, std::int32_t count) override { points.assign(p, p + count); }
+  void SetEngineValues(Slot&, float a, float b, float c) override { engine = {a, b, c}; }
   PartRecord record;
+  std::array<float, 3> engine{};
   std::int32_t missingWheel = -1;
   std::vector<Vector3> points;
 };
@@ -172,6 +174,51 @@ TEST_F(CarHelpersTest, GripUseAndSlideRatioFollowTheTyreForce) {
     if (car.WheelSlideRatio(w) > 1.0f) {
       EXPECT_FLOAT_EQ(car.WheelGripUse(w), 1.0f / car.WheelSlideRatio(w));
     }
+  }
+}
+
+TEST_F(CarHelpersTest, GraphicsEngineValuesFallBackOnTheThrottle) {
+  Vehicle& car = Car();
+  car.engineSpeed = 0.5f * car.body.params.revLimit;
+  car.inputs.throttle = 0.8f;
+  car.graphicsEngineValues = {Vehicle::kUnsetEngineValue, 0.25f, Vehicle::kUnsetEngineValue};
+  car.UpdateGraphicsEngineValues();
+  const float fromThrottle = 0.5f * 0.8f * 0.125f;
+  EXPECT_FLOAT_EQ(graphics.engine[0], fromThrottle);
+  EXPECT_FLOAT_EQ(graphics.engine[1], 0.25f);
+  EXPECT_FLOAT_EQ(graphics.engine[2], fromThrottle);
+}
+
+TEST_F(CarHelpersTest, RollingTyreTakesItsSpinOutOfAContact) {
+  Vehicle& car = Car();
+  car.localVelocity = {0.0f, 0.0f, -10.0f};  // forwards
+  car.worldVelocity = car.localVelocity;
+  car.localAngularVelocity = {};
+  Vehicle::Wheel& wheel = car.wheels[0];
+  wheel.spin = 10.0f / wheel.radius;
+  wheel.centreHeight = wheel.mount.y;
+  const Vector3 bottom{wheel.mount.x, wheel.centreHeight - 0.99f * wheel.radius, wheel.mount.z};
+  const Vector3 top{wheel.mount.x, wheel.centreHeight + 0.99f * wheel.radius, wheel.mount.z};
+  struct Case {
+    bool grounded;
+    Vector3 point;
+    float speed;  // along the car's travel (-z)
+  };
+  const Case cases[] = {
+      {true, bottom, 0.1f},   // the tread meets the ground at rest
+      {true, top, 19.9f},     // and goes over the top at twice the speed
+      {false, bottom, 10.0f}, // a wheel in the air: the body's speed
+  };
+  for (const Case& c : cases) {
+    wheel.grounded = c.grounded;
+    float normal = 0.0f;
+    float inverse = 0.0f;
+    Vector3 tangential;
+    Vector3 velocity;
+    car.ContactResponse(car.position + c.point, {1.0f, 0.0f, 0.0f}, normal, inverse, tangential, velocity);
+    EXPECT_NEAR(-velocity.z, c.speed, 1e-3f) << c.grounded << " " << c.point.y;
+    EXPECT_NEAR(tangential.z, velocity.z, 1e-5f) << "across the normal";
+    EXPECT_GT(inverse, 1.0f / car.mass);
   }
 }
 
