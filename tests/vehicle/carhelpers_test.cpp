@@ -32,8 +32,10 @@ class ShownModel : public RecordingParts {
     return true;
   }
   void MovePlayerModel(Vehicle&, const Vector3& offset) override { moved = offset; }
+  void SetPlayerHoldMode(Vehicle&, std::int32_t mode) override { holdMode = mode; }
   PlayerModelState state;
   Vector3 moved;
+  std::int32_t holdMode = -1;
 };
 
 class ShownGraphics : public VehiclePresentation {
@@ -272,6 +274,21 @@ TEST_F(CarHelpersTest, PositionCorrectionPushesAlongTheNormal) {
   Use(5, 0);
   car.ApplyPositionCorrection(contact);
   EXPECT_FLOAT_EQ(model.moved.z, 0.2f);
+}
+
+TEST_F(CarHelpersTest, PitHoldOfThePlayersCarIsTheModels) {
+  ShownModel model{dynMan};
+  LinkRegistration<VehicleParts> modelLink{model};
+  Vehicle& car = Car();
+  car.SetForwardSpeed(5.0f);
+  car.SetPitHold(true);
+  EXPECT_EQ(car.Speed(), 0.0f) << "a computer car is stopped";
+  EXPECT_EQ(model.holdMode, -1);
+  Use(5, 0);
+  car.SetPitHold(true);
+  EXPECT_EQ(model.holdMode, 2);
+  car.SetPitHold(false);
+  EXPECT_EQ(model.holdMode, 0);
 }
 
 TEST_F(CarHelpersTest, BodyPointsGoToTheGraphicsAboutTheReference) {
