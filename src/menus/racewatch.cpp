@@ -1,0 +1,117 @@
+#include "menus/racewatch.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/game.h"
+#include "ai/aidatabase.h"
+#include "app/services/menus.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
+#include "racecontrol/field/fieldvehicles.h"
+#include "racecontrol/steward.h"
+#include "vehicle/slots/slot.h"
+
+namespace {
+
+constexpr const char* kStatusNames[] = {"Running", "Finished", "Retired", "Disqualified"};
+
+const char* StatusName(std::int32_t status) {
+  return status >= 0 && status < 4 ? kStatusNames[status] : "Unknown";
+}
+
+// "m:ss.sss", or "-" for no time.
+std::string LapText(float seconds) {
+  if (!(seconds > 0.0f)) return "-";
+  const int minutes = static_cast<int>(seconds / 60.0f);
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%06.3f", minutes, static_cast<double>(seconds) - minutes * 60.0);
+  return text;
+}
+
+std::string SummaryLine(const Slot& slot) {
+  const CarRules& rules = slot.Rules();
+  char line[256];
+  std::snprintf(line, sizeof line, "%3d  %-24s %-26s laps %3d  best %-10s %s", rules.place,
+                slot.entry.CurrentDriverName().c_str(), slot.vehicleName.c_str(), rules.lapsCompleted,
+                LapText(rules.bestLap).c_str(), StatusName(rules.finishStatus));
+  return line;
+}
+
+// Both to the standard output, where the user who started the run reads it,
+// and to the trace log.
+void Report(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  TRACE(1, "%s", line.c_str());
+}
+
+}  // namespace
+
+double ExpectedRaceLength(int laps, double trackLength, double referenceLap) {
+  const double lapTime = std::max(referenceLap, std::max(trackLength, 0.0) / RaceWatch::kSlowPace);
+  return (std::max(laps, 0) + 1) * lapTime + RaceWatch::kGridTime;
+}
+
+void RaceWatch::Reset() { started_ = false; }
+
+bool RaceWatch::Start() {
+  started_ = true;
+  summary_.clear();
+  const Steward& steward = Linked<Steward>();
+  const AIDatabase& aiDatabase = Linked<AIDatabase>();
+  const double trackLength = aiDatabase.lap_length;
+  if (aiDatabase.waypointCount <= 0 || !(trackLength > 0.0)) {
+    TRACE(1, "Race: the track has no AI path, so no computer-driven car can race; the session ends");
+    return false;
+  }
+  if (FieldVehicles().Active().empty()) {
+    TRACE(1, "Race: no car could be loaded; the session ends");
+    return false;
+  }
+  const int laps = steward.raceLapLimit == Steward::kNoLapLimit ? 0 : steward.raceLapLimit;
+  const double expected = ExpectedRaceLength(laps, trackLength, aiDatabase.refLapTime);
+  limit_ = Linked<VidManService>().SessionClock() + kGuardFactor * expected;
+  TRACE(1, "Race: %d laps of %.0f m with %d cars; expected to take about %.0f s, given up after %.0f s", laps,
+        trackLength, static_cast<int>(FieldVehicles().Active().size()), expected, limit_);
+  return true;
+}
+
+int RaceWatch::Update() {
+  if (!started_ && !Start()) {
+    exitStatus_ = 1;
+    return Game::kPost;
+  }
+  const double now = Linked<VidManService>().SessionClock();
+  const bool over = game.sessionPhase == Steward::kSessionOver && Linked<Steward>().AllVehiclesFinished();
+  if (over) {
+    Finish();
+    return Game::kPost;
+  }
+  if (now > limit_) {
+    TRACE(1, "Race: not over after %.0f s of session time (twenty times its expected length); given up", now);
+    std::fprintf(stderr, "The race did not finish in time; see the trace log\n");
+    exitStatus_ = 1;
+    return Game::kPost;
+  }
+  return Game::kRun;
+}
+
+void RaceWatch::Finish() {
+  OptionsService& options = Linked<OptionsService>();
+  if (!options.resultsWritten) {
+    game.SaveSessionResults();
+    options.resultsWritten = true;
+  }
+  const std::vector<Slot*> active = FieldVehicles().Active();
+  std::vector<const Slot*> field(active.begin(), active.end());
+  std::stable_sort(field.begin(), field.end(),
+                   [](const Slot* a, const Slot* b) { return a->Rules().place < b->Rules().place; });
+  summary_.clear();
+  Report("Race over at " + LapText(static_cast<float>(Linked<VidManService>().SessionClock())) + " of session time");
+  for (const Slot* slot : field) {
+    summary_.push_back(SummaryLine(*slot));
+    Report(summary_.back());
+  }
+  std::fflush(stdout);
+}
