@@ -46,6 +46,12 @@ void Report(const std::string& line) {
   TRACE(1, "%s", line.c_str());
 }
 
+// A race that cannot go on: the trace and the user both learn why.
+void GiveUp(const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  TRACE(1, "%s", why.c_str());
+}
+
 }  // namespace
 
 double ExpectedRaceLength(int laps, double trackLength, double referenceLap) {
@@ -55,25 +61,47 @@ double ExpectedRaceLength(int laps, double trackLength, double referenceLap) {
 
 void RaceWatch::Reset() { started_ = false; }
 
+void RaceWatch::WatchGround(double frameTime) {
+  const double now = Linked<VidManService>().SessionClock();
+  for (const Slot* slot : FieldVehicles().Active()) {
+    const std::int32_t id = slot->Id();
+    if (id < 0 || id >= kSlots || FieldVehicles::HasFinishStatus(*slot)) continue;
+    double& off = offTrackTime_[static_cast<std::size_t>(id)];
+    if (!slot->vehicle.IsOffTrack()) {
+      off = 0.0;
+      continue;
+    }
+    const bool wasMoment = off <= kMomentOffTrack;
+    off += frameTime;
+    if (wasMoment && off > kMomentOffTrack) {
+      ++incidents_;
+      TRACE(1, "Race: %s (slot %d) off the circuit's ground at %.1f s", slot->entry.CurrentDriverName().c_str(), id,
+            now);
+    }
+  }
+}
+
 bool RaceWatch::Start() {
   started_ = true;
   summary_.clear();
+  incidents_ = 0;
+  offTrackTime_.fill(0.0);
   const Steward& steward = Linked<Steward>();
   const AIDatabase& aiDatabase = Linked<AIDatabase>();
   const double trackLength = aiDatabase.lap_length;
   if (aiDatabase.waypointCount <= 0 || !(trackLength > 0.0)) {
-    TRACE(1, "Race: the track has no AI path, so no computer-driven car can race; the session ends");
+    GiveUp("Race: the track has no AI path, so no computer-driven car can race; the session ends");
     return false;
   }
   if (FieldVehicles().Active().empty()) {
-    TRACE(1, "Race: no car could be loaded; the session ends");
+    GiveUp("Race: no car could be loaded; the session ends");
     return false;
   }
   const int laps = steward.raceLapLimit == Steward::kNoLapLimit ? 0 : steward.raceLapLimit;
   const double expected = ExpectedRaceLength(laps, trackLength, aiDatabase.refLapTime);
   limit_ = Linked<VidManService>().SessionClock() + kGuardFactor * expected;
-  TRACE(1, "Race: %d laps of %.0f m with %d cars; expected to take about %.0f s, given up after %.0f s", laps,
-        trackLength, static_cast<int>(FieldVehicles().Active().size()), expected, limit_);
+  TRACE(1, "Race: %d laps of %.0f m with %d cars; reference lap %.3f s; expected to take about %.0f s, given up after %.0f s",
+        laps, trackLength, static_cast<int>(FieldVehicles().Active().size()), aiDatabase.refLapTime, expected, limit_);
   return true;
 }
 
@@ -83,14 +111,17 @@ int RaceWatch::Update() {
     return Game::kPost;
   }
   const double now = Linked<VidManService>().SessionClock();
+  if (game.sessionPhase >= Steward::kGreenFlag) WatchGround(Linked<VidManService>().FrameTime());
   const bool over = game.sessionPhase == Steward::kSessionOver && Linked<Steward>().AllVehiclesFinished();
   if (over) {
     Finish();
     return Game::kPost;
   }
   if (now > limit_) {
-    TRACE(1, "Race: not over after %.0f s of session time (twenty times its expected length); given up", now);
-    std::fprintf(stderr, "The race did not finish in time; see the trace log\n");
+    char why[128];
+    std::snprintf(why, sizeof why, "Race: not over after %.0f s of session time (twenty times its expected length)",
+                  now);
+    GiveUp(why);
     exitStatus_ = 1;
     return Game::kPost;
   }
@@ -113,5 +144,6 @@ void RaceWatch::Finish() {
     summary_.push_back(SummaryLine(*slot));
     Report(summary_.back());
   }
+  Report("Incidents (a car off the circuit's ground for more than a moment): " + std::to_string(incidents_));
   std::fflush(stdout);
 }

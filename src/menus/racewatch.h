@@ -4,10 +4,14 @@
 // has finished or retired. Then the results file is written, and its path and
 // one summary line per car go to the standard output and the trace.
 //
+// A car off the circuit's ground for longer than a moment counts as an
+// incident, traced when it happens and summed when the race ends.
+//
 // A race that runs past twenty times its expected length (the laps, plus the
 // formation lap, at a slow reference pace, and the time on the grid) ends with
 // a trace line and a failing exit status, so a stuck car cannot hang an
 // unattended run. So does a race without cars or without an AI path.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,9 @@ class RaceWatch {
   static constexpr double kGuardFactor = 20.0;
   static constexpr double kSlowPace = 20.0;  // m/s
   static constexpr double kGridTime = 60.0;
+  // Session seconds off the ground that make an incident.
+  static constexpr double kMomentOffTrack = 2.0;
+  static constexpr int kSlots = 105;
 
   // Forget the previous race: the next Update starts following a new one.
   void Reset();
@@ -28,14 +35,19 @@ class RaceWatch {
   int ExitStatus() const { return exitStatus_; }
   // The summary of the last race that ended ("" before one has).
   const std::vector<std::string>& Summary() const { return summary_; }
+  int Incidents() const { return incidents_; }
 
  private:
   bool Start();
   void Finish();
+  // Adds the frame's time to each car's time off the ground.
+  void WatchGround(double frameTime);
 
   bool started_ = false;
   double limit_ = 0.0;
   int exitStatus_ = 0;
+  int incidents_ = 0;
+  std::array<double, kSlots> offTrackTime_{};
   std::vector<std::string> summary_;
 };
 
