@@ -9,6 +9,7 @@
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "platform/clock.h"
 #include "racecontrol/field/fieldvehicles.h"
 #include "racecontrol/steward.h"
 #include "vehicle/slots/slot.h"
@@ -99,7 +100,9 @@ bool RaceWatch::Start() {
   }
   const int laps = steward.raceLapLimit == Steward::kNoLapLimit ? 0 : steward.raceLapLimit;
   const double expected = ExpectedRaceLength(laps, trackLength, aiDatabase.refLapTime);
-  limit_ = Linked<VidManService>().SessionClock() + kGuardFactor * expected;
+  startClock_ = Linked<VidManService>().SessionClock();
+  startWall_ = platform::MonotonicSeconds();
+  limit_ = startClock_ + kGuardFactor * expected;
   TRACE(1, "Race: %d laps of %.0f m with %d cars; reference lap %.3f s; expected to take about %.0f s, given up after %.0f s",
         laps, trackLength, static_cast<int>(FieldVehicles().Active().size()), aiDatabase.refLapTime, expected, limit_);
   return true;
@@ -139,7 +142,8 @@ void RaceWatch::Finish() {
   std::stable_sort(field.begin(), field.end(),
                    [](const Slot* a, const Slot* b) { return a->Rules().place < b->Rules().place; });
   summary_.clear();
-  Report("Race over at " + LapText(static_cast<float>(Linked<VidManService>().SessionClock())) + " of session time");
+  const double raced = Linked<VidManService>().SessionClock() - startClock_;
+  TRACE(1, "Race over: %.1f s of session time in %.3f s of wall time", raced, platform::MonotonicSeconds() - startWall_);
   for (const Slot* slot : field) {
     summary_.push_back(SummaryLine(*slot));
     Report(summary_.back());

@@ -45,6 +45,10 @@ class RaceWatch {
 
   bool started_ = false;
   double limit_ = 0.0;
+  // Where the race began, in session time and on the wall clock (the latter
+  // only for the report of how fast it ran).
+  double startClock_ = 0.0;
+  double startWall_ = 0.0;
   int exitStatus_ = 0;
   int incidents_ = 0;
   std::array<double, kSlots> offTrackTime_{};
