@@ -190,6 +190,7 @@ struct GlobalObjects {
   LinkRegistration<SpecialFXService> specialFXLink{specialFX};
   // The ground code and the cars reach the terrain materials as themselves.
   LinkRegistration<SpecialFX> specialFXSelfLink{specialFX};
+  LinkRegistration<SurfaceStrips> surfaceStripsLink{specialFX};
   LinkRegistration<HWInputService> hwInputLink{hwInput};
   LinkRegistration<OnScreenService> onScreenLink{onScreen};
   LinkRegistration<OptionsService> optionsLink{options};

@@ -124,6 +124,35 @@ class AIDriver {
   void FilterLateralTarget();
   void Steer();
 
+  // --- Reference values ------------------------------------------------------------
+  // Every active car's reference corner speed and expected lap time, once
+  // per session (until the database's flag is cleared again); cars of the
+  // same vehicle file and upgrade code share one computation.
+  void PreparePerformanceAll();
+
+  // --- Speed planning and control ----------------------------------------------------
+  // Looks along the path for how fast the car may go now and proposes
+  // pedals; runs the grid-spot and pit-box approaches. False when the car
+  // has just stopped on its grid spot or in its box: the step's driving ends.
+  bool PlanSpeed();
+  // Lowers targetSpeed (toTarget) or limitSpeed to v, never below
+  // minTargetSpeed.
+  void LowerSpeedTarget(float v, bool toTarget);
+  // The car's top speed at w on a line of lateral curvature `curvature`.
+  float WaypointSpeed(const Waypoint* w, float curvature) const;
+  // Throttle and brake for a speed error (m/s); only lowers the throttle
+  // and only raises the brake.
+  void PedalMap(float speedError, float gain, float horizon);
+  // Turns this step's speed targets into throttle and brake.
+  void SpeedControl();
+  void ShiftGears();
+  void ShiftUp();
+  void ShiftDown();
+  // The successor of w on the path (NextOnPath with `branch`), and the
+  // lateral curvature of line code `line` there: lanes 1 for lines 9 and
+  // 10, the racing line for 8, lane 0 otherwise, averaged over three.
+  Waypoint* NextWithLineData(Waypoint* w, std::int32_t line, float& curvature, std::int32_t branch) const;
+
   // --- Members (in the object's order) --------------------------------------------
   DriverCar* vehicle = nullptr;
   float tractionHoldUntil = 0.0f;
@@ -255,6 +284,33 @@ class AIDriver {
   float oldLateralMin = 0.0f;
   float oldLateralMax = 0.0f;
 
+  // Speed planning and control.
+  float speedMargin = 0.0f;
+  float prevSpeedMargin = 0.0f;
+  std::array<float, 3> marginHistory{};
+  // 0 limited, 1 falling freely, 2 rising freely.
+  std::int32_t marginMode = 0;
+  double turnCorrectionAtAim = 0.0;
+  double lastSpeedStep = 0.0;
+  Waypoint* slowerWaypoint = nullptr;
+  float slowerWaypointUntil = -1.0f;
+  float cornerHoldUntil = -1.0f;
+  float obstacleUntil = -1.0f;
+  float pitBoxDistance = 0.0f;
+  // The shared write index (0..2) of the command and margin histories.
+  std::int32_t historyIndex = 0;
+  std::int32_t spinCounter = 0;
+  float spinBrake = 0.0f;
+  std::int32_t queueDepth = 0;
+  // Grid-spot and pit-box approaches: set when a state starts one,
+  // cleared on arrival.
+  Waypoint* gridWaypoint = nullptr;
+  float gridDistance = 0.0f;
+  float approachDistance = 0.0f;
+  std::int32_t pitApproach = 0;
+  std::int32_t pitApproachArmed = 0;
+  std::int32_t preferredLineFrom = -1;
+
   // Mistakes.
   float turnOffsetUntil = -1.0f;
   float softBrakeUntil = -1.0f;
@@ -274,6 +330,9 @@ class AIDriver {
   void UpdateReferenceSpeed();
   void UpdateReach();
   void ApplyObstacle();
+  // The raw margin of this step into the history, smoothed so that it
+  // crosses 0 gently and grows from near 0 by at most doubling.
+  void SmoothMargin();
 
   DriverField* field_ = nullptr;
   DriverRace* race_ = nullptr;

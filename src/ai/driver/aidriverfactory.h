@@ -15,7 +15,13 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
 
   void ResetTrackOrder() override { field.ring.Reset(); }
   void UpdateTrackOrder() override;
+  // The reference values of every active car, once per session.
+  void PreparePerformanceAll() override;
   void MarkNeighbourCacheStale() override { field.cache.MarkAllStale(); }
 
   DriverField field;
+
+ private:
+  // The field's active list from the dynamics manager's.
+  void TakeActiveList();
 };

@@ -33,4 +33,12 @@ class DriverRace {
   virtual void SetGarageOccupant(bool /*on*/) {}
   // The rules record's line state (10: under the formation speed).
   virtual std::int32_t LineState() const { return 0; }
+  // Sector line 1 was crossed on the formation lap.
+  virtual bool FormationLine1() const { return false; }
+  // The yaw the car stands at in its pit spot.
+  virtual float PitSpotYaw() const { return 0.0f; }
+  // The key under which identical cars share their reference values: the
+  // vehicle file (empty for the local player's car) and the upgrade code.
+  virtual const char* VehicleFile() const { return ""; }
+  virtual std::uint64_t UpgradeCode() const { return 0; }
 };
