@@ -2,7 +2,8 @@
 // SlotCar: a slot's vehicle as its computer driver reads and commands it.
 // The performance queries answer from the vehicle's own AI tables (its body
 // model); a car whose tables are not built yet (no usable body model) answers
-// a plain friction circle, so a driver never reads an empty table.
+// a plain friction circle, so a driver never reads an empty table. The engine,
+// gearbox, drag and wheel values are the body model's.
 #include "ai/driver/drivercar.h"
 
 class Slot;
@@ -26,10 +27,31 @@ class SlotCar final : public DriverCar {
   std::int32_t ControlKind() const override;
   bool Present() const override;
   bool IsSafetyCar() const override;
+
   float AICornerSpeed(float radius, float gripScale) const override;
   float AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature, float grip) const override;
   float AICornerLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
                       float grip) const override;
+  float AIBrakingLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                       float grip) const override;
+
+  float AirflowRatio() const override;
+  float AirflowGain() const override;
+  float DragDeceleration() const override;
+  float AIZeroTorqueThrottle() const override;
+  std::int32_t DriveLayout() const override;
+  float WheelLoad(int wheel) const override;
+
+  float EngineSpeed() const override;
+  float UpshiftSpeed() const override;
+  float DownshiftSpeed(std::int32_t gear) const override;
+  std::int32_t Gear() const override;
+  std::int32_t ForwardGears() const override;
+  float GearTimer() const override;
+  void RequestGear(std::int32_t gear) override;
+
+  void Stop() override;
+  void PlaceAt(const Vector3& position, float yaw) override;
   // Into the vehicle's driver inputs, which its body model reads each tick:
   // the steering keeps the wheel angle the driver asked for.
   void SetControls(float steer, float throttle, float brake) override;
