@@ -43,6 +43,7 @@
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/scoring/racecontrolplayerfilelinks.h"
 #include "racecontrol/sectors/lapsectors.h"
+#include "racecontrol/standings/standingsreceipts.h"
 #include "racecontrol/session/stewardrulessession.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/carrulesreceipts.h"
@@ -98,6 +99,7 @@ struct GlobalObjects {
   EventBuffer localEvents;
   LocalEventsFeed localEventsFeed{localEvents, messageDispatcher};
   RaceControlReceipts raceControlReceipts{steward, rulesFactory, messageDispatcher};
+  StandingsReceipts standingsReceipts{steward, messageDispatcher};
   StewardRulesSession stewardRules{steward};
   StewardRulesServices rulesServices{steward, career};
   CarRulesReceipts carRulesReceipts{rulesFactory, messageDispatcher};
@@ -130,6 +132,10 @@ struct GlobalObjects {
   GraphicsDeviceService graphicsDevice;
   // The content loading of the player's mod, with the career's per-mod choices.
   ContentLoader contentLoader{playerFile, &career};
+
+  // The Steward runs the timing lines' stand-in after it has kept the cars'
+  // lap distances.
+  GlobalObjects() { steward.timingLines = &timingLineStandIn; }
 
   // What the lower subsystems ask of the modules above them.
   RaceControlPlayerFileLinks playerFileLinks{career};
