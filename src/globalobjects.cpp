@@ -134,8 +134,12 @@ struct GlobalObjects {
   ContentLoader contentLoader{playerFile, &career};
 
   // The Steward runs the timing lines' stand-in after it has kept the cars'
-  // lap distances.
-  GlobalObjects() { steward.timingLines = &timingLineStandIn; }
+  // lap distances, and keeps the pit boxes over the session.
+  GlobalObjects() {
+    steward.timingLines = &timingLineStandIn;
+    steward.pitGroups = &pitGroups;
+    steward.pitBoxes = &pitBoxes;
+  }
 
   // What the lower subsystems ask of the modules above them.
   RaceControlPlayerFileLinks playerFileLinks{career};

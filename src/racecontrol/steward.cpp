@@ -49,6 +49,8 @@ int Steward::Init() {
   Entered("Init");
   AttachLights();
   ReadTrackKeys();
+  // The program loads the track scene before the Steward starts.
+  FindPitBoxObjects();
   CreateStartLightSamples();
   return 0;
 }
@@ -85,6 +87,7 @@ void Steward::Post() {
   cinematic.Reset();
   cautionLights.clear();
   for (Slot* slot : FieldVehicles().Active()) FieldVehicles::ClearRules(*slot);
+  ForgetPitBoxes();
   ReleaseStartLightSamples();
 }
 

@@ -24,6 +24,8 @@
 #include "racecontrol/scoring/scoringsettings.h"
 #include "racecontrol/standings/placetable.h"
 
+class PitBoxes;
+class PitGroups;
 class TimingLineStandIn;
 class VehicleRules;
 struct VehicleMessage;
@@ -152,10 +154,16 @@ class Steward final : public StewardService {
   // Warm-up on the authority only: the car goes to the back of the grid.
   void MoveToBackOfGrid(std::int32_t slotId);
 
+  // Pit boxes (grid/stewardpitboxes.cpp): logos and objects once the track
+  // scene is loaded, new garage locations, the box numbers on the cars, and
+  // the groups and objects forgotten at the session's end.
+  void FindPitBoxObjects();
+  void ReassignGarageSpots();
+  void RefreshPitBoxNumbers();
+  void ForgetPitBoxes();
+
   // Calls into parts of race control still to come; they do nothing yet.
   void DetectIncidents() {}
-  void RefreshPitBoxNumbers() {}
-  void ReassignGarageSpots() {}
   void UpdateLineOrder() {}
   void PlaceRollingField() {}
   // The green check of a rolling start: the field is ready.
@@ -222,6 +230,9 @@ class Steward final : public StewardService {
   // Line contacts from the lap distances until the track's triggers reach
   // the cars; attached by the program (none: no timing by distance).
   TimingLineStandIn* timingLines = nullptr;
+  // The track's pit groups and boxes, attached by the program.
+  PitGroups* pitGroups = nullptr;
+  PitBoxes* pitBoxes = nullptr;
 
  private:
   // Init's and Restart's readings (stewardsettings.cpp).
