@@ -5,8 +5,10 @@
 
 #include <functional>
 
+#include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/standings/standingsmessage.h"
 #include "racecontrol/standings/standingsorder.h"
+#include "racecontrol/timing/timinglinestandin.h"
 #include "standingsfixture.h"
 
 namespace {
@@ -334,6 +336,37 @@ TEST_F(StandingsTest, TheLapDistanceFollowsTheWaypointPath) {
     steward.UpdateLapPosition(car);
     EXPECT_NEAR(car.lapDistance, test.distance, 1e-3f);
   }
+}
+
+TEST_F(StandingsTest, TheFrameTimesLapsFromTheLapDistances) {
+  StraightTrackPath path(1000.0f, 300.0f, 700.0f);
+  LinkRegistration<TrackPath> pathLink(path);
+  const std::vector<float> segments;
+  LapSectors sectors(segments);
+  sectors.Build(1000.0f, 300.0f, 700.0f, 0.0f);
+  TimingLineStandIn standIn(sectors);
+  steward.timingLines = &standIn;
+  Field(2, Game::kPractice1, Steward::kGreenFlag);
+  clock.frame = kFrame;
+  // Car 0 at 40 m/s, car 1 at 50 m/s, both from 10 m before the line.
+  const float speeds[] = {40.0f, 50.0f};
+  for (std::int32_t id = 0; id < 2; ++id) Car(id).sector = 2;
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    for (std::int32_t id = 0; id < 2; ++id) {
+      const float travelled = speeds[id] * static_cast<float>(clock.clock);
+      dynMan.GetSlot(id)->vehicle.position = {std::fmod(990.0f + travelled, 1000.0f), 0.0f, 0.0f};
+    }
+    Frame();
+  }
+  steward.timingLines = nullptr;
+  // In 60 s car 0 crosses the line at 0.25, 25.25 and 50.25 s, car 1 at
+  // 0.2, 20.2 and 40.2 s (the next just after 60 s); the first crossing
+  // ends the out-lap.
+  EXPECT_EQ(Car(0).lapsCompleted, 3);
+  EXPECT_EQ(Car(1).lapsCompleted, 3);
+  EXPECT_NEAR(Car(0).bestLap, 25.0f, 0.01f);
+  EXPECT_NEAR(Car(1).bestLap, 20.0f, 0.01f);
+  EXPECT_EQ(Table(2), (std::vector<std::int32_t>{1, 0}));
 }
 
 TEST_F(StandingsTest, CarsApproachingThePitExitRaiseTheTrafficFlag) {
