@@ -44,6 +44,7 @@
 #include "racecontrol/scoring/racecontrolplayerfilelinks.h"
 #include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/standings/standingsreceipts.h"
+#include "racecontrol/session/racesessionslots.h"
 #include "racecontrol/session/stewardrulessession.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/carrulesreceipts.h"
@@ -150,7 +151,7 @@ struct GlobalObjects {
   NullDeviceMaker nullDeviceMaker;
   // The vehicle slots as the session code reaches them; the vehicles' link
   // into the player file and its career.
-  SlotSession slotSession{dynMan};
+  RaceSessionSlots slotSession{dynMan, steward};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
   // The ground under the AI lines, from the waypoints until the track world
   // has its height tree; the AI path as the car-state code reads it.
