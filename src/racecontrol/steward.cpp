@@ -49,6 +49,7 @@ int Steward::Init() {
   AttachLights();
   ReadTrackKeys();
   CreateStartLightSamples();
+  WriteResultsHeader();
   return 0;
 }
 
@@ -192,13 +193,11 @@ void Steward::CheckEarlyResults() {
   options.resultsWritten = true;
 }
 
-// The session history, the start order and the results belong to parts of
-// race control still to come.
+// The session history and the start order belong to parts of race control
+// still to come.
 void Steward::StoreSessionHistory() {}
 
 void Steward::OrderVehiclesForStart(std::int32_t /*order*/) {}
-
-void Steward::WriteDriverResults() {}
 
 void Steward::RenumberPlaces() { ::RenumberPlaces(); }
 
