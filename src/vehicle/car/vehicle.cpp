@@ -185,8 +185,10 @@ void Vehicle::Update(double time) {
       race.UpdatePitTimer(slot, time);
       Linked<VehicleParts>().PlayerPhysicsStep(*this, time);
       lastUpdateTime = time;
+      CopyFromPhysics();
       ++updateCounter;
       collisionFlag = collides;
+      if (updateCounter == 0 && !Linked<VehicleInput>().HeadlightsBound()) UpdateAutoHeadlights();
       break;
     case 1:
       race.UpdatePitTimer(slot, time);
@@ -198,6 +200,7 @@ void Vehicle::Update(double time) {
       ++updateCounter;
       lastUpdateTime = time;
       collisionFlag = collides;
+      if (updateCounter % 32 == 0) UpdateAutoHeadlights();
       break;
     case 2: {
       lastUpdateTime = time;

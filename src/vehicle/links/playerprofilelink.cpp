@@ -44,6 +44,11 @@ std::string PlayerProfileLink::Nationality() { return playerFile_.nationality.va
 
 std::int32_t PlayerProfileLink::StartingDriver() { return 0; }
 
+float PlayerProfileLink::TyreWearMultiplier() {
+  const auto mode = static_cast<std::size_t>(std::clamp(GameMode(), 0, kGameModeCount - 1));
+  return static_cast<float>(playerFile_.tireWearMultiplier[mode].value);
+}
+
 std::int32_t PlayerProfileLink::DrivingAid(std::int32_t aid) { return playerFile_.GetDrivingAid(aid); }
 
 void PlayerProfileLink::AddToOdometer(const std::string& vehicleFile, float metres) {

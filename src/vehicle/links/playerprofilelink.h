@@ -27,6 +27,8 @@ class PlayerProfileLink final : public VehicleProfile {
   std::int32_t StartingDriver() override;
   std::int32_t DrivingAid(std::int32_t aid) override;
   void AddToOdometer(const std::string& vehicleFile, float metres) override;
+  // The game mode's "Tire Wear Multiplier".
+  float TyreWearMultiplier() override;
 
  private:
   PlayerFile& playerFile_;

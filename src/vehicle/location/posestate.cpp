@@ -62,9 +62,3 @@ Vector3 Vehicle::PlacementOffset(const Vector3& point, const Vector3& newAngles)
   turned.Transform(ReferenceInBody(), reference);
   return point - reference;
 }
-
-float Vehicle::ContactRadius() const {
-  // The body centre is the centre of mass until the car graphics give theirs.
-  constexpr float kContactReach = 3.2f;
-  return std::max(kContactReach, collisionRadius);
-}
