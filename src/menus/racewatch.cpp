@@ -34,7 +34,7 @@ std::string LapText(float seconds) {
 std::string SummaryLine(const Slot& slot) {
   const CarRules& rules = slot.Rules();
   char line[256];
-  std::snprintf(line, sizeof line, "%3d  %-24s %-26s laps %3d  best %-10s %s", rules.place,
+  std::snprintf(line, sizeof line, "%5d  %-24s %-26s %4d   %-10s  %s", rules.place,
                 slot.entry.CurrentDriverName().c_str(), slot.vehicleName.c_str(), rules.lapsCompleted,
                 LapText(rules.bestLap).c_str(), StatusName(rules.finishStatus));
   return line;
@@ -144,6 +144,9 @@ void RaceWatch::Finish() {
   summary_.clear();
   const double raced = Linked<VidManService>().SessionClock() - startClock_;
   TRACE(1, "Race over: %.1f s of session time in %.3f s of wall time", raced, platform::MonotonicSeconds() - startWall_);
+  const std::string& resultsFile = Linked<Steward>().LastResultsFile();
+  Report("Results file: " + (resultsFile.empty() ? std::string("none was written (see the trace log)") : resultsFile));
+  Report("Place  Driver                   Car                        Laps   Best lap    Status");
   for (const Slot* slot : field) {
     summary_.push_back(SummaryLine(*slot));
     Report(summary_.back());

@@ -59,6 +59,14 @@ float SlotCar::WheelLoad(int wheel) const {
   return wheel >= 0 && wheel < 4 ? slot_.vehicle.body.wheels[static_cast<std::size_t>(wheel)].load : 0.0f;
 }
 
+float SlotCar::TractionRatio(int wheel) const {
+  return wheel >= 0 && wheel < 4 ? slot_.vehicle.WheelGripUse(static_cast<std::size_t>(wheel)) : 1.0f;
+}
+
+float SlotCar::SlideRatio(int wheel) const {
+  return wheel >= 0 && wheel < 4 ? slot_.vehicle.WheelSlideRatio(static_cast<std::size_t>(wheel)) : 1.0f;
+}
+
 float SlotCar::EngineSpeed() const { return slot_.vehicle.engineSpeed; }
 // The body model's launch cap doubles as the speed its driver shifts up at.
 float SlotCar::UpshiftSpeed() const { return slot_.vehicle.body.params.launchCap; }

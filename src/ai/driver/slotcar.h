@@ -41,6 +41,8 @@ class SlotCar final : public DriverCar {
   float AIZeroTorqueThrottle() const override;
   std::int32_t DriveLayout() const override;
   float WheelLoad(int wheel) const override;
+  float TractionRatio(int wheel) const override;
+  float SlideRatio(int wheel) const override;
 
   float EngineSpeed() const override;
   float UpshiftSpeed() const override;
