@@ -135,6 +135,10 @@ class AIDriver {
   // pedals; runs the grid-spot and pit-box approaches. False when the car
   // has just stopped on its grid spot or in its box: the step's driving ends.
   bool PlanSpeed();
+  // This step's raw speedMargin into the history, smoothed so that it
+  // crosses 0 gently and grows from near 0 by at most doubling (part of
+  // PlanSpeed).
+  void SmoothMargin();
   // Lowers targetSpeed (toTarget) or limitSpeed to v, never below
   // minTargetSpeed.
   void LowerSpeedTarget(float v, bool toTarget);
@@ -330,9 +334,6 @@ class AIDriver {
   void UpdateReferenceSpeed();
   void UpdateReach();
   void ApplyObstacle();
-  // The raw margin of this step into the history, smoothed so that it
-  // crosses 0 gently and grows from near 0 by at most doubling.
-  void SmoothMargin();
 
   DriverField* field_ = nullptr;
   DriverRace* race_ = nullptr;

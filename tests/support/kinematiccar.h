@@ -20,6 +20,7 @@ class KinematicCar final : public DriverCar {
   static constexpr float kWheelbase = 2.7f;
   static constexpr float kMaxAcceleration = 6.0f;
   static constexpr float kMaxDeceleration = 12.0f;
+  static constexpr float kTableShare = 0.9f;
   // Drag per unit mass: the engine's full pull balances it at 85 m/s.
   static constexpr float kDrag = kMaxAcceleration / (85.0f * 85.0f);
   // Engine speed per m/s in each gear (index 0 neutral), the shift points
@@ -66,8 +67,10 @@ class KinematicCar final : public DriverCar {
   float AICornerSpeed(float radius, float gripScale) const override {
     return FrictionLimits::CornerSpeed(kMu, radius, gripScale);
   }
+  // The car's table keeps a tenth of the grip in hand for steering
+  // corrections and braking in the bend.
   float AISpeedLookup(float, const Vector3&, float curvature, float grip) const override {
-    return FrictionLimits::LineSpeed(kMu, curvature, grip);
+    return FrictionLimits::LineSpeed(kMu * kTableShare, curvature, grip);
   }
   float AICornerLimit(float atSpeed, float, const Vector3&, float curvature, float grip) const override {
     return FrictionLimits::AccelerationLeft(kMu, atSpeed, curvature, grip);
@@ -96,6 +99,7 @@ class KinematicCar final : public DriverCar {
   }
   void Stop() override { speed = 0.0f; }
   void PlaceAt(const Vector3& p, float newYaw) override {
+    placedFrom = position;
     position = p;
     yaw = newYaw;
   }
@@ -115,6 +119,8 @@ class KinematicCar final : public DriverCar {
   float brake = 0.0f;
   std::int32_t gear = 1;
   float shiftTimer = 0.0f;
+  // Where the car stood when it was last placed elsewhere.
+  Vector3 placedFrom;
   std::int32_t controlKind = 1;
   bool present = true;
   bool safetyCar = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "ai/aidatabase.h"
 #include "ai/aidriver.h"
 #include "ai/driver/slotaidriver.h"
 #include "app/services/vehicles.h"
@@ -20,6 +21,10 @@ void AIDriverFactory::TakeActiveList() {
 void AIDriverFactory::UpdateTrackOrder() {
   TakeActiveList();
   field.ring.Update(std::span(field.activeIds.data(), static_cast<std::size_t>(field.activeCars)));
+}
+
+void AIDriverFactory::SetPerformancePrepared(Slot& /*slot*/, bool prepared) {
+  if (field.database != nullptr) field.database->referenceValuesReady = prepared;
 }
 
 void AIDriverFactory::PreparePerformanceAll() {

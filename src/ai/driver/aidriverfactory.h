@@ -15,8 +15,10 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
 
   void ResetTrackOrder() override { field.ring.Reset(); }
   void UpdateTrackOrder() override;
-  // The reference values of every active car, once per session.
+  // The reference values of every active car, once per session; a slot
+  // loading a vehicle has them prepared again.
   void PreparePerformanceAll() override;
+  void SetPerformancePrepared(Slot& slot, bool prepared) override;
   void MarkNeighbourCacheStale() override { field.cache.MarkAllStale(); }
 
   DriverField field;

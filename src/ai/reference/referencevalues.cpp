@@ -36,6 +36,10 @@ void AIDatabase::ComputeReferenceValues(const DriverCar& car) {
 
   // Each walk follows consistent links only and stops after every waypoint
   // was visited once, so a rate of 0 cannot circle a closed path for ever.
+  // A braking walk also stops where it would leave a speed as it is: the
+  // walk from that waypoint has carried the same value back already, so
+  // the profile is the same, without going round a corner of constant
+  // speed once per waypoint.
   const std::int32_t steps = waypointCount;
   for (Waypoint& start : waypoints) {
     Waypoint* q = &start;
@@ -46,7 +50,7 @@ void AIDatabase::ComputeReferenceValues(const DriverCar& car) {
       const LineFrame frame = FrameOf(*r, 0);
       float l = 0.0f;
       if (!StepSpeed(q->refBrakingSpeed, s, [&](float v) { return BrakingRateOn(car, v, frame); }, l)) break;
-      if (l > r->refBrakingSpeed) break;
+      if (l >= r->refBrakingSpeed) break;
       r->refBrakingSpeed = std::max(l, 0.0f);
       q = r;
     }

@@ -52,6 +52,26 @@ float Tighter(float curvature, float shrink) {
   return std::copysign(1.0f / magnitude, curvature);
 }
 
+// The speed left after `length` metres from speed e slowing at `rate`
+// (m/s^2; negative: gaining): the smaller non-negative root t of
+// -rate t^2 - e t + length = 0 gives e - rate t. No root, or less than
+// 2 m/s left, counts as standing.
+float SpeedAfter(float e, float rate, float length) {
+  if (!(e > 2.0f) || !std::isfinite(rate)) return 0.0f;
+  float t = 0.0f;
+  if (rate > 0.0f) {
+    t = (std::sqrt(e * e + 4.0f * rate * length) - e) / (2.0f * rate);
+  } else if (rate == 0.0f) {
+    t = length / e;
+  } else {
+    const float disc = e * e + 4.0f * rate * length;
+    if (disc < 0.0f) return 0.0f;
+    t = (e - std::sqrt(disc)) / (-2.0f * rate);
+  }
+  const float left = e - rate * t;
+  return left < 2.0f ? 0.0f : left;
+}
+
 }  // namespace
 
 Waypoint* AIDriver::NextWithLineData(Waypoint* w, std::int32_t line, float& curvature, std::int32_t branch) const {
@@ -341,17 +361,7 @@ bool AIDriver::PlanSpeed() {
       brakeGripFactor = factor;
       firstFactor = factor;
     }
-    // The speed left at n braking at b x factor over the segment: the
-    // smaller root of -bg t^2 - e t + l = 0. Without a usable root the car
-    // is taken to arrive standing.
-    const float bg = b * factor;
-    if (e > 2.0f && bg > 0.0f && std::isfinite(bg)) {
-      const float t = (std::sqrt(e * e + 4.0f * bg * length) - e) / (2.0f * bg);
-      e -= bg * t;
-      if (e < 2.0f) e = 0.0f;
-    } else {
-      e = 0.0f;
-    }
+    e = SpeedAfter(e, b * factor, length);
     n->plannedSpeed = e;
     w = n;
     v = next;
