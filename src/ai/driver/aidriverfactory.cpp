@@ -8,8 +8,11 @@
 #include "ai/driver/slotaidriver.h"
 #include "app/services/vehicles.h"
 #include "foundation/base/link.h"
+#include "vehicle/slots/slot.h"
 
 std::unique_ptr<SlotDriver> AIDriverFactory::Make(Slot& slot) { return std::make_unique<SlotAIDriver>(slot, field); }
+
+void AIDriverFactory::Update(Slot& slot) { slot.AI().Update(); }
 
 void AIDriverFactory::TakeActiveList() {
   DynManService& dynMan = Linked<DynManService>();

@@ -85,4 +85,17 @@ class DriverCar {
   virtual Waypoint* NearestWaypoint() { return nullptr; }
   // The driver's commands of this update, each already finite and in range.
   virtual void SetControls(float /*steer*/, float /*throttle*/, float /*brake*/) {}
+
+  // --- What the states and the decision step read ----------------------------------
+  // 0 sound, 1 damaged, 2 out of action.
+  virtual std::int32_t DamageState() const { return 0; }
+  virtual float Fuel() const { return 1.0f; }
+  virtual std::int32_t WheelsAttached() const { return 4; }
+  // The car stands in its garage.
+  virtual bool InGarage() const { return false; }
+  // Engine speeds at the limiter and for a launch (the start holds the
+  // engine between them), and the engine switched on.
+  virtual float RevLimit() const { return 0.0f; }
+  virtual float LaunchRevs() const { return 0.0f; }
+  virtual void StartEngine() {}
 };
