@@ -16,6 +16,8 @@
 
 std::int32_t PlayerProfileLink::GameMode() { return playerFile_.settingsType.value; }
 
+bool PlayerProfileLink::AIOnlyDemonstration() { return playerFile_.GetNoPlayer() != 0; }
+
 void PlayerProfileLink::SetupSeasonSlots() {
   const auto mode = static_cast<std::size_t>(std::clamp(GameMode(), 0, kGameModeCount - 1));
   const std::int32_t count = playerFile_.opponents[mode].value + (dynMan_.playerPresent ? 1 : 0);

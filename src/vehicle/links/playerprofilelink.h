@@ -14,6 +14,8 @@ class PlayerProfileLink final : public VehicleProfile {
       : playerFile_(playerFile), career_(career), dynMan_(dynMan) {}
 
   std::int32_t GameMode() override;
+  // The player file's noPlayer: the local player takes no vehicle.
+  bool AIOnlyDemonstration() override;
   // The profile's opponents of the game mode and the player take part.
   void SetupSeasonSlots() override;
   void AssignOpponentsToSlots() override;
