@@ -20,6 +20,7 @@
 #include "foundation/base/link.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "../support/racecontrolrig.h"
+#include "../support/sessionpeers.h"
 #include "fuzzinput.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "vehicle/dynamics/dynman.h"
@@ -31,22 +32,9 @@ namespace {
 constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 128;
 
-class Peers : public MessageSource {
- public:
-  bool IsHost(std::int32_t node) const override { return node == 1; }
-  bool OwnsSlot(std::int32_t node, std::int32_t slotId) const override { return node == 2 && slotId == 2; }
-  bool IsAdministrator(std::int32_t node) const override { return node == 3; }
-};
-
-class Replay : public ReplayService {
- public:
-  int GetState() const override { return state; }
-  int state = kOff;
-};
-
 struct Session : RaceControlRig {
-  Peers peers;
-  Replay replay;
+  SessionPeers peers;
+  SwitchedReplay replay;
   LinkRegistration<MessageSource> peersLink{peers};
   LinkRegistration<ReplayService> replayLink{replay};
   LinkRegistration<SlotRulesFactory> rulesMaker{rules};

@@ -367,6 +367,9 @@ TEST_F(StandingsTest, TheFrameTimesLapsFromTheLapDistances) {
   EXPECT_NEAR(Car(0).bestLap, 25.0f, 0.01f);
   EXPECT_NEAR(Car(1).bestLap, 20.0f, 0.01f);
   EXPECT_EQ(Table(2), (std::vector<std::int32_t>{1, 0}));
+  // Each lap keeps the rank by best lap its car held as it ended.
+  EXPECT_EQ(Car(1).Lap(2)->place, 1);
+  EXPECT_EQ(Car(0).Lap(2)->place, 2);
 }
 
 TEST_F(StandingsTest, CarsApproachingThePitExitRaiseTheTrafficFlag) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "racecontrol/rules/vehiclerules.h"
+#include "sessionpeers.h"
 #include "stewardfixture.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/trackpathlink.h"
@@ -45,13 +46,6 @@ class StraightTrackPath : public TrackPath {
  private:
   float length_;
   std::vector<TrackWaypoint> points_;
-};
-
-class StandingsPeers : public MessageSource {
- public:
-  bool IsHost(std::int32_t node) const override { return node == 1; }
-  bool OwnsSlot(std::int32_t node, std::int32_t slotId) const override { return node == 2 && slotId == 2; }
-  bool IsAdministrator(std::int32_t node) const override { return node == 3; }
 };
 
 class StandingsFixture : public StewardFixture {
@@ -97,7 +91,7 @@ class StandingsFixture : public StewardFixture {
     return found;
   }
 
-  StandingsPeers peers;
+  SessionPeers peers;
   LinkRegistration<MessageSource> peersLink{peers};
   LinkRegistration<SlotRulesFactory> rulesMaker{rules};
   DynMan dynMan;
