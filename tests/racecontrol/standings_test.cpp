@@ -187,6 +187,33 @@ TEST_F(StandingsTest, AnUnchangedOrderIsResentEverySixteenthTick) {
   EXPECT_NEAR(times[1] - times[0], 4.0, 1e-9);
 }
 
+TEST_F(StandingsTest, UnderTheFirstYellowStateTheTableIsSortedEveryFrame) {
+  Field(3, Game::kRace1, Steward::kGreenFlag);
+  clock.frame = kFrame;
+  NextStandings();
+  steward.yellowState = 1;
+  int messages = 0;
+  for (int frame = 0; frame < 8; ++frame) {
+    Car(frame % 3).lapsCompleted = 10 + frame;  // a new leader every frame
+    Frame();
+    EXPECT_EQ(steward.places.slots[0], frame % 3) << frame;
+    messages += static_cast<int>(Sent(3, 5).size());
+  }
+  // 1 s of frames: four ticks, each with a change to send.
+  EXPECT_EQ(messages, 4);
+}
+
+TEST_F(StandingsTest, BeforeTheGreenARaceStandsInGridOrder) {
+  Field(3, Game::kRace1, Steward::kStartLights);
+  clock.frame = kFrame;
+  Car(0).gridPosition = 3;
+  Car(1).gridPosition = 1;
+  Car(2).gridPosition = 2;
+  Car(0).lapsCompleted = 1;
+  NextStandings();
+  EXPECT_EQ(Table(3), (std::vector<std::int32_t>{1, 2, 0}));
+}
+
 TEST_F(StandingsTest, NoCarsNoMessageAndNoLeader) {
   Field(0, Game::kRace1, Steward::kGreenFlag);
   clock.frame = kFrame;
