@@ -452,6 +452,13 @@ TEST_F(StandingsTest, BackOfTheGridOnlyInTheWarmUpOnTheAuthority) {
       EXPECT_EQ(Car(id).gridPosition, expected) << id;
     }
   }
+  // This machine's own request, in the warm-up it rules.
+  Field(4, Game::kWarmup, Steward::kGreenFlag);
+  game.networkRole = 3;
+  RaiseBackOfGridRequest(0);
+  events.Dispatch();
+  EXPECT_EQ(Car(0).gridPosition, 4);
+  EXPECT_EQ(Car(1).gridPosition, 1);
 }
 
 }  // namespace

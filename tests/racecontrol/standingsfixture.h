@@ -54,7 +54,7 @@ class StandingsFixture : public StewardFixture {
     for (std::int32_t id = 0; id < DynMan::kSlots; ++id) dynMan.GetSlot(id)->SetId(id);
   }
 
-  // Cars in slots 0..count-1, driven by the AI, made for a session of that
+  // Cars in slots 0..count-1 (the other slots empty), driven by the AI, made for a session of that
   // type and phase; each eligible, in grid order by slot.
   void Field(std::int32_t count, std::int32_t sessionType, std::int32_t phase = 5) {
     for (std::int32_t id = 0; id < count; ++id) {
@@ -64,6 +64,7 @@ class StandingsFixture : public StewardFixture {
       const std::string name = "Driver " + std::to_string(id);
       slot.SetDriverName(0, name.c_str(), false);
     }
+    for (std::int32_t id = count; id < DynMan::kRaceSlots; ++id) dynMan.GetSlot(id)->entry.controlKind = -1;
     dynMan.RebuildActiveList();
     Start(sessionType);
     game.sessionPhase = phase;
