@@ -130,11 +130,6 @@ class StandingsTest : public StandingsFixture {
     ADD_FAILURE() << "no standings raised";
     return {};
   }
-  // A standings record as a peer's network session delivers it.
-  void Receive(VehicleMessage record, std::int32_t node) {
-    record.sourceNode = node;
-    dispatcher.Deliver(record, true);
-  }
 };
 
 TEST_F(StandingsTest, TheAuthoritySortsOnTicksAndSendsOnChanges) {
@@ -248,7 +243,7 @@ TEST_F(StandingsTest, AClientApplyingTheHostsMessagesGetsTheSamePlaces) {
     Car(id).eligible = true;
     Car(id).bestLap = -1.0f;
   }
-  Receive(record, 1);
+  DeliverFrom(record, 1);
   EXPECT_EQ(Table(6), hostTable);
   for (std::int32_t id = 0; id < 6; ++id) {
     SCOPED_TRACE(id);
@@ -293,14 +288,14 @@ TEST_F(StandingsTest, ARecordFromAPeerOrOutOfRangeChangesNothing) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    Receive(test.record, test.node);
+    DeliverFrom(test.record, test.node);
     EXPECT_EQ(Table(4), (std::vector<std::int32_t>{255, 255, 255, 255}));
     for (std::int32_t id = 0; id < 4; ++id) {
       EXPECT_EQ(Car(id).place, id + 1);
       EXPECT_TRUE(Car(id).eligible);
     }
   }
-  Receive(Standings(2, {3, 2}), 1);
+  DeliverFrom(Standings(2, {3, 2}), 1);
   EXPECT_EQ(Table(3), (std::vector<std::int32_t>{3, 2, 255}));
   EXPECT_FALSE(Car(0).listed);
   EXPECT_FALSE(Car(0).eligible);
@@ -445,8 +440,7 @@ TEST_F(StandingsTest, BackOfTheGridOnlyInTheWarmUpOnTheAuthority) {
     game.networkRole = test.role;
     VehicleMessage request;
     request.header = VehicleMessage::MakeHeader(3, 3, 28, 0, 2, test.type);
-    request.sourceNode = test.node;
-    dispatcher.Deliver(request, true);
+    DeliverFrom(request, test.node);
     for (std::int32_t id = 0; id < 10; ++id) {
       const std::int32_t expected = !test.moves ? id + 1 : (id == 2 ? 10 : (id > 2 ? id : id + 1));
       EXPECT_EQ(Car(id).gridPosition, expected) << id;
