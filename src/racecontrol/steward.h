@@ -160,11 +160,11 @@ class Steward final : public StewardService {
   // The received standings (checked by StandingsReceipts).
   void ApplyStandingsMessage(const VehicleMessage& message);
   // The slot id of the car at place index 0.. (0 first); -1 without cars.
-  std::int32_t GetVehicleAtPlace(std::int32_t place) const;
-  std::int32_t GetLeaderLaps() const;
+  std::int32_t GetVehicleAtPlace(std::int32_t place) const override;
+  std::int32_t GetLeaderLaps() const override;
   // The rank a car holds as it completes a lap: its place in races, its
   // place by best lap elsewhere.
-  std::int32_t GetLapRank(std::int32_t slotId) const;
+  std::int32_t GetLapRank(std::int32_t slotId) const override;
   // Warm-up on the authority only: the car goes to the back of the grid.
   void MoveToBackOfGrid(std::int32_t slotId);
 
