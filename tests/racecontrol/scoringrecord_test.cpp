@@ -139,6 +139,10 @@ TEST_F(ScoringRecordTest, HeadValuesAreClampedToTheirFields) {
   car.fines = -5.0f;
   PackScoringHeader(car, kRace1, head.data());
   EXPECT_EQ(head[10] | (head[11] << 8), 0);
+  // A negative lap count read back is none.
+  car.lapsCompleted = -5;
+  ReadScoringRecord(Car(1), PackScoring(car, kRace1), kRace1);
+  EXPECT_EQ(Car(1).lapsCompleted, 0);
 }
 
 // The receipts of race control on a client, with the host's records coming

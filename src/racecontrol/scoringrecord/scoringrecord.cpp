@@ -87,7 +87,8 @@ void ReadScoringStatus(VehicleRules& rules, const std::uint8_t* head) {
   const std::uint32_t bits = ReadU32(head);
   rules.finishStatus = static_cast<std::int32_t>((bits >> 6) & 3u);
   rules.dnfReason = static_cast<std::int32_t>((bits >> 10) & 0x3Fu);
-  rules.lapsCompleted = static_cast<std::int16_t>(ReadU16(head + 4));
+  // A count below 0 is none a car can have: it reads as 0.
+  rules.lapsCompleted = std::max<std::int32_t>(0, static_cast<std::int16_t>(ReadU16(head + 4)));
   rules.lineLaps = static_cast<std::int16_t>(ReadU16(head + 6));
 }
 
