@@ -43,6 +43,8 @@
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/scoring/racecontrolplayerfilelinks.h"
 #include "racecontrol/sectors/lapsectors.h"
+#include "racecontrol/standings/standingsreceipts.h"
+#include "racecontrol/session/racesessionslots.h"
 #include "racecontrol/session/stewardrulessession.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/carrulesreceipts.h"
@@ -98,6 +100,7 @@ struct GlobalObjects {
   EventBuffer localEvents;
   LocalEventsFeed localEventsFeed{localEvents, messageDispatcher};
   RaceControlReceipts raceControlReceipts{steward, rulesFactory, messageDispatcher};
+  StandingsReceipts standingsReceipts{steward, messageDispatcher};
   StewardRulesSession stewardRules{steward};
   StewardRulesServices rulesServices{steward, career};
   CarRulesReceipts carRulesReceipts{rulesFactory, messageDispatcher};
@@ -131,6 +134,14 @@ struct GlobalObjects {
   // The content loading of the player's mod, with the career's per-mod choices.
   ContentLoader contentLoader{playerFile, &career};
 
+  // The Steward runs the timing lines' stand-in after it has kept the cars'
+  // lap distances, and keeps the pit boxes over the session.
+  GlobalObjects() {
+    steward.timingLines = &timingLineStandIn;
+    steward.pitGroups = &pitGroups;
+    steward.pitBoxes = &pitBoxes;
+  }
+
   // What the lower subsystems ask of the modules above them.
   RaceControlPlayerFileLinks playerFileLinks{career};
   ProfileContentServices contentServices{career};
@@ -140,7 +151,7 @@ struct GlobalObjects {
   NullDeviceMaker nullDeviceMaker;
   // The vehicle slots as the session code reaches them; the vehicles' link
   // into the player file and its career.
-  SlotSession slotSession{dynMan};
+  RaceSessionSlots slotSession{dynMan, steward};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
   // The ground under the AI lines, from the waypoints until the track world
   // has its height tree; the AI path as the car-state code reads it.

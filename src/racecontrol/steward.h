@@ -23,7 +23,12 @@
 #include "racecontrol/lights/stewardlight.h"
 #include "racecontrol/results/resultsfile.h"
 #include "racecontrol/scoring/scoringsettings.h"
+#include "racecontrol/standings/placetable.h"
 
+class PitBoxes;
+class PitGroups;
+class TimingLineStandIn;
+class VehicleRules;
 struct VehicleMessage;
 
 class Steward final : public StewardService {
@@ -136,7 +141,11 @@ class Steward final : public StewardService {
 
   // StewardService.
   void StoreSessionHistory() override;
-  void OrderVehiclesForStart(std::int32_t order) override;
+  // Grid positions and who takes part for the new session; every car (-1)
+  // or the one car that joined (standings/stewardstartorder.cpp).
+  void OrderVehiclesForStart(std::int32_t slotId) override;
+  // Entry numbers for the cars and stored results that have none.
+  void AssignEntryOrder();
   void WriteDriverResults() override;
   void RenumberPlaces() override;
   // The rules record of slot 0..103 (others: 0, nothing).
@@ -146,12 +155,34 @@ class Steward final : public StewardService {
   void ResetTiming(std::int32_t slot) override;
   std::int32_t StartType() const override { return static_cast<std::int32_t>(startType); }
 
+  // Standings (standings/stewardstandings.cpp). The authority's frame sorts
+  // the field into the place table on its ticks and tells the others.
+  void UpdateStandings();
+  // The car's lap distance for the running order; every car's, then the
+  // timing lines' stand-in when one is attached.
+  void UpdateLapPosition(VehicleRules& car);
+  void UpdateLapPositions();
+  // The received standings (checked by StandingsReceipts).
+  void ApplyStandingsMessage(const VehicleMessage& message);
+  // The slot id of the car at place index 0.. (0 first); -1 without cars.
+  std::int32_t GetVehicleAtPlace(std::int32_t place) const override;
+  std::int32_t GetLeaderLaps() const override;
+  // The rank a car holds as it completes a lap: its place in races, its
+  // place by best lap elsewhere.
+  std::int32_t GetLapRank(std::int32_t slotId) const override;
+  // Warm-up on the authority only: the car goes to the back of the grid.
+  void MoveToBackOfGrid(std::int32_t slotId);
+
+  // Pit boxes (grid/stewardpitboxes.cpp): logos and objects once the track
+  // scene is loaded, new garage locations, the box numbers on the cars, and
+  // the groups and objects forgotten at the session's end.
+  void FindPitBoxObjects();
+  void ReassignGarageSpots();
+  void RefreshPitBoxNumbers();
+  void ForgetPitBoxes();
+
   // Calls into parts of race control still to come; they do nothing yet.
-  void UpdateStandings() {}
-  void UpdateLapPositions() {}
   void DetectIncidents() {}
-  void RefreshPitBoxNumbers() {}
-  void ReassignGarageSpots() {}
   void UpdateLineOrder() {}
   void PlaceRollingField() {}
   // The green check of a rolling start: the field is ready.
@@ -213,6 +244,13 @@ class Steward final : public StewardService {
   // The mod's rule keys as Restart read them for the session.
   ScoringSettings scoring;
   ResultsFile results;
+  PlaceTable places;
+  // Line contacts from the lap distances until the track's triggers reach
+  // the cars; attached by the program (none: no timing by distance).
+  TimingLineStandIn* timingLines = nullptr;
+  // The track's pit groups and boxes, attached by the program.
+  PitGroups* pitGroups = nullptr;
+  PitBoxes* pitBoxes = nullptr;
 
  private:
   // Init's and Restart's readings (stewardsettings.cpp).

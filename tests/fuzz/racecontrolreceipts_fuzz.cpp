@@ -19,6 +19,7 @@
 #include "foundation/base/link.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "../support/racecontrolrig.h"
+#include "../support/sessionpeers.h"
 #include "fuzzinput.h"
 #include "racecontrol/receipt/racemessages.h"
 #include "world/events/messagesource.h"
@@ -35,19 +36,6 @@ constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 64;
 
-class Peers : public MessageSource {
- public:
-  bool IsHost(std::int32_t node) const override { return node == 1; }
-  bool OwnsSlot(std::int32_t node, std::int32_t slotId) const override { return node == 2 && slotId == 2; }
-  bool IsAdministrator(std::int32_t node) const override { return node == 3; }
-};
-
-class Replay : public ReplayService {
- public:
-  int GetState() const override { return state; }
-  int state = kOff;
-};
-
 class Clock : public VidManService {
  public:
   double SessionClock() const override { return 40.0; }
@@ -55,8 +43,8 @@ class Clock : public VidManService {
 };
 
 struct Session : RaceControlRig {
-  Peers peers;
-  Replay replay;
+  SessionPeers peers;
+  SwitchedReplay replay;
   Clock clock;
   LinkRegistration<MessageSource> peersLink{peers};
   LinkRegistration<ReplayService> replayLink{replay};

@@ -6,6 +6,7 @@
 #include "foundation/base/link.h"
 #include "racecontrol/receipt/racecontrolreceipts.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
+#include "racecontrol/standings/standingsreceipts.h"
 #include "racecontrol/steward.h"
 #include "world/events/eventbuffer.h"
 #include "world/events/messagedispatcher.h"
@@ -19,6 +20,7 @@ struct RaceControlRig {
   VehicleRulesFactory rules;
   Steward steward;
   RaceControlReceipts receipts{steward, rules, dispatcher};
+  StandingsReceipts standingsReceipts{steward, dispatcher};
   LinkRegistration<EventBuffer> eventsLink{events};
   LinkRegistration<StewardService> stewardLink{steward};
   LinkRegistration<VehicleRulesFactory> rulesLink{rules};

@@ -135,7 +135,7 @@ class VehicleRules : public SlotRules {
   // a: the time for the line (-1: the lap does not count); b: the session
   // time of the crossing; d: lapsCompleted before it (-1 unknown).
   void CrossTimingLine(float a, float b, std::int32_t line, std::int32_t d);
-  void SetFinished();
+  void SetFinished() override;
   // Caution mode on (race state 10) or off (back to racing). A plain form
   // until the caution rules take it over.
   void SetCautionMode(bool on);
