@@ -10,6 +10,7 @@
 #include "app/services/scene.h"
 #include "carrulesfixture.h"
 #include "kestrelrace.h"
+#include "racecontrol/standings/standingsreceipts.h"
 #include "racecontrol/steward.h"
 #include "tempfolder.h"
 
@@ -33,6 +34,7 @@ class ResultsOfARace : public CarRulesFixture {
   TempFolder temp;
   RaceClock clock;
   Steward steward;
+  StandingsReceipts standings{steward, dispatcher};
   // The rules' log lines go to the Steward's file, as the program's
   // services send them.
   struct LogToSteward : ScriptedRulesServices {
@@ -64,10 +66,13 @@ TEST_F(ResultsOfARace, TenCarsFiveLapsInBestLapOrder) {
         clock.clock += KestrelRace::kStep;
         Deliver();
       });
-  // Car 7 retires after its laps; the places are those of the finish (the
-  // standings keep them in a session; here the test gives them).
+  // The standings place the field as it finished.
+  game.sessionPhase = Steward::kSessionOver;
+  steward.UpdateStandings();
+  Deliver();
+  for (int i = 0; i < kCars; ++i) EXPECT_EQ(Car(i).place, kCars - i) << i;
+  // Car 7 retires after its laps.
   Car(7).finishStatus = VehicleRules::kRetired;
-  for (int i = 0; i < kCars; ++i) Car(i).place = kCars - i;
   steward.WriteDriverResults();
 
   const std::string path = steward.LastResultsFile();
