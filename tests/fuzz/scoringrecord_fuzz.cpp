@@ -16,18 +16,13 @@
 #include "app/game.h"
 #include "foundation/base/link.h"
 #include "foundation/messages/vehiclemessage.h"
+#include "../support/racecontrolrig.h"
 #include "fuzzinput.h"
-#include "racecontrol/receipt/racecontrolreceipts.h"
 #include "racecontrol/rules/vehiclerules.h"
-#include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/scoringrecord/scoringmessage.h"
-#include "racecontrol/steward.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
-#include "world/events/eventbuffer.h"
-#include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
-#include "world/events/receivedmessages.h"
 
 namespace {
 
@@ -41,25 +36,16 @@ class Peers : public MessageSource {
   bool OwnsSlot(std::int32_t node, std::int32_t slotId) const override { return node == 2 && slotId == 2; }
 };
 
-struct Session {
+// Race control as the program wires it, with four cars in the slots.
+struct Session : RaceControlRig {
   Session() {
     for (std::int32_t id = 0; id < DynMan::kSlots; ++id) dynMan.GetSlot(id)->SetId(id);
     for (std::int32_t id = 0; id < kCars; ++id) dynMan.GetSlot(id)->vehicle.SetHoldState(1, false);
     dynMan.RebuildActiveList();
   }
   Peers peers;
-  EventBuffer events;
-  MessageDispatcher dispatcher;
-  LocalEventsFeed feed{events, dispatcher};
-  ReceivedMessages received{dispatcher};
-  VehicleRulesFactory rules;
-  Steward steward;
-  RaceControlReceipts receipts{steward, rules, dispatcher};
   LinkRegistration<MessageSource> peersLink{peers};
-  LinkRegistration<EventBuffer> eventsLink{events};
   LinkRegistration<SlotRulesFactory> makerLink{rules};
-  LinkRegistration<VehicleRulesFactory> rulesLink{rules};
-  LinkRegistration<StewardService> stewardLink{steward};
   DynMan dynMan;
   LinkRegistration<DynMan> dynManLink{dynMan};
 };
