@@ -122,3 +122,52 @@ TEST_F(ResultsOfARace, TenCarsFiveLapsInBestLapOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Practice 1 then qualifying 1 through the Steward, with or without one file
+// for both sessions; answers the results files written.
+class ResultsOfTwoSessions : public ResultsOfARace {
+ protected:
+  std::vector<std::string> Run(bool multiSession) {
+    settings.multiSessionResults.value = multiSession ? 1 : 0;
+    Field(2, 1);
+    steward.WriteResultsHeader();
+    for (const std::int32_t session : {1, 5}) {
+      game.sessionType = session;
+      clock.clock = 0.0;
+      steward.WriteSessionHeader();
+      clock.clock = 60.0;
+      steward.WriteDriverResults();
+    }
+    steward.CloseResults();
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.folder() + "Results"))
+      if (entry.path().extension() == ".xml") files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+};
+
+TEST_F(ResultsOfTwoSessions, OneFileHoldsBothSessionsWhenAsked) {
+  const std::vector<std::string> files = Run(true);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].find("P1"), std::string::npos);
+  tinyxml2::XMLDocument document;
+  ASSERT_EQ(document.LoadFile(steward.LastResultsFile().c_str()), tinyxml2::XML_SUCCESS);
+  const XMLElement* results = document.FirstChildElement("sKarlinXML")->FirstChildElement("RaceResults");
+  EXPECT_NE(results->FirstChildElement("Practice1"), nullptr);
+  EXPECT_NE(results->FirstChildElement("Qualify"), nullptr);
+}
+
+TEST_F(ResultsOfTwoSessions, EachSessionHasItsOwnFileOtherwise) {
+  const std::vector<std::string> files = Run(false);
+  ASSERT_EQ(files.size(), 2u);
+  const auto code = [](const std::string& name) { return name.substr(name.size() - 6); };
+  EXPECT_NE(code(files[0]), code(files[1]));
+  for (const std::string& name : files) EXPECT_TRUE(code(name) == "P1.xml" || code(name) == "Q1.xml") << name;
+  EXPECT_EQ(code(steward.LastResultsFile()), "Q1.xml");
+  EXPECT_TRUE(std::filesystem::exists(temp.folder() + "Results/BatchTemplateQ1.ini"));
+}
+
+}  // namespace
