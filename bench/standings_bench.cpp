@@ -1,4 +1,5 @@
-// The standings of a full field: 104 cars of a race in its running order.
+// The standings of a full field: 104 cars of a race in its running order,
+// spread along a 5 km lap of waypoints and moving between two calls.
 // Targets (one core): a standings tick (lap distances, sort, place table,
 // message) below 30 us; a frame between ticks below 5 us.
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include "foundation/base/link.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrolrig.h"
+#include "straighttrackpath.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
 
@@ -30,17 +32,22 @@ struct FullField : RaceControlRig {
     for (std::int32_t id = 0; id < DynMan::kRaceSlots; ++id) {
       VehicleRules& car = *rules.Find(id);
       car.lapsCompleted = 7 + id % 3;
-      car.sector = id % 3;
     }
+    Move(0);
   }
   // The field moves on: the running order changes between two ticks.
   void Move(int step) {
-    for (std::int32_t id = 0; id < DynMan::kRaceSlots; ++id)
-      rules.Find(id)->lapDistance = static_cast<float>((id * 37 + step * 13) % 5000);
+    for (std::int32_t id = 0; id < DynMan::kRaceSlots; ++id) {
+      const auto x = static_cast<float>((id * 37 + step * 13 * (1 + id % 4)) % 4990);
+      dynMan.GetSlot(id)->vehicle.position = {x, 0.0f, 1.0f};
+      rules.Find(id)->sector = x < 1500.0f ? 0 : (x < 3200.0f ? 1 : 2);
+    }
   }
 
   BenchClock clock;
   LinkRegistration<VidManService> clockLink{clock};
+  StraightTrackPath path{5000.0f, 1500.0f, 3200.0f};
+  LinkRegistration<TrackPath> pathLink{path};
   LinkRegistration<SlotRulesFactory> rulesMaker{rules};
   DynMan dynMan;
   LinkRegistration<DynMan> dynManLink{dynMan};
@@ -60,7 +67,9 @@ void BM_StandingsTick(benchmark::State& state) {
 
 void BM_StandingsFrameBetweenTicks(benchmark::State& state) {
   FullField field;
+  int step = 0;
   for (auto _ : state) {
+    field.Move(++step);
     field.steward.places.timer = 1.0f;
     field.steward.UpdateStandings();
   }

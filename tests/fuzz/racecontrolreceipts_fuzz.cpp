@@ -95,14 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t sender = in[3] & 0x3;
     game.networkRole = (in[3] & 0x4) != 0 ? 3 : 2;
     session->replay.state = (in[3] & 0x8) != 0 ? ReplayService::kPlaying : ReplayService::kOff;
-    if (sender == 0) {
-      session->events.Alloc() = record;
-      session->events.Dispatch();
-    } else {
-      record.sourceNode = sender;
-      session->received.Push(record);
-      session->received.Dispatch();
-    }
+    session->DeliverFrom(record, sender);
     steward.Update();
     session->events.Dispatch();
     RequireSane(steward);

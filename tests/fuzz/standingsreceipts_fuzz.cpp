@@ -91,14 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t payload = std::min(size - at - kRecordHeader, kRecordBytes - kRecordHeader);
     std::memcpy(record.payload.data(), in + kRecordHeader, payload);
     const std::uint8_t sender = state & 0x3;
-    if (sender == 0) {
-      session->events.Alloc() = record;
-      session->events.Dispatch();
-    } else {
-      record.sourceNode = sender;
-      session->received.Push(record);
-      session->received.Dispatch();
-    }
+    session->DeliverFrom(record, sender);
     RequireSane(*session, cars);
   }
   return 0;
