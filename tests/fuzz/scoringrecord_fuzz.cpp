@@ -73,7 +73,6 @@ VehicleMessage Record(const std::uint8_t* in, std::size_t available) {
   VehicleMessage record;
   record.header = VehicleMessage::MakeHeader(ScoringMessage::kClass, 3, type, in[1], 255, Game::kRace1);
   std::memcpy(record.payload.data(), in + kRecordHeader, std::min(available, kRecordBytes) - kRecordHeader);
-  record.sourceNode = in[2] & 0xF;
   return record;
 }
 
@@ -89,13 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* in = data + at;
     game.networkRole = (in[2] & 0x10) != 0 ? 3 : 0;
     session->dynMan.SetPlayerVehicle((in[2] >> 5) % kCars);
-    const VehicleMessage record = Record(in, size - at);
-    if (record.sourceNode == 0) {
-      session->events.Alloc() = record;
-    } else {
-      session->received.Push(record);
-      session->received.Dispatch();
-    }
+    session->DeliverFrom(Record(in, size - at), in[2] & 0xF);
     session->events.Dispatch();
     for (std::int32_t id = 0; id < kCars; ++id) RequireSane(*session->rules.Find(id));
     RequireSane(session->steward);
