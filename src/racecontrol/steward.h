@@ -133,6 +133,11 @@ class Steward final : public StewardService {
   void ReleaseStartLightSamples();
   // The light states a nibble of the lights message may carry.
   std::int32_t StartLightStates() const { return lightCount + 2; }
+  // Whether the four light states are ones the lights can show (the pit
+  // and caution lights: open, warning, closed).
+  bool LightStatesInRange(std::int32_t start, std::int32_t pitIn, std::int32_t pitOut, std::int32_t caution) const {
+    return start < StartLightStates() && pitIn <= kPitClosed && pitOut <= kPitClosed && caution <= kPitClosed;
+  }
 
   // StewardService.
   void StoreSessionHistory() override;
