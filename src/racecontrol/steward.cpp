@@ -52,6 +52,7 @@ int Steward::Init() {
   // The program loads the track scene before the Steward starts.
   FindPitBoxObjects();
   CreateStartLightSamples();
+  WriteResultsHeader();
   return 0;
 }
 
@@ -197,9 +198,6 @@ void Steward::CheckEarlyResults() {
   game.SaveSessionResults();
   options.resultsWritten = true;
 }
-
-// The results belong to a part of race control still to come.
-void Steward::WriteDriverResults() {}
 
 void Steward::RenumberPlaces() { ::RenumberPlaces(); }
 

@@ -21,6 +21,7 @@
 #include "app/services/racecontrol.h"
 #include "racecontrol/cinematics/cinematics.h"
 #include "racecontrol/lights/stewardlight.h"
+#include "racecontrol/results/resultsfile.h"
 #include "racecontrol/scoring/scoringsettings.h"
 #include "racecontrol/standings/placetable.h"
 
@@ -106,6 +107,19 @@ class Steward final : public StewardService {
   // Offline race left by the player: the results are written once.
   void CheckEarlyResults();
 
+  // The results file (results/stewardresults.cpp). The header is begun at
+  // Init (and per session with one file per session), a section at each
+  // Restart; WriteDriverResults ends the section, CloseResults files it in
+  // the user's "Results" folder.
+  void WriteResultsHeader();
+  void WriteSessionHeader();
+  void CloseResults();
+  // An event line of the results file under an element name ("Score",
+  // "Penalty", "Incident", "DriverChange", "Chat", "Sent", "System").
+  void LogEvent(const char* name, const char* text);
+  // The full path of the last results file written; "" before the first.
+  const std::string& LastResultsFile() const { return results.LastResultsFile(); }
+
   // Lights (lights/stewardlights.cpp).
   void FindCautionLights();
   void SetCautionLights(std::int32_t state);
@@ -119,6 +133,11 @@ class Steward final : public StewardService {
   void ReleaseStartLightSamples();
   // The light states a nibble of the lights message may carry.
   std::int32_t StartLightStates() const { return lightCount + 2; }
+  // Whether the four light states are ones the lights can show (the pit
+  // and caution lights: open, warning, closed).
+  bool LightStatesInRange(std::int32_t start, std::int32_t pitIn, std::int32_t pitOut, std::int32_t caution) const {
+    return start < StartLightStates() && pitIn <= kPitClosed && pitOut <= kPitClosed && caution <= kPitClosed;
+  }
 
   // StewardService.
   void StoreSessionHistory() override;
@@ -168,8 +187,6 @@ class Steward final : public StewardService {
   void PlaceRollingField() {}
   // The green check of a rolling start: the field is ready.
   bool ReadyForGreen() { return true; }
-  void WriteSessionHeader() {}
-  void CloseResults() {}
   void CreateGridFigures() {}
   void DestroyGridFigures() {}
 
@@ -233,6 +250,7 @@ class Steward final : public StewardService {
   // The track's pit groups and boxes, attached by the program.
   PitGroups* pitGroups = nullptr;
   PitBoxes* pitBoxes = nullptr;
+  ResultsFile results;
 
  private:
   // Init's and Restart's readings (stewardsettings.cpp).

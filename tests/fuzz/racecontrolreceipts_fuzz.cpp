@@ -30,7 +30,8 @@ namespace {
 constexpr RaceMessageKind kKinds[] = {racemessages::kLights,   racemessages::kStartTimes, racemessages::kPhase,
                                       racemessages::kSkipTime, RaceMessageKind{5, 3, 3},  RaceMessageKind{3, 16, 5},
                                       RaceMessageKind{3, 17, 0}, RaceMessageKind{3, 18, 0},
-                                      racemessages::kPitExitTraffic, racemessages::kPitExitClear};
+                                      racemessages::kPitExitTraffic, racemessages::kPitExitClear,
+                                      RaceMessageKind{5, 4, 31}};
 constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 64;
@@ -52,6 +53,7 @@ struct Session : RaceControlRig {
 
 void RequireSane(const Steward& steward) {
   Require(game.sessionPhase >= 0 && game.sessionPhase <= Steward::kSessionOver, "the phase stays within 0..8");
+  Require(steward.yellowState <= 7, "the yellow state stays within 0..7");
   for (const float time : {steward.phaseStartTime, steward.greenTime, steward.phaseDeadline, steward.lightsStartTime,
                            steward.skipTime})
     Require(!std::isnan(time), "no clock point is NaN");
