@@ -53,7 +53,7 @@ void ReferenceValues(benchmark::State& state, int smoothing) {
   db.lineSmoothing = smoothing;
   for (auto _ : state) {
     db.ComputeReferenceValues(car);
-    benchmark::DoNotOptimize(db.refLapTime);
+    benchmark::ClobberMemory();
   }
   state.counters["waypoints"] = db.waypointCount;
   state.counters["refLapTime"] = db.refLapTime;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/driver/driverrace.h"
 #include "ai/driver/waypointsides.h"
 #include "ai/waypointground.h"
 #include "contentfolder.h"
@@ -183,6 +184,103 @@ TEST(SpeedPlanning, TheLookAheadEndsOnAClosedPath) {
   ASSERT_TRUE(d.PlanSpeed());
   EXPECT_TRUE(std::isfinite(d.speedMargin));
   EXPECT_TRUE(std::isfinite(d.throttle) && std::isfinite(d.brake));
+}
+
+
+// A pit lane beside a straight loop, and a box stub off one pit-lane
+// waypoint (the car's garage waypoint): the stub's one waypoint stands
+// 4 m further out and 5 m on, and rejoins the lane at the next waypoint.
+struct PitBoxTrack {
+  static constexpr int kPitFrom = 10;
+  static constexpr int kGarageStep = 14;
+
+  static std::string Text() {
+    std::vector<RecordText> records = StraightPath(60, 10.0f, true);
+    AddPitLane(records, kPitFrom, 40, 29, 10.0f);
+    const int garage = 60 + kGarageStep;
+    RecordText box;
+    box.x = -12.0f;
+    box.z = records[static_cast<std::size_t>(garage)].z + 5.0f;
+    box.branch = 106;
+    box.prev = garage;
+    box.next = garage + 1;
+    records[static_cast<std::size_t>(garage)].branchNext = static_cast<int>(records.size());
+    records.push_back(box);
+    return FileOf(records);
+  }
+
+  class BoxRace final : public DriverRace {
+   public:
+    Vector3 PitSpot() const override { return spot; }
+    Vector3 spot;
+  };
+};
+
+TEST(PitBoxApproach, TheCarStopsAtItsBoxAndIsPutOnItsSpot) {
+  DatabaseFromText file(PitBoxTrack::Text());
+  ASSERT_TRUE(file.read);
+  file.db.Restart();
+  Waypoint* garage = file.db.GetWaypoint(60 + PitBoxTrack::kGarageStep);
+  Waypoint* start = file.db.GetWaypoint(60 + PitBoxTrack::kGarageStep - 8);
+  ASSERT_NE(garage->branchNext, nullptr);
+  ASSERT_NEAR(start->DistanceTo(garage), 80.0f, 1.0f);
+
+  DrivingField run(file.db);
+  run.planSpeed = true;
+  run.AddCar(*start, 0.0f, 12.0f);
+  AIDriver& d = *run.drivers[0];
+  const KinematicCar& car = *run.cars[0];
+  PitBoxTrack::BoxRace race;
+  race.spot = garage->branchNext->position;
+  d.SetRace(&race);
+  d.SetWantedBranch(1);
+  d.garageWaypoint = garage;
+  d.pitApproach = 1;
+  d.pitApproachArmed = 1;
+  for (int step = 0; step < 40 * 60 && d.state != 2; ++step) run.Step();
+  ASSERT_EQ(d.state, 2);
+  EXPECT_EQ(d.pitApproach, 0);
+  EXPECT_EQ(car.speed, 0.0f);
+  EXPECT_EQ(car.position, race.spot);
+  // It stopped level with the garage waypoint, within the swing out to
+  // the box's side.
+  const Vector3 gap = car.placedFrom - garage->position;
+  EXPECT_LT(std::fabs(gap.z), 0.5f);
+  EXPECT_LT(std::fabs(gap.x), 1.5f);
+  EXPECT_EQ(d.throttle, 0.0f);
+  EXPECT_EQ(d.brake, 1.0f);
+  EXPECT_EQ(d.branchId, 1);
+}
+
+class FormationRace final : public DriverRace {
+ public:
+  bool FormationLine1() const override { return true; }
+};
+
+TEST(GridSpotApproach, AFormationCarStopsOnItsGridSpot) {
+  DatabaseFromText file(FileOf(StraightPath(60, 10.0f, true)));
+  ASSERT_TRUE(file.read);
+  file.db.Restart();
+  DrivingField run(file.db);
+  run.planSpeed = true;
+  run.field.sessionPhase = 3;
+  run.AddCar(*file.db.GetWaypoint(5), 0.0f, 15.0f);
+  AIDriver& d = *run.drivers[0];
+  const KinematicCar& car = *run.cars[0];
+  FormationRace race;
+  d.SetRace(&race);
+  Waypoint* spot = file.db.GetWaypoint(25);
+  d.gridWaypoint = spot;
+  d.approachDistance = 20.0f;
+  d.personality.refCornerSpeed = 30.0f;
+  for (int step = 0; step < 40 * 60 && d.state != 1; ++step) run.Step();
+  ASSERT_EQ(d.state, 1);
+  EXPECT_EQ(d.gridWaypoint, nullptr);
+  EXPECT_EQ(d.brake, 1.0f);
+  for (int step = 0; step < 40; ++step) run.Step();
+  EXPECT_EQ(car.speed, 0.0f);
+  EXPECT_LT(std::fabs(spot->linePoint.z - car.position.z), 0.5f);
+  EXPECT_LT(std::fabs(spot->linePoint.x - car.position.x), 0.5f);
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ class KinematicCar final : public DriverCar {
   }
   void Stop() override { speed = 0.0f; }
   void PlaceAt(const Vector3& p, float newYaw) override {
+    placedFrom = position;
     position = p;
     yaw = newYaw;
   }
@@ -118,6 +119,8 @@ class KinematicCar final : public DriverCar {
   float brake = 0.0f;
   std::int32_t gear = 1;
   float shiftTimer = 0.0f;
+  // Where the car stood when it was last placed elsewhere.
+  Vector3 placedFrom;
   std::int32_t controlKind = 1;
   bool present = true;
   bool safetyCar = false;
