@@ -44,6 +44,8 @@
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/scoring/racecontrolplayerfilelinks.h"
 #include "racecontrol/sectors/lapsectors.h"
+#include "racecontrol/standings/standingsreceipts.h"
+#include "racecontrol/session/racesessionslots.h"
 #include "racecontrol/session/stewardrulessession.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/carrulesreceipts.h"
@@ -99,6 +101,7 @@ struct GlobalObjects {
   EventBuffer localEvents;
   LocalEventsFeed localEventsFeed{localEvents, messageDispatcher};
   RaceControlReceipts raceControlReceipts{steward, rulesFactory, messageDispatcher};
+  StandingsReceipts standingsReceipts{steward, messageDispatcher};
   StewardRulesSession stewardRules{steward};
   StewardRulesServices rulesServices{steward, career};
   CarRulesReceipts carRulesReceipts{rulesFactory, messageDispatcher};
@@ -132,6 +135,14 @@ struct GlobalObjects {
   // The content loading of the player's mod, with the career's per-mod choices.
   ContentLoader contentLoader{playerFile, &career};
 
+  // The Steward runs the timing lines' stand-in after it has kept the cars'
+  // lap distances, and keeps the pit boxes over the session.
+  GlobalObjects() {
+    steward.timingLines = &timingLineStandIn;
+    steward.pitGroups = &pitGroups;
+    steward.pitBoxes = &pitBoxes;
+  }
+
   // What the lower subsystems ask of the modules above them.
   RaceControlPlayerFileLinks playerFileLinks{career};
   ProfileContentServices contentServices{career};
@@ -141,7 +152,7 @@ struct GlobalObjects {
   NullDeviceMaker nullDeviceMaker;
   // The vehicle slots as the session code reaches them; the vehicles' link
   // into the player file and its career.
-  SlotSession slotSession{dynMan};
+  RaceSessionSlots slotSession{dynMan, steward};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
   // The ground under the AI lines, from the waypoints until the track world
   // has its height tree; the AI path as the car-state code reads it.
@@ -166,6 +177,8 @@ struct GlobalObjects {
   // interface not listed answers with its plain form. A new module adds its
   // line here, and only here.
   LinkRegistration<AIDatabaseService> aiDatabaseLink{aiDatabase};
+  // The menus judge a race's expected length by the AI path itself.
+  LinkRegistration<AIDatabase> aiDatabaseSelfLink{aiDatabase};
   LinkRegistration<VehicleAI> vehicleAILink{aiDrivers};
   LinkRegistration<DriverSession> driverSessionLink{aiSession};
   LinkRegistration<CamManService> camManLink{camMan};
@@ -173,9 +186,13 @@ struct GlobalObjects {
   LinkRegistration<SearchGridService> searchGridLink{searchGrid};
   LinkRegistration<ReplayService> replayLink{replay};
   LinkRegistration<PlayerFileService> playerFileLink{playerFile};
+  // The menus set a session up in the player file itself.
+  LinkRegistration<PlayerFile> playerFileSelfLink{playerFile};
   LinkRegistration<DynManService> dynManLink{dynMan};
   LinkRegistration<DynMan> dynManSelfLink{dynMan};
   LinkRegistration<StewardService> stewardLink{steward};
+  // The menus follow a race's end through race control itself.
+  LinkRegistration<Steward> stewardSelfLink{steward};
   LinkRegistration<RulesSession> rulesSessionLink{stewardRules};
   LinkRegistration<RulesServices> rulesServicesLink{rulesServices};
   LinkRegistration<VehicleRaceControl> vehicleRaceControlLink{gridSpots};

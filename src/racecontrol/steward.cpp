@@ -18,6 +18,7 @@
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/session/stewardnotices.h"
+#include "racecontrol/timing/timinglinestandin.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -48,13 +49,18 @@ int Steward::Init() {
   Entered("Init");
   AttachLights();
   ReadTrackKeys();
+  // The program loads the track scene before the Steward starts.
+  FindPitBoxObjects();
   CreateStartLightSamples();
+  WriteResultsHeader();
   return 0;
 }
 
 int Steward::Restart() {
   Entered("Restart");
   ReadRestartKeys();
+  places.Reset();
+  if (timingLines != nullptr) timingLines->Reset();
   SetSessionTiming();
   if (IsRace(game.sessionType) && pitOrderByQualifying) ReassignGarageSpots();
   if (Linked<ReplayService>().GetState() != ReplayService::kPlaying) WriteSessionHeader();
@@ -82,6 +88,7 @@ void Steward::Post() {
   cinematic.Reset();
   cautionLights.clear();
   for (Slot* slot : FieldVehicles().Active()) FieldVehicles::ClearRules(*slot);
+  ForgetPitBoxes();
   ReleaseStartLightSamples();
 }
 
@@ -191,14 +198,6 @@ void Steward::CheckEarlyResults() {
   game.SaveSessionResults();
   options.resultsWritten = true;
 }
-
-// The session history, the start order and the results belong to parts of
-// race control still to come.
-void Steward::StoreSessionHistory() {}
-
-void Steward::OrderVehiclesForStart(std::int32_t /*order*/) {}
-
-void Steward::WriteDriverResults() {}
 
 void Steward::RenumberPlaces() { ::RenumberPlaces(); }
 

@@ -21,8 +21,14 @@
 #include "app/services/racecontrol.h"
 #include "racecontrol/cinematics/cinematics.h"
 #include "racecontrol/lights/stewardlight.h"
+#include "racecontrol/results/resultsfile.h"
 #include "racecontrol/scoring/scoringsettings.h"
+#include "racecontrol/standings/placetable.h"
 
+class PitBoxes;
+class PitGroups;
+class TimingLineStandIn;
+class VehicleRules;
 struct VehicleMessage;
 
 class Steward final : public StewardService {
@@ -101,6 +107,19 @@ class Steward final : public StewardService {
   // Offline race left by the player: the results are written once.
   void CheckEarlyResults();
 
+  // The results file (results/stewardresults.cpp). The header is begun at
+  // Init (and per session with one file per session), a section at each
+  // Restart; WriteDriverResults ends the section, CloseResults files it in
+  // the user's "Results" folder.
+  void WriteResultsHeader();
+  void WriteSessionHeader();
+  void CloseResults();
+  // An event line of the results file under an element name ("Score",
+  // "Penalty", "Incident", "DriverChange", "Chat", "Sent", "System").
+  void LogEvent(const char* name, const char* text);
+  // The full path of the last results file written; "" before the first.
+  const std::string& LastResultsFile() const { return results.LastResultsFile(); }
+
   // Lights (lights/stewardlights.cpp).
   void FindCautionLights();
   void SetCautionLights(std::int32_t state);
@@ -114,10 +133,19 @@ class Steward final : public StewardService {
   void ReleaseStartLightSamples();
   // The light states a nibble of the lights message may carry.
   std::int32_t StartLightStates() const { return lightCount + 2; }
+  // Whether the four light states are ones the lights can show (the pit
+  // and caution lights: open, warning, closed).
+  bool LightStatesInRange(std::int32_t start, std::int32_t pitIn, std::int32_t pitOut, std::int32_t caution) const {
+    return start < StartLightStates() && pitIn <= kPitClosed && pitOut <= kPitClosed && caution <= kPitClosed;
+  }
 
   // StewardService.
   void StoreSessionHistory() override;
-  void OrderVehiclesForStart(std::int32_t order) override;
+  // Grid positions and who takes part for the new session; every car (-1)
+  // or the one car that joined (standings/stewardstartorder.cpp).
+  void OrderVehiclesForStart(std::int32_t slotId) override;
+  // Entry numbers for the cars and stored results that have none.
+  void AssignEntryOrder();
   void WriteDriverResults() override;
   void RenumberPlaces() override;
   // The rules record of slot 0..103 (others: 0, nothing).
@@ -127,18 +155,38 @@ class Steward final : public StewardService {
   void ResetTiming(std::int32_t slot) override;
   std::int32_t StartType() const override { return static_cast<std::int32_t>(startType); }
 
+  // Standings (standings/stewardstandings.cpp). The authority's frame sorts
+  // the field into the place table on its ticks and tells the others.
+  void UpdateStandings();
+  // The car's lap distance for the running order; every car's, then the
+  // timing lines' stand-in when one is attached.
+  void UpdateLapPosition(VehicleRules& car);
+  void UpdateLapPositions();
+  // The received standings (checked by StandingsReceipts).
+  void ApplyStandingsMessage(const VehicleMessage& message);
+  // The slot id of the car at place index 0.. (0 first); -1 without cars.
+  std::int32_t GetVehicleAtPlace(std::int32_t place) const override;
+  std::int32_t GetLeaderLaps() const override;
+  // The rank a car holds as it completes a lap: its place in races, its
+  // place by best lap elsewhere.
+  std::int32_t GetLapRank(std::int32_t slotId) const override;
+  // Warm-up on the authority only: the car goes to the back of the grid.
+  void MoveToBackOfGrid(std::int32_t slotId);
+
+  // Pit boxes (grid/stewardpitboxes.cpp): logos and objects once the track
+  // scene is loaded, new garage locations, the box numbers on the cars, and
+  // the groups and objects forgotten at the session's end.
+  void FindPitBoxObjects();
+  void ReassignGarageSpots();
+  void RefreshPitBoxNumbers();
+  void ForgetPitBoxes();
+
   // Calls into parts of race control still to come; they do nothing yet.
-  void UpdateStandings() {}
-  void UpdateLapPositions() {}
   void DetectIncidents() {}
-  void RefreshPitBoxNumbers() {}
-  void ReassignGarageSpots() {}
   void UpdateLineOrder() {}
   void PlaceRollingField() {}
   // The green check of a rolling start: the field is ready.
   bool ReadyForGreen() { return true; }
-  void WriteSessionHeader() {}
-  void CloseResults() {}
   void CreateGridFigures() {}
   void DestroyGridFigures() {}
 
@@ -195,6 +243,14 @@ class Steward final : public StewardService {
   Cinematics cinematic;
   // The mod's rule keys as Restart read them for the session.
   ScoringSettings scoring;
+  PlaceTable places;
+  // Line contacts from the lap distances until the track's triggers reach
+  // the cars; attached by the program (none: no timing by distance).
+  TimingLineStandIn* timingLines = nullptr;
+  // The track's pit groups and boxes, attached by the program.
+  PitGroups* pitGroups = nullptr;
+  PitBoxes* pitBoxes = nullptr;
+  ResultsFile results;
 
  private:
   // Init's and Restart's readings (stewardsettings.cpp).

@@ -264,4 +264,15 @@ TEST_F(GridSpotsSessionTest, TwoCarsInOneBox) {
   EXPECT_EQ(boxes.BoxNumber(1), "08");
 }
 
+TEST_F(GridSpotsSessionTest, TheStewardKeepsTheBoxesOverTheSession) {
+  steward.pitGroups = &groups;
+  steward.pitBoxes = &boxes;
+  dynMan.GetSlot(0)->pitGroup = 7;
+  Start(1);
+  EXPECT_EQ(boxes.BoxNumber(0), "08");
+  steward.Post();
+  steward.RefreshPitBoxNumbers();
+  EXPECT_EQ(boxes.BoxNumber(0), "");
+}
+
 }  // namespace

@@ -94,9 +94,13 @@ TEST_F(StartSequenceTest, SpaceBeforeTheReconnaissanceSendsTheStartTimes) {
   RunTo(10.0);
   keyboard.spaceDown = true;
   Frame();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].Class(), 3);
-  EXPECT_EQ(sent[0].Type(), 10);
+  // Besides the lights record the standings raise on their ticks.
+  std::vector<VehicleMessage> decisions;
+  for (const VehicleMessage& record : sent)
+    if (record.Class() != 1) decisions.push_back(record);
+  ASSERT_EQ(decisions.size(), 1u);
+  EXPECT_EQ(decisions[0].Class(), 3);
+  EXPECT_EQ(decisions[0].Type(), 10);
   EXPECT_EQ(game.sessionPhase, Steward::kStartLights);
   EXPECT_FLOAT_EQ(steward.lightsStartTime, 13.0f);
   EXPECT_FALSE(steward.skipRequested);

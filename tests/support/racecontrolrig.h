@@ -6,6 +6,7 @@
 #include "foundation/base/link.h"
 #include "racecontrol/receipt/racecontrolreceipts.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
+#include "racecontrol/standings/standingsreceipts.h"
 #include "racecontrol/steward.h"
 #include "world/events/eventbuffer.h"
 #include "world/events/messagedispatcher.h"
@@ -19,6 +20,20 @@ struct RaceControlRig {
   VehicleRulesFactory rules;
   Steward steward;
   RaceControlReceipts receipts{steward, rules, dispatcher};
+  StandingsReceipts standingsReceipts{steward, dispatcher};
+  // Delivers a record as raised on this machine (node 0) or as received
+  // from that node of the network session.
+  void DeliverFrom(VehicleMessage record, std::int32_t node) {
+    if (node == 0) {
+      events.Alloc() = record;
+      events.Dispatch();
+    } else {
+      record.sourceNode = node;
+      received.Push(record);
+      received.Dispatch();
+    }
+  }
+
   LinkRegistration<EventBuffer> eventsLink{events};
   LinkRegistration<StewardService> stewardLink{steward};
   LinkRegistration<VehicleRulesFactory> rulesLink{rules};

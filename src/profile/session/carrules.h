@@ -28,6 +28,11 @@ class CarRules {
   // already noted. False (nothing changed) for a car that has finished, was
   // disqualified or has retired already.
   bool Retire(std::int32_t reason);
+  // The car takes the flag: finish status 1 unless disqualified. Race
+  // control's record judges the car's last conduct first.
+  virtual void SetFinished() {
+    if (finishStatus != 3) finishStatus = 1;
+  }
 
   std::int32_t place = 0;         // 1 = first; -1 none
   std::int32_t gridPosition = 0;  // start position; -1 none

@@ -39,6 +39,4 @@ void SessionCar::HandleRetireMessage(const VehicleMessage& message) {
   if (rules_->Retire(message.Length() > 0 ? message.ReadU8(0) : 0)) retireTime = message.time;
 }
 
-void SessionCar::Finish() {
-  if (finishStatus != kDisqualified) finishStatus = kFinished;
-}
+void SessionCar::Finish() { rules_->SetFinished(); }

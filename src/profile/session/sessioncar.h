@@ -62,7 +62,7 @@ struct SessionCar : SessionCarValues {
   // (CarRules::Retire) with the message's reason byte and notes its time;
   // ignores any other message.
   void HandleRetireMessage(const VehicleMessage& message);
-  // Finishes the car (status 1) unless it is disqualified.
+  // Finishes the car through its rules record (CarRules::SetFinished).
   void Finish();
 
   // Rules record: views of Rules() under their session-code names.

@@ -98,3 +98,5 @@ std::int32_t GridSpots::GetPitGroupSize(std::int32_t n) { return groups_.Size(n)
 void GridSpots::RefreshGarageOccupancy() { boxes_.RefreshOccupancy(); }
 
 void GridSpots::FlagGarageOccupancyStale() { steward_.pitBoxRefreshPending = true; }
+
+void GridSpots::LogEvent(const char* name, const char* text) { steward_.LogEvent(name, text); }

@@ -27,6 +27,8 @@ class GridSpots final : public VehicleRaceControl {
   void RefreshGarageOccupancy() override;
   // The Steward refreshes the box numbers when it next may.
   void FlagGarageOccupancyStale() override;
+  // The vehicles' event lines (driver changes) go to the results file.
+  void LogEvent(const char* name, const char* text) override;
 
   // The session as the start spot reads it now.
   StartSpotSituation Situation() const;

@@ -93,8 +93,8 @@ class VehicleRules : public SlotRules {
   // checked its sender and ranges (HandleRulesMessage).
   void HandleRetireMessage(const VehicleMessage& message);
   void HandleDisqualifyMessage();
-  // Fills the record from a received scoring record (class 5, type 3). The
-  // record's layout is read by the scoring-record work; until then nothing.
+  // Fills the record from a received scoring record (class 5, type 3; see
+  // scoringrecord.h); a payload too short for one changes nothing.
   void ReadScoringRecord(const VehicleMessage& message);
 
   // Penalties (penalties/vehiclerulespenalties.cpp). Offence texts are keys
@@ -135,7 +135,7 @@ class VehicleRules : public SlotRules {
   // a: the time for the line (-1: the lap does not count); b: the session
   // time of the crossing; d: lapsCompleted before it (-1 unknown).
   void CrossTimingLine(float a, float b, std::int32_t line, std::int32_t d);
-  void SetFinished();
+  void SetFinished() override;
   // Caution mode on (race state 10) or off (back to racing). A plain form
   // until the caution rules take it over.
   void SetCautionMode(bool on);

@@ -1,7 +1,6 @@
 #include "racecontrol/timing/stewardrulesservices.h"
 
 #include "app/game.h"
-#include "foundation/base/trace.h"
 #include "profile/career/career.h"
 #include "racecontrol/steward.h"
 
@@ -11,7 +10,7 @@ void StewardRulesServices::AddReward(float amount) { career_.AddReward(amount); 
 
 std::int32_t StewardRulesServices::Money() { return career_.Money; }
 
-void StewardRulesServices::LogEvent(const char* name, const char* text) { TRACE(2, "%s: %s", name, text); }
+void StewardRulesServices::LogEvent(const char* name, const char* text) { steward_.LogEvent(name, text); }
 
 std::int32_t StewardRulesServices::SessionPhase() { return game.sessionPhase; }
 

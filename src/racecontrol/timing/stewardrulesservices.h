@@ -1,9 +1,8 @@
 #pragma once
 // StewardRulesServices: the rules' services from the Steward, the career and
-// the program's session phase. The Steward's event log file and the chat
-// come with their own parts; until then a log line goes to the trace and a
-// chat line nowhere. The green-restart state is kept here until the caution
-// rules own it.
+// the program's session phase. Log lines go to the Steward's results file;
+// the chat comes with its own part, until then a chat line goes nowhere.
+// The green-restart state is kept here until the caution rules own it.
 #include <cstdint>
 
 #include "racecontrol/timing/rulesservices.h"

@@ -7,7 +7,7 @@
 class DynMan;
 class Slot;
 
-class SlotSession final : public SessionSlots {
+class SlotSession : public SessionSlots {
  public:
   explicit SlotSession(DynMan& dynMan) : dynMan_(dynMan) {}
 

@@ -1,0 +1,21 @@
+#pragma once
+// The results entries of the field: one per active car, with its class
+// positions and points among the active cars.
+#include <cstdint>
+#include <vector>
+
+#include "racecontrol/results/resultsentry.h"
+
+class Slot;
+class VehicleRules;
+
+struct FieldResults {
+  std::vector<ResultsEntry> entries;  // in slot order
+  std::int32_t mostLaps = 0;          // the most laps any active car completed
+};
+
+// The active cars of the vehicle slots, read from their rules records.
+FieldResults GatherFieldResults();
+
+// One car's entry (class positions and points left for the caller).
+ResultsEntry EntryOfCar(const Slot& slot, const VehicleRules& rules);
