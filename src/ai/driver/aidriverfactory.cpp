@@ -5,6 +5,7 @@
 
 #include "ai/aidatabase.h"
 #include "ai/aidriver.h"
+#include "ai/driver/driversession.h"
 #include "ai/driver/slotaidriver.h"
 #include "app/services/vehicles.h"
 #include "foundation/base/link.h"
@@ -23,6 +24,7 @@ void AIDriverFactory::TakeActiveList() {
 }
 
 void AIDriverFactory::UpdateTrackOrder() {
+  Linked<DriverSession>().Fill(field);
   TakeActiveList();
   field.ring.Update(std::span(field.activeIds.data(), static_cast<std::size_t>(field.activeCars)));
 }
