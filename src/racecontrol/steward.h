@@ -21,6 +21,7 @@
 #include "app/services/racecontrol.h"
 #include "racecontrol/cinematics/cinematics.h"
 #include "racecontrol/lights/stewardlight.h"
+#include "racecontrol/results/departeddrivers.h"
 #include "racecontrol/results/resultsfile.h"
 #include "racecontrol/scoring/scoringsettings.h"
 #include "racecontrol/standings/placetable.h"
@@ -244,6 +245,9 @@ class Steward final : public StewardService {
   // The mod's rule keys as Restart read them for the session.
   ScoringSettings scoring;
   ResultsFile results;
+  // Drivers who left the session, as the network session keeps them; the
+  // results of sessions other than races list them (departeddrivers.h).
+  std::vector<DepartedDriver> departedDrivers;
   PlaceTable places;
   // Line contacts from the lap distances until the track's triggers reach
   // the cars; attached by the program (none: no timing by distance).

@@ -10,6 +10,7 @@
 #include "app/services/scene.h"
 #include "carrulesfixture.h"
 #include "kestrelrace.h"
+#include "racecontrol/scoringrecord/scoringrecord.h"
 #include "racecontrol/standings/standingsreceipts.h"
 #include "racecontrol/steward.h"
 #include "tempfolder.h"
@@ -168,6 +169,63 @@ TEST_F(ResultsOfTwoSessions, EachSessionHasItsOwnFileOtherwise) {
   for (const std::string& name : files) EXPECT_TRUE(code(name) == "P1.xml" || code(name) == "Q1.xml") << name;
   EXPECT_EQ(code(steward.LastResultsFile()), "Q1.xml");
   EXPECT_TRUE(std::filesystem::exists(temp.folder() + "Results/BatchTemplateQ1.ini"));
+}
+
+}  // namespace
+
+namespace {
+
+// A practice session that two drivers left: one came back (the same name in
+// other case), the other did not.
+class ResultsWithDepartedDrivers : public ResultsOfARace {
+ protected:
+  DepartedDriver Departed(const std::string& name, std::int32_t laps, float lapTime) {
+    VehicleRules& stored = Car(1);
+    stored.InitSession();
+    stored.lapsCompleted = laps;
+    for (std::int32_t lap = 0; lap < laps; ++lap) stored.SetLapTime(lap, lapTime);
+    stored.bestLap = lapTime;
+    stored.bestLapLapTime = lapTime;
+    stored.fines = 300.0f;
+    DepartedDriver driver;
+    driver.name = name;
+    driver.scoring = PackScoring(stored, game.sessionType);
+    for (std::int32_t lap = 0; lap < laps; ++lap) driver.laps.push_back(*stored.Lap(lap));
+    stored.InitSession();
+    return driver;
+  }
+  // The Driver blocks' names of the written file.
+  std::vector<std::string> Names() {
+    tinyxml2::XMLDocument document;
+    EXPECT_EQ(document.LoadFile(steward.LastResultsFile().c_str()), tinyxml2::XML_SUCCESS);
+    std::vector<std::string> names;
+    const XMLElement* session =
+        document.FirstChildElement("sKarlinXML")->FirstChildElement("RaceResults")->FirstChildElement("Practice1");
+    for (const XMLElement* d = session->FirstChildElement("Driver"); d != nullptr; d = d->NextSiblingElement("Driver"))
+      names.push_back(std::string(d->FirstChildElement("Name")->GetText()) + " " +
+                      d->FirstChildElement("Connected")->GetText() + " " + d->FirstChildElement("Laps")->GetText());
+    return names;
+  }
+  void Practice(bool disconnectedResults) {
+    settings.disconnectedResults.value = disconnectedResults ? 1 : 0;
+    Field(1, 1);
+    steward.departedDrivers = {Departed("Gone Early", 3, 95.0f), Departed("driver 0", 2, 80.0f)};
+    Car(0).lapsCompleted = 0;
+    steward.WriteResultsHeader();
+    steward.WriteSessionHeader();
+    clock.clock = 60.0;
+    steward.WriteDriverResults();
+  }
+};
+
+TEST_F(ResultsWithDepartedDrivers, TheyFollowTheFieldWithTheirStoredLaps) {
+  Practice(true);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Gone Early 0 3", "Driver 0 1 0"}));
+}
+
+TEST_F(ResultsWithDepartedDrivers, TheSettingLeavesThemOut) {
+  Practice(false);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Driver 0 1 0"}));
 }
 
 }  // namespace
