@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The main job: builds the optimised program and runs it once in build/run/,
 # with the sample content of content/ installed there.
-# With no display (or VELORA_HEADLESS=1) it runs headless. Arguments are passed
-# to the program; the default is "trace=2", which leaves build/run/UserData/Log/trace.txt.
+# With no arguments the program runs a quick race of computer-driven cars (the
+# profile's quick-race settings; a fresh run gets the sample profile
+# content/Profile/Racer.PLR), prints where its results file is and one line per
+# car, and exits 0. With no display (or VELORA_HEADLESS=1) it runs headless.
+# Arguments are passed to the program; the default is "trace=2", which leaves
+# build/run/UserData/Log/trace.txt.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -13,6 +17,11 @@ mkdir -p "$root/build/run"
 for folder in SKM GameData; do
   ln -sfn "$root/content/$folder" "$root/build/run/$folder"
 done
+# A run without a profile of its own starts with the sample one.
+if ! compgen -G "$root/build/run/UserData/*/*.PLR" >/dev/null; then
+  mkdir -p "$root/build/run/UserData/Racer"
+  cp "$root/content/Profile/Racer.PLR" "$root/build/run/UserData/Racer/Racer.PLR"
+fi
 cd "$root/build/run"
 [ $# -eq 0 ] && set -- trace=2
 export VELORA_HEADLESS="${VELORA_HEADLESS:-1}"

@@ -174,15 +174,21 @@ struct GlobalObjects {
   // interface not listed answers with its plain form. A new module adds its
   // line here, and only here.
   LinkRegistration<AIDatabaseService> aiDatabaseLink{aiDatabase};
+  // The menus judge a race's expected length by the AI path itself.
+  LinkRegistration<AIDatabase> aiDatabaseSelfLink{aiDatabase};
   LinkRegistration<VehicleAI> vehicleAILink{aiDrivers};
   LinkRegistration<CamManService> camManLink{camMan};
   LinkRegistration<CollisionObjectsService> collisionObjectsLink{collisionObjects};
   LinkRegistration<SearchGridService> searchGridLink{searchGrid};
   LinkRegistration<ReplayService> replayLink{replay};
   LinkRegistration<PlayerFileService> playerFileLink{playerFile};
+  // The menus set a session up in the player file itself.
+  LinkRegistration<PlayerFile> playerFileSelfLink{playerFile};
   LinkRegistration<DynManService> dynManLink{dynMan};
   LinkRegistration<DynMan> dynManSelfLink{dynMan};
   LinkRegistration<StewardService> stewardLink{steward};
+  // The menus follow a race's end through race control itself.
+  LinkRegistration<Steward> stewardSelfLink{steward};
   LinkRegistration<RulesSession> rulesSessionLink{stewardRules};
   LinkRegistration<RulesServices> rulesServicesLink{rulesServices};
   LinkRegistration<VehicleRaceControl> vehicleRaceControlLink{gridSpots};
@@ -195,6 +201,7 @@ struct GlobalObjects {
   LinkRegistration<SpecialFXService> specialFXLink{specialFX};
   // The ground code and the cars reach the terrain materials as themselves.
   LinkRegistration<SpecialFX> specialFXSelfLink{specialFX};
+  LinkRegistration<SurfaceStrips> surfaceStripsLink{specialFX};
   LinkRegistration<HWInputService> hwInputLink{hwInput};
   LinkRegistration<OnScreenService> onScreenLink{onScreen};
   LinkRegistration<OptionsService> optionsLink{options};

@@ -52,6 +52,9 @@ void AIDatabase::SetDefaults() {
 void AIDatabase::Init() {
   PlayerFileItems& settings = Linked<PlayerFileItems>();
   InitFrom(settings.aiDatabaseFile.value.Text(), settings.aiDriverStrength[kModeCurrent].value);
+  lineSmoothing = settings.autoLineSmooth.value;
+  grooveOn = settings.groove.value != 0;
+  overlayHeight = settings.overlayHeight.value;
 }
 
 void AIDatabase::InitFrom(const std::string& path, std::int32_t strength) {

@@ -20,6 +20,9 @@
 #include "ai/waypointcell.h"
 #include "app/services/ai.h"
 
+class DriverCar;
+struct StripSection;
+
 class AIDatabase : public AIDatabaseService {
  public:
   // The text-cipher key of the program's text files.
@@ -100,6 +103,18 @@ class AIDatabase : public AIDatabaseService {
   // The blend the weather asks for: 1 dry, 0 fully wet.
   float TargetLineBlend() const;
 
+  // --- Reference values and the groove -------------------------------------------------
+  // The line smoothing the settings ask for, then every waypoint's
+  // reference speeds and times for that car, and minRefSpeed, refLapTime.
+  void ComputeReferenceValues(const DriverCar& car);
+  // Moves the dry racing line (bit 1 of lineSmoothing) and lane 0 (bit 2)
+  // where that raises the car's slowest corner speeds.
+  void OptimiseLine(const DriverCar& car);
+  // The groove's cross-section at w: mode 0 dry, 1 wet, 2 dry unshifted.
+  void GrooveSection(Waypoint& w, StripSection& section, std::int32_t mode);
+  // Lays the dry and wet groove strips once around the closed path.
+  void BuildGroove(std::int32_t first, std::int32_t last);
+
   float AIDraftStickiness = 4.0f;
   std::int32_t ultracarefulyellow = 0;
   float slowwhenpushed = 1.0f;
@@ -155,6 +170,11 @@ class AIDatabase : public AIDatabaseService {
   float laneSpacing = kDefaultLaneSpacing;
   // Cleared at Init: the drivers' reference values are prepared again.
   bool referenceValuesReady = false;
+  // Player settings read at Init: "Auto Line Smooth" (bit 1 the racing
+  // line, bit 2 lane 0), "Groove" and "Overlay Height".
+  std::int32_t lineSmoothing = 0;
+  bool grooveOn = true;
+  float overlayHeight = 0.04f;
   // Changes whenever the waypoints or their derived geometry change, so
   // that copies of them know to refresh.
   std::uint32_t geometryVersion = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ai/aidatabase.h"
+#include "ai/groundlookup.h"
 #include "ai/aiground.h"
 #include "foundation/base/link.h"
 
@@ -46,8 +47,8 @@ Vector3 Cross(const Vector3& a, const Vector3& b) {
   return out;
 }
 
-// Asks the ground at the point; the waypoint's cache is the hint and keeps
-// what was found.
+}  // namespace
+
 bool FindGround(Waypoint& w, const Vector3& point, float searchOffset, GroundQuery& query) {
   query = GroundQuery{};
   query.point = point;
@@ -58,8 +59,6 @@ bool FindGround(Waypoint& w, const Vector3& point, float searchOffset, GroundQue
   w.groundCache = query.hint;
   return true;
 }
-
-}  // namespace
 
 void AIDatabase::UpdateRadiiAll() {
   ForEachWaypoint([&](Waypoint& w) { w.UpdateRadii(laneSpacing); });

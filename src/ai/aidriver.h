@@ -115,6 +115,43 @@ class AIDriver {
   static void SpreadGridRows(DriverField& field);
   void ReserveStrip(bool fromVehicleWaypoint);
 
+  // --- States and driving events ------------------------------------------------------
+  // 0 reset, 1..3 timing lines 0..2 crossed, 4 pit entry line, 5 pit exit
+  // line, 6 the pit crew is done, 7 the caution mode changed.
+  void HandleEvent(std::int32_t kind);
+  // The commands and phase reactions of a car in a standing state (0..4).
+  void UpdateStandingCar();
+  // Puts the driver on the path after its car was placed: start < 0 the
+  // nearest waypoint, else the nearest of branch `start`.
+  void ResetPathState(std::int32_t start);
+  void ResetForSession(bool reload);
+  // The AI takes the car at its start spot.
+  void InitForControl();
+
+  // --- The decision step ----------------------------------------------------------------
+  // One AI step of this car: decisions, steering, speed and the smoothed
+  // commands handed to the car.
+  void Update();
+  // The state's work of this step; false when the car stands this step.
+  bool DecideState();
+  void TickChecks();
+  void HealthCheck();
+  // Smooths throttle and brake over the last three steps (a harder brake
+  // passes at once), makes every command finite and in range and hands
+  // them to the car.
+  void ApplyCommands();
+  // The lap's pit decision; nothing until the pit strategy is built.
+  void CheckPitAtLine() {}
+  // Reactions to the cars around and the recovery from a spin: cars ignore
+  // each other until the passing work is built.
+  void ReactToNearCars() {}
+  void CheckRecovery() {}
+  // The speed towards the car followed in the line order; the formation
+  // speed stands in until the following work is built.
+  float FollowSpeed() const;
+  // The eight speed bands choosing the look-ahead entry steered at.
+  float AimBand(std::int32_t k) const;
+
   // --- Path tracking and steering ---------------------------------------------------
   bool TrackPath();
   void UpdateRoadRoom();
@@ -123,6 +160,39 @@ class AIDriver {
   std::int32_t RaiseLateralMin(float x);
   void FilterLateralTarget();
   void Steer();
+
+  // --- Reference values ------------------------------------------------------------
+  // Every active car's reference corner speed and expected lap time, once
+  // per session (until the database's flag is cleared again); cars of the
+  // same vehicle file and upgrade code share one computation.
+  void PreparePerformanceAll();
+
+  // --- Speed planning and control ----------------------------------------------------
+  // Looks along the path for how fast the car may go now and proposes
+  // pedals; runs the grid-spot and pit-box approaches. False when the car
+  // has just stopped on its grid spot or in its box: the step's driving ends.
+  bool PlanSpeed();
+  // This step's raw speedMargin into the history, smoothed so that it
+  // crosses 0 gently and grows from near 0 by at most doubling (part of
+  // PlanSpeed).
+  void SmoothMargin();
+  // Lowers targetSpeed (toTarget) or limitSpeed to v, never below
+  // minTargetSpeed.
+  void LowerSpeedTarget(float v, bool toTarget);
+  // The car's top speed at w on a line of lateral curvature `curvature`.
+  float WaypointSpeed(const Waypoint* w, float curvature) const;
+  // Throttle and brake for a speed error (m/s); only lowers the throttle
+  // and only raises the brake.
+  void PedalMap(float speedError, float gain, float horizon);
+  // Turns this step's speed targets into throttle and brake.
+  void SpeedControl();
+  void ShiftGears();
+  void ShiftUp();
+  void ShiftDown();
+  // The successor of w on the path (NextOnPath with `branch`), and the
+  // lateral curvature of line code `line` there: lanes 1 for lines 9 and
+  // 10, the racing line for 8, lane 0 otherwise, averaged over three.
+  Waypoint* NextWithLineData(Waypoint* w, std::int32_t line, float& curvature, std::int32_t branch) const;
 
   // --- Members (in the object's order) --------------------------------------------
   DriverCar* vehicle = nullptr;
@@ -220,8 +290,6 @@ class AIDriver {
   float restartTimer = -1.0f;
   float approachCounter = 0.0f;
   float stopTimer = 0.0f;
-  float branchStartLateral = 0.0f;
-  float branchStartValue = 0.0f;
   std::int32_t tractionCounter = 0;
 
   // Path tracking.
@@ -255,6 +323,33 @@ class AIDriver {
   float oldLateralMin = 0.0f;
   float oldLateralMax = 0.0f;
 
+  // Speed planning and control.
+  float speedMargin = 0.0f;
+  float prevSpeedMargin = 0.0f;
+  std::array<float, 3> marginHistory{};
+  // 0 limited, 1 falling freely, 2 rising freely.
+  std::int32_t marginMode = 0;
+  double turnCorrectionAtAim = 0.0;
+  double lastSpeedStep = 0.0;
+  Waypoint* slowerWaypoint = nullptr;
+  float slowerWaypointUntil = -1.0f;
+  float cornerHoldUntil = -1.0f;
+  float obstacleUntil = -1.0f;
+  float pitBoxDistance = 0.0f;
+  // The shared write index (0..2) of the command and margin histories.
+  std::int32_t historyIndex = 0;
+  std::int32_t spinCounter = 0;
+  float spinBrake = 0.0f;
+  std::int32_t queueDepth = 0;
+  // Grid-spot and pit-box approaches: set when a state starts one,
+  // cleared on arrival.
+  Waypoint* gridWaypoint = nullptr;
+  float gridDistance = 0.0f;
+  float approachDistance = 0.0f;
+  std::int32_t pitApproach = 0;
+  std::int32_t pitApproachArmed = 0;
+  float preferredLineFrom = -1.0f;
+
   // Mistakes.
   float turnOffsetUntil = -1.0f;
   float softBrakeUntil = -1.0f;
@@ -266,6 +361,29 @@ class AIDriver {
   std::array<std::int32_t, 8> definitionWords{};
   std::array<float, 2> throttleScales{1.0f, 1.0f};
 
+  // States: the phase the standing handler saw last, the garage wait, the
+  // pit and grid approaches, the start and the launch revving.
+  std::int32_t lastPhase = 0;
+  std::int32_t raceStartFlag = 0;
+  float lineRetryTime = 0.0f;
+  float catchUpUntil = 0.0f;
+  float launchToggleAt = 0.0f;
+  float launchToggledAt = 0.0f;
+  std::int32_t launchUp = 0;
+  float replaceAt = 0.0f;
+  // The line a car drifts back to and when it draws it again.
+  std::int32_t preferredLine = 8;
+  float preferredLineDrawAt = 0.0f;
+  // Passing and line-choice parameters the passing work reads.
+  std::array<float, 5> passingParams{};
+  std::int32_t lineSeed = 2;
+  // The aim's extension beyond its speed band (0..1), kept by the path
+  // tracking.
+  float aimExtension = 0.0f;
+  // Three-entry command histories with one shared write index.
+  std::array<float, 3> throttleHistory{};
+  std::array<float, 3> brakeHistory{};
+
  private:
   // Lane 0 and lane 1 at w, from the racing line.
   float Lane(std::int32_t lane, const Waypoint& w) const;
@@ -274,6 +392,18 @@ class AIDriver {
   void UpdateReferenceSpeed();
   void UpdateReach();
   void ApplyObstacle();
+  // The per-state part of DecideState; false when the car stands this step.
+  bool StateStep();
+  void PitApproach(float distance);
+  // The garage wait of states 12 and 13.
+  void WaitStep();
+  // Pull-over of a disabled car; true when it ends the step.
+  bool PullOver(std::int32_t stateBefore);
+  void LaunchRevs();
+  void ChooseAim();
+  void BlendLines();
+  void ResetLineTiming();
+  void Disable();
 
   DriverField* field_ = nullptr;
   DriverRace* race_ = nullptr;

@@ -1,7 +1,6 @@
 #pragma once
-// AITerrainView: the AI database as the terrain reads it (the main path's
-// length in waypoints). The groove strips come with the reference lap, so
-// laying them keeps its plain answer for now.
+// AITerrainView: the AI database as the terrain reads it: the main path's
+// length in waypoints, and the groove strips laid along it.
 #include <cstdint>
 
 #include "ai/aidatabase.h"
@@ -9,9 +8,10 @@
 
 class AITerrainView : public AIDatabaseLink {
  public:
-  explicit AITerrainView(const AIDatabase& database) : database_(database) {}
+  explicit AITerrainView(AIDatabase& database) : database_(database) {}
   std::int32_t WaypointCount() override { return database_.waypointCount; }
+  void LayGrooveStrips(std::int32_t first, std::int32_t last) override { database_.BuildGroove(first, last); }
 
  private:
-  const AIDatabase& database_;
+  AIDatabase& database_;
 };

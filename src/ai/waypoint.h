@@ -87,6 +87,9 @@ class Waypoint {
   std::int32_t restrictKind = 0;
   // The speed a restriction limits to; null for none.
   const float* restrictSpeed = nullptr;
+  // The speed the car that planned here last would have at this waypoint
+  // braking as hard as it can; every car's planning overwrites it.
+  float plannedSpeed = 0.0f;
 
   // The vector to the next waypoint (or from the previous one; (0, 0, -1)
   // for a waypoint without links).

@@ -75,7 +75,8 @@ int ProgramEntry(const std::string& commandLine) {
   game.ParseCommandLine(text);
   Linked<SoundService>().ParseCommandLine(text);
 
-  const int status = game.RunMainLoop();
+  int status = game.RunMainLoop();
+  if (status == 0) status = Linked<OptionsService>().ExitStatus();
   // How much the path layer listed folders: a start that keeps listing the same
   // folders again shows here.
   TRACE(2, "Folder listings read: %llu", static_cast<unsigned long long>(platform::FolderListingsRead()));

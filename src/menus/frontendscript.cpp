@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kDefaultScript = "start\nrun 60\nquit\n";
+constexpr const char* kDefaultScript = "frametime 0.5\nquickrace\nrace\nquit\n";
 constexpr int kHoldSleepMilliseconds = 5;
 
 std::vector<std::string> Words(const std::string& line) {
@@ -59,7 +59,8 @@ void InjectEvent(const std::vector<std::string>& words) {
 }
 
 bool IsAnswer(const std::string& command) {
-  return command == "start" || command == "quit" || command == "run" || command == "next" || command == "hold";
+  return command == "start" || command == "quickrace" || command == "quit" || command == "run" || command == "next" ||
+         command == "hold" || command == "race";
 }
 
 }  // namespace
@@ -88,6 +89,8 @@ void FrontEndScript::LoadText(const std::string& text) {
   at_ = 0;
   framesToRun_ = 0;
   holding_ = false;
+  quickRace_ = false;
+  followingRace_ = false;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines_.push_back(line);
 }
@@ -121,12 +124,18 @@ std::vector<std::string> FrontEndScript::RunToAnswer() {
 int FrontEndScript::NextMenuAnswer() {
   holding_ = false;
   framesToRun_ = 0;
+  quickRace_ = false;
+  followingRace_ = false;
   for (;;) {
     if (osMan.quitRequested) return 1;
     const std::vector<std::string> words = RunToAnswer();
     if (words.empty()) return 1;
     ++at_;
     if (words[0] == "start") return 0;
+    if (words[0] == "quickrace") {
+      quickRace_ = true;
+      return 0;
+    }
     if (words[0] == "quit") return 1;
     TRACE(1, "Front-end script: \"%s\" outside a session is passed over", words[0].c_str());
   }
@@ -145,8 +154,12 @@ int FrontEndScript::NextFrameState() {
   const std::vector<std::string> words = RunToAnswer();
   // The end of the script or the menus' next answer ends the session; the
   // answer stays for the menus.
-  if (words.empty() || words[0] == "start" || words[0] == "quit") return Game::kPost;
+  if (words.empty() || words[0] == "start" || words[0] == "quickrace" || words[0] == "quit") return Game::kPost;
   ++at_;
+  if (words[0] == "race") {
+    followingRace_ = true;
+    return Game::kRun;
+  }
   if (words[0] == "hold") {
     holding_ = true;
     return Game::kRun;

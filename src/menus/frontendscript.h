@@ -6,6 +6,9 @@
 // The script is a text file named by VELORA_FRONTEND_SCRIPT, one command a
 // line ("#" starts a comment):
 //   start | quit          the menus' answer: start a session or quit
+//   quickrace             the menus' answer: start a quick race (the profile's
+//                         quick-race settings, every car computer-driven)
+//   race                  frames go on until the race is over (see RaceWatch)
 //   run N                 the next N frames go on (next state 5)
 //   next S                one frame returns the state S (4 restart, 6 end, ...)
 //   hold                  frames go on until the user asks to close the program
@@ -13,7 +16,8 @@
 //   pause on | off        the player pauses or resumes the game
 //   report                a trace line with the game state, pause and focus
 //   frametime S           every frame from now on lasts S seconds of real time
-// Without a script the front end starts one session of 60 frames, then quits.
+// Without a script the front end runs one quick race at a fixed frame time of
+// half a second, then quits.
 // A request to close the program ends the running session and quits.
 #include <cstddef>
 #include <string>
@@ -30,6 +34,12 @@ class FrontEndScript {
   int NextMenuAnswer();
   // The next game state for this frame.
   int NextFrameState();
+  // Whether the last menu answer was a quick race.
+  bool QuickRaceChosen() const { return quickRace_; }
+  // Whether frames are handed to the race's end ("race"); RaceEnded goes on
+  // with the script.
+  bool FollowingRace() const { return followingRace_; }
+  void RaceEnded() { followingRace_ = false; }
 
  private:
   // Runs commands that only act (events, pause, report) up to the next one
@@ -41,5 +51,7 @@ class FrontEndScript {
   std::size_t at_ = 0;
   int framesToRun_ = 0;
   bool holding_ = false;
+  bool quickRace_ = false;
+  bool followingRace_ = false;
   bool loaded_ = false;
 };

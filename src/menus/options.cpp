@@ -1,15 +1,34 @@
 #include "menus/options.h"
 
 #include "app/autostart.h"
+#include "app/game.h"
 #include "app/osman.h"
+#include "foundation/base/link.h"
+#include "menus/quickrace.h"
+#include "profile/playerfile/playerfile.h"
 
 int Options::Setup() {
   Entered("Setup");
   autoStart.Clear();
   autoStart.CheckMainMenu();
-  const int answer = script_.NextMenuAnswer();
+  int answer = script_.NextMenuAnswer();
+  resultsWritten = false;
+  raceWatch_.Reset();
+  if (answer == 0 && script_.QuickRaceChosen() && !SetUpQuickRace(Linked<PlayerFile>())) {
+    ++setUpFailures_;
+    answer = 1;
+  }
   osMan.PumpMessages();
   return answer;
 }
 
-int Options::Update() { return script_.NextFrameState(); }
+int Options::Update() {
+  if (script_.FollowingRace() && !osMan.quitRequested) {
+    const int next = raceWatch_.Update();
+    if (next != Game::kRun) script_.RaceEnded();
+    return next;
+  }
+  return script_.NextFrameState();
+}
+
+int Options::ExitStatus() const { return setUpFailures_ > 0 ? 1 : raceWatch_.ExitStatus(); }

@@ -1,8 +1,9 @@
 #pragma once
 // The menu module. Until the menu pages exist, its answers come from the
-// front-end script.
+// front-end script; a quick race it starts is followed to its end.
 #include "app/services/menus.h"
 #include "menus/frontendscript.h"
+#include "menus/racewatch.h"
 
 class Options final : public OptionsService {
  public:
@@ -10,7 +11,10 @@ class Options final : public OptionsService {
 
   int Setup() override;
   int Update() override;
+  int ExitStatus() const override;
 
  private:
   FrontEndScript script_;
+  RaceWatch raceWatch_;
+  int setUpFailures_ = 0;
 };

@@ -244,10 +244,6 @@ class Steward final : public StewardService {
   Cinematics cinematic;
   // The mod's rule keys as Restart read them for the session.
   ScoringSettings scoring;
-  ResultsFile results;
-  // Drivers who left the session, as the network session keeps them; the
-  // results of sessions other than races list them (departeddrivers.h).
-  std::vector<DepartedDriver> departedDrivers;
   PlaceTable places;
   // Line contacts from the lap distances until the track's triggers reach
   // the cars; attached by the program (none: no timing by distance).
@@ -255,6 +251,10 @@ class Steward final : public StewardService {
   // The track's pit groups and boxes, attached by the program.
   PitGroups* pitGroups = nullptr;
   PitBoxes* pitBoxes = nullptr;
+  ResultsFile results;
+  // Drivers who left the session, as the network session keeps them; the
+  // results of sessions other than races list them (departeddrivers.h).
+  std::vector<DepartedDriver> departedDrivers;
 
  private:
   // Init's and Restart's readings (stewardsettings.cpp).

@@ -4,7 +4,8 @@
 // car, the order ring, then each AI car's lateral corridor, target filter
 // and steering, then nine physics steps. The aim point and the wanted
 // lateral, which the drivers' decision update will choose, are set here to
-// a point a fixed distance ahead on the current line.
+// a point a fixed distance ahead on the current line. Optionally the
+// drivers plan their speed and drive the pedals and gears too.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -82,12 +83,27 @@ class DrivingField {
     for (std::size_t i = 0; i < drivers.size(); ++i) {
       AIDriver& d = *drivers[i];
       if (cars[i]->ControlKind() != 1 || d.lookAhead[0] == nullptr) continue;
-      AimAhead(d, aimDistance);
+      AimAhead(d, std::max(aimDistance, aimTime * d.speed));
       d.lateralWanted = d.BlendedLineOffset(d.Aim());
+      if (planSpeed) {
+        d.limitSpeed = 500.0f;
+        d.targetSpeed = 999999.0f;
+        d.SetSpeedHint(500);
+        d.frontGrip = 0.5f * (cars[i]->SlideRatio(0) + cars[i]->SlideRatio(1));
+        d.rearGrip = 0.5f * (cars[i]->SlideRatio(2) + cars[i]->SlideRatio(3));
+        if (!d.PlanSpeed()) continue;
+      }
       d.UpdateLateralBounds();
       d.FilterLateralTarget();
       d.Steer();
-      cars[i]->SetControls(d.steer, 0.0f, 0.0f);
+      if (planSpeed) {
+        d.SpeedControl();
+        d.ShiftGears();
+        d.historyIndex = (d.historyIndex + 1) % 3;
+        cars[i]->SetControls(d.steer, d.throttle, d.brake);
+      } else {
+        cars[i]->SetControls(d.steer, 0.0f, 0.0f);
+      }
     }
     for (int s = 0; s < kPhysicsSteps; ++s)
       for (std::size_t i = 0; i < cars.size(); ++i) {
@@ -102,6 +118,10 @@ class DrivingField {
 
   DriverField field;
   float aimDistance = 7.0f;
+  // With planSpeed the drivers plan their speed and work the pedals and
+  // gears themselves; the aim point then also moves ahead with the speed.
+  bool planSpeed = false;
+  float aimTime = 0.0f;
   std::vector<std::unique_ptr<KinematicCar>> cars;
   std::vector<std::unique_ptr<AIDriver>> drivers;
 };

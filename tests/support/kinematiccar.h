@@ -1,10 +1,13 @@
 #pragma once
-// KinematicCar: a stand-in car for the driver tests and benchmarks: a
-// bicycle model on the ground plane with the car's steering lock, whose
-// throttle and brake accelerate and slow it within a friction circle. It
-// answers the performance queries from the same friction limit, so a test
-// knows exactly what the car can do.
+// KinematicCar: the stand-in car of the driver tests and benchmarks: a
+// point mass steered like a bicycle on the ground plane with the car's
+// steering lock. Throttle and brake accelerate and slow it within a
+// friction circle, the air drags it, and a fixed gear table turns its speed
+// into an engine speed. It answers the performance queries from the same
+// friction circle, engine and drag, so a test knows exactly what the car
+// can do; every wheel ratio is 1.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ai/driver/drivercar.h"
@@ -17,6 +20,15 @@ class KinematicCar final : public DriverCar {
   static constexpr float kWheelbase = 2.7f;
   static constexpr float kMaxAcceleration = 6.0f;
   static constexpr float kMaxDeceleration = 12.0f;
+  static constexpr float kTableShare = 0.9f;
+  // Drag per unit mass: the engine's full pull balances it at 85 m/s.
+  static constexpr float kDrag = kMaxAcceleration / (85.0f * 85.0f);
+  // Engine speed per m/s in each gear (index 0 neutral), the shift points
+  // and how long a change lasts.
+  static constexpr std::array<float, 7> kGearRatios{0.0f, 400.0f, 270.0f, 200.0f, 155.0f, 125.0f, 100.0f};
+  static constexpr float kUpshift = 8000.0f;
+  static constexpr float kDownshift = 4500.0f;
+  static constexpr float kShiftTime = 0.1f;
 
   KinematicCar(const Vector3& start, float startYaw, float lock = 0.35f) : position(start), yaw(startYaw), lock(lock) {}
 
@@ -33,10 +45,12 @@ class KinematicCar final : public DriverCar {
     yawRate = std::clamp(yawRate, -lateralLimit, lateralLimit);
     const float lateralUsed = std::fabs(speed * yawRate);
     const float longitudinalLeft = std::sqrt(std::max(0.0f, grip * grip - lateralUsed * lateralUsed));
-    float a = throttle * kMaxAcceleration - brake * kMaxDeceleration;
+    const float drive = gear > 0 && shiftTimer <= 0.0f ? throttle * kMaxAcceleration : 0.0f;
+    float a = drive - brake * kMaxDeceleration - kDrag * speed * speed;
     a = std::clamp(a, -longitudinalLeft, longitudinalLeft);
     acceleration = a;
     speed = std::max(0.0f, speed + a * dt);
+    shiftTimer = std::max(0.0f, shiftTimer - dt);
     yaw += yawRate * dt;
     position.x += -std::sin(yaw) * speed * dt;
     position.z += -std::cos(yaw) * speed * dt;
@@ -53,11 +67,41 @@ class KinematicCar final : public DriverCar {
   float AICornerSpeed(float radius, float gripScale) const override {
     return FrictionLimits::CornerSpeed(kMu, radius, gripScale);
   }
+  // The car's table keeps a tenth of the grip in hand for steering
+  // corrections and braking in the bend.
   float AISpeedLookup(float, const Vector3&, float curvature, float grip) const override {
-    return FrictionLimits::LineSpeed(kMu, curvature, grip);
+    return FrictionLimits::LineSpeed(kMu * kTableShare, curvature, grip);
   }
   float AICornerLimit(float atSpeed, float, const Vector3&, float curvature, float grip) const override {
     return FrictionLimits::AccelerationLeft(kMu, atSpeed, curvature, grip);
+  }
+  float AIAccelerationLimit(float atSpeed, float, const Vector3&, float curvature, float grip) const override {
+    return std::min(FrictionLimits::AccelerationLeft(kMu, atSpeed, curvature, grip),
+                    kMaxAcceleration - kDrag * atSpeed * atSpeed);
+  }
+  float AIBrakingLimit(float atSpeed, float, const Vector3&, float curvature, float grip) const override {
+    return std::min(FrictionLimits::AccelerationLeft(kMu, atSpeed, curvature, grip),
+                    kMaxDeceleration + kDrag * atSpeed * atSpeed);
+  }
+  float AirflowRatio() const override { return std::min(1.0f, kDrag * speed * speed / kMaxAcceleration); }
+  float DragDeceleration() const override { return kDrag * speed * speed; }
+  float EngineSpeed() const override {
+    return gear > 0 ? speed * kGearRatios[static_cast<std::size_t>(gear)] : 0.0f;
+  }
+  float UpshiftSpeed() const override { return kUpshift; }
+  float DownshiftSpeed(std::int32_t) const override { return kDownshift; }
+  std::int32_t Gear() const override { return gear; }
+  std::int32_t ForwardGears() const override { return static_cast<std::int32_t>(kGearRatios.size()) - 1; }
+  float GearTimer() const override { return shiftTimer; }
+  void RequestGear(std::int32_t n) override {
+    gear = std::clamp(n, -1, ForwardGears());
+    shiftTimer = kShiftTime;
+  }
+  void Stop() override { speed = 0.0f; }
+  void PlaceAt(const Vector3& p, float newYaw) override {
+    placedFrom = position;
+    position = p;
+    yaw = newYaw;
   }
   void SetControls(float s, float t, float b) override {
     steer = s;
@@ -73,6 +117,10 @@ class KinematicCar final : public DriverCar {
   float steer = 0.0f;
   float throttle = 0.0f;
   float brake = 0.0f;
+  std::int32_t gear = 1;
+  float shiftTimer = 0.0f;
+  // Where the car stood when it was last placed elsewhere.
+  Vector3 placedFrom;
   std::int32_t controlKind = 1;
   bool present = true;
   bool safetyCar = false;

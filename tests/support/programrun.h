@@ -16,7 +16,8 @@
 
 class ProgramRun {
  public:
-  // folder: the working folder; lockFolder: where the single-instance lock lives.
+  // folder: the working folder; lockFolder: where the single-instance lock
+  // lives; an empty script runs the program without one (its own default).
   ProgramRun(const std::string& folder, const std::string& lockFolder, const std::string& script,
              std::vector<std::string> args)
       : folder_(folder) {
@@ -29,7 +30,11 @@ class ProgramRun {
       if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
       setenv("VELORA_HEADLESS", "1", 1);
       setenv("VELORA_INSTANCE_LOCK_DIR", lockFolder.c_str(), 1);
-      setenv("VELORA_FRONTEND_SCRIPT", scriptPath.c_str(), 1);
+      if (script.empty()) {
+        unsetenv("VELORA_FRONTEND_SCRIPT");
+      } else {
+        setenv("VELORA_FRONTEND_SCRIPT", scriptPath.c_str(), 1);
+      }
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>(VELORA_BINARY));
       for (std::string& arg : args) argv.push_back(arg.data());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -167,6 +168,7 @@ TEST_F(BodySetupTest, SampleCarsLoadedAsComputerCarsRestOnTheGround) {
   LinkRegistration<CarStateWorld> groundLink{ground};
   Use(9, 1);
   Slot& slot = SlotAt(9);
+  trace.level = 2;
   for (const char* file : kSampleCars) {
     SCOPED_TRACE(file);
     slot.preparedDefinition = config.VehiclesDir + file;
@@ -182,6 +184,22 @@ TEST_F(BodySetupTest, SampleCarsLoadedAsComputerCarsRestOnTheGround) {
     for (int tick = 1; tick <= 400; ++tick) car.Update(tick / 40.0);
     ExpectRestingOnItsWheels(car);
   }
+  trace.Close();
+  const std::string text = TraceText();
+  EXPECT_EQ(text.find("no wheel bodies"), std::string::npos) << "each sample car's model file has its wheels";
+  // At 10 s each car traced what its wheels carry.
+  std::istringstream lines(text);
+  int traced = 0;
+  for (std::string line; std::getline(lines, line);) {
+    float load = 0.0f;
+    float weight = 0.0f;
+    const std::size_t at = line.find("Vehicle 9: wheel loads");
+    if (at == std::string::npos) continue;
+    ASSERT_EQ(std::sscanf(line.c_str() + at, "Vehicle 9: wheel loads %f N of weight %f N", &load, &weight), 2) << line;
+    EXPECT_NEAR(load, weight, 0.02f * weight) << line;
+    ++traced;
+  }
+  EXPECT_EQ(traced, 3) << text;
 }
 
 TEST_F(BodySetupTest, UnsprungMassOfTheSampleModel) {
@@ -190,6 +208,11 @@ TEST_F(BodySetupTest, UnsprungMassOfTheSampleModel) {
   ASSERT_TRUE(Car().ComputeUnsprungMass(ContentFolder() + "physics/velora_ind4.pm", mass, height));
   EXPECT_GT(mass, 80.0f);  // four wheels of 20 kg and their carriers
   EXPECT_GT(height, 0.0f);
+  for (const char* file : kSampleCars) {
+    const std::string model = std::filesystem::path(config.VehiclesDir + file).replace_extension(".pm").string();
+    ASSERT_TRUE(Car().ComputeUnsprungMass(model, mass, height)) << file;
+    EXPECT_FLOAT_EQ(mass, 4 * (20.0f + 15.0f)) << file << ": four wheels and their uprights";
+  }
   EXPECT_FALSE(Car().ComputeUnsprungMass(log.folder() + "missing.pm", mass, height));
   EXPECT_EQ(mass, 0.0f);
 }
@@ -214,6 +237,36 @@ TEST_F(BodySetupTest, FeelersSpanTheCollisionRadius) {
   EXPECT_GT(car.bodyPoints[0].x, 0.0f) << "a front-left default on the left";
   EXPECT_LT(car.bodyPoints[0].z, car.wheels[0].mount.z) << "and ahead of the front wheels";
   EXPECT_GE(car.ContactRadius(), car.collisionRadius);
+}
+
+TEST_F(BodySetupTest, FeelerFlagsShapeTheDefaultCorners) {
+  Vehicle& car = Car();
+  definition.feelers = {};
+  definition.FeelerFlags = 0;
+  definition.FeelersAtCGHeight = false;
+  Setup(car);
+  const std::array<Vector3, 13> plain = car.bodyPoints;
+  const Vector3 wheel = car.wheels[0].mount;
+  struct Case {
+    std::int32_t flags;
+    Vector3 corner;  // the front-left corner's expected place
+  };
+  const Vector3 c = plain[0];
+  const Case cases[] = {
+      {1, {c.x + 0.38f * (wheel.x - c.x), c.y, c.z + 0.38f * (wheel.z - c.z)}},
+      {2, {c.x, c.y - 0.015f, c.z}},
+      {4, {c.x + 0.06f, c.y, c.z - 0.06f}},  // left and forward: outwards
+  };
+  for (const Case& k : cases) {
+    definition.FeelerFlags = k.flags;
+    Setup(car);
+    EXPECT_NEAR((car.bodyPoints[0] - k.corner).Length(), 0.0f, 1e-5f) << k.flags;
+  }
+  EXPECT_NEAR(car.bodyPoints[6].x, plain[6].x - 0.2f, 1e-5f) << "the right side moves further right";
+  ASSERT_TRUE(definition.RearWingPresent);
+  EXPECT_GE(plain[10].z, plain[11].z - 1e-6f);
+  EXPECT_GE(plain[10].y, static_cast<float>(definition.RWCenter[1]) - car.body.params.centreHeight - 1e-5f)
+      << "the top rear corners sit on the wing";
 }
 
 }  // namespace
@@ -333,6 +386,8 @@ TEST_F(BodySetupTest, CompoundGivesWearAndTemperatureGrip) {
   const double z = (optimum - p[TireWheelParams::kTemperatures + 1]) * p[TireWheelParams::kGripTempPress] / (optimum + 273.16);
   ASSERT_NE(z, 0.0) << "the sample's cold tyre grips less";
   EXPECT_FLOAT_EQ(wp.coldGrip, static_cast<float>(1.0 - 0.5 * z * z));
+  ASSERT_LE(p[TireWheelParams::kRim], 0.0) << "the sample gives no rim";
+  EXPECT_FLOAT_EQ(car.wheels[0].rimRadius, 0.5f * static_cast<float>(p[TireWheelParams::kRadius]));
 }
 
 }  // namespace

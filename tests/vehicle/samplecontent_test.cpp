@@ -15,6 +15,7 @@
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/engine/torquecurve.h"
+#include "vehicle/location/wheelcentres.h"
 #include "vehicle/tyres/tiremanager.h"
 #include "vehiclefiletables.h"
 #include "vehiclefilewriter.h"
@@ -59,6 +60,24 @@ TEST_F(SampleVehicleFilesTest, FilesAreTheGeneratorsOutput) {
     const std::string folder = std::filesystem::path(ContentVehicles() + car.fileName).parent_path().string() + "/";
     EXPECT_EQ(ReadWholeFile(folder + car.engine.fileName + ".ini"), EngineText(car, false)) << car.fileName;
     EXPECT_EQ(ReadWholeFile(folder + car.engine.fileName + "_RP.ini"), EngineText(car, true)) << car.fileName;
+    EXPECT_EQ(ReadWholeFile(folder + car.modelFile + ".pm"), ModelFileText(car, SampleTireBrand())) << car.fileName;
+  }
+}
+
+TEST_F(SampleVehicleFilesTest, ModelFilesHoldTheWheelsOnTheDefinitionsTracks) {
+  const CompoundParams& tyres = SampleTireBrand().compounds.front();
+  for (const CarParams& car : SampleCars()) {
+    SCOPED_TRACE(car.fileName);
+    const std::string folder = std::filesystem::path(ContentVehicles() + car.fileName).parent_path().string() + "/";
+    std::array<Vector3, 4> centres{};
+    ASSERT_TRUE(ReadWheelCentres(folder + car.modelFile + ".pm", centres));
+    for (std::size_t w = 0; w < 4; ++w) {
+      const bool front = w < 2;
+      const double side = w % 2 == 0 ? 1.0 : -1.0;  // left is +x
+      EXPECT_NEAR(centres[w].x, side * car.wheelTrack[front ? 0 : 1] / 2, 1e-6) << w;
+      EXPECT_NEAR(centres[w].z, (front ? -0.5 : 0.5) * car.wheelBase, 1e-6) << w << ": the front is -z";
+      EXPECT_NEAR(centres[w].y, front ? tyres.front.radius : tyres.rear.radius, 1e-6) << w;
+    }
   }
 }
 

@@ -201,9 +201,10 @@ TEST_F(StateMessageTest, LocalCarsSendTheirStateIntoTheFramesEvents) {
   SlotAt(11).SendStateUpdate(1.0f / 60.0f);  // remote car: not ours to send
   SlotAt(4).rules.takePart = false;
   SlotAt(4).SendStateUpdate(1.0f / 60.0f);  // out of this run: nothing
-  ASSERT_EQ(events.Count(), 1);
+  ASSERT_EQ(events.Count(), 2) << "the state record, then the part record sent for the first time";
   EXPECT_EQ(events.Record(0).SlotId(), 4);
   EXPECT_EQ(events.Record(0).Type(), 12);
+  EXPECT_EQ(events.Record(1).Type(), 2);
   ASSERT_TRUE(SlotAt(11).ApplyStateMessage(events.Record(0), 12.5));
   EXPECT_EQ(SlotAt(11).vehicle.position, SlotAt(4).vehicle.position);
 }

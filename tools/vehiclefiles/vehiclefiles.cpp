@@ -1,6 +1,6 @@
 // vehiclefiles <vehicles folder>: writes the sample tyre brand, the class's
-// gear and damage files and the sample cars' definition, engine and default
-// setup files from their parameter tables.
+// gear and damage files and the sample cars' definition, engine, default
+// setup and multibody model files from their parameter tables.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
       ok = WriteFile(definition.parent_path() / name, EngineText(car, restrictor)) && ok;
     }
     ok = WriteFile(folder / car.setupFile.fileName, SetupFileText(car)) && ok;
+    ok = WriteFile(definition.parent_path() / (car.modelFile + ".pm"), ModelFileText(car, SampleTireBrand())) && ok;
   }
   return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "vehiclefilewriter.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -62,7 +63,57 @@ void WriteFender(std::ostringstream& out, const char* section, const FenderParam
       << Range("FenderFlare", fender.flare) << "\n\n";
 }
 
+// One corner of the independent suspension: the upright, the wheel on its
+// bearing and the five bars (two wishbones and a steering or toe link).
+// Wheel centre (x, r, z); side +1 on the left, -1 on the right.
+void WriteCorner(std::ostringstream& out, const std::string& corner, double x, double r, double z, double side,
+                 bool steered) {
+  const std::string spindle = corner + "_spindle";
+  const std::string wheel = corner + "_wheel";
+  // Points to the millimetre, so the file reads cleanly.
+  auto mm = [](double v) { return std::nearbyint(v * 1000.0) / 1000.0; };
+  auto point = [&](double px, double py, double pz) { return List(Triple{mm(px), mm(py), mm(pz)}); };
+  auto bar = [&](const std::string& name, const std::string& outer, const std::string& inner) {
+    out << "[BAR]\nname=" << corner << "_" << name << " posbody=" << spindle << " negbody=body\npos=" << outer
+        << " neg=" << inner << "\n\n";
+  };
+  out << "[BODY]\nname=" << spindle << " mass=15 inertia=(0.3,0.25,0.3)\npos=" << point(x - side * 0.1, r, z)
+      << "\n\n"
+      << "[BODY]\nname=" << wheel << " mass=20 inertia=(1,0.6,0.6)\npos=" << point(x, r, z) << "\n\n"
+      << "[JOINT&HINGE]\nname=" << corner << "_hub posbody=" << wheel << " negbody=" << spindle << "\npos=" << wheel
+      << " axis=(1,0,0)\n\n";
+  const double upper = x - side * 0.14;
+  const double lower = x - side * 0.08;
+  bar("upper_fore", point(upper, r + 0.2, z), point(x - side * 0.46, r + 0.16, z - 0.22));
+  bar("upper_aft", point(upper, r + 0.2, z), point(x - side * 0.46, r + 0.16, z + 0.22));
+  bar("lower_fore", point(lower, r - 0.18, z), point(x - side * 0.54, r - 0.16, z - 0.26));
+  bar("lower_aft", point(lower, r - 0.18, z), point(x - side * 0.54, r - 0.16, z + 0.26));
+  bar(steered ? "steering" : "toe_link", point(x - side * 0.1, r - 0.02, z + 0.15),
+      point(x - side * 0.52, r - 0.02, z + 0.15));
+}
+
 }  // namespace
+
+std::string ModelFileText(const CarParams& car, const TireBrandParams& brand) {
+  const CompoundParams& tyres = brand.compounds.front();
+  const double unsprung = 4 * (15.0 + 20.0);
+  std::ostringstream out;
+  out << "// " << car.title << ": suspension model (written by tools/vehiclefiles)\n"
+      << "// The car's own axes: x to the left, y up, z to the rear; metres, kg, kg m^2.\n"
+      << "// The car rests with its wheel centres one tyre radius above y = 0, on the\n"
+      << "// definition's tracks and wheelbase.\n\n"
+      << "[BODY]\nname=body mass=" << Number(car.mass - unsprung) << " inertia=" << List(car.inertia)
+      << "\npos=" << List(Triple{0.0, car.cgHeight, 0.0}) << "\n\n";
+  const std::array<const char*, 4> corners{"fl", "fr", "rl", "rr"};
+  for (std::size_t w = 0; w < corners.size(); ++w) {
+    const bool front = w < 2;
+    const double side = (w & 1u) == 0 ? 1.0 : -1.0;
+    const double x = side * 0.5 * car.wheelTrack[front ? 0 : 1];
+    const double z = (front ? -0.5 : 0.5) * car.wheelBase;
+    WriteCorner(out, corners[w], x, front ? tyres.front.radius : tyres.rear.radius, z, side, front);
+  }
+  return out.str();
+}
 
 std::string TireBrandText(const TireBrandParams& brand) {
   std::ostringstream out;

@@ -10,6 +10,9 @@ struct TireBrandParams;
 
 std::string TireBrandText(const TireBrandParams& brand);
 std::string DefinitionText(const CarParams& car);
+// The car's multibody model file: chassis, uprights and wheels placed on the
+// definition's tracks and wheelbase at the brand's first compound's radii.
+std::string ModelFileText(const CarParams& car, const TireBrandParams& brand);
 // The car's engine file; with restrictor, its restrictor-plate version.
 std::string EngineText(const CarParams& car, bool restrictor);
 // The car's default setup file, as the garage writes it.

@@ -3,16 +3,39 @@
 #include <algorithm>
 #include <span>
 
+#include "ai/aidatabase.h"
+#include "ai/aidriver.h"
 #include "ai/driver/slotaidriver.h"
 #include "app/services/vehicles.h"
 #include "foundation/base/link.h"
+#include "vehicle/slots/slot.h"
 
 std::unique_ptr<SlotDriver> AIDriverFactory::Make(Slot& slot) { return std::make_unique<SlotAIDriver>(slot, field); }
 
-void AIDriverFactory::UpdateTrackOrder() {
+void AIDriverFactory::Update(Slot& slot) { slot.AI().Update(); }
+
+void AIDriverFactory::TakeActiveList() {
   DynManService& dynMan = Linked<DynManService>();
   const std::int32_t count = std::min(dynMan.ActiveSlotCount(), DriverField::kSlots);
   for (std::int32_t n = 0; n < count; ++n) field.activeIds[static_cast<std::size_t>(n)] = dynMan.ActiveSlot(n);
   field.activeCars = count;
-  field.ring.Update(std::span(field.activeIds.data(), static_cast<std::size_t>(count)));
+}
+
+void AIDriverFactory::UpdateTrackOrder() {
+  TakeActiveList();
+  field.ring.Update(std::span(field.activeIds.data(), static_cast<std::size_t>(field.activeCars)));
+}
+
+void AIDriverFactory::SetPerformancePrepared(Slot& /*slot*/, bool prepared) {
+  if (field.database != nullptr) field.database->referenceValuesReady = prepared;
+}
+
+void AIDriverFactory::PreparePerformanceAll() {
+  TakeActiveList();
+  for (std::int32_t n = 0; n < field.activeCars; ++n) {
+    AIDriver* d = field.Driver(field.activeIds[static_cast<std::size_t>(n)]);
+    if (d == nullptr) continue;
+    d->PreparePerformanceAll();
+    return;
+  }
 }

@@ -13,9 +13,19 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
   explicit AIDriverFactory(AIDatabase& database) { field.database = &database; }
   std::unique_ptr<SlotDriver> Make(Slot& slot) override;
 
+  // The slot's driver decides and commands its car.
+  void Update(Slot& slot) override;
   void ResetTrackOrder() override { field.ring.Reset(); }
   void UpdateTrackOrder() override;
+  // The reference values of every active car, once per session; a slot
+  // loading a vehicle has them prepared again.
+  void PreparePerformanceAll() override;
+  void SetPerformancePrepared(Slot& slot, bool prepared) override;
   void MarkNeighbourCacheStale() override { field.cache.MarkAllStale(); }
 
   DriverField field;
+
+ private:
+  // The field's active list from the dynamics manager's.
+  void TakeActiveList();
 };

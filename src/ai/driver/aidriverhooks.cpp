@@ -156,9 +156,10 @@ void AIDriver::SetStartState() {
           }
         if (first != nullptr) {
           Waypoint* nearest = field_->database->FindNearestWaypoint(first->position, nullptr, false);
-          branchStartLateral = nearest != nullptr ? nearest->LateralOffsetOf(first->position) : 0.0f;
+          gridDistance = nearest != nullptr ? nearest->LateralOffsetOf(first->position) : 0.0f;
         }
-        branchStartValue = 40.0f;
+        gridWaypoint = field_->database->FindLastWaypointOfBranch(wantedBranch);
+        approachDistance = 40.0f;
         SetState(25);
       }
       break;

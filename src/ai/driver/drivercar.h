@@ -39,8 +39,63 @@ class DriverCar {
   // fully gripping) and how much it slides (over 1 once it lets go).
   virtual float TractionRatio(int /*wheel*/) const { return 1.0f; }
   virtual float SlideRatio(int /*wheel*/) const { return 1.0f; }
+  // The braking deceleration the car can use at that speed on such a line;
+  // the plain answer is the acceleration query's.
+  virtual float AIBrakingLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                               float grip) const {
+    return AICornerLimit(speed, verticalCurvature, gravity, curvature, grip);
+  }
+  // The forward acceleration the car can reach at that speed on such a
+  // line (its engine and grip together); the plain answer is the
+  // acceleration query's.
+  virtual float AIAccelerationLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                                    float grip) const {
+    return AICornerLimit(speed, verticalCurvature, gravity, curvature, grip);
+  }
+  // The throttle that holds the current speed against the air (0..1), and
+  // how much the air moving with the car (slipstream) lowers its drag.
+  virtual float AirflowRatio() const { return 0.0f; }
+  virtual float AirflowGain() const { return 0.0f; }
+  // Drag coefficient x air density x forward speed squared: the car's
+  // deceleration when coasting.
+  virtual float DragDeceleration() const { return 0.0f; }
+  // The brake input at the wheels' grip limit, and the throttle at which the
+  // engine gives no drive torque (both 0..1).
+  virtual float AIBrakeLimit() const { return 1.0f; }
+  virtual float AIZeroTorqueThrottle() const { return 0.0f; }
+  // 0 and 1 the usual layouts; 2 the layout handled apart by the pedals.
+  virtual std::int32_t DriveLayout() const { return 0; }
+  virtual float WheelLoad(int /*wheel*/) const { return 1000.0f; }
+  // Traction control fitted, and its activity value (0..1) the driver sets.
+  virtual bool HasTractionControl() const { return false; }
+  virtual void SetTractionActivity(float /*activity*/) {}
+  // Engine and gearbox: speeds in the engine's own unit; gear -1 reverse, 0
+  // neutral, 1 and up forward; the timer runs (above 0) while a change lasts.
+  virtual float EngineSpeed() const { return 0.0f; }
+  virtual float UpshiftSpeed() const { return 1.0f; }
+  virtual float DownshiftSpeed(std::int32_t /*gear*/) const { return 0.0f; }
+  virtual std::int32_t Gear() const { return 1; }
+  virtual std::int32_t ForwardGears() const { return 1; }
+  virtual float GearTimer() const { return 0.0f; }
+  virtual void RequestGear(std::int32_t /*gear*/) {}
+  // Stops the car dead, and puts it at a place with the given yaw.
+  virtual void Stop() {}
+  virtual void PlaceAt(const Vector3& /*position*/, float /*yaw*/) {}
   // The waypoint the car itself last found nearest; null for none.
   virtual Waypoint* NearestWaypoint() { return nullptr; }
   // The driver's commands of this update, each already finite and in range.
   virtual void SetControls(float /*steer*/, float /*throttle*/, float /*brake*/) {}
+
+  // --- What the states and the decision step read ----------------------------------
+  // 0 sound, 1 damaged, 2 out of action.
+  virtual std::int32_t DamageState() const { return 0; }
+  virtual float Fuel() const { return 1.0f; }
+  virtual std::int32_t WheelsAttached() const { return 4; }
+  // The car stands in its garage.
+  virtual bool InGarage() const { return false; }
+  // Engine speeds at the limiter and for a launch (the start holds the
+  // engine between them), and the engine switched on.
+  virtual float RevLimit() const { return 0.0f; }
+  virtual float LaunchRevs() const { return 0.0f; }
+  virtual void StartEngine() {}
 };

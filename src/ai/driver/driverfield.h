@@ -31,6 +31,18 @@ struct DriverField {
   std::int32_t startType = 0;
   float pitLaneSpeedLimit = 80.0f / 3.6f;
   float formationSpeed = 30.0f;
+  // How far a car must get from its garage spot before it is in the lane.
+  float garageDepth = 10.0f;
+  // Start-line hold distance of the track (metres).
+  float startHoldDistance = 50.0f;
+  // Session time at which the start countdown began.
+  float countdownStart = 0.0f;
+  // The safety car may leave the field.
+  bool safetyCarReleased = false;
+  // The front end's monitor page is up (the local player's car stands).
+  bool monitorMode = false;
+  // The first driver to see the green after an AI reset spreads the grid.
+  bool gridSpread = false;
   std::int32_t lapAllowance = 0;
   std::int32_t raceLaps = 0;
   // Player settings.

@@ -33,4 +33,40 @@ class DriverRace {
   virtual void SetGarageOccupant(bool /*on*/) {}
   // The rules record's line state (10: under the formation speed).
   virtual std::int32_t LineState() const { return 0; }
+  // Sector line 1 was crossed on the formation lap.
+  virtual bool FormationLine1() const { return false; }
+  // The yaw the car stands at in its pit spot.
+  virtual float PitSpotYaw() const { return 0.0f; }
+  // The key under which identical cars share their reference values: the
+  // vehicle file (empty for the local player's car) and the upgrade code.
+  virtual const char* VehicleFile() const { return ""; }
+  virtual std::uint64_t UpgradeCode() const { return 0; }
+
+  // --- What the states and the decision step read ----------------------------------
+  // 0 none, 1 finished, 2 retired, 3 disqualified.
+  virtual std::int32_t FinishStatus() const { return 0; }
+  // The rules record's race state: 3 formation lap, 5 racing, 9 released
+  // at the green, 10 under caution.
+  virtual std::int32_t RaceState() const { return 5; }
+  virtual std::int32_t Place() const { return 1; }
+  // The line order: whether the car stands in the second line.
+  virtual bool InSecondLine() const { return false; }
+  // Until this session time a car that completed a lap under caution keeps
+  // to the formation speed; before it for none.
+  virtual float CautionSlowUntil() const { return -1.0f; }
+  // The vehicle's pit-box status (0 and 4: free to go) and box number.
+  virtual std::int32_t PitBoxStatus() const { return 0; }
+  virtual std::int32_t PitBoxNumber() const { return 1; }
+  // Whether the car stands lined up on its grid spot (no penalty given).
+  virtual bool LinedUpOnGrid() const { return true; }
+  // Moves the car onto its spot, stopped; the car moves even when another
+  // stands there.
+  virtual void PlaceOnGarageSpot() {}
+  virtual void PlaceOnGridSpot() {}
+  // Back to the start of the session (the crew is done and the car stays).
+  virtual void ResetToStart() {}
+  // The driver now in the car; empty for none.
+  virtual const char* DriverName() const { return ""; }
+  // Whether the pit crew lets the car leave its garage.
+  virtual bool MayLeaveGarage() const { return true; }
 };

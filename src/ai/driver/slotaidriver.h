@@ -10,6 +10,8 @@ class SlotAIDriver final : public SlotDriver {
   SlotAIDriver(Slot& slot, DriverField& field);
   void SetSlotId(std::int32_t id) override { driver_.SetSlotId(id); }
   bool TrackPath() override;
+  void Update() override { driver_.Update(); }
+  void HandleEvent(std::int32_t kind) override { driver_.HandleEvent(kind); }
 
  private:
   // The driver before the car view it reads (the object's order).

@@ -1,5 +1,7 @@
 #include "ai/driver/slotcar.h"
 
+#include <algorithm>
+
 #include "ai/driver/frictionlimits.h"
 #include "vehicle/slots/slot.h"
 
@@ -12,20 +14,95 @@ std::int32_t SlotCar::ControlKind() const { return slot_.ControlKind(); }
 bool SlotCar::Present() const { return slot_.ControlKind() >= 0 && slot_.shown; }
 bool SlotCar::IsSafetyCar() const { return slot_.isSafetyCar != 0; }
 
+const Vehicle* SlotCar::Tabled() const {
+  const Vehicle& vehicle = slot_.vehicle;
+  return vehicle.body.ready && vehicle.body.tables.peakSpecificPower > 0.0f ? &vehicle : nullptr;
+}
+
 float SlotCar::AICornerSpeed(float radius, float gripScale) const {
+  if (const Vehicle* vehicle = Tabled()) return vehicle->AICurveSpeed(radius, gripScale);
   return FrictionLimits::CornerSpeed(kFriction, radius, gripScale);
 }
 
-float SlotCar::AISpeedLookup(float, const Vector3&, float curvature, float grip) const {
+float SlotCar::AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature, float grip) const {
+  if (const Vehicle* vehicle = Tabled()) return vehicle->AISpeedLookup(verticalCurvature, gravity, curvature, grip);
   return FrictionLimits::LineSpeed(kFriction, curvature, grip);
 }
 
-float SlotCar::AICornerLimit(float speed, float, const Vector3&, float curvature, float grip) const {
+float SlotCar::AICornerLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                             float grip) const {
+  if (const Vehicle* vehicle = Tabled())
+    return vehicle->AICornerLimit(speed, verticalCurvature, gravity, curvature, grip);
   return FrictionLimits::AccelerationLeft(kFriction, speed, curvature, grip);
 }
 
+float SlotCar::AIBrakingLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                              float grip) const {
+  if (const Vehicle* vehicle = Tabled())
+    return vehicle->AIBrakingLimit(speed, verticalCurvature, gravity, curvature, grip);
+  return FrictionLimits::AccelerationLeft(kFriction, speed, curvature, grip);
+}
+
+float SlotCar::AirflowRatio() const { return Tabled() != nullptr ? slot_.vehicle.AirflowRatio() : 0.0f; }
+float SlotCar::AirflowGain() const { return Tabled() != nullptr ? slot_.vehicle.AirflowGain() : 0.0f; }
+
+float SlotCar::DragDeceleration() const {
+  const Vehicle& vehicle = slot_.vehicle;
+  const float forward = vehicle.localVelocity.z;
+  return vehicle.body.params.dragCoefficient * vehicle.inverseMass * forward * forward;
+}
+
+float SlotCar::AIZeroTorqueThrottle() const { return Tabled() != nullptr ? slot_.vehicle.ZeroThrottleRatio() : 0.0f; }
+std::int32_t SlotCar::DriveLayout() const { return slot_.vehicle.body.params.driveLayout; }
+
+float SlotCar::WheelLoad(int wheel) const {
+  return wheel >= 0 && wheel < 4 ? slot_.vehicle.body.wheels[static_cast<std::size_t>(wheel)].load : 0.0f;
+}
+
+float SlotCar::TractionRatio(int wheel) const {
+  return wheel >= 0 && wheel < 4 ? slot_.vehicle.WheelGripUse(static_cast<std::size_t>(wheel)) : 1.0f;
+}
+
+float SlotCar::SlideRatio(int wheel) const {
+  return wheel >= 0 && wheel < 4 ? slot_.vehicle.WheelSlideRatio(static_cast<std::size_t>(wheel)) : 1.0f;
+}
+
+float SlotCar::EngineSpeed() const { return slot_.vehicle.engineSpeed; }
+// The body model's launch cap doubles as the speed its driver shifts up at.
+float SlotCar::UpshiftSpeed() const { return slot_.vehicle.body.params.launchCap; }
+
+// The body model keeps, for each gear from the second, the engine speed
+// below which the gear below takes over.
+float SlotCar::DownshiftSpeed(std::int32_t gear) const {
+  const auto& points = slot_.vehicle.body.params.shiftPoints;
+  return gear >= 1 && gear <= static_cast<std::int32_t>(points.size()) ? points[static_cast<std::size_t>(gear - 1)]
+                                                                       : 0.0f;
+}
+
+std::int32_t SlotCar::Gear() const { return slot_.vehicle.gear; }
+std::int32_t SlotCar::ForwardGears() const { return slot_.vehicle.body.params.forwardGears; }
+float SlotCar::GearTimer() const { return slot_.vehicle.body.shiftTimer; }
+void SlotCar::RequestGear(std::int32_t gear) { slot_.vehicle.RequestGear(gear); }
+
+void SlotCar::Stop() {
+  Vehicle& vehicle = slot_.vehicle;
+  vehicle.worldVelocity = {};
+  vehicle.localVelocity = {};
+  vehicle.localAngularVelocity = {};
+}
+
+void SlotCar::PlaceAt(const Vector3& position, float yaw) {
+  Vehicle& vehicle = slot_.vehicle;
+  Vector3 angles = vehicle.angles;
+  angles.y = yaw;
+  vehicle.PlaceAt(position, angles, true);
+}
+
 void SlotCar::SetControls(float steer, float throttle, float brake) {
-  slot_.vehicle.inputs.steering = steer;
-  slot_.vehicle.inputs.throttle = throttle;
-  slot_.vehicle.inputs.brake = brake;
+  Vehicle& vehicle = slot_.vehicle;
+  DriverControls& inputs = vehicle.inputs;
+  const float lock = vehicle.body.params.steeringLock;
+  inputs.steering = vehicle.body.ready && lock > 0.0f ? std::clamp(steer * kSteerLock / lock, -1.0f, 1.0f) : steer;
+  inputs.throttle = throttle;
+  inputs.brake = brake;
 }

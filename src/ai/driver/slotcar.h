@@ -1,10 +1,13 @@
 #pragma once
 // SlotCar: a slot's vehicle as its computer driver reads and commands it.
-// The performance queries answer a plain friction circle until the car's own
-// AI tables answer them.
+// The performance queries answer from the vehicle's own AI tables (its body
+// model); a car whose tables are not built yet (no usable body model) answers
+// a plain friction circle, so a driver never reads an empty table. The engine,
+// gearbox, drag and wheel values are the body model's.
 #include "ai/driver/drivercar.h"
 
 class Slot;
+class Vehicle;
 
 class SlotCar final : public DriverCar {
  public:
@@ -18,16 +21,46 @@ class SlotCar final : public DriverCar {
   Vector3 Acceleration() const override;
   float Yaw() const override;
   float Pitch() const override;
+  // The lock the driver steers by (read once, while the slot is made); the
+  // commands are turned into the body model's own lock on their way.
   float SteerLock() const override { return kSteerLock; }
   std::int32_t ControlKind() const override;
   bool Present() const override;
   bool IsSafetyCar() const override;
+
   float AICornerSpeed(float radius, float gripScale) const override;
   float AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature, float grip) const override;
   float AICornerLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
                       float grip) const override;
+  float AIBrakingLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
+                       float grip) const override;
+
+  float AirflowRatio() const override;
+  float AirflowGain() const override;
+  float DragDeceleration() const override;
+  float AIZeroTorqueThrottle() const override;
+  std::int32_t DriveLayout() const override;
+  float WheelLoad(int wheel) const override;
+  float TractionRatio(int wheel) const override;
+  float SlideRatio(int wheel) const override;
+
+  float EngineSpeed() const override;
+  float UpshiftSpeed() const override;
+  float DownshiftSpeed(std::int32_t gear) const override;
+  std::int32_t Gear() const override;
+  std::int32_t ForwardGears() const override;
+  float GearTimer() const override;
+  void RequestGear(std::int32_t gear) override;
+
+  void Stop() override;
+  void PlaceAt(const Vector3& position, float yaw) override;
+  // Into the vehicle's driver inputs, which its body model reads each tick:
+  // the steering keeps the wheel angle the driver asked for.
   void SetControls(float steer, float throttle, float brake) override;
 
  private:
+  // The vehicle when its body model and AI tables are ready; null otherwise.
+  const Vehicle* Tabled() const;
+
   Slot& slot_;
 };

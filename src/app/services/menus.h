@@ -27,6 +27,9 @@ class OptionsService : public GameModule {
   // The clean-up step after BounceBackToMain: system cursor shown, monitor
   // mode off, career statistics refreshed, music started.
   virtual void CleanUpAfterSession() {}
+  // The program's exit status when its life cycle ended without a failing
+  // step: non-zero when the front end gave up a session it was asked to run.
+  virtual int ExitStatus() const { return 0; }
 
   bool monitorMode = false;        // menus replace the race view on screen
   bool drawUserInterface = false;  // the pages are to be drawn

@@ -38,6 +38,7 @@ struct BodyWheelState {
   float latForce = 0.0f;
   float sliding = 0.0f;
   float inverseSliding = 1.0f;
+  float forceRatio = 0.0f;  // the tyre's force over its grip, unclamped
   float slipSpeed = 0.0f;
   Vector3 appliedForce;
 };

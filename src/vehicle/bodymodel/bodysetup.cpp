@@ -267,6 +267,11 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
     bounds.front = std::min(bounds.front, wheel.mount.z - wheel.radius);
     bounds.rear = std::max(bounds.rear, wheel.mount.z + wheel.radius);
   }
+  for (std::size_t w = 0; w < 4; ++w) bounds.wheels[w] = wheels[w].mount;
+  bounds.rearWing = d.RearWingPresent;
+  bounds.rearWingCentre = Vector3{static_cast<float>(d.RWCenter[0]), static_cast<float>(d.RWCenter[1]),
+                                  static_cast<float>(d.RWCenter[2])} -
+                          Vector3{centre.x, p.centreHeight, centre.z};
   SetupFeelers(d, bounds, {centre.x, p.centreHeight, centre.z}, bodyPoints, collisionRadius);
   collisionBodyChecksum = d.CollisionBodyChecksum;
   tableParameter1 = d.AITableParams[0] > 0.0 ? static_cast<float>(d.AITableParams[0]) : tableParameter1;

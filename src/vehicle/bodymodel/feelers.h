@@ -15,6 +15,9 @@ struct FeelerBounds {
   float front = 0.0f;  // smallest z
   float rear = 0.0f;   // largest z
   float ground = 0.0f;  // the ground's height below the centre of mass (negative)
+  std::array<Vector3, 4> wheels{};  // the wheel centres (front left, front right, rear left, rear right)
+  bool rearWing = false;
+  Vector3 rearWingCentre;  // about the centre of mass
 };
 
 // centre: the centre of mass in the definition's frame of the feelers.

@@ -37,3 +37,5 @@ float SymmetricTableLookup(const std::array<float, 33>& values, float x) {
   if (d == 0.0f) return p;
   return d < 0.0f ? p - d * (values[17 - i] - p) : p + d * (values[15 - i] - p);
 }
+
+float MaxOfFour(float a, float b, float c, float d) { return std::max(std::max(a, b), std::max(c, d)); }

@@ -11,3 +11,5 @@ float LookupTable32(const std::array<float, 32>& entries, float scale, float x);
 // 33 entries over x = -1..1, 16 a unit, entry 16 at 0 and the index running
 // backwards with x; x outside -1..1 reads the end entry.
 float SymmetricTableLookup(const std::array<float, 33>& values, float x);
+// The largest of four values.
+float MaxOfFour(float a, float b, float c, float d);

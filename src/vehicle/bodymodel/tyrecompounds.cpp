@@ -4,6 +4,7 @@
 
 #include "foundation/base/link.h"
 #include "vehicle/car/vehicle.h"
+#include "vehicle/links/presentationlink.h"
 #include "vehicle/links/profilelink.h"
 #include "vehicle/tyres/loadcubicf.h"
 #include "vehicle/tyres/peakslipline.h"
@@ -63,6 +64,9 @@ void Vehicle::SetWheelCompound(std::int32_t wheel, std::int32_t compound, bool r
   wheels[w].unloadedRadius = wp.unloadedRadius;
   wheels[w].radius = radius > 0.0 ? static_cast<float>((radius + 50.0 / radius * p[TireWheelParams::kRadiusRPM]) * 0.98)
                                   : 0.0f;
+  const double rim = p[TireWheelParams::kRim];
+  wheels[w].rimRadius = static_cast<float>(rim > 0.0 ? rim : 0.5 * radius);
+  Linked<VehiclePresentation>().SetRimRadius(Owner(), wheel, wheels[w].rimRadius);
 
   const double grip = p[TireWheelParams::kAIGripMult] * Mean(p, TireWheelParams::kDryLatLong, TireWheelParams::kDryLatLong + 1);
   state.tyreGrip = static_cast<float>(grip) * performanceScale;

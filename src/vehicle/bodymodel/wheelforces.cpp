@@ -185,7 +185,7 @@ void Vehicle::TyreForce(std::size_t w, float q, float dt) {
 
   state.brakeTorque += wp.rollingResistance * state.load;
   if (!(state.load > 0.0f)) {
-    state.longForce = state.latForce = state.slipSpeed = state.sliding = 0.0f;
+    state.longForce = state.latForce = state.slipSpeed = state.sliding = state.forceRatio = 0.0f;
     state.inverseSliding = 1.0f;
     state.appliedForce = {};
     state.pinned = false;
@@ -209,6 +209,7 @@ void Vehicle::TyreForce(std::size_t w, float q, float dt) {
       fx = holdLong;
       fy = holdLat;
       held = true;
+      state.forceRatio = grip > 0.0f ? std::sqrt(fx * fx + fy * fy) / grip : 0.0f;
       state.sliding = 0.0f;
       state.inverseSliding = 1.0f / 0.0001f;
     }
@@ -227,6 +228,7 @@ void Vehicle::TyreForce(std::size_t w, float q, float dt) {
     fy = vLat * k;
     fx = s * k;
     const float r = grip > 0.0f ? std::sqrt(fx * fx + fy * fy) / grip : 0.0f;
+    state.forceRatio = r;
     if (r > 1.0f) {
       fx /= r;
       fy /= r;

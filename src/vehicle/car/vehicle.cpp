@@ -185,19 +185,23 @@ void Vehicle::Update(double time) {
       race.UpdatePitTimer(slot, time);
       Linked<VehicleParts>().PlayerPhysicsStep(*this, time);
       lastUpdateTime = time;
+      CopyFromPhysics();
       ++updateCounter;
       collisionFlag = collides;
+      if (updateCounter == 0 && !Linked<VehicleInput>().HeadlightsBound()) UpdateAutoHeadlights();
       break;
     case 1:
       race.UpdatePitTimer(slot, time);
       if (body.ready) {
         UpdateBodyModel();
+        TraceWheelLoads(lastUpdateTime, time);
       } else {
         Linked<VehicleParts>().UpdateBodyModel(*this, static_cast<float>(time - lastUpdateTime));
       }
       ++updateCounter;
       lastUpdateTime = time;
       collisionFlag = collides;
+      if (updateCounter % 32 == 0) UpdateAutoHeadlights();
       break;
     case 2: {
       lastUpdateTime = time;

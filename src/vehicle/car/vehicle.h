@@ -19,6 +19,7 @@
 
 class Slot;
 class SetupRecord;
+struct ContactRecord;
 struct TrackWaypoint;
 class TireBrand;
 class VehicleDefinition;
@@ -42,6 +43,7 @@ class Vehicle {
     float travel = 0.0f;
     float unloadedRadius = 0.3f;
     float radius = 0.3f;
+    float rimRadius = 0.15f;
     float compressionShare = 1.0f;
     float steerCos = 1.0f;
     float steerSin = 0.0f;
@@ -177,6 +179,9 @@ class Vehicle {
   bool PrepareBodyModel();
   // One 40 Hz tick: some equal passes of the body model.
   void UpdateBodyModel();
+  // At trace level 2, when the tick from previous to time crosses a 10 s
+  // mark: the sum of the wheel loads against the weight, and the speed.
+  void TraceWheelLoads(double previous, double time) const;
   float EngineTorque(float speed, float throttle, float airSpeed) const;
   // Fills spark record index (of 16) for the graphics to take.
   void QueueSpark(std::uint32_t index, std::uint8_t kind, std::uint8_t strength, const Vector3& point);
@@ -242,6 +247,56 @@ class Vehicle {
   float ZeroThrottleRatio() const;
   float AirflowRatio() const;
   float AirflowGain() const;
+  // How near the most loaded-against tyre is to its grip with the drive of
+  // the closed throttle added, 0..1 (rear, four-wheel or front drive).
+  float TractionRatio() const;
+  // Per tyre (0..3): the share of its grip it still holds (1 gripping,
+  // below 1 sliding) and its force over its grip (above 1 once it slides).
+  float WheelGripUse(std::size_t w) const;
+  float WheelSlideRatio(std::size_t w) const;
+
+  // The local player's car copies its full model's state after each step.
+  void CopyFromPhysics();
+  // The replay's vector turned into the car's frame.
+  void SetReplayRotation(const Matrix3& replayOrientation, const Vector3& vector);
+  // The graphics take the car's pose.
+  void SyncGraphicsPose();
+  void SetPitLimiter(bool on);
+  bool IsPitLimiterOn();
+  void ClearControlState();
+  // keep: the larger stored limit stays; otherwise a fresh draw.
+  void ResetAIRandomness(bool keep);
+  void SetWheelHold(const std::array<float, 4>& hold);
+  void ApplySetting(std::int32_t kind, std::int32_t value);
+  void ApplySettingPair(std::int32_t kind, std::int32_t sub, std::int32_t value);
+  // The tyre is worn through (tread below 5 %) or, on the player's car, failed.
+  bool IsTyreFailed(std::int32_t wheel) const;
+  void SetLevelFactors(std::int32_t level);
+  float PitWearSum() const;
+  float WheelPartFactor() const;
+  void UpdateGraphicsEngineValues();
+  void UpdateAutoHeadlights();
+
+  // Contacts (vehicle/location/contacts.cpp): the point's velocity along a
+  // world direction as the car meets it, with a grounded wheel's spin taken
+  // out of points inside its tyre.
+  void ContactResponse(const Vector3& worldPoint, const Vector3& worldDirection, float& normalSpeed,
+                       float& inverseMass, Vector3& tangentialVelocity, Vector3& pointVelocity) const;
+  // The body centre (moved by 0.025 s of velocity when given) and the body
+  // points handed to the collision instance; returns its reach.
+  float UpdateBodyPoints(const Vector3* velocity);
+  Vector3 ComputeBodyCentre() const;
+  static ContactRecord& AllocContact();
+  void ApplyPositionCorrection(const ContactRecord& record);
+  // True when the car touches or leaves the track edge; index: the body
+  // point that did (-1 the whole car).
+  bool CheckTrackBounds(std::int32_t& index);
+  // The time of first contact, at most 0.025 s before the last update.
+  double ContactTime(const ContactRecord& contact) const;
+  void SetWheelEffect(std::int32_t wheel, std::uint8_t kind, std::uint8_t strength, const Vector3& point);
+  // The part record to the network, at most every 0.125 s and when changed
+  // (or 4 s passed).
+  void SendPartState();
 
   BodyModel body;
   // Engine-state block: the state asked for, the state reached, the
@@ -268,6 +323,45 @@ class Vehicle {
   Vector3 wakeFront;
   Vector3 wakeRear;
   Vector3 wakeMean;
+
+  // State behind the small helpers (vehicle/location/).
+  // Player's model or replay: the replay's turn in the car's frame.
+  Vector3 replayRotation;
+  // AI randomness: the two limits kept, and the terms of a fresh draw.
+  std::array<float, 2> aiRandomLimits{};
+  float aiRandomValue = 0.0f;
+  float aiRandomSpread = 0.0f;
+  float aiRandomBase = 0.0f;
+  float aiRandomOffset = 0.0f;
+  std::array<float, 4> wheelHold{};
+  // Level: the integer and the two values it derives from the factors.
+  std::int32_t level = 0;
+  std::array<float, 2> levelFactors{};
+  float levelGain = 1.0f;
+  float levelRate = 0.0f;
+  // The pit crew's wear values: (A - B) + (C - D).
+  std::array<float, 4> pitWearValues{};
+  float wheelPartValue = 0.0f;
+  // Engine values for the graphics; kUnsetEngineValue: from the throttle.
+  static constexpr float kUnsetEngineValue = -789.0f;
+  std::array<float, 3> graphicsEngineValues{kUnsetEngineValue, kUnsetEngineValue, kUnsetEngineValue};
+  float lightFactor = 0.0f;
+  // Last position checked against the track edge.
+  Vector3 boundsCheckPoint{1e30f, 1e30f, 1e30f};
+  // Pending wheel effects for the graphics.
+  struct WheelEffect {
+    std::int32_t wheel = 0;
+    std::uint8_t kind = 0;
+    std::uint8_t strength = 0;
+    Vector3 point;
+  };
+  static constexpr std::size_t kWheelEffects = 12;
+  std::array<WheelEffect, kWheelEffects> wheelEffects{};
+  std::uint32_t wheelEffectCursor = 0;
+  bool wheelEffectsPending = false;
+  // Part state sending.
+  double lastPartSendTime = -1e30;
+  std::array<std::uint8_t, 16> lastPartRecord{};
 
  private:
   // Pass steps of the body model, in order.

@@ -14,6 +14,7 @@
 
 class Vehicle;
 struct DefinitionValues;
+struct PlayerModelState;
 
 // The car's setup: the definition reader makes its own kind of record,
 // which knows how to read itself.
@@ -67,6 +68,22 @@ class VehicleParts {
   virtual void SetPlayerRollingState(Vehicle& /*vehicle*/) {}
   virtual void SetPlayerPose(Vehicle& /*vehicle*/) {}
   virtual bool PlayerLimiterOn(Vehicle& /*vehicle*/) { return false; }
+  // The model's state after its last step; false when there is no model
+  // (the plain form), and the car keeps its own fields.
+  virtual bool PlayerState(const Vehicle& /*vehicle*/, PlayerModelState& /*state*/) { return false; }
+  // Requests the model's own pit limiter (silent: no sound); false when the
+  // car has no limiter.
+  virtual bool SetPlayerSpeedLimiter(Vehicle& /*vehicle*/, bool /*on*/, bool /*silent*/) { return false; }
+  // The hold mode of the model's wheels: 0 free, 2 held in the pits.
+  virtual void SetPlayerHoldMode(Vehicle& /*vehicle*/, std::int32_t /*mode*/) {}
+  virtual void SetPlayerWheelHold(Vehicle& /*vehicle*/, const float* /*fourValues*/) {}
+  virtual void ResetPlayerControls(Vehicle& /*vehicle*/) {}
+  virtual void ResetPlayerRandomness(Vehicle& /*vehicle*/, bool /*keep*/) {}
+  // A garage setting changed while driving: kind (and sub-key) with its value.
+  virtual void ApplyPlayerSetting(Vehicle& /*vehicle*/, std::int32_t /*kind*/, std::int32_t /*sub*/,
+                                  std::int32_t /*value*/) {}
+  // Moves the model rigidly by the offset (a contact's position correction).
+  virtual void MovePlayerModel(Vehicle& /*vehicle*/, const Vector3& /*offset*/) {}
 
   virtual void UpdateCollisions(Vehicle& /*vehicle*/) {}
   virtual void UpdateWheelEffects(Vehicle& /*vehicle*/, std::int32_t /*mode*/) {}

@@ -273,7 +273,9 @@ void DynMan::RunTick(double t) {
   forEachCar([&](Slot& slot) { ai.Control(slot, slot.vehicle.inputs); });
   ai.UpdateTrackOrder();
   ai.MarkNeighbourCacheStale();
-  forEachCar([&](Slot& slot) { ai.Update(slot); });
+  // The drivers decide: the active cars in their order, then the safety car.
+  forEachActive([&](Slot& slot) { ai.Update(slot); });
+  if (safetyCar != nullptr) ai.Update(*safetyCar);
   // The collision items' step: every car, the player's included, in the
   // order the cars were loaded.
   forEachCar([&](Slot& slot) { slot.vehicle.Update(t); });

@@ -4,6 +4,8 @@
 // present, no remote states arrive.
 #include <cstdint>
 
+#include "foundation/math/vector3.h"
+
 struct VehicleMessage;
 
 class VehicleNet {
@@ -18,6 +20,8 @@ class VehicleNet {
   virtual bool GetVehicleSample(std::int32_t /*slotId*/, double /*time*/, VehicleMessage& /*out*/) { return false; }
   // Writes the network time into the record's stamp.
   virtual void StampMessageTime(VehicleMessage& /*record*/) {}
+  // Moves the slot's received samples by the offset (a contact pushed the car).
+  virtual void MoveVehicleSample(std::int32_t /*slotId*/, const Vector3& /*offset*/) {}
   virtual std::int32_t TemporaryVehicleGraphics() { return 0; }
   virtual bool DelayVehicleGraphics() { return false; }
 

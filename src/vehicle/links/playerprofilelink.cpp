@@ -16,6 +16,8 @@
 
 std::int32_t PlayerProfileLink::GameMode() { return playerFile_.settingsType.value; }
 
+bool PlayerProfileLink::AIOnlyDemonstration() { return playerFile_.GetNoPlayer() != 0; }
+
 void PlayerProfileLink::SetupSeasonSlots() {
   const auto mode = static_cast<std::size_t>(std::clamp(GameMode(), 0, kGameModeCount - 1));
   const std::int32_t count = playerFile_.opponents[mode].value + (dynMan_.playerPresent ? 1 : 0);
@@ -41,6 +43,11 @@ std::string PlayerProfileLink::DisplayName() { return playerFile_.GetDisplayName
 std::string PlayerProfileLink::Nationality() { return playerFile_.nationality.value.Text(); }
 
 std::int32_t PlayerProfileLink::StartingDriver() { return 0; }
+
+float PlayerProfileLink::TyreWearMultiplier() {
+  const auto mode = static_cast<std::size_t>(std::clamp(GameMode(), 0, kGameModeCount - 1));
+  return static_cast<float>(playerFile_.tireWearMultiplier[mode].value);
+}
 
 std::int32_t PlayerProfileLink::DrivingAid(std::int32_t aid) { return playerFile_.GetDrivingAid(aid); }
 

@@ -14,6 +14,8 @@ class PlayerProfileLink final : public VehicleProfile {
       : playerFile_(playerFile), career_(career), dynMan_(dynMan) {}
 
   std::int32_t GameMode() override;
+  // The player file's noPlayer: the local player takes no vehicle.
+  bool AIOnlyDemonstration() override;
   // The profile's opponents of the game mode and the player take part.
   void SetupSeasonSlots() override;
   void AssignOpponentsToSlots() override;
@@ -25,6 +27,8 @@ class PlayerProfileLink final : public VehicleProfile {
   std::int32_t StartingDriver() override;
   std::int32_t DrivingAid(std::int32_t aid) override;
   void AddToOdometer(const std::string& vehicleFile, float metres) override;
+  // The game mode's "Tire Wear Multiplier".
+  float TyreWearMultiplier() override;
 
  private:
   PlayerFile& playerFile_;

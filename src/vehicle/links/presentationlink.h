@@ -7,6 +7,7 @@
 
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
+#include "vehicle/location/partrecord.h"
 
 class Slot;
 
@@ -22,11 +23,22 @@ class VehiclePresentation {
   virtual void SetViewMode(Slot& /*slot*/, std::int32_t /*mode*/) {}
   virtual void SetPose(Slot& /*slot*/, const Vector3& /*position*/, const Vector3& /*angles*/,
                        const Matrix3& /*orientation*/) {}
+  virtual void SetRimRadius(Slot& /*slot*/, std::int32_t /*wheel*/, float /*radius*/) {}
   virtual void SetWheelState(Slot& /*slot*/, std::int32_t /*wheel*/, float /*travel*/, float /*rotation*/,
                              float /*steering*/) {}
   // The 18 detachable-part states (bits 0-17) and the graphics' status byte.
   virtual std::uint32_t PartStates(const Slot& /*slot*/) { return 0; }
   virtual void ApplyPartStates(Slot& /*slot*/, std::uint32_t /*states*/) {}
+  // The 16-byte part record the network carries (all zero in the plain form).
+  virtual PartRecord GetPartRecord(const Slot& /*slot*/) { return {}; }
+  // Whether the graphics have wheel part w (0..3) and a lights part.
+  virtual bool HasWheelPart(const Slot& /*slot*/, std::int32_t /*wheel*/) { return true; }
+  virtual bool HasLightsPart(const Slot& /*slot*/) { return false; }
+  // The three engine values the graphics show (exhaust glow and the like).
+  virtual void SetEngineValues(Slot& /*slot*/, float /*a*/, float /*b*/, float /*c*/) {}
+  // The 13 body points of the collision instance, relative to the graphics'
+  // reference point (car axes).
+  virtual void SetBodyPoints(Slot& /*slot*/, const Vector3* /*points*/, std::int32_t /*count*/) {}
   // Pit-area set-up of the car, and its sounds (placeholder or real).
   virtual void SetUpPitArea(Slot& /*slot*/, bool /*withScene*/) {}
   virtual void LoadSounds(Slot& /*slot*/, bool /*placeholder*/) {}

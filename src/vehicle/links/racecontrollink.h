@@ -34,6 +34,8 @@ class VehicleRaceControl {
   virtual std::int32_t GetPitGroupSize(std::int32_t /*n*/) { return 2; }
   // In race sessions the pit group follows the grid position.
   virtual bool GridGarages() { return false; }
+  // The session's rule that cars run with their headlights on in the dark.
+  virtual bool HeadlightRule() { return false; }
   virtual void RefreshGarageOccupancy() {}
   virtual void FlagGarageOccupancyStale() {}
   virtual void LogEvent(const char* /*name*/, const char* /*text*/) {}

@@ -1,8 +1,10 @@
 // What the AI driver reads of the car's drive against its drag: the engine's
 // torques at the wheels with the throttle closed and open, and the tow of
-// the car ahead.
+// the car ahead, and how near each tyre is to its grip.
 #include <algorithm>
+#include <cmath>
 
+#include "vehicle/bodymodel/tablelookup.h"
 #include "vehicle/car/vehicle.h"
 
 namespace {
@@ -52,3 +54,27 @@ float Vehicle::AirflowGain() const {
   const float w = AirSpeed(*this);
   return (u * u - w * w) * body.params.dragCoefficient * inverseMass;
 }
+
+float Vehicle::TractionRatio() const {
+  // Each driven tyre carries its share of the closed-throttle drive beside
+  // its own force; the ratio is the force it is asked for over its grip.
+  const DriveTerms d = Drive(*this);
+  const float share = body.params.driveLayout == 1 ? 0.25f : 0.5f;
+  std::array<float, 4> ratio{};
+  for (std::size_t w = 0; w < ratio.size(); ++w) {
+    const BodyWheelState& state = body.wheels[w];
+    const float grip = state.load * state.tyreGrip * state.surfaceGrip;
+    const float drive = DrivenShare(w) > 0.0f ? share * d.g * std::fabs(d.f0) : 0.0f;
+    const float asked = std::sqrt(state.longForce * state.longForce + state.latForce * state.latForce) + drive;
+    ratio[w] = grip > 0.0f ? asked / grip : 0.0f;
+  }
+  return std::clamp(MaxOfFour(ratio[0], ratio[1], ratio[2], ratio[3]), 0.0f, 1.0f);
+}
+
+float Vehicle::WheelGripUse(std::size_t w) const {
+  if (w >= body.wheels.size()) return 1.0f;
+  const float r = body.wheels[w].forceRatio;
+  return r > 1.0f ? 1.0f / r : 1.0f;
+}
+
+float Vehicle::WheelSlideRatio(std::size_t w) const { return w < body.wheels.size() ? body.wheels[w].forceRatio : 0.0f; }

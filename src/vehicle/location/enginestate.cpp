@@ -1,8 +1,14 @@
-// Engine state requests of a car and the engine event record.
+// Engine state requests of a car and the records it sends of its engine and
+// its detachable parts.
+#include <algorithm>
+
 #include "app/game.h"
 #include "foundation/base/link.h"
+#include "foundation/base/random.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "vehicle/car/vehicle.h"
+#include "vehicle/links/presentationlink.h"
+#include "vehicle/location/partrecord.h"
 #include "vehicle/slots/slot.h"
 #include "world/events/eventbuffer.h"
 
@@ -11,6 +17,9 @@ namespace {
 constexpr double kEngineEventInterval = 2.5;
 constexpr int kVehicleClass = 1;
 constexpr int kEngineEventType = 0;
+constexpr int kPartStateType = 2;
+constexpr double kPartSendSpacing = 0.125;
+constexpr double kPartResendAfter = 4.0;
 
 }  // namespace
 
@@ -52,4 +61,23 @@ void Vehicle::SendEngineEvent() {
   message.time = static_cast<float>(lastUpdateTime);
   message.header = VehicleMessage::MakeHeader(kVehicleClass, VehicleMessage::kOrdinary, kEngineEventType, 0,
                                               Owner().Id() & 0xFF, game.sessionType);
+}
+
+void Vehicle::SendPartState() {
+  const double now = lastUpdateTime;
+  if (now - lastPartSendTime < kPartSendSpacing) return;
+  const PartRecord record = Linked<VehiclePresentation>().GetPartRecord(Owner());
+  PartRecord last;
+  last.bytes = lastPartRecord;
+  if (now - lastPartSendTime <= kPartResendAfter && PartRecord::Compare(record, last) == 0) return;
+  // A small spread keeps the cars from sending in the same frame.
+  lastPartSendTime = now + randomSource.NextUnit() / 32.0;
+  lastPartRecord = record.bytes;
+  const int length = record.SendLength();
+  VehicleMessage& message = Linked<EventBuffer>().Alloc();
+  message = VehicleMessage{};
+  message.time = static_cast<float>(now);
+  message.header = VehicleMessage::MakeHeader(kVehicleClass, VehicleMessage::kOrdinary, kPartStateType, length,
+                                              Owner().Id() & 0xFF, game.sessionType);
+  std::copy(record.bytes.begin(), record.bytes.begin() + length, message.payload.begin());
 }

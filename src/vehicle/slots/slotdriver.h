@@ -12,4 +12,9 @@ class SlotDriver {
   // The AI step's path tracking, run for every car; false when the car was
   // left alone this step.
   virtual bool TrackPath() { return false; }
+  // The AI step's decisions and commands, for a car the AI drives.
+  virtual void Update() {}
+  // A line the car crossed or a pit event: 1..3 the timing lines 0..2,
+  // 4 and 5 the pit entry and exit lines, 6 the crew done, 7 a caution.
+  virtual void HandleEvent(std::int32_t /*kind*/) {}
 };

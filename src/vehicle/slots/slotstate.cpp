@@ -98,6 +98,7 @@ void Slot::SendStateUpdate(float frameTime) {
   const auto now = static_cast<float>(Linked<VidManService>().SessionClock());
   PackStateMessage(lastMessage, now);
   CopyMessage(Linked<EventBuffer>().Alloc(), lastMessage);
+  vehicle.SendPartState();
 }
 
 bool Slot::ApplyStateMessage(const VehicleMessage& message, double time) {

@@ -202,8 +202,22 @@ void SpecialFX::Update() {
   }
 }
 
+void SpecialFX::ClearStrips(std::int32_t effect) {
+  if (effect >= 0 && effect < kStripEffects) strips_[static_cast<std::size_t>(effect)].clear();
+}
+
+void SpecialFX::AddStripSegment(std::int32_t effect, const StripSegment& segment) {
+  if (effect >= 0 && effect < kStripEffects) strips_[static_cast<std::size_t>(effect)].push_back(segment);
+}
+
+const std::vector<StripSegment>& SpecialFX::Strips(std::int32_t effect) const {
+  static const std::vector<StripSegment> none;
+  return effect >= 0 && effect < kStripEffects ? strips_[static_cast<std::size_t>(effect)] : none;
+}
+
 void SpecialFX::Post() {
   Entered("Post");
+  for (auto& strip : strips_) strip.clear();
   Linked<TerrainGround>().Free();
   terrain_.Clear();
   sparkReaction = whiteSmokeReaction = blackSmokeReaction = flamesReaction = wallSkidReaction = nullptr;

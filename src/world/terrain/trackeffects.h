@@ -12,12 +12,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/services/world.h"
 #include "world/terrain/terraindatafile.h"
+#include "world/terrain/surfacestrips.h"
 #include "world/terrain/terrainsoundnames.h"
 
-class SpecialFX : public SpecialFXService {
+class SpecialFX : public SpecialFXService, public SurfaceStrips {
  public:
   SpecialFX() : SpecialFXService("SpecialFX") {}
 
@@ -56,6 +58,15 @@ class SpecialFX : public SpecialFXService {
   void KillReactionParticles(std::int32_t /*kind*/) {}
   void KillAllParticles() {}
 
+  // Strips laid on the surface by effect number (0..kStripEffects - 1;
+  // others are ignored): cleared and added to by the groove, kept until
+  // cleared again.
+  static constexpr std::int32_t kStripEffects = 16;
+  void ClearStrips(std::int32_t effect) override;
+  void AddStripSegment(std::int32_t effect, const StripSegment& segment) override;
+  // The effect's segments; empty outside the range.
+  const std::vector<StripSegment>& Strips(std::int32_t effect) const;
+
   // The last reaction of each kind the cars emit themselves; null when none.
   Reaction* sparkReaction = nullptr;
   Reaction* whiteSmokeReaction = nullptr;
@@ -84,6 +95,7 @@ class SpecialFX : public SpecialFXService {
   void ReadSeasonRaceStartValues();
 
   TerrainDataFile terrain_;
+  std::array<std::vector<StripSegment>, kStripEffects> strips_;
   double lastClock_ = 0.0;
   double lastReplayTime_ = 0.0;
 };

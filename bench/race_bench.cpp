@@ -1,0 +1,59 @@
+// A whole quick race of computer-driven cars through the real program and its
+// real modules, 2 laps of Kestrel Ridge, with the frame clock injected: every
+// frame reports its full half-second step, so the race runs as fast as the
+// processor allows (the program pins itself to one core). The race watch
+// traces the session time raced and the wall time it took; the counters give
+// simulated seconds per wall second and car-seconds per wall second.
+// Target: 20 cars above 200 times real time (4,000 car-seconds a second), the
+// cost growing no worse than linearly with the number of cars.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "contentfolder.h"
+#include "programrun.h"
+#include "tempfolder.h"
+
+namespace {
+
+constexpr int kLaps = 2;
+
+void BM_QuickRace(benchmark::State& state) {
+  const auto cars = static_cast<int>(state.range(0));
+  TempFolder folder;
+  TempFolder locks;
+  std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(folder / "UserData/Racer");
+  WriteWholeFile(folder / "UserData/Racer/Racer.PLR",
+                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"KestrelRidge\"\n"
+                 "[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
+                     std::to_string(kLaps) + "\"\nQUICK Opponents=\"" + std::to_string(cars) + "\"\n");
+  const std::regex raced("Race over: ([0-9.]+) s of session time in ([0-9.]+) s of wall time");
+  double simulated = 0.0;
+  double wall = 0.0;
+  for (auto _ : state) {
+    ProgramRun run(folder.path(), locks.path(), "frametime 0.5\nquickrace\nrace\nquit\n", {"trace=1"});
+    if (run.Wait() != 0) {
+      state.SkipWithError(("the race did not finish: " + run.Errors()).c_str());
+      return;
+    }
+    const std::string trace = run.TraceText();
+    std::smatch match;
+    if (!std::regex_search(trace, match, raced)) {
+      state.SkipWithError("no race timing in the trace");
+      return;
+    }
+    simulated += std::stod(match[1].str());
+    const double seconds = std::stod(match[2].str());
+    wall += seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["simulated_s_per_wall_s"] = simulated / wall;
+  state.counters["car_s_per_wall_s"] = cars * simulated / wall;
+  state.counters["session_s"] = simulated / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_QuickRace)->Arg(6)->Arg(20)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

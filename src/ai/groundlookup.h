@@ -1,0 +1,8 @@
+#pragma once
+// The ground under a point near a waypoint, through the registered AIGround;
+// the waypoint's cached polygon is the hint and keeps what was found.
+#include "ai/aiground.h"
+
+class Waypoint;
+
+bool FindGround(Waypoint& w, const Vector3& point, float searchOffset, GroundQuery& query);

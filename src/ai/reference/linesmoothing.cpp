@@ -1,0 +1,82 @@
+// "Auto Line Smooth": the racing line (bit 1) and lane 0 (bit 2) moved
+// sideways by a few centimetres at each main-path waypoint, slowest corner
+// first, wherever that raises the lowest corner speed of the waypoint and
+// its two neighbours.
+#include <algorithm>
+#include <vector>
+
+#include "ai/aidatabase.h"
+#include "ai/reference/lineframe.h"
+
+namespace {
+
+constexpr int kCandidates = 10;
+constexpr float kFirstCandidate = -0.045f;
+constexpr float kCandidateStep = 0.01f;
+
+struct SlowPoint {
+  float speed;
+  Waypoint* w;
+};
+
+}  // namespace
+
+void AIDatabase::OptimiseLine(const DriverCar& car) {
+  for (const int pass : {1, 2}) {
+    if ((lineSmoothing & pass) == 0) continue;
+    const bool lanes = pass == 2;
+    const int line = lanes ? 1 : 0;
+    const auto lowestAround = [&](Waypoint& w) {
+      ComputeTerrainFrames(&w, lanes);
+      ComputeTerrainFrames(w.prev, lanes);
+      ComputeTerrainFrames(w.next, lanes);
+      return std::min({CornerSpeedOn(car, FrameOf(w, line)), CornerSpeedOn(car, FrameOf(*w.prev, line)),
+                       CornerSpeedOn(car, FrameOf(*w.next, line))});
+    };
+    const auto setLateral = [&](Waypoint& w, float lateral) {
+      if (lanes) {
+        w.lane0Lat = lateral;
+      } else {
+        w.linePoint = w.position + w.perp * lateral;
+      }
+    };
+
+    // Slowest first; among equal speeds the later waypoint comes first.
+    std::vector<SlowPoint> order;
+    for (Waypoint& w : waypoints) {
+      if (w.branchId != 0 || w.prev == nullptr || w.next == nullptr) continue;
+      ComputeTerrainFrames(&w, lanes);
+      ComputeTerrainFrames(w.prev, lanes);
+      ComputeTerrainFrames(w.next, lanes);
+      order.push_back({CornerSpeedOn(car, FrameOf(w, line)), &w});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const SlowPoint& a, const SlowPoint& b) {
+      return a.speed < b.speed || (a.speed == b.speed && a.w->index > b.w->index);
+    });
+
+    for (const SlowPoint& slow : order) {
+      Waypoint& w = *slow.w;
+      const float start = lanes ? w.lane0Lat : w.lineLatDry;
+      float best = lowestAround(w);
+      float bestLateral = start;
+      for (int k = 0; k < kCandidates; ++k) {
+        const float candidate = start + kFirstCandidate + kCandidateStep * static_cast<float>(k);
+        setLateral(w, candidate);
+        const float lowest = lowestAround(w);
+        if (lowest > best) {
+          best = lowest;
+          bestLateral = candidate;
+        }
+      }
+      setLateral(w, bestLateral);
+      if (!lanes) {
+        // The lanes keep their place on the track.
+        const float change = bestLateral - w.lineLatDry;
+        w.lineLatDry = bestLateral;
+        w.lane0Lat -= change;
+        w.lane1Lat -= change;
+      }
+      ComputeTerrainFrames(&w, lanes);
+    }
+  }
+}

@@ -1,0 +1,161 @@
+// Reference speeds and times along the path, and the line smoothing, on a
+// stadium circuit written by the waypoint-file writer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kinematiccar.h"
+#include "stadiumdatabase.h"
+
+namespace {
+
+float ArcRadius(const Waypoint& w) {
+  const float x = w.linePoint.x - static_cast<float>(StadiumDatabase::kRadius);
+  const float z = w.linePoint.z - static_cast<float>(StadiumDatabase::kStraight);
+  return std::sqrt(x * x + z * z);
+}
+
+KinematicCar PointMass() { return KinematicCar(Vector3{}, 0.0f); }
+
+TEST(ReferenceSpeeds, TheArcGetsTheClosedFormAndBrakingEndsWhereItStarts) {
+  StadiumDatabase track;
+  AIDatabase& db = track.db;
+  db.ComputeReferenceValues(PointMass());
+
+  int inArc = 0;
+  float arcSpeed = 0.0f;
+  for (const Waypoint& w : db.waypoints) {
+    if (w.branchId != 0 || !StadiumDatabase::InFirstArc(w, 0.4)) continue;
+    const float expected =
+        std::sqrt(KinematicCar::kMu * KinematicCar::kTableShare * KinematicCar::kGravity * ArcRadius(w));
+    EXPECT_NEAR(w.refSpeed, expected, 0.01f * expected) << w.index;
+    arcSpeed = expected;
+    ++inArc;
+  }
+  ASSERT_GT(inArc, 50);
+
+  // The last 150 m of the straight before the arc brake steadily down to
+  // the arc's speed: every waypoint slower than the one before it, none
+  // slower than the arc, and the car's braking rate between them.
+  const Waypoint* entry = nullptr;
+  for (const Waypoint& w : db.waypoints)
+    if (w.branchId == 0 && w.position.z > StadiumDatabase::kStraight && w.prev->position.z <= StadiumDatabase::kStraight)
+      entry = &w;
+  ASSERT_NE(entry, nullptr);
+  const Waypoint* w = entry->prev;
+  for (int k = 0; k < 30; ++k, w = w->prev) {
+    EXPECT_GT(w->refBrakingSpeed, w->next->refBrakingSpeed) << w->index;
+    EXPECT_GT(w->refBrakingSpeed, arcSpeed) << w->index;
+    const float gained = w->refBrakingSpeed * w->refBrakingSpeed - w->next->refBrakingSpeed * w->next->refBrakingSpeed;
+    EXPECT_LE(gained, 2.0f * (KinematicCar::kMaxDeceleration + 8.0f) * w->segmentLength) << w->index;
+  }
+  EXPECT_NEAR(db.minRefSpeed, arcSpeed, 0.05f * arcSpeed);
+}
+
+TEST(ReferenceSpeeds, TimesRunFromTheStartLineAndGiveTheLapTime) {
+  struct Case {
+    const char* name;
+    bool stadium;
+    bool timed;
+  };
+  for (const Case c : {Case{"stadium", true, true}, Case{"no start line", false, false}}) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<StadiumDatabase> stadium;
+    std::unique_ptr<DatabaseFromText> flat;
+    AIDatabase* db = nullptr;
+    if (c.stadium) {
+      stadium = std::make_unique<StadiumDatabase>();
+      db = &stadium->db;
+    } else {
+      flat = std::make_unique<DatabaseFromText>(FileOf(StraightPath(60, 10.0f, true)));
+      ASSERT_TRUE(flat->read);
+      flat->db.Restart();
+      db = &flat->db;
+    }
+    db->ComputeReferenceValues(PointMass());
+    if (!c.timed) {
+      EXPECT_EQ(db->refLapTime, 0.0f);
+      for (const Waypoint& w : db->waypoints) EXPECT_EQ(w.refTime, -1.0f);
+      continue;
+    }
+    float longest = 0.0f;
+    for (const Waypoint& w : db->waypoints) {
+      if (w.branchId != 0) continue;
+      ASSERT_GE(w.refTime, 0.0f) << w.index;
+      longest = std::max(longest, w.refTime);
+      if (w.next->scoreDistance > w.scoreDistance) {
+        EXPECT_GT(w.next->refTime, w.refTime) << w.index;
+      }
+    }
+    EXPECT_EQ(db->refLapTime, longest);
+    // Between the lap at the top speed and the lap at the arc's speed.
+    EXPECT_GT(db->refLapTime, db->lap_length / FrictionLimits::kTopSpeed);
+    EXPECT_LT(db->refLapTime, db->lap_length / db->minRefSpeed);
+  }
+}
+
+// A car that takes bends at 10 m/s and straights at 30 m/s, and can
+// neither brake nor accelerate.
+class RatelessCar final : public DriverCar {
+ public:
+  Vector3 Position() const override { return {}; }
+  Vector3 Velocity() const override { return {}; }
+  float Yaw() const override { return 0.0f; }
+  float SteerLock() const override { return 0.35f; }
+  float AICornerSpeed(float, float) const override { return 30.0f; }
+  float AISpeedLookup(float, const Vector3&, float curvature, float) const override {
+    return std::fabs(curvature) > 0.001f ? 10.0f : 30.0f;
+  }
+  float AICornerLimit(float, float, const Vector3&, float, float) const override { return 0.0f; }
+};
+
+TEST(ReferenceSpeeds, RatesOfZeroEndTheWalksOnAClosedPath) {
+  StadiumDatabase track;
+  track.db.ComputeReferenceValues(RatelessCar());
+  // Without braking every waypoint must already be at the bends' speed.
+  for (const Waypoint& w : track.db.waypoints)
+    if (w.branchId == 0) {
+      EXPECT_EQ(w.refSpeed, 10.0f) << w.index;
+    }
+  EXPECT_EQ(track.db.minRefSpeed, 10.0f);
+}
+
+TEST(LineSmoothing, EachSettingMovesItsOwnLine) {
+  struct Case {
+    int setting;
+    bool dryMoves;
+    bool lane0Moves;
+  };
+  float unsmoothedMinimum = 0.0f;
+  for (const Case c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}, Case{3, true, true}}) {
+    SCOPED_TRACE(c.setting);
+    StadiumDatabase track;
+    AIDatabase& db = track.db;
+    for (Waypoint& w : db.waypoints) w.lockedLats = 3;
+    std::vector<float> dry, lane0;
+    for (const Waypoint& w : db.waypoints) {
+      dry.push_back(w.lineLatDry);
+      lane0.push_back(w.lineLatDry + w.lane0Lat);
+    }
+    db.lineSmoothing = c.setting;
+    db.ComputeReferenceValues(PointMass());
+    bool dryMoved = false;
+    bool lane0Moved = false;
+    for (const Waypoint& w : db.waypoints) {
+      const auto i = static_cast<std::size_t>(w.index);
+      dryMoved = dryMoved || std::fabs(w.lineLatDry - dry[i]) > 1e-6f;
+      lane0Moved = lane0Moved || std::fabs(w.lineLatDry + w.lane0Lat - lane0[i]) > 1e-5f;
+      EXPECT_LE(std::fabs(w.lineLatDry - dry[i]), 0.0451f);
+    }
+    EXPECT_EQ(dryMoved, c.dryMoves);
+    EXPECT_EQ(lane0Moved, c.lane0Moves);
+    // Smoothing the racing line never makes its slowest corner slower.
+    if (c.setting == 0) unsmoothedMinimum = db.minRefSpeed;
+    if (c.dryMoves) {
+      EXPECT_GE(db.minRefSpeed, unsmoothedMinimum);
+    }
+  }
+}
+
+}  // namespace
