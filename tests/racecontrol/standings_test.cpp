@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "racecontrol/sectors/lapsectors.h"
+#include "racecontrol/session/stewardrulessession.h"
 #include "racecontrol/standings/standingsmessage.h"
 #include "racecontrol/standings/standingsorder.h"
 #include "racecontrol/timing/timinglinestandin.h"
@@ -392,6 +393,19 @@ TEST_F(StandingsTest, TheFrameTimesLapsFromTheLapDistances) {
   // Each lap keeps the rank by best lap its car held as it ended.
   EXPECT_EQ(Car(1).Lap(2)->place, 1);
   EXPECT_EQ(Car(0).Lap(2)->place, 2);
+}
+
+TEST_F(StandingsTest, ARetiringCarTellsWhereItStopped) {
+  StraightTrackPath path(1000.0f, 300.0f, 700.0f);
+  LinkRegistration<TrackPath> pathLink(path);
+  StewardRulesSession session(steward);
+  LinkRegistration<RulesSession> sessionLink(session);
+  Field(2, Game::kRace1, Steward::kGreenFlag);
+  dynMan.GetSlot(1)->vehicle.position = {456.0f, 0.0f, 2.0f};
+  Car(1).sector = 1;
+  Car(1).SetRetired(true);
+  ASSERT_EQ(events.Count(), 1);
+  EXPECT_NEAR(events.Record(0).ReadFloat(1), 456.0f, 1e-3f);
 }
 
 TEST_F(StandingsTest, CarsApproachingThePitExitRaiseTheTrafficFlag) {

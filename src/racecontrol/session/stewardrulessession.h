@@ -1,7 +1,7 @@
 #pragma once
 // StewardRulesSession: the Steward's session as the per-car rules records
-// read it. The line order and the standings' lap distances come with their
-// parts of race control; until then they keep the plain answers.
+// read it. The line order comes with its part of race control; until then it
+// keeps the plain answer.
 #include <cstdint>
 
 #include "racecontrol/rules/rulessession.h"
@@ -9,7 +9,7 @@
 
 class StewardRulesSession final : public RulesSession {
  public:
-  explicit StewardRulesSession(const Steward& steward) : steward_(steward) {}
+  explicit StewardRulesSession(Steward& steward) : steward_(steward) {}
 
   float RaceTimeLimit() override { return steward_.raceTimeLimit; }
   float PhaseStart() override { return steward_.phaseStartTime; }
@@ -17,7 +17,9 @@ class StewardRulesSession final : public RulesSession {
   std::int32_t RaceLapLimit() override { return steward_.raceLapLimit; }
   std::int32_t StartType() override { return steward_.StartType(); }
   std::int32_t StartLocation() override { return steward_.startLocation; }
+  // The car's lap distance, measured afresh.
+  float LapDistance(std::int32_t slotId) override;
 
  private:
-  const Steward& steward_;
+  Steward& steward_;
 };

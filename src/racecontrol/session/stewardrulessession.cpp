@@ -1,0 +1,12 @@
+#include "racecontrol/session/stewardrulessession.h"
+
+#include "foundation/base/link.h"
+#include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/rules/vehiclerulesfactory.h"
+
+float StewardRulesSession::LapDistance(std::int32_t slotId) {
+  VehicleRules* car = Linked<VehicleRulesFactory>().Find(slotId);
+  if (car == nullptr) return -1.0f;
+  steward_.UpdateLapPosition(*car);
+  return car->lapDistance;
+}
