@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
 #include "app/services/scene.h"
 #include "carrulesfixture.h"
 #include "kestrelrace.h"
 #include "racecontrol/scoringrecord/scoringrecord.h"
 #include "racecontrol/standings/standingsreceipts.h"
 #include "racecontrol/steward.h"
-#include "tempfolder.h"
+#include "scopeduserfolder.h"
 
 namespace {
 
@@ -29,10 +28,7 @@ class RaceClock : public VidManService {
 // folder.
 class ResultsOfARace : public CarRulesFixture {
  protected:
-  ResultsOfARace() : savedFolder_(config.baseFolder) { config.baseFolder = temp.folder(); }
-  ~ResultsOfARace() override { config.baseFolder = savedFolder_; }
-
-  TempFolder temp;
+  ScopedUserFolder userFolder;
   RaceClock clock;
   Steward steward;
   StandingsReceipts standings{steward, dispatcher};
@@ -45,7 +41,6 @@ class ResultsOfARace : public CarRulesFixture {
   } stewardServices{session, steward};
 
  private:
-  std::string savedFolder_;
   LinkRegistration<VidManService> clockLink_{clock};
   LinkRegistration<RulesServices> servicesLink_{stewardServices};
 };
@@ -78,7 +73,7 @@ TEST_F(ResultsOfARace, TenCarsFiveLapsInBestLapOrder) {
 
   const std::string path = steward.LastResultsFile();
   ASSERT_FALSE(path.empty());
-  EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(temp.folder() + "Results"));
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(userFolder.folder() + "Results"));
   EXPECT_EQ(path.substr(path.size() - 6), "R1.xml");
   tinyxml2::XMLDocument document;
   ASSERT_EQ(document.LoadFile(path.c_str()), tinyxml2::XML_SUCCESS);
@@ -119,7 +114,7 @@ TEST_F(ResultsOfARace, TenCarsFiveLapsInBestLapOrder) {
     EXPECT_EQ(laps, 5);
   }
   EXPECT_EQ(blocks, kCars);
-  EXPECT_TRUE(std::filesystem::exists(temp.folder() + "Results/BatchTemplateR1.ini"));
+  EXPECT_TRUE(std::filesystem::exists(userFolder.folder() + "Results/BatchTemplateR1.ini"));
 }
 
 }  // namespace
@@ -143,7 +138,7 @@ class ResultsOfTwoSessions : public ResultsOfARace {
     }
     steward.CloseResults();
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(temp.folder() + "Results"))
+    for (const auto& entry : std::filesystem::directory_iterator(userFolder.folder() + "Results"))
       if (entry.path().extension() == ".xml") files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     return files;
@@ -168,7 +163,7 @@ TEST_F(ResultsOfTwoSessions, EachSessionHasItsOwnFileOtherwise) {
   EXPECT_NE(code(files[0]), code(files[1]));
   for (const std::string& name : files) EXPECT_TRUE(code(name) == "P1.xml" || code(name) == "Q1.xml") << name;
   EXPECT_EQ(code(steward.LastResultsFile()), "Q1.xml");
-  EXPECT_TRUE(std::filesystem::exists(temp.folder() + "Results/BatchTemplateQ1.ini"));
+  EXPECT_TRUE(std::filesystem::exists(userFolder.folder() + "Results/BatchTemplateQ1.ini"));
 }
 
 }  // namespace
