@@ -9,6 +9,7 @@
 #include "ai/aipathview.h"
 #include "ai/aiterrainview.h"
 #include "ai/driver/aidriverfactory.h"
+#include "ai/driver/sessiondriverfield.h"
 #include "ai/sessionaiworld.h"
 #include "ai/waypointground.h"
 #include "app/carstateworld.h"
@@ -160,6 +161,8 @@ struct GlobalObjects {
   AITerrainView aiTerrainView{aiDatabase};
   // What the AI database asks of the Steward and the slots.
   SessionAIWorld aiWorld{steward, dynMan};
+  // The session values the computer drivers share, from the Steward.
+  SessionDriverField aiSession{steward};
   // The terrain height tree with its ground and materials, as the terrain
   // and the car-state interpolation see it.
   HeightTree heightTree;
@@ -177,6 +180,7 @@ struct GlobalObjects {
   // The menus judge a race's expected length by the AI path itself.
   LinkRegistration<AIDatabase> aiDatabaseSelfLink{aiDatabase};
   LinkRegistration<VehicleAI> vehicleAILink{aiDrivers};
+  LinkRegistration<DriverSession> driverSessionLink{aiSession};
   LinkRegistration<CamManService> camManLink{camMan};
   LinkRegistration<CollisionObjectsService> collisionObjectsLink{collisionObjects};
   LinkRegistration<SearchGridService> searchGridLink{searchGrid};

@@ -10,9 +10,16 @@
 
 AIDriver::AIDriver() { SetState(0); }
 
-AIDriver::~AIDriver() = default;
+AIDriver::~AIDriver() { Unlist(); }
+
+void AIDriver::Unlist() {
+  if (field_ == nullptr || slotId < 0 || slotId >= DriverField::kSlots) return;
+  AIDriver*& entry = field_->drivers[static_cast<std::size_t>(slotId)];
+  if (entry == this) entry = nullptr;
+}
 
 void AIDriver::SetVehicle(DriverCar* car, DriverField* field) {
+  Unlist();
   vehicle = car;
   field_ = car != nullptr ? field : nullptr;
   if (vehicle != nullptr) steerLock = vehicle->SteerLock();
@@ -20,6 +27,7 @@ void AIDriver::SetVehicle(DriverCar* car, DriverField* field) {
 }
 
 void AIDriver::SetSlotId(std::int32_t id) {
+  Unlist();
   slotId = id;
   if (field_ != nullptr && id >= 0 && id < DriverField::kSlots) field_->drivers[static_cast<std::size_t>(id)] = this;
 }

@@ -392,6 +392,8 @@ class AIDriver {
   void UpdateReferenceSpeed();
   void UpdateReach();
   void ApplyObstacle();
+  // Takes this driver out of the field's list of drivers by slot id.
+  void Unlist();
   // The per-state part of DecideState; false when the car stands this step.
   bool StateStep();
   void PitApproach(float distance);

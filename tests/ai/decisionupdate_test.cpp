@@ -2,6 +2,8 @@
 // speed, and a blocked line change turning back.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "decisionrig.h"
 
 namespace {
@@ -142,6 +144,57 @@ TEST_F(DecisionUpdateTest, PlayerCarIsLeftAlone) {
   driver.Update();
   EXPECT_EQ(car.throttle, 0.3f);
   EXPECT_EQ(driver.lastControlKind, 0);
+}
+
+// Two seconds after the line, in the cool-down phase, the car asks for
+// its stop; the run's end is disarmed once handled.
+TEST_F(DecisionUpdateTest, LapCheckAfterTheLine) {
+  struct Case {
+    std::int32_t phase;
+    std::int32_t state;
+  };
+  for (const Case& c : {Case{8, AIState::ToPitEntry}, Case{5, AIState::Racing}}) {
+    SCOPED_TRACE(c.phase);
+    field.sessionPhase = c.phase;
+    driver.SetState(AIState::Racing);
+    driver.HandleEvent(AIEvent::FinishLine);
+    driver.TickChecks();
+    EXPECT_EQ(driver.state, AIState::Racing);
+    driver.now = field.now + 2.1f;
+    driver.TickChecks();
+    EXPECT_EQ(driver.state, c.state);
+    EXPECT_EQ(driver.runEndAt, FLT_MAX);
+    driver.SetWantedBranch(0);
+  }
+}
+
+TEST_F(DecisionUpdateTest, FiveSecondCheck) {
+  // A retired car that has stopped parks.
+  race.finishStatus = 2;
+  driver.SetState(AIState::Racing);
+  driver.nextTickAt = -1.0f;
+  driver.TickChecks();
+  EXPECT_EQ(driver.state, AIState::Parked);
+  EXPECT_FLOAT_EQ(driver.nextTickAt, driver.now + 5.0f);
+
+  // With more than one line the preferred line is drawn anew every 360 s.
+  race.finishStatus = 0;
+  driver.drivingLines = 3;
+  driver.SetState(AIState::Racing);
+  driver.preferredLine = 0;
+  driver.now = 1.0f;
+  driver.HealthCheck();
+  EXPECT_TRUE(driver.preferredLine == 7 || driver.preferredLine == 8 || driver.preferredLine == 9 ||
+              driver.preferredLine == 10);
+  EXPECT_FLOAT_EQ(driver.preferredLineDrawAt, driver.now + 360.0f);
+
+  // A car out of action is disabled unless parked.
+  car.damage = 2;
+  driver.HealthCheck();
+  EXPECT_EQ(driver.state, AIState::Disabled);
+  driver.SetState(AIState::Parked);
+  driver.HealthCheck();
+  EXPECT_EQ(driver.state, AIState::Parked);
 }
 
 }  // namespace

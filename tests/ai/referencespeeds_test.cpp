@@ -159,3 +159,36 @@ TEST(LineSmoothing, EachSettingMovesItsOwnLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A car whose corner speed is the same on any line.
+class EvenCar final : public DriverCar {
+ public:
+  Vector3 Position() const override { return {}; }
+  Vector3 Velocity() const override { return {}; }
+  float Yaw() const override { return 0.0f; }
+  float SteerLock() const override { return 0.35f; }
+  float AICornerSpeed(float, float) const override { return 50.0f; }
+  float AISpeedLookup(float, const Vector3&, float, float) const override { return 50.0f; }
+  float AICornerLimit(float, float, const Vector3&, float, float) const override { return 5.0f; }
+};
+
+TEST(LineSmoothing, CandidatesNoFasterThanTheLineLeaveItAlone) {
+  StadiumDatabase track;
+  AIDatabase& db = track.db;
+  for (Waypoint& w : db.waypoints) w.lockedLats = 3;
+  std::vector<float> dry, lane0;
+  for (const Waypoint& w : db.waypoints) {
+    dry.push_back(w.lineLatDry);
+    lane0.push_back(w.lane0Lat);
+  }
+  db.lineSmoothing = 3;
+  db.ComputeReferenceValues(EvenCar());
+  for (const Waypoint& w : db.waypoints) {
+    EXPECT_EQ(w.lineLatDry, dry[static_cast<std::size_t>(w.index)]) << w.index;
+    EXPECT_EQ(w.lane0Lat, lane0[static_cast<std::size_t>(w.index)]) << w.index;
+  }
+}
+
+}  // namespace

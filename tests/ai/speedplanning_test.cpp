@@ -252,4 +252,35 @@ TEST(PitBoxApproach, TheCarStopsAtItsBoxAndIsPutOnItsSpot) {
   EXPECT_EQ(d.branchId, 1);
 }
 
+class FormationRace final : public DriverRace {
+ public:
+  bool FormationLine1() const override { return true; }
+};
+
+TEST(GridSpotApproach, AFormationCarStopsOnItsGridSpot) {
+  DatabaseFromText file(FileOf(StraightPath(60, 10.0f, true)));
+  ASSERT_TRUE(file.read);
+  file.db.Restart();
+  DrivingField run(file.db);
+  run.planSpeed = true;
+  run.field.sessionPhase = 3;
+  run.AddCar(*file.db.GetWaypoint(5), 0.0f, 15.0f);
+  AIDriver& d = *run.drivers[0];
+  const KinematicCar& car = *run.cars[0];
+  FormationRace race;
+  d.SetRace(&race);
+  Waypoint* spot = file.db.GetWaypoint(25);
+  d.gridWaypoint = spot;
+  d.approachDistance = 20.0f;
+  d.personality.refCornerSpeed = 30.0f;
+  for (int step = 0; step < 40 * 60 && d.state != 1; ++step) run.Step();
+  ASSERT_EQ(d.state, 1);
+  EXPECT_EQ(d.gridWaypoint, nullptr);
+  EXPECT_EQ(d.brake, 1.0f);
+  for (int step = 0; step < 40; ++step) run.Step();
+  EXPECT_EQ(car.speed, 0.0f);
+  EXPECT_LT(std::fabs(spot->linePoint.z - car.position.z), 0.5f);
+  EXPECT_LT(std::fabs(spot->linePoint.x - car.position.x), 0.5f);
+}
+
 }  // namespace

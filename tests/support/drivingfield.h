@@ -85,13 +85,21 @@ class DrivingField {
       if (cars[i]->ControlKind() != 1 || d.lookAhead[0] == nullptr) continue;
       AimAhead(d, std::max(aimDistance, aimTime * d.speed));
       d.lateralWanted = d.BlendedLineOffset(d.Aim());
+      if (planSpeed && d.state < 5) {
+        // Standing states hold the car where it is.
+        cars[i]->SetControls(0.0f, 0.0f, 1.0f);
+        continue;
+      }
       if (planSpeed) {
         d.limitSpeed = 500.0f;
         d.targetSpeed = 999999.0f;
         d.SetSpeedHint(500);
         d.frontGrip = 0.5f * (cars[i]->SlideRatio(0) + cars[i]->SlideRatio(1));
         d.rearGrip = 0.5f * (cars[i]->SlideRatio(2) + cars[i]->SlideRatio(3));
-        if (!d.PlanSpeed()) continue;
+        if (!d.PlanSpeed()) {
+          cars[i]->SetControls(d.steer, d.throttle, d.brake);
+          continue;
+        }
       }
       d.UpdateLateralBounds();
       d.FilterLateralTarget();

@@ -5,9 +5,11 @@
 
 #include "ai/aidatabase.h"
 #include "ai/aidriver.h"
+#include "ai/driver/driversession.h"
 #include "ai/driver/slotaidriver.h"
 #include "app/services/vehicles.h"
 #include "foundation/base/link.h"
+#include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
 
 std::unique_ptr<SlotDriver> AIDriverFactory::Make(Slot& slot) { return std::make_unique<SlotAIDriver>(slot, field); }
@@ -22,6 +24,7 @@ void AIDriverFactory::TakeActiveList() {
 }
 
 void AIDriverFactory::UpdateTrackOrder() {
+  Linked<DriverSession>().Fill(field);
   TakeActiveList();
   field.ring.Update(std::span(field.activeIds.data(), static_cast<std::size_t>(field.activeCars)));
 }
@@ -32,10 +35,18 @@ void AIDriverFactory::SetPerformancePrepared(Slot& /*slot*/, bool prepared) {
 
 void AIDriverFactory::PreparePerformanceAll() {
   TakeActiveList();
+  if (field.activeCars == 0) return;
   for (std::int32_t n = 0; n < field.activeCars; ++n) {
     AIDriver* d = field.Driver(field.activeIds[static_cast<std::size_t>(n)]);
     if (d == nullptr) continue;
     d->PreparePerformanceAll();
-    return;
+    break;
+  }
+  DynMan& dynMan = Linked<DynMan>();
+  for (std::int32_t n = 0; n < field.activeCars; ++n) {
+    const std::int32_t id = field.activeIds[static_cast<std::size_t>(n)];
+    const AIDriver* d = field.Driver(id);
+    Slot* slot = dynMan.GetSlot(id);
+    if (d != nullptr && slot != nullptr) slot->entry.referenceLapTime = d->personality.expectedLapTime;
   }
 }

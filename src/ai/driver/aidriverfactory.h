@@ -17,8 +17,9 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
   void Update(Slot& slot) override;
   void ResetTrackOrder() override { field.ring.Reset(); }
   void UpdateTrackOrder() override;
-  // The reference values of every active car, once per session; a slot
-  // loading a vehicle has them prepared again.
+  // The reference values of every active car, once per session (each
+  // slot's expected lap time becomes its session entry's reference lap); a
+  // slot loading a vehicle has them prepared again.
   void PreparePerformanceAll() override;
   void SetPerformancePrepared(Slot& slot, bool prepared) override;
   void MarkNeighbourCacheStale() override { field.cache.MarkAllStale(); }

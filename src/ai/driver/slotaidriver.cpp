@@ -4,8 +4,9 @@
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 
-SlotAIDriver::SlotAIDriver(Slot& slot, DriverField& field) : car_(slot), field_(field) {
+SlotAIDriver::SlotAIDriver(Slot& slot, DriverField& field) : car_(slot), race_(slot), field_(field) {
   driver_.SetVehicle(&car_, &field_);
+  driver_.SetRace(&race_);
 }
 
 bool SlotAIDriver::TrackPath() {

@@ -3,6 +3,7 @@
 // slot's car and to the session's shared field.
 #include "ai/aidriver.h"
 #include "ai/driver/slotcar.h"
+#include "ai/driver/slotrace.h"
 #include "vehicle/slots/slotdriver.h"
 
 class SlotAIDriver final : public SlotDriver {
@@ -17,5 +18,6 @@ class SlotAIDriver final : public SlotDriver {
   // The driver before the car view it reads (the object's order).
   AIDriver driver_;
   SlotCar car_;
+  SlotRace race_;
   DriverField& field_;
 };

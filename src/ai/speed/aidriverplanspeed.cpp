@@ -305,7 +305,9 @@ bool AIDriver::PlanSpeed() {
     if (pitApproach != 0 && (n == garageWaypoint || n->next == n || n->next == nullptr)) c = kTightTurn;
     if (std::fabs(turn) < kTurnLimit) turn -= c;
     if (n == aim) turnCorrectionAtAim = turn;
-    c = pushed(c, std::max(0.0f, -wideMin), std::max(0.0f, wideMax), true);
+    // Here the lanes' rooms are held to the road corridor.
+    c = pushed(c, std::min(n->lane0Room, std::max(0.0f, -wideMin)), std::min(n->lane1Room, std::max(0.0f, wideMax)),
+               true);
 
     float next = WaypointSpeed(n, c) * scale;
     lastSpeedStep = static_cast<double>(next) - static_cast<double>(v);

@@ -4,9 +4,8 @@
 // car, the order ring, then each driver's Update in slot order, then nine
 // physics steps. The lines the track would report stand in here: the
 // start/finish line when a car's lap distance wraps, the pit entry and
-// exit lines when its waypoint moves onto or off the pit lane.
-#include <gtest/gtest.h>
-
+// exit lines when its waypoint has moved onto or off the pit lane (so the
+// lines lie just inside the lane, as the car's step first sees it there).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,16 +19,21 @@
 #include "ai/waypointground.h"
 #include "contentfolder.h"
 #include "drivingfield.h"
+#include "foundation/base/link.h"
 #include "kinematiccar.h"
-#include "waypointtext.h"
 
 class DecidingField {
  public:
   // Speed bands (m/s) choosing how far ahead a driver steers.
   static constexpr std::int32_t kAimBands[8] = {8, 16, 24, 32, 40, 50, 60, 72};
 
-  explicit DecidingField(const std::string& track, std::uint32_t seed = 1) {
-    db.InitFrom(ContentFolder() + "GameData/Locations/" + track + "/" + track + ".aiw", 100);
+  static std::string SampleCircuit(const std::string& track) {
+    return ContentFolder() + "GameData/Locations/" + track + "/" + track + ".aiw";
+  }
+
+  // The waypoint file at `path` (a sample circuit's, or one a test wrote).
+  explicit DecidingField(const std::string& path, std::uint32_t seed = 1) {
+    db.InitFrom(path, 100);
     db.Restart();
     field.database = &db;
     field.rand.Seed(seed);
@@ -62,16 +66,14 @@ class DecidingField {
     field.ring.Update(std::span(field.activeIds.data(), static_cast<std::size_t>(field.activeCars)));
     field.cache.MarkAllStale();
     for (std::size_t i = 0; i < drivers.size(); ++i) {
-      ReportLines(i);
       drivers[i]->Update();
+      ReportLines(i);
     }
     for (int s = 0; s < DrivingField::kPhysicsSteps; ++s)
       for (auto& car : cars) car->Step(DrivingField::kPhysicsStep);
     for (std::size_t i = 0; i < cars.size(); ++i) DrivingField::FollowGround(*drivers[i], *cars[i]);
   }
 
-  TestAIWorld world;
-  LinkRegistration<AIWorld> worldLink{world};
   AIDatabase db;
   WaypointGround ground{db};
   LinkRegistration<AIGround> groundLink{ground};

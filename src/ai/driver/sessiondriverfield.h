@@ -1,0 +1,15 @@
+#pragma once
+// SessionDriverField: the drivers' session values read from the running
+// session and its Steward.
+#include "ai/driver/driversession.h"
+
+class Steward;
+
+class SessionDriverField final : public DriverSession {
+ public:
+  explicit SessionDriverField(Steward& steward) : steward_(steward) {}
+  void Fill(DriverField& field) override;
+
+ private:
+  Steward& steward_;
+};
