@@ -21,6 +21,7 @@
 #include "app/services/racecontrol.h"
 #include "racecontrol/cinematics/cinematics.h"
 #include "racecontrol/lights/stewardlight.h"
+#include "racecontrol/results/departeddrivers.h"
 #include "racecontrol/results/resultsfile.h"
 #include "racecontrol/scoring/scoringsettings.h"
 #include "racecontrol/standings/placetable.h"
@@ -251,6 +252,9 @@ class Steward final : public StewardService {
   PitGroups* pitGroups = nullptr;
   PitBoxes* pitBoxes = nullptr;
   ResultsFile results;
+  // Drivers who left the session, as the network session keeps them; the
+  // results of sessions other than races list them (departeddrivers.h).
+  std::vector<DepartedDriver> departedDrivers;
 
  private:
   // Init's and Restart's readings (stewardsettings.cpp).

@@ -41,6 +41,17 @@ void GiveLaps(ResultsEntry& entry, int count) {
   entry.lapsCompleted = count;
 }
 
+std::tm LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  return local;
+}
+
 std::vector<std::string> Texts(const XMLElement* parent, const char* name) {
   std::vector<std::string> texts;
   for (const XMLElement* e = parent->FirstChildElement(name); e != nullptr; e = e->NextSiblingElement(name))
@@ -57,12 +68,7 @@ class ResultsFileWriting : public ::testing::Test {
     filing.batchCode = suffix.empty() ? "R1" : suffix;
     filing.keep = 100;
     filing.sessionTime = sessionTime;
-    filing.localTime.tm_year = 126;
-    filing.localTime.tm_mon = 11;
-    filing.localTime.tm_mday = 14;
-    filing.localTime.tm_hour = 10;
-    filing.localTime.tm_min = 20;
-    filing.localTime.tm_sec = 30;
+    filing.localTime = LocalTime(2026, 12, 14, 10, 20, 30);
     return filing;
   }
   // One session "Race" of the entries, filed after `sessionTime` seconds;
@@ -130,12 +136,7 @@ TEST_F(ResultsFileWriting, TheHeaderDescribesTheEventAndItsSettings) {
   ResultsHeader header;
   header.settingsType = 2;
   header.dateTime = 5000000000;
-  header.localTime.tm_year = 109;
-  header.localTime.tm_mon = 4;
-  header.localTime.tm_mday = 17;
-  header.localTime.tm_hour = 14;
-  header.localTime.tm_min = 3;
-  header.localTime.tm_sec = 9;
+  header.localTime = LocalTime(2009, 5, 17, 14, 3, 9);
   header.venue = "Kestrel & Ridge";
   header.trackLength = 3141.59f;
   header.connectionType = 5;

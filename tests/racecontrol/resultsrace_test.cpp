@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
 #include "app/services/scene.h"
 #include "carrulesfixture.h"
 #include "kestrelrace.h"
+#include "racecontrol/scoringrecord/scoringrecord.h"
 #include "racecontrol/standings/standingsreceipts.h"
 #include "racecontrol/steward.h"
-#include "tempfolder.h"
+#include "scopeduserfolder.h"
 
 namespace {
 
@@ -28,10 +28,7 @@ class RaceClock : public VidManService {
 // folder.
 class ResultsOfARace : public CarRulesFixture {
  protected:
-  ResultsOfARace() : savedFolder_(config.baseFolder) { config.baseFolder = temp.folder(); }
-  ~ResultsOfARace() override { config.baseFolder = savedFolder_; }
-
-  TempFolder temp;
+  ScopedUserFolder userFolder;
   RaceClock clock;
   Steward steward;
   StandingsReceipts standings{steward, dispatcher};
@@ -44,7 +41,6 @@ class ResultsOfARace : public CarRulesFixture {
   } stewardServices{session, steward};
 
  private:
-  std::string savedFolder_;
   LinkRegistration<VidManService> clockLink_{clock};
   LinkRegistration<RulesServices> servicesLink_{stewardServices};
 };
@@ -77,7 +73,7 @@ TEST_F(ResultsOfARace, TenCarsFiveLapsInBestLapOrder) {
 
   const std::string path = steward.LastResultsFile();
   ASSERT_FALSE(path.empty());
-  EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(temp.folder() + "Results"));
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(userFolder.folder() + "Results"));
   EXPECT_EQ(path.substr(path.size() - 6), "R1.xml");
   tinyxml2::XMLDocument document;
   ASSERT_EQ(document.LoadFile(path.c_str()), tinyxml2::XML_SUCCESS);
@@ -118,7 +114,7 @@ TEST_F(ResultsOfARace, TenCarsFiveLapsInBestLapOrder) {
     EXPECT_EQ(laps, 5);
   }
   EXPECT_EQ(blocks, kCars);
-  EXPECT_TRUE(std::filesystem::exists(temp.folder() + "Results/BatchTemplateR1.ini"));
+  EXPECT_TRUE(std::filesystem::exists(userFolder.folder() + "Results/BatchTemplateR1.ini"));
 }
 
 }  // namespace
@@ -142,7 +138,7 @@ class ResultsOfTwoSessions : public ResultsOfARace {
     }
     steward.CloseResults();
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(temp.folder() + "Results"))
+    for (const auto& entry : std::filesystem::directory_iterator(userFolder.folder() + "Results"))
       if (entry.path().extension() == ".xml") files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     return files;
@@ -167,7 +163,64 @@ TEST_F(ResultsOfTwoSessions, EachSessionHasItsOwnFileOtherwise) {
   EXPECT_NE(code(files[0]), code(files[1]));
   for (const std::string& name : files) EXPECT_TRUE(code(name) == "P1.xml" || code(name) == "Q1.xml") << name;
   EXPECT_EQ(code(steward.LastResultsFile()), "Q1.xml");
-  EXPECT_TRUE(std::filesystem::exists(temp.folder() + "Results/BatchTemplateQ1.ini"));
+  EXPECT_TRUE(std::filesystem::exists(userFolder.folder() + "Results/BatchTemplateQ1.ini"));
+}
+
+}  // namespace
+
+namespace {
+
+// A practice session that two drivers left: one came back (the same name in
+// other case), the other did not.
+class ResultsWithDepartedDrivers : public ResultsOfARace {
+ protected:
+  DepartedDriver Departed(const std::string& name, std::int32_t laps, float lapTime) {
+    VehicleRules& stored = Car(1);
+    stored.InitSession();
+    stored.lapsCompleted = laps;
+    for (std::int32_t lap = 0; lap < laps; ++lap) stored.SetLapTime(lap, lapTime);
+    stored.bestLap = lapTime;
+    stored.bestLapLapTime = lapTime;
+    stored.fines = 300.0f;
+    DepartedDriver driver;
+    driver.name = name;
+    driver.scoring = PackScoring(stored, game.sessionType);
+    for (std::int32_t lap = 0; lap < laps; ++lap) driver.laps.push_back(*stored.Lap(lap));
+    stored.InitSession();
+    return driver;
+  }
+  // The Driver blocks' names of the written file.
+  std::vector<std::string> Names() {
+    tinyxml2::XMLDocument document;
+    EXPECT_EQ(document.LoadFile(steward.LastResultsFile().c_str()), tinyxml2::XML_SUCCESS);
+    std::vector<std::string> names;
+    const XMLElement* session =
+        document.FirstChildElement("sKarlinXML")->FirstChildElement("RaceResults")->FirstChildElement("Practice1");
+    for (const XMLElement* d = session->FirstChildElement("Driver"); d != nullptr; d = d->NextSiblingElement("Driver"))
+      names.push_back(std::string(d->FirstChildElement("Name")->GetText()) + " " +
+                      d->FirstChildElement("Connected")->GetText() + " " + d->FirstChildElement("Laps")->GetText());
+    return names;
+  }
+  void Practice(bool disconnectedResults) {
+    settings.disconnectedResults.value = disconnectedResults ? 1 : 0;
+    Field(1, 1);
+    steward.departedDrivers = {Departed("Gone Early", 3, 95.0f), Departed("driver 0", 2, 80.0f)};
+    Car(0).lapsCompleted = 0;
+    steward.WriteResultsHeader();
+    steward.WriteSessionHeader();
+    clock.clock = 60.0;
+    steward.WriteDriverResults();
+  }
+};
+
+TEST_F(ResultsWithDepartedDrivers, TheyFollowTheFieldWithTheirStoredLaps) {
+  Practice(true);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Gone Early 0 3", "Driver 0 1 0"}));
+}
+
+TEST_F(ResultsWithDepartedDrivers, TheSettingLeavesThemOut) {
+  Practice(false);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Driver 0 1 0"}));
 }
 
 }  // namespace

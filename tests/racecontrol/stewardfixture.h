@@ -24,6 +24,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "world/events/messagesource.h"
 #include "racecontrolrig.h"
+#include "scopeduserfolder.h"
 #include "standinmodules.h"
 
 class SessionClockStub : public VidManService {
@@ -84,6 +85,8 @@ class SessionPeersStub : public MessageSource {
 class StewardFixture : public ::testing::Test, protected RaceControlRig {
  protected:
   static constexpr double kFrame = 0.125;
+  // The session's results files go to a folder of the test's own.
+  ScopedUserFolder userFolder;
 
   StewardFixture() {
     saved_ = {game.state, game.sessionType, game.sessionPhase, game.networkRole};

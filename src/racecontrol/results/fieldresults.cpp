@@ -27,21 +27,17 @@ bool SameClass(const Slot& a, const Slot& b) { return StrIEqual(a.classText.c_st
 
 }  // namespace
 
-ResultsEntry EntryOfCar(const Slot& slot, const VehicleRules& rules) {
-  ResultsEntry entry;
-  entry.name = slot.entry.CurrentDriverName();
-  if (const VehicleEntry* vehicle = FindVehicleByFile(slot.entry.vehicleFile.c_str())) {
+void DescribeVehicle(ResultsEntry& entry, const std::string& vehicleFile) {
+  if (const VehicleEntry* vehicle = FindVehicleByFile(vehicleFile.c_str())) {
     entry.vehicleKnown = true;
     entry.vehicleFile = std::string(PathFileName(std::string_view(vehicle->fileName)));
     entry.carType = vehicle->CategoryLeaf();
   }
-  entry.vehicleName = slot.vehicleName;
-  entry.carClass = slot.classText;
-  entry.carNumber = slot.carNumberText;
-  entry.teamName = slot.teamName;
-  entry.isPlayer = CountsAsPlayer(slot);
+}
+
+ResultsEntry EntryOfRules(const VehicleRules& rules) {
+  ResultsEntry entry;
   entry.eligible = rules.eligible;
-  entry.driverChanges = slot.driverChangeCount;
   entry.gridPosition = rules.gridPosition;
   entry.place = rules.place;
   const std::size_t held = std::min(rules.laps.size(), static_cast<std::size_t>(std::max(rules.lapsCompleted, 0)));
@@ -54,6 +50,19 @@ ResultsEntry EntryOfCar(const Slot& slot, const VehicleRules& rules) {
   entry.dnfReason = rules.dnfReason;
   entry.penaltyMass = rules.penaltyMass;
   entry.driverNames = rules.driverNames;
+  return entry;
+}
+
+ResultsEntry EntryOfCar(const Slot& slot, const VehicleRules& rules) {
+  ResultsEntry entry = EntryOfRules(rules);
+  entry.name = slot.entry.CurrentDriverName();
+  DescribeVehicle(entry, slot.entry.vehicleFile);
+  entry.vehicleName = slot.vehicleName;
+  entry.carClass = slot.classText;
+  entry.carNumber = slot.carNumberText;
+  entry.teamName = slot.teamName;
+  entry.isPlayer = CountsAsPlayer(slot);
+  entry.driverChanges = slot.driverChangeCount;
   return entry;
 }
 

@@ -2,6 +2,7 @@
 // The results entries of the field: one per active car, with its class
 // positions and points among the active cars.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "racecontrol/results/resultsentry.h"
@@ -19,3 +20,7 @@ FieldResults GatherFieldResults();
 
 // One car's entry (class positions and points left for the caller).
 ResultsEntry EntryOfCar(const Slot& slot, const VehicleRules& rules);
+// The result fields of a rules record: place, laps, times and statuses.
+ResultsEntry EntryOfRules(const VehicleRules& rules);
+// The vehicle lines of the vehicle list's entry for that file, when it has one.
+void DescribeVehicle(ResultsEntry& entry, const std::string& vehicleFile);

@@ -116,6 +116,8 @@ void Steward::LogEvent(const char* name, const char* text) {
 void Steward::WriteDriverResults() {
   if (!results.IsOpen() || !results.SectionOpen()) return;
   FieldResults field = GatherFieldResults();
+  if (!IsRace(game.sessionType) && Linked<PlayerFileItems>().disconnectedResults.value != 0)
+    AddDepartedDrivers(field.entries, departedDrivers);
   results.EndSession(std::move(field.entries), SessionName(game.sessionType, false), IsRace(game.sessionType),
                      field.mostLaps, FilingNow());
   if (!MultiSession()) CloseResults();
