@@ -7,6 +7,7 @@
 // plain form: their steps only trace their entry.
 #include "ai/aidatabase.h"
 #include "ai/aipathview.h"
+#include "ai/aitrackpath.h"
 #include "ai/aiterrainview.h"
 #include "ai/driver/aidriverfactory.h"
 #include "ai/sessionaiworld.h"
@@ -157,6 +158,7 @@ struct GlobalObjects {
   // has its height tree; the AI path as the car-state code reads it.
   WaypointGround aiGround{aiDatabase};
   AIPathView aiPathView{aiDatabase};
+  AITrackPath aiTrackPath{aiDatabase};
   AITerrainView aiTerrainView{aiDatabase};
   // What the AI database asks of the Steward and the slots.
   SessionAIWorld aiWorld{steward, dynMan};
@@ -177,6 +179,8 @@ struct GlobalObjects {
   // The menus judge a race's expected length by the AI path itself.
   LinkRegistration<AIDatabase> aiDatabaseSelfLink{aiDatabase};
   LinkRegistration<VehicleAI> vehicleAILink{aiDrivers};
+  // The menus hand the drivers' shared field the session's values.
+  LinkRegistration<DriverField> driverFieldLink{aiDrivers.field};
   LinkRegistration<CamManService> camManLink{camMan};
   LinkRegistration<CollisionObjectsService> collisionObjectsLink{collisionObjects};
   LinkRegistration<SearchGridService> searchGridLink{searchGrid};
@@ -232,6 +236,7 @@ struct GlobalObjects {
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
   LinkRegistration<AIGround> aiGroundLink{aiGround};
   LinkRegistration<WaypointView> waypointViewLink{aiPathView};
+  LinkRegistration<TrackPath> trackPathLink{aiTrackPath};
   LinkRegistration<AIDatabaseLink> aiTerrainViewLink{aiTerrainView};
   LinkRegistration<AIWorld> aiWorldLink{aiWorld};
   LinkRegistration<HeightTree> heightTreeLink{heightTree};

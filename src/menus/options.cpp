@@ -1,11 +1,14 @@
 #include "menus/options.h"
 
+#include "ai/driver/driverfield.h"
+#include "ai/driver/sessionfield.h"
 #include "app/autostart.h"
 #include "app/game.h"
 #include "app/osman.h"
 #include "foundation/base/link.h"
 #include "menus/quickrace.h"
 #include "profile/playerfile/playerfile.h"
+#include "racecontrol/steward.h"
 
 int Options::Setup() {
   Entered("Setup");
@@ -23,6 +26,8 @@ int Options::Setup() {
 }
 
 int Options::Update() {
+  // The computer drivers see the session as race control left it this frame.
+  FillSessionField(Linked<DriverField>(), Linked<Steward>());
   if (script_.FollowingRace() && !osMan.quitRequested) {
     const int next = raceWatch_.Update();
     if (next != Game::kRun) script_.RaceEnded();
