@@ -133,6 +133,11 @@ class Steward final : public StewardService {
   void ReleaseStartLightSamples();
   // The light states a nibble of the lights message may carry.
   std::int32_t StartLightStates() const { return lightCount + 2; }
+  // Whether the four light states are ones the lights can show (the pit
+  // and caution lights: open, warning, closed).
+  bool LightStatesInRange(std::int32_t start, std::int32_t pitIn, std::int32_t pitOut, std::int32_t caution) const {
+    return start < StartLightStates() && pitIn <= kPitClosed && pitOut <= kPitClosed && caution <= kPitClosed;
+  }
 
   // StewardService.
   void StoreSessionHistory() override;
@@ -160,11 +165,11 @@ class Steward final : public StewardService {
   // The received standings (checked by StandingsReceipts).
   void ApplyStandingsMessage(const VehicleMessage& message);
   // The slot id of the car at place index 0.. (0 first); -1 without cars.
-  std::int32_t GetVehicleAtPlace(std::int32_t place) const;
-  std::int32_t GetLeaderLaps() const;
+  std::int32_t GetVehicleAtPlace(std::int32_t place) const override;
+  std::int32_t GetLeaderLaps() const override;
   // The rank a car holds as it completes a lap: its place in races, its
   // place by best lap elsewhere.
-  std::int32_t GetLapRank(std::int32_t slotId) const;
+  std::int32_t GetLapRank(std::int32_t slotId) const override;
   // Warm-up on the authority only: the car goes to the back of the grid.
   void MoveToBackOfGrid(std::int32_t slotId);
 

@@ -19,6 +19,7 @@
 #include "foundation/base/link.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "../support/racecontrolrig.h"
+#include "../support/sessionpeers.h"
 #include "fuzzinput.h"
 #include "racecontrol/receipt/racemessages.h"
 #include "world/events/messagesource.h"
@@ -29,23 +30,11 @@ namespace {
 constexpr RaceMessageKind kKinds[] = {racemessages::kLights,   racemessages::kStartTimes, racemessages::kPhase,
                                       racemessages::kSkipTime, RaceMessageKind{5, 3, 3},  RaceMessageKind{3, 16, 5},
                                       RaceMessageKind{3, 17, 0}, RaceMessageKind{3, 18, 0},
-                                      racemessages::kPitExitTraffic, racemessages::kPitExitClear};
+                                      racemessages::kPitExitTraffic, racemessages::kPitExitClear,
+                                      RaceMessageKind{5, 4, 31}};
 constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 64;
-
-class Peers : public MessageSource {
- public:
-  bool IsHost(std::int32_t node) const override { return node == 1; }
-  bool OwnsSlot(std::int32_t node, std::int32_t slotId) const override { return node == 2 && slotId == 2; }
-  bool IsAdministrator(std::int32_t node) const override { return node == 3; }
-};
-
-class Replay : public ReplayService {
- public:
-  int GetState() const override { return state; }
-  int state = kOff;
-};
 
 class Clock : public VidManService {
  public:
@@ -54,8 +43,8 @@ class Clock : public VidManService {
 };
 
 struct Session : RaceControlRig {
-  Peers peers;
-  Replay replay;
+  SessionPeers peers;
+  SwitchedReplay replay;
   Clock clock;
   LinkRegistration<MessageSource> peersLink{peers};
   LinkRegistration<ReplayService> replayLink{replay};
@@ -64,6 +53,7 @@ struct Session : RaceControlRig {
 
 void RequireSane(const Steward& steward) {
   Require(game.sessionPhase >= 0 && game.sessionPhase <= Steward::kSessionOver, "the phase stays within 0..8");
+  Require(steward.yellowState <= 7, "the yellow state stays within 0..7");
   for (const float time : {steward.phaseStartTime, steward.greenTime, steward.phaseDeadline, steward.lightsStartTime,
                            steward.skipTime})
     Require(!std::isnan(time), "no clock point is NaN");
@@ -105,14 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t sender = in[3] & 0x3;
     game.networkRole = (in[3] & 0x4) != 0 ? 3 : 2;
     session->replay.state = (in[3] & 0x8) != 0 ? ReplayService::kPlaying : ReplayService::kOff;
-    if (sender == 0) {
-      session->events.Alloc() = record;
-      session->events.Dispatch();
-    } else {
-      record.sourceNode = sender;
-      session->received.Push(record);
-      session->received.Dispatch();
-    }
+    session->DeliverFrom(record, sender);
     steward.Update();
     session->events.Dispatch();
     RequireSane(steward);

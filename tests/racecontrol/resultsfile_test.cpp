@@ -126,6 +126,42 @@ TEST(ResultsOrder, ScoredByBestLapThenUntimedThenDisqualified) {
                                              "dq2", "dq1"}));
 }
 
+TEST_F(ResultsFileWriting, TheHeaderDescribesTheEventAndItsSettings) {
+  ResultsHeader header;
+  header.settingsType = 2;
+  header.dateTime = 5000000000;
+  header.localTime.tm_year = 109;
+  header.localTime.tm_mon = 4;
+  header.localTime.tm_mday = 17;
+  header.localTime.tm_hour = 14;
+  header.localTime.tm_min = 3;
+  header.localTime.tm_sec = 9;
+  header.venue = "Kestrel & Ridge";
+  header.trackLength = 3141.59f;
+  header.connectionType = 5;
+  header.upload = 512;
+  header.download = 2048;
+  header.allowedVehicles = "GT1|<GT2>";
+  header.raceLaps = 5;
+  ResultsFile file;
+  ASSERT_TRUE(file.Begin(header));
+  file.BeginSession("Race", header.localTime, header.dateTime, 5, 1800.0);
+  file.EndSession({}, "Race", true, 0, Filing(60.0));
+  ASSERT_TRUE(file.Close(Filing(60.0), [] { return 3; }));
+  const std::string raw = ReadWholeFile(file.LastResultsFile());
+  for (const char* line : {"<Setting>Quick Race</Setting>\n<PlayerFile></PlayerFile>\n<DateTime>5000000000</DateTime>\n"
+                           "<TimeString>2009/05/17 14:03:09</TimeString>\n",
+                           "<TrackVenue>Kestrel &amp; Ridge</TrackVenue>\n",
+                           "<TrackLength>3141.6</TrackLength>\n<GameVersion>1.700</GameVersion>\n<Dedicated>0</Dedicated>\n"
+                           "<ConnectionType upload=\"512\" download=\"2048\">LAN</ConnectionType>\n<RaceLaps>5</RaceLaps>\n",
+                           "<VehiclesAllowed>GT1|&lt;GT2&gt;</VehiclesAllowed>\n",
+                           "<Race>\n<DateTime>5000000000</DateTime>\n"})
+    EXPECT_NE(raw.find(line), std::string::npos) << line;
+  EXPECT_EQ(raw.find("<ServerName>"), std::string::npos);
+  EXPECT_EQ(raw.find("<MOTD>"), std::string::npos);
+  EXPECT_EQ(raw.substr(raw.size() - 29), "</RaceResults>\n</sKarlinXML>\n");
+}
+
 TEST_F(ResultsFileWriting, DriverBlocksInBestLapOrderWithLapsAndSectors) {
   ResultsEntry slow = Driver("Slow", 1, 91.0f);
   GiveLaps(slow, 5);

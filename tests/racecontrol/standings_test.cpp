@@ -130,11 +130,6 @@ class StandingsTest : public StandingsFixture {
     ADD_FAILURE() << "no standings raised";
     return {};
   }
-  // A standings record as a peer's network session delivers it.
-  void Receive(VehicleMessage record, std::int32_t node) {
-    record.sourceNode = node;
-    dispatcher.Deliver(record, true);
-  }
 };
 
 TEST_F(StandingsTest, TheAuthoritySortsOnTicksAndSendsOnChanges) {
@@ -187,6 +182,33 @@ TEST_F(StandingsTest, AnUnchangedOrderIsResentEverySixteenthTick) {
   EXPECT_NEAR(times[1] - times[0], 4.0, 1e-9);
 }
 
+TEST_F(StandingsTest, UnderTheFirstYellowStateTheTableIsSortedEveryFrame) {
+  Field(3, Game::kRace1, Steward::kGreenFlag);
+  clock.frame = kFrame;
+  NextStandings();
+  steward.yellowState = 1;
+  int messages = 0;
+  for (int frame = 0; frame < 8; ++frame) {
+    Car(frame % 3).lapsCompleted = 10 + frame;  // a new leader every frame
+    Frame();
+    EXPECT_EQ(steward.places.slots[0], frame % 3) << frame;
+    messages += static_cast<int>(Sent(3, 5).size());
+  }
+  // 1 s of frames: four ticks, each with a change to send.
+  EXPECT_EQ(messages, 4);
+}
+
+TEST_F(StandingsTest, BeforeTheGreenARaceStandsInGridOrder) {
+  Field(3, Game::kRace1, Steward::kStartLights);
+  clock.frame = kFrame;
+  Car(0).gridPosition = 3;
+  Car(1).gridPosition = 1;
+  Car(2).gridPosition = 2;
+  Car(0).lapsCompleted = 1;
+  NextStandings();
+  EXPECT_EQ(Table(3), (std::vector<std::int32_t>{1, 2, 0}));
+}
+
 TEST_F(StandingsTest, NoCarsNoMessageAndNoLeader) {
   Field(0, Game::kRace1, Steward::kGreenFlag);
   clock.frame = kFrame;
@@ -221,7 +243,7 @@ TEST_F(StandingsTest, AClientApplyingTheHostsMessagesGetsTheSamePlaces) {
     Car(id).eligible = true;
     Car(id).bestLap = -1.0f;
   }
-  Receive(record, 1);
+  DeliverFrom(record, 1);
   EXPECT_EQ(Table(6), hostTable);
   for (std::int32_t id = 0; id < 6; ++id) {
     SCOPED_TRACE(id);
@@ -266,14 +288,14 @@ TEST_F(StandingsTest, ARecordFromAPeerOrOutOfRangeChangesNothing) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    Receive(test.record, test.node);
+    DeliverFrom(test.record, test.node);
     EXPECT_EQ(Table(4), (std::vector<std::int32_t>{255, 255, 255, 255}));
     for (std::int32_t id = 0; id < 4; ++id) {
       EXPECT_EQ(Car(id).place, id + 1);
       EXPECT_TRUE(Car(id).eligible);
     }
   }
-  Receive(Standings(2, {3, 2}), 1);
+  DeliverFrom(Standings(2, {3, 2}), 1);
   EXPECT_EQ(Table(3), (std::vector<std::int32_t>{3, 2, 255}));
   EXPECT_FALSE(Car(0).listed);
   EXPECT_FALSE(Car(0).eligible);
@@ -367,6 +389,9 @@ TEST_F(StandingsTest, TheFrameTimesLapsFromTheLapDistances) {
   EXPECT_NEAR(Car(0).bestLap, 25.0f, 0.01f);
   EXPECT_NEAR(Car(1).bestLap, 20.0f, 0.01f);
   EXPECT_EQ(Table(2), (std::vector<std::int32_t>{1, 0}));
+  // Each lap keeps the rank by best lap its car held as it ended.
+  EXPECT_EQ(Car(1).Lap(2)->place, 1);
+  EXPECT_EQ(Car(0).Lap(2)->place, 2);
 }
 
 TEST_F(StandingsTest, CarsApproachingThePitExitRaiseTheTrafficFlag) {
@@ -415,13 +440,19 @@ TEST_F(StandingsTest, BackOfTheGridOnlyInTheWarmUpOnTheAuthority) {
     game.networkRole = test.role;
     VehicleMessage request;
     request.header = VehicleMessage::MakeHeader(3, 3, 28, 0, 2, test.type);
-    request.sourceNode = test.node;
-    dispatcher.Deliver(request, true);
+    DeliverFrom(request, test.node);
     for (std::int32_t id = 0; id < 10; ++id) {
       const std::int32_t expected = !test.moves ? id + 1 : (id == 2 ? 10 : (id > 2 ? id : id + 1));
       EXPECT_EQ(Car(id).gridPosition, expected) << id;
     }
   }
+  // This machine's own request, in the warm-up it rules.
+  Field(4, Game::kWarmup, Steward::kGreenFlag);
+  game.networkRole = 3;
+  RaiseBackOfGridRequest(0);
+  events.Dispatch();
+  EXPECT_EQ(Car(0).gridPosition, 4);
+  EXPECT_EQ(Car(1).gridPosition, 1);
 }
 
 }  // namespace

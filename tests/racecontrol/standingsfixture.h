@@ -1,58 +1,16 @@
 #pragma once
 // The Steward with a field of cars in real slots (their rules records made
 // by race control's maker), the peers of a network session (node 1 hosts,
-// node 2 drives slot 2, node 3 administers) and a straight waypoint path
-// the cars' lap distances are measured on.
-#include <algorithm>
-#include <cmath>
+// node 2 drives slot 2, node 3 administers).
 #include <string>
 #include <vector>
 
 #include "racecontrol/rules/vehiclerules.h"
+#include "sessionpeers.h"
 #include "stewardfixture.h"
+#include "straighttrackpath.h"
 #include "vehicle/dynamics/dynman.h"
-#include "vehicle/links/trackpathlink.h"
 #include "vehicle/slots/slot.h"
-
-// Waypoints every 10 m along +x from x = 0 to the lap length (one lap),
-// in sectors by the given line distances (0 up to the first line, 1 up to
-// the second, 2 after it, as the cars' sector counts).
-class StraightTrackPath : public TrackPath {
- public:
-  StraightTrackPath(float length, float line1, float line2) : length_(length) {
-    const auto count = static_cast<std::int32_t>(length / 10.0f);
-    for (std::int32_t i = 0; i < count; ++i) {
-      TrackWaypoint w;
-      w.position = {10.0f * static_cast<float>(i), 0.0f, 0.0f};
-      w.pathDistance = 10.0f * static_cast<float>(i);
-      w.sector = w.pathDistance < line1 ? 0 : (w.pathDistance < line2 ? 1 : 2);
-      w.previous = (i + count - 1) % count;
-      w.next = (i + 1) % count;
-      points_.push_back(w);
-    }
-  }
-  const TrackWaypoint* Waypoint(std::int32_t index) override {
-    return index >= 0 && index < static_cast<std::int32_t>(points_.size()) ? &points_[static_cast<std::size_t>(index)]
-                                                                           : nullptr;
-  }
-  std::int32_t FindNearestWaypoint(const Vector3& point, std::int32_t /*start*/) override {
-    if (points_.empty()) return -1;
-    const auto i = static_cast<std::int32_t>(std::lround(point.x / 10.0f));
-    return std::clamp(i, 0, static_cast<std::int32_t>(points_.size()) - 1);
-  }
-  float LapLength() override { return length_; }
-
- private:
-  float length_;
-  std::vector<TrackWaypoint> points_;
-};
-
-class StandingsPeers : public MessageSource {
- public:
-  bool IsHost(std::int32_t node) const override { return node == 1; }
-  bool OwnsSlot(std::int32_t node, std::int32_t slotId) const override { return node == 2 && slotId == 2; }
-  bool IsAdministrator(std::int32_t node) const override { return node == 3; }
-};
 
 class StandingsFixture : public StewardFixture {
  protected:
@@ -60,7 +18,7 @@ class StandingsFixture : public StewardFixture {
     for (std::int32_t id = 0; id < DynMan::kSlots; ++id) dynMan.GetSlot(id)->SetId(id);
   }
 
-  // Cars in slots 0..count-1, driven by the AI, made for a session of that
+  // Cars in slots 0..count-1 (the other slots empty), driven by the AI, made for a session of that
   // type and phase; each eligible, in grid order by slot.
   void Field(std::int32_t count, std::int32_t sessionType, std::int32_t phase = 5) {
     for (std::int32_t id = 0; id < count; ++id) {
@@ -70,6 +28,7 @@ class StandingsFixture : public StewardFixture {
       const std::string name = "Driver " + std::to_string(id);
       slot.SetDriverName(0, name.c_str(), false);
     }
+    for (std::int32_t id = count; id < DynMan::kRaceSlots; ++id) dynMan.GetSlot(id)->entry.controlKind = -1;
     dynMan.RebuildActiveList();
     Start(sessionType);
     game.sessionPhase = phase;
@@ -97,7 +56,7 @@ class StandingsFixture : public StewardFixture {
     return found;
   }
 
-  StandingsPeers peers;
+  SessionPeers peers;
   LinkRegistration<MessageSource> peersLink{peers};
   LinkRegistration<SlotRulesFactory> rulesMaker{rules};
   DynMan dynMan;

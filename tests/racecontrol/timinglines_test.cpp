@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "carrulesfixture.h"
+#include "kestrelrace.h"
 #include "racecontrol/rules/lapcapacity.h"
 #include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/timing/timinglinemessage.h"
 #include "racecontrol/timing/timinglinestandin.h"
-#include "trackdescription.h"
 #include "app/services/scene.h"
 
 namespace {
@@ -43,45 +43,30 @@ class TimingLinesTest : public CarRulesFixture {
 };
 
 TEST_F(TimingLinesTest, AFiveLapRaceAlongKestrelRidge) {
-  TrackDescription track;
-  std::string error;
-  ASSERT_TRUE(ReadTrackDescription(std::string(VELORA_TRACK_DESCRIPTIONS) + "KestrelRidge.trk", track, error))
-      << error;
-  double length = 0.0;
-  for (const TrackElement& element : track.elements) length += element.length;
-  const double line1 = track.sectors[0];
-  const double line2 = track.sectors[1];
-  const std::vector<float> segments;
-  LapSectors sectors(segments);
-  sectors.Build(static_cast<float>(length), static_cast<float>(line1), static_cast<float>(line2), 0.0f);
+  KestrelRace race;
+  ASSERT_TRUE(race.Read()) << race.Error();
+  const double length = race.length;
+  const double line1 = race.line1;
+  const double line2 = race.line2;
 
   constexpr int kCars = 10;
   constexpr int kLeader = kCars - 1;
   Field(kCars, kRace1);
   session.lapLimit = 5;
-  // Car i starts 10 + 8 i metres behind the line at 50 + 1.5 i m/s.
-  auto gridGap = [](int i) { return 10.0 + 8.0 * i; };
-  auto speed = [](int i) { return 50.0 + 1.5 * i; };
-  std::vector<double> travelled(kCars, 0.0);
+  auto gridGap = &KestrelRace::GridGap;
+  auto speed = [&](int i) { return race.Speed(i); };
   std::vector<int> lapsAtCheckered(kCars, -1);
-  const double step = 1.0 / 40.0;
-  auto lapDistance = [&](int i, double metres) { return std::fmod(length - gridGap(i) + metres, length); };
-  for (double t = 0.0; t < 600.0; t += step) {
-    for (int i = 0; i < kCars; ++i) {
-      if (Car(i).finishStatus != VehicleRules::kNotFinished) continue;
-      const double from = lapDistance(i, travelled[static_cast<std::size_t>(i)]);
-      travelled[static_cast<std::size_t>(i)] += speed(i) * step;
-      const double to = lapDistance(i, travelled[static_cast<std::size_t>(i)]);
-      const bool open = services.phase != 8;
-      CrossLinesBetween(Car(i), sectors, static_cast<float>(from), static_cast<float>(t), static_cast<float>(to),
-                        static_cast<float>(t + step));
-      if (open && services.phase == 8) {
-        for (int k = 0; k < kCars; ++k) lapsAtCheckered[static_cast<std::size_t>(k)] = Car(k).lapsCompleted;
-        EXPECT_EQ(i, kLeader);
-      }
-    }
-    Deliver();
-  }
+  bool open = true;
+  race.Run(
+      kCars, [&](int i) -> VehicleRules& { return Car(i); },
+      [&](int i) {
+        if (open && services.phase == 8) {
+          for (int k = 0; k < kCars; ++k) lapsAtCheckered[static_cast<std::size_t>(k)] = Car(k).lapsCompleted;
+          EXPECT_EQ(i, kLeader);
+        }
+        open = services.phase != 8;
+      },
+      [&] { Deliver(); });
 
   EXPECT_EQ(services.phase, 8);
   EXPECT_EQ(services.LogLines("Score: Checkered for Driver 9, laps=5/5"), 1);

@@ -21,6 +21,19 @@ struct RaceControlRig {
   Steward steward;
   RaceControlReceipts receipts{steward, rules, dispatcher};
   StandingsReceipts standingsReceipts{steward, dispatcher};
+  // Delivers a record as raised on this machine (node 0) or as received
+  // from that node of the network session.
+  void DeliverFrom(VehicleMessage record, std::int32_t node) {
+    if (node == 0) {
+      events.Alloc() = record;
+      events.Dispatch();
+    } else {
+      record.sourceNode = node;
+      received.Push(record);
+      received.Dispatch();
+    }
+  }
+
   LinkRegistration<EventBuffer> eventsLink{events};
   LinkRegistration<StewardService> stewardLink{steward};
   LinkRegistration<VehicleRulesFactory> rulesLink{rules};

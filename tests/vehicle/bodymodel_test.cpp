@@ -224,9 +224,15 @@ std::uint64_t RingRunHash(DynMan& dynMan) {
   return hash;
 }
 
+// The hash every build must reach: a change of compiler, flags or libm that
+// moves a single bit of the run shows here. Update it only for a deliberate
+// change of the body model.
+constexpr std::uint64_t kRingRunHash = 0xe5ca4277df886327ull;
+
 TEST_F(BodyModelTest, RingRunRepeatsBitForBit) {
   const std::uint64_t first = RingRunHash(dynMan);
   EXPECT_EQ(RingRunHash(dynMan), first);
+  EXPECT_EQ(first, kRingRunHash) << std::hex << "0x" << first;
   const Vehicle& car = SlotAt(3).vehicle;
   EXPECT_TRUE(std::isfinite(car.position.x) && std::isfinite(car.position.z));
   EXPECT_GT(car.Speed(), 5.0f);

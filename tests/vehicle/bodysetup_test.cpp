@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -167,6 +168,7 @@ TEST_F(BodySetupTest, SampleCarsLoadedAsComputerCarsRestOnTheGround) {
   LinkRegistration<CarStateWorld> groundLink{ground};
   Use(9, 1);
   Slot& slot = SlotAt(9);
+  trace.level = 2;
   for (const char* file : kSampleCars) {
     SCOPED_TRACE(file);
     slot.preparedDefinition = config.VehiclesDir + file;
@@ -183,7 +185,21 @@ TEST_F(BodySetupTest, SampleCarsLoadedAsComputerCarsRestOnTheGround) {
     ExpectRestingOnItsWheels(car);
   }
   trace.Close();
-  EXPECT_EQ(TraceText().find("no wheel bodies"), std::string::npos) << "each sample car's model file has its wheels";
+  const std::string text = TraceText();
+  EXPECT_EQ(text.find("no wheel bodies"), std::string::npos) << "each sample car's model file has its wheels";
+  // At 10 s each car traced what its wheels carry.
+  std::istringstream lines(text);
+  int traced = 0;
+  for (std::string line; std::getline(lines, line);) {
+    float load = 0.0f;
+    float weight = 0.0f;
+    const std::size_t at = line.find("Vehicle 9: wheel loads");
+    if (at == std::string::npos) continue;
+    ASSERT_EQ(std::sscanf(line.c_str() + at, "Vehicle 9: wheel loads %f N of weight %f N", &load, &weight), 2) << line;
+    EXPECT_NEAR(load, weight, 0.02f * weight) << line;
+    ++traced;
+  }
+  EXPECT_EQ(traced, 3) << text;
 }
 
 TEST_F(BodySetupTest, UnsprungMassOfTheSampleModel) {

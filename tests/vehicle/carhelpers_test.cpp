@@ -32,8 +32,10 @@ class ShownModel : public RecordingParts {
     return true;
   }
   void MovePlayerModel(Vehicle&, const Vector3& offset) override { moved = offset; }
+  void SetPlayerHoldMode(Vehicle&, std::int32_t mode) override { holdMode = mode; }
   PlayerModelState state;
   Vector3 moved;
+  std::int32_t holdMode = -1;
 };
 
 class ShownGraphics : public VehiclePresentation {
@@ -42,7 +44,9 @@ class ShownGraphics : public VehiclePresentation {
   bool HasWheelPart(const Slot&, std::int32_t wheel) override { return wheel != missingWheel; }
   bool HasLightsPart(const Slot&) override { return true; }
   void SetBodyPoints(Slot&, const Vector3* p, std::int32_t count) override { points.assign(p, p + count); }
+  void SetEngineValues(Slot&, float a, float b, float c) override { engine = {a, b, c}; }
   PartRecord record;
+  std::array<float, 3> engine{};
   std::int32_t missingWheel = -1;
   std::vector<Vector3> points;
 };
@@ -175,6 +179,51 @@ TEST_F(CarHelpersTest, GripUseAndSlideRatioFollowTheTyreForce) {
   }
 }
 
+TEST_F(CarHelpersTest, GraphicsEngineValuesFallBackOnTheThrottle) {
+  Vehicle& car = Car();
+  car.engineSpeed = 0.5f * car.body.params.revLimit;
+  car.inputs.throttle = 0.8f;
+  car.graphicsEngineValues = {Vehicle::kUnsetEngineValue, 0.25f, Vehicle::kUnsetEngineValue};
+  car.UpdateGraphicsEngineValues();
+  const float fromThrottle = 0.5f * 0.8f * 0.125f;
+  EXPECT_FLOAT_EQ(graphics.engine[0], fromThrottle);
+  EXPECT_FLOAT_EQ(graphics.engine[1], 0.25f);
+  EXPECT_FLOAT_EQ(graphics.engine[2], fromThrottle);
+}
+
+TEST_F(CarHelpersTest, RollingTyreTakesItsSpinOutOfAContact) {
+  Vehicle& car = Car();
+  car.localVelocity = {0.0f, 0.0f, -10.0f};  // forwards
+  car.worldVelocity = car.localVelocity;
+  car.localAngularVelocity = {};
+  Vehicle::Wheel& wheel = car.wheels[0];
+  wheel.spin = 10.0f / wheel.radius;
+  wheel.centreHeight = wheel.mount.y;
+  const Vector3 bottom{wheel.mount.x, wheel.centreHeight - 0.99f * wheel.radius, wheel.mount.z};
+  const Vector3 top{wheel.mount.x, wheel.centreHeight + 0.99f * wheel.radius, wheel.mount.z};
+  struct Case {
+    bool grounded;
+    Vector3 point;
+    float speed;  // along the car's travel (-z)
+  };
+  const Case cases[] = {
+      {true, bottom, 0.1f},   // the tread meets the ground at rest
+      {true, top, 19.9f},     // and goes over the top at twice the speed
+      {false, bottom, 10.0f}, // a wheel in the air: the body's speed
+  };
+  for (const Case& c : cases) {
+    wheel.grounded = c.grounded;
+    float normal = 0.0f;
+    float inverse = 0.0f;
+    Vector3 tangential;
+    Vector3 velocity;
+    car.ContactResponse(car.position + c.point, {1.0f, 0.0f, 0.0f}, normal, inverse, tangential, velocity);
+    EXPECT_NEAR(-velocity.z, c.speed, 1e-3f) << c.grounded << " " << c.point.y;
+    EXPECT_NEAR(tangential.z, velocity.z, 1e-5f) << "across the normal";
+    EXPECT_GT(inverse, 1.0f / car.mass);
+  }
+}
+
 TEST_F(CarHelpersTest, ContactListHandsOutASpareBeyond32) {
   ContactList& list = SharedContactList();
   list.Clear();
@@ -225,6 +274,21 @@ TEST_F(CarHelpersTest, PositionCorrectionPushesAlongTheNormal) {
   Use(5, 0);
   car.ApplyPositionCorrection(contact);
   EXPECT_FLOAT_EQ(model.moved.z, 0.2f);
+}
+
+TEST_F(CarHelpersTest, PitHoldOfThePlayersCarIsTheModels) {
+  ShownModel model{dynMan};
+  LinkRegistration<VehicleParts> modelLink{model};
+  Vehicle& car = Car();
+  car.SetForwardSpeed(5.0f);
+  car.SetPitHold(true);
+  EXPECT_EQ(car.Speed(), 0.0f) << "a computer car is stopped";
+  EXPECT_EQ(model.holdMode, -1);
+  Use(5, 0);
+  car.SetPitHold(true);
+  EXPECT_EQ(model.holdMode, 2);
+  car.SetPitHold(false);
+  EXPECT_EQ(model.holdMode, 0);
 }
 
 TEST_F(CarHelpersTest, BodyPointsGoToTheGraphicsAboutTheReference) {

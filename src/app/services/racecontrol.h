@@ -44,6 +44,13 @@ class StewardService : public GameModule {
   virtual void SetPlace(std::int32_t /*slot*/, std::int32_t /*place*/) {}
   // Marks the slot's session timing and position as not yet known.
   virtual void ResetTiming(std::int32_t /*slot*/) {}
+
+  // The standings: the slot id of the car at place index 0.. (0 first; -1
+  // without cars), the laps of the leader, and the rank a car holds as it
+  // completes a lap.
+  virtual std::int32_t GetVehicleAtPlace(std::int32_t /*place*/) const { return -1; }
+  virtual std::int32_t GetLeaderLaps() const { return 0; }
+  virtual std::int32_t GetLapRank(std::int32_t /*slot*/) const { return 0; }
 };
 
 class PitStopsService : public RootBase {

@@ -10,6 +10,7 @@
 #include "racecontrol/rules/rulesmessages.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/scoring/scoringmessage.h"
+#include "racecontrol/scoringrecord/scoringreceipt.h"
 #include "racecontrol/steward.h"
 #include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
@@ -24,8 +25,6 @@ constexpr RaceMessageKind kScoringSettings{kScoringSettingsClass, kScoringSettin
 constexpr RaceMessageKind kRetire{VehicleRules::kRulesClass, VehicleRules::kRetireType, 0};
 constexpr RaceMessageKind kUnretire{VehicleRules::kRulesClass, VehicleRules::kUnretireType, 0};
 constexpr RaceMessageKind kDisqualify{VehicleRules::kRulesClass, VehicleRules::kDisqualifyType, 0};
-constexpr std::int32_t kPitLightStates = 3;
-constexpr std::int32_t kCautionLightStates = 3;
 
 bool ReplayPlays() { return Linked<ReplayService>().GetState() == ReplayService::kPlaying; }
 
@@ -63,6 +62,7 @@ RaceControlReceipts::RaceControlReceipts(Steward& steward, const VehicleRulesFac
       {racemessages::kPitExitTraffic, kFromHost, 0, &RaceControlReceipts::ReceivePitExitTraffic},
       {racemessages::kPitExitClear, kFromHost, 0, &RaceControlReceipts::ReceivePitExitTraffic},
       {kScoringSettings, kFromHost, kAnyLength, &RaceControlReceipts::ReceiveScoringSettings},
+      {kScoringMessageKind, kFromHost, kScoringMessageKind.length, &RaceControlReceipts::ReceiveScoring},
       {kRetire, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
       {kUnretire, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
       {kDisqualify, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
@@ -91,8 +91,7 @@ void RaceControlReceipts::ReceiveLights(const VehicleMessage& record, std::uint3
   const std::int32_t pitIn = record.ReadU8(0) >> 4;
   const std::int32_t pitOut = record.ReadU8(1) & 0xF;
   const std::int32_t caution = record.ReadU8(1) >> 4;
-  if (start >= steward_.StartLightStates() || pitIn >= kPitLightStates || pitOut >= kPitLightStates ||
-      caution >= kCautionLightStates) {
+  if (!steward_.LightStatesInRange(start, pitIn, pitOut, caution)) {
     Dropped(record, "a light state out of range");
     return;
   }
@@ -131,6 +130,10 @@ void RaceControlReceipts::ReceivePitExitTraffic(const VehicleMessage& record, st
 // The rules' own receivers check the slot and the values.
 void RaceControlReceipts::ReceiveScoringSettings(const VehicleMessage& record, std::uint32_t senders) {
   ApplyScoringMessage(record, SenderOf(senders), rules_);
+}
+
+void RaceControlReceipts::ReceiveScoring(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  ReceiveScoringMessage(record, steward_, rules_);
 }
 
 void RaceControlReceipts::ReceiveRulesRecord(const VehicleMessage& record, std::uint32_t senders) {

@@ -28,6 +28,7 @@ class RaceControlReceipts {
   void ReceiveSkipTime(const VehicleMessage& record, std::uint32_t senders);
   void ReceivePitExitTraffic(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveScoringSettings(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveScoring(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveRulesRecord(const VehicleMessage& record, std::uint32_t senders);
 
   Steward& steward_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/game.h"
 #include "foundation/base/trace.h"
 #include "foundation/files/filenames.h"
 #include "foundation/files/memoryfilestore.h"
@@ -96,7 +97,7 @@ bool ResultsFile::Begin(const ResultsHeader& h) {
   text += Element("TrackCourse", EscapeXml(h.course));
   text += Element("TrackEvent", EscapeXml(h.event));
   text += Format("<TrackLength>%.1f</TrackLength>\n", static_cast<double>(h.trackLength));
-  text += Format("<GameVersion>%.3f</GameVersion>\n", 1.7);
+  text += Format("<GameVersion>%.3f</GameVersion>\n", static_cast<double>(kProgramVersion));
   text += "<Dedicated>0</Dedicated>\n";
   text += Format("<ConnectionType upload=\"%d\" download=\"%d\">%s</ConnectionType>\n", h.upload, h.download,
                  ConnectionText(h.connectionType));

@@ -2,11 +2,13 @@
 
 #include "app/game.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "profile/session/sessionslots.h"
 #include "racecontrol/rules/lapcapacity.h"
 #include "racecontrol/rules/rulessession.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
+#include "racecontrol/scoringrecord/scoringrecord.h"
 #include "vehicle/links/ailink.h"
 #include "vehicle/slots/slot.h"
 #include "world/events/eventbuffer.h"
@@ -234,4 +236,12 @@ void VehicleRules::HandleDisqualifyMessage() {
   if (RunsTheRules()) Linked<RulesSession>().RemoveFromLineOrder(SlotId());
 }
 
-void VehicleRules::ReadScoringRecord(const VehicleMessage& /*message*/) {}
+void VehicleRules::ReadScoringRecord(const VehicleMessage& message) {
+  const auto record = ScoringRecord::FromBytes(message.payload.data(), message.UsedLength());
+  if (!record) {
+    TRACE(1, "Scoring record for slot %d dropped: %zu bytes, %zu needed", SlotId(), message.UsedLength(),
+          ScoringRecord::kSize);
+    return;
+  }
+  ::ReadScoringRecord(*this, *record, game.sessionType);
+}

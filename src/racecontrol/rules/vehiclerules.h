@@ -93,8 +93,8 @@ class VehicleRules : public SlotRules {
   // checked its sender and ranges (HandleRulesMessage).
   void HandleRetireMessage(const VehicleMessage& message);
   void HandleDisqualifyMessage();
-  // Fills the record from a received scoring record (class 5, type 3). The
-  // record's layout is read by the scoring-record work; until then nothing.
+  // Fills the record from a received scoring record (class 5, type 3; see
+  // scoringrecord.h); a payload too short for one changes nothing.
   void ReadScoringRecord(const VehicleMessage& message);
 
   // Penalties (penalties/vehiclerulespenalties.cpp). Offence texts are keys

@@ -11,6 +11,10 @@ std::unique_ptr<SlotRules> VehicleRulesFactory::Make(Slot& slot) {
 }
 
 VehicleRules* VehicleRulesFactory::Find(std::int32_t slotId) const {
+  // The slots are made in id order, so a record is usually at its id.
+  if (slotId >= 0 && static_cast<std::size_t>(slotId) < made_.size() &&
+      made_[static_cast<std::size_t>(slotId)]->SlotId() == slotId)
+    return made_[static_cast<std::size_t>(slotId)];
   for (VehicleRules* record : made_) {
     if (record->SlotId() == slotId) return record;
   }

@@ -39,3 +39,9 @@ void RaiseStandingsMessage(std::int32_t scoredCount, const StandingsLeaderTimes&
   WriteStandingsTime(record, 7, leader.lineTimes[1]);
   for (std::int32_t p = 0; p < n; ++p) record.WriteU8(static_cast<std::size_t>(kHeaderBytes + p), places[static_cast<std::size_t>(p)]);
 }
+
+void RaiseBackOfGridRequest(std::int32_t slotId) {
+  VehicleMessage& record =
+      RaiseRaceMessage({standingsmessage::kClass, standingsmessage::kBackOfGridType, 0}, racemessages::kDelivery);
+  record.SetSlotId(slotId);
+}

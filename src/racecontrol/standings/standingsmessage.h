@@ -17,6 +17,9 @@ inline constexpr std::int32_t kMaxPlaces = 104;
 inline constexpr std::int32_t kMaxLength = kHeaderBytes + kMaxPlaces;
 inline constexpr std::int32_t kDelivery = 2;
 inline constexpr std::int32_t kSaturation = 8388600;
+// The request to start from the back of the grid (no payload; the header
+// names the car).
+inline constexpr std::int32_t kBackOfGridType = 28;
 }  // namespace standingsmessage
 
 // Seconds to the wire's milliseconds and back.
@@ -32,3 +35,7 @@ struct StandingsLeaderTimes {
 // Raises the message on the local events with the places in order.
 void RaiseStandingsMessage(std::int32_t scoredCount, const StandingsLeaderTimes& leader,
                            std::span<const std::uint8_t> places);
+
+// Raises the back-of-grid request for the car of that slot on the local
+// events (the authority acts on it in the warm-up).
+void RaiseBackOfGridRequest(std::int32_t slotId);

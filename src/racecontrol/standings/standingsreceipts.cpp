@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::int32_t kBackOfGridType = 28;
-
 void Dropped(const VehicleMessage& record, const char* why) {
   TRACE(1, "Message class %d type %d from node %d dropped: %s", record.Class(), record.Type(), record.sourceNode,
         why);
@@ -50,7 +48,7 @@ StandingsReceipts::StandingsReceipts(Steward& steward, MessageDispatcher& dispat
 
   MessageDispatcher::Receipt backOfGrid;
   backOfGrid.messageClass = standingsmessage::kClass;
-  backOfGrid.type = kBackOfGridType;
+  backOfGrid.type = standingsmessage::kBackOfGridType;
   backOfGrid.senders =
       MessageSource::kLocal | MessageSource::kHost | MessageSource::kSlotOwner | MessageSource::kAdministrator;
   backOfGrid.minLength = 0;

@@ -4,6 +4,7 @@
 
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
+#include "racecontrol/field/fieldvehicles.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/timing/activerules.h"
@@ -41,6 +42,8 @@ void TimingLineStandIn::Update() {
   if (now < lastTime_) Reset();
   lastTime_ = now;
   for (VehicleRules* car : ActiveRulesRecords()) {
+    // Remote cars are timed by their owners' messages.
+    if (car->slot != nullptr && !FieldVehicles::DrivenHere(*car->slot)) continue;
     const std::int32_t id = car->SlotId();
     if (id < 0 || id >= static_cast<std::int32_t>(seen_.size())) continue;
     Seen& seen = seen_[static_cast<std::size_t>(id)];

@@ -15,7 +15,8 @@ class VehicleRules;
 void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to,
                        float toTime);
 
-// Runs the contact rule above for every car taking part, once per frame,
+// Runs the contact rule above for every car driven on this machine (the
+// player's and the computer's) taking part, once per frame,
 // from each car's lap distance (VehicleRules::lapDistance, kept by the
 // standings) and the session clock. A clock that went back starts anew.
 class TimingLineStandIn {

@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "app/services/ai.h"
+#include "app/services/racecontrol.h"
 #include "foundation/base/link.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "foundation/text/texttable.h"
@@ -173,7 +174,9 @@ void VehicleRules::CrossFinishLine(float a, float b, std::int32_t d) {
       }
     }
     lastLapTime = a;
-    lap->place = static_cast<std::int8_t>(std::clamp(place, -1, 127));
+    // The rank the Steward gives the car now: its place in races, its rank
+    // by best lap elsewhere.
+    lap->place = static_cast<std::int8_t>(std::clamp(Linked<StewardService>().GetLapRank(SlotId()), -1, 127));
   }
   if (lapValidity != kNoLapStarted) {
     lapsCompleted = d + 1;

@@ -194,6 +194,7 @@ void Vehicle::Update(double time) {
       race.UpdatePitTimer(slot, time);
       if (body.ready) {
         UpdateBodyModel();
+        TraceWheelLoads(lastUpdateTime, time);
       } else {
         Linked<VehicleParts>().UpdateBodyModel(*this, static_cast<float>(time - lastUpdateTime));
       }

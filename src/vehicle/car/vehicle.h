@@ -179,6 +179,9 @@ class Vehicle {
   bool PrepareBodyModel();
   // One 40 Hz tick: some equal passes of the body model.
   void UpdateBodyModel();
+  // At trace level 2, when the tick from previous to time crosses a 10 s
+  // mark: the sum of the wheel loads against the weight, and the speed.
+  void TraceWheelLoads(double previous, double time) const;
   float EngineTorque(float speed, float throttle, float airSpeed) const;
   // Fills spark record index (of 16) for the graphics to take.
   void QueueSpark(std::uint32_t index, std::uint8_t kind, std::uint8_t strength, const Vector3& point);

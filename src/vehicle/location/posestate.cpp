@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/base/link.h"
 #include "vehicle/car/vehicle.h"
+#include "vehicle/car/vehicleparts.h"
 
 float Vehicle::TravelAlignment() const {
   const float speed = worldVelocity.Length();
@@ -50,7 +52,11 @@ float Vehicle::InverseMassAlong(const Vector3& point, const Vector3& direction) 
 void Vehicle::SetFuelLevel(float level) { fuel = level; }
 
 void Vehicle::SetPitHold(bool hold) {
-  if (!hold || ControlKind() == 0) return;
+  if (ControlKind() == 0) {
+    Linked<VehicleParts>().SetPlayerHoldMode(*this, hold ? 2 : 0);
+    return;
+  }
+  if (!hold) return;
   worldVelocity = {};
   localVelocity = {};
 }
