@@ -26,8 +26,9 @@ void AITrackPath::Refresh() {
     t.lateral = w.perp;
     t.leftWidth = w.width[0];
     t.rightWidth = w.width[1];
-    // A pit-lane waypoint counts at the lap distance of the track beside it.
-    t.pathDistance = w.branchId == 0 ? w.pathDistance : w.scoreDistance;
+    // The score distance is the lap distance, also beside the track for a
+    // pit-lane waypoint.
+    t.pathDistance = w.scoreDistance;
     t.sector = SectorAt(database_, t.pathDistance);
     t.previous = indexOf(w.prev);
     t.next = indexOf(w.next);

@@ -1,5 +1,8 @@
 #include "menus/options.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "ai/driver/driverfield.h"
 #include "ai/driver/sessionfield.h"
 #include "app/autostart.h"
@@ -10,6 +13,11 @@
 #include "profile/playerfile/playerfile.h"
 #include "racecontrol/steward.h"
 
+void Options::ParseCommandLine(const char* text) {
+  const char* at = text != nullptr ? std::strstr(text, "seed=") : nullptr;
+  if (at != nullptr) seed_ = static_cast<std::uint32_t>(std::strtoul(at + 5, nullptr, 10));
+}
+
 int Options::Setup() {
   Entered("Setup");
   autoStart.Clear();
@@ -17,7 +25,7 @@ int Options::Setup() {
   int answer = script_.NextMenuAnswer();
   resultsWritten = false;
   raceWatch_.Reset();
-  if (answer == 0 && script_.QuickRaceChosen() && !SetUpQuickRace(Linked<PlayerFile>())) {
+  if (answer == 0 && script_.QuickRaceChosen() && !SetUpQuickRace(Linked<PlayerFile>(), seed_)) {
     ++setUpFailures_;
     answer = 1;
   }
