@@ -277,13 +277,13 @@ TEST_F(StewardRace, TwelveCarsRunThreeLapsFromAStandingStartToTheResults) {
   EXPECT_EQ(phases, (std::vector<std::int32_t>{Steward::kWaiting, Steward::kFormationLap, Steward::kStartLights,
                                                Steward::kGreenFlag, Steward::kSessionOver}))
       << "at " << clock.clock << " s";
-  // The trace names each phase the Steward enters (the flag comes from
-  // the leader's rules record).
+  // The trace names each phase the Steward enters, the chequered flag
+  // raised by the leader's rules record too.
   std::vector<std::int32_t> traced;
   for (const std::string& line : traceFile.Messages())
     if (line.rfind("Session phase ", 0) == 0) traced.push_back(std::stoi(line.substr(14)));
   EXPECT_EQ(traced, (std::vector<std::int32_t>{Steward::kWaiting, Steward::kFormationLap, Steward::kStartLights,
-                                               Steward::kGreenFlag}));
+                                               Steward::kGreenFlag, Steward::kSessionOver}));
   for (std::int32_t id = 0; id < kCars; ++id) {
     const VehicleRules& car = *rig.rules.Find(id);
     EXPECT_EQ(car.finishStatus, VehicleRules::kFinished) << id;
