@@ -125,7 +125,7 @@ class AIDriver {
   // nearest waypoint, else the nearest of branch `start`.
   void ResetPathState(std::int32_t start);
   void ResetForSession(bool reload);
-  // The AI takes the car at its start spot.
+  // Hands the car, standing at its start spot, over to this driver.
   void InitForControl();
 
   // --- The decision step ----------------------------------------------------------------

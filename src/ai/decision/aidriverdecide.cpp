@@ -71,7 +71,7 @@ void AIDriver::BlendLines() {
   const float f = LineOffset(prevLineCode, prevLineOffsetAdjust, aim);
   float g = d * (1.0f - lineBlend) + f * lineBlend;
   if (std::fabs(g - d) <= lineStepLimit) {
-    // The blend never moves away from the new line.
+    // Never overshoot: the step shrinks to what is left towards the new line.
     lineStepLimit = std::fabs(g - d);
   } else {
     lineBlend = std::fabs(f - d) < 0.1f ? 0.0f : lineStepLimit / std::fabs(f - d);

@@ -52,8 +52,8 @@ class DriverCar {
                                     float grip) const {
     return AICornerLimit(speed, verticalCurvature, gravity, curvature, grip);
   }
-  // The throttle that holds the current speed against the air (0..1), and
-  // how much the air moving with the car (slipstream) lowers its drag.
+  // AirflowRatio: the throttle (0..1) needed just to keep this speed against
+  // the drag; AirflowGain: the share of drag saved in another car's wake.
   virtual float AirflowRatio() const { return 0.0f; }
   virtual float AirflowGain() const { return 0.0f; }
   // Drag coefficient x air density x forward speed squared: the car's

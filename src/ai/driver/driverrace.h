@@ -45,8 +45,8 @@ class DriverRace {
   // --- What the states and the decision step read ----------------------------------
   // 0 none, 1 finished, 2 retired, 3 disqualified.
   virtual std::int32_t FinishStatus() const { return 0; }
-  // The rules record's race state: 3 formation lap, 5 racing, 9 released
-  // at the green, 10 under caution.
+  // Race state as race control keeps it for the car (3 on the formation
+  // lap, 5 racing, 9 let go at the green, 10 behind the caution).
   virtual std::int32_t RaceState() const { return 5; }
   virtual std::int32_t Place() const { return 1; }
   // The line order: whether the car stands in the second line.

@@ -70,7 +70,7 @@ void AIDatabase::OptimiseLine(const DriverCar& car) {
       }
       setLateral(w, bestLateral);
       if (!lanes) {
-        // The lanes keep their place on the track.
+        // Shift the lanes with the line so they stay where they were on the road.
         const float change = bestLateral - w.lineLatDry;
         w.lineLatDry = bestLateral;
         w.lane0Lat -= change;

@@ -22,7 +22,7 @@ struct ResultsHeader {
   std::int32_t upload = 0;
   std::int32_t download = 0;
   std::int32_t connectionType = 0;
-  // Only when this machine hosts the network session.
+  // Set on a hosting machine only.
   std::optional<std::string> motd;
   std::int32_t raceLaps = 0;
   std::int32_t raceTime = 0;

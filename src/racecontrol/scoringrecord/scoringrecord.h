@@ -1,9 +1,9 @@
 #pragma once
-// ScoringRecord: a car's rules state packed for the wire and for stored
-// results, 55 bytes. The 12-byte head (statuses, lap counters, penalty mass,
-// locked compounds, fines) is shared with the scoring message; the rest holds
-// the best sector and lap times and the last nine lap times as 24-bit
-// millisecond times.
+// ScoringRecord: 55 bytes that carry one car's scoring between machines and
+// into kept results. Its first 12 bytes (statuses, lap counts, penalty mass,
+// locked compounds, fines) are laid out as in the scoring message; after
+// them come best sectors, best lap and the nine latest laps, each in
+// milliseconds on 24 bits.
 //
 //   0-3   bits 0-1 sector, 2-5 session type, 6-7 finish status, 8-9 lap
 //         validity, 10-15 retirement reason, 16-23 slot id (message only)

@@ -1,8 +1,7 @@
 #pragma once
-// Whether cars come by the pit exit: some car out on the track (not in the
-// pit lane) lies within the distance it covers in 5 s before the pit-out
-// light's lap distance. A window that begins before the finish line reaches
-// back across it into the end of the lap.
+// Pit-exit traffic: is any car on the track (pit lane excluded) close enough
+// behind the pit-out light to reach it within five seconds at its own speed?
+// The window wraps over the finish line into the end of the lap.
 #include <span>
 
 class VehicleRules;

@@ -16,7 +16,7 @@
 #include "profile/content/vehiclelist.h"
 #include "profile/session/sessionslots.h"
 #include "vehicle/car/vehicleparts.h"
-#include "vehicle/dynamics/telemetryspecname.h"
+#include "vehicle/dynamics/telemetryfilename.h"
 #include "vehicle/links/ailink.h"
 #include "vehicle/links/inputlink.h"
 #include "vehicle/links/netlink.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/files/filenames.h"
-#include "vehicle/dynamics/telemetryspecname.h"
+#include "vehicle/dynamics/telemetryfilename.h"
 
 namespace {
 

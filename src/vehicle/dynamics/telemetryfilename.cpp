@@ -1,4 +1,4 @@
-#include "vehicle/dynamics/telemetryspecname.h"
+#include "vehicle/dynamics/telemetryfilename.h"
 
 #include "foundation/datatree/datanode.h"
 #include "profile/content/seasonraces.h"
