@@ -29,7 +29,7 @@ void BM_QuickRace(benchmark::State& state) {
   WriteWholeFile(folder / "UserData/Racer/Racer.PLR",
                  "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"KestrelRidge\"\n"
                  "[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
-                     std::to_string(kLaps) + "\"\nQUICK Opponents=\"" + std::to_string(cars) + "\"\n");
+                     std::to_string(kLaps) + "\"\nQUICK Opponents=\"" + std::to_string(cars) + "\"\nQUICK Formation Lap=\"3\"\n");
   const std::regex raced("Race over: ([0-9.]+) s of session time in ([0-9.]+) s of wall time");
   double simulated = 0.0;
   double wall = 0.0;

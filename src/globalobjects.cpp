@@ -7,6 +7,7 @@
 // plain form: their steps only trace their entry.
 #include "ai/aidatabase.h"
 #include "ai/aipathview.h"
+#include "ai/aitrackpath.h"
 #include "ai/aiterrainview.h"
 #include "ai/driver/aidriverfactory.h"
 #include "ai/driver/sessiondriverfield.h"
@@ -158,6 +159,7 @@ struct GlobalObjects {
   // has its height tree; the AI path as the car-state code reads it.
   WaypointGround aiGround{aiDatabase};
   AIPathView aiPathView{aiDatabase};
+  AITrackPath aiTrackPath{aiDatabase};
   AITerrainView aiTerrainView{aiDatabase};
   // What the AI database asks of the Steward and the slots.
   SessionAIWorld aiWorld{steward, dynMan};
@@ -181,6 +183,8 @@ struct GlobalObjects {
   LinkRegistration<AIDatabase> aiDatabaseSelfLink{aiDatabase};
   LinkRegistration<VehicleAI> vehicleAILink{aiDrivers};
   LinkRegistration<DriverSession> driverSessionLink{aiSession};
+  // The menus hand the drivers' shared field the session's values.
+  LinkRegistration<DriverField> driverFieldLink{aiDrivers.field};
   LinkRegistration<CamManService> camManLink{camMan};
   LinkRegistration<CollisionObjectsService> collisionObjectsLink{collisionObjects};
   LinkRegistration<SearchGridService> searchGridLink{searchGrid};
@@ -236,6 +240,7 @@ struct GlobalObjects {
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
   LinkRegistration<AIGround> aiGroundLink{aiGround};
   LinkRegistration<WaypointView> waypointViewLink{aiPathView};
+  LinkRegistration<TrackPath> trackPathLink{aiTrackPath};
   LinkRegistration<AIDatabaseLink> aiTerrainViewLink{aiTerrainView};
   LinkRegistration<AIWorld> aiWorldLink{aiWorld};
   LinkRegistration<HeightTree> heightTreeLink{heightTree};

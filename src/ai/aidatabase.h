@@ -55,6 +55,13 @@ class AIDatabase : public AIDatabaseService {
   void Restart() override;
   void LearningUpdate() override { UpdateLineBlend(); }
   void Release() override;
+  // The lap and sector-line distances of the main path as its file gives
+  // them; 0 while no path is loaded.
+  float TrackLength() const override { return waypointCount > 0 ? lap_length : 0.0f; }
+  float SectorLineDistance(std::int32_t line) const override {
+    if (waypointCount <= 0) return 0.0f;
+    return line == 1 ? sector_1_length : line == 2 ? sector_2_length : 0.0f;
+  }
   void ReleaseWaypoints();
   Waypoint* GetWaypoint(std::int32_t index);
   // strengthAdjust for the player's "AI Driver Strength" g.

@@ -1,11 +1,22 @@
 #include "menus/options.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "ai/driver/driverfield.h"
+#include "ai/driver/sessionfield.h"
 #include "app/autostart.h"
 #include "app/game.h"
 #include "app/osman.h"
 #include "foundation/base/link.h"
 #include "menus/quickrace.h"
 #include "profile/playerfile/playerfile.h"
+#include "racecontrol/steward.h"
+
+void Options::ParseCommandLine(const char* text) {
+  const char* at = text != nullptr ? std::strstr(text, "seed=") : nullptr;
+  if (at != nullptr) seed_ = static_cast<std::uint32_t>(std::strtoul(at + 5, nullptr, 10));
+}
 
 int Options::Setup() {
   Entered("Setup");
@@ -14,7 +25,7 @@ int Options::Setup() {
   int answer = script_.NextMenuAnswer();
   resultsWritten = false;
   raceWatch_.Reset();
-  if (answer == 0 && script_.QuickRaceChosen() && !SetUpQuickRace(Linked<PlayerFile>())) {
+  if (answer == 0 && script_.QuickRaceChosen() && !SetUpQuickRace(Linked<PlayerFile>(), seed_)) {
     ++setUpFailures_;
     answer = 1;
   }
@@ -23,6 +34,8 @@ int Options::Setup() {
 }
 
 int Options::Update() {
+  // The computer drivers see the session as race control left it this frame.
+  FillSessionField(Linked<DriverField>(), Linked<Steward>());
   if (script_.FollowingRace() && !osMan.quitRequested) {
     const int next = raceWatch_.Update();
     if (next != Game::kRun) script_.RaceEnded();

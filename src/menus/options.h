@@ -9,6 +9,8 @@ class Options final : public OptionsService {
  public:
   Options() : OptionsService("Options") {}
 
+  // "seed=N": the seed of a quick race's random draws (default 1).
+  void ParseCommandLine(const char* text) override;
   int Setup() override;
   int Update() override;
   int ExitStatus() const override;
@@ -17,4 +19,5 @@ class Options final : public OptionsService {
   FrontEndScript script_;
   RaceWatch raceWatch_;
   int setUpFailures_ = 0;
+  std::uint32_t seed_ = 1;
 };

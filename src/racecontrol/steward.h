@@ -34,6 +34,9 @@ struct VehicleMessage;
 
 class Steward final : public StewardService {
  public:
+  // Every change of the session phase made by race control goes through
+  // here, so that the trace names it.
+  void EnterPhase(std::int32_t phase);
   static constexpr float kNotSet = FLT_MAX;
   static constexpr float kDone = -FLT_MAX;
   static constexpr std::int32_t kNoLapLimit = 2147483647;
@@ -280,8 +283,6 @@ class Steward final : public StewardService {
   void AuthorityWork(float now);
   void AuthorityRaceWork(float now);
   void AuthorityFormationWork(float now);
-  // Phase changes made here and by messages.
-  void EnterPhase(std::int32_t phase);
   void StartFormation(float now);
   void AwaitStartTimes();
 };

@@ -124,6 +124,22 @@ TEST_F(TimingLinesTest, TheStandInDetectsLinesFromTheStandingsDistance) {
   EXPECT_EQ(Car(0).lapsCompleted, 1);
 }
 
+TEST_F(TimingLinesTest, ACarPutBackBehindTheLineCrossesNoLines) {
+  const std::vector<float> segments;
+  LapSectors sectors(segments);
+  sectors.Build(3000.0f, 1000.0f, 2000.0f, 0.0f);
+  Field(1, kRace1);
+  VehicleRules& car = Car(0);
+  car.sector = 0;
+  // Just past the line, then back on a start spot 5 m behind it.
+  CrossLinesBetween(car, sectors, 3.0f, 10.0f, 2995.0f, 10.025f);
+  EXPECT_EQ(car.sector, 0);
+  EXPECT_EQ(events.Count(), 0);
+  // Driving on through the first sector line still counts.
+  CrossLinesBetween(car, sectors, 990.0f, 30.0f, 1010.0f, 31.0f);
+  EXPECT_EQ(car.sector, 1);
+}
+
 TEST_F(TimingLinesTest, AMissedSectorLineCountsNothingUntilTheLineIsCrossed) {
   Field(1, kRace1);
   OnLastSector(0, 3);

@@ -67,7 +67,7 @@ class DecidingField {
     field.cache.MarkAllStale();
     for (std::size_t i = 0; i < drivers.size(); ++i) {
       drivers[i]->Update();
-      ReportLines(i);
+      if (reportLines) ReportLines(i);
     }
     for (int s = 0; s < DrivingField::kPhysicsSteps; ++s)
       for (auto& car : cars) car->Step(DrivingField::kPhysicsStep);
@@ -81,6 +81,8 @@ class DecidingField {
   std::vector<std::unique_ptr<KinematicCar>> cars;
   std::vector<std::unique_ptr<AIDriver>> drivers;
   std::vector<std::int32_t> laps;
+  // Off when the cars' rules records report the lines they cross.
+  bool reportLines = true;
 
  private:
   void ReportLines(std::size_t i) {

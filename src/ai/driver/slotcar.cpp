@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ai/driver/frictionlimits.h"
+#include "app/services/vehicles.h"
+#include "foundation/base/link.h"
 #include "vehicle/slots/slot.h"
 
 Vector3 SlotCar::Position() const { return slot_.vehicle.position; }
@@ -83,6 +85,19 @@ std::int32_t SlotCar::Gear() const { return slot_.vehicle.gear; }
 std::int32_t SlotCar::ForwardGears() const { return slot_.vehicle.body.params.forwardGears; }
 float SlotCar::GearTimer() const { return slot_.vehicle.body.shiftTimer; }
 void SlotCar::RequestGear(std::int32_t gear) { slot_.vehicle.RequestGear(gear); }
+
+float SlotCar::Fuel() const { return slot_.vehicle.fuel; }
+bool SlotCar::InGarage() const { return Linked<DynManService>().IsInGarageSpot(slot_.Id()); }
+float SlotCar::RevLimit() const { return slot_.vehicle.body.params.revLimit; }
+float SlotCar::LaunchRevs() const { return slot_.vehicle.body.params.launchSpeed; }
+
+void SlotCar::StartEngine() {
+  Vehicle& vehicle = slot_.vehicle;
+  if (vehicle.engineSpeed > 0.0f || vehicle.starterTimer > 0.0f) return;
+  vehicle.SetEngineState(1);
+  // An engine without a starter time (none in its file) catches at once.
+  if (!(vehicle.body.params.starterTime > 0.0f)) vehicle.engineSpeed = vehicle.body.params.idleSpeed;
+}
 
 void SlotCar::Stop() {
   Vehicle& vehicle = slot_.vehicle;

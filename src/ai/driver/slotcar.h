@@ -52,6 +52,14 @@ class SlotCar final : public DriverCar {
   float GearTimer() const override;
   void RequestGear(std::int32_t gear) override;
 
+  float Fuel() const override;
+  bool InGarage() const override;
+  float RevLimit() const override;
+  float LaunchRevs() const override;
+  // Runs the starter unless the engine runs or is starting already; an
+  // engine whose file gives no starter time runs at once at idle.
+  void StartEngine() override;
+
   void Stop() override;
   void PlaceAt(const Vector3& position, float yaw) override;
   // Into the vehicle's driver inputs, which its body model reads each tick:

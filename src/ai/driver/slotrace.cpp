@@ -23,6 +23,13 @@ std::int32_t SlotRace::RaceState() const {
   return rules != nullptr ? rules->raceState : VehicleRules::kRacing;
 }
 
+// The grid-spot approach waits for this: the car has passed sector line 1
+// on its formation lap.
+bool SlotRace::FormationLine1() const {
+  const VehicleRules* rules = Record();
+  return rules != nullptr && rules->formationLine1;
+}
+
 bool SlotRace::HasPitGroup() const { return slot_.pitGroup >= 0; }
 
 Vector3 SlotRace::GarageSpot() const {

@@ -18,6 +18,7 @@ class SlotRace final : public DriverRace {
   std::int32_t FinishStatus() const override;
   std::int32_t Place() const override;
   std::int32_t RaceState() const override;
+  bool FormationLine1() const override;
   bool HasPitGroup() const override;
   Vector3 GarageSpot() const override;
   Vector3 PitSpot() const override;

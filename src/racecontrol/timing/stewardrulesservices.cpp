@@ -14,7 +14,7 @@ void StewardRulesServices::LogEvent(const char* name, const char* text) { stewar
 
 std::int32_t StewardRulesServices::SessionPhase() { return game.sessionPhase; }
 
-void StewardRulesServices::ShowCheckered() { game.SetSessionPhase(Steward::kSessionOver); }
+void StewardRulesServices::ShowCheckered() { steward_.EnterPhase(Steward::kSessionOver); }
 
 std::int32_t StewardRulesServices::YellowState() { return static_cast<std::int32_t>(steward_.yellowState); }
 

@@ -17,7 +17,9 @@ void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from,
     return;
   }
   if (to < from - 0.5f * length) to += length;
-  if (!(to > from)) return;
+  // A rise of more than half a lap is no drive through the lap: the car
+  // was put back behind the line (its start spot), and crossed nothing.
+  if (!(to > from) || to > from + 0.5f * length) return;
   struct LinePoint {
     int line;
     float at;

@@ -11,7 +11,8 @@ class VehicleRules;
 
 // The car moved from `from` (at session time fromTime) to `to` (toTime),
 // lap distances of the same lap or of the next (a drop of more than half a
-// lap is a new lap); each line passed in between is detected in order.
+// lap is a new lap, a rise of more than half a lap a move back over the
+// start/finish line); each line passed in between is detected in order.
 void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to,
                        float toTime);
 

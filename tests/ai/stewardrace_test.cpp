@@ -1,0 +1,324 @@
+// A whole race run by race control itself: the Steward takes twelve
+// computer-driven point-mass cars on Kestrel Ridge from the grid through a
+// formation lap, the lights and three racing laps to the flag, times them
+// with their own rules records and files the results.
+//
+// What the program's vehicles would do around the drivers is done here:
+// each slot's vehicle shows its point-mass car's place and speed, the lap
+// distance comes from the driver's own path position, and the session's
+// phase changes put the drivers back on their path and the cars back on
+// their start spots.
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/driver/sessiondriverfield.h"
+#include "ai/driver/slotrace.h"
+#include "ai/states/aistate.h"
+#include "app/config.h"
+#include "app/game.h"
+#include "app/services/ai.h"
+#include "app/services/scene.h"
+#include "app/services/vehicles.h"
+#include "decidingfield.h"
+#include "foundation/base/link.h"
+#include "foundation/datatree/datatree.h"
+#include "profile/career/career.h"
+#include "profile/playerfile/playerfile.h"
+#include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/sectors/lapsectors.h"
+#include "racecontrol/session/stewardrulessession.h"
+#include "racecontrol/timing/stewardrulesservices.h"
+#include "racecontrol/timing/timinglinestandin.h"
+#include "racecontrolrig.h"
+#include "tempfolder.h"
+#include "testtrace.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
+#include "vehicle/slots/slotdriverfactory.h"
+
+namespace {
+
+using tinyxml2::XMLElement;
+
+constexpr std::int32_t kCars = 12;
+constexpr std::int32_t kLaps = 3;
+
+class RaceClock : public VidManService {
+ public:
+  double SessionClock() const override { return clock; }
+  void SetSessionClock(double seconds) override { clock = seconds; }
+  double FrameTime() const override { return frame; }
+  double clock = 0.0;
+  double frame = 0.0;
+};
+
+// Hands the line events a slot's rules record raises to the computer
+// driver of that slot.
+class LineEventsToDrivers : public SlotDriverFactory {
+ public:
+  class Forward : public SlotDriver {
+   public:
+    explicit Forward(const DriverField& field) : field_(field) {}
+    void SetSlotId(std::int32_t id) override { id_ = id; }
+    void HandleEvent(std::int32_t kind) override {
+      if (AIDriver* driver = field_.Driver(id_)) driver->HandleEvent(kind);
+    }
+
+   private:
+    const DriverField& field_;
+    std::int32_t id_ = -1;
+  };
+  explicit LineEventsToDrivers(const DriverField& field) : field_(field) {}
+  std::unique_ptr<SlotDriver> Make(Slot& /*slot*/) override { return std::make_unique<Forward>(field_); }
+
+ private:
+  const DriverField& field_;
+};
+
+// The session's calls on the vehicles and the AI: the active slots as the
+// dynamics manager lists them, a car sent back to its start spot stands
+// there at rest, a driver put back on its path: with the session values of
+// the phase being entered, so a standing start's formation lap heads for
+// the grid spot at once.
+class FieldCalls : public DynManService, public AIDatabaseService {
+ public:
+  FieldCalls(DynMan& dynMan, DecidingField& run) : dynMan_(dynMan), run_(run) {}
+  std::int32_t ActiveSlotCount() const override { return dynMan_.ActiveSlotCount(); }
+  std::int32_t ActiveSlot(std::int32_t n) const override { return dynMan_.ActiveSlot(n); }
+  std::int32_t ControlKind(std::int32_t /*slot*/) const override { return 1; }
+  void ReturnToStartSpot(std::int32_t slot, bool /*force*/) override {
+    if (slot < 0 || slot >= static_cast<std::int32_t>(run_.cars.size())) return;
+    KinematicCar& car = *run_.cars[static_cast<std::size_t>(slot)];
+    car.position = starts[static_cast<std::size_t>(slot)].position;
+    car.yaw = starts[static_cast<std::size_t>(slot)].yaw;
+    car.speed = 0.0f;
+  }
+  void ResetPathState(std::int32_t slot, std::int32_t start) override {
+    if (session != nullptr) session->Fill(run_.field);
+    if (AIDriver* driver = run_.field.Driver(slot)) driver->ResetPathState(start);
+  }
+  float TrackLength() const override { return run_.db.lap_length; }
+
+  struct Start {
+    Vector3 position;
+    float yaw = 0.0f;
+  };
+  std::array<Start, kCars> starts{};
+  DriverSession* session = nullptr;
+
+ private:
+  DynMan& dynMan_;
+  DecidingField& run_;
+};
+
+class StewardRace : public ::testing::Test {
+ protected:
+  StewardRace() : savedFolder_(config.baseFolder) {
+    saved_ = {game.state, game.sessionType, game.sessionPhase, game.networkRole};
+    config.baseFolder = temp.folder();
+    game.state = Game::kRun;
+    game.sessionPhase = 0;
+    game.networkRole = 3;
+    dataTree.DeleteChildren();
+    playerFile.settingsType.value = kModeChampionship;
+    playerFile.gridWalkthrough[kModeCurrent].value = 0;
+    playerFile.reconnaissance[kModeCurrent].value = 0;
+    playerFile.formationLap[kModeCurrent].value = Steward::kFormationAndStanding;
+    run.reportLines = false;
+    calls.session = &session;
+  }
+  ~StewardRace() override {
+    dataTree.DeleteChildren();
+    game.state = saved_[0];
+    game.sessionType = saved_[1];
+    game.sessionPhase = saved_[2];
+    game.networkRole = saved_[3];
+    config.baseFolder = savedFolder_;
+  }
+
+  // Car i on grid spot i + 1: the end of its grid branch when the file has
+  // one, else a place 8 m apart behind the line on the racing line.
+  FieldCalls::Start GridStart(std::int32_t i) {
+    if (const Waypoint* spot = run.db.FindLastWaypointOfBranch(run.db.pitlanes + i + 1))
+      return {spot->linePoint, KinematicCar::YawOf(spot->lineDir)};
+    const std::int32_t count = run.db.waypointCount;
+    const Waypoint* w = nullptr;
+    for (std::int32_t k = 1; k <= count && w == nullptr; ++k) {
+      const Waypoint* candidate = run.db.GetWaypoint(count - k);
+      if (candidate != nullptr && candidate->branchId == 0 &&
+          candidate->scoreDistance < run.db.lap_length - 10.0f - 8.0f * static_cast<float>(i))
+        w = candidate;
+    }
+    return w != nullptr ? FieldCalls::Start{w->linePoint, KinematicCar::YawOf(w->lineDir)} : FieldCalls::Start{};
+  }
+
+  // The car's lap distance as the vehicle keeps it: along the path from
+  // its nearest waypoint.
+  float LapDistance(std::int32_t id) {
+    const Vector3 p = run.cars[static_cast<std::size_t>(id)]->position;
+    const Waypoint* w = run.db.FindNearestWaypoint(p, nullptr, false);
+    if (w == nullptr) return 0.0f;
+    const float d = w->scoreDistance + (p - w->linePoint).Dot(w->lineDir);
+    return std::fmod(d + run.db.lap_length, run.db.lap_length);
+  }
+
+  void Field() {
+    game.sessionType = Game::kRace1;
+    for (std::int32_t id = 0; id < DynMan::kSlots; ++id) dynMan.GetSlot(id)->SetId(id);
+    for (std::int32_t id = 0; id < kCars; ++id) {
+      Slot& slot = *dynMan.GetSlot(id);
+      slot.vehicle.SetHoldState(1, false);
+      slot.entry.controlKind = 1;
+      const std::string name = "Driver " + std::to_string(id);
+      slot.SetDriverName(0, name.c_str(), false);
+    }
+    dynMan.RebuildActiveList();
+    for (std::int32_t id = 0; id < kCars; ++id) {
+      races.push_back(std::make_unique<SlotRace>(*dynMan.GetSlot(id)));
+      const FieldCalls::Start start = GridStart(id);
+      calls.starts[static_cast<std::size_t>(id)] = start;
+      Waypoint at{};
+      at.linePoint = start.position;
+      run.AddCar(at, AIState::Idle, races.back().get());
+      run.cars.back()->yaw = start.yaw;
+      run.field.drivers[static_cast<std::size_t>(id)] = run.drivers.back().get();
+    }
+    for (auto& d : run.drivers) d->PreparePerformanceAll();
+  }
+
+  // One 40 Hz frame: the drivers' session values, their step and the cars'
+  // physics, then race control over the vehicles as the cars left them.
+  void Frame() {
+    const std::int32_t before = game.sessionPhase;
+    session.Fill(run.field);
+    run.field.now = static_cast<float>(clock.clock);
+    run.Step();
+    for (std::int32_t id = 0; id < kCars; ++id) {
+      Slot& slot = *dynMan.GetSlot(id);
+      const KinematicCar& car = *run.cars[static_cast<std::size_t>(id)];
+      slot.vehicle.position = car.position;
+      slot.vehicle.worldVelocity = car.Velocity();
+      if (VehicleRules* rules = rig.rules.Find(id)) rules->lapDistance = LapDistance(id);
+    }
+    rig.received.Dispatch();
+    rig.steward.Update();
+    rig.events.Dispatch();
+    if (game.sessionPhase != before) phases.push_back(game.sessionPhase);
+
+    clock.frame = run.field.dt;
+    clock.clock += run.field.dt;
+  }
+
+  TempFolder temp;
+  PlayerFile playerFile;
+  Career career{playerFile};
+  RaceClock clock;
+  DecidingField run{DecidingField::SampleCircuit("KestrelRidge"), 29};
+  LineEventsToDrivers lineEvents{run.field};
+  LinkRegistration<SlotDriverFactory> lineEventsLink{lineEvents};
+  RaceControlRig rig;
+  LinkRegistration<SlotRulesFactory> rulesMakerLink{rig.rules};
+  DynMan dynMan;
+  FieldCalls calls{dynMan, run};
+  StewardRulesSession rulesSession{rig.steward};
+  StewardRulesServices rulesServices{rig.steward, career};
+  LapSectors sectors{rig.steward.segmentEnds};
+  TimingLineStandIn lines{sectors};
+  SessionDriverField session{rig.steward};
+  std::vector<std::unique_ptr<SlotRace>> races;
+  // The session phase at the start and after each change.
+  std::vector<std::int32_t> phases{0};
+
+ private:
+  std::string savedFolder_;
+  std::array<std::int32_t, 4> saved_{};
+  LinkRegistration<PlayerFileItems> settingsLink_{playerFile};
+  LinkRegistration<PlayerFileService> playerFileLink_{playerFile};
+  LinkRegistration<VidManService> clockLink_{clock};
+  LinkRegistration<DynMan> dynManLink_{dynMan};
+  LinkRegistration<DynManService> dynManCallsLink_{calls};
+  LinkRegistration<AIDatabaseService> aiCallsLink_{calls};
+  LinkRegistration<RulesSession> rulesSessionLink_{rulesSession};
+  LinkRegistration<RulesServices> rulesServicesLink_{rulesServices};
+  LinkRegistration<TimingLineStandIn> linesLink_{lines};
+};
+
+TEST_F(StewardRace, TwelveCarsRunThreeLapsFromAStandingStartToTheResults) {
+  ASSERT_GT(run.db.waypointCount, 0);
+  Field();
+  const float length = run.db.lap_length;
+  sectors.Build(length, length / 3.0f, 2.0f * length / 3.0f, 0.0f);
+  rig.steward.timingLines = &lines;
+  ScopedTestTrace traceFile(temp.folder());
+  ::trace.level = 2;
+  rig.steward.Init();
+  rig.steward.Restart();
+  rig.events.Dispatch();
+  ASSERT_EQ(rig.steward.StartType(), static_cast<std::int32_t>(Steward::kFormationAndStanding));
+  rig.steward.raceLapLimit = kLaps;
+  // The records start the session as the slots' session start makes them.
+  for (std::int32_t id = 0; id < kCars; ++id) {
+    rig.rules.Find(id)->InitSession();
+    rig.rules.Find(id)->gridPosition = id + 1;
+  }
+  for (std::int32_t id = 0; id < kCars; ++id) calls.ReturnToStartSpot(id, false);
+
+  const double longest = 40.0 * 60.0;
+  while (clock.clock < longest && game.sessionPhase != Steward::kSessionOver) Frame();
+  // The last cars come home after the leader.
+  while (clock.clock < longest && !rig.steward.AllVehiclesFinished()) Frame();
+  EXPECT_EQ(phases, (std::vector<std::int32_t>{Steward::kWaiting, Steward::kFormationLap, Steward::kStartLights,
+                                               Steward::kGreenFlag, Steward::kSessionOver}))
+      << "at " << clock.clock << " s";
+  // The trace names each phase the Steward enters, the chequered flag
+  // raised by the leader's rules record too.
+  std::vector<std::int32_t> traced;
+  for (const std::string& line : traceFile.Messages())
+    if (line.rfind("Session phase ", 0) == 0) traced.push_back(std::stoi(line.substr(14)));
+  EXPECT_EQ(traced, (std::vector<std::int32_t>{Steward::kWaiting, Steward::kFormationLap, Steward::kStartLights,
+                                               Steward::kGreenFlag, Steward::kSessionOver}));
+  for (std::int32_t id = 0; id < kCars; ++id) {
+    const VehicleRules& car = *rig.rules.Find(id);
+    EXPECT_EQ(car.finishStatus, VehicleRules::kFinished) << id;
+    EXPECT_EQ(car.lapsCompleted, kLaps) << id;
+  }
+
+  rig.steward.UpdateStandings();
+  rig.events.Dispatch();
+  rig.steward.WriteDriverResults();
+  rig.steward.CloseResults();
+  const std::string path = rig.steward.LastResultsFile();
+  ASSERT_FALSE(path.empty());
+  tinyxml2::XMLDocument document;
+  ASSERT_EQ(document.LoadFile(path.c_str()), tinyxml2::XML_SUCCESS) << path;
+  const XMLElement* race =
+      document.FirstChildElement("sKarlinXML")->FirstChildElement("RaceResults")->FirstChildElement("Race");
+  ASSERT_NE(race, nullptr);
+  int blocks = 0;
+  std::vector<std::pair<int, double>> byPlace;
+  for (const XMLElement* driver = race->FirstChildElement("Driver"); driver != nullptr;
+       driver = driver->NextSiblingElement("Driver"), ++blocks) {
+    EXPECT_EQ(driver->FirstChildElement("Laps")->IntText(), kLaps);
+    EXPECT_STREQ(driver->FirstChildElement("FinishStatus")->GetText(), "Finished Normally");
+    byPlace.emplace_back(driver->FirstChildElement("Position")->IntText(),
+                         driver->FirstChildElement("FinishTime")->DoubleText());
+  }
+  EXPECT_EQ(blocks, kCars);
+  // Places 1..12 in the order the cars took the flag.
+  std::sort(byPlace.begin(), byPlace.end());
+  for (std::size_t k = 0; k < byPlace.size(); ++k) {
+    EXPECT_EQ(byPlace[k].first, static_cast<int>(k) + 1);
+    if (k > 0) {
+      EXPECT_GE(byPlace[k].second, byPlace[k - 1].second) << k;
+    }
+  }
+}
+
+}  // namespace
