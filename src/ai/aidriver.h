@@ -89,6 +89,10 @@ class AIDriver {
   void SelectLine(std::int32_t line);
   void SelectGridLine();
   bool ShouldRetire() const;
+  // The compound index to fit at a stop: wets on a track at least a quarter
+  // wet, else the kind the pit strategy keeps for the dry; the highest index
+  // of that kind, 0 when the brand has none.
+  std::int32_t ChooseTyreCompound() const;
   void YieldTo(std::int32_t otherSlot, std::int32_t side);
 
   // --- Personality -------------------------------------------------------------------
@@ -269,6 +273,8 @@ class AIDriver {
   std::uint8_t pitRequested = 0;
   float garageLeaveAt = 0.0f;
   std::int32_t lastStopLap = 0;
+  // The compound kind fitted in the dry (see TireCompoundKind).
+  std::int32_t dryCompoundKind = 2;
   std::int32_t chatCooldown = 0;
   std::int32_t chatFlags = 0;
   std::array<std::string, 8> texts;

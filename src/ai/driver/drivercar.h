@@ -39,6 +39,9 @@ class DriverCar {
   // fully gripping) and how much it slides (over 1 once it lets go).
   virtual float TractionRatio(int /*wheel*/) const { return 1.0f; }
   virtual float SlideRatio(int /*wheel*/) const { return 1.0f; }
+  // The compounds of the car's tyre brand, by index; the plain car has none.
+  virtual std::int32_t TyreCompoundCount() const { return 0; }
+  virtual const char* TyreCompoundName(std::int32_t /*index*/) const { return ""; }
   // The braking deceleration the car can use at that speed on such a line;
   // the plain answer is the acceleration query's.
   virtual float AIBrakingLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,

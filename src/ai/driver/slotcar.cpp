@@ -6,6 +6,7 @@
 #include "app/services/vehicles.h"
 #include "foundation/base/link.h"
 #include "vehicle/slots/slot.h"
+#include "vehicle/tyres/tirebrand.h"
 
 Vector3 SlotCar::Position() const { return slot_.vehicle.position; }
 Vector3 SlotCar::Velocity() const { return slot_.vehicle.worldVelocity; }
@@ -67,6 +68,17 @@ float SlotCar::TractionRatio(int wheel) const {
 
 float SlotCar::SlideRatio(int wheel) const {
   return wheel >= 0 && wheel < 4 ? slot_.vehicle.WheelSlideRatio(static_cast<std::size_t>(wheel)) : 1.0f;
+}
+
+std::int32_t SlotCar::TyreCompoundCount() const {
+  const TireBrand* brand = slot_.vehicle.tyreBrand;
+  return brand != nullptr ? brand->CompoundCount() : 0;
+}
+
+const char* SlotCar::TyreCompoundName(std::int32_t index) const {
+  const TireBrand* brand = slot_.vehicle.tyreBrand;
+  if (brand == nullptr || index < 0 || index >= brand->CompoundCount()) return "";
+  return brand->compounds[static_cast<std::size_t>(index)].name.c_str();
 }
 
 float SlotCar::EngineSpeed() const { return slot_.vehicle.engineSpeed; }

@@ -43,6 +43,8 @@ class SlotCar final : public DriverCar {
   float WheelLoad(int wheel) const override;
   float TractionRatio(int wheel) const override;
   float SlideRatio(int wheel) const override;
+  std::int32_t TyreCompoundCount() const override;
+  const char* TyreCompoundName(std::int32_t index) const override;
 
   float EngineSpeed() const override;
   float UpshiftSpeed() const override;
