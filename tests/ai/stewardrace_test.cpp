@@ -37,6 +37,7 @@
 #include "racecontrol/timing/stewardrulesservices.h"
 #include "racecontrol/timing/timinglinestandin.h"
 #include "racecontrolrig.h"
+#include "sessionclockstub.h"
 #include "tempfolder.h"
 #include "testtrace.h"
 #include "vehicle/dynamics/dynman.h"
@@ -49,15 +50,6 @@ using tinyxml2::XMLElement;
 
 constexpr std::int32_t kCars = 12;
 constexpr std::int32_t kLaps = 3;
-
-class RaceClock : public VidManService {
- public:
-  double SessionClock() const override { return clock; }
-  void SetSessionClock(double seconds) override { clock = seconds; }
-  double FrameTime() const override { return frame; }
-  double clock = 0.0;
-  double frame = 0.0;
-};
 
 // Hands the line events a slot's rules record raises to the computer
 // driver of that slot.
@@ -219,7 +211,7 @@ class StewardRace : public ::testing::Test {
   TempFolder temp;
   PlayerFile playerFile;
   Career career{playerFile};
-  RaceClock clock;
+  SessionClockStub clock;
   DecidingField run{DecidingField::SampleCircuit("KestrelRidge"), 29};
   LineEventsToDrivers lineEvents{run.field};
   LinkRegistration<SlotDriverFactory> lineEventsLink{lineEvents};

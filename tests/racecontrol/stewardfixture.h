@@ -25,16 +25,8 @@
 #include "world/events/messagesource.h"
 #include "racecontrolrig.h"
 #include "scopeduserfolder.h"
+#include "sessionclockstub.h"
 #include "standinmodules.h"
-
-class SessionClockStub : public VidManService {
- public:
-  double SessionClock() const override { return clock; }
-  void SetSessionClock(double seconds) override { clock = seconds; }
-  double FrameTime() const override { return frame; }
-  double clock = 0.0;
-  double frame = 0.0;
-};
 
 class KeyboardStub : public HWInputService {
  public:
