@@ -21,7 +21,7 @@ endfunction()
 #   files and registered with CTest. Tests find their fixtures through
 #   VELORA_TEST_DATA and the real program through VELORA_BINARY.
 function(velora_test folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SHARDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -35,7 +35,34 @@ function(velora_test folder)
     VELORA_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content/"
     VELORA_BINARY="$<TARGET_FILE:velora>")
   # One CTest entry per executable: starting a sanitized process per test
-  # would cost more than the tests themselves on a small machine.
-  add_test(NAME ${folder} COMMAND ${target} --gtest_color=no)
-  set_tests_properties(${folder} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  # would cost more than the tests themselves on a small machine. A program
+  # whose tests run long is cut into shards, each a gtest filter given as
+  # name=filter, plus one shard for the tests no filter names; shards run in
+  # parallel and each keeps within the per-test time limit.
+  set(entries "${folder}=*")
+  if(ARG_SHARDS)
+    set(entries "")
+    set(named "")
+    foreach(shard IN LISTS ARG_SHARDS)
+      string(REPLACE "=" ";" parts "${shard}")
+      list(GET parts 0 name)
+      list(GET parts 1 filter)
+      list(APPEND entries "${folder}_${name}=${filter}")
+      list(APPEND named "${filter}")
+    endforeach()
+    list(JOIN named ":" namedFilters)
+    list(APPEND entries "${folder}=-${namedFilters}")
+  endif()
+  foreach(entry IN LISTS entries)
+    string(REPLACE "=" ";" parts "${entry}")
+    list(GET parts 0 name)
+    list(GET parts 1 filter)
+    add_test(NAME ${name} COMMAND ${target} --gtest_color=no "--gtest_filter=${filter}")
+    # Each entry's programs hold their single-instance lock in a folder of
+    # their own, so entries running side by side do not refuse each other.
+    set(lockFolder "${CMAKE_BINARY_DIR}/instance-locks/${name}")
+    file(MAKE_DIRECTORY "${lockFolder}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VELORA_INSTANCE_LOCK_DIR=${lockFolder}")
+  endforeach()
 endfunction()
