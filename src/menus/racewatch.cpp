@@ -78,6 +78,8 @@ void RaceWatch::WatchGround(double frameTime) {
       ++incidents_;
       TRACE(1, "Race: %s (slot %d) off the circuit's ground at %.1f s", slot->entry.CurrentDriverName().c_str(), id,
             now);
+      TRACE(2, "Race: slot %d is %.2f m beyond the edge at waypoint %d, speed %.1f m/s", id,
+            slot->vehicle.OffTrackExcess(), slot->vehicle.cachedWaypoint, slot->vehicle.Speed());
     }
   }
 }

@@ -222,6 +222,9 @@ class Vehicle {
   // Cosine between the travel and the car's heading; 0 when standing.
   float TravelAlignment() const;
   bool IsOffTrack() const;
+  // Metres the car lies beyond the nearer edge of its cached waypoint
+  // (negative inside); 0 without a cached waypoint.
+  float OffTrackExcess() const;
   bool IsOnWaypointKind1() const;
   void SetRemoteState(const Vector3& newPosition, const Matrix3& newOrientation, const Vector3& velocity,
                       const Vector3& angularVelocity, const Vector3& acceleration, std::int32_t newGear);

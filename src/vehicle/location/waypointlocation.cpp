@@ -90,12 +90,15 @@ float Vehicle::PathValueAtCar() {
   return vb;
 }
 
-bool Vehicle::IsOffTrack() const {
+float Vehicle::OffTrackExcess() const {
   const TrackWaypoint* w = Linked<TrackPath>().Waypoint(cachedWaypoint);
-  if (w == nullptr) return false;
+  if (w == nullptr) return 0.0f;
   const float x = (position - w->position).Dot(w->lateral);
-  const float excess = x < 0.0f ? -x - w->leftWidth : x - w->rightWidth;
-  return excess > kOffTrackMargin;
+  return x < 0.0f ? -x - w->leftWidth : x - w->rightWidth;
+}
+
+bool Vehicle::IsOffTrack() const {
+  return Linked<TrackPath>().Waypoint(cachedWaypoint) != nullptr && OffTrackExcess() > kOffTrackMargin;
 }
 
 bool Vehicle::IsOnWaypointKind1() const {
