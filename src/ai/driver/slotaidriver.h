@@ -13,7 +13,6 @@ class SlotAIDriver final : public SlotDriver {
   bool TrackPath() override;
   void Update() override { driver_.Update(); }
   void HandleEvent(std::int32_t kind) override { driver_.HandleEvent(kind); }
-  void SetDefinitionValues(const float* aimSpeeds, const float* slipReaction) override;
 
  private:
   // The driver before the car view it reads (the object's order).

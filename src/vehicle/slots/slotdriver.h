@@ -17,7 +17,4 @@ class SlotDriver {
   // A line the car crossed or a pit event: 1..3 the timing lines 0..2,
   // 4 and 5 the pit entry and exit lines, 6 the crew done, 7 a caution.
   virtual void HandleEvent(std::int32_t /*kind*/) {}
-  // The definition's values for the driver: eight look-ahead speed bands
-  // and two slip-reaction values (each already at least 1).
-  virtual void SetDefinitionValues(const float* /*aimSpeeds*/, const float* /*slipReaction*/) {}
 };
