@@ -15,6 +15,7 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
 
   // The slot's driver decides and commands its car.
   void Update(Slot& slot) override;
+  void ResetPathState(Slot& slot, std::int32_t start) override;
   void ResetTrackOrder() override { field.ring.Reset(); }
   void UpdateTrackOrder() override;
   // The reference values of every active car, once per session (each
