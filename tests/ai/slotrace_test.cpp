@@ -175,6 +175,11 @@ TEST_F(SlotRaceField, TheLineOrderFollowsTheGridAndCaution) {
     Record(0).raceState = c.raceState;
     EXPECT_EQ(SlotRace(Car(0), &track.db).InSecondLine(), c.second);
   }
+  // Practice forms no lines.
+  game.sessionType = Game::kPractice1;
+  Record(0).gridPosition = 2;
+  Record(0).raceState = VehicleRules::kRacing;
+  EXPECT_FALSE(SlotRace(Car(0), &track.db).InSecondLine());
 }
 
 TEST_F(SlotRaceField, CarsUnderCautionSlowForTwoSecondsAfterTheLatestLine) {

@@ -5,7 +5,9 @@
 
 #include "ai/aidatabase.h"
 #include "ai/driver/drivercar.h"
+#include "app/game.h"
 #include "foundation/base/link.h"
+#include "profile/session/sessionslots.h"
 #include "profile/content/upgradeselection.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
@@ -57,11 +59,13 @@ bool SlotRace::FormationLine1() const {
   return rules != nullptr && rules->formationLine1;
 }
 
-// Under caution the field runs single file, all in the second line; else
-// the grid's split holds: the first line takes the odd places on the
-// database's side, the even ones otherwise.
+// Under caution the field runs single file, all in the second line. A race
+// keeps the grid's split from its start: the first line takes the odd
+// places on the database's side, the even ones otherwise. Other sessions
+// form no lines.
 bool SlotRace::InSecondLine() const {
   if (RaceState() == VehicleRules::kUnderCaution) return true;
+  if (!IsRaceSessionType(game.sessionType)) return false;
   const bool odd = GridPosition() % 2 != 0;
   const bool oddFirst = database_ == nullptr || database_->oddPlacesFirstLine;
   return odd != oddFirst;
@@ -104,6 +108,8 @@ void SlotRace::PlaceOnGridSpot() {
   Linked<VehicleRaceControl>().GetGridSpot(slot_, position, angles);
   PlaceOn(position, angles);
 }
+
+void SlotRace::ReturnToGarage() { slot_.vehicle.ReturnToGarageSpot(); }
 
 bool SlotRace::IsLocalPlayer() const { return slot_.IsPlayerVehicle(); }
 const char* SlotRace::DriverName() const { return slot_.entry.CurrentDriverName().c_str(); }

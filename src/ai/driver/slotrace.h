@@ -39,6 +39,8 @@ class SlotRace final : public DriverRace {
   bool LinedUpOnGrid() const override;
   void PlaceOnGarageSpot() override;
   void PlaceOnGridSpot() override;
+  // Outside races, the car's own way back to its garage spot.
+  void ReturnToGarage() override;
 
   bool IsLocalPlayer() const override;
   const char* DriverName() const override;
