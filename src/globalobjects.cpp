@@ -183,8 +183,6 @@ struct GlobalObjects {
   LinkRegistration<AIDatabase> aiDatabaseSelfLink{aiDatabase};
   LinkRegistration<VehicleAI> vehicleAILink{aiDrivers};
   LinkRegistration<DriverSession> driverSessionLink{aiSession};
-  // The menus hand the drivers' shared field the session's values.
-  LinkRegistration<DriverField> driverFieldLink{aiDrivers.field};
   LinkRegistration<CamManService> camManLink{camMan};
   LinkRegistration<CollisionObjectsService> collisionObjectsLink{collisionObjects};
   LinkRegistration<SearchGridService> searchGridLink{searchGrid};

@@ -3,15 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ai/driver/driverfield.h"
-#include "ai/driver/sessionfield.h"
 #include "app/autostart.h"
 #include "app/game.h"
 #include "app/osman.h"
 #include "foundation/base/link.h"
 #include "menus/quickrace.h"
 #include "profile/playerfile/playerfile.h"
-#include "racecontrol/steward.h"
 
 void Options::ParseCommandLine(const char* text) {
   const char* at = text != nullptr ? std::strstr(text, "seed=") : nullptr;
@@ -34,8 +31,6 @@ int Options::Setup() {
 }
 
 int Options::Update() {
-  // The computer drivers see the session as race control left it this frame.
-  FillSessionField(Linked<DriverField>(), Linked<Steward>());
   if (script_.FollowingRace() && !osMan.quitRequested) {
     const int next = raceWatch_.Update();
     if (next != Game::kRun) script_.RaceEnded();

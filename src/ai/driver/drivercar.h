@@ -62,8 +62,9 @@ class DriverCar {
   // Drag coefficient x air density x forward speed squared: the car's
   // deceleration when coasting.
   virtual float DragDeceleration() const { return 0.0f; }
-  // The brake input at the wheels' grip limit, and the throttle at which the
-  // engine gives no drive torque (both 0..1).
+  // AIBrakeLimit: how far (0..1) the pedal may go before the wheels lock;
+  // AIZeroTorqueThrottle: the pedal (0..1) where the engine neither drives
+  // nor holds the car back.
   virtual float AIBrakeLimit() const { return 1.0f; }
   virtual float AIZeroTorqueThrottle() const { return 0.0f; }
   // 0 and 1 the usual layouts; 2 the layout handled apart by the pedals.

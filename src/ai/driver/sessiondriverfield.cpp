@@ -3,16 +3,28 @@
 #include "ai/driver/driverfield.h"
 #include "app/game.h"
 #include "racecontrol/steward.h"
+#include "foundation/base/link.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
 
 void SessionDriverField::Fill(DriverField& field) {
   field.sessionType = game.sessionType;
-  // The countdown began when its phase did.
+  // The countdown runs from the lights' start once race control has set it,
+  // before that from the start of the lights phase.
   if (game.sessionPhase == 4 && field.sessionPhase != 4) field.countdownStart = steward_.phaseStartTime;
+  if (steward_.lightsStartTime != Steward::kNotSet) field.countdownStart = steward_.lightsStartTime;
   field.sessionPhase = game.sessionPhase;
   field.startType = steward_.StartType();
   field.yellowState = static_cast<std::int32_t>(steward_.yellowState);
   field.formationSpeed = steward_.formationSpeed;
   field.pitLaneSpeedLimit = steward_.pitSpeedLimit;
-  field.garageDepth = steward_.garageDepth;
+  if (steward_.garageDepth > 0.0f) field.garageDepth = steward_.garageDepth;
   field.raceLaps = steward_.raceLapLimit;
+  DynMan& dynMan = Linked<DynMan>();
+  const std::int32_t count = dynMan.ActiveSlotCount();
+  for (std::int32_t n = 0; n < count; ++n) {
+    const Slot* slot = dynMan.Active(n);
+    if (slot == nullptr || slot->Id() < 0 || slot->Id() >= DriverField::kSlots) continue;
+    field.places[static_cast<std::size_t>(slot->Id())] = slot->Rules().place;
+  }
 }

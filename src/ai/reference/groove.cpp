@@ -1,5 +1,5 @@
-// The groove: a strip on the track surface along the dry racing line and
-// one along the wet line, laid as surface effects.
+// Rubbered-in track: two surface-effect strips, one following the line
+// cars take in the dry, one the line they take in the wet.
 #include <algorithm>
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
-// Drivers who left a session before its results were written: the network
-// session keeps each one's car and packed rules state, and the results of a
-// practice, qualifying or warm-up session list them after the field.
+// Departed drivers: whoever disconnected before the session's results were
+// filed. The network session remembers their car and packed scoring; the
+// non-race sessions' results show them below the cars still present.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
-// One driver's block of the results file: the car, the result, every lap
-// with its sector times, the ranges of driving aids and of drivers.
+// Writes the XML element for a single entrant: car details, finishing data,
+// a line per lap with its splits, and which aids and drivers were used when.
 #include <cstdint>
 #include <string>
 
