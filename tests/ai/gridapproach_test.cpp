@@ -1,6 +1,8 @@
-// The end of the formation lap on the generated Kestrel Ridge: a point-mass
-// car coming round at formation speed finds the fork onto its grid place's
-// branch, plans its stop ahead of time and stands on the place.
+// The two precise stops on the generated Kestrel Ridge. At the end of the
+// formation lap a point-mass car coming round at formation speed finds the
+// fork onto its grid place's branch, plans its stop ahead of time and
+// stands on the place; a racing car called in finds the fork onto its pit
+// box's branch off the pit lane and stops in the box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +84,68 @@ TEST(GridApproachOnKestrelRidge, AFormationCarStopsOnItsGridPlace) {
     EXPECT_EQ(d.state, AIState::OnGridSpot);
     EXPECT_LT(std::hypot(p.x - place.x, p.z - place.z), 0.5f);
     EXPECT_EQ(run.cars[0]->speed, 0.0f);
+  }
+}
+
+class PitBoxRace final : public DriverRace {
+ public:
+  explicit PitBoxRace(const LocationEntry& box) : box_(box) {}
+  Vector3 PitSpot() const override { return box_.position; }
+  float PitSpotYaw() const override { return box_.orientation.y; }
+
+ private:
+  LocationEntry box_;
+};
+
+TEST(PitApproachOnKestrelRidge, ACalledInCarStopsInItsBox) {
+  DecidingField probe(DecidingField::SampleCircuit("KestrelRidge"));
+  std::int32_t boxes = 0;
+  while (boxes < probe.db.pitspots && probe.db.pitTable[static_cast<std::size_t>(boxes)].IsDefined()) ++boxes;
+  ASSERT_GT(boxes, 2);
+  const Waypoint* laneStart = nullptr;
+  for (const Waypoint& w : probe.db.waypoints)
+    if (w.branchId == 1 && (laneStart == nullptr || w.index < laneStart->index)) laneStart = &w;
+  ASSERT_NE(laneStart, nullptr);
+  struct BoxCase {
+    const char* name;
+    std::int32_t box;
+  };
+  const BoxCase cases[] = {
+      {"the first box along the lane", 0},
+      {"a middle box", boxes / 2},
+      {"the last box", boxes - 1},
+  };
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecidingField run(DecidingField::SampleCircuit("KestrelRidge"));
+    const LocationEntry& box = run.db.pitTable[static_cast<std::size_t>(c.box)];
+    PitBoxRace race(box);
+    // Up to racing speed before the call, well before the lane.
+    const Waypoint* start = MainWaypointBefore(run.db, laneStart->scoreDistance, 900.0f);
+    ASSERT_NE(start, nullptr);
+    run.AddCar(*start, AIState::Racing, &race);
+    AIDriver& d = *run.drivers[0];
+    d.garageWaypoint =
+        run.db.FindWaypointOnBranch(box.position, nullptr, run.db.firstPitSpotBranch + c.box, false, nullptr);
+    ASSERT_NE(d.garageWaypoint, nullptr);
+    ASSERT_EQ(d.garageWaypoint->branchId, run.db.firstPitSpotBranch + c.box);
+    d.garagePitLane = 1;
+    d.PreparePerformanceAll();
+    for (int k = 0; k < 40; ++k) run.Step();
+    d.RequestPitStop();
+    ASSERT_EQ(d.state, AIState::ToPitEntry);
+
+    Vector3 before = run.cars[0]->position;
+    for (int step = 0; step < 40 * 180 && d.state != AIState::InPitBox; ++step) {
+      before = run.cars[0]->position;
+      run.Step();
+    }
+    EXPECT_EQ(d.state, AIState::InPitBox);
+    // Where the car came to rest before it was set on the spot: it brakes
+    // once within half a metre of the box, from the slow speed it plans
+    // there, and stops within a metre.
+    EXPECT_LT(std::hypot(before.x - box.position.x, before.z - box.position.z), 1.0f);
+    EXPECT_EQ(d.pitApproach, 0);
   }
 }
 

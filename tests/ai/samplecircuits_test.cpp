@@ -129,8 +129,11 @@ TEST_P(SampleCircuit, EveryGridAndPitBoxBranchIsEnteredFromItsPath) {
     const Waypoint* end = WalkToEndOfBranch(db, lane, db.firstPitSpotBranch + n);
     ASSERT_NE(end, nullptr) << "pit box " << n;
     EXPECT_LT(FlatGap(end->position, db.pitTable[static_cast<std::size_t>(n)].position), 0.01f) << n;
-    ASSERT_NE(end->next, nullptr);
-    EXPECT_EQ(end->next->branchId, 1) << n;
+    // A dead end in the box, linked back to the lane just past it.
+    EXPECT_EQ(end->next, end) << n;
+    ASSERT_NE(end->branchNext, nullptr);
+    EXPECT_EQ(end->branchNext->branchId, 1) << n;
+    EXPECT_GT(end->branchNext->pathDistance, end->pathDistance) << n;
   }
   EXPECT_GT(boxes, 0);
 }

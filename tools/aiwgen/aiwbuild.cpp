@@ -21,10 +21,11 @@ constexpr double kLineWindow = 25.0;
 constexpr double kWetShare = -0.5;
 // Pit-lane records at each end that are not speed limited.
 constexpr int kPitLimitMargin = 3;
-constexpr double kBranchLength = 6.0;
 // A grid place's branch leaves the main path this far before the place
 // and joins it again this far after it.
 constexpr double kGridForkLead = 30.0;
+// A pit box stands this far inside the pit lane's edge on its box side.
+constexpr double kBoxInsideEdge = 1.5;
 // Garages of a pit box: this far beside it, this far apart along the lane.
 constexpr double kGarageSideways = 5.0;
 constexpr double kGarageSpacing = 3.0;
@@ -157,6 +158,28 @@ AIWPlace PlaceOf(LayoutPoint position, double heading) { return {position, {0.0,
 
 double Wrap(double d, double length) { return d - length * std::floor(d / length); }
 
+}  // namespace
+
+LayoutSample PitLaneAbeam(const AIWLayout& layout, LayoutPoint p) {
+  if (layout.pitLane.empty()) return {};
+  std::size_t nearest = 0;
+  for (std::size_t i = 1; i < layout.pitLane.size(); ++i) {
+    if (FlatDistanceSquared(layout.pitLane[i].position, p) < FlatDistanceSquared(layout.pitLane[nearest].position, p))
+      nearest = i;
+  }
+  const LayoutSample& near = layout.pitLane[nearest];
+  const Frame f = FrameOf(near);
+  const double along = (p.x - near.position.x) * f.forward.x + (p.z - near.position.z) * f.forward.z;
+  return SampleAt(layout.pitLane, false, layout.pitLane.back().distance, near.distance + along);
+}
+
+LayoutPoint PitBoxBeside(const AIWLayout& layout, const LayoutSample& lane) {
+  const double room = layout.pitSide < 0 ? lane.widthLeft : lane.widthRight;
+  return Add(lane.position, FrameOf(lane).perp, layout.pitSide * std::max(0.0, room - kBoxInsideEdge));
+}
+
+namespace {
+
 // Staggered rows of two behind the line, the pole on the left.
 std::vector<LayoutSpot> DefaultGridSpots(const AIWLayout& layout) {
   std::vector<LayoutSpot> spots;
@@ -179,9 +202,8 @@ std::vector<LayoutSpot> DefaultPitSpots(const AIWLayout& layout) {
   const double length = layout.pitLane.back().distance;
   for (int n = 0; n < layout.pitBoxes; ++n) {
     const LayoutSample at = SampleAt(layout.pitLane, false, length, length * (0.25 + 0.5 * (n + 0.5) / layout.pitBoxes));
-    const double room = layout.pitSide < 0 ? at.widthLeft : at.widthRight;
     LayoutSpot spot;
-    spot.position = Add(at.position, FrameOf(at).perp, layout.pitSide * std::max(0.0, room - 1.5));
+    spot.position = PitBoxBeside(layout, at);
     spot.heading = at.heading;
     spots.push_back(spot);
   }
@@ -314,34 +336,40 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
     file.teleport.push_back(file.grid.back());
   }
 
-  // Pit boxes: a branch from the pit lane into each box and back; the
+  // Pit boxes: a branch from the pit lane into each box and back onto it; the
   // garages beside the box, further from the track.
   file.pitspots = std::max(kPitSpotIds, layout.pitBoxes);
   file.garagespots = kGarageSpots;
   const int firstPitSpotBranch = firstGridBranch + file.startinggrid;
   file.aux.push_back(PlaceOf(lap.front().position, lap.front().heading));
   if (!hasPitLane || pitCount < 2) return file;
-  const double pitStep = layout.pitLane.back().distance / (pitCount - 1);
-  const int branchSteps = std::max(1, static_cast<int>(std::lround(kBranchLength / pitStep)));
   const std::vector<LayoutSpot> boxes = layout.pitSpots.empty() ? DefaultPitSpots(layout) : layout.pitSpots;
   for (int n = 0; n < static_cast<int>(boxes.size()); ++n) {
     const LayoutSpot& box = boxes[static_cast<std::size_t>(n)];
-    const int k = NearestOf(file.points, pitFirst, pitCount, box.position) - pitFirst;
-    const LayoutSample& at = pit[static_cast<std::size_t>(k)];
+    const LayoutSample at = PitLaneAbeam(layout, box.position);
+    const double boxAt = at.distance;
     const Frame f = FrameOf(at);
     const double lateral = (box.position.x - at.position.x) * f.perp.x + (box.position.z - at.position.z) * f.perp.z;
-    const auto onLane = [&](int offset) { return pitFirst + std::clamp(k + offset, 0, pitCount - 1); };
-    AIWPoint entry = PointOf(pit[static_cast<std::size_t>(onLane(-branchSteps) - pitFirst)], firstPitSpotBranch + n,
-                             lateral * 0.5);
+    // It forks from the last lane record before the box, so that drivers
+    // looking ahead from the lane see the box until they reach it, and
+    // joins the first one past it.
+    int before = 0;
+    while (before + 1 < pitCount && pit[static_cast<std::size_t>(before + 1)].distance < boxAt) ++before;
+    const int fork = FreeForkAtOrBefore(file, pitFirst, pitCount, pitFirst + before, false);
+    const int join = pitFirst + std::min(before + 1, pitCount - 1);
+    // The branch is the box alone, a dead end: drivers measure their way in
+    // from the lane and swing over by its line's offset from the lane; its
+    // branch link back to the lane tells them when the box is behind.
     AIWPoint spot = PointOf(at, firstPitSpotBranch + n, lateral);
     spot.position = box.position;
-    for (AIWPoint* p : {&entry, &spot}) {
-      p->lapDistance = file.points[static_cast<std::size_t>(pitFirst + k)].lapDistance;
-      p->sector = file.points[static_cast<std::size_t>(pitFirst + k)].sector;
-      p->speedLimited = true;
-    }
-    const int fork = FreeForkAtOrBefore(file, pitFirst, pitCount, onLane(-2 * branchSteps), false);
-    AddBranch(file, {entry, spot}, fork, onLane(branchSteps));
+    spot.lineDry = lateral;
+    spot.lineWet = lateral;
+    spot.lapDistance = file.points[static_cast<std::size_t>(pitFirst + before)].lapDistance;
+    spot.sector = file.points[static_cast<std::size_t>(pitFirst + before)].sector;
+    // Not speed limited: a limit would stand for its lower stopping speed.
+    AddBranch(file, {spot}, fork, join);
+    file.points.back().next = static_cast<int>(file.points.size()) - 1;
+    file.points.back().branchNext = join;
     file.pits.push_back(PlaceOf(box.position, box.heading));
     // Garages beyond the box on the pit lane's side, side by side.
     std::vector<AIWPlace> garages;
