@@ -82,7 +82,8 @@ class LineEventsToDrivers : public SlotDriverFactory {
 
 // The session's calls on the vehicles: the active slots as the dynamics
 // manager lists them, a car sent back to its start spot stands there at
-// rest.
+// rest and its driver starts over from it (as a slot's does: a car put on
+// its spot as the lights come on stands there, whatever it was doing).
 class FieldCalls : public DynManService {
  public:
   FieldCalls(DynMan& dynMan, DecidingField& run) : dynMan_(dynMan), run_(run) {}
@@ -95,6 +96,7 @@ class FieldCalls : public DynManService {
     car.position = starts[static_cast<std::size_t>(slot)].position;
     car.yaw = starts[static_cast<std::size_t>(slot)].yaw;
     car.speed = 0.0f;
+    if (AIDriver* driver = run_.field.Driver(slot)) driver->InitForControl();
   }
 
   struct Start {

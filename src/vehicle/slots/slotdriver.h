@@ -20,4 +20,6 @@ class SlotDriver {
   // Puts the driver back on the path after its car was placed (start -1:
   // from the nearest waypoint, else from the nearest of that branch).
   virtual void ResetPathState(std::int32_t /*start*/) {}
+  // The car was put back on its start spot: the driver starts over there.
+  virtual void ResetState() {}
 };
