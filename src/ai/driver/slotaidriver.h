@@ -13,6 +13,8 @@ class SlotAIDriver final : public SlotDriver {
   bool TrackPath() override;
   void Update() override { driver_.Update(); }
   void HandleEvent(std::int32_t kind) override { driver_.HandleEvent(kind); }
+  void ResetPathState(std::int32_t start) override;
+  void ResetState() override { driver_.InitForControl(); }
 
  private:
   // The driver before the car view it reads (the object's order).
