@@ -395,6 +395,47 @@ TEST_F(StandingsTest, TheFrameTimesLapsFromTheLapDistances) {
   EXPECT_EQ(Car(0).Lap(2)->place, 2);
 }
 
+TEST_F(StandingsTest, ARaceTimesEachLineBetweenFramesAndItsTimeIsTheSumOfItsLaps) {
+  StraightTrackPath path(1000.0f, 300.0f, 700.0f);
+  LinkRegistration<TrackPath> pathLink(path);
+  StewardRulesSession session(steward);
+  LinkRegistration<RulesSession> sessionLink(session);
+  const std::vector<float> segments;
+  LapSectors sectors(segments);
+  sectors.Build(1000.0f, 300.0f, 700.0f, 0.0f);
+  TimingLineStandIn standIn(sectors);
+  steward.timingLines = &standIn;
+  Field(2, Game::kRace1, Steward::kGreenFlag);
+  steward.raceLapLimit = 2;
+  steward.phaseStartTime = 0.0f;
+  // Green at 0 s, 5 m past the line (a short first lap); no crossing falls
+  // on a frame's end.
+  const float speeds[] = {37.0f, 41.0f};
+  for (std::int32_t id = 0; id < 2; ++id) Car(id).StartTimedLap(0.0f);
+  clock.frame = kFrame;
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    for (std::int32_t id = 0; id < 2; ++id) {
+      const float travelled = speeds[id] * static_cast<float>(clock.clock);
+      dynMan.GetSlot(id)->vehicle.position = {std::fmod(5.0f + travelled, 1000.0f), 0.0f, 0.0f};
+    }
+    Frame();
+  }
+  steward.timingLines = nullptr;
+  for (std::int32_t id = 0; id < 2; ++id) {
+    SCOPED_TRACE(id);
+    const VehicleRules& car = Car(id);
+    const float v = speeds[id];
+    ASSERT_EQ(car.lapsCompleted, 2);
+    EXPECT_EQ(car.finishStatus, VehicleRules::kFinished);
+    EXPECT_NEAR(car.Lap(0)->lapTime, 995.0f / v, 2e-3f);
+    EXPECT_NEAR(car.Lap(1)->lapTime, 1000.0f / v, 2e-3f);
+    EXPECT_NEAR(car.Lap(1)->line1Time, 300.0f / v, 2e-3f);
+    EXPECT_NEAR(car.Lap(1)->startTime, 995.0f / v, 2e-3f);
+    EXPECT_NEAR(car.bestLap, 995.0f / v, 2e-3f);
+    EXPECT_NEAR(car.totalTime, car.Lap(0)->lapTime + car.Lap(1)->lapTime, 1e-4f);
+  }
+}
+
 TEST_F(StandingsTest, ARetiringCarTellsWhereItStopped) {
   StraightTrackPath path(1000.0f, 300.0f, 700.0f);
   LinkRegistration<TrackPath> pathLink(path);
