@@ -45,7 +45,7 @@ class ContentLoadTest : public ::testing::Test {
 
 TEST_F(ContentLoadTest, TheSampleModAndItsContentLoadAtStartUp) {
   ASSERT_EQ(Run(), 0) << errors << trace;
-  EXPECT_TRUE(Traced("Content found: 2 tracks, 3 vehicles")) << trace;
+  EXPECT_TRUE(Traced("Content found: 2 tracks, 13 vehicles")) << trace;
   EXPECT_TRUE(Traced("Mod \"MeridianGT.skm\" season \"\": 1 seasons")) << trace;
   EXPECT_LT(trace.find("Content found"), trace.find("Entered Game::Setup()"));
   EXPECT_EQ(ReadWholeFile(folder / "UserData/KnownSKMs.ini").find("MeridianGT.skm") == std::string::npos, false);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,7 +217,11 @@ TEST(QuickRaceMilestoneTest, EightCarsRaceThreeLapsOnKestrelRidgeWithoutAScript)
   }
   const std::vector<std::string> files = installation.ResultsFiles();
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(ParseRace(ReadWholeFile(files[0])).size(), 8u);
+  const std::vector<DriverResult> drivers = ParseRace(ReadWholeFile(files[0]));
+  EXPECT_EQ(drivers.size(), 8u);
+  std::set<std::string> names;
+  for (const DriverResult& driver : drivers) names.insert(driver.name);
+  EXPECT_EQ(names.size(), drivers.size()) << "each car entry races once";
 }
 
 // Bad input ends in a clear line and either a race of the cars that are left
@@ -240,6 +245,26 @@ TEST(QuickRaceBadInputTest, EachFaultGivesItsLineAndAnEnd) {
     EXPECT_EQ(installation.Run(), c.status) << installation.errors;
     EXPECT_NE(installation.trace.find(c.traced), std::string::npos) << installation.trace;
   }
+}
+
+// A mod with fewer race cars than the profile asks for races each car once.
+TEST(QuickRaceBadInputTest, MoreOpponentsThanCarsRacesTheCarsThereAre) {
+  QuickRaceInstallation installation("KestrelRidge", 5, 1);
+  const std::set<std::string> kept = {"A9GT.veh", "K17GT.veh", "VentoPace.veh"};
+  std::vector<std::filesystem::path> others;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(installation.folder / "GameData/Vehicles")) {
+    if (entry.path().extension() == ".veh" && kept.count(entry.path().filename().string()) == 0)
+      others.push_back(entry.path());
+  }
+  for (const auto& path : others) std::filesystem::remove(path);
+  ASSERT_EQ(installation.Run(), 0) << installation.errors << installation.trace;
+  EXPECT_NE(installation.trace.find("Opponents asked for: 4; vehicles to choose them from (filter \"GTM\"): 1; the field has 2 cars"), std::string::npos)
+      << installation.trace;
+  const std::vector<std::string> files = installation.ResultsFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const std::vector<DriverResult> drivers = ParseRace(ReadWholeFile(files[0]));
+  ASSERT_EQ(drivers.size(), 2u);
+  EXPECT_NE(drivers[0].name, drivers[1].name);
 }
 
 }  // namespace

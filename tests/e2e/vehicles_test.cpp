@@ -3,7 +3,6 @@
 // of the sample mod.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -39,10 +38,15 @@ TEST(VehiclesProgramTest, SessionLoadsTheSampleCarsIntoSlots) {
   const std::vector<std::string> steps = {"Enter", "Setup", "Init", "Restart", "Post", "Exit"};
   EXPECT_EQ(Matches(trace, "\ndynman +[0-9]+: Entered DynMan::([A-Za-z]+)\\(\\)"), steps) << trace;
   const std::vector<std::string> loaded = Matches(trace, "\nslot +[0-9]+: Slot [0-9]+ loaded \"([^\"]+)\"");
-  for (const char* car : {"Korrel K-17 GT #23", "Arvane A9 GT #7", "Tessaro Vento Pace Car #0"})
-    EXPECT_NE(std::find(loaded.begin(), loaded.end(), car), loaded.end()) << car << "\n" << trace;
+  // The profile's car, one opponent (another race car) and the pace car.
+  ASSERT_EQ(loaded.size(), 3u) << trace;
   EXPECT_NE(trace.find("Slot 0 loaded \"Korrel K-17 GT #23\""), std::string::npos) << trace;
   EXPECT_NE(trace.find("Slot 104 loaded \"Tessaro Vento Pace Car #0\""), std::string::npos) << trace;
+  std::smatch opponent;
+  ASSERT_TRUE(std::regex_search(trace, opponent, std::regex("Slot 1 loaded \"([^\"]+)\""))) << trace;
+  EXPECT_TRUE(opponent[1].str().starts_with("Arvane A9 GT #") || opponent[1].str().starts_with("Korrel K-17 GT #"))
+      << opponent[1];
+  EXPECT_NE(opponent[1], "Korrel K-17 GT #23");
 }
 
 }  // namespace

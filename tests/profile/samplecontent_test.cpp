@@ -1,6 +1,7 @@
 // The sample content under content/ loads as the program loads a mod.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "contentfolder.h"
@@ -30,25 +31,33 @@ TEST_F(SampleContentTest, ModTracksAndVehiclesLoadCleanly) {
   EXPECT_EQ(sceneList.entries[1].raceKey, "PortHalloran");
   EXPECT_EQ(sceneList.Current()->raceKey, "KestrelRidge");  // first of the mod's scene order
   EXPECT_NE(sceneList.entries[0].databaseChecksum, -1);
-  ASSERT_EQ(sceneList.entries[0].vehicleConfigs.size(), 1u);
-  EXPECT_EQ(sceneList.entries[0].vehicleConfigs[0].value, "Meridian Base");
+  // No track names an upgrade class of its own: the cars run their base one.
+  EXPECT_TRUE(sceneList.entries[0].vehicleConfigs.empty());
+  EXPECT_TRUE(sceneList.entries[1].vehicleConfigs.empty());
   EXPECT_EQ(sceneList.ApplyFilter(dataTree.GetValue("Track Filter")), 2);
   std::string event;
   EXPECT_EQ(GetSeasonRaceEventName(event, 80), 0);
   EXPECT_EQ(event, "Kestrel Ridge 300");
 
-  ASSERT_EQ(vehicleList.Scan(), 3);
-  std::vector<std::string> descriptions;
-  for (const auto& entry : vehicleList.entries) descriptions.push_back(entry->description);
-  EXPECT_EQ(descriptions,
-            (std::vector<std::string>{"Korrel K-17 GT #23", "Arvane A9 GT #7", "Tessaro Vento Pace Car #0"}));
+  // Twelve race cars of two models, each entry its own team, number and
+  // drivers, and the pace car.
+  ASSERT_EQ(vehicleList.Scan(), 13);
+  std::set<std::string> descriptions;
+  std::set<std::string> drivers;
+  for (const auto& entry : vehicleList.entries) {
+    descriptions.insert(entry->description);
+    drivers.insert(entry->drivers[0]);
+  }
+  EXPECT_EQ(descriptions.size(), 13u);
+  EXPECT_EQ(drivers.size(), 13u);
+  EXPECT_EQ(descriptions.count("Tessaro Vento Pace Car #0"), 1u);
   const VehicleEntry* arvane = FindVehicleByFile("A9GT.veh");
   ASSERT_NE(arvane, nullptr);
   EXPECT_EQ(arvane->drivers[0], "Ilse Varga");
   EXPECT_EQ(arvane->CategoryLeaf(), "Meridian GT");
   EXPECT_EQ(arvane->color, 0xFFC41820u);
   EXPECT_EQ(arvane->cockpitCamera.settings.size(), 3u);
-  EXPECT_EQ(vehicleFilterList.ApplyFilter("GTM", 70, nullptr, false), 2);
+  EXPECT_EQ(vehicleFilterList.ApplyFilter("GTM", 70, nullptr, false), 12);
   EXPECT_EQ(vehicleFilterList.allClassesFilter, "|GTM");
 
   // The season's own scene order and filter come before the mod's.

@@ -92,9 +92,12 @@ TEST_F(SeasonSlotsTest, WithoutAPlayerOrOpponents) {
   EXPECT_EQ(slots.cars[0].vehicleFile, Listed("B3")->fileName);
   EXPECT_EQ(slots.cars[0].controlKind, SessionCar::kComputer);
 
+  // The profile's vehicle in slot 0 counts as given: the opponents fill
+  // the slots after it.
   AssignOpponentsToSlots(playerFile, &career, "GTA");
-  EXPECT_EQ(slots.cars[1].vehicleIndex, opponentList.GetVehicleIndex(1));
-  EXPECT_EQ(slots.cars[2].vehicleIndex, opponentList.GetVehicleIndex(2));
+  EXPECT_EQ(opponentList.Count(), 2);
+  EXPECT_EQ(slots.cars[1].vehicleIndex, opponentList.GetVehicleIndex(0));
+  EXPECT_EQ(slots.cars[2].vehicleIndex, opponentList.GetVehicleIndex(1));
 
   // A private test day keeps the player alone.
   slots = TestSlots();
@@ -106,6 +109,50 @@ TEST_F(SeasonSlotsTest, WithoutAPlayerOrOpponents) {
   EXPECT_EQ(slots.vehicleCounts, (std::vector<std::int32_t>{1}));
   EXPECT_EQ(slots.ActiveCount(), 1);
   EXPECT_EQ(opponentList.Count(), 0);
+}
+
+// Each entry races once: the profile's vehicle (slot 0, with or without a
+// player) is not given to an opponent again, and asked for more opponents
+// than there are vehicles the field is the vehicles there are.
+TEST_F(SeasonSlotsTest, EachVehicleRacesOnce) {
+  InstallField();
+  playerFile.vehicleFile.Set(Listed("A2")->fileName);
+  playerFile.settingsType.Set(kModeQuickRace);
+  struct Case {
+    const char* name;
+    std::int32_t asked;  // active slots
+    bool withPlayer;
+    const char* filter;
+    std::int32_t field;
+    const char* traced;  // null: no line
+  };
+  const Case cases[] = {
+      {"as many as there are, no player", 6, false, "GTA|GTB", 6, nullptr},
+      {"too many, no player", 9, false, "GTA|GTB", 6,
+       "Opponents asked for: 8; vehicles to choose them from (filter \"GTA|GTB\"): 5; the field has 6 cars"},
+      {"too many, with a player", 9, true, "GTA|GTB", 6,
+       "Opponents asked for: 8; vehicles to choose them from (filter \"GTA|GTB\"): 5; the field has 6 cars"},
+      {"too many for the class, no player", 5, false, "GTB", 4,
+       "Opponents asked for: 4; vehicles to choose them from (filter \"GTB\"): 3; the field has 4 cars"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t traceBefore = TraceText().size();
+    slots = TestSlots();
+    slots.Activate(c.asked, c.withPlayer);
+    AssignOpponentsToSlots(playerFile, &career, c.filter);
+    ASSERT_EQ(slots.ActiveCount(), c.field);
+    EXPECT_EQ(slots.cars[0].vehicleFile, Listed("A2")->fileName);
+    std::set<std::string> files;
+    for (const SessionCar* car : slots.ActiveList()) files.insert(car->vehicleFile);
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(c.field));
+    const std::string traced = TraceText().substr(traceBefore);
+    if (c.traced != nullptr) {
+      EXPECT_NE(traced.find(c.traced), std::string::npos) << traced;
+    } else {
+      EXPECT_EQ(traced.find("Opponents asked for"), std::string::npos) << traced;
+    }
+  }
 }
 
 TEST_F(SeasonSlotsTest, SafetyCarSlot) {

@@ -361,27 +361,41 @@ TEST_F(StandingsTest, TheLapDistanceFollowsTheWaypointPath) {
   }
 }
 
-TEST_F(StandingsTest, TheFrameTimesLapsFromTheLapDistances) {
-  StraightTrackPath path(1000.0f, 300.0f, 700.0f);
-  LinkRegistration<TrackPath> pathLink(path);
-  const std::vector<float> segments;
-  LapSectors sectors(segments);
-  sectors.Build(1000.0f, 300.0f, 700.0f, 0.0f);
-  TimingLineStandIn standIn(sectors);
-  steward.timingLines = &standIn;
-  Field(2, Game::kPractice1, Steward::kGreenFlag);
-  clock.frame = kFrame;
-  // Car 0 at 40 m/s, car 1 at 50 m/s, both from 10 m before the line.
-  const float speeds[] = {40.0f, 50.0f};
-  for (std::int32_t id = 0; id < 2; ++id) Car(id).sector = 2;
-  for (int frame = 0; frame < 8 * 60; ++frame) {
-    for (std::int32_t id = 0; id < 2; ++id) {
-      const float travelled = speeds[id] * static_cast<float>(clock.clock);
-      dynMan.GetSlot(id)->vehicle.position = {std::fmod(990.0f + travelled, 1000.0f), 0.0f, 0.0f};
-    }
-    Frame();
+// Cars timed by the frame's timing lines on a straight 1000 m lap with its
+// sector lines at 300 and 700 m.
+class StandingsLapTimingTest : public StandingsTest {
+ protected:
+  StandingsLapTimingTest() {
+    sectors.Build(1000.0f, 300.0f, 700.0f, 0.0f);
+    steward.timingLines = &standIn;
   }
-  steward.timingLines = nullptr;
+  ~StandingsLapTimingTest() override { steward.timingLines = nullptr; }
+  // A minute of frames; car i drives at speeds[i] from `start` metres along
+  // the lap at session time 0.
+  void DriveAMinute(const std::vector<float>& speeds, float start) {
+    clock.frame = kFrame;
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+      for (std::size_t id = 0; id < speeds.size(); ++id) {
+        const float travelled = speeds[id] * static_cast<float>(clock.clock);
+        dynMan.GetSlot(static_cast<std::int32_t>(id))->vehicle.position = {std::fmod(start + travelled, 1000.0f),
+                                                                             0.0f, 0.0f};
+      }
+      Frame();
+    }
+  }
+
+  StraightTrackPath path{1000.0f, 300.0f, 700.0f};
+  LinkRegistration<TrackPath> pathLink{path};
+  const std::vector<float> segments;
+  LapSectors sectors{segments};
+  TimingLineStandIn standIn{sectors};
+};
+
+TEST_F(StandingsLapTimingTest, TheFrameTimesLapsFromTheLapDistances) {
+  Field(2, Game::kPractice1, Steward::kGreenFlag);
+  // Car 0 at 40 m/s, car 1 at 50 m/s, both from 10 m before the line.
+  for (std::int32_t id = 0; id < 2; ++id) Car(id).sector = 2;
+  DriveAMinute({40.0f, 50.0f}, 990.0f);
   // In 60 s car 0 crosses the line at 0.25, 25.25 and 50.25 s, car 1 at
   // 0.2, 20.2 and 40.2 s (the next just after 60 s); the first crossing
   // ends the out-lap.
@@ -393,6 +407,32 @@ TEST_F(StandingsTest, TheFrameTimesLapsFromTheLapDistances) {
   // Each lap keeps the rank by best lap its car held as it ended.
   EXPECT_EQ(Car(1).Lap(2)->place, 1);
   EXPECT_EQ(Car(0).Lap(2)->place, 2);
+}
+
+TEST_F(StandingsLapTimingTest, ARaceTimesEachLineBetweenFramesAndItsTimeIsTheSumOfItsLaps) {
+  StewardRulesSession session(steward);
+  LinkRegistration<RulesSession> sessionLink(session);
+  Field(2, Game::kRace1, Steward::kGreenFlag);
+  steward.raceLapLimit = 2;
+  steward.phaseStartTime = 0.0f;
+  // Green at 0 s, 5 m past the line (a short first lap); no crossing falls
+  // on a frame's end.
+  const std::vector<float> speeds = {37.0f, 41.0f};
+  for (std::int32_t id = 0; id < 2; ++id) Car(id).StartTimedLap(0.0f);
+  DriveAMinute(speeds, 5.0f);
+  for (std::int32_t id = 0; id < 2; ++id) {
+    SCOPED_TRACE(id);
+    const VehicleRules& car = Car(id);
+    const float v = speeds[static_cast<std::size_t>(id)];
+    ASSERT_EQ(car.lapsCompleted, 2);
+    EXPECT_EQ(car.finishStatus, VehicleRules::kFinished);
+    EXPECT_NEAR(car.Lap(0)->lapTime, 995.0f / v, 2e-3f);
+    EXPECT_NEAR(car.Lap(1)->lapTime, 1000.0f / v, 2e-3f);
+    EXPECT_NEAR(car.Lap(1)->line1Time, 300.0f / v, 2e-3f);
+    EXPECT_NEAR(car.Lap(1)->startTime, 995.0f / v, 2e-3f);
+    EXPECT_NEAR(car.bestLap, 995.0f / v, 2e-3f);
+    EXPECT_NEAR(car.totalTime, car.Lap(0)->lapTime + car.Lap(1)->lapTime, 1e-4f);
+  }
 }
 
 TEST_F(StandingsTest, ARetiringCarTellsWhereItStopped) {

@@ -8,7 +8,9 @@
 
 // Waypoints every 10 m along +x from x = 0 to the lap length (one lap),
 // in sectors by the given line distances (0 up to the first line, 1 up to
-// the second, 2 after it, as the cars' sector counts).
+// the second, 2 after it, as the cars' sector counts). A car leaving the end
+// comes back at x = 0; the path's two ends are open, so each waypoint's
+// direction points along +x.
 class StraightTrackPath : public TrackPath {
  public:
   StraightTrackPath(float length, float line1, float line2) : length_(length) {
@@ -18,8 +20,8 @@ class StraightTrackPath : public TrackPath {
       w.position = {10.0f * static_cast<float>(i), 0.0f, 0.0f};
       w.pathDistance = 10.0f * static_cast<float>(i);
       w.sector = w.pathDistance < line1 ? 0 : (w.pathDistance < line2 ? 1 : 2);
-      w.previous = (i + count - 1) % count;
-      w.next = (i + 1) % count;
+      w.previous = i - 1;
+      w.next = i + 1 < count ? i + 1 : -1;
       points_.push_back(w);
     }
   }

@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "foundation/base/link.h"
 #include "foundation/base/randgenerator.h"
+#include "foundation/base/trace.h"
 #include "foundation/datatree/datanode.h"
 #include "foundation/files/pathhelpers.h"
 #include "foundation/text/textutil.h"
@@ -96,10 +97,24 @@ void AssignOpponentsToSlots(PlayerFile& playerFile, const Career* career, const 
       slots.SetVehicleCount(1);
       slots.RebuildActiveList();
     } else {
-      const std::string given = localPlayer ? Bounded(vehicleFile, kMaxVehicleFile) : std::string();
-      const std::int32_t opponents = active - (localPlayer ? 1 : 0);
+      // Slot 0 takes the profile's vehicle (below) with or without a local
+      // player; an installed one counts as given either way, so that no
+      // opponent races the same entry again.
+      const bool profileVehicle = localPlayer || Career::InstalledVehicle(vehicleFile.c_str()) != nullptr;
+      const std::string given = profileVehicle ? Bounded(vehicleFile, kMaxVehicleFile) : std::string();
+      const std::int32_t first = profileVehicle ? 1 : 0;
+      std::int32_t opponents = active - first;
+      // Each entry races once: asked for more opponents than there are
+      // vehicles, the field is the vehicles there are.
+      const std::int32_t distinct = DistinctOpponentsFor(given.c_str(), filter);
+      if (opponents > distinct && distinct > 0) {
+        TRACE(1, "Opponents asked for: %d; vehicles to choose them from (filter \"%s\"): %d; the field has %d cars",
+              opponents, filter != nullptr ? filter : "", distinct, first + distinct);
+        opponents = distinct;
+        slots.SetVehicleCount(first + opponents);
+        slots.RebuildActiveList();
+      }
       if (GenerateOpponentsFor(opponents, given.c_str(), filter) == opponents) {
-        const std::int32_t first = localPlayer ? 1 : 0;
         for (std::int32_t i = 0; i < opponents; ++i) {
           SessionCar* car = slots.Slot(first + i);
           if (car == nullptr) continue;

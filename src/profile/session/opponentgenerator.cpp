@@ -50,6 +50,13 @@ std::vector<ClassLimit> ReadClassLimits() {
 // vehicle list keeps those unique).
 bool SameVehicleFile(const char* a, const char* b) { return StrIEqual(PathFileName(a), PathFileName(b)); }
 
+// The generator's candidates: every listed vehicle that passes the filter,
+// "NO_AI" vehicles excluded. Their number.
+std::int32_t FilterCandidates(const char* filter) {
+  vehicleFilterList.Build(-1, nullptr);
+  return vehicleFilterList.ApplyFilter(filter, VehicleFilterList::kExcludeNoAI, nullptr, false);
+}
+
 void CountClasses(std::vector<ClassLimit>& limits, const VehicleEntry& vehicle) {
   for (ClassLimit& limit : limits) {
     if (HasClassWord(vehicle.classes.c_str(), limit.name.c_str())) ++limit.count;
@@ -72,9 +79,7 @@ bool HasClassWord(const char* text, const char* word) {
 std::int32_t GenerateOpponents(std::int32_t count, std::int32_t givenCount, const char* const* givenFiles,
                                const char* filter) {
   opponentList.Clear();
-  vehicleFilterList.Build(-1, nullptr);
-  vehicleFilterList.ApplyFilter(filter, VehicleFilterList::kExcludeNoAI, nullptr, false);
-  const std::int32_t candidates = vehicleFilterList.Count();
+  const std::int32_t candidates = FilterCandidates(filter);
   if (candidates == 0) {
     TRACE(1, "No vehicles exist that satisfy filter passed to GenerateOpponents");
     return 0;
@@ -135,6 +140,17 @@ std::int32_t GenerateOpponents(std::int32_t count, std::int32_t givenCount, cons
 
   opponentList.SortByRating();
   return opponentList.Count();
+}
+
+std::int32_t DistinctOpponentsFor(const char* vehicleFile, const char* filter) {
+  const std::int32_t candidates = FilterCandidates(filter);
+  std::int32_t distinct = 0;
+  for (std::int32_t j = 0; j < candidates; ++j) {
+    const bool given = vehicleFile != nullptr && *vehicleFile != '\0' &&
+                       SameVehicleFile(vehicleFile, vehicleFilterList.GetVehicle(j)->fileName.c_str());
+    if (!given) ++distinct;
+  }
+  return distinct;
 }
 
 std::int32_t GenerateOpponentsFor(std::int32_t count, const char* vehicleFile, const char* filter) {

@@ -16,6 +16,9 @@ std::int32_t GenerateOpponents(std::int32_t count, std::int32_t givenCount, cons
                                const char* filter);
 // GenerateOpponents with one given vehicle; an empty or null file gives none.
 std::int32_t GenerateOpponentsFor(std::int32_t count, const char* vehicleFile, const char* filter);
+// How many opponents GenerateOpponentsFor can choose for the filter before
+// it repeats a vehicle: the candidates other than the given vehicle.
+std::int32_t DistinctOpponentsFor(const char* vehicleFile, const char* filter);
 
 // True when word occurs in the blank-separated text as a whole word (case
 // ignored).

@@ -8,6 +8,7 @@
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/timing/activerules.h"
+#include "vehicle/slots/slot.h"
 
 void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to,
                        float toTime) {
@@ -34,6 +35,22 @@ void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from,
   }
 }
 
+namespace {
+
+// Where the car stands for the lines: its own place along the path. The
+// standings hold a car at the line until the rules saw it cross, which would
+// put every crossing at the end of a frame; without a path (or once retired)
+// the standings' distance serves.
+float LineDistance(VehicleRules& car) {
+  if (car.slot == nullptr || car.finishStatus == VehicleRules::kRetired ||
+      car.slot->vehicle.NearestWaypoint() == nullptr) {
+    return car.lapDistance;
+  }
+  return car.slot->vehicle.GetPathDistance();
+}
+
+}  // namespace
+
 void TimingLineStandIn::Reset() {
   for (Seen& seen : seen_) seen = Seen{};
   lastTime_ = 0.0f;
@@ -49,7 +66,8 @@ void TimingLineStandIn::Update() {
     const std::int32_t id = car->SlotId();
     if (id < 0 || id >= static_cast<std::int32_t>(seen_.size())) continue;
     Seen& seen = seen_[static_cast<std::size_t>(id)];
-    if (seen.known) CrossLinesBetween(*car, sectors_, seen.distance, seen.time, car->lapDistance, now);
-    seen = {true, car->lapDistance, now};
+    const float distance = LineDistance(*car);
+    if (seen.known) CrossLinesBetween(*car, sectors_, seen.distance, seen.time, distance, now);
+    seen = {true, distance, now};
   }
 }

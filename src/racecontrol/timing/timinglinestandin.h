@@ -17,9 +17,11 @@ void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from,
                        float toTime);
 
 // Runs the contact rule above for every car driven on this machine (the
-// player's and the computer's) taking part, once per frame,
-// from each car's lap distance (VehicleRules::lapDistance, kept by the
-// standings) and the session clock. A clock that went back starts anew.
+// player's and the computer's) taking part, once per frame, from where each
+// car stands on the track path (Vehicle::GetPathDistance: the standings'
+// VehicleRules::lapDistance holds a car at the finish line, and serves only
+// for a car without a path) and the session clock. A clock that went back
+// starts anew.
 class TimingLineStandIn {
  public:
   explicit TimingLineStandIn(const LapSectors& sectors) : sectors_(sectors) {}
