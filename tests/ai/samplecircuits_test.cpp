@@ -9,6 +9,8 @@
 #include <string>
 
 #include "ai/waypointground.h"
+#include "foundation/math/matrix3.h"
+#include "foundation/math/vector3.h"
 #include "contentfolder.h"
 #include "maxvehicles.h"
 #include "nearestrule.h"
@@ -63,9 +65,17 @@ TEST_P(SampleCircuit, LoadsAClosedPathWithItsPitLaneGridAndSectors) {
   for (int n = 0; n < places; ++n) {
     EXPECT_TRUE(db.gridTable[static_cast<std::size_t>(n)].IsDefined()) << n;
     // A car on its grid place is on the main path, never on the place's branch.
-    const Waypoint* on = db.FindNearestWaypoint(db.gridTable[static_cast<std::size_t>(n)].position, nullptr, true);
+    const LocationEntry& place = db.gridTable[static_cast<std::size_t>(n)];
+    const Waypoint* on = db.FindNearestWaypoint(place.position, nullptr, true);
     ASSERT_NE(on, nullptr);
     EXPECT_EQ(on->branchId, 0) << n;
+    // and stands with its nose (its negative z axis) the way the race runs.
+    Matrix3 orientation;
+    Matrix3::FromAngles(place.orientation, orientation);
+    const Vector3 nose{-orientation.m[0][2], -orientation.m[1][2], -orientation.m[2][2]};
+    Vector3 ahead = on->next->position - on->position;
+    ahead *= 1.0f / ahead.Length();
+    EXPECT_GT(nose.Dot(ahead), 0.99f) << n;
   }
   EXPECT_LT(0.0f, db.sector_1_length);
   EXPECT_LT(db.sector_1_length, db.sector_2_length);

@@ -188,9 +188,7 @@ TEST_P(QuickRaceTest, SixCarsRaceTwoLapsToAResultsFileThatHoldsTogether) {
   EXPECT_GE(TracedNumber(installation.trace, "for more than a moment\\): ([0-9]+)"), 0.0) << installation.trace;
 }
 
-// Port Halloran's race does not yet come to its end within the test's time
-// (its cars are being looked into); only Kestrel Ridge runs here for now.
-INSTANTIATE_TEST_SUITE_P(SampleCircuits, QuickRaceTest, ::testing::Values("KestrelRidge"));
+INSTANTIATE_TEST_SUITE_P(SampleCircuits, QuickRaceTest, ::testing::Values("KestrelRidge", "PortHalloran"));
 
 TEST(QuickRaceRepeatTest, TheSameRaceTwiceGivesTheSameResultsApartFromDates) {
   QuickRaceInstallation first("KestrelRidge", 6, 2);

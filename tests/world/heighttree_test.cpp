@@ -2,6 +2,8 @@
 // surfaces fit, hints, maxAbove, the grid's edges and non-finite input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -111,6 +113,35 @@ TEST(HeightTreeTest, SurfaceFitsAQuadraticExactlyAndFallsBackToThePlane) {
   EXPECT_NEAR(normal.Length(), 1.0f, 1e-6f);
   EXPECT_NEAR(normal.x, -dx * normal.y, 1e-6);
   EXPECT_NEAR(normal.z, -dz * normal.y, 1e-6);
+}
+
+// Road triangles of a generated straight: two corners share their z but for
+// a rounding hair, the midpoints bent by a few millimetres so that the
+// quadratic is refused. The plane that replaces it still runs through the
+// corners, whatever the hair (an exact zero, one to either side).
+TEST(HeightTreeTest, ThePlaneFallbackHoldsItsCornersWhenTwoShareAlmostTheSameZ) {
+  struct Case {
+    const char* name;
+    std::array<HatCorner, 3> corners;
+    std::array<double, 3> mids;
+  };
+  const Case cases[] = {
+      {"flat, exact", {{{341.801, 0.0, 0.0}, {342.801, 0.0, 0.0}, {342.801, -0.0054, 4.5}}}, {0.0, -0.003, -0.0024}},
+      {"flat, a hair apart", {{{341.801, 2e-6, 2.7e-19}, {342.801, -1e-6, -6.9e-17}, {342.801, -0.0054, 4.5}}},
+       {0.0, -0.003, -0.0024}},
+      {"banked, a hair apart", {{{458.801, 0.0003, 1.1e-18}, {459.801, 0.001, -6.9e-17}, {459.801, -2.0023, 4.5}}},
+       {0.0008, -1.0007, -1.001}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HatPolygon polygon;
+    ASSERT_EQ(polygon.Fit(c.corners, c.mids, 0, true, 0), 0);
+    for (const HatCorner& corner : c.corners) EXPECT_NEAR(polygon.HeightAt(corner.x, corner.z), corner.height, 1e-6);
+    // Inside, the surface lies between the corner heights.
+    const double inside = polygon.HeightAt(342.55 + (c.corners[0].x - 341.801), 1.0);
+    EXPECT_GE(inside, c.corners[2].height - 1e-6);
+    EXPECT_LE(inside, std::max(c.corners[0].height, c.corners[1].height) + 1e-6);
+  }
 }
 
 TEST(HeightTreeTest, FailedFitsAndNonFiniteCornersAreNoGround) {

@@ -150,7 +150,9 @@ int NearestOf(const std::vector<AIWPoint>& points, int first, int count, LayoutP
   return best;
 }
 
-AIWPlace PlaceOf(LayoutPoint position, double heading) { return {position, {0.0, WrapAngle(heading), 0.0}}; }
+// A car's nose is its negative z axis, so a car standing along the track's
+// heading h is turned by h + pi about y.
+AIWPlace PlaceOf(LayoutPoint position, double heading) { return {position, {0.0, WrapAngle(heading + kPi), 0.0}}; }
 
 double Wrap(double d, double length) { return d - length * std::floor(d / length); }
 

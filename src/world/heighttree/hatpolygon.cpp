@@ -16,12 +16,13 @@ constexpr double kCrossMargin = 0.01;    // m a crossing keeps from a segment's 
 
 bool IsFinite(const HatCorner& p) { return std::isfinite(p.x) && std::isfinite(p.height) && std::isfinite(p.z); }
 
-// Solves the rows of n unknowns in place; true with the solution in column n.
+// Solves the rows of n unknowns in place with the given solver; true with
+// the solution in column n.
 template <std::size_t N>
-bool Solve(std::array<std::array<double, N + 1>, N>& rows) {
+bool Solve(std::array<std::array<double, N + 1>, N>& rows, std::int32_t (*solver)(double* const*, std::int32_t)) {
   std::array<double*, N> pointers{};
   for (std::size_t i = 0; i < N; ++i) pointers[i] = rows[i].data();
-  return SolveLinearSystem(pointers.data(), static_cast<std::int32_t>(N)) == 0;
+  return solver(pointers.data(), static_cast<std::int32_t>(N)) == 0;
 }
 
 // A polygon that contains no point: 0 >= 1 fails for every line.
@@ -122,7 +123,7 @@ int HatPolygon::Fit(const std::array<HatCorner, 3>& p, const std::array<double, 
       rows[i + 3 * k] = {s.x * s.x, s.z * s.z, s.x * s.z, s.x, s.z, 1.0, s.height};
     }
   }
-  if (!Solve(rows)) TRACE(1, "Gaussian elimination for HAT poly failed once");
+  if (!Solve(rows, SolveLinearSystem)) TRACE(1, "Gaussian elimination for HAT poly failed once");
   cxx = rows[0][6];
   czz = rows[1][6];
   cxz = rows[2][6];
@@ -136,7 +137,10 @@ int HatPolygon::Fit(const std::array<HatCorner, 3>& p, const std::array<double, 
     std::array<std::array<double, 4>, 3> plane{};
     for (std::size_t i = 0; i < 3; ++i) plane[i] = {p[i].x, p[i].z, 1.0, p[i].height};
     cxx = czz = cxz = 0.0;
-    if (!Solve(plane)) {
+    // The plane is used unchecked, so it is solved with magnitude pivoting:
+    // two corners whose z differ by a rounding hair (a straight along x)
+    // would otherwise give a pivot near zero and a plane far off its corners.
+    if (!Solve(plane, SolveLinearSystemPivoted)) {
       TRACE(1, "Gaussian elimination for HAT poly failed twice");
       cx = cz = 0.0;
       c0 = (p[0].height + p[1].height + p[2].height) / 3.0;
