@@ -1,6 +1,7 @@
 // The sample circuits' generated waypoint files: both load into a closed
 // main path with a pit lane joined at both ends, grid places for the
-// track's "Max Vehicles" and increasing sectors; at Kestrel Ridge the
+// track's "Max Vehicles" and increasing sectors, each grid place and pit
+// box reached by a fork of its path; at Kestrel Ridge the
 // nearest-waypoint query answers as its rule does.
 #include <gtest/gtest.h>
 
@@ -80,6 +81,71 @@ TEST_P(SampleCircuit, LoadsAClosedPathWithItsPitLaneGridAndSectors) {
   EXPECT_LT(0.0f, db.sector_1_length);
   EXPECT_LT(db.sector_1_length, db.sector_2_length);
   EXPECT_LT(db.sector_2_length, db.lap_length);
+}
+
+// The look-ahead of a car that wants branch b: from `from` along next,
+// turning off wherever a fork leads onto b, for at most one walk round the
+// network; the last waypoint of b when the walk comes to it.
+const Waypoint* WalkToEndOfBranch(const AIDatabase& db, const Waypoint* from, std::int32_t b) {
+  const Waypoint* end = nullptr;
+  for (const Waypoint& w : db.waypoints)
+    if (w.branchId == b) end = &w;
+  const Waypoint* w = from;
+  for (int step = 0; w != nullptr && step <= db.waypointCount; ++step) {
+    if (w == end) return w;
+    w = w->branchNext != nullptr && w->branchNext->branchId == b ? w->branchNext : w->next;
+  }
+  return nullptr;
+}
+
+float FlatGap(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// A car's speed planning only sees the branches its path forks into: every
+// grid place's branch must be entered from the main path and end on the
+// place, and every pit box's from the pit lane and end in the box.
+TEST_P(SampleCircuit, EveryGridAndPitBoxBranchIsEnteredFromItsPath) {
+  const std::string track = GetParam();
+  db.InitFrom(TrackFile(track, ".aiw"), 100);
+  db.Restart();
+  const int places = ReadMaxVehicles(TrackFile(track, ".gdb"));
+  ASSERT_GT(places, 0);
+  for (int n = 0; n < places; ++n) {
+    const std::int32_t b = db.firstGridBranch + n;
+    const Waypoint* end = WalkToEndOfBranch(db, db.GetWaypoint(0), b);
+    ASSERT_NE(end, nullptr) << "grid place " << n;
+    EXPECT_LT(FlatGap(end->position, db.gridTable[static_cast<std::size_t>(n)].position), 0.01f) << n;
+    ASSERT_NE(end->next, nullptr);
+    EXPECT_EQ(end->next->branchId, 0) << n;
+    // Entered once, and from the main path before the place.
+    int forks = 0;
+    for (const Waypoint& w : db.waypoints) {
+      if (w.branchNext == nullptr || w.branchNext->branchId != b) continue;
+      ++forks;
+      EXPECT_EQ(w.branchId, 0) << n;
+      const float gap = end->scoreDistance - w.scoreDistance;
+      const float ahead = gap < 0.0f ? gap + db.lap_length : gap;
+      EXPECT_GT(ahead, 1.0f) << n;
+      EXPECT_LT(ahead, 100.0f) << n;
+    }
+    EXPECT_EQ(forks, 1) << n;
+  }
+
+  const Waypoint* lane = nullptr;
+  for (const Waypoint& w : db.waypoints)
+    if (w.branchId == 0 && w.branchNext != nullptr && w.branchNext->branchId == 1) lane = w.branchNext;
+  ASSERT_NE(lane, nullptr);
+  int boxes = 0;
+  for (int n = 0; n < db.pitspots && db.pitTable[static_cast<std::size_t>(n)].IsDefined(); ++n, ++boxes) {
+    const Waypoint* end = WalkToEndOfBranch(db, lane, db.firstPitSpotBranch + n);
+    ASSERT_NE(end, nullptr) << "pit box " << n;
+    EXPECT_LT(FlatGap(end->position, db.pitTable[static_cast<std::size_t>(n)].position), 0.01f) << n;
+    // A dead end in the box, linked back to the lane just past it.
+    EXPECT_EQ(end->next, end) << n;
+    ASSERT_NE(end->branchNext, nullptr);
+    EXPECT_EQ(end->branchNext->branchId, 1) << n;
+    EXPECT_GT(end->branchNext->pathDistance, end->pathDistance) << n;
+  }
+  EXPECT_GT(boxes, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuits, SampleCircuit, ::testing::Values("KestrelRidge", "PortHalloran"));

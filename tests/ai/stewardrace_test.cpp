@@ -76,9 +76,10 @@ class LineEventsToDrivers : public SlotDriverFactory {
 
 // The session's calls on the vehicles and the AI: the active slots as the
 // dynamics manager lists them, a car sent back to its start spot stands
-// there at rest, a driver put back on its path: with the session values of
-// the phase being entered, so a standing start's formation lap heads for
-// the grid spot at once.
+// there at rest and its driver starts over from it (as a slot's does: a
+// car put on its spot as the lights come on stands there, whatever it was
+// doing), a driver put back on its path: with the session values of the
+// phase being entered.
 class FieldCalls : public DynManService, public AIDatabaseService {
  public:
   FieldCalls(DynMan& dynMan, DecidingField& run) : dynMan_(dynMan), run_(run) {}
@@ -91,6 +92,7 @@ class FieldCalls : public DynManService, public AIDatabaseService {
     car.position = starts[static_cast<std::size_t>(slot)].position;
     car.yaw = starts[static_cast<std::size_t>(slot)].yaw;
     car.speed = 0.0f;
+    if (AIDriver* driver = run_.field.Driver(slot)) driver->InitForControl();
   }
   void ResetPathState(std::int32_t slot, std::int32_t start) override {
     if (session != nullptr) session->Fill(run_.field);

@@ -21,7 +21,11 @@ constexpr double kLineWindow = 25.0;
 constexpr double kWetShare = -0.5;
 // Pit-lane records at each end that are not speed limited.
 constexpr int kPitLimitMargin = 3;
-constexpr double kBranchLength = 6.0;
+// A grid place's branch leaves the main path this far before the place
+// and joins it again this far after it.
+constexpr double kGridForkLead = 30.0;
+// A pit box stands this far inside the pit lane's edge on its box side.
+constexpr double kBoxInsideEdge = 1.5;
 // Garages of a pit box: this far beside it, this far apart along the lane.
 constexpr double kGarageSideways = 5.0;
 constexpr double kGarageSpacing = 3.0;
@@ -156,6 +160,28 @@ AIWPlace PlaceOf(LayoutPoint position, double heading) { return {position, {0.0,
 
 double Wrap(double d, double length) { return d - length * std::floor(d / length); }
 
+}  // namespace
+
+LayoutSample PitLaneAbeam(const AIWLayout& layout, LayoutPoint p) {
+  if (layout.pitLane.empty()) return {};
+  std::size_t nearest = 0;
+  for (std::size_t i = 1; i < layout.pitLane.size(); ++i) {
+    if (FlatDistanceSquared(layout.pitLane[i].position, p) < FlatDistanceSquared(layout.pitLane[nearest].position, p))
+      nearest = i;
+  }
+  const LayoutSample& near = layout.pitLane[nearest];
+  const Frame f = FrameOf(near);
+  const double along = (p.x - near.position.x) * f.forward.x + (p.z - near.position.z) * f.forward.z;
+  return SampleAt(layout.pitLane, false, layout.pitLane.back().distance, near.distance + along);
+}
+
+LayoutPoint PitBoxBeside(const AIWLayout& layout, const LayoutSample& lane) {
+  const double room = layout.pitSide < 0 ? lane.widthLeft : lane.widthRight;
+  return Add(lane.position, FrameOf(lane).perp, layout.pitSide * std::max(0.0, room - kBoxInsideEdge));
+}
+
+namespace {
+
 // Staggered rows of two behind the line, the pole on the left.
 std::vector<LayoutSpot> DefaultGridSpots(const AIWLayout& layout) {
   std::vector<LayoutSpot> spots;
@@ -178,27 +204,40 @@ std::vector<LayoutSpot> DefaultPitSpots(const AIWLayout& layout) {
   const double length = layout.pitLane.back().distance;
   for (int n = 0; n < layout.pitBoxes; ++n) {
     const LayoutSample at = SampleAt(layout.pitLane, false, length, length * (0.25 + 0.5 * (n + 0.5) / layout.pitBoxes));
-    const double room = layout.pitSide < 0 ? at.widthLeft : at.widthRight;
     LayoutSpot spot;
-    spot.position = Add(at.position, FrameOf(at).perp, layout.pitSide * std::max(0.0, room - 1.5));
+    spot.position = PitBoxBeside(layout, at);
     spot.heading = at.heading;
     spots.push_back(spot);
   }
   return spots;
 }
 
-// A two-record branch from `from` through `entry` and `spot` back to `to`.
-void AddBranch(AIWFile& file, AIWPoint entry, AIWPoint spot, int from, int to) {
-  const int first = static_cast<int>(file.points.size());
-  entry.prev = from >= 0 ? from : first;
-  entry.next = first + 1;
-  spot.prev = first;
-  spot.next = to;
-  file.points.push_back(entry);
-  file.points.push_back(spot);
-  if (from >= 0 && file.points[static_cast<std::size_t>(from)].branchNext < 0) {
-    file.points[static_cast<std::size_t>(from)].branchNext = first;
+// The record nearest before `wanted` (counting back from it within
+// [first, first + count), round a closed path) that does not fork yet; -1
+// when there is none. Each record links to one branch only, so crowded
+// places take earlier ones.
+int FreeForkAtOrBefore(const AIWFile& file, int first, int count, int wanted, bool closed) {
+  for (int back = 0; back < count; ++back) {
+    int i = wanted - first - back;
+    if (i < 0 && !closed) return -1;
+    i = first + (i % count + count) % count;
+    if (file.points[static_cast<std::size_t>(i)].branchNext < 0) return i;
   }
+  return -1;
+}
+
+// Appends a branch of `records` (in driving order) leaving the record
+// `from` (its fork; -1: not linked) and joining `to` after the last one.
+void AddBranch(AIWFile& file, std::vector<AIWPoint> records, int from, int to) {
+  const int first = static_cast<int>(file.points.size());
+  const int count = static_cast<int>(records.size());
+  for (int k = 0; k < count; ++k) {
+    AIWPoint& p = records[static_cast<std::size_t>(k)];
+    p.prev = k > 0 ? first + k - 1 : from >= 0 ? from : first;
+    p.next = k + 1 < count ? first + k + 1 : to;
+    file.points.push_back(p);
+  }
+  if (from >= 0 && count > 0) file.points[static_cast<std::size_t>(from)].branchNext = first;
 }
 
 }  // namespace
@@ -264,54 +303,75 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
   file.pitExtensionsStart = static_cast<int>(file.points.size());
   const int pitCount = file.pitExtensionsStart - pitFirst;
 
-  // Grid places, each with a branch from its spot onto the main path.
+  // Grid places, each with a branch from the main path to its spot and on
+  // back onto the main path.
   file.startinggrid = std::max(kGridIds, layout.gridPlaces);
   const int firstGridBranch = file.pitlanes + 1;
   const std::vector<LayoutSpot> grid = layout.gridSpots.empty() ? DefaultGridSpots(layout) : layout.gridSpots;
-  for (int n = 0; n < static_cast<int>(grid.size()); ++n) {
+  // Forks are handed out from the pole backwards, so that each place takes
+  // the free main-path record nearest before it.
+  std::vector<int> order(grid.size());
+  for (int n = 0; n < static_cast<int>(order.size()); ++n) order[static_cast<std::size_t>(n)] = n;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return Wrap(grid[static_cast<std::size_t>(a)].distance, layout.lapLength) >
+           Wrap(grid[static_cast<std::size_t>(b)].distance, layout.lapLength);
+  });
+  for (const int n : order) {
     const LayoutSpot& place = grid[static_cast<std::size_t>(n)];
-    const double d = place.distance;
-    AIWPoint spot = PointOf(SampleAt(layout.lap, true, layout.lapLength, d), firstGridBranch + n, place.lateral);
+    const double end = Wrap(place.distance, layout.lapLength);
+    const int wanted = static_cast<int>(std::floor(Wrap(end - kGridForkLead, layout.lapLength) / step)) % mainCount;
+    const int fork = FreeForkAtOrBefore(file, 0, mainCount, wanted, true);
+    // The branch is the place alone: the stretch from the fork to it is the
+    // lane change onto the place's offset, which drivers plan to brake
+    // through more gently than along a path.
+    AIWPoint spot = PointOf(SampleAt(layout.lap, true, layout.lapLength, end), firstGridBranch + n, place.lateral);
     spot.position = place.position;
-    AIWPoint ahead =
-        PointOf(SampleAt(layout.lap, true, layout.lapLength, d + kBranchLength), firstGridBranch + n, place.lateral);
-    spot.lapDistance = Wrap(d, layout.lapLength);
-    ahead.lapDistance = Wrap(d + kBranchLength, layout.lapLength);
-    spot.sector = SectorOf(layout, spot.lapDistance);
-    ahead.sector = SectorOf(layout, ahead.lapDistance);
-    const int join = static_cast<int>(std::ceil(Wrap(d + 2.0 * kBranchLength, layout.lapLength) / step)) % mainCount;
+    spot.lapDistance = end;
+    spot.sector = SectorOf(layout, end);
+    // It joins the main path as far on, so that its direction (towards the
+    // join) stays close to the track's.
+    const int join = static_cast<int>(std::ceil(Wrap(end + kGridForkLead, layout.lapLength) / step)) % mainCount;
+    AddBranch(file, {spot}, fork, join);
+  }
+  for (const LayoutSpot& place : grid) {
     file.grid.push_back(PlaceOf(place.position, place.heading));
     file.teleport.push_back(file.grid.back());
-    AddBranch(file, spot, ahead, -1, join);
   }
 
-  // Pit boxes: a branch from the pit lane into each box and back; the
+  // Pit boxes: a branch from the pit lane into each box and back onto it; the
   // garages beside the box, further from the track.
   file.pitspots = std::max(kPitSpotIds, layout.pitBoxes);
   file.garagespots = kGarageSpots;
   const int firstPitSpotBranch = firstGridBranch + file.startinggrid;
   file.aux.push_back(PlaceOf(lap.front().position, lap.front().heading));
   if (!hasPitLane || pitCount < 2) return file;
-  const double pitStep = layout.pitLane.back().distance / (pitCount - 1);
-  const int branchSteps = std::max(1, static_cast<int>(std::lround(kBranchLength / pitStep)));
   const std::vector<LayoutSpot> boxes = layout.pitSpots.empty() ? DefaultPitSpots(layout) : layout.pitSpots;
   for (int n = 0; n < static_cast<int>(boxes.size()); ++n) {
     const LayoutSpot& box = boxes[static_cast<std::size_t>(n)];
-    const int k = NearestOf(file.points, pitFirst, pitCount, box.position) - pitFirst;
-    const LayoutSample& at = pit[static_cast<std::size_t>(k)];
+    const LayoutSample at = PitLaneAbeam(layout, box.position);
+    const double boxAt = at.distance;
     const Frame f = FrameOf(at);
     const double lateral = (box.position.x - at.position.x) * f.perp.x + (box.position.z - at.position.z) * f.perp.z;
-    const auto onLane = [&](int offset) { return pitFirst + std::clamp(k + offset, 0, pitCount - 1); };
-    AIWPoint entry = PointOf(pit[static_cast<std::size_t>(onLane(-branchSteps) - pitFirst)], firstPitSpotBranch + n,
-                             lateral * 0.5);
+    // It forks from the last lane record before the box, so that drivers
+    // looking ahead from the lane see the box until they reach it, and
+    // joins the first one past it.
+    int before = 0;
+    while (before + 1 < pitCount && pit[static_cast<std::size_t>(before + 1)].distance < boxAt) ++before;
+    const int fork = FreeForkAtOrBefore(file, pitFirst, pitCount, pitFirst + before, false);
+    const int join = pitFirst + std::min(before + 1, pitCount - 1);
+    // The branch is the box alone, a dead end: drivers measure their way in
+    // from the lane and swing over by its line's offset from the lane; its
+    // branch link back to the lane tells them when the box is behind.
     AIWPoint spot = PointOf(at, firstPitSpotBranch + n, lateral);
     spot.position = box.position;
-    for (AIWPoint* p : {&entry, &spot}) {
-      p->lapDistance = file.points[static_cast<std::size_t>(pitFirst + k)].lapDistance;
-      p->sector = file.points[static_cast<std::size_t>(pitFirst + k)].sector;
-      p->speedLimited = true;
-    }
-    AddBranch(file, entry, spot, onLane(-2 * branchSteps), onLane(branchSteps));
+    spot.lineDry = lateral;
+    spot.lineWet = lateral;
+    spot.lapDistance = file.points[static_cast<std::size_t>(pitFirst + before)].lapDistance;
+    spot.sector = file.points[static_cast<std::size_t>(pitFirst + before)].sector;
+    // Not speed limited: a limit would stand for its lower stopping speed.
+    AddBranch(file, {spot}, fork, join);
+    file.points.back().next = static_cast<int>(file.points.size()) - 1;
+    file.points.back().branchNext = join;
     file.pits.push_back(PlaceOf(box.position, box.heading));
     // Garages beyond the box on the pit lane's side, side by side.
     std::vector<AIWPlace> garages;

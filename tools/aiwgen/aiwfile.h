@@ -55,6 +55,11 @@ struct AIWFile {
   std::vector<std::vector<AIWPlace>> garages;
 };
 
+// The pit lane's sample abeam of a point beside it, and the place of a pit
+// box there: in the lane's half on its box side, clear of the edge.
+LayoutSample PitLaneAbeam(const AIWLayout& layout, LayoutPoint p);
+LayoutPoint PitBoxBeside(const AIWLayout& layout, const LayoutSample& lane);
+
 // Builds the records from the layout: waypoints about `spacing` metres
 // apart, the dry line cut to the inside of corners, the wet line off it.
 AIWFile BuildAIWFile(const AIWLayout& layout, double spacing = 5.0);

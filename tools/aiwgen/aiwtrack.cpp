@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aiwfile.h"
 #include "trackmodel.h"
 
 namespace {
@@ -65,8 +66,10 @@ AIWLayout LayoutOfTrack(const TrackModel& model, const std::string& name, int gr
   }
   layout.pitBoxes = (gridPlaces + 1) / 2;
   for (int n = 0; lane.present && n < layout.pitBoxes; ++n) {
+    // The model's spot lies on the lane's line; the box stands to its side.
     const GridSpot spot = model.PitSpotAt(n, layout.pitBoxes);
-    layout.pitSpots.push_back({PointOf(spot.position), spot.heading, spot.distance, spot.lateral});
+    const LayoutPoint box = PitBoxBeside(layout, PitLaneAbeam(layout, PointOf(spot.position)));
+    layout.pitSpots.push_back({box, spot.heading, spot.distance, spot.lateral});
   }
   return layout;
 }

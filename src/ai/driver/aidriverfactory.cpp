@@ -16,6 +16,10 @@ std::unique_ptr<SlotDriver> AIDriverFactory::Make(Slot& slot) { return std::make
 
 void AIDriverFactory::Update(Slot& slot) { slot.AI().Update(); }
 
+void AIDriverFactory::ResetState(Slot& slot) {
+  if (slot.ControlKind() == 1) slot.AI().ResetState();
+}
+
 void AIDriverFactory::TakeActiveList() {
   DynManService& dynMan = Linked<DynManService>();
   const std::int32_t count = std::min(dynMan.ActiveSlotCount(), DriverField::kSlots);

@@ -15,6 +15,9 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
 
   // The slot's driver decides and commands its car.
   void Update(Slot& slot) override;
+  // A computer-driven car put back on its start spot stands there with its
+  // driver starting over, whatever it was doing before.
+  void ResetState(Slot& slot) override;
   void ResetTrackOrder() override { field.ring.Reset(); }
   void UpdateTrackOrder() override;
   // The reference values of every active car, once per session (each

@@ -284,6 +284,9 @@ bool AIDriver::PlanSpeed() {
   float bandHigh = -1.0f;
   std::int32_t steps = 0;
   double turn = 0.0;
+  // On the way to the pit box the look-ahead turns off into the box's
+  // branch, so that the box's waypoint and the end of its path are seen.
+  const std::int32_t walkBranch = pitApproach != 0 && garageWaypoint != nullptr ? garageWaypoint->branchId : -1;
   for (; e > floorSpeed && steps < db.waypointCount; ++steps) {
     const float margin = v - e;
     const bool smallest = margin <= speedMargin;
@@ -300,7 +303,7 @@ bool AIDriver::PlanSpeed() {
     }
     if (w->next == w) break;
     float c = 0.0f;
-    Waypoint* n = NextWithLineData(w, line, c, -1);
+    Waypoint* n = NextWithLineData(w, line, c, walkBranch);
     if (n == nullptr) break;
     if (pitApproach != 0 && (n == garageWaypoint || n->next == n || n->next == nullptr)) c = kTightTurn;
     if (std::fabs(turn) < kTurnLimit) turn -= c;

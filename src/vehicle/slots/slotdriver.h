@@ -17,4 +17,6 @@ class SlotDriver {
   // A line the car crossed or a pit event: 1..3 the timing lines 0..2,
   // 4 and 5 the pit entry and exit lines, 6 the crew done, 7 a caution.
   virtual void HandleEvent(std::int32_t /*kind*/) {}
+  // The car was put back on its start spot: the driver starts over there.
+  virtual void ResetState() {}
 };
