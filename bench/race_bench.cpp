@@ -7,9 +7,6 @@
 // Target: 20 cars above 200 times real time (4,000 car-seconds a second), the
 // cost growing no worse than linearly with the number of cars.
 //
-// The sample circuit has grid places for 24 cars; the benchmark's copy of it
-// is laid out for the largest field (40), and every field races on that copy,
-// so the three sizes differ in nothing but the number of cars.
 // The program runs with "+fullproc": it still races on one thread, but is not
 // pinned to the lowest processor, where every other instance on a shared
 // machine is pinned too and the wall time would measure their load.
@@ -19,48 +16,19 @@
 #include <regex>
 #include <string>
 
-#include "aiwfile.h"
-#include "aiwtrack.h"
 #include "contentfolder.h"
 #include "programrun.h"
 #include "tempfolder.h"
-#include "trackdescription.h"
-#include "trackmodel.h"
 
 namespace {
 
 constexpr int kLaps = 2;
-constexpr int kLargestField = 40;
-
-// Makes Kestrel Ridge's track database and waypoints in the content copy at
-// `root` hold `places` cars on the grid; false (with `error`) when it fails.
-bool LayOutForField(const std::string& root, int places, std::string& error) {
-  const std::string track = root + "/GameData/Locations/KestrelRidge/KestrelRidge";
-  const std::string database = ReadWholeFile(track + ".gdb");
-  const std::regex maxVehicles("Max Vehicles = [0-9]+");
-  if (!std::regex_search(database, maxVehicles)) {
-    error = "the sample track database names no \"Max Vehicles\"";
-    return false;
-  }
-  WriteWholeFile(track + ".gdb", std::regex_replace(database, maxVehicles, "Max Vehicles = " + std::to_string(places)));
-  TrackDescription description;
-  TrackModel model;
-  if (!ReadTrackDescription(std::string(VELORA_TRACKS_DIR) + "KestrelRidge.trk", description, error) ||
-      !model.Build(description, error))
-    return false;
-  return WriteAIWFile(BuildAIWFile(LayoutOfTrack(model, "KestrelRidge", places)), track + ".aiw", error);
-}
 
 void BM_QuickRace(benchmark::State& state) {
   const auto cars = static_cast<int>(state.range(0));
   TempFolder folder;
   TempFolder locks;
   std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
-  std::string error;
-  if (!LayOutForField(folder.path(), kLargestField, error)) {
-    state.SkipWithError(("no circuit for the field: " + error).c_str());
-    return;
-  }
   std::filesystem::create_directories(folder / "UserData/Racer");
   WriteWholeFile(folder / "UserData/Racer/Racer.PLR",
                  "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"KestrelRidge\"\n"
@@ -95,6 +63,6 @@ void BM_QuickRace(benchmark::State& state) {
   state.counters["car_s_per_wall_s"] = cars * simulated / wall;
   state.counters["session_s"] = simulated / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_QuickRace)->Arg(6)->Arg(20)->Arg(kLargestField)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickRace)->Arg(6)->Arg(20)->Arg(40)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
