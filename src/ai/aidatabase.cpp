@@ -6,6 +6,9 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/ailink.h"
+#include "vehicle/slots/slot.h"
 
 namespace {
 
@@ -94,6 +97,10 @@ void AIDatabase::Restart() {
   ComputeTerrainFrames(nullptr, false);
   ComputeGridSide();
   ++geometryVersion;
+}
+
+void AIDatabase::ResetPathState(std::int32_t slot, std::int32_t start) {
+  if (Slot* car = Linked<DynMan>().GetSlot(slot)) Linked<VehicleAI>().ResetPathState(*car, start);
 }
 
 void AIDatabase::Release() {

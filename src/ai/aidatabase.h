@@ -54,6 +54,9 @@ class AIDatabase : public AIDatabaseService {
   void InitFrom(const std::string& path, std::int32_t strength);
   void Restart() override;
   void LearningUpdate() override { UpdateLineBlend(); }
+  // The computer driver of that slot back on the path (slots without one,
+  // and ids outside the field, are left alone).
+  void ResetPathState(std::int32_t slot, std::int32_t start) override;
   void Release() override;
   // The lap and sector-line distances of the main path as its file gives
   // them; 0 while no path is loaded.
@@ -83,6 +86,8 @@ class AIDatabase : public AIDatabaseService {
   void GetGarageLocation(std::int32_t n, std::int32_t k, Vector3& position, Vector3& orientation) const override;
   bool PlayerPitSide();
   void ComputePitJunctionDistance();
+  // The pole side of the grid, and which grid places stand in the first
+  // of the formation's two lines.
   void ComputeGridSide();
 
   // --- Looking up waypoints ------------------------------------------------------
@@ -133,6 +138,10 @@ class AIDatabase : public AIDatabaseService {
   std::int32_t drivinglines = 1;
   std::int32_t PitExtensionsStart = 999999;
   bool poleSideFlag = false;
+  // The first line of a two-line formation holds the odd grid places (else
+  // the even ones): true unless place 2 stands left of place 1 across the
+  // main path at place 1.
+  bool oddPlacesFirstLine = true;
   std::array<float, 2> SafetyCarReleaseDist{0.85f, 0.95f};
   float GrooveHeightOffset = 0.0f;
   float minRestrictionSpeed = 20.0f;

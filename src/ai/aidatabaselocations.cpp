@@ -134,4 +134,9 @@ void AIDatabase::ComputeGridSide() {
   GetGridLocation(3, c, orientation);
   const float cross = (a.x - b.x) * (c.z - b.z) - (a.z - b.z) * (c.x - b.x);
   poleSideFlag = cross < 0.0f;
+
+  Vector3 second;
+  GetGridLocation(1, second, orientation);
+  const Waypoint* w = FindNearestWaypoint(a, nullptr, false);
+  oddPlacesFirstLine = w == nullptr || w->branchId != 0 || w->perp.Dot(second) >= w->perp.Dot(a);
 }

@@ -1,7 +1,9 @@
-// The database's life cycle: the strength scale, a missing file, the
-// segment vectors read from the links, and release.
+// The database's life cycle: the strength scale, the player's line
+// smoothing, a missing file, the segment vectors read from the links, and
+// release.
 #include <gtest/gtest.h>
 
+#include "profile/playerfile/playerfile.h"
 #include "waypointtext.h"
 
 namespace {
@@ -18,6 +20,25 @@ TEST(AIDatabaseLifeCycle, StrengthScalesBetweenWorstMidAndBest) {
   for (const auto& c : cases) {
     db.SetStrengthAdjust(c.strength);
     EXPECT_NEAR(db.strengthAdjust, c.scale, 1e-6f) << c.strength;
+  }
+}
+
+TEST(AIDatabaseLifeCycle, ThePlayersLineSmoothingReachesTheDatabase) {
+  // As the player file's line gives it: both passes, each alone, or none;
+  // values beyond them are held to the range.
+  const struct {
+    const char* text;
+    std::int32_t smoothing;
+  } cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"7", 3}};
+  TestAIWorld world;
+  LinkRegistration<AIWorld> worldLink{world};
+  PlayerFile playerFile;
+  LinkRegistration<PlayerFileItems> settingsLink{playerFile};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(playerFile.autoLineSmooth.Parse(c.text));
+    AIDatabase db;
+    db.Init();
+    EXPECT_EQ(db.lineSmoothing, c.smoothing) << c.text;
   }
 }
 

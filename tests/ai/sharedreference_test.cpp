@@ -7,31 +7,12 @@
 #include <string>
 
 #include "ai/aidriver.h"
-#include "ai/driver/drivercar.h"
 #include "ai/driver/driverfield.h"
 #include "ai/driver/driverrace.h"
-#include "ai/driver/frictionlimits.h"
+#include "frictioncar.h"
 #include "stadiumdatabase.h"
 
 namespace {
-
-// A car of friction coefficient mu (0: a car that answers 0 everywhere).
-class FrictionCar final : public DriverCar {
- public:
-  explicit FrictionCar(float friction) : mu(friction) {}
-  Vector3 Position() const override { return {}; }
-  Vector3 Velocity() const override { return {}; }
-  float Yaw() const override { return 0.0f; }
-  float SteerLock() const override { return 0.35f; }
-  float AICornerSpeed(float radius, float grip) const override { return FrictionLimits::CornerSpeed(mu, radius, grip); }
-  float AISpeedLookup(float, const Vector3&, float curvature, float grip) const override {
-    return mu > 0.0f ? FrictionLimits::LineSpeed(mu, curvature, grip) : 0.0f;
-  }
-  float AICornerLimit(float speed, float, const Vector3&, float curvature, float grip) const override {
-    return FrictionLimits::AccelerationLeft(mu, speed, curvature, grip);
-  }
-  float mu;
-};
 
 class KeyedRace final : public DriverRace {
  public:
@@ -67,43 +48,28 @@ TEST(SharedReference, IdenticalCarsShareOneComputation) {
       {"the player, no upgrades", "a.veh", 0, true, true, 0.5f, 4},
   }};
   StadiumDatabase track;
-  DriverField field;
-  field.database = &track.db;
-  std::vector<std::unique_ptr<FrictionCar>> cars;
+  FrictionField run(track.db);
   std::vector<std::unique_ptr<KeyedRace>> races;
-  std::vector<std::unique_ptr<AIDriver>> drivers;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    cars.push_back(std::make_unique<FrictionCar>(entries[i].mu));
-    races.push_back(std::make_unique<KeyedRace>(entries[i].file, entries[i].code, entries[i].player));
-    drivers.push_back(std::make_unique<AIDriver>());
-    drivers[i]->SetVehicle(cars[i].get(), &field);
-    drivers[i]->SetSlotId(static_cast<std::int32_t>(i));
-    if (entries[i].hasRace) drivers[i]->SetRace(races[i].get());
-    field.activeIds[i] = static_cast<std::int32_t>(i);
+  for (const Entry& e : entries) {
+    races.push_back(std::make_unique<KeyedRace>(e.file, e.code, e.player));
+    run.Add(e.mu, e.hasRace ? races.back().get() : nullptr);
   }
-  field.activeCars = static_cast<std::int32_t>(entries.size());
 
-  drivers[0]->PreparePerformanceAll();
+  run.drivers[0]->PreparePerformanceAll();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(entries[i].name);
-    const Personality& own = drivers[i]->personality;
-    const Personality& source = drivers[static_cast<std::size_t>(entries[i].sharesWith)]->personality;
-    const float expected = std::sqrt(entries[static_cast<std::size_t>(entries[i].sharesWith)].mu / 1.2f);
-    EXPECT_EQ(own.refCornerSpeed, source.refCornerSpeed);
-    EXPECT_EQ(own.expectedLapTime, source.expectedLapTime);
-    EXPECT_NEAR(own.refCornerSpeed / drivers[0]->personality.refCornerSpeed, expected, 1e-3f);
-    EXPECT_GT(own.expectedLapTime, 0.0f);
+    run.ExpectValuesOf(i, static_cast<std::size_t>(entries[i].sharesWith));
   }
 
   // Prepared once: a second call changes nothing until a vehicle is loaded
   // (which clears the flag), and then it computes again.
-  cars[0]->mu = 0.3f;
-  const float before = drivers[0]->personality.refCornerSpeed;
-  drivers[3]->PreparePerformanceAll();
-  EXPECT_EQ(drivers[0]->personality.refCornerSpeed, before);
+  run.cars[0]->mu = 0.3f;
+  const float before = run.drivers[0]->personality.refCornerSpeed;
+  run.drivers[3]->PreparePerformanceAll();
+  EXPECT_EQ(run.drivers[0]->personality.refCornerSpeed, before);
   track.db.referenceValuesReady = false;
-  drivers[3]->PreparePerformanceAll();
-  EXPECT_LT(drivers[0]->personality.refCornerSpeed, before);
+  run.drivers[3]->PreparePerformanceAll();
+  EXPECT_LT(run.drivers[0]->personality.refCornerSpeed, before);
 }
 
 TEST(SharedReference, ACornerSpeedOfZeroKeepsTheOldValue) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/driver/aidriverfactory.h"
 #include "ai/driver/sessiondriverfield.h"
 #include "ai/driver/slotrace.h"
 #include "ai/states/aistate.h"
@@ -51,36 +52,39 @@ using tinyxml2::XMLElement;
 constexpr std::int32_t kCars = 12;
 constexpr std::int32_t kLaps = 3;
 
-// Hands the line events a slot's rules record raises to the computer
-// driver of that slot.
+// Hands the line events a slot's rules record raises, and the path resets
+// the session asks for, to the computer driver of that slot.
 class LineEventsToDrivers : public SlotDriverFactory {
  public:
   class Forward : public SlotDriver {
    public:
-    explicit Forward(const DriverField& field) : field_(field) {}
+    explicit Forward(DriverField& field) : field_(field) {}
     void SetSlotId(std::int32_t id) override { id_ = id; }
     void HandleEvent(std::int32_t kind) override {
       if (AIDriver* driver = field_.Driver(id_)) driver->HandleEvent(kind);
     }
+    // As the slot's own driver does: the session as it is now, then the reset.
+    void ResetPathState(std::int32_t start) override {
+      Linked<DriverSession>().Fill(field_);
+      if (AIDriver* driver = field_.Driver(id_)) driver->ResetPathState(start);
+    }
 
    private:
-    const DriverField& field_;
+    DriverField& field_;
     std::int32_t id_ = -1;
   };
-  explicit LineEventsToDrivers(const DriverField& field) : field_(field) {}
+  explicit LineEventsToDrivers(DriverField& field) : field_(field) {}
   std::unique_ptr<SlotDriver> Make(Slot& /*slot*/) override { return std::make_unique<Forward>(field_); }
 
  private:
-  const DriverField& field_;
+  DriverField& field_;
 };
 
-// The session's calls on the vehicles and the AI: the active slots as the
-// dynamics manager lists them, a car sent back to its start spot stands
-// there at rest and its driver starts over from it (as a slot's does: a
-// car put on its spot as the lights come on stands there, whatever it was
-// doing), a driver put back on its path: with the session values of the
-// phase being entered.
-class FieldCalls : public DynManService, public AIDatabaseService {
+// The session's calls on the vehicles: the active slots as the dynamics
+// manager lists them, a car sent back to its start spot stands there at
+// rest and its driver starts over from it (as a slot's does: a car put on
+// its spot as the lights come on stands there, whatever it was doing).
+class FieldCalls : public DynManService {
  public:
   FieldCalls(DynMan& dynMan, DecidingField& run) : dynMan_(dynMan), run_(run) {}
   std::int32_t ActiveSlotCount() const override { return dynMan_.ActiveSlotCount(); }
@@ -94,18 +98,12 @@ class FieldCalls : public DynManService, public AIDatabaseService {
     car.speed = 0.0f;
     if (AIDriver* driver = run_.field.Driver(slot)) driver->InitForControl();
   }
-  void ResetPathState(std::int32_t slot, std::int32_t start) override {
-    if (session != nullptr) session->Fill(run_.field);
-    if (AIDriver* driver = run_.field.Driver(slot)) driver->ResetPathState(start);
-  }
-  float TrackLength() const override { return run_.db.lap_length; }
 
   struct Start {
     Vector3 position;
     float yaw = 0.0f;
   };
   std::array<Start, kCars> starts{};
-  DriverSession* session = nullptr;
 
  private:
   DynMan& dynMan_;
@@ -126,7 +124,6 @@ class StewardRace : public ::testing::Test {
     playerFile.reconnaissance[kModeCurrent].value = 0;
     playerFile.formationLap[kModeCurrent].value = Steward::kFormationAndStanding;
     run.reportLines = false;
-    calls.session = &session;
   }
   ~StewardRace() override {
     dataTree.DeleteChildren();
@@ -175,7 +172,7 @@ class StewardRace : public ::testing::Test {
     }
     dynMan.RebuildActiveList();
     for (std::int32_t id = 0; id < kCars; ++id) {
-      races.push_back(std::make_unique<SlotRace>(*dynMan.GetSlot(id)));
+      races.push_back(std::make_unique<SlotRace>(*dynMan.GetSlot(id), &run.db));
       const FieldCalls::Start start = GridStart(id);
       calls.starts[static_cast<std::size_t>(id)] = start;
       Waypoint at{};
@@ -238,7 +235,12 @@ class StewardRace : public ::testing::Test {
   LinkRegistration<VidManService> clockLink_{clock};
   LinkRegistration<DynMan> dynManLink_{dynMan};
   LinkRegistration<DynManService> dynManCallsLink_{calls};
-  LinkRegistration<AIDatabaseService> aiCallsLink_{calls};
+  // The path resets at a phase change run as in the program: the database
+  // hands them to the slot's driver through the drivers' factory.
+  AIDriverFactory resets_{run.db};
+  LinkRegistration<AIDatabaseService> databaseLink_{run.db};
+  LinkRegistration<VehicleAI> resetsLink_{resets_};
+  LinkRegistration<DriverSession> sessionLink_{session};
   LinkRegistration<RulesSession> rulesSessionLink_{rulesSession};
   LinkRegistration<RulesServices> rulesServicesLink_{rulesServices};
   LinkRegistration<TimingLineStandIn> linesLink_{lines};
@@ -253,6 +255,9 @@ TEST_F(StewardRace, TwelveCarsRunThreeLapsFromAStandingStartToTheResults) {
   ScopedTestTrace traceFile(temp.folder());
   ::trace.level = 2;
   rig.steward.Init();
+  // The session's start order, as setting the session makes it: with no
+  // qualifying the cars line up in entry order.
+  rig.steward.OrderVehiclesForStart(-1);
   rig.steward.Restart();
   rig.events.Dispatch();
   ASSERT_EQ(rig.steward.StartType(), static_cast<std::int32_t>(Steward::kFormationAndStanding));
@@ -260,7 +265,7 @@ TEST_F(StewardRace, TwelveCarsRunThreeLapsFromAStandingStartToTheResults) {
   // The records start the session as the slots' session start makes them.
   for (std::int32_t id = 0; id < kCars; ++id) {
     rig.rules.Find(id)->InitSession();
-    rig.rules.Find(id)->gridPosition = id + 1;
+    EXPECT_EQ(races[static_cast<std::size_t>(id)]->GridPosition(), id + 1) << id;
   }
   for (std::int32_t id = 0; id < kCars; ++id) calls.ReturnToStartSpot(id, false);
 

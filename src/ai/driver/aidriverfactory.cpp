@@ -16,6 +16,8 @@ std::unique_ptr<SlotDriver> AIDriverFactory::Make(Slot& slot) { return std::make
 
 void AIDriverFactory::Update(Slot& slot) { slot.AI().Update(); }
 
+void AIDriverFactory::ResetPathState(Slot& slot, std::int32_t start) { slot.AI().ResetPathState(start); }
+
 void AIDriverFactory::ResetState(Slot& slot) {
   if (slot.ControlKind() == 1) slot.AI().ResetState();
 }

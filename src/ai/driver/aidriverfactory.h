@@ -15,6 +15,7 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
 
   // The slot's driver decides and commands its car.
   void Update(Slot& slot) override;
+  void ResetPathState(Slot& slot, std::int32_t start) override;
   // A computer-driven car put back on its start spot stands there with its
   // driver starting over, whatever it was doing before.
   void ResetState(Slot& slot) override;

@@ -13,6 +13,7 @@ class SlotAIDriver final : public SlotDriver {
   bool TrackPath() override;
   void Update() override { driver_.Update(); }
   void HandleEvent(std::int32_t kind) override { driver_.HandleEvent(kind); }
+  void ResetPathState(std::int32_t start) override;
   void ResetState() override { driver_.InitForControl(); }
 
  private:

@@ -1,15 +1,44 @@
 #include "ai/driver/slotrace.h"
 
+#include <algorithm>
+#include <string>
+
+#include "ai/aidatabase.h"
+#include "ai/driver/drivercar.h"
+#include "app/game.h"
 #include "foundation/base/link.h"
+#include "profile/session/sessionslots.h"
+#include "profile/content/upgradeselection.h"
 #include "racecontrol/rules/vehiclerules.h"
-#include "racecontrol/timing/activerules.h"
+#include "racecontrol/rules/vehiclerulesfactory.h"
+#include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/slot.h"
 
+namespace {
+
+// A car in caution mode slows to the formation speed until this long after
+// a car crossed the start/finish line under caution.
+constexpr float kCautionSlowSeconds = 2.0f;
+
+// FNV-1a over the text, ASCII letters folded to lower case.
+std::uint64_t FoldedHash(const std::string& text, std::int32_t level) {
+  std::uint64_t h = 14695981039346656037ull;
+  const auto mix = [&h](unsigned char c) {
+    h ^= c;
+    h *= 1099511628211ull;
+  };
+  for (const char c : text) mix(static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+  mix('=');
+  for (int shift = 0; shift < 32; shift += 8) mix(static_cast<unsigned char>(static_cast<std::uint32_t>(level) >> shift));
+  return h;
+}
+
+}  // namespace
+
 const VehicleRules* SlotRace::Record() const {
-  for (const VehicleRules* rules : ActiveRulesRecords())
-    if (rules != nullptr && rules->slot == &slot_) return rules;
-  return nullptr;
+  const VehicleRules* rules = Linked<VehicleRulesFactory>().Find(slot_.Id());
+  return rules != nullptr && rules->slot == &slot_ ? rules : nullptr;
 }
 
 std::int32_t SlotRace::GridPosition() const { return slot_.Rules().gridPosition; }
@@ -30,6 +59,74 @@ bool SlotRace::FormationLine1() const {
   return rules != nullptr && rules->formationLine1;
 }
 
+// Under caution the field runs single file, all in the second line. A race
+// keeps the grid's split from its start: the first line takes the odd
+// places on the database's side, the even ones otherwise. Other sessions
+// form no lines.
+bool SlotRace::InSecondLine() const {
+  if (RaceState() == VehicleRules::kUnderCaution) return true;
+  if (!IsRaceSessionType(game.sessionType)) return false;
+  const bool odd = GridPosition() % 2 != 0;
+  const bool oddFirst = database_ == nullptr || database_->oddPlacesFirstLine;
+  return odd != oddFirst;
+}
+
+// Read every AI step: a walk over the active cars that allocates nothing.
+float SlotRace::CautionSlowUntil() const {
+  float latest = -1.0f;
+  const DynMan& dynMan = Linked<DynMan>();
+  const VehicleRulesFactory& records = Linked<VehicleRulesFactory>();
+  for (std::int32_t n = 0; n < dynMan.ActiveSlotCount(); ++n) {
+    const Slot* slot = dynMan.Active(n);
+    const VehicleRules* rules = slot != nullptr ? records.Find(slot->Id()) : nullptr;
+    if (rules != nullptr && rules->raceState == VehicleRules::kUnderCaution)
+      latest = std::max(latest, rules->lapStartTime + kCautionSlowSeconds);
+  }
+  return latest;
+}
+
+void SlotRace::SetRetired(bool retired) { slot_.Rules().SetRetired(retired); }
+
+bool SlotRace::LinedUpOnGrid() const { return !Linked<VehicleRaceControl>().CheckFalseStart(slot_); }
+
+void SlotRace::PlaceOn(const Vector3& position, const Vector3& angles) {
+  if (car_ == nullptr) return;
+  car_->PlaceAt(position, angles.y);
+  car_->Stop();
+}
+
+void SlotRace::PlaceOnGarageSpot() {
+  Vector3 position;
+  Vector3 angles;
+  Linked<VehicleRaceControl>().GetGarageSpot(slot_, position, angles);
+  PlaceOn(position, angles);
+}
+
+void SlotRace::PlaceOnGridSpot() {
+  Vector3 position;
+  Vector3 angles;
+  Linked<VehicleRaceControl>().GetGridSpot(slot_, position, angles);
+  PlaceOn(position, angles);
+}
+
+void SlotRace::ReturnToGarage() { slot_.vehicle.ReturnToGarageSpot(); }
+
+bool SlotRace::IsLocalPlayer() const { return slot_.IsPlayerVehicle(); }
+const char* SlotRace::DriverName() const { return slot_.entry.CurrentDriverName().c_str(); }
+const char* SlotRace::VehicleFile() const { return slot_.entry.vehicleFile.c_str(); }
+std::uint64_t SlotRace::UpgradeCode() const { return UpgradeKey(slot_.entry.upgrades); }
+
+std::uint64_t SlotRace::UpgradeKey(const UpgradeSelection& upgrades) {
+  std::uint64_t key = 0;
+  // A sum: the same levels in another order give the same key.
+  for (const UpgradeChoice& choice : upgrades.choices)
+    if (choice.level != 0) key += FoldedHash(choice.type, choice.level);
+  return key;
+}
+
+std::int32_t SlotRace::PitState() const { return slot_.pit.state; }
+void SlotRace::SetPitState(std::int32_t state) { Linked<VehicleRaceControl>().SetPitState(slot_, state); }
+
 bool SlotRace::HasPitGroup() const { return slot_.pitGroup >= 0; }
 
 Vector3 SlotRace::GarageSpot() const {
@@ -44,6 +141,13 @@ Vector3 SlotRace::PitSpot() const {
   Vector3 angles;
   Linked<VehicleRaceControl>().GetPitSpot(slot_, position, angles);
   return position;
+}
+
+float SlotRace::PitSpotYaw() const {
+  Vector3 position;
+  Vector3 angles;
+  Linked<VehicleRaceControl>().GetPitSpot(slot_, position, angles);
+  return angles.y;
 }
 
 std::int32_t SlotRace::PitBoxNumber() const { return slot_.garageSpot + 1; }

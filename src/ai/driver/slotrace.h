@@ -1,16 +1,29 @@
 #pragma once
 // SlotRace: what a slot's computer driver asks of race control, answered
-// from the slot's own rules record and race control's spots for the slot.
-// Answers not kept anywhere yet (line order, caution slow time, pit-box
-// status, which car is the local player's) keep their plain values.
+// from the slot itself (its drivers, vehicle file and upgrades, pit record),
+// its rules record and race control's spots for the slot.
+//
+// Where race control keeps nothing yet, the answer comes from what does:
+// the line order from the grid's split into two lines (single file under
+// caution), the caution slow time from the latest start/finish crossing of
+// a car under caution.
+#include <cstdint>
+
 #include "ai/driver/driverrace.h"
 
+class AIDatabase;
+class DriverCar;
 class Slot;
+class UpgradeSelection;
 class VehicleRules;
 
 class SlotRace final : public DriverRace {
  public:
-  explicit SlotRace(Slot& slot) : slot_(slot) {}
+  // The database gives the side of the grid's first line; without one the
+  // odd grid places form it. The car is the slot's own as its driver sees
+  // it, which the placements move; without one they do nothing.
+  explicit SlotRace(Slot& slot, const AIDatabase* database = nullptr, DriverCar* car = nullptr)
+      : slot_(slot), database_(database), car_(car) {}
 
   std::int32_t GridPosition() const override;
   std::int32_t LapsCompleted() const override;
@@ -18,16 +31,44 @@ class SlotRace final : public DriverRace {
   std::int32_t FinishStatus() const override;
   std::int32_t Place() const override;
   std::int32_t RaceState() const override;
+  std::int32_t LineState() const override { return RaceState(); }
   bool FormationLine1() const override;
+  bool InSecondLine() const override;
+  float CautionSlowUntil() const override;
+  void SetRetired(bool retired) override;
+  bool LinedUpOnGrid() const override;
+  void PlaceOnGarageSpot() override;
+  void PlaceOnGridSpot() override;
+  // Outside races, the car's own way back to its garage spot.
+  void ReturnToGarage() override;
+
+  bool IsLocalPlayer() const override;
+  const char* DriverName() const override;
+  const char* VehicleFile() const override;
+  std::uint64_t UpgradeCode() const override;
+
+  std::int32_t PitState() const override;
+  void SetPitState(std::int32_t state) override;
+  std::int32_t PitBoxStatus() const override { return PitState(); }
   bool HasPitGroup() const override;
   Vector3 GarageSpot() const override;
   Vector3 PitSpot() const override;
+  float PitSpotYaw() const override;
   std::int32_t PitBoxNumber() const override;
 
+  // The key under which identically upgraded cars share their reference
+  // values: the installed levels by type name (case ignored, level 0 the
+  // same as none), whatever their order.
+  static std::uint64_t UpgradeKey(const UpgradeSelection& upgrades);
+
  private:
-  // The slot's record among the session's active ones; null when the slot
-  // takes no part.
+  // The slot's rules record; null without race control's records.
   const VehicleRules* Record() const;
 
+  // The car stopped at the spot, turned as the spot's angles say.
+  void PlaceOn(const Vector3& position, const Vector3& angles);
+
   Slot& slot_;
+  const AIDatabase* database_;
+  DriverCar* car_;
 };

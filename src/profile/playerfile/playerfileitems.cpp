@@ -448,7 +448,7 @@ void PlayerFileItems::DeclareItems() {
   aiMinRadius.Init("AI Min Radius", 25.0f, 0.0f, FLT_MAX, nullptr, true);
   aiToAICollisionRate.Init("AI to AI Collision Rate", 40, 1, 40,
                            "Detection rate per second (1-40) for AI-to-AI collisions", true);
-  autoLineSmooth.Init("Auto Line Smooth", 1, 0, 1, nullptr, true);
+  autoLineSmooth.Init("Auto Line Smooth", 1, 0, 3, "1 = fastest line, 2 = inside/outside, 3 = fastest and inside/outside", true);
   messageCenterDetail.Init("Message Center Detail", 3, 0, 3, nullptr, true);
   spotterDetail.Init("Spotter Detail", 3, 0, 4, nullptr, true);
   spotterLaptimes.Init("Spotter Laptimes", 2, 0, 2, "Report laptimes: 0=never 1=non-race 2=always", true);

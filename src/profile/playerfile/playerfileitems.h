@@ -363,7 +363,7 @@ class PlayerFileItems {
   FloatOption aiMaxLoad;
   FloatOption aiMinRadius;
   IntOption aiToAICollisionRate;
-  BoolOption autoLineSmooth;
+  IntOption autoLineSmooth;
   IntOption messageCenterDetail;
   IntOption spotterDetail;
   IntOption spotterLaptimes;

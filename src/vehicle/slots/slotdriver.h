@@ -17,6 +17,9 @@ class SlotDriver {
   // A line the car crossed or a pit event: 1..3 the timing lines 0..2,
   // 4 and 5 the pit entry and exit lines, 6 the crew done, 7 a caution.
   virtual void HandleEvent(std::int32_t /*kind*/) {}
+  // Puts the driver back on the path after its car was placed (start -1:
+  // from the nearest waypoint, else from the nearest of that branch).
+  virtual void ResetPathState(std::int32_t /*start*/) {}
   // The car was put back on its start spot: the driver starts over there.
   virtual void ResetState() {}
 };

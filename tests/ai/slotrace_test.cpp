@@ -1,0 +1,269 @@
+// What a slot's computer driver learns of race control through its slot:
+// the identity that keys shared reference values, the line order, the
+// caution slow time, and a path reset that reads the session as it is at
+// the moment of the reset.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/aidatabase.h"
+#include "ai/driver/aidriverfactory.h"
+#include "ai/driver/driversession.h"
+#include "ai/driver/slotcar.h"
+#include "ai/driver/slotrace.h"
+#include "ai/states/aistate.h"
+#include "app/game.h"
+#include "contentfolder.h"
+#include "frictioncar.h"
+#include "foundation/base/link.h"
+#include "profile/content/upgradeselection.h"
+#include "racecontrol/rules/vehiclerules.h"
+#include "racecontrolrig.h"
+#include "stadiumdatabase.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/racecontrollink.h"
+#include "vehicle/slots/slot.h"
+
+namespace {
+
+// Two different sample cars.
+std::string SampleCar(const char* file) { return ContentFolder() + "GameData/Vehicles/Meridian/" + file; }
+
+// A field of slots whose rules records race control makes and whose
+// drivers the AI makes, on the stadium circuit.
+class SlotRaceField : public ::testing::Test {
+ protected:
+  SlotRaceField() : saved_{game.sessionType, game.sessionPhase} {
+    game.sessionType = Game::kRace1;
+    for (std::int32_t id = 0; id < DynMan::kSlots; ++id) dynMan.GetSlot(id)->SetId(id);
+  }
+  ~SlotRaceField() override {
+    game.sessionType = saved_[0];
+    game.sessionPhase = saved_[1];
+  }
+
+  // Slots 0..n-1 take part, driven by the AI.
+  void Activate(std::int32_t n) {
+    for (std::int32_t id = 0; id < n; ++id) {
+      Slot& slot = Car(id);
+      slot.vehicle.SetHoldState(1, false);
+      slot.entry.controlKind = 1;
+    }
+    dynMan.RebuildActiveList();
+  }
+  Slot& Car(std::int32_t id) { return *dynMan.GetSlot(id); }
+  VehicleRules& Record(std::int32_t id) { return *rig.rules.Find(id); }
+
+  StadiumDatabase track;
+  RaceControlRig rig;
+  LinkRegistration<SlotRulesFactory> rulesMaker{rig.rules};
+  AIDriverFactory drivers{track.db};
+  LinkRegistration<SlotDriverFactory> driverMaker{drivers};
+  DynMan dynMan;
+  LinkRegistration<DynMan> dynManLink{dynMan};
+
+ private:
+  std::array<std::int32_t, 2> saved_;
+};
+
+TEST_F(SlotRaceField, AnswersFromTheSlotItself) {
+  Activate(2);
+  Slot& car = Car(1);
+  car.SetDriverName(0, "Ann Example", false);
+  car.SetDriverName(1, "Bo Other", false);
+  car.entry.currentDriver = 1;
+  car.SetVehicleFile(SampleCar("Tessaro/VentoPace.veh").c_str());
+  car.pit.state = 3;
+  const SlotRace race(car);
+  EXPECT_STREQ(race.DriverName(), "Bo Other");
+  EXPECT_EQ(std::string(race.VehicleFile()), SampleCar("Tessaro/VentoPace.veh"));
+  EXPECT_EQ(race.PitBoxStatus(), 3);
+
+  // The local player's slot, unless the player sits the session out.
+  dynMan.SetPlayerVehicle(1);
+  dynMan.playerPresent = true;
+  EXPECT_TRUE(race.IsLocalPlayer());
+  EXPECT_FALSE(SlotRace(Car(0)).IsLocalPlayer());
+  dynMan.playerPresent = false;
+  EXPECT_FALSE(race.IsLocalPlayer());
+}
+
+TEST(SlotRaceUpgrades, TheKeyNamesTheInstalledLevelsOnly) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, int>> a;
+    std::vector<std::pair<const char*, int>> b;
+    bool same;
+  };
+  const std::array<Case, 5> cases{{
+      {"another order", {{"Engine", 2}, {"Brakes", 1}}, {{"Brakes", 1}, {"Engine", 2}}, true},
+      {"type names without regard to case", {{"Engine", 2}}, {{"ENGINE", 2}}, true},
+      {"level 0 is no upgrade", {{"Engine", 0}}, {}, true},
+      {"another level", {{"Engine", 2}}, {{"Engine", 3}}, false},
+      {"the level on another type", {{"Engine", 1}}, {{"Brakes", 1}}, false},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpgradeSelection a;
+    UpgradeSelection b;
+    for (const auto& [type, level] : c.a) a.SetLevel(type, level);
+    for (const auto& [type, level] : c.b) b.SetLevel(type, level);
+    EXPECT_EQ(SlotRace::UpgradeKey(a) == SlotRace::UpgradeKey(b), c.same);
+  }
+}
+
+TEST_F(SlotRaceField, EachSampleCarHasItsOwnReferenceValues) {
+  struct Entry {
+    const char* name;
+    const char* file;
+    int engineLevel;
+    float mu;
+    // The entry whose values this car ends with (its own index: computed).
+    int sharesWith;
+  };
+  const std::array<Entry, 5> entries{{
+      {"the first car of one kind", "Arvane/A9GT.veh", 0, 1.2f, 0},
+      {"the same car", "Arvane/A9GT.veh", 0, 0.6f, 0},
+      {"the other sample car", "Tessaro/VentoPace.veh", 0, 0.9f, 2},
+      {"the first car upgraded", "Arvane/A9GT.veh", 2, 0.8f, 3},
+      {"the local player in the first car", "Arvane/A9GT.veh", 0, 0.7f, 4},
+  }};
+  Activate(static_cast<std::int32_t>(entries.size()));
+  dynMan.SetPlayerVehicle(4);
+  dynMan.playerPresent = true;
+  FrictionField run(track.db);
+  std::vector<std::unique_ptr<SlotRace>> races;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Slot& slot = Car(static_cast<std::int32_t>(i));
+    slot.SetVehicleFile(SampleCar(entries[i].file).c_str());
+    slot.entry.upgrades.SetLevel("Engine", entries[i].engineLevel);
+    races.push_back(std::make_unique<SlotRace>(slot));
+    run.Add(entries[i].mu, races.back().get());
+  }
+
+  run.drivers[0]->PreparePerformanceAll();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(entries[i].name);
+    run.ExpectValuesOf(i, static_cast<std::size_t>(entries[i].sharesWith));
+  }
+}
+
+TEST_F(SlotRaceField, TheLineOrderFollowsTheGridAndCaution) {
+  struct Case {
+    const char* name;
+    std::int32_t grid;
+    bool oddFirst;
+    std::int32_t raceState;
+    bool second;
+  };
+  const std::array<Case, 6> cases{{
+      {"pole, odd places in the first line", 1, true, VehicleRules::kFormationLap, false},
+      {"second place, odd places in the first line", 2, true, VehicleRules::kFormationLap, true},
+      {"pole, even places in the first line", 1, false, VehicleRules::kFormationLap, true},
+      {"fourth place, even places in the first line", 4, false, VehicleRules::kRacing, false},
+      {"pole under caution: single file", 1, true, VehicleRules::kUnderCaution, true},
+      {"second place under caution", 2, false, VehicleRules::kUnderCaution, true},
+  }};
+  Activate(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    track.db.oddPlacesFirstLine = c.oddFirst;
+    Record(0).gridPosition = c.grid;
+    Record(0).raceState = c.raceState;
+    EXPECT_EQ(SlotRace(Car(0), &track.db).InSecondLine(), c.second);
+  }
+  // Practice forms no lines.
+  game.sessionType = Game::kPractice1;
+  Record(0).gridPosition = 2;
+  Record(0).raceState = VehicleRules::kRacing;
+  EXPECT_FALSE(SlotRace(Car(0), &track.db).InSecondLine());
+}
+
+TEST_F(SlotRaceField, CarsUnderCautionSlowForTwoSecondsAfterTheLatestLine) {
+  Activate(3);
+  const SlotRace race(Car(0));
+  EXPECT_LT(race.CautionSlowUntil(), 0.0f);
+  Record(1).raceState = VehicleRules::kUnderCaution;
+  Record(1).lapStartTime = 30.0f;
+  Record(2).raceState = VehicleRules::kUnderCaution;
+  Record(2).lapStartTime = 42.5f;
+  EXPECT_FLOAT_EQ(race.CautionSlowUntil(), 44.5f);
+  // A crossing after the caution was lifted counts no more.
+  Record(2).raceState = VehicleRules::kRacing;
+  EXPECT_FLOAT_EQ(race.CautionSlowUntil(), 32.0f);
+}
+
+// Race control's spots: the garage spot apart from the grid spot.
+class Spots final : public VehicleRaceControl {
+ public:
+  void GetGarageSpot(Slot& /*slot*/, Vector3& position, Vector3& angles) override {
+    position = {40.0f, 0.0f, 12.0f};
+    angles = {0.0f, 1.5f, 0.0f};
+  }
+};
+
+TEST_F(SlotRaceField, PlacementsPutTheCarAtRestOnItsSpot) {
+  Spots spots;
+  LinkRegistration<VehicleRaceControl> spotsLink(spots);
+  Activate(1);
+  Record(0).gridPosition = 3;
+  SlotCar view(Car(0));
+  SlotRace race(Car(0), nullptr, &view);
+  Vehicle& vehicle = Car(0).vehicle;
+  struct Case {
+    const char* name;
+    void (SlotRace::*place)();
+    Vector3 position;
+    float yaw;
+  };
+  Vector3 grid;
+  Vector3 gridAngles;
+  spots.GetGridSpot(Car(0), grid, gridAngles);
+  const std::array<Case, 2> cases{{
+      {"the garage spot", &SlotRace::PlaceOnGarageSpot, {40.0f, 0.0f, 12.0f}, 1.5f},
+      {"the grid spot of the car's place", &SlotRace::PlaceOnGridSpot, grid, gridAngles.y},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vehicle.PlaceAt({300.0f, 0.0f, 300.0f}, {}, false);
+    vehicle.worldVelocity = {3.0f, 0.0f, 20.0f};
+    (race.*c.place)();
+    EXPECT_NEAR(view.Position().x, c.position.x, 1e-3f);
+    EXPECT_NEAR(view.Position().z, c.position.z, 1e-3f);
+    EXPECT_NEAR(view.Yaw(), c.yaw, 1e-6f);
+    EXPECT_EQ(view.Velocity(), Vector3{});
+  }
+}
+
+// The session's values as the game holds them: its phase and a rolling
+// start.
+class GameSession final : public DriverSession {
+ public:
+  void Fill(DriverField& field) override {
+    field.sessionPhase = game.sessionPhase;
+    field.startType = 2;
+  }
+};
+
+TEST_F(SlotRaceField, APathResetAtAPhaseChangeSeesTheNewPhase) {
+  GameSession session;
+  LinkRegistration<DriverSession> sessionLink(session);
+  LinkRegistration<AIDatabaseService> databaseLink(track.db);
+  LinkRegistration<VehicleAI> resetsLink(drivers);
+  Activate(1);
+  Car(0).vehicle.position = track.db.GetWaypoint(10)->linePoint;
+  // The drivers last stepped in the waiting phase; the formation lap begins.
+  drivers.field.sessionPhase = 0;
+  game.sessionPhase = 3;
+  Linked<AIDatabaseService>().ResetPathState(0, -1);
+  ASSERT_NE(drivers.field.Driver(0), nullptr);
+  EXPECT_EQ(drivers.field.Driver(0)->state, AIState::FormationRolling);
+  // Ids outside the field are ignored.
+  Linked<AIDatabaseService>().ResetPathState(DynMan::kSlots, -1);
+  Linked<AIDatabaseService>().ResetPathState(-1, -1);
+}
+
+}  // namespace
