@@ -1,11 +1,15 @@
 // A whole quick race of computer-driven cars through the real program and its
 // real modules, 2 laps of Kestrel Ridge, with the frame clock injected: every
 // frame reports its full half-second step, so the race runs as fast as the
-// processor allows (the program pins itself to one core). The race watch
-// traces the session time raced and the wall time it took; the counters give
-// simulated seconds per wall second and car-seconds per wall second.
+// processor allows. The race watch traces the session time raced and the wall
+// time it took; the counters give simulated seconds per wall second and
+// car-seconds per wall second.
 // Target: 20 cars above 200 times real time (4,000 car-seconds a second), the
 // cost growing no worse than linearly with the number of cars.
+//
+// The program runs with "+fullproc": it still races on one thread, but is not
+// pinned to the lowest processor, where every other instance on a shared
+// machine is pinned too and the wall time would measure their load.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -31,16 +35,21 @@ void BM_QuickRace(benchmark::State& state) {
                  "[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
                      std::to_string(kLaps) + "\"\nQUICK Opponents=\"" + std::to_string(cars) + "\"\nQUICK Formation Lap=\"3\"\n");
   const std::regex raced("Race over: ([0-9.]+) s of session time in ([0-9.]+) s of wall time");
+  const std::regex field("Race: [0-9]+ laps of [0-9]+ m with ([0-9]+) cars");
   double simulated = 0.0;
   double wall = 0.0;
   for (auto _ : state) {
-    ProgramRun run(folder.path(), locks.path(), "frametime 0.5\nquickrace\nrace\nquit\n", {"trace=1"});
+    ProgramRun run(folder.path(), locks.path(), "frametime 0.5\nquickrace\nrace\nquit\n", {"trace=1", "+fullproc"});
     if (run.Wait() != 0) {
       state.SkipWithError(("the race did not finish: " + run.Errors()).c_str());
       return;
     }
     const std::string trace = run.TraceText();
     std::smatch match;
+    if (!std::regex_search(trace, match, field) || std::stoi(match[1].str()) != cars) {
+      state.SkipWithError("the race did not start with the whole field");
+      return;
+    }
     if (!std::regex_search(trace, match, raced)) {
       state.SkipWithError("no race timing in the trace");
       return;
@@ -54,6 +63,6 @@ void BM_QuickRace(benchmark::State& state) {
   state.counters["car_s_per_wall_s"] = cars * simulated / wall;
   state.counters["session_s"] = simulated / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_QuickRace)->Arg(6)->Arg(20)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickRace)->Arg(6)->Arg(20)->Arg(40)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

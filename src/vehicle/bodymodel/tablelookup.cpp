@@ -3,31 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The lower index of the segment holding position a, clamped to 0..last.
-int SegmentIndex(float a, int last) {
-  const float i = std::nearbyint(a - 0.5f);
-  return static_cast<int>(std::clamp(i, 0.0f, static_cast<float>(last)));
-}
-
-}  // namespace
-
-float LookupTable15(const std::array<float, 15>& entries, float scale, float x) {
-  const float a = scale * x;
-  if (!(a >= 0.0f)) return entries[0];  // below the table, or NaN
-  const int i = SegmentIndex(a, 13);
-  return entries[i] + (entries[i + 1] - entries[i]) * (a - static_cast<float>(i));
-}
-
-float LookupTable32(const std::array<float, 32>& entries, float scale, float x) {
-  const float a = scale * x;
-  if (!(a >= 0.0f)) return entries[0];
-  if (std::nearbyint(a - 0.5f) > 30.0f) return entries[31];
-  const int i = SegmentIndex(a, 30);
-  return entries[i] + (entries[i + 1] - entries[i]) * (a - static_cast<float>(i));
-}
-
 float SymmetricTableLookup(const std::array<float, 33>& values, float x) {
   if (std::isnan(x)) return values[16];
   const float s = 16.0f * std::clamp(x, -1.0f, 1.0f);
