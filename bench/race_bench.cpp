@@ -7,9 +7,10 @@
 // Target: 20 cars above 200 times real time (4,000 car-seconds a second), the
 // cost growing no worse than linearly with the number of cars.
 //
-// The program runs with "+fullproc": it still races on one thread, but is not
-// pinned to the lowest processor, where every other instance on a shared
-// machine is pinned too and the wall time would measure their load.
+// The program runs unpinned ("+fullproc", as every run the tests start): it
+// still races on one thread, but not on the lowest processor, where every
+// other instance on a shared machine would queue and the wall time would
+// measure their load.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -39,7 +40,7 @@ void BM_QuickRace(benchmark::State& state) {
   double simulated = 0.0;
   double wall = 0.0;
   for (auto _ : state) {
-    ProgramRun run(folder.path(), locks.path(), "frametime 0.5\nquickrace\nrace\nquit\n", {"trace=1", "+fullproc"});
+    ProgramRun run(folder.path(), locks.path(), "frametime 0.5\nquickrace\nrace\nquit\n", {"trace=1"});
     if (run.Wait() != 0) {
       state.SkipWithError(("the race did not finish: " + run.Errors()).c_str());
       return;

@@ -37,6 +37,9 @@ class ProgramRun {
       }
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>(VELORA_BINARY));
+      // Unpinned: left to itself every instance takes the lowest processor,
+      // and the runs that the tests start side by side would queue there.
+      argv.push_back(const_cast<char*>("+fullproc"));
       for (std::string& arg : args) argv.push_back(arg.data());
       argv.push_back(nullptr);
       execv(VELORA_BINARY, argv.data());
