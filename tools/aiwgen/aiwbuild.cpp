@@ -226,18 +226,14 @@ int FreeForkAtOrBefore(const AIWFile& file, int first, int count, int wanted, bo
   return -1;
 }
 
-// Appends a branch of `records` (in driving order) leaving the record
-// `from` (its fork; -1: not linked) and joining `to` after the last one.
-void AddBranch(AIWFile& file, std::vector<AIWPoint> records, int from, int to) {
-  const int first = static_cast<int>(file.points.size());
-  const int count = static_cast<int>(records.size());
-  for (int k = 0; k < count; ++k) {
-    AIWPoint& p = records[static_cast<std::size_t>(k)];
-    p.prev = k > 0 ? first + k - 1 : from >= 0 ? from : first;
-    p.next = k + 1 < count ? first + k + 1 : to;
-    file.points.push_back(p);
-  }
-  if (from >= 0 && count > 0) file.points[static_cast<std::size_t>(from)].branchNext = first;
+// Appends a one-record branch leaving the record `from` (its fork; -1: not
+// linked) and joining `to` after it.
+void AddBranch(AIWFile& file, AIWPoint record, int from, int to) {
+  const int index = static_cast<int>(file.points.size());
+  record.prev = from >= 0 ? from : index;
+  record.next = to;
+  file.points.push_back(record);
+  if (from >= 0) file.points[static_cast<std::size_t>(from)].branchNext = index;
 }
 
 }  // namespace
@@ -331,7 +327,7 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
     // It joins the main path as far on, so that its direction (towards the
     // join) stays close to the track's.
     const int join = static_cast<int>(std::ceil(Wrap(end + kGridForkLead, layout.lapLength) / step)) % mainCount;
-    AddBranch(file, {spot}, fork, join);
+    AddBranch(file, spot, fork, join);
   }
   for (const LayoutSpot& place : grid) {
     file.grid.push_back(PlaceOf(place.position, place.heading));
@@ -369,7 +365,7 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
     spot.lapDistance = file.points[static_cast<std::size_t>(pitFirst + before)].lapDistance;
     spot.sector = file.points[static_cast<std::size_t>(pitFirst + before)].sector;
     // Not speed limited: a limit would stand for its lower stopping speed.
-    AddBranch(file, {spot}, fork, join);
+    AddBranch(file, spot, fork, join);
     file.points.back().next = static_cast<int>(file.points.size()) - 1;
     file.points.back().branchNext = join;
     file.pits.push_back(PlaceOf(box.position, box.heading));

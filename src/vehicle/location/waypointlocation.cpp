@@ -98,7 +98,7 @@ float Vehicle::OffTrackExcess() const {
 }
 
 bool Vehicle::IsOffTrack() const {
-  return Linked<TrackPath>().Waypoint(cachedWaypoint) != nullptr && OffTrackExcess() > kOffTrackMargin;
+  return OffTrackExcess() > kOffTrackMargin;
 }
 
 bool Vehicle::IsOnWaypointKind1() const {
