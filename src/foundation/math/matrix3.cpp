@@ -33,26 +33,6 @@ Matrix3 Matrix3::Transposed() const {
   return {{{m[0][0], m[1][0], m[2][0]}, {m[0][1], m[1][1], m[2][1]}, {m[0][2], m[1][2], m[2][2]}}};
 }
 
-void Matrix3::Transform(const Vector3& v, Vector3& out) const {
-  out = {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-         m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
-}
-
-void Matrix3::TransformTransposed(const Vector3& v, Vector3& out) const {
-  out = {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
-         m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
-}
-
-void Matrix3::TransformPoint(const Vector3& origin, const Vector3& v, Vector3& out) const {
-  Vector3 turned;
-  Transform(v, turned);
-  out = origin + turned;
-}
-
-void Matrix3::WorldToLocal(const Vector3& origin, const Vector3& point, Vector3& out) const {
-  TransformTransposed(point - origin, out);
-}
-
 void Matrix3::Multiply(const Matrix3& a, const Matrix3& b) {
   Matrix3 product;
   for (int i = 0; i < 3; ++i) {

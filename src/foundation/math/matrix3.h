@@ -22,14 +22,27 @@ struct Matrix3 {
 
   Matrix3 Transposed() const;
 
-  // out = M v (out may be v, here and below).
-  void Transform(const Vector3& v, Vector3& out) const;
+  // out = M v (out may be v, here and below). Inline, with the three below:
+  // the body model turns vectors between its frames many times a step.
+  void Transform(const Vector3& v, Vector3& out) const {
+    out = {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+           m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+  }
   // out = transpose(M) v: world to body.
-  void TransformTransposed(const Vector3& v, Vector3& out) const;
+  void TransformTransposed(const Vector3& v, Vector3& out) const {
+    out = {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
+           m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
+  }
   // out = origin + M v.
-  void TransformPoint(const Vector3& origin, const Vector3& v, Vector3& out) const;
+  void TransformPoint(const Vector3& origin, const Vector3& v, Vector3& out) const {
+    Vector3 turned;
+    Transform(v, turned);
+    out = origin + turned;
+  }
   // out = transpose(M) (point - origin).
-  void WorldToLocal(const Vector3& origin, const Vector3& point, Vector3& out) const;
+  void WorldToLocal(const Vector3& origin, const Vector3& point, Vector3& out) const {
+    TransformTransposed(point - origin, out);
+  }
   // this = a b (a or b may be this matrix).
   void Multiply(const Matrix3& a, const Matrix3& b);
 

@@ -1,7 +1,9 @@
 #pragma once
 // Float 3-vector used across the program (vehicles, cameras, world, replays,
 // network); it carries no unit of its own. Also holds the helpers for
-// rounding floats and packing vectors into fixed point.
+// rounding floats and packing vectors into fixed point. The small operations
+// are inline: the body model and the AI call them in their innermost loops.
+#include <cmath>
 #include <cstdint>
 
 struct Vector3 {
@@ -19,20 +21,28 @@ struct Vector3 {
 
   float Dot(const Vector3& other) const { return x * other.x + y * other.y + z * other.z; }
   float LengthSquared() const { return Dot(*this); }
-  float Length() const;
+  float Length() const { return std::sqrt(LengthSquared()); }
 
   // this = a x b (a or b may be this vector).
-  void Cross(const Vector3& a, const Vector3& b);
+  inline void Cross(const Vector3& a, const Vector3& b);
   // Scales to unit length. The caller guarantees a non-zero vector.
-  void Normalise();
+  void Normalise() { *this *= 1.0f / Length(); }
   // As Normalise, but a vector of zero length stays unchanged.
-  void NormaliseSafe();
+  void NormaliseSafe() {
+    // Tested on the length rather than the components: a vector so short
+    // that its squared length underflows would otherwise turn into NaNs.
+    const float length = Length();
+    if (length > 0.0f) *this *= 1.0f / length;
+  }
   // The same contract as NormaliseSafe, under the engine's name.
   void NormaliseChecked() { NormaliseSafe(); }
   // out = this times (1 / s); out may be this vector.
-  void DivideScalar(float s, Vector3& out) const;
+  void DivideScalar(float s, Vector3& out) const { out = *this * (1.0f / s); }
   // out = (1 - t) a + t b.
-  static void Lerp(const Vector3& a, const Vector3& b, Vector3& out, float t);
+  static void Lerp(const Vector3& a, const Vector3& b, Vector3& out, float t) {
+    const float u = 1.0f - t;
+    out = {u * a.x + t * b.x, u * a.y + t * b.y, u * a.z + t * b.z};
+  }
 
   Vector3 operator-() const { return {-x, -y, -z}; }
   Vector3& operator+=(const Vector3& v) {
@@ -62,7 +72,12 @@ struct Vector3 {
 static_assert(sizeof(Vector3) == 12);
 
 // out = a x b; returns out (a or b may be out).
-Vector3& CrossProduct(const Vector3& a, const Vector3& b, Vector3& out);
+inline Vector3& CrossProduct(const Vector3& a, const Vector3& b, Vector3& out) {
+  out = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  return out;
+}
+
+void Vector3::Cross(const Vector3& a, const Vector3& b) { CrossProduct(a, b, *this); }
 
 // The nearest integer, ties to even (the default rounding mode). A NaN gives
 // 0 and values beyond the int range give its nearest end.
