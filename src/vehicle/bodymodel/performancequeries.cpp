@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/math/roundtoeven.h"
 #include "vehicle/bodymodel/tablelookup.h"
 #include "vehicle/car/vehicle.h"
 
@@ -42,7 +43,7 @@ float Vehicle::AISpeedLookup(float verticalCurvature, const Vector3& gravity, fl
     return c.demand < 0.0f ? c.demand + q * Lateral(t, c) : q * Lateral(t, c) - c.demand;
   };
   const float start = std::min(LookupTable15(t.curveSpeed.entries, t.curveSpeed.scale, std::fabs(curvature)), 124.0f);
-  float g = std::nearbyint(start) - 4.0f;
+  float g = RoundToEven(start) - 4.0f;
   float h = g + 8.0f;
   if (!(g >= 0.0f)) {
     g = 0.0f;

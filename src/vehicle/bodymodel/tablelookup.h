@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 
+#include "foundation/math/roundtoeven.h"
+
 // The lower index of the segment holding position a, clamped to 0..last.
 inline int TableSegmentIndex(float a, int last) {
-  const float i = std::nearbyint(a - 0.5f);
+  const float i = RoundToEven(a - 0.5f);
   return static_cast<int>(std::clamp(i, 0.0f, static_cast<float>(last)));
 }
 
@@ -25,7 +27,7 @@ inline float LookupTable15(const std::array<float, 15>& entries, float scale, fl
 inline float LookupTable32(const std::array<float, 32>& entries, float scale, float x) {
   const float a = scale * x;
   if (!(a >= 0.0f)) return entries[0];
-  if (std::nearbyint(a - 0.5f) > 30.0f) return entries[31];
+  if (RoundToEven(a - 0.5f) > 30.0f) return entries[31];
   const int i = TableSegmentIndex(a, 30);
   return entries[i] + (entries[i + 1] - entries[i]) * (a - static_cast<float>(i));
 }

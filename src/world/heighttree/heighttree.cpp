@@ -4,17 +4,11 @@
 #include <numeric>
 
 #include "foundation/base/trace.h"
+#include "foundation/math/roundtoeven.h"
 #include "foundation/math/vector3.h"
 #include "world/heighttree/splitbuildcontext.h"
 
 namespace {
-
-// Round to nearest, ties to even, for any finite value.
-double RoundToEven(double v) {
-  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
-  if (std::fabs(v) < 0x1p51) return (v + kShift) - kShift;
-  return std::nearbyint(v);
-}
 
 // The rounded grid coordinate, reduced modulo 4096 where it would not fit an
 // integer: the cell index depends only on the value modulo 4096.
