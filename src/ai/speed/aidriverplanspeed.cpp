@@ -276,6 +276,8 @@ bool AIDriver::PlanSpeed() {
   // --- Look-ahead: the speed the car would carry to each waypoint braking
   // as hard as it may, against the speed each allows ---
   const float pitLimit = *Linked<AIWorld>().PitLaneSpeedLimit();
+  // The wake's gain is the car's now: the walk ahead does not move the car.
+  const float airflowGain = vehicle->AirflowGain();
   const float covered = std::max(0.0f, (position - w->linePoint).Dot(w->lineDir));
   const Waypoint* aim = Aim();
   float firstFactor = 1.0f;
@@ -359,8 +361,8 @@ bool AIDriver::PlanSpeed() {
     }
 
     const LineData racing = LineDataOf(*w, 8);
-    const float b = vehicle->AICornerLimit(e, racing.verticalCurvature, racing.gravity, racing.curvature, w->grip) -
-                    vehicle->AirflowGain();
+    const float b =
+        vehicle->AICornerLimit(e, racing.verticalCurvature, racing.gravity, racing.curvature, w->grip) - airflowGain;
     if (steps == 0) {
       brakeDecel = b;
       brakeGripFactor = factor;

@@ -49,9 +49,12 @@ float Vehicle::AISpeedLookup(float verticalCurvature, const Vector3& gravity, fl
     g = 0.0f;
     h = 8.0f;
   }
+  // Each move keeps one end of the window (or takes the old upper end as its
+  // lower one), so that end's surplus is carried over rather than worked out
+  // again; the same speed gives the same surplus.
+  float sg = surplus(g);
+  float sh = surplus(h);
   for (int move = 0; move < kMaxWindowMoves; ++move) {
-    const float sg = surplus(g);
-    const float sh = surplus(h);
     if (std::isnan(sg) || std::isnan(sh)) return 0.0f;
     if ((sg <= 0.0f && sh >= 0.0f) || (sg >= 0.0f && sh <= 0.0f)) {
       if (sg == sh) return (g + h) * 0.5f;
@@ -61,19 +64,25 @@ float Vehicle::AISpeedLookup(float verticalCurvature, const Vector3& gravity, fl
       if (sh <= sg) {
         if (g == 0.0f) return 0.0f;
         h = g;
+        sh = sg;
         g -= 16.0f;
         if (g < 0.0f) {
           g = 0.0f;
           h = 8.0f;
+          sh = surplus(h);
         }
+        sg = surplus(g);
       } else {
         if (h >= kTopSpeed) return kTopSpeed;
         h = std::min(h + 16.0f, kTopSpeed);
+        sh = surplus(h);
       }
     } else {
       if (sh > sg || h >= kTopSpeed) return kTopSpeed;
       g = h;
+      sg = sh;
       h = std::min(h + 16.0f, kTopSpeed);
+      sh = surplus(h);
     }
   }
   return 0.0f;
