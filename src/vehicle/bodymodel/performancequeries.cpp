@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/math/quotientbelow.h"
 #include "foundation/math/roundtoeven.h"
 #include "vehicle/bodymodel/tablelookup.h"
 #include "vehicle/car/vehicle.h"
@@ -120,8 +121,9 @@ float Vehicle::AICornerLimit(float speed, float verticalCurvature, const Vector3
   float drive = 0.0f;
   if (p.forwardGears >= 1 && t.meanRollingRadius > 0.0f) {
     std::int32_t gear = p.forwardGears;
+    // The lowest gear whose engine speed stays below the launch cap.
     for (std::int32_t g = 1; g <= p.forwardGears; ++g) {
-      if (speed * 1.015f * p.gearRatios[static_cast<std::size_t>(g)] / t.meanRollingRadius < p.launchCap) {
+      if (QuotientBelow(speed * 1.015f * p.gearRatios[static_cast<std::size_t>(g)], t.meanRollingRadius, p.launchCap)) {
         gear = g;
         break;
       }

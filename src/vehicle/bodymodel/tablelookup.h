@@ -8,10 +8,17 @@
 
 #include "foundation/math/roundtoeven.h"
 
-// The lower index of the segment holding position a, clamped to 0..last.
-inline int TableSegmentIndex(float a, int last) {
-  const float i = RoundToEven(a - 0.5f);
-  return static_cast<int>(std::clamp(i, 0.0f, static_cast<float>(last)));
+// The lower index of the segment holding position a (not a NaN), clamped to
+// 0..last, as a float: it is an exact whole number, so the fraction a - index
+// needs no conversion back from an integer.
+inline float TableSegmentStart(float a, float last) { return std::clamp(RoundToEven(a - 0.5f), 0.0f, last); }
+
+// The entry at start (a whole number within the table) and the next one,
+// interpolated at a.
+template <std::size_t N>
+float TableInterpolate(const std::array<float, N>& entries, float start, float a) {
+  const auto i = static_cast<std::size_t>(start);
+  return entries[i] + (entries[i + 1] - entries[i]) * (a - start);
 }
 
 // 15 entries: the last segment extrapolates past entry 14. Inline: the AI's
@@ -19,8 +26,7 @@ inline int TableSegmentIndex(float a, int last) {
 inline float LookupTable15(const std::array<float, 15>& entries, float scale, float x) {
   const float a = scale * x;
   if (!(a >= 0.0f)) return entries[0];  // below the table, or NaN
-  const int i = TableSegmentIndex(a, 13);
-  return entries[i] + (entries[i + 1] - entries[i]) * (a - static_cast<float>(i));
+  return TableInterpolate(entries, TableSegmentStart(a, 13.0f), a);
 }
 
 // 32 entries: past entry 31 the last entry.
@@ -28,8 +34,7 @@ inline float LookupTable32(const std::array<float, 32>& entries, float scale, fl
   const float a = scale * x;
   if (!(a >= 0.0f)) return entries[0];
   if (RoundToEven(a - 0.5f) > 30.0f) return entries[31];
-  const int i = TableSegmentIndex(a, 30);
-  return entries[i] + (entries[i + 1] - entries[i]) * (a - static_cast<float>(i));
+  return TableInterpolate(entries, TableSegmentStart(a, 30.0f), a);
 }
 // 33 entries over x = -1..1, 16 a unit, entry 16 at 0 and the index running
 // backwards with x; x outside -1..1 reads the end entry.
