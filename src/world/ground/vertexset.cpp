@@ -4,8 +4,7 @@ MeshVertex* VertexSet::FindOrInsert(const GroundPoint& point, VertexPool& pool) 
   ExactPosition key;
   const bool comparable = ExactPosition::Of(point.x, point.y, point.z, key);
   if (comparable) {
-    const auto found = byPosition_.find(key);
-    if (found != byPosition_.end()) return found->second;
+    if (MeshVertex* found = byPosition_.Find(key)) return found;
   }
   MeshVertex* made = pool.Take();
   made->x = point.x;
@@ -13,12 +12,12 @@ MeshVertex* VertexSet::FindOrInsert(const GroundPoint& point, VertexPool& pool) 
   made->adjusted = point.y;
   made->z = point.z;
   made_.push_back(made);
-  if (comparable) byPosition_.emplace(key, made);
+  if (comparable) byPosition_.Insert(key, made);
   return made;
 }
 
 void VertexSet::Reserve(std::size_t vertices) {
-  byPosition_.reserve(vertices);
+  byPosition_.Reserve(vertices);
   made_.reserve(vertices);
 }
 
@@ -28,7 +27,7 @@ MeshVertex* VertexSet::Root() {
 }
 
 void VertexSet::Clear() {
-  byPosition_ = {};
+  byPosition_.Clear();
   made_ = {};
   root_ = nullptr;
   linked_ = 0;

@@ -7,12 +7,12 @@
 // cheap, and the tree is linked only when someone walks it.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "world/ground/exactposition.h"
 #include "world/ground/groundpoint.h"
 #include "world/ground/meshvertex.h"
+#include "world/ground/positionindex.h"
 #include "world/ground/vertexpool.h"
 
 class VertexSet {
@@ -28,7 +28,7 @@ class VertexSet {
   void Clear();
 
  private:
-  std::unordered_map<ExactPosition, MeshVertex*, ExactPosition::Hash> byPosition_;
+  PositionIndex byPosition_;
   std::vector<MeshVertex*> made_;
   MeshVertex* root_ = nullptr;
   std::size_t linked_ = 0;
