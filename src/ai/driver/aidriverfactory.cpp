@@ -29,6 +29,10 @@ void AIDriverFactory::TakeActiveList() {
   field.activeCars = count;
 }
 
+void AIDriverFactory::SetDefinitionValues(Slot& slot, const float* aimSpeeds, const float* slipReaction) {
+  slot.AI().SetDefinitionValues(aimSpeeds, slipReaction);
+}
+
 void AIDriverFactory::UpdateTrackOrder() {
   Linked<DriverSession>().Fill(field);
   TakeActiveList();

@@ -27,6 +27,7 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
   void PreparePerformanceAll() override;
   void SetPerformancePrepared(Slot& slot, bool prepared) override;
   void MarkNeighbourCacheStale() override { field.cache.MarkAllStale(); }
+  void SetDefinitionValues(Slot& slot, const float* aimSpeeds, const float* slipReaction) override;
 
   DriverField field;
 

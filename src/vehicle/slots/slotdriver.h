@@ -22,4 +22,7 @@ class SlotDriver {
   virtual void ResetPathState(std::int32_t /*start*/) {}
   // The car was put back on its start spot: the driver starts over there.
   virtual void ResetState() {}
+  // The definition's values for the driver: eight look-ahead speed bands
+  // and two slip-reaction values (each already at least 1).
+  virtual void SetDefinitionValues(const float* /*aimSpeeds*/, const float* /*slipReaction*/) {}
 };
