@@ -44,3 +44,15 @@ void SlotAIDriver::ResetPathState(std::int32_t start) {
   field_.now = static_cast<float>(Linked<VidManService>().SessionClock());
   driver_.ResetPathState(start);
 }
+
+// Both read the player's AI settings and the talent entries, so the field is
+// filled from the session first.
+void SlotAIDriver::ResetForSession(bool reload) {
+  Linked<DriverSession>().Fill(field_);
+  driver_.ResetForSession(reload);
+}
+
+void SlotAIDriver::LoadPersonality(const char* driver) {
+  Linked<DriverSession>().Fill(field_);
+  driver_.LoadPersonality(driver != nullptr ? driver : "");
+}
