@@ -111,7 +111,12 @@ void AIDriver::FindGarageWaypoint() {
   garagePitLane = 1;
   if (race_ == nullptr || !race_->HasPitGroup() || garageBranch < 0 || field_ == nullptr || field_->database == nullptr)
     return;
-  garageWaypoint = field_->database->FindWaypointOnBranch(race_->GarageSpot(), nullptr, garageBranch, false, nullptr);
+  // The pit box's own waypoint: the one of its branch nearest the box, else
+  // the nearest of the whole path.
+  AIDatabase& db = *field_->database;
+  const Vector3 box = race_->PitSpot();
+  garageWaypoint = db.FindWaypointOnBranch(box, nullptr, garageBranch, false, nullptr);
+  if (garageWaypoint == nullptr) garageWaypoint = db.FindNearestWaypoint(box, nullptr, false);
   if (garageWaypoint != nullptr) garagePitLane = garageWaypoint->pitLane;
 }
 

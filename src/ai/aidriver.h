@@ -69,8 +69,9 @@ class AIDriver {
   // Within about 1.73 m of the slot's garage or pit spot.
   bool AtGarageSpot() const;
   bool AtPitSpot() const;
-  // The waypoint of garageBranch nearest the slot's garage spot, and its
-  // pit lane; none without a pit group or a garage branch.
+  // The waypoint of garageBranch nearest the slot's pit box (else the
+  // path's nearest), and its pit lane; none without a pit group or a garage
+  // branch.
   void FindGarageWaypoint();
   bool IsSafetyCar() const;
   Waypoint* Current() const { return lookAhead[0]; }

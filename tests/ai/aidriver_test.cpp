@@ -145,9 +145,12 @@ TEST(AIDriverObject, GarageAndPitSpots) {
   d.FindGarageWaypoint();
   EXPECT_EQ(d.garageWaypoint, nullptr);
   d.garageBranch = 0;
-  race.garage = file.db.GetWaypoint(12)->position;
+  race.pit = file.db.GetWaypoint(12)->position;
   d.FindGarageWaypoint();
-  EXPECT_EQ(d.garageWaypoint, file.db.GetWaypoint(12));
+  EXPECT_EQ(d.garageWaypoint, file.db.GetWaypoint(12)) << "the waypoint by the pit box, not by the garage";
+  d.garageBranch = 7;  // a branch the path lacks
+  d.FindGarageWaypoint();
+  EXPECT_EQ(d.garageWaypoint, file.db.GetWaypoint(12)) << "the nearest waypoint of the whole path";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ai/aidatabase.h"
 #include "ai/driver/aidriverfactory.h"
 #include "ai/driver/driversession.h"
+#include "ai/driver/sessiondriverfield.h"
 #include "ai/driver/slotcar.h"
 #include "ai/driver/slotrace.h"
 #include "ai/states/aistate.h"
@@ -19,10 +20,13 @@
 #include "contentfolder.h"
 #include "frictioncar.h"
 #include "foundation/base/link.h"
+#include "foundation/datatree/datatree.h"
 #include "profile/content/upgradeselection.h"
+#include "profile/playerfile/playerfile.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrolrig.h"
 #include "stadiumdatabase.h"
+#include "tempfolder.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/slot.h"
@@ -264,6 +268,38 @@ TEST_F(SlotRaceField, APathResetAtAPhaseChangeSeesTheNewPhase) {
   // Ids outside the field are ignored.
   Linked<AIDatabaseService>().ResetPathState(DynMan::kSlots, -1);
   Linked<AIDatabaseService>().ResetPathState(-1, -1);
+}
+
+// A new session reads each driver's talent from the driver files in the
+// data tree, scaled by the player's AI settings; a driver change reads the
+// new driver's.
+TEST_F(SlotRaceField, ASessionResetGivesEachDriverTheirTalent) {
+  TempFolder folder;
+  WriteWholeFile(folder / "quick.rcd", "Quick One\n{\n  Speed = 100\n  Aggression = 80\n}\n");
+  WriteWholeFile(folder / "slow.rcd", "Slow One\n{\n  Speed = 40\n  Aggression = 10\n}\n");
+  ASSERT_TRUE(dataTree.ReadFile((folder / "quick.rcd").c_str(), nullptr));
+  ASSERT_TRUE(dataTree.ReadFile((folder / "slow.rcd").c_str(), nullptr));
+  PlayerFile settings;
+  settings.aiRealism.value = 1.0f;  // aggression as the talent gives it
+  LinkRegistration<PlayerFileItems> settingsLink(settings);
+  SessionDriverField session(rig.steward);
+  LinkRegistration<DriverSession> sessionLink(session);
+  LinkRegistration<VehicleAI> driversLink(drivers);
+  Activate(2);
+  Car(0).SetDriverName(0, "Quick One", false);
+  Car(1).SetDriverName(0, "Slow One", false);
+  for (std::int32_t id = 0; id < 2; ++id) Linked<VehicleAI>().ResetForSession(Car(id), true);
+  const Personality& quick = drivers.field.Driver(0)->personality;
+  const Personality& slow = drivers.field.Driver(1)->personality;
+  EXPECT_NEAR(quick.talentSpeed, 1.0f, 0.06f);
+  EXPECT_NEAR(slow.talentSpeed, 0.4f, 0.06f);
+  EXPECT_LT(slow.speedFactor, quick.speedFactor);
+  EXPECT_NEAR(quick.aggression, 0.95f * 0.8f, 0.06f);
+  EXPECT_NEAR(slow.aggression, 0.95f * 0.1f, 0.06f);
+
+  Linked<VehicleAI>().LoadPersonality(Car(1), "Quick One");
+  EXPECT_NEAR(drivers.field.Driver(1)->personality.talentSpeed, 1.0f, 0.06f);
+  dataTree.DeleteChildren();
 }
 
 }  // namespace

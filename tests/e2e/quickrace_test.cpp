@@ -176,6 +176,12 @@ void ExpectSoundRace(const std::vector<DriverResult>& drivers, std::size_t cars,
   }
 }
 
+// How many times a car left the circuit's ground for more than a moment, as
+// the race watch counted them (-1 when the count is missing).
+double TracedIncidents(const std::string& trace) {
+  return TracedNumber(trace, "for more than a moment\\): ([0-9]+)");
+}
+
 class QuickRaceTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(QuickRaceTest, SixCarsRaceTwoLapsToAResultsFileThatHoldsTogether) {
@@ -186,7 +192,7 @@ TEST_P(QuickRaceTest, SixCarsRaceTwoLapsToAResultsFileThatHoldsTogether) {
   const double referenceLap = TracedNumber(installation.trace, "reference lap ([0-9.]+) s");
   ASSERT_GT(referenceLap, 0.0) << installation.trace;
   ExpectSoundRace(ParseRace(ReadWholeFile(files[0])), 6, referenceLap);
-  EXPECT_GE(TracedNumber(installation.trace, "for more than a moment\\): ([0-9]+)"), 0.0) << installation.trace;
+  EXPECT_EQ(TracedIncidents(installation.trace), 0.0) << installation.trace;
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleCircuits, QuickRaceTest, ::testing::Values("KestrelRidge", "PortHalloran"));
@@ -222,6 +228,7 @@ TEST(QuickRaceMilestoneTest, EightCarsRaceThreeLapsOnKestrelRidgeWithoutAScript)
   std::set<std::string> names;
   for (const DriverResult& driver : drivers) names.insert(driver.name);
   EXPECT_EQ(names.size(), drivers.size()) << "each car entry races once";
+  EXPECT_EQ(TracedIncidents(installation.trace), 0.0) << installation.trace;
 }
 
 // Bad input ends in a clear line and either a race of the cars that are left

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "racecontrol/timing/rulesservices.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
+#include "vehicle/slots/slotdriverfactory.h"
 #include "world/events/eventbuffer.h"
 #include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
@@ -98,6 +101,26 @@ class FieldPeers : public MessageSource {
   bool IsAdministrator(std::int32_t node) const override { return node == 3; }
 };
 
+// Makes every slot's driver a recorder of the driving events it is given.
+class DriverEvents : public SlotDriverFactory {
+ public:
+  std::unique_ptr<SlotDriver> Make(Slot& /*slot*/) override { return std::make_unique<Recorder>(heard); }
+  // (slot id, event) in the order given.
+  std::vector<std::pair<std::int32_t, std::int32_t>> heard;
+
+ private:
+  class Recorder : public SlotDriver {
+   public:
+    explicit Recorder(std::vector<std::pair<std::int32_t, std::int32_t>>& heard) : heard_(heard) {}
+    void SetSlotId(std::int32_t id) override { id_ = id; }
+    void HandleEvent(std::int32_t kind) override { heard_.emplace_back(id_, kind); }
+
+   private:
+    std::vector<std::pair<std::int32_t, std::int32_t>>& heard_;
+    std::int32_t id_ = -1;
+  };
+};
+
 class CarRulesFixture : public ::testing::Test {
  protected:
   static constexpr std::int32_t kRace1 = 10;
@@ -146,6 +169,7 @@ class CarRulesFixture : public ::testing::Test {
   LocalEventsFeed feed{events, dispatcher};
   CarRulesReceipts receipts{rules, dispatcher};
   FieldPeers peers;
+  DriverEvents drivers;
 
  private:
   std::array<std::int32_t, 3> saved_{};
@@ -157,6 +181,7 @@ class CarRulesFixture : public ::testing::Test {
   LinkRegistration<VehicleRulesFactory> rulesLink_{rules};
   LinkRegistration<EventBuffer> eventsLink_{events};
   LinkRegistration<MessageSource> peersLink_{peers};
+  LinkRegistration<SlotDriverFactory> driversLink_{drivers};
 
  protected:
   DynMan dynMan;

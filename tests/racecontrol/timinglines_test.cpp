@@ -140,6 +140,22 @@ TEST_F(TimingLinesTest, ACarPutBackBehindTheLineCrossesNoLines) {
   EXPECT_EQ(car.sector, 1);
 }
 
+// The driver hears of every line its car touches, also of one the rules do
+// not count: a car leaving the grid crosses the start/finish line in the
+// lap's first sector.
+TEST_F(TimingLinesTest, TheDriverIsToldOfEveryLineTouched) {
+  const std::vector<float> segments;
+  LapSectors sectors(segments);
+  sectors.Build(3000.0f, 1000.0f, 2000.0f, 0.0f);
+  Field(1, kRace1);
+  VehicleRules& car = Car(0);
+  car.sector = 0;
+  CrossLinesBetween(car, sectors, 2990.0f, 10.0f, 1005.0f, 40.0f);
+  EXPECT_EQ(car.lapsCompleted, 0) << "the start/finish line out of order counts no lap";
+  using Heard = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  EXPECT_EQ(drivers.heard, (Heard{{0, 1}, {0, 2}}));
+}
+
 TEST_F(TimingLinesTest, AMissedSectorLineCountsNothingUntilTheLineIsCrossed) {
   Field(1, kRace1);
   OnLastSector(0, 3);

@@ -114,6 +114,34 @@ TEST_F(BodySetupTest, SpringRateScalesSpringsAndQuasiStaticShare) {
   }
 }
 
+// The share of the load the springs leave to the quasi-static transfer must
+// hold the body against the torque that called for it: a pitching torque
+// moves load between the axles only, a rolling torque between the sides only.
+// Paired the other way round, braking loads one diagonal and the car rocks
+// onto two wheels.
+TEST_F(BodySetupTest, QuasiStaticTransferBalancesPitchAndRollApart) {
+  struct Case {
+    const char* name;
+    Vector3 torque;
+  };
+  definition.AISpringRate = 0.4;
+  Setup(Car());
+  const Vehicle& car = Car();
+  const float share = 0.6f;
+  for (const Case& c : {Case{"pitch", {900.0f, 0.0f, 0.0f}}, Case{"roll", {0.0f, 0.0f, 700.0f}}}) {
+    SCOPED_TRACE(c.name);
+    Vector3 moment{};
+    for (std::size_t w = 0; w < 4; ++w) {
+      const std::array<float, 3>& k = car.body.params.wheels[w].loadTransfer;
+      const float load = k[1] * c.torque.x + k[2] * c.torque.z;
+      const Vector3& at = car.wheels[w].mount;
+      moment += Vector3{-at.z * load, 0.0f, at.x * load};
+    }
+    EXPECT_NEAR(moment.x, -share * c.torque.x, 1.0f);
+    EXPECT_NEAR(moment.z, -share * c.torque.z, 1.0f);
+  }
+}
+
 TEST_F(BodySetupTest, EvenSuspensionGivesEachAxleItsMeanSpring) {
   GarageValue& spring = setup.Corner(0, VehicleSetup::kSpring);
   ASSERT_GT(spring.Count, 1);

@@ -161,7 +161,12 @@ std::string DefinitionText(const CarParams& car) {
       << Range("Fuel", car.fuel) << "\n"
       << Range("NumPitstops", car.numPitstops) << "\n";
   for (const char* stop : {"Pitstop1", "Pitstop2", "Pitstop3"}) out << Range(stop, car.pitstop) << "\n";
-  out << "\n"
+  // The driver steers at the waypoint whose speed band the car's speed falls
+  // in; our circuits' waypoints lie 5 m apart, so a band every 6 m/s keeps
+  // the aim about 0.8 s ahead: nearer, the steering overshoots at the limit;
+  // further, the car cuts across the inside of the corners.
+  out << "AIAimSpeedsPerWP=(6,12,18,24,30,36,42,48)\n"
+      << "\n"
       << "[PITMENU]\n"
       << "StopGo=1 Fuel=1 FrontRearTires=(1,1) FrontWing=1 Driver=1 Damage=1\n\n"
       << "[AIDPENALTIES]\n"

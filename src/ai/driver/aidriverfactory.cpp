@@ -22,11 +22,19 @@ void AIDriverFactory::ResetState(Slot& slot) {
   if (slot.ControlKind() == 1) slot.AI().ResetState();
 }
 
+void AIDriverFactory::ResetForSession(Slot& slot, bool reload) { slot.AI().ResetForSession(reload); }
+
+void AIDriverFactory::LoadPersonality(Slot& slot, const char* driver) { slot.AI().LoadPersonality(driver); }
+
 void AIDriverFactory::TakeActiveList() {
   DynManService& dynMan = Linked<DynManService>();
   const std::int32_t count = std::min(dynMan.ActiveSlotCount(), DriverField::kSlots);
   for (std::int32_t n = 0; n < count; ++n) field.activeIds[static_cast<std::size_t>(n)] = dynMan.ActiveSlot(n);
   field.activeCars = count;
+}
+
+void AIDriverFactory::SetDefinitionValues(Slot& slot, const float* aimSpeeds, const float* slipReaction) {
+  slot.AI().SetDefinitionValues(aimSpeeds, slipReaction);
 }
 
 void AIDriverFactory::UpdateTrackOrder() {

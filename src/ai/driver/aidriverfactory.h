@@ -19,6 +19,8 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
   // A computer-driven car put back on its start spot stands there with its
   // driver starting over, whatever it was doing before.
   void ResetState(Slot& slot) override;
+  void ResetForSession(Slot& slot, bool reload) override;
+  void LoadPersonality(Slot& slot, const char* driver) override;
   void ResetTrackOrder() override { field.ring.Reset(); }
   void UpdateTrackOrder() override;
   // The reference values of every active car, once per session (each
@@ -27,6 +29,7 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
   void PreparePerformanceAll() override;
   void SetPerformancePrepared(Slot& slot, bool prepared) override;
   void MarkNeighbourCacheStale() override { field.cache.MarkAllStale(); }
+  void SetDefinitionValues(Slot& slot, const float* aimSpeeds, const float* slipReaction) override;
 
   DriverField field;
 

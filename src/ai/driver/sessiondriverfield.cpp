@@ -2,6 +2,8 @@
 
 #include "ai/driver/driverfield.h"
 #include "app/game.h"
+#include "foundation/datatree/datatree.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/steward.h"
 #include "foundation/base/link.h"
 #include "vehicle/dynamics/dynman.h"
@@ -20,6 +22,12 @@ void SessionDriverField::Fill(DriverField& field) {
   field.pitLaneSpeedLimit = steward_.pitSpeedLimit;
   if (steward_.garageDepth > 0.0f) field.garageDepth = steward_.garageDepth;
   field.raceLaps = steward_.raceLapLimit;
+  const PlayerFileItems& settings = Linked<PlayerFileItems>();
+  field.aiRealism = settings.aiRealism.value;
+  field.aiLimiter = settings.aiLimiter.value;
+  field.aiMistakes = settings.aiMistakes.value;
+  field.autocalibrate = settings.autocalibrateAIMode.value;
+  field.talents = &dataTree;
   DynMan& dynMan = Linked<DynMan>();
   const std::int32_t count = dynMan.ActiveSlotCount();
   for (std::int32_t n = 0; n < count; ++n) {

@@ -1,6 +1,7 @@
 #pragma once
 // SessionDriverField: the drivers' session values read from the running
-// session and its Steward.
+// session and its Steward, the player's AI settings and the data tree that
+// holds the drivers' talent entries.
 #include "ai/driver/driversession.h"
 
 class Steward;

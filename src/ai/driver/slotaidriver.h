@@ -15,6 +15,9 @@ class SlotAIDriver final : public SlotDriver {
   void HandleEvent(std::int32_t kind) override { driver_.HandleEvent(kind); }
   void ResetPathState(std::int32_t start) override;
   void ResetState() override { driver_.InitForControl(); }
+  void ResetForSession(bool reload) override;
+  void LoadPersonality(const char* driver) override;
+  void SetDefinitionValues(const float* aimSpeeds, const float* slipReaction) override;
 
  private:
   // The driver before the car view it reads (the object's order).

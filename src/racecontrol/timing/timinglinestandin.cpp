@@ -31,6 +31,9 @@ void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from,
     if (from < point.at && point.at <= to) {
       const float t = fromTime + (point.at - from) / (to - from) * (toTime - fromTime);
       car.DetectLineCrossing(point.line, t);
+      // The driver is told of every line the car touches (events 1..3),
+      // whether or not the rules counted it.
+      if (car.slot != nullptr) car.slot->AI().HandleEvent(point.line + 1);
     }
   }
 }

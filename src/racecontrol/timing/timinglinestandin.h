@@ -12,7 +12,8 @@ class VehicleRules;
 // The car moved from `from` (at session time fromTime) to `to` (toTime),
 // lap distances of the same lap or of the next (a drop of more than half a
 // lap is a new lap, a rise of more than half a lap a move back over the
-// start/finish line); each line passed in between is detected in order.
+// start/finish line); each line passed in between is detected in order,
+// and the car's driver is told of each (events 1..3).
 void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to,
                        float toTime);
 

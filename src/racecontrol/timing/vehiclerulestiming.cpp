@@ -81,8 +81,6 @@ void VehicleRules::DetectLineCrossing(std::int32_t line, float t) {
   static constexpr std::int32_t kSectorBefore[3] = {2, 0, 1};
   if (line < 0 || line > 2 || sector != kSectorBefore[line]) return;
   if (line == 0) wallLoadB = 0.0f;
-  // The slot's driver reacts to the line too (events 1..3).
-  if (slot != nullptr) slot->AI().HandleEvent(line + 1);
   if (!RulesActive()) return;
   const float a = lapValidity == kLapCounts ? t - lapStartTime : -1.0f;
 

@@ -134,8 +134,12 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
     staticOffset[w] = deflection;
     const float otherAxle = w < 2 ? rearAxleZ - centre.z : frontAxleZ - centre.z;
     const float loose = 1.0f - scale;
+    // The loads the springs leave to the quasi-static share: the weight by
+    // axle, a pitching torque (about x) spread by the wheel's distance along
+    // the car, a rolling torque (about z) by its distance across it, so that
+    // the loads hold the body against the torque without rocking it.
     wp.loadTransfer = {std::fabs(SafeRatio(otherAxle, wheelbase)) * loose * -0.5f,
-                       SafeRatio(loose * 0.25f, wheels[w].mount.x), SafeRatio(loose * -0.25f, wheels[w].mount.z)};
+                       SafeRatio(loose * 0.25f, wheels[w].mount.z), SafeRatio(loose * -0.25f, wheels[w].mount.x)};
   }
   const float frontToe = Value(setup.General(VehicleSetup::kFrontToeIn));
   const float rearToe = Value(setup.General(VehicleSetup::kRearToeIn));

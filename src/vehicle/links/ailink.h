@@ -23,6 +23,8 @@ class VehicleAI {
   virtual void Update(Slot& /*slot*/) {}
   virtual void ResetPathState(Slot& /*slot*/, std::int32_t /*startWaypoint*/) {}
   virtual void ResetState(Slot& /*slot*/) {}
+  // The driver starts a new session (reload: its personality read again).
+  virtual void ResetForSession(Slot& /*slot*/, bool /*reload*/) {}
   virtual void LoadPersonality(Slot& /*slot*/, const char* /*driver*/) {}
   virtual void Resume(Slot& /*slot*/) {}
   virtual void SetState(Slot& /*slot*/, std::int32_t /*state*/) {}

@@ -314,7 +314,7 @@ void Slot::ResetToStart(bool full, bool newSession) {
   }
 
   VehicleAI& ai = Linked<VehicleAI>();
-  ai.ResetState(*this);
+  ai.ResetForSession(*this, true);
   ReturnToStartSpot(true);
   lastMessage.time = kNoTime;
   partResendTime = kNoTime;

@@ -22,4 +22,11 @@ class SlotDriver {
   virtual void ResetPathState(std::int32_t /*start*/) {}
   // The car was put back on its start spot: the driver starts over there.
   virtual void ResetState() {}
+  // A new session for the driver; with reload its personality is read again.
+  virtual void ResetForSession(bool /*reload*/) {}
+  // The slot's current driver changed: the personality of that driver.
+  virtual void LoadPersonality(const char* /*driver*/) {}
+  // The definition's values for the driver: eight look-ahead speed bands
+  // and two slip-reaction values (each already at least 1).
+  virtual void SetDefinitionValues(const float* /*aimSpeeds*/, const float* /*slipReaction*/) {}
 };
