@@ -40,6 +40,18 @@ class TimingLinesTest : public CarRulesFixture {
     record.sourceNode = node;
     dispatcher.Deliver(record, true);
   }
+  // A 3 km lap with its sector lines at 1 and 2 km, and one racing car in
+  // the lap's first sector.
+  VehicleRules& OneCarInTheFirstSector() {
+    sectors.Build(3000.0f, 1000.0f, 2000.0f, 0.0f);
+    Field(1, kRace1);
+    VehicleRules& car = Car(0);
+    car.sector = 0;
+    return car;
+  }
+
+  const std::vector<float> noSegments_;
+  LapSectors sectors{noSegments_};
 };
 
 TEST_F(TimingLinesTest, AFiveLapRaceAlongKestrelRidge) {
@@ -102,8 +114,6 @@ class SteppedClock : public VidManService {
 TEST_F(TimingLinesTest, TheStandInDetectsLinesFromTheStandingsDistance) {
   SteppedClock clock;
   LinkRegistration<VidManService> clockLink(clock);
-  const std::vector<float> segments;
-  LapSectors sectors(segments);
   sectors.Build(3000.0f, 1000.0f, 2000.0f, 0.0f);
   TimingLineStandIn standIn(sectors);
   Field(1, kRace1);
@@ -125,12 +135,7 @@ TEST_F(TimingLinesTest, TheStandInDetectsLinesFromTheStandingsDistance) {
 }
 
 TEST_F(TimingLinesTest, ACarPutBackBehindTheLineCrossesNoLines) {
-  const std::vector<float> segments;
-  LapSectors sectors(segments);
-  sectors.Build(3000.0f, 1000.0f, 2000.0f, 0.0f);
-  Field(1, kRace1);
-  VehicleRules& car = Car(0);
-  car.sector = 0;
+  VehicleRules& car = OneCarInTheFirstSector();
   // Just past the line, then back on a start spot 5 m behind it.
   CrossLinesBetween(car, sectors, 3.0f, 10.0f, 2995.0f, 10.025f);
   EXPECT_EQ(car.sector, 0);
@@ -144,12 +149,7 @@ TEST_F(TimingLinesTest, ACarPutBackBehindTheLineCrossesNoLines) {
 // not count: a car leaving the grid crosses the start/finish line in the
 // lap's first sector.
 TEST_F(TimingLinesTest, TheDriverIsToldOfEveryLineTouched) {
-  const std::vector<float> segments;
-  LapSectors sectors(segments);
-  sectors.Build(3000.0f, 1000.0f, 2000.0f, 0.0f);
-  Field(1, kRace1);
-  VehicleRules& car = Car(0);
-  car.sector = 0;
+  VehicleRules& car = OneCarInTheFirstSector();
   CrossLinesBetween(car, sectors, 2990.0f, 10.0f, 1005.0f, 40.0f);
   EXPECT_EQ(car.lapsCompleted, 0) << "the start/finish line out of order counts no lap";
   using Heard = std::vector<std::pair<std::int32_t, std::int32_t>>;
