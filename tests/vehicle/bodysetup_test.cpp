@@ -3,6 +3,7 @@
 // resting on the ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -228,6 +229,36 @@ TEST_F(BodySetupTest, SampleCarsLoadedAsComputerCarsRestOnTheGround) {
     ++traced;
   }
   EXPECT_EQ(traced, 3) << text;
+}
+
+// A car put on a spot whose height is off (a grid place half a metre below
+// or above the road) settles its wheels onto the ground it finds there and
+// stands still, instead of springing out of the road or dropping onto it.
+TEST_F(BodySetupTest, APlacedCarSettlesOntoTheGroundUnderIt) {
+  VehicleParts fileParts;
+  LinkRegistration<VehicleParts> fileLink{fileParts};
+  PlaneGround ground(0.02f);
+  LinkRegistration<CarStateWorld> groundLink{ground};
+  Use(9, 1);
+  Slot& slot = SlotAt(9);
+  slot.preparedDefinition = config.VehiclesDir + kSampleCars[0];
+  ASSERT_EQ(slot.vehicle.InitFromDefinition(0), 0);
+  Vehicle& car = slot.vehicle;
+  const float weight = car.mass * 9.81f;
+  for (const float off : {-0.5f, 0.0f, 0.5f}) {
+    SCOPED_TRACE(off);
+    car.PlaceAt({0.0f, off, 10.0f}, {}, true);
+    car.inputs = {0.0f, 0.0f, 1.0f};
+    float heaviest = 0.0f;
+    for (int tick = 1; tick <= 200; ++tick) {
+      car.Update(tick / 40.0);
+      float load = 0.0f;
+      for (const BodyWheelState& wheel : car.body.wheels) load += wheel.load;
+      heaviest = std::max(heaviest, load);
+    }
+    EXPECT_LT(heaviest, 2.0f * weight) << "the car sprang off the ground";
+    ExpectRestingOnItsWheels(car);
+  }
 }
 
 TEST_F(BodySetupTest, UnsprungMassOfTheSampleModel) {

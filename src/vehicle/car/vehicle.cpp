@@ -250,7 +250,10 @@ void Vehicle::PlaceAt(const Vector3& point, const Vector3& newAngles, bool settl
       float ground = 0.0f;
       wheels[w].grounded = parts.FindGround(mount, kGroundSearch, ground);
       if (!wheels[w].grounded) continue;
-      above[w] = mount.y - ground;
+      // Measured from where the mount stands with its tyre just touching
+      // (a centimetre pressed in): lowering the mount onto the ground itself
+      // would sink the car by a wheel's radius and spring it out again.
+      above[w] = mount.y - ground - (wheels[w].radius + wheels[w].staticOffset - 0.01f);
       lowest = any ? std::min(lowest, above[w]) : above[w];
       any = true;
     }

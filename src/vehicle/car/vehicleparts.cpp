@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/carstateworld.h"
 #include "foundation/files/filestream.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/car/vehiclesetuprecord.h"
@@ -18,6 +19,15 @@ void RollAndBrake(Vehicle& vehicle, float dt) {
   vehicle.position += vehicle.worldVelocity * dt;
   vehicle.orientation.TransformTransposed(vehicle.worldVelocity, vehicle.localVelocity);
   vehicle.moved = false;
+}
+
+bool VehicleParts::FindGround(const Vector3& point, float above, float& height) {
+  HeightQuery query;
+  query.Init(point.x, point.y, point.z, above, nullptr);
+  query.best = 1e37;
+  if (!Linked<CarStateWorld>().FindPolygon(query)) return false;
+  height = static_cast<float>(query.resultHeight);
+  return true;
 }
 
 std::unique_ptr<SetupRecord> VehicleParts::NewSetup() { return std::make_unique<VehicleSetupRecord>(); }

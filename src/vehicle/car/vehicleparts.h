@@ -5,7 +5,7 @@
 // the AI performance tables, and the ground under a point. Each is called
 // with its final signature; the plain form is the smallest real one: the
 // real definition and setup readers, a body that rolls along its velocity
-// and brakes, no ground, no collisions.
+// and brakes, the track world's ground, no collisions.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,8 +91,9 @@ class VehicleParts {
   virtual void UpdateWearAndFailures(Vehicle& /*vehicle*/, float /*dt*/) {}
 
   // The ground height under a point, searched from `above` metres over it;
-  // false when there is no ground.
-  virtual bool FindGround(const Vector3& /*point*/, float /*above*/, float& /*height*/) { return false; }
+  // false when there is no ground. The plain form asks the track world's
+  // terrain (Linked<CarStateWorld>()).
+  virtual bool FindGround(const Vector3& point, float above, float& height);
 };
 
 // Rolls the car along its velocity for dt while braking it towards a stop;
