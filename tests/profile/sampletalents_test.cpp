@@ -28,8 +28,10 @@ std::vector<std::string> DriverNames(const std::filesystem::path& file) {
 TEST(SampleTalentsTest, EveryDriverOfTheSampleCarsHasATalentEntry) {
   const std::filesystem::path root(ContentFolder() + "GameData/");
   DataTree talents;
-  for (const auto& entry : std::filesystem::directory_iterator(root / "Talent"))
-    if (entry.path().extension() == ".rcd") ASSERT_TRUE(talents.ReadFile(entry.path().c_str(), nullptr)) << entry.path();
+  for (const auto& entry : std::filesystem::directory_iterator(root / "Talent")) {
+    if (entry.path().extension() != ".rcd") continue;
+    ASSERT_TRUE(talents.ReadFile(entry.path().c_str(), nullptr)) << entry.path();
+  }
   int drivers = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "Vehicles")) {
     if (entry.path().extension() != ".veh") continue;

@@ -85,22 +85,6 @@ void Vehicle::RequestGear(std::int32_t requested) {
   body.shiftTime = time;
 }
 
-float Vehicle::EngineTorque(float speed, float throttle, float airSpeed) const {
-  const std::vector<TorquePointValues>& table = body.params.torqueTable;
-  if (table.size() < 2 || std::isnan(speed)) return 0.0f;
-  const float a = speed * (1.0f / BodyParameters::kTorqueStep);
-  const float last = static_cast<float>(table.size() - 2);
-  const float i = std::clamp(std::nearbyint(a - 0.5f), 0.0f, last);
-  const float f = std::clamp(a - i, 0.0f, 1.0f);
-  const TorquePointValues& p0 = table[static_cast<std::size_t>(i)];
-  const TorquePointValues& p1 = table[static_cast<std::size_t>(i) + 1];
-  const float e = p0.zeroThrottle + (p1.zeroThrottle - p0.zeroThrottle) * f;
-  float g = p0.fullIncrement + (p1.fullIncrement - p0.fullIncrement) * f;
-  const BodyParameters& p = body.params;
-  if (g > -e) g = (airSpeed * p.airGain + 1.0f) * (e + g) * p.fullGain - e;
-  return e + (g + a * (airSpeed * p.ramGain + p.linearGain)) * throttle;
-}
-
 void Vehicle::UpdateBodyModel() {
   if (!body.ready) return;
   const BodyParameters& p = body.params;

@@ -13,6 +13,7 @@
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
 #include "vehicle/bodymodel/bodymodel.h"
+#include "vehicle/bodymodel/enginetorque.h"
 #include "vehicle/car/definitionvalues.h"
 #include "vehicle/damage/damagedefinition.h"
 #include "vehicle/links/ailink.h"
@@ -182,7 +183,9 @@ class Vehicle {
   // At trace level 2, when the tick from previous to time crosses a 10 s
   // mark: the sum of the wheel loads against the weight, and the speed.
   void TraceWheelLoads(double previous, double time) const;
-  float EngineTorque(float speed, float throttle, float airSpeed) const;
+  float EngineTorque(float speed, float throttle, float airSpeed) const {
+    return TableEngineTorque(body.params, speed, throttle, airSpeed);
+  }
   // Fills spark record index (of 16) for the graphics to take.
   void QueueSpark(std::uint32_t index, std::uint8_t kind, std::uint8_t strength, const Vector3& point);
   // The AI's gear request: engaged after the shift time (at once with none).

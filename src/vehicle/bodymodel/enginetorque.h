@@ -1,0 +1,25 @@
+#pragma once
+// The engine torque of the body model's table at an engine speed, throttle
+// and intake air speed: inline, because the AI's corner limits ask for it at
+// every waypoint they look ahead.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "foundation/math/roundtoeven.h"
+#include "vehicle/bodymodel/bodyparameters.h"
+
+inline float TableEngineTorque(const BodyParameters& p, float speed, float throttle, float airSpeed) {
+  const std::vector<TorquePointValues>& table = p.torqueTable;
+  if (table.size() < 2 || std::isnan(speed)) return 0.0f;
+  const float a = speed * (1.0f / BodyParameters::kTorqueStep);
+  const float last = static_cast<float>(table.size() - 2);
+  const float i = std::clamp(RoundToEven(a - 0.5f), 0.0f, last);
+  const float f = std::clamp(a - i, 0.0f, 1.0f);
+  const TorquePointValues& p0 = table[static_cast<std::size_t>(i)];
+  const TorquePointValues& p1 = table[static_cast<std::size_t>(i) + 1];
+  const float e = p0.zeroThrottle + (p1.zeroThrottle - p0.zeroThrottle) * f;
+  float g = p0.fullIncrement + (p1.fullIncrement - p0.fullIncrement) * f;
+  if (g > -e) g = (airSpeed * p.airGain + 1.0f) * (e + g) * p.fullGain - e;
+  return e + (g + a * (airSpeed * p.ramGain + p.linearGain)) * throttle;
+}
