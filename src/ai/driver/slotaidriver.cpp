@@ -37,22 +37,25 @@ bool SlotAIDriver::TrackPath() {
   return driver_.TrackPath();
 }
 
-// Called when the session changes phase or the car changes hands: the
-// reset reads the session as it is now, not as the last AI step left it.
-void SlotAIDriver::ResetPathState(std::int32_t start) {
+// The resets below come at a phase change, a new session, a change of hands
+// or of driver: they read the session (its phase, the player's AI settings,
+// the talent entries) as it is now, not as the last AI step left it.
+void SlotAIDriver::ReadSession() {
   Linked<DriverSession>().Fill(field_);
   field_.now = static_cast<float>(Linked<VidManService>().SessionClock());
+}
+
+void SlotAIDriver::ResetPathState(std::int32_t start) {
+  ReadSession();
   driver_.ResetPathState(start);
 }
 
-// Both read the player's AI settings and the talent entries, so the field is
-// filled from the session first.
 void SlotAIDriver::ResetForSession(bool reload) {
-  Linked<DriverSession>().Fill(field_);
+  ReadSession();
   driver_.ResetForSession(reload);
 }
 
 void SlotAIDriver::LoadPersonality(const char* driver) {
-  Linked<DriverSession>().Fill(field_);
+  ReadSession();
   driver_.LoadPersonality(driver != nullptr ? driver : "");
 }

@@ -20,6 +20,10 @@ class SlotAIDriver final : public SlotDriver {
   void SetDefinitionValues(const float* aimSpeeds, const float* slipReaction) override;
 
  private:
+  // The session's values and clock as they are now, for a reset called
+  // between AI steps.
+  void ReadSession();
+
   // The driver before the car view it reads (the object's order).
   AIDriver driver_;
   SlotCar car_;

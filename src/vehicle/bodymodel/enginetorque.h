@@ -6,15 +6,15 @@
 #include <cmath>
 #include <cstddef>
 
-#include "foundation/math/roundtoeven.h"
 #include "vehicle/bodymodel/bodyparameters.h"
+#include "vehicle/bodymodel/tablelookup.h"
 
 inline float TableEngineTorque(const BodyParameters& p, float speed, float throttle, float airSpeed) {
   const std::vector<TorquePointValues>& table = p.torqueTable;
   if (table.size() < 2 || std::isnan(speed)) return 0.0f;
   const float a = speed * (1.0f / BodyParameters::kTorqueStep);
   const float last = static_cast<float>(table.size() - 2);
-  const float i = std::clamp(RoundToEven(a - 0.5f), 0.0f, last);
+  const float i = TableSegmentStart(a, last);
   const float f = std::clamp(a - i, 0.0f, 1.0f);
   const TorquePointValues& p0 = table[static_cast<std::size_t>(i)];
   const TorquePointValues& p1 = table[static_cast<std::size_t>(i) + 1];

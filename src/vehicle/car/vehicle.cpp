@@ -38,6 +38,10 @@ constexpr float kStuckStatusTime = 15.0f;
 constexpr std::int32_t kAIStateHeld = 12;
 constexpr float kGroundSearch = 1.2f;
 
+// How high a wheel's mount stands over the ground with its tyre just
+// touching it (a centimetre pressed in).
+float TouchingHeight(const Vehicle::Wheel& wheel) { return wheel.radius + wheel.staticOffset - 0.01f; }
+
 float Distance(const Vector3& a, const Vector3& b) { return (a - b).Length(); }
 
 }  // namespace
@@ -250,10 +254,10 @@ void Vehicle::PlaceAt(const Vector3& point, const Vector3& newAngles, bool settl
       float ground = 0.0f;
       wheels[w].grounded = parts.FindGround(mount, kGroundSearch, ground);
       if (!wheels[w].grounded) continue;
-      // Measured from where the mount stands with its tyre just touching
-      // (a centimetre pressed in): lowering the mount onto the ground itself
-      // would sink the car by a wheel's radius and spring it out again.
-      above[w] = mount.y - ground - (wheels[w].radius + wheels[w].staticOffset - 0.01f);
+      // Measured from the touching height: lowering the mount onto the
+      // ground itself would sink the car by a wheel's radius and spring it
+      // out again.
+      above[w] = mount.y - ground - TouchingHeight(wheels[w]);
       lowest = any ? std::min(lowest, above[w]) : above[w];
       any = true;
     }
@@ -262,7 +266,7 @@ void Vehicle::PlaceAt(const Vector3& point, const Vector3& newAngles, bool settl
       for (std::size_t w = 0; w < wheels.size(); ++w) {
         Wheel& wheel = wheels[w];
         if (!wheel.grounded) continue;
-        const float centre = wheel.radius + wheel.staticOffset - 0.01f - (above[w] - lowest);
+        const float centre = TouchingHeight(wheel) - (above[w] - lowest);
         wheel.centreHeight = std::max(centre, wheel.mount.y);
       }
     }
