@@ -165,6 +165,22 @@ TEST_F(PersonalityTest, FewerThanFourCarsPinTheSpeedAndNeverSlump) {
   EXPECT_EQ(field.slumpCount, 0);
 }
 
+// With the limiter off nothing moves a driver's speed scale off the one
+// the talent gave: no rubber band, and a slump ends where it starts.
+TEST_F(PersonalityTest, WithoutTheLimiterTheTalentSpeedHoldsAllRace) {
+  AddTalent("Mid", {{"Speed", "90"}, {"MinRacingSkill", "80"}, {"Composure", "100"}});
+  field.aiLimiter = 0.0f;
+  driver.LoadPersonality("Mid");
+  const float base = driver.personality.baseSpeed;
+  ASSERT_LT(base, 1.0f);
+  field.activeCars = 12;
+  for (int k = 0; k < 600; ++k) {
+    field.places[3] = 1 + k % 12;
+    driver.UpdateComposure();
+    ASSERT_EQ(driver.personality.speedFactor, base) << "tick " << k;
+  }
+}
+
 TEST_F(PersonalityTest, MistakeTimersFollowTheSetting) {
   driver.personality.composure = 50.0f;
   for (const float mistakes : {0.5f, 2.0f}) {
