@@ -73,6 +73,51 @@ TEST_F(PersonalityTest, LoadFromTalentAndSettings) {
   EXPECT_LE(driver.personality.aggression, 0.95f * 0.2f * 0.5f + 0.01f);
 }
 
+// Every key the talent entry lacks reads 0; only a driver without any
+// entry keeps the defaults.
+TEST_F(PersonalityTest, KeysTheTalentEntryLacksReadZero) {
+  AddTalent("Only Aggression", {{"Aggression", "50"}});
+  field.aiLimiter = 0.5f;
+  driver.LoadPersonality("Only Aggression");
+  const Personality& p = driver.personality;
+  // A zero rating plus the draw of up to about three deviations of 0.05 / 3.
+  EXPECT_LE(p.talentSpeed, 0.06f);
+  EXPECT_NEAR(p.baseSpeed, 0.9f, 0.01f) << "a tenth of the speed goes with the track's range of 0.1";
+  EXPECT_FLOAT_EQ(p.minRacingSkill, 0.5f) << "0 scaled by the limiter";
+  EXPECT_EQ(p.composure, 0.0f);
+  EXPECT_EQ(p.composureRate, 0.0f);
+  EXPECT_EQ(p.crashChance, 0.0f);
+  EXPECT_EQ(p.finishChance, 0.0f);
+}
+
+// The session reset gives a computer-driven car the database's strength
+// scale; a car someone else drives, or a reset that keeps the personality,
+// is left alone.
+TEST_F(PersonalityTest, TheSessionResetScalesAComputerDrivenCarToTheStrength) {
+  struct Case {
+    const char* name;
+    std::int32_t strength;
+    std::int32_t controlKind;
+    bool reload;
+    float scale;
+  };
+  const Case cases[] = {
+      {"weakest", 70, 1, true, 0.8f},
+      {"strongest", 120, 1, true, 1.2f},
+      {"the local player drives", 120, 0, true, 1.0f},
+      {"a remote driver drives", 120, 2, true, 1.0f},
+      {"no reload", 120, 1, false, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.SetStrengthAdjust(c.strength);
+    car.controlKind = c.controlKind;
+    car.performanceScale = 1.0f;
+    driver.ResetForSession(c.reload);
+    EXPECT_FLOAT_EQ(car.performanceScale, c.scale);
+  }
+}
+
 TEST_F(PersonalityTest, SafetyCarAndAutocalibrationKeepTheDefaults) {
   AddTalent("Slow One", {{"Speed", "10"}, {"Aggression", "10"}});
   field.aiRealism = 0.0f;
@@ -118,6 +163,22 @@ TEST_F(PersonalityTest, FewerThanFourCarsPinTheSpeedAndNeverSlump) {
   EXPECT_FLOAT_EQ(driver.personality.speedFactor, base);
   EXPECT_EQ(driver.personality.slumpRate, 0.0f);
   EXPECT_EQ(field.slumpCount, 0);
+}
+
+// With the limiter off nothing moves a driver's speed scale off the one
+// the talent gave: no rubber band, and a slump ends where it starts.
+TEST_F(PersonalityTest, WithoutTheLimiterTheTalentSpeedHoldsAllRace) {
+  AddTalent("Mid", {{"Speed", "90"}, {"MinRacingSkill", "80"}, {"Composure", "100"}});
+  field.aiLimiter = 0.0f;
+  driver.LoadPersonality("Mid");
+  const float base = driver.personality.baseSpeed;
+  ASSERT_LT(base, 1.0f);
+  field.activeCars = 12;
+  for (int k = 0; k < 600; ++k) {
+    field.places[3] = 1 + k % 12;
+    driver.UpdateComposure();
+    ASSERT_EQ(driver.personality.speedFactor, base) << "tick " << k;
+  }
 }
 
 TEST_F(PersonalityTest, MistakeTimersFollowTheSetting) {

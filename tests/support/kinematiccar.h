@@ -108,6 +108,7 @@ class KinematicCar final : public DriverCar {
     throttle = t;
     brake = b;
   }
+  void SetPerformanceScale(float scale) override { performanceScale = scale; }
 
   Vector3 position;
   float yaw = 0.0f;
@@ -122,6 +123,8 @@ class KinematicCar final : public DriverCar {
   // Where the car stood when it was last placed elsewhere.
   Vector3 placedFrom;
   std::int32_t controlKind = 1;
+  // The last scale the driver gave the car (1 when it gave none).
+  float performanceScale = 1.0f;
   bool present = true;
   bool safetyCar = false;
 };

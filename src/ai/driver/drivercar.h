@@ -102,4 +102,7 @@ class DriverCar {
   virtual float RevLimit() const { return 0.0f; }
   virtual float LaunchRevs() const { return 0.0f; }
   virtual void StartEngine() {}
+  // Scales what the car can do (its tyres' grip, and what the AI settings
+  // add) to the session's AI strength; 1 is the car as built.
+  virtual void SetPerformanceScale(float /*scale*/) {}
 };

@@ -111,6 +111,11 @@ void SlotCar::StartEngine() {
   if (!(vehicle.body.params.starterTime > 0.0f)) vehicle.engineSpeed = vehicle.body.params.idleSpeed;
 }
 
+void SlotCar::SetPerformanceScale(float scale) {
+  // A car without its body model has no tyres or tables to scale.
+  if (slot_.vehicle.body.ready) slot_.vehicle.SetPerformanceScale(scale);
+}
+
 void SlotCar::Stop() {
   Vehicle& vehicle = slot_.vehicle;
   vehicle.worldVelocity = {};

@@ -61,6 +61,7 @@ class SlotCar final : public DriverCar {
   // Runs the starter unless the engine runs or is starting already; an
   // engine whose file gives no starter time runs at once at idle.
   void StartEngine() override;
+  void SetPerformanceScale(float scale) override;
 
   void Stop() override;
   void PlaceAt(const Vector3& position, float yaw) override;

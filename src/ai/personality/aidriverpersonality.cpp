@@ -21,13 +21,13 @@ float Gaussian(RandGenerator& rand) {
   return sum - 6.0f;
 }
 
-// The value of a talent key as a plain decimal; a missing key reads 0.
-bool TalentValue(const DataNode& node, const char* key, float& value) {
+// The value of a talent key as a plain decimal. A key the entry lacks
+// reads 0, as an empty value does, for every key alike: a driver file
+// without "Speed" rates its driver as slow as a rating goes.
+float TalentValue(const DataNode& node, const char* key) {
   const char* text = node.GetValue(key);
-  if (text == nullptr) return false;
-  value = static_cast<float>(std::strtod(text, nullptr));
-  if (!std::isfinite(value)) value = 0.0f;
-  return true;
+  const float value = text != nullptr ? static_cast<float>(std::strtod(text, nullptr)) : 0.0f;
+  return std::isfinite(value) ? value : 0.0f;
 }
 
 const DataNode* FindTalent(const DataNode* root, const std::string& name) {
@@ -45,18 +45,16 @@ void AIDriver::LoadPersonality(const std::string& driverName) {
 
   Personality& p = personality;
   if (const DataNode* talent = FindTalent(field_->talents, driverName)) {
-    float v = 0.0f;
-    if (TalentValue(*talent, "Speed", v))
-      p.talentSpeed = std::clamp(v * 0.01f + Gaussian(field_->rand) * 0.05f / 3.0f, 0.0f, 1.0f);
-    if (TalentValue(*talent, "MinRacingSkill", v)) p.minRacingSkill = v * 0.01f;
-    if (TalentValue(*talent, "Composure", v)) {
-      p.composure = v;
-      p.composureRate = v * 0.0001f;
-    }
-    if (TalentValue(*talent, "Aggression", v))
-      p.aggression = 0.95f * std::clamp(v * 0.01f + Gaussian(field_->rand) * 0.05f / 3.0f, 0.0f, 1.0f);
-    if (TalentValue(*talent, "Crash", v)) p.crashChance = v;
-    if (TalentValue(*talent, "CompletedLaps", v)) p.finishChance = v;
+    p.talentSpeed =
+        std::clamp(TalentValue(*talent, "Speed") * 0.01f + Gaussian(field_->rand) * 0.05f / 3.0f, 0.0f, 1.0f);
+    p.minRacingSkill = TalentValue(*talent, "MinRacingSkill") * 0.01f;
+    p.composure = TalentValue(*talent, "Composure");
+    p.composureRate = p.composure * 0.0001f;
+    p.aggression = 0.95f * std::clamp(TalentValue(*talent, "Aggression") * 0.01f +
+                                          Gaussian(field_->rand) * 0.05f / 3.0f,
+                                      0.0f, 1.0f);
+    p.crashChance = TalentValue(*talent, "Crash");
+    p.finishChance = TalentValue(*talent, "CompletedLaps");
   }
   p.aggression = std::max(0.01f, p.aggression * (field_->aiRealism + 1.0f) * 0.5f);
   const float limiter = field_->aiLimiter;

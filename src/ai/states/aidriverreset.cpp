@@ -107,7 +107,11 @@ void AIDriver::ResetForSession(bool reload) {
       garageBranch = IsSafetyCar() ? first + 1 : race.PitBoxNumber() + first;
     }
     FindGarageWaypoint();
-    if (vehicle != nullptr && vehicle->ControlKind() == 1) runEndAt = FLT_MAX;
+    if (vehicle != nullptr && vehicle->ControlKind() == 1) {
+      runEndAt = FLT_MAX;
+      if (field_ != nullptr && field_->database != nullptr)
+        vehicle->SetPerformanceScale(field_->database->strengthAdjust);
+    }
     // The pit strategy is planned by the pit-stop work once it is built.
   }
   passingParams[3] = 4.0f - personality.aggression;
