@@ -9,10 +9,10 @@
 #include "ai/aipathview.h"
 #include "ai/aitrackpath.h"
 #include "ai/aiterrainview.h"
+#include "ai/heighttreeaiground.h"
 #include "ai/driver/aidriverfactory.h"
 #include "ai/driver/sessiondriverfield.h"
 #include "ai/sessionaiworld.h"
-#include "ai/waypointground.h"
 #include "app/carstateworld.h"
 #include "app/services/ai.h"
 #include "app/services/audio.h"
@@ -155,9 +155,7 @@ struct GlobalObjects {
   // into the player file and its career.
   RaceSessionSlots slotSession{dynMan, steward};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
-  // The ground under the AI lines, from the waypoints until the track world
-  // has its height tree; the AI path as the car-state code reads it.
-  WaypointGround aiGround{aiDatabase};
+  // The AI path as the car-state code reads it.
   AIPathView aiPathView{aiDatabase};
   AITrackPath aiTrackPath{aiDatabase};
   AITerrainView aiTerrainView{aiDatabase};
@@ -173,6 +171,8 @@ struct GlobalObjects {
   TrackCollisionMesh trackCollisionMesh;
   HeightTreeGround terrainGround{heightTree, &trackCollisionMesh};
   HeightTreeCarStateWorld carStateWorld{heightTree};
+  // The ground under the AI lines, from the same tree.
+  HeightTreeAIGround aiGround{heightTree};
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An

@@ -1,8 +1,8 @@
 #pragma once
 // AIGround: the ground under a point, as the AI database's terrain frames
-// ask for it. The height tree of the track world answers once it exists;
-// until then the composition root registers WaypointGround, which answers
-// from the surface the waypoints themselves describe. The plain form finds
+// and groove ask for it. The program answers from the track's height tree
+// (HeightTreeAIGround); a database without a track scene can answer from
+// the surface its waypoints describe (WaypointGround). The plain form finds
 // no ground.
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #pragma once
-// WaypointGround: the ground as the waypoints describe it, standing in for
-// the terrain height tree until the track world has one. Each waypoint
+// WaypointGround: the ground as the waypoints describe it, for a waypoint
+// database without a track scene and its height tree (made-up circuits,
+// the waypoint file's fuzz target). Each waypoint
 // carries a plane (its centre and surface normal) that reaches across the
 // track and its run-off (`width` plus the further `dwidth` extents); between
 // two waypoints the planes' heights and normals are blended. Beyond the

@@ -34,15 +34,8 @@ Shader* vornGraphicsDevice::AddShader(const char* name, std::vector<ShaderPass> 
 }
 
 Shader* vornGraphicsDevice::PrepareSection(Material& material) {
-  std::int32_t level = 1;
-  for (std::int32_t candidate = ShaderLevelSupported(); candidate > 1; --candidate) {
-    if (FindShader(material.levels[candidate - 1].shaderName) != nullptr) {
-      level = candidate;
-      break;
-    }
-  }
-  material.currentLevel = level;
-  return FindShader(material.levels[level - 1].shaderName);
+  material.currentLevel = 1;
+  return FindShader(kBuiltInShader);
 }
 
 void vornGraphicsDevice::GetShaderVersions(std::int32_t* vertex, std::int32_t* pixel, std::int32_t* combined) const {

@@ -19,12 +19,11 @@ class vornGraphicsDevice : public EngineDevice {
 
   vornGraphicsDevice();
 
-  // The highest shader level (1..3) this device runs; the null device runs 1.
-  virtual std::int32_t ShaderLevelSupported() const { return 1; }
   // Prepares a mesh section drawn with the material: chooses the material's
-  // shader level (the highest the device runs whose shader exists, else 1),
-  // stores it as the material's current level and returns that level's
-  // shader for the section (null when there is none).
+  // shader level, stores it as the material's current level and returns the
+  // shader for the section (null when there is none). The null device draws
+  // every section unlit: the built-in shader at level 1, whatever shaders the
+  // material names.
   virtual Shader* PrepareSection(Material& material);
   // The shader of that name (case ignored), null when none; key is unused.
   Shader* FindShader(const char* name, std::int32_t key = 0);

@@ -109,12 +109,6 @@ TEST_F(MeshBindingTest, StagesShapeTheRenderStateAndAnimation) {
 
 TEST_F(MeshBindingTest, BindingFailuresLeaveNothingBehind) {
   WriteBytes("good.kvm", UnitTriangle("GOOD").Build());
-  WriteBytes("noshader.kvm", UnitTriangle("SHADERLESS").Build());
-  KvmWriter noShader;
-  noShader.AddMaterial(KvmWriter::PlainMaterial("SHADERLESS", "", "NOSUCHSHADER"));
-  noShader.AddSection(KvmWriter::StreamSection({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, 0));
-  noShader.SetName("NOSHADER");
-  WriteBytes("noshader.kvm", noShader.Build());
   KvmWriter unsafeTexture;
   unsafeTexture.AddMaterial(KvmWriter::PlainMaterial("ESCAPE", "../../etc/passwd"));
   unsafeTexture.AddSection(KvmWriter::StreamSection({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, 0));
@@ -122,8 +116,6 @@ TEST_F(MeshBindingTest, BindingFailuresLeaveNothingBehind) {
 
   Instance instance(&scene_);
   ASSERT_EQ(LoadMeshFile(instance, "good.kvm", nullptr, nullptr, 0), 0);
-  EXPECT_EQ(LoadMeshFile(instance, "noshader.kvm", nullptr, nullptr, 0), -1);
-  EXPECT_EQ(LastErrorText(), "Could not find shader NOSUCHSHADER for mesh NOSHADER");
   EXPECT_EQ(LoadMeshFile(instance, "escape.kvm", nullptr, nullptr, 0), -1);
   EXPECT_EQ(LastErrorText(), "Error loading global material ESCAPE");
   EXPECT_EQ(instance.meshes.size(), 1u);

@@ -2,6 +2,7 @@
 // caution lights are found by name, and the lights message replays them.
 #include "app/services/camera.h"
 #include "stewardfixture.h"
+#include "straighttrackpath.h"
 
 namespace {
 
@@ -48,6 +49,38 @@ TEST_F(RaceLightsTest, ALightWithoutInstancesStillReportsItsState) {
   ASSERT_EQ(sentLights.size(), 1u);
   EXPECT_EQ(sentLights[0].ReadU8(1) & 0xF, 2);
   EXPECT_EQ(steward.pitOutLight.shownState, 2);
+}
+
+// The pit-out light's place on the lap is that of the waypoint nearest to
+// it; without the light, or without a path, it is the start of the lap.
+TEST_F(RaceLightsTest, ThePitOutLightTakesTheLapDistanceOfItsNearestWaypoint) {
+  StraightTrackPath path(1000.0f, 300.0f, 700.0f);
+  struct Case {
+    const char* name;
+    bool light;
+    bool placed;
+    TrackPath* path;
+    float distance;
+  };
+  const Case cases[] = {
+      {"beside the path", true, true, &path, 430.0f},
+      {"no light", false, true, &path, 0.0f},
+      {"a light without a mesh", true, false, &path, 0.0f},
+      {"no path", true, true, nullptr, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.instances.clear();
+    scene.positions.clear();
+    if (c.light) scene.Add("PITLIGHTOUT");
+    if (c.placed) scene.positions["PITLIGHTOUT"] = Vector3{432.0f, 1.5f, -12.0f};
+    TrackPath plain;
+    LinkRegistration<TrackPath> pathLink(c.path != nullptr ? *c.path : plain);
+    steward.pitOutLightDistance = -1.0f;
+    Start(10);
+    EXPECT_FLOAT_EQ(steward.pitOutLightDistance, c.distance);
+    steward.Post();
+  }
 }
 
 TEST_F(RaceLightsTest, CautionLightsAreFoundByNameAndFollowThePhase) {

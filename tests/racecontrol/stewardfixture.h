@@ -61,8 +61,18 @@ class TrackSceneStub : public SceneEngineService {
   void SetTextureFrameOffset(SceneInstance* instance, std::int32_t frame) override {
     frames[instance->name].push_back(frame);
   }
+  bool FirstMeshPosition(SceneInstance* instance, float xyz[3]) override {
+    const auto found = positions.find(instance->name);
+    if (found == positions.end()) return false;
+    xyz[0] = found->second.x;
+    xyz[1] = found->second.y;
+    xyz[2] = found->second.z;
+    return true;
+  }
   std::vector<std::unique_ptr<Instance>> instances;
   std::map<std::string, std::vector<std::int32_t>> frames;
+  // World positions of the instances that have a mesh.
+  std::map<std::string, Vector3> positions;
 };
 
 // Node 1 is the host, node 2 a peer that owns slot 2.

@@ -68,6 +68,7 @@ void CountClasses(std::vector<ClassLimit>& limits, const VehicleEntry& vehicle) 
 bool HasClassWord(const char* text, const char* word) {
   if (text == nullptr || word == nullptr || *word == '\0') return false;
   const std::size_t length = std::strlen(word);
+  // Every occurrence is tried, not only the first: "AGT1 GT1" is in class GT1.
   for (const char* at = StrIStr(text, word); at != nullptr; at = StrIStr(at + 1, word)) {
     const bool startsWord = at == text || at[-1] == ' ';
     const bool endsWord = at[length] == '\0' || at[length] == ' ';

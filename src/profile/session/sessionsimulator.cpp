@@ -208,6 +208,7 @@ void SessionSimulator::UpdatePlaces(SessionCar& car) {
   for (std::int32_t place = 1; place < oldPlace; ++place) {
     SessionCar* other = CarAtPlace(place);
     if (other == &car) return;
+    // Walks on past a car it does not beat: a lapped car ahead is still passed.
     if (other == nullptr || !beats(*other)) continue;
     // The car takes this place; the cars down to its old place move back one.
     for (SessionCar* moved : ActiveCars()) {

@@ -23,6 +23,7 @@
 #include "racecontrol/scoring/scoringsetting.h"
 #include "racecontrol/scoring/tracksegments.h"
 #include "racecontrol/steward.h"
+#include "vehicle/links/trackpathlink.h"
 
 namespace {
 
@@ -53,6 +54,16 @@ std::string SeasonRaceText(const char* key) {
   return text;
 }
 
+// The lap distance of the path's waypoint nearest to a track instance; 0
+// without the instance, its position or a path.
+float LapDistanceOf(SceneInstance* instance) {
+  float xyz[3] = {};
+  if (instance == nullptr || !Linked<SceneEngineService>().FirstMeshPosition(instance, xyz)) return 0.0f;
+  TrackPath& path = Linked<TrackPath>();
+  const TrackWaypoint* nearest = path.Waypoint(path.FindNearestWaypoint(Vector3{xyz[0], xyz[1], xyz[2]}, -1));
+  return nearest != nullptr ? nearest->pathDistance : 0.0f;
+}
+
 bool IsYes(const char* text) { return StrIEqual(text, "yes") || StrIEqual(text, "true") || StrIEqual(text, "1"); }
 
 }  // namespace
@@ -62,8 +73,7 @@ void Steward::AttachLights() {
   pitInLight.Attach("PITLIGHTIN", "PITGLOWIN");
   pitOutLight.Attach("PITLIGHTOUT", "PITGLOWOUT");
   FindCautionLights();
-  // The pit-out light's place on the lap comes with the AI path queries.
-  pitOutLightDistance = 0.0f;
+  pitOutLightDistance = LapDistanceOf(pitOutLight.light);
 }
 
 // Segment i ends at (i + 1) / count of the lap, the last one exactly at its

@@ -98,6 +98,7 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
   const Vector3 centre{leftX + right * (rightX - leftX), 0.0f, frontAxleZ + rear * (rearAxleZ - frontAxleZ)};
   for (Wheel& wheel : wheels) wheel.mount -= centre;
   const float reserve = Largest(setup.General(VehicleSetup::kFuel)) * 0.4f * kFuelDensity + 0.5f;
+  // CGHeight and fuel alone, above the ground: the graphics' height terms and ride heights wait for car graphics.
   const float cgHeight = static_cast<float>(d.CGHeight);
   p.centreHeight = (reserve * (cgHeight + static_cast<float>(d.FuelTankPos[1])) + (dryMass - reserve) * cgHeight) /
                    (reserve + dryMass);
@@ -225,6 +226,7 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
   for (std::int32_t i = 2; i <= p.forwardGears; ++i) {
     float r = static_cast<float>(down[1]) +
               static_cast<float>(down[0] - down[1]) * SafeRatio(ratio(i - 1) - ratio(1), ratio(p.forwardGears) - ratio(1));
+    // Always averaged: race control has no rules flag that would keep r as it is.
     r = Mean(r, static_cast<float>(down[2]));
     p.shiftPoints[static_cast<std::size_t>(i - 1)] =
         std::max(1.03f * p.idleSpeed, SafeRatio(ratio(i), ratio(i - 1)) * p.launchCap * r);

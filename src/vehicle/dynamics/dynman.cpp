@@ -273,7 +273,8 @@ void DynMan::RunTick(double t) {
   forEachCar([&](Slot& slot) { ai.Control(slot, slot.vehicle.inputs); });
   ai.UpdateTrackOrder();
   ai.MarkNeighbourCacheStale();
-  // The drivers decide: the active cars in their order, then the safety car.
+  // The drivers decide: the active cars in their order, then the safety car
+  // (the drivers' own step order, which puts the safety car last).
   forEachActive([&](Slot& slot) { ai.Update(slot); });
   if (safetyCar != nullptr) ai.Update(*safetyCar);
   // The collision items' step: every car, the player's included, in the

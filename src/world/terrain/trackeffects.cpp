@@ -121,6 +121,7 @@ int SpecialFX::Init() {
   };
   context.reaction.colourDepth = Linked<VidManService>().GetColourDepth();
   context.reaction.waypointCount = Linked<AIDatabaseLink>().WaypointCount();
+  // No terrain data, no ground for any car: the load stops with the message.
   if (!terrain_.Read(path, context, soundNames)) {
     const std::string text = "Could not open " + path;
     TRACE(1, "%s", text.c_str());
