@@ -10,6 +10,7 @@
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "menus/racelength.h"
 #include "menus/racesummary.h"
 #include "platform/clock.h"
 #include "profile/content/seasonraces.h"
@@ -95,17 +96,6 @@ std::vector<SummaryCar> SummaryField() {
 }
 
 }  // namespace
-
-double ExpectedRaceLength(int laps, double timeLimit, double trackLength, double referenceLap) {
-  const double lapTime = std::max(referenceLap, std::max(trackLength, 0.0) / RaceWatch::kSlowPace);
-  const bool byLaps = laps > 0;
-  const bool byTime = timeLimit > 0.0;
-  if (!byLaps && !byTime) return -1.0;
-  const double lapRace = (laps + 1) * lapTime;
-  const double timedRace = timeLimit + RaceWatch::kTimedRaceExtraLaps * lapTime;
-  const double race = byLaps && byTime ? std::min(lapRace, timedRace) : byLaps ? lapRace : timedRace;
-  return race + RaceWatch::kGridTime;
-}
 
 void RaceWatch::Reset(std::uint32_t seed) {
   started_ = false;

@@ -31,14 +31,8 @@
 
 class RaceWatch {
  public:
-  // Session seconds a lap takes at least for the guard, and the time
-  // before the green flag it allows for.
+  // How many times its expected length (see racelength.h) a race may run.
   static constexpr double kGuardFactor = 20.0;
-  static constexpr double kSlowPace = 20.0;  // m/s
-  static constexpr double kGridTime = 60.0;
-  // Laps a timed race runs beyond its time at most: the formation lap, the
-  // lap in which the time runs out and the leader's last.
-  static constexpr int kTimedRaceExtraLaps = 3;
   // Session seconds off the ground that make an incident.
   static constexpr double kMomentOffTrack = 2.0;
   static constexpr int kSlots = 105;
@@ -81,12 +75,3 @@ class RaceWatch {
   std::array<double, kSlots> offTrackTime_{};
   LeaderLaps leaderLaps_;
 };
-
-// The expected length in session seconds of a race on a track of
-// `trackLength` metres with a lap limit of `laps` (0: none) and a time limit
-// of `timeLimit` seconds (0 or less: none): each lap, the formation lap
-// included, takes the reference lap or the time at the slow pace, whichever
-// is longer; a timed race runs its time and a few laps more; with both
-// limits the shorter race counts; the grid time comes on top. Negative for a
-// race without either limit.
-double ExpectedRaceLength(int laps, double timeLimit, double trackLength, double referenceLap);
