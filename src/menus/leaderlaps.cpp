@@ -51,8 +51,12 @@ std::vector<std::string> LeaderLaps::Update(const std::vector<LapCar>& field, bo
 std::string LeaderLaps::Line(std::size_t lap, const std::vector<LapCar>& field) const {
   const std::vector<Crossing>& order = crossings_[lap];
   char text[256];
-  std::string lapText = "Lap " + std::to_string(lap);
-  if (lapLimit_ > 0) lapText += "/" + std::to_string(lapLimit_);
+  char lapText[32];
+  if (lapLimit_ > 0) {
+    std::snprintf(lapText, sizeof lapText, "Lap %zu/%d", lap, lapLimit_);
+  } else {
+    std::snprintf(lapText, sizeof lapText, "Lap %zu", lap);
+  }
   std::string gap;
   if (order.size() >= 2) {
     std::snprintf(text, sizeof text, "+%.3f s to %s", static_cast<double>(order[1].time - order[0].time),
@@ -68,7 +72,7 @@ std::string LeaderLaps::Line(std::size_t lap, const std::vector<LapCar>& field) 
     if (car.bestLap > 0.0f && (fastest == nullptr || car.bestLap < fastest->bestLap)) fastest = &car;
   }
   const std::string best = fastest != nullptr ? LapTimeText(fastest->bestLap) + " " + fastest->driver : "-";
-  std::snprintf(text, sizeof text, "%-9s leader %s, %s; fastest lap %s", lapText.c_str(), order[0].driver.c_str(),
+  std::snprintf(text, sizeof text, "%-9s leader %s, %s; fastest lap %s", lapText, order[0].driver.c_str(),
                 gap.c_str(), best.c_str());
   return text;
 }
