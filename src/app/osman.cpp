@@ -99,6 +99,10 @@ int OSMan::PumpMessages() {
   return 0;
 }
 
+const char* OSMan::QuitSignalName() const { return platform::TerminationSignalName(); }
+
+int OSMan::QuitExitStatus() const { return platform::TerminationExitStatus(); }
+
 void OSMan::HandleEvent(const platform::WindowEvent& event) {
   using Kind = platform::WindowEventKind;
   HWInputService& input = Linked<HWInputService>();
@@ -107,7 +111,8 @@ void OSMan::HandleEvent(const platform::WindowEvent& event) {
       if (game.state == Game::kExit) {
         DestroyWindows();
       } else {
-        TRACE(1, "Close requested: leaving through the menus");
+        TRACE(1, "Close requested%s%s: leaving through the menus", *QuitSignalName() != '\0' ? " by " : "",
+              QuitSignalName());
         quitRequested = true;
       }
       break;

@@ -41,6 +41,12 @@ class OSMan : public RootBase {
   // The user asked to close the window or to terminate the program: the front
   // end takes its quit path (ends the session, then leaves the menus).
   bool quitRequested = false;
+  // The signal by which the user asked the program to end ("SIGINT",
+  // "SIGTERM"), "" when none came (a window close, or no request).
+  const char* QuitSignalName() const;
+  // The exit status that reports that signal to the caller (130 for SIGINT,
+  // 143 for SIGTERM); 0 when none came.
+  int QuitExitStatus() const;
 
   bool pausedByFocusLoss = false;
   bool active = false;            // the game window is the active window

@@ -21,7 +21,7 @@ int Options::Setup() {
   autoStart.CheckMainMenu();
   int answer = script_.NextMenuAnswer();
   resultsWritten = false;
-  raceWatch_.Reset();
+  raceWatch_.Reset(seed_);
   if (answer == 0 && script_.QuickRaceChosen() && !SetUpQuickRace(Linked<PlayerFile>(), seed_)) {
     ++setUpFailures_;
     answer = 1;
@@ -31,7 +31,7 @@ int Options::Setup() {
 }
 
 int Options::Update() {
-  if (script_.FollowingRace() && !osMan.quitRequested) {
+  if (script_.FollowingRace()) {
     const int next = raceWatch_.Update();
     if (next != Game::kRun) script_.RaceEnded();
     return next;

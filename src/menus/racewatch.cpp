@@ -3,42 +3,25 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/game.h"
 #include "ai/aidatabase.h"
+#include "app/game.h"
+#include "app/osman.h"
 #include "app/services/menus.h"
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "menus/racelength.h"
+#include "menus/racesummary.h"
 #include "platform/clock.h"
+#include "profile/content/seasonraces.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/field/fieldvehicles.h"
 #include "racecontrol/steward.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
 
-constexpr const char* kStatusNames[] = {"Running", "Finished", "Retired", "Disqualified"};
-
-const char* StatusName(std::int32_t status) {
-  return status >= 0 && status < 4 ? kStatusNames[status] : "Unknown";
-}
-
-// "m:ss.sss", or "-" for no time.
-std::string LapText(float seconds) {
-  if (!(seconds > 0.0f)) return "-";
-  const int minutes = static_cast<int>(seconds / 60.0f);
-  char text[32];
-  std::snprintf(text, sizeof text, "%d:%06.3f", minutes, static_cast<double>(seconds) - minutes * 60.0);
-  return text;
-}
-
-std::string SummaryLine(const Slot& slot) {
-  const CarRules& rules = slot.Rules();
-  char line[256];
-  std::snprintf(line, sizeof line, "%5d  %-24s %-26s %4d   %-10s  %s", rules.place,
-                slot.entry.CurrentDriverName().c_str(), slot.vehicleName.c_str(), rules.lapsCompleted,
-                LapText(rules.bestLap).c_str(), StatusName(rules.finishStatus));
-  return line;
-}
+constexpr std::size_t kTrackNameSize = 64;
 
 // Both to the standard output, where the user who started the run reads it,
 // and to the trace log.
@@ -47,20 +30,77 @@ void Report(const std::string& line) {
   TRACE(1, "%s", line.c_str());
 }
 
-// A race that cannot go on: the trace and the user both learn why.
-void GiveUp(const std::string& why) {
+// A race that cannot go on normally: the trace and the user both learn why.
+void Warn(const std::string& why) {
   std::fprintf(stderr, "%s\n", why.c_str());
   TRACE(1, "%s", why.c_str());
 }
 
-}  // namespace
-
-double ExpectedRaceLength(int laps, double trackLength, double referenceLap) {
-  const double lapTime = std::max(referenceLap, std::max(trackLength, 0.0) / RaceWatch::kSlowPace);
-  return (std::max(laps, 0) + 1) * lapTime + RaceWatch::kGridTime;
+bool HasTimeLimit(const Steward& steward) {
+  return steward.raceTimeLimit > 0.0f && steward.raceTimeLimit < Steward::kNoTimeLimit;
 }
 
-void RaceWatch::Reset() { started_ = false; }
+int LapLimit(const Steward& steward) {
+  return steward.raceLapLimit == Steward::kNoLapLimit ? 0 : steward.raceLapLimit;
+}
+
+std::string TrackName() {
+  std::string name;
+  if (GetSeasonRaceTrackName(name, kTrackNameSize) != 0 || name.empty())
+    name = Linked<PlayerFileItems>().sceneDescription.value.Text();
+  return name;
+}
+
+std::string StartTypeName(const Steward& steward) {
+  switch (steward.startType) {
+    case 0:
+      return "standing start";
+    case 1:
+      return "formation lap and standing start";
+    case 2:
+      return steward.fastRollingStart ? "fast rolling start" : "rolling start behind the safety car";
+    default:
+      return "start type " + std::to_string(steward.startType);
+  }
+}
+
+std::string LengthText(const Steward& steward) {
+  const int laps = LapLimit(steward);
+  const std::string minutes =
+      HasTimeLimit(steward) ? std::to_string(static_cast<int>(steward.raceTimeLimit / 60.0f + 0.5f)) + " minutes" : "";
+  const std::string lapText = laps > 0 ? std::to_string(laps) + (laps == 1 ? " lap" : " laps") : "";
+  if (!lapText.empty() && !minutes.empty()) return lapText + " or " + minutes + ", whichever ends first";
+  if (!lapText.empty()) return lapText;
+  if (!minutes.empty()) return minutes;
+  return "no lap or time limit";
+}
+
+std::vector<LapCar> LapField() {
+  std::vector<LapCar> field;
+  for (const Slot* slot : FieldVehicles().Active()) {
+    const CarRules& rules = slot->Rules();
+    field.push_back({slot->Id(), slot->entry.CurrentDriverName(), rules.lapsCompleted, rules.lapStartTime,
+                     rules.bestLap, rules.finishStatus == 0});
+  }
+  return field;
+}
+
+std::vector<SummaryCar> SummaryField() {
+  std::vector<SummaryCar> field;
+  for (const Slot* slot : FieldVehicles().Active()) {
+    const CarRules& rules = slot->Rules();
+    field.push_back({rules.place, slot->entry.CurrentDriverName(), slot->vehicleName, rules.lapsCompleted,
+                     rules.totalTime, rules.gridPosition, rules.bestLap, rules.finishStatus});
+  }
+  return field;
+}
+
+}  // namespace
+
+void RaceWatch::Reset(std::uint32_t seed) {
+  started_ = false;
+  seed_ = seed;
+}
 
 void RaceWatch::WatchGround(double frameTime) {
   const double now = Linked<VidManService>().SessionClock();
@@ -86,27 +126,46 @@ void RaceWatch::WatchGround(double frameTime) {
 
 bool RaceWatch::Start() {
   started_ = true;
-  summary_.clear();
   incidents_ = 0;
   offTrackTime_.fill(0.0);
   const Steward& steward = Linked<Steward>();
   const AIDatabase& aiDatabase = Linked<AIDatabase>();
   const double trackLength = aiDatabase.lap_length;
   if (aiDatabase.waypointCount <= 0 || !(trackLength > 0.0)) {
-    GiveUp("Race: the track has no AI path, so no computer-driven car can race; the session ends");
+    Warn("Race: the track has no AI path, so no computer-driven car can race; the session ends");
     return false;
   }
-  if (FieldVehicles().Active().empty()) {
-    GiveUp("Race: no car could be loaded; the session ends");
+  const int cars = static_cast<int>(FieldVehicles().Active().size());
+  if (cars == 0) {
+    Warn("Race: no car could be loaded; the session ends");
     return false;
   }
-  const int laps = steward.raceLapLimit == Steward::kNoLapLimit ? 0 : steward.raceLapLimit;
-  const double expected = ExpectedRaceLength(laps, trackLength, aiDatabase.refLapTime);
+  const int laps = LapLimit(steward);
+  const double timeLimit = HasTimeLimit(steward) ? steward.raceTimeLimit : 0.0;
+  double expected = ExpectedRaceLength(laps, timeLimit, trackLength, aiDatabase.refLapTime);
+  endless_ = expected < 0.0;
+  // A race without an end of its own is followed as long as a one-lap race
+  // may take before the guard gives it up.
+  if (endless_) expected = ExpectedRaceLength(1, 0.0, trackLength, aiDatabase.refLapTime);
   startClock_ = Linked<VidManService>().SessionClock();
   startWall_ = platform::MonotonicSeconds();
   limit_ = startClock_ + kGuardFactor * expected;
-  TRACE(1, "Race: %d laps of %.0f m with %d cars; reference lap %.3f s; expected to take about %.0f s, given up after %.0f s",
-        laps, trackLength, static_cast<int>(FieldVehicles().Active().size()), aiDatabase.refLapTime, expected, limit_);
+  previousResultsFile_ = steward.LastResultsFile();
+  leaderLaps_.Reset(laps);
+  TRACE(1, "Race: %d laps and %.0f s of %.0f m with %d cars; reference lap %.3f s; expected to take about %.0f s, given up after %.0f s",
+        laps, timeLimit, trackLength, cars, aiDatabase.refLapTime, expected, limit_);
+  char line[384];
+  std::snprintf(line, sizeof line, "Race: %s, %d cars, %s, %s, AI strength %d, seed %u", TrackName().c_str(), cars,
+                LengthText(steward).c_str(), StartTypeName(steward).c_str(),
+                Linked<PlayerFileItems>().aiDriverStrength[kModeCurrent].value, seed_);
+  Report(line);
+  if (endless_) {
+    std::snprintf(line, sizeof line,
+                  "Race: it has no end of its own; it runs until interrupted (Ctrl-C), at most %.0f s of session time",
+                  limit_ - startClock_);
+    Report(line);
+  }
+  std::fflush(stdout);
   return true;
 }
 
@@ -115,44 +174,73 @@ int RaceWatch::Update() {
     exitStatus_ = 1;
     return Game::kPost;
   }
+  if (osMan.quitRequested) {
+    const char* signal = osMan.QuitSignalName();
+    Leave(std::string("Race interrupted") + (*signal != '\0' ? std::string(" by ") + signal : std::string()));
+    exitStatus_ = osMan.QuitExitStatus();
+    return Game::kPost;
+  }
   const double now = Linked<VidManService>().SessionClock();
   if (game.sessionPhase >= Steward::kGreenFlag) WatchGround(Linked<VidManService>().FrameTime());
   const bool over = game.sessionPhase == Steward::kSessionOver && Linked<Steward>().AllVehiclesFinished();
+  ReportLeaderLaps(over);
   if (over) {
     Finish();
     return Game::kPost;
   }
   if (now > limit_) {
-    char why[128];
-    std::snprintf(why, sizeof why, "Race: not over after %.0f s of session time (twenty times its expected length)",
-                  now);
-    GiveUp(why);
-    exitStatus_ = 1;
+    char why[192];
+    if (endless_) {
+      std::snprintf(why, sizeof why, "Race: left after %.0f s of session time, as it has no lap or time limit", now);
+      Leave(why);
+    } else {
+      std::snprintf(why, sizeof why,
+                    "Race: not over after %.0f s of session time (twenty times its expected length)", now);
+      Warn(why);
+      exitStatus_ = 1;
+    }
     return Game::kPost;
   }
   return Game::kRun;
 }
 
-void RaceWatch::Finish() {
+void RaceWatch::ReportLeaderLaps(bool raceOver) {
+  const std::vector<std::string> lines = leaderLaps_.Update(LapField(), raceOver);
+  for (const std::string& line : lines) Report(line);
+  if (!lines.empty()) std::fflush(stdout);
+}
+
+std::string RaceWatch::WriteResults() {
   OptionsService& options = Linked<OptionsService>();
   if (!options.resultsWritten) {
     game.SaveSessionResults();
     options.resultsWritten = true;
   }
-  const std::vector<Slot*> active = FieldVehicles().Active();
-  std::vector<const Slot*> field(active.begin(), active.end());
-  std::stable_sort(field.begin(), field.end(),
-                   [](const Slot* a, const Slot* b) { return a->Rules().place < b->Rules().place; });
-  summary_.clear();
+  const std::string& file = Linked<Steward>().LastResultsFile();
+  return file != previousResultsFile_ ? file : std::string();
+}
+
+void RaceWatch::Leave(const std::string& why) {
+  const std::string file = WriteResults();
+  const double now = Linked<VidManService>().SessionClock();
+  char at[96];
+  std::snprintf(at, sizeof at, " after %.1f s of session time; ", now);
+  Warn(why + at +
+       (file.empty() ? std::string("no results file was written (a session of 5 s or less leaves none)")
+                     : "the results so far are in " + file));
+  PrintSummary();
+}
+
+void RaceWatch::Finish() {
+  const std::string file = WriteResults();
   const double raced = Linked<VidManService>().SessionClock() - startClock_;
   TRACE(1, "Race over: %.1f s of session time in %.3f s of wall time", raced, platform::MonotonicSeconds() - startWall_);
-  const std::string& resultsFile = Linked<Steward>().LastResultsFile();
-  Report("Results file: " + (resultsFile.empty() ? std::string("none was written (see the trace log)") : resultsFile));
-  Report("Place  Driver                   Car                        Laps   Best lap    Status");
-  for (const Slot* slot : field) {
-    summary_.push_back(SummaryLine(*slot));
-    Report(summary_.back());
-  }
+  Report("Results file: " + (file.empty() ? std::string("none was written (see the trace log)") : file));
+  PrintSummary();
+}
+
+void RaceWatch::PrintSummary() {
+  for (const std::string& line : SummaryTable(SummaryField())) Report(line);
   Report("Incidents (a car off the circuit's ground for more than a moment): " + std::to_string(incidents_));
   std::fflush(stdout);
 }

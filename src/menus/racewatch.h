@@ -2,61 +2,76 @@
 // Follows a running race for the front end until the menu pages exist: the
 // session ends once race control has shown the chequered flag and every car
 // has finished or retired. Then the results file is written, and its path and
-// one summary line per car go to the standard output and the trace.
+// a summary table go to the standard output and the trace.
+//
+// Before the start one line names the race (track, cars, laps or time, start
+// type, AI strength, seed); while it runs, one line per lap of the leader.
 //
 // A car off the circuit's ground for longer than a moment counts as an
 // incident, traced when it happens and summed when the race ends.
 //
-// A race that runs past twenty times its expected length (the laps, plus the
-// formation lap, at a slow reference pace, and the time on the grid) ends with
-// a trace line and a failing exit status, so a stuck car cannot hang an
-// unattended run. So does a race without cars or without an AI path.
+// A race ends by its lap limit, its time limit, or the first of the two. One
+// that runs past twenty times its expected length (the laps, or the time and
+// the laps that finish it, plus the formation lap at a slow reference pace,
+// and the time on the grid) ends with a trace line and a failing exit status,
+// so a stuck car cannot hang an unattended run. So does a race without cars
+// or without an AI path. A race with neither a lap nor a time limit has no
+// end of its own: it runs until the user interrupts it or the same guard time
+// has passed, and is then left the way a player leaves it, results written.
+//
+// A termination request (SIGINT, SIGTERM, a window close) ends the race the
+// same way: the results as they stand are written, the user is told where,
+// and the exit status reports the signal (130, 143).
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "menus/leaderlaps.h"
+
 class RaceWatch {
  public:
-  // Session seconds a lap takes at least for the guard, and the time
-  // before the green flag it allows for.
+  // How many times its expected length (see racelength.h) a race may run.
   static constexpr double kGuardFactor = 20.0;
-  static constexpr double kSlowPace = 20.0;  // m/s
-  static constexpr double kGridTime = 60.0;
   // Session seconds off the ground that make an incident.
   static constexpr double kMomentOffTrack = 2.0;
   static constexpr int kSlots = 105;
 
-  // Forget the previous race: the next Update starts following a new one.
-  void Reset();
+  // Forget the previous race: the next Update starts following a new one,
+  // whose random draws start from `seed`.
+  void Reset(std::uint32_t seed);
   // The next game state for this frame: 5 while the race runs, 6 when it is
-  // over (or cannot be run).
+  // over (or cannot be run, or was interrupted).
   int Update();
-  // 0 so far; 1 once a race had to be given up.
+  // 0 so far; 1 once a race had to be given up; 128 + the signal's number
+  // once a termination signal interrupted it.
   int ExitStatus() const { return exitStatus_; }
-  // The summary of the last race that ended ("" before one has).
-  const std::vector<std::string>& Summary() const { return summary_; }
   int Incidents() const { return incidents_; }
 
  private:
   bool Start();
   void Finish();
+  // Leaves the race before its end: the results as they stand are written
+  // and the user learns why and where they are.
+  void Leave(const std::string& why);
+  // Writes the results once; the file's path, or "" when none was written.
+  std::string WriteResults();
+  void PrintSummary();
+  void ReportLeaderLaps(bool raceOver);
   // Adds the frame's time to each car's time off the ground.
   void WatchGround(double frameTime);
 
   bool started_ = false;
+  bool endless_ = false;
   double limit_ = 0.0;
+  std::uint32_t seed_ = 1;
   // Where the race began, in session time and on the wall clock (the latter
   // only for the report of how fast it ran).
   double startClock_ = 0.0;
   double startWall_ = 0.0;
+  std::string previousResultsFile_;
   int exitStatus_ = 0;
   int incidents_ = 0;
   std::array<double, kSlots> offTrackTime_{};
-  std::vector<std::string> summary_;
+  LeaderLaps leaderLaps_;
 };
-
-// The expected length in session seconds of a race of `laps` laps on a
-// track of `trackLength` metres: each lap, the formation lap included, takes
-// the reference lap or the time at the slow pace, whichever is longer, and
-// the grid time comes on top.
-double ExpectedRaceLength(int laps, double trackLength, double referenceLap);

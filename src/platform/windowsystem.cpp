@@ -1,31 +1,15 @@
 #include "platform/windowsystem.h"
 
-#include <signal.h>
-
-#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/headlesswindowsystem.h"
 #include "platform/sdlwindowsystem.h"
+#include "platform/terminationsignal.h"
 
 namespace platform {
 namespace {
-
-// Termination signals received and not yet turned into CloseRequested events.
-std::atomic<int> pendingTerminations{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
-
-void OnTerminationSignal(int) { pendingTerminations.fetch_add(1, std::memory_order_relaxed); }
-
-bool TakePendingTermination() {
-  int pending = pendingTerminations.load(std::memory_order_relaxed);
-  while (pending > 0) {
-    if (pendingTerminations.compare_exchange_weak(pending, pending - 1, std::memory_order_relaxed)) return true;
-  }
-  return false;
-}
 
 bool EnvIsSet(const char* name) {
   const char* value = std::getenv(name);
@@ -118,15 +102,6 @@ std::unique_ptr<WindowSystem> CreateWindowSystem(bool forceHeadless) {
   const std::string driver = sdl->VideoDriver();
   if (IsStandInDriver(driver) && !VideoDriverRequested(driver)) return CreateHeadlessWindowSystem();
   return sdl;
-}
-
-void InstallTerminationHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/terminationsignal.h"
 #include "platform/windowevent.h"
 
 namespace platform {
@@ -69,9 +70,5 @@ class WindowSystem {
 // for (VELORA_HEADLESS=1); otherwise the headless one.
 std::unique_ptr<WindowSystem> CreateWindowSystem(bool forceHeadless);
 std::unique_ptr<WindowSystem> CreateHeadlessWindowSystem();
-
-// Makes SIGINT and SIGTERM arrive as CloseRequested events instead of ending
-// the process at once.
-void InstallTerminationHandler();
 
 }  // namespace platform

@@ -28,7 +28,7 @@ void ExpectSoundRace(const std::vector<DriverResult>& drivers, std::size_t cars,
     ASSERT_EQ(driver.lapList.size(), static_cast<std::size_t>(driver.laps));
     ASSERT_GT(driver.laps, 0);
     double sum = 0.0;
-    for (const Lap& lap : driver.lapList) sum += lap.time;
+    for (const ResultLap& lap : driver.lapList) sum += lap.time;
     EXPECT_NEAR(sum, driver.finishTime, 0.01 * driver.laps);
     EXPECT_GE(driver.bestLap, referenceLap);
     EXPECT_LE(driver.bestLap, 2.0 * referenceLap);
@@ -46,12 +46,6 @@ void ExpectSoundRace(const std::vector<DriverResult>& drivers, std::size_t cars,
       EXPECT_LE(winner->finishTime, driver.finishTime) << driver.name;
     }
   }
-}
-
-// How many times a car left the circuit's ground for more than a moment, as
-// the race watch counted them (-1 when the count is missing).
-double TracedIncidents(const std::string& trace) {
-  return TracedNumber(trace, "for more than a moment\\): ([0-9]+)");
 }
 
 class QuickRaceTest : public ::testing::TestWithParam<const char*> {};

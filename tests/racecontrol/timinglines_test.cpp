@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -11,6 +13,7 @@
 #include "racecontrol/rules/lapcapacity.h"
 #include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/timing/timinglinemessage.h"
+#include "racecontrol/timing/lapcontrol.h"
 #include "racecontrol/timing/timinglinestandin.h"
 #include "app/services/scene.h"
 
@@ -191,6 +194,68 @@ TEST_F(TimingLinesTest, ALapThatDoesNotCountIsStillCounted) {
   ASSERT_TRUE(ReadTimingLine(events.Record(0), line, why));
   EXPECT_FLOAT_EQ(line.lineTime, -1.0f);
   EXPECT_EQ(events.Record(0).Length(), TimingLine::kShortLength);
+}
+
+// Two cars on the last lap of a 3 km race move over the line within one
+// half-second frame of the stand-in, from the distances `from` to `to`.
+class FinishFrameTest : public TimingLinesTest {
+ protected:
+  void TwoCarsOnTheirLastLap(bool playerInSlot0) {
+    sectors.Build(3000.0f, 1000.0f, 2000.0f, 0.0f);
+    Field(2, kRace1, playerInSlot0);
+    session.lapLimit = 3;
+    OnLastSector(0, 2, 300.0f);
+    OnLastSector(1, 2, 300.0f);
+  }
+  void Frame(std::array<float, 2> from, std::array<float, 2> to) {
+    TimingLineStandIn standIn(sectors);
+    LinkRegistration<VidManService> clockLink(clock_);
+    for (const auto& [time, at] : {std::pair{10.0, from}, std::pair{10.5, to}}) {
+      clock_.clock = time;
+      Car(0).lapDistance = at[0];
+      Car(1).lapDistance = at[1];
+      standIn.Update();
+    }
+  }
+
+ private:
+  SteppedClock clock_;
+};
+
+// The frame's crossings reach the rules in the order of their times, not in
+// slot order: the car over the line first takes the chequered flag.
+TEST_F(FinishFrameTest, TheFirstCarOverTheLineTakesTheFlag) {
+  struct Case {
+    const char* name;
+    std::array<float, 2> from;
+    std::array<float, 2> to;
+    const char* winner;
+  };
+  const Case cases[] = {
+      {"slot 1 first (at 10.263 s against 10.4 s)", {2996.0f, 2990.0f}, {1.0f, 9.0f}, "Driver 1"},
+      {"slot 0 first", {2990.0f, 2996.0f}, {9.0f, 1.0f}, "Driver 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.phase = 5;
+    services.log.clear();
+    TwoCarsOnTheirLastLap(false);
+    Frame(c.from, c.to);
+    EXPECT_EQ(services.LogLines(std::string("Score: Checkered for ") + c.winner + ","), 1) << ::testing::PrintToString(services.log);
+    EXPECT_EQ(services.LogLines("Score: Checkered for"), 1);
+    EXPECT_EQ(Car(0).finishStatus, VehicleRules::kFinished);
+    EXPECT_EQ(Car(1).finishStatus, VehicleRules::kFinished);
+  }
+}
+
+// Each lap record says who drove the lap: the computer or the local player.
+TEST_F(FinishFrameTest, EachLapNotesWhoDroveIt) {
+  TwoCarsOnTheirLastLap(true);
+  Frame({2990.0f, 2996.0f}, {9.0f, 1.0f});
+  ASSERT_EQ(Car(0).lapsCompleted, 3);
+  ASSERT_EQ(Car(1).lapsCompleted, 3);
+  EXPECT_EQ(Car(0).Lap(2)->controlFlags, kPlayerControlBit);
+  EXPECT_EQ(Car(1).Lap(2)->controlFlags, kAIControlBit);
 }
 
 TEST_F(TimingLinesTest, ATimedRaceEndsALapAfterTheLeaderPassesTheDeadline) {

@@ -1,6 +1,6 @@
 #pragma once
 // Starts the real program headless in a folder of its own and waits for it.
-// The script and the program's error output live in a folder of the run's
+// The script and the program's standard and error output live in a folder of the run's
 // own, so the working folder holds only what the program itself writes.
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,11 +23,13 @@ class ProgramRun {
       : folder_(folder) {
     const std::string scriptPath = files_ / "script.txt";
     const std::string errors = files_ / "stderr.txt";
+    const std::string output = files_ / "stdout.txt";
     WriteWholeFile(scriptPath, script);
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(folder.c_str()) != 0) _exit(126);
       if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
+      if (!freopen(output.c_str(), "w", stdout)) _exit(126);
       setenv("VELORA_HEADLESS", "1", 1);
       setenv("VELORA_INSTANCE_LOCK_DIR", lockFolder.c_str(), 1);
       if (script.empty()) {
@@ -87,6 +89,7 @@ class ProgramRun {
   std::string TraceText() const { return ReadWholeFile(folder_ + "/UserData/Log/trace.txt"); }
   std::string FrameText() const { return ReadWholeFile(folder_ + "/UserData/Log/tracedyn.txt"); }
   std::string Errors() const { return ReadWholeFile(files_ / "stderr.txt"); }
+  std::string Output() const { return ReadWholeFile(files_ / "stdout.txt"); }
 
  private:
   TempFolder files_;

@@ -1,12 +1,11 @@
 #pragma once
-// An installation of the sample content whose profile sets up a quick race,
-// the real program run on it, and what the run left: its trace, its error
-// output and its results files.
+// An installation of the sample content in a folder of its own with a
+// profile whose quick race the test chooses, and the runs of the real
+// program on it.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,43 +13,62 @@
 #include "programrun.h"
 #include "tempfolder.h"
 
-// The front-end script of a whole race at a coarse frame.
 inline constexpr const char* kRaceScript = "frametime 0.5\nquickrace\nrace\nquit\n";
 
-// The number of the first match of the pattern's group 1; -1 without a match.
-inline double TracedNumber(const std::string& trace, const std::string& pattern) {
-  std::smatch match;
-  return std::regex_search(trace, match, std::regex(pattern)) ? std::strtod(match[1].str().c_str(), nullptr) : -1.0;
+// The quick-race settings of the profile ("QUICK ..." items).
+struct QuickRaceProfile {
+  std::string track = "KestrelRidge";
+  int opponents = 6;
+  int laps = 2;
+  int finishCriteria = 1;  // 0 percentage, 1 laps, 2 time, 3 laps and time
+  int raceTime = -1;       // minutes; -1: the default
+  int formationLap = 3;
+  std::string moreOptions;  // further "Game Options" lines, each ending in '\n'
+};
+
+// The height cache a first run of each track left, so that later runs read
+// it instead of building the ground again (which takes most of a start).
+inline std::map<std::string, std::string>& HeightCaches() {
+  static std::map<std::string, std::string> caches;
+  return caches;
 }
 
 class QuickRaceInstallation {
  public:
-  // A quick race on `track` with `opponents` cars over `laps` laps; the
-  // further "Game Options" lines, one per line, are added to the profile.
   QuickRaceInstallation(const std::string& track, int opponents, int laps, const std::string& moreOptions = "")
-      : track_(track) {
+      : QuickRaceInstallation(QuickRaceProfile{track, opponents, laps, 1, -1, 3, moreOptions}) {}
+  explicit QuickRaceInstallation(const QuickRaceProfile& profile) : track_(profile.track) {
     std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(folder / "UserData/Log/HAT");
-    if (const auto cached = HeightCaches().find(track); cached != HeightCaches().end())
+    if (const auto cached = HeightCaches().find(track_); cached != HeightCaches().end())
       WriteWholeFile(CachePath(), cached->second);
     std::filesystem::create_directories(folder / "UserData/Racer");
-    WriteWholeFile(folder / "UserData/Racer/Racer.PLR",
-                   "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" + track +
-                       "\"\n[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
-                       std::to_string(laps) + "\"\nQUICK Opponents=\"" + std::to_string(opponents) +
-                       "\"\nQUICK Formation Lap=\"3\"\n" + moreOptions);
+    std::string options = "QUICK Race Finish Criteria=\"" + std::to_string(profile.finishCriteria) +
+                          "\"\nQUICK Race Laps=\"" + std::to_string(profile.laps) + "\"\n";
+    if (profile.raceTime >= 0) options += "QUICK Race Time=\"" + std::to_string(profile.raceTime) + "\"\n";
+    options += "QUICK Opponents=\"" + std::to_string(profile.opponents) + "\"\nQUICK Formation Lap=\"" +
+               std::to_string(profile.formationLap) + "\"\n" + profile.moreOptions;
+    WriteWholeFile(folder / "UserData/Racer/Racer.PLR", "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" +
+                                                            track_ + "\"\n[ Game Options ]\n" + options);
   }
 
-  // Runs the race with the trace on and the further arguments; the exit status.
-  int Run(const char* script = kRaceScript, const std::vector<std::string>& moreArgs = {}) {
-    std::vector<std::string> args{"trace=2"};
-    args.insert(args.end(), moreArgs.begin(), moreArgs.end());
-    ProgramRun run(folder.path(), locks.path(), script, args);
+  // Starts the race; Collect waits for it.
+  std::unique_ptr<ProgramRun> Start(const char* script = kRaceScript) {
+    return std::make_unique<ProgramRun>(folder.path(), locks.path(), script, std::vector<std::string>{"trace=2"});
+  }
+  // Waits for the run, keeps what it left; the exit status.
+  int Collect(ProgramRun& run) {
     const int status = run.Wait();
     trace = run.TraceText();
     errors = run.Errors();
+    output = run.Output();
     if (std::filesystem::exists(CachePath())) HeightCaches().emplace(track_, ReadWholeFile(CachePath()));
     return status;
+  }
+  // Runs the race; the exit status.
+  int Run(const char* script = kRaceScript) {
+    std::unique_ptr<ProgramRun> run = Start(script);
+    return Collect(*run);
   }
 
   std::string CachePath() const { return folder / ("UserData/Log/HAT/" + track_ + ".hat"); }
@@ -70,14 +88,8 @@ class QuickRaceInstallation {
   TempFolder locks;
   std::string trace;
   std::string errors;
+  std::string output;
 
  private:
-  // The height cache a first run of each track left, so that later runs
-  // read it instead of building the ground again (most of a start).
-  static std::map<std::string, std::string>& HeightCaches() {
-    static std::map<std::string, std::string> caches;
-    return caches;
-  }
-
   std::string track_;
 };

@@ -11,6 +11,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/randgenerator.h"
 #include "profile/content/seasonraces.h"
+#include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/results/fieldresults.h"
 #include "racecontrol/results/resultsfilename.h"
@@ -47,6 +48,7 @@ ResultsHeader GatherHeader(std::int64_t start, float trackLength) {
   PlayerFileItems& settings = Linked<PlayerFileItems>();
   ResultsHeader header;
   header.settingsType = settings.settingsType.value;
+  header.playerFile = Linked<PlayerFile>().profileName.Text();
   header.dateTime = start;
   header.localTime = LocalTime(static_cast<std::time_t>(start));
   header.mod = settings.gameDescription.value.Text();

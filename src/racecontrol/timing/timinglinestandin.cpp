@@ -1,5 +1,6 @@
 #include "racecontrol/timing/timinglinestandin.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/services/scene.h"
@@ -8,10 +9,11 @@
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/timing/activerules.h"
+#include "racecontrol/timing/lapcontrol.h"
 #include "vehicle/slots/slot.h"
 
-void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to,
-                       float toTime) {
+void LinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to, float toTime,
+                  std::vector<LineCrossing>& crossings) {
   const float length = sectors.SectorEnd(0);
   if (!(length > 0.0f) || !std::isfinite(from) || !std::isfinite(to) || !std::isfinite(fromTime) ||
       !std::isfinite(toTime)) {
@@ -30,12 +32,28 @@ void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from,
   for (const LinePoint& point : points) {
     if (from < point.at && point.at <= to) {
       const float t = fromTime + (point.at - from) / (to - from) * (toTime - fromTime);
-      car.DetectLineCrossing(point.line, t);
-      // The driver is told of every line the car touches (events 1..3),
-      // whether or not the rules counted it.
-      if (car.slot != nullptr) car.slot->AI().HandleEvent(point.line + 1);
+      crossings.push_back({&car, point.line, t});
     }
   }
+}
+
+void CrossLines(std::vector<LineCrossing>& crossings) {
+  std::stable_sort(crossings.begin(), crossings.end(),
+                   [](const LineCrossing& a, const LineCrossing& b) { return a.time < b.time; });
+  for (const LineCrossing& crossing : crossings) {
+    VehicleRules& car = *crossing.car;
+    car.DetectLineCrossing(crossing.line, crossing.time);
+    // The driver is told of every line the car touches (events 1..3),
+    // whether or not the rules counted it.
+    if (car.slot != nullptr) car.slot->AI().HandleEvent(crossing.line + 1);
+  }
+}
+
+void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to,
+                       float toTime) {
+  std::vector<LineCrossing> crossings;
+  LinesBetween(car, sectors, from, fromTime, to, toTime, crossings);
+  CrossLines(crossings);
 }
 
 namespace {
@@ -63,14 +81,17 @@ void TimingLineStandIn::Update() {
   const auto now = static_cast<float>(Linked<VidManService>().SessionClock());
   if (now < lastTime_) Reset();
   lastTime_ = now;
+  crossings_.clear();
   for (VehicleRules* car : ActiveRulesRecords()) {
     // Remote cars are timed by their owners' messages.
     if (car->slot != nullptr && !FieldVehicles::DrivenHere(*car->slot)) continue;
     const std::int32_t id = car->SlotId();
     if (id < 0 || id >= static_cast<std::int32_t>(seen_.size())) continue;
     Seen& seen = seen_[static_cast<std::size_t>(id)];
+    NoteLapControl(*car);
     const float distance = LineDistance(*car);
-    if (seen.known) CrossLinesBetween(*car, sectors_, seen.distance, seen.time, distance, now);
+    if (seen.known) LinesBetween(*car, sectors_, seen.distance, seen.time, distance, now, crossings_);
     seen = {true, distance, now};
   }
+  CrossLines(crossings_);
 }

@@ -5,15 +5,32 @@
 // distances. The crossing time is interpolated between the steps.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class LapSectors;
 class VehicleRules;
 
+// One line a car touched, at its interpolated session time.
+struct LineCrossing {
+  VehicleRules* car = nullptr;
+  std::int32_t line = 0;
+  float time = 0.0f;
+};
+
 // The car moved from `from` (at session time fromTime) to `to` (toTime),
 // lap distances of the same lap or of the next (a drop of more than half a
 // lap is a new lap, a rise of more than half a lap a move back over the
-// start/finish line); each line passed in between is detected in order,
-// and the car's driver is told of each (events 1..3).
+// start/finish line); appends each line passed in between, in the order
+// passed.
+void LinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to, float toTime,
+                  std::vector<LineCrossing>& crossings);
+
+// Hands the crossings to the rules in the order of their times (crossings at
+// the same time keep their order), and tells each car's driver of every line
+// it touched (events 1..3).
+void CrossLines(std::vector<LineCrossing>& crossings);
+
+// LinesBetween and CrossLines for one car.
 void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from, float fromTime, float to,
                        float toTime);
 
@@ -21,8 +38,10 @@ void CrossLinesBetween(VehicleRules& car, const LapSectors& sectors, float from,
 // player's and the computer's) taking part, once per frame, from where each
 // car stands on the track path (Vehicle::GetPathDistance: the standings'
 // VehicleRules::lapDistance holds a car at the finish line, and serves only
-// for a car without a path) and the session clock. A clock that went back
-// starts anew.
+// for a car without a path) and the session clock. All the frame's crossings
+// of the field are taken in time order, so the car that reached a line first
+// is first there for the rules too. Each car's lap also notes who drove it.
+// A clock that went back starts anew.
 class TimingLineStandIn {
  public:
   explicit TimingLineStandIn(const LapSectors& sectors) : sectors_(sectors) {}
@@ -37,5 +56,6 @@ class TimingLineStandIn {
   };
   const LapSectors& sectors_;
   std::array<Seen, 105> seen_{};
+  std::vector<LineCrossing> crossings_;
   float lastTime_ = 0.0f;
 };
