@@ -22,8 +22,11 @@ bash "$root/scripts/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELORA_SANITIZE=ON -DVELORA_FUZZ=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
   -DVELORA_BUILD_TESTS=OFF -DVELORA_BUILD_BENCH=OFF --target fuzz_targets
+# The seeds include the circuits' generated files, which the build makes into
+# its own content folder.
+cmake --build "$root/build/fuzz" --parallel "$(nproc)" --target sample_content
 
-content="$root/content"
+content="$root/build/fuzz/content"
 locations="$content/GameData/Locations"
 vehicles="$content/GameData/Vehicles/Meridian"
 # The seed folders of a target: sample content of the kind it reads, and its
