@@ -43,9 +43,9 @@ seeds_for() {
     tirebrand_fuzz) echo "$vehicles" ;;
     vehicledefinition_fuzz) echo "$vehicles/Arvane" ;;
     setupfile_fuzz) echo "$vehicles/Arvane" "$vehicles/Tessaro" ;;
-    enginefile_fuzz) echo "$root/tests/vehicle/data/engine" ;;
-    gearfile_fuzz) echo "$root/tests/vehicle/data/gears" ;;
-    damagefile_fuzz) echo "$root/tests/vehicle/data/damage" ;;
+    enginefile_fuzz) echo "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
+    gearfile_fuzz) echo "$vehicles" ;;
+    damagefile_fuzz) echo "$vehicles" ;;
     trackdescription_fuzz) echo "$root/tools/trackgen/tracks" ;;
   esac
   if [ -d "$root/tests/fuzz/seeds/$1" ]; then echo "$root/tests/fuzz/seeds/$1"; fi
