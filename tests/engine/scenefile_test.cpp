@@ -3,40 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "enginecontentfixture.h"
+#include "reportederrors.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
 #include "engine/scenefiles/scenefile.h"
 #include "foundation/archives/maswriter.h"
-#include "foundation/text/lasterror.h"
 
 namespace {
-
-// The messages handed to the application's error callback while it lives.
-class ReportedErrors {
- public:
-  ReportedErrors() : saved_(lastError) {
-    Messages().clear();
-    SetErrorCallback(&Record, -128);
-  }
-  ~ReportedErrors() { SetErrorCallback(saved_.errorCallback, saved_.errorReportLevel); }
-  ReportedErrors(const ReportedErrors&) = delete;
-  ReportedErrors& operator=(const ReportedErrors&) = delete;
-
-  static std::vector<std::string>& Messages() {
-    static std::vector<std::string> messages;
-    return messages;
-  }
-
- private:
-  static int Record(std::int32_t, const char* text) {
-    Messages().emplace_back(text);
-    return 0;
-  }
-  LastErrorStore saved_;
-};
 
 class SceneFileTest : public EngineContentTest {
  protected:
