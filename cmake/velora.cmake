@@ -19,7 +19,8 @@ endfunction()
 # velora_test(<folder> [LIBS <targets>...])
 #   One GoogleTest executable per folder of tests/, built from its *_test.cpp
 #   files and registered with CTest. Tests find their fixtures through
-#   VELORA_TEST_DATA and the real program through VELORA_BINARY.
+#   VELORA_TEST_DATA, the build's sample content through VELORA_CONTENT_DIR
+#   and the real program through VELORA_BINARY.
 function(velora_test folder)
   cmake_parse_arguments(ARG "" "" "LIBS;SHARDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
@@ -32,8 +33,9 @@ function(velora_test folder)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/tests/support")
   target_compile_definitions(${target} PRIVATE
     VELORA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data"
-    VELORA_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content/"
+    VELORA_CONTENT_DIR="${VELORA_CONTENT_DIR}/"
     VELORA_BINARY="$<TARGET_FILE:velora>")
+  add_dependencies(${target} sample_content)
   # One CTest entry per executable: starting a sanitized process per test
   # would cost more than the tests themselves on a small machine. A program
   # whose tests run long is cut into shards, each a gtest filter given as

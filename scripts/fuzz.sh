@@ -22,8 +22,11 @@ bash "$root/scripts/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELORA_SANITIZE=ON -DVELORA_FUZZ=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
   -DVELORA_BUILD_TESTS=OFF -DVELORA_BUILD_BENCH=OFF --target fuzz_targets
+# The seeds include the circuits' generated files, which the build makes into
+# its own content folder.
+cmake --build "$root/build/fuzz" --parallel "$(nproc)" --target sample_content
 
-content="$root/content"
+content="$root/build/fuzz/content"
 locations="$content/GameData/Locations"
 vehicles="$content/GameData/Vehicles/Meridian"
 # The seed folders of a target: sample content of the kind it reads, and its
@@ -40,9 +43,9 @@ seeds_for() {
     tirebrand_fuzz) echo "$vehicles" ;;
     vehicledefinition_fuzz) echo "$vehicles/Arvane" ;;
     setupfile_fuzz) echo "$vehicles/Arvane" "$vehicles/Tessaro" ;;
-    enginefile_fuzz) echo "$root/tests/vehicle/data/engine" ;;
-    gearfile_fuzz) echo "$root/tests/vehicle/data/gears" ;;
-    damagefile_fuzz) echo "$root/tests/vehicle/data/damage" ;;
+    enginefile_fuzz) echo "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
+    gearfile_fuzz) echo "$vehicles" ;;
+    damagefile_fuzz) echo "$vehicles" ;;
     trackdescription_fuzz) echo "$root/tools/trackgen/tracks" ;;
   esac
   if [ -d "$root/tests/fuzz/seeds/$1" ]; then echo "$root/tests/fuzz/seeds/$1"; fi

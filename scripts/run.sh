@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The main job: builds the optimised program and runs it once in build/run/,
-# with the sample content of content/ installed there.
+# with the sample content installed there: the build assembles it in
+# build/release/content/ (the hand-made files of content/ and the circuits
+# made from their descriptions), so the checkout itself is never written.
 # With no arguments the program runs a quick race of computer-driven cars (the
 # profile's quick-race settings; a fresh run gets the sample profile
 # content/Profile/Racer.PLR), prints where its results file is and one line per
@@ -12,15 +14,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release \
   -DVELORA_BUILD_TESTS=OFF -DVELORA_BUILD_BENCH=OFF
+content="$root/build/release/content"
 mkdir -p "$root/build/run"
-# The installation's content folders come from content/; user data stays in build/run/.
+# The installation's content folders come from the build; user data stays in build/run/.
 for folder in SKM GameData; do
-  ln -sfn "$root/content/$folder" "$root/build/run/$folder"
+  ln -sfn "$content/$folder" "$root/build/run/$folder"
 done
 # A run without a profile of its own starts with the sample one.
 if ! compgen -G "$root/build/run/UserData/*/*.PLR" >/dev/null; then
   mkdir -p "$root/build/run/UserData/Racer"
-  cp "$root/content/Profile/Racer.PLR" "$root/build/run/UserData/Racer/Racer.PLR"
+  cp "$content/Profile/Racer.PLR" "$root/build/run/UserData/Racer/Racer.PLR"
 fi
 cd "$root/build/run"
 [ $# -eq 0 ] && set -- trace=2

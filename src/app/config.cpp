@@ -347,9 +347,10 @@ Config::Config() : writableTest_(&FolderIsWritable) {
   SetControllerDir("UserData\\Controller\\");
   SetScreenShotsDir("UserData\\ScreenShots\\");
   SetSupportDir("Support\\");
-  // Through the setter like every folder, so that the dictionary's path is
-  // folder + name even when Config.ini has no LanguagesDir line.
-  SetLanguagesDir("Support\\Languages");
+  // The one folder default without its closing backslash: a new Config.ini
+  // says "Support\Languages", and reading it back (as Load does right after
+  // creating the file) stores it through the setter, which adds the backslash.
+  StoreText(LanguagesDir, "Support\\Languages");
   SetLanguagesFile("GAME.DIC");
 }
 

@@ -40,10 +40,16 @@ int OSMan::Enter() {
   TRACE(2, "Entered OSMan::Enter()");
   platform::WindowSystem& windows = Windows();
   platform::InstallTerminationHandler();
-  if (instanceLock_.Acquire(kInstanceLockName) != platform::InstanceLock::Result::Acquired) {
+  const platform::InstanceLock::Result lock = instanceLock_.Acquire(kInstanceLockName);
+  if (lock != platform::InstanceLock::Result::Acquired) {
     const std::string caption = std::string(textTable.Translate("Error")).substr(0, 63);
-    const char* text = textTable.Translate("Another instance of Velora Circuit is already running.");
-    TRACE(1, "%s", text);
+    // A lock that cannot be taken at all is no sign of another copy running.
+    const std::string text =
+        lock == platform::InstanceLock::Result::HeldElsewhere
+            ? std::string(textTable.Translate("Another instance of Velora Circuit is already running."))
+            : std::string(textTable.Translate("Could not open the single-instance lock file")) + " " +
+                  instanceLock_.Failure() + ".";
+    TRACE(1, "%s", text.c_str());
     windows.ShowMessageBox(caption, text);
     return 1;
   }

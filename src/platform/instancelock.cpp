@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -29,6 +31,11 @@ std::string LockFilePath(const std::string& name) {
   return folder + file;
 }
 
+// The lock file and the reason the last system call gave.
+std::string SystemFailure(const std::string& path) {
+  return "\"" + path + "\": " + std::error_code(errno, std::generic_category()).message();
+}
+
 bool IsPlainName(const std::string& name) {
   if (name.empty()) return false;
   for (char c : name) {
@@ -43,21 +50,30 @@ InstanceLock::~InstanceLock() { Release(); }
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
   Release();
-  if (!IsPlainName(name)) return Result::Failed;
+  failure_.clear();
+  if (!IsPlainName(name)) return Fail("\"" + name + "\" is not a plain lock name");
+  const std::string path = LockFilePath(name);
   // O_NOFOLLOW: in a shared folder someone else's symbolic link must not pick our file.
-  const int fd = open(LockFilePath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return Result::Failed;
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return Fail(SystemFailure(path));
   int status;
   do {
     status = flock(fd, LOCK_EX | LOCK_NB);
   } while (status != 0 && errno == EINTR);
   if (status != 0) {
-    const bool held = errno == EWOULDBLOCK;
+    const int error = errno;
     close(fd);
-    return held ? Result::HeldElsewhere : Result::Failed;
+    if (error == EWOULDBLOCK) return Result::HeldElsewhere;
+    errno = error;
+    return Fail(SystemFailure(path));
   }
   fd_ = fd;
   return Result::Acquired;
+}
+
+InstanceLock::Result InstanceLock::Fail(std::string failure) {
+  failure_ = std::move(failure);
+  return Result::Failed;
 }
 
 void InstanceLock::Release() {

@@ -20,9 +20,15 @@ class InstanceLock {
   Result Acquire(const std::string& name);
   void Release();
   bool IsHeld() const { return fd_ >= 0; }
+  // After Acquire failed: what went wrong, naming the lock file and the
+  // system's reason (for example a lock folder that does not exist).
+  const std::string& Failure() const { return failure_; }
 
  private:
+  Result Fail(std::string failure);
+
   int fd_ = -1;
+  std::string failure_;
 };
 
 }  // namespace platform

@@ -49,7 +49,7 @@ ShadersDir=GameData\Shared\
 ControllerDir=UserData\Controller\
 ScreenShotsDir=UserData\ScreenShots\
 SupportDir=Support\
-LanguagesDir=Support\Languages\
+LanguagesDir=Support\Languages
 LanguagesFile=GAME.DIC
 MasterPlayerFile=
 CPURating=1
@@ -117,13 +117,15 @@ class ConfigTest : public ::testing::Test {
 
 TEST_F(ConfigTest, MissingFileIsCreatedWithTheDefaults) {
   Config c;
+  EXPECT_EQ(c.Layout(), kDefaultLayout);
   ASSERT_TRUE(c.Load());
   EXPECT_EQ(ReadWholeFile(install_ / "Config.ini"), kDefaultLayout);
-  EXPECT_EQ(c.Layout(), kDefaultLayout);
   EXPECT_EQ(c.baseFolder, install_.folder());
   std::string user = "unchanged";
   EXPECT_FALSE(c.UserDataFolder(user));
   EXPECT_EQ(user, "unchanged");
+  // The file names the dictionary's folder without a backslash; reading it
+  // back adds one, so the dictionary is found as folder + name.
   EXPECT_EQ(c.LanguagesDir + c.LanguagesFile, "Support\\Languages\\GAME.DIC");
   EXPECT_EQ(c.ReplayMoviesDir, "DororaRerere\\Movies\\");
   EXPECT_EQ(c.fileName, "Config.ini");

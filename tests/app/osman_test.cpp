@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "app/services/input.h"
@@ -10,6 +12,7 @@
 #include "platform/instancelock.h"
 #include "standinmodules.h"
 #include "tempfolder.h"
+#include "testtrace.h"
 
 namespace {
 
@@ -115,6 +118,28 @@ TEST_F(OSManTest, SecondInstanceIsRefused) {
   other.Release();
   EXPECT_EQ(osMan.Enter(), 0);
   osMan.Exit();
+}
+
+// A lock folder that cannot be used is reported as such, not as another copy
+// of the program running.
+TEST_F(OSManTest, LockFolderThatCannotBeOpenedIsReportedAsSuch) {
+  TempFolder logs;
+  const std::string missing = locks.path() + "/missing";
+  setenv("VELORA_INSTANCE_LOCK_DIR", missing.c_str(), 1);
+  {
+    ScopedTestTrace log(logs.folder());
+    EXPECT_EQ(osMan.Enter(), 1);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Could not open the single-instance lock file \"" + missing +
+                                                       "/velora-circuit-app.lock\": No such file or directory."});
+  }
+  setenv("VELORA_INSTANCE_LOCK_DIR", locks.path().c_str(), 1);
+  platform::InstanceLock other;
+  ASSERT_EQ(other.Acquire(kInstanceLockName), platform::InstanceLock::Result::Acquired);
+  {
+    ScopedTestTrace log(logs.folder());
+    EXPECT_EQ(osMan.Enter(), 1);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Another instance of Velora Circuit is already running."});
+  }
 }
 
 TEST_F(OSManTest, ScreensaverIsRestoredAtExit) {

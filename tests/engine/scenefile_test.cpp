@@ -5,6 +5,7 @@
 #include <string>
 
 #include "enginecontentfixture.h"
+#include "reportederrors.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
 #include "engine/scenefiles/scenefile.h"
@@ -125,13 +126,17 @@ TEST_F(SceneFileTest, FailuresAndTheirMessages) {
       {"missing archive", "MASFILE=none.mas\n", "Error opening MAS file NONE.MAS"},
       {"includes itself", "INCLUDEFILE=test.scn\n", "Scene file TEST.SCN is already being read (it includes itself)"},
   };
+  ReportedErrors reported;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
+    ReportedErrors::Messages().clear();
     Scene* scene = nullptr;
     EXPECT_EQ(LoadText("INSTANCE=Before\n{\nMESHFILE=kerb.kvm\n}\n" + c.text, scene), -1);
     EXPECT_EQ(LastErrorText(), "Error initializing scene file test.scn");
-    // The reader's own message went to the error callback; the scene keeps
-    // what it made before the fault.
+    // The reader's own message went to the application's error callback
+    // last; the scene keeps what it made before the fault.
+    ASSERT_FALSE(ReportedErrors::Messages().empty());
+    EXPECT_EQ(ReportedErrors::Messages().back(), c.message);
     ASSERT_EQ(scene->staticInstances.size(), 1u);
     EXPECT_STREQ(scene->staticInstances[0]->name, "BEFORE");
     loose_.reset();
@@ -148,6 +153,36 @@ std::string ReaderMessage(const std::string& file) {
   for (std::vector<Instance*>* list : {&scene.moveableInstances, &scene.staticInstances})
     while (!list->empty()) ReleaseInstance(*list->back());
   return message;
+}
+
+TEST_F(SceneFileTest, NamesThatGiveNoFile) {
+  MakeFile("real.scn", "INSTANCE=Real\n{\nMESHFILE=wall.kvm\n}\n");
+  struct Case {
+    const char* name;  // null: no name at all
+    std::string message;
+  };
+  const Case cases[] = {
+      {nullptr, "Invalid scene file name "},
+      {"", "Invalid scene file name "},
+      {"missing.scn", "Error opening scene file name missing.scn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name != nullptr ? c.name : "(none)");
+    Scene scene;
+    ClearError();
+    EXPECT_EQ(LoadSceneFile(scene, c.name, 0), -1);
+    EXPECT_EQ(LastErrorText(), c.message);
+    EXPECT_TRUE(engineSwitches.globalLookup) << "loose files first again after a failed load";
+    ClearError();
+    EXPECT_EQ(CountSceneProgressSteps(c.name, 0), -1);
+    EXPECT_EQ(LastErrorText(), c.message);
+  }
+  // The scene load itself names no file when given none.
+  Scene* scene = nullptr;
+  EXPECT_EQ(LoadScene(nullptr, &scene, nullptr, 0), -1);
+  loose_.reset(scene);
+  EXPECT_EQ(LastErrorText(), "Invalid scene file name ");
+  EXPECT_EQ(CountSceneProgressSteps("real.scn", 0), 1);
 }
 
 TEST_F(SceneFileTest, IncludeCyclesAndDeepNestingFail) {

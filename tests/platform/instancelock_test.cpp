@@ -143,6 +143,18 @@ TEST_F(InstanceLockTest, RefusesNamesThatAreNotPlainAndMissingFolders) {
 
   setenv("VELORA_INSTANCE_LOCK_DIR", (root_ + "/missing").c_str(), 1);
   EXPECT_EQ(lock.Acquire("velora"), Result::Failed);
+  EXPECT_EQ(lock.Failure(), "\"" + root_ + "/missing/velora.lock\": No such file or directory");
+}
+
+TEST_F(InstanceLockTest, FailureNamesWhatWentWrongAndClearsOnSuccess) {
+  platform::InstanceLock lock;
+  EXPECT_EQ(lock.Acquire("sub/velora"), Result::Failed);
+  EXPECT_EQ(lock.Failure(), "\"sub/velora\" is not a plain lock name");
+  ASSERT_EQ(lock.Acquire("velora"), Result::Acquired);
+  EXPECT_EQ(lock.Failure(), "");
+  platform::InstanceLock second;
+  EXPECT_EQ(second.Acquire("velora"), Result::HeldElsewhere);
+  EXPECT_EQ(second.Failure(), "") << "a lock held elsewhere is no failure";
 }
 
 }  // namespace

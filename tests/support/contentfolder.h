@@ -1,7 +1,8 @@
 #pragma once
-// The source tree's sample content folder (content/), as the build names it:
-// an absolute path ending in '/'. Tests and benchmarks copy from it or read
-// it in place; they never write into it.
+// The build's sample content folder: the hand-made files of content/ and the
+// files the content tools make, assembled in the build folder. An absolute
+// path ending in '/'. Tests and benchmarks copy from it or read it in place;
+// they never write into it.
 #include <string>
 
 inline std::string ContentFolder() { return VELORA_CONTENT_DIR; }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dynmanfixture.h"
@@ -10,6 +12,195 @@
 namespace {
 
 using DynManTest = DynManFixture;
+
+// The session's slot assignment as the player file would make it: control
+// kinds for some slots, and the calls in their order.
+class SessionProfile : public RecordingProfile {
+ public:
+  explicit SessionProfile(DynMan& dynMan) : dynMan_(dynMan) {}
+  void SetupSeasonSlots() override {
+    calls.emplace_back("season slots");
+    for (const auto& [id, kind] : kinds) dynMan_.GetSlot(id)->vehicle.SetHoldState(kind, false);
+  }
+  void AssignOpponentsToSlots() override { calls.emplace_back("opponents"); }
+  void AssignGridPositions() override { calls.emplace_back("grid"); }
+  void RenumberPlaces() override { calls.emplace_back("renumber"); }
+  std::int32_t QualifyingSessionCount() override { return qualifyingSessions; }
+  void RecordSessionResult() override { calls.emplace_back("record"); }
+
+  std::vector<std::pair<std::int32_t, std::int32_t>> kinds;
+  std::int32_t qualifyingSessions = 0;
+  std::vector<std::string> calls;
+
+ private:
+  DynMan& dynMan_;
+};
+
+// Which rules records were cleared and whose physics was released.
+class SessionRaceControl : public RecordingRaceControl {
+ public:
+  void ClearRules(Slot& slot) override {
+    cleared.push_back(slot.Id());
+    RecordingRaceControl::ClearRules(slot);
+  }
+  std::vector<std::int32_t> cleared;
+};
+
+class SessionParts : public RecordingParts {
+ public:
+  using RecordingParts::RecordingParts;
+  void ReleasePlayerPhysics(Vehicle& vehicle) override { released.push_back(&vehicle); }
+  std::vector<const Vehicle*> released;
+};
+
+class DynManSessionTest : public DynManFixture {
+ protected:
+  std::vector<std::int32_t> ActiveIds() const {
+    std::vector<std::int32_t> ids;
+    for (std::int32_t k = 0; k < dynMan.activeCount; ++k) ids.push_back(dynMan.ListedSlotId(k));
+    return ids;
+  }
+
+  SessionProfile session{dynMan};
+  LinkRegistration<VehicleProfile> sessionLink{session};
+  SessionRaceControl rules;
+  LinkRegistration<VehicleRaceControl> rulesLink{rules};
+  SessionParts sessionParts{dynMan};
+  LinkRegistration<VehicleParts> sessionPartsLink{sessionParts};
+};
+
+// Init by game mode: which cars of the last session are let go, where the
+// slots start, whether there is a safety car, and how the grid is made.
+TEST_F(DynManSessionTest, InitMakesTheFieldOfTheGameMode) {
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    std::int32_t qualifyingSessions;
+    std::int32_t safetyCarsBefore;
+    std::int32_t safetyCars;
+    std::vector<std::int32_t> active;  // the old field is slots 7 and 9
+    bool numbered;                     // start positions 1, 2, ... by slot
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"practice", 1, 0, 1, 0, {2, 5, 6}, true, {"season slots", "opponents", "grid"}},
+      {"quick race", 2, 0, 0, 1, {2, 5, 6}, true, {"season slots", "opponents", "grid"}},
+      {"grand prix after qualifying", 3, 2, 0, 1, {2, 5, 6}, true, {"season slots", "opponents", "renumber"}},
+      {"grand prix without qualifying", 3, 0, 0, 1, {2, 5, 6}, true, {"season slots", "opponents", "grid"}},
+      {"championship", 4, 0, 0, 1, {2, 5, 6, 7, 9}, false, {"season slots", "opponents", "grid"}},
+      {"replay", 6, 0, 0, 0, {2, 5, 6, 7, 9}, true, {"season slots", "opponents", "grid"}},
+      {"replay with a safety car", 6, 0, 1, 1, {2, 5, 6, 7, 9}, true, {"season slots", "opponents", "grid"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dynMan.Enter();
+    for (std::int32_t id = 0; id < DynMan::kRaceSlots; ++id) SlotAt(id).entry.startPosition = 0;
+    Use(7, 1);
+    Use(9, 1);
+    session.gameMode = c.mode;
+    session.qualifyingSessions = c.qualifyingSessions;
+    session.kinds = {{2, 1}, {5, 1}, {6, 1}};
+    session.calls.clear();
+    dynMan.safetyCarCount = c.safetyCarsBefore;
+    dynMan.telemetrySpecState = 1;
+
+    ASSERT_EQ(dynMan.Init(), 0);
+    EXPECT_EQ(session.calls, c.calls);
+    EXPECT_EQ(ActiveIds(), c.active);
+    EXPECT_EQ(dynMan.safetyCarCount, c.safetyCars);
+    EXPECT_EQ(SlotAt(50).entry.startPosition, c.numbered ? 51 : 0);
+    for (const std::int32_t id : c.active) EXPECT_EQ(SlotAt(id).isSafetyCar, 0) << id;
+    if (c.safetyCars == 1) {
+      const Slot& safetyCar = SlotAt(DynMan::kSafetyCarId);
+      EXPECT_EQ(safetyCar.isSafetyCar, 1);
+      EXPECT_EQ(safetyCar.pitGroup, 51);
+      EXPECT_EQ(safetyCar.garageSpot, 0);
+      EXPECT_EQ(safetyCar.entry.startPosition, DynMan::kSafetyCarId);
+    }
+    EXPECT_EQ(dynMan.telemetrySpecState, 2);
+  }
+}
+
+// The local player's car of the last session stays the viewed and the
+// player's car in a championship; otherwise slot 0 is until the field is made.
+TEST_F(DynManSessionTest, InitFindsThePlayerOrTakesSlotZero) {
+  Use(4, 1);
+  Use(8, 0);
+  session.gameMode = 4;
+  ASSERT_EQ(dynMan.Init(), 0);
+  EXPECT_EQ(dynMan.PlayerSlot(), &SlotAt(8));
+  EXPECT_EQ(dynMan.ViewedSlot(), &SlotAt(8));
+  EXPECT_EQ(dynMan.playerIndex, 1);
+
+  session.gameMode = 2;
+  ASSERT_EQ(dynMan.Init(), 0);
+  EXPECT_EQ(dynMan.PlayerSlot(), &SlotAt(0));
+  EXPECT_EQ(dynMan.ViewedSlot(), &SlotAt(0));
+}
+
+// Slots the menus cleared keep their cars: only a championship's practice
+// renumbers its places.
+TEST_F(DynManSessionTest, ClearedSlotsAreNotFilledAgain) {
+  struct Case {
+    std::int32_t mode;
+    std::int32_t sessionType;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {2, 1, {}}, {4, 1, {"renumber"}}, {4, 4, {"renumber"}}, {4, 5, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", session " << c.sessionType);
+    dynMan.ClearAllSlots();
+    ASSERT_TRUE(dynMan.slotsCleared);
+    session.gameMode = c.mode;
+    session.kinds = {{3, 1}};
+    session.calls.clear();
+    game.sessionType = c.sessionType;
+    ASSERT_EQ(dynMan.Init(), 0);
+    EXPECT_EQ(session.calls, c.calls);
+    EXPECT_EQ(dynMan.activeCount, 0);
+    dynMan.Post();
+    EXPECT_FALSE(dynMan.slotsCleared);
+  }
+}
+
+// Post lets every car of the session go, clears every rules record and
+// records the result outside a championship.
+TEST_F(DynManSessionTest, PostEmptiesTheField) {
+  struct Case {
+    std::int32_t mode;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {{2, {"record"}}, {4, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    session.gameMode = c.mode;
+    session.kinds = {{1, 0}, {3, 1}, {4, 1}};
+    dynMan.Enter();
+    ASSERT_EQ(dynMan.Init(), 0);
+    dynMan.SetPlayerVehicle(1);
+    ASSERT_EQ(dynMan.activeCount, 3);
+    ASSERT_EQ(dynMan.safetyCarCount, 1);
+    session.calls.clear();
+    rules.cleared.clear();
+    sessionParts.released.clear();
+
+    dynMan.Post();
+    EXPECT_EQ(session.calls, c.calls);
+    EXPECT_EQ(dynMan.activeCount, 0);
+    EXPECT_EQ(dynMan.safetyCarCount, 0);
+    for (const std::int32_t id : {1, 3, 4, static_cast<int>(DynMan::kSafetyCarId)})
+      EXPECT_EQ(SlotAt(id).ControlKind(), -1) << id;
+    // Last, the rules record of every slot, in slot order.
+    ASSERT_GE(rules.cleared.size(), static_cast<std::size_t>(DynMan::kSlots));
+    const std::vector<std::int32_t> last(rules.cleared.end() - DynMan::kSlots, rules.cleared.end());
+    for (std::int32_t id = 0; id < DynMan::kSlots; ++id) EXPECT_EQ(last[static_cast<std::size_t>(id)], id);
+    ASSERT_FALSE(sessionParts.released.empty());
+    EXPECT_EQ(sessionParts.released.back(), &SlotAt(1).vehicle) << "the player's physics go last";
+    EXPECT_EQ(dynMan.FirstActiveId(), DynMan::kEndOfList);
+  }
+}
 
 TEST_F(DynManTest, SixHundredFramesAtSixtyHertzRunEverySubRate) {
   Use(0, 0);
