@@ -3,9 +3,9 @@
 // still leaves a results file that parses, says where it is and reports the
 // signal in the exit status. What the program prints while the race runs.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -61,8 +61,10 @@ TEST(RaceEndTest, ATimedRaceEndsOneLapAfterTheLeaderPassesItsTime) {
     EXPECT_EQ(race.sessionLaps, "2147483647") << "no lap limit";
     EXPECT_EQ(race.sessionMinutes, "4");
     ASSERT_EQ(race.drivers.size(), 4u);
-    const DriverResult& winner = race.drivers.front().position == 1 ? race.drivers.front() : race.drivers[1];
-    ASSERT_EQ(winner.position, 1);
+    const auto first = std::find_if(race.drivers.begin(), race.drivers.end(),
+                                    [](const DriverResult& driver) { return driver.position == 1; });
+    ASSERT_NE(first, race.drivers.end()) << "no winner";
+    const DriverResult& winner = *first;
     ASSERT_GE(winner.laps, 2);
     ASSERT_EQ(winner.lapList.size(), static_cast<std::size_t>(winner.laps));
     // The lap before the last began before the time was up, the last after.
