@@ -2,185 +2,16 @@
 // computer-driven cars on each sample circuit, leaves a results file that
 // holds together, repeats it exactly, and fails cleanly on bad input.
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "contentfolder.h"
-#include "programrun.h"
-#include "tempfolder.h"
+#include "quickraceinstallation.h"
+#include "raceresults.h"
 
 namespace {
-
-constexpr const char* kRaceScript = "frametime 0.5\nquickrace\nrace\nquit\n";
-
-struct Lap {
-  double start = 0.0;  // session time the lap began
-  double time = -1.0;  // -1: no time
-};
-
-struct DriverResult {
-  std::string name;
-  int position = 0;
-  int laps = 0;
-  std::string finishStatus;
-  double finishTime = -1.0;
-  double bestLap = -1.0;
-  std::vector<Lap> lapList;
-};
-
-std::string Text(const tinyxml2::XMLElement* parent, const char* name) {
-  const tinyxml2::XMLElement* child = parent->FirstChildElement(name);
-  return child != nullptr && child->GetText() != nullptr ? child->GetText() : "";
-}
-
-double Number(const tinyxml2::XMLElement* parent, const char* name, double otherwise) {
-  const std::string text = Text(parent, name);
-  return text.empty() ? otherwise : std::strtod(text.c_str(), nullptr);
-}
-
-// The results file's race drivers; empty with a failure when it does not parse.
-std::vector<DriverResult> ParseRace(const std::string& xml) {
-  tinyxml2::XMLDocument document;
-  EXPECT_EQ(document.Parse(xml.c_str(), xml.size()), tinyxml2::XML_SUCCESS) << xml;
-  const tinyxml2::XMLElement* root = document.FirstChildElement("sKarlinXML");
-  const tinyxml2::XMLElement* results = root != nullptr ? root->FirstChildElement("RaceResults") : nullptr;
-  const tinyxml2::XMLElement* race = results != nullptr ? results->FirstChildElement("Race") : nullptr;
-  EXPECT_NE(race, nullptr) << xml;
-  std::vector<DriverResult> drivers;
-  if (race == nullptr) return drivers;
-  for (const auto* block = race->FirstChildElement("Driver"); block != nullptr;
-       block = block->NextSiblingElement("Driver")) {
-    DriverResult& driver = drivers.emplace_back();
-    driver.name = Text(block, "Name");
-    driver.position = static_cast<int>(Number(block, "Position", 0));
-    driver.laps = static_cast<int>(Number(block, "Laps", 0));
-    driver.finishStatus = Text(block, "FinishStatus");
-    driver.finishTime = Number(block, "FinishTime", -1.0);
-    driver.bestLap = Number(block, "BestLapTime", -1.0);
-    for (const auto* lap = block->FirstChildElement("Lap"); lap != nullptr; lap = lap->NextSiblingElement("Lap")) {
-      const char* time = lap->GetText();
-      const char* start = lap->Attribute("et");
-      driver.lapList.push_back({start != nullptr ? std::strtod(start, nullptr) : 0.0,
-                                time != nullptr && time[0] != '-' ? std::strtod(time, nullptr) : -1.0});
-    }
-  }
-  return drivers;
-}
-
-// The results without the lines that carry the date and the time of day.
-std::string WithoutDates(const std::string& xml) {
-  static const std::regex dated("<(DateTime|TimeString)>[^<]*</(DateTime|TimeString)>");
-  return std::regex_replace(xml, dated, "");
-}
-
-double TracedNumber(const std::string& trace, const std::string& pattern) {
-  std::smatch match;
-  return std::regex_search(trace, match, std::regex(pattern)) ? std::strtod(match[1].str().c_str(), nullptr) : -1.0;
-}
-
-// The height cache a first run of each track left, so that later runs read
-// it instead of building the ground again (which takes most of a start).
-std::map<std::string, std::string>& HeightCaches() {
-  static std::map<std::string, std::string> caches;
-  return caches;
-}
-
-// An installation of the sample content with a profile whose quick race
-// runs on `track` with `opponents` cars over `laps` laps.
-class QuickRaceInstallation {
- public:
-  QuickRaceInstallation(const std::string& track, int opponents, int laps) : track_(track) {
-    std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(folder / "UserData/Log/HAT");
-    if (const auto cached = HeightCaches().find(track); cached != HeightCaches().end())
-      WriteWholeFile(CachePath(), cached->second);
-    std::filesystem::create_directories(folder / "UserData/Racer");
-    WriteWholeFile(folder / "UserData/Racer/Racer.PLR",
-                   "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" + track +
-                       "\"\n[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
-                       std::to_string(laps) + "\"\nQUICK Opponents=\"" + std::to_string(opponents) + "\"\nQUICK Formation Lap=\"3\"\n");
-  }
-
-  // Runs the race; the exit status.
-  int Run(const char* script = kRaceScript) {
-    ProgramRun run(folder.path(), locks.path(), script, {"trace=2"});
-    const int status = run.Wait();
-    trace = run.TraceText();
-    errors = run.Errors();
-    if (std::filesystem::exists(CachePath())) HeightCaches().emplace(track_, ReadWholeFile(CachePath()));
-    return status;
-  }
-
-  std::string CachePath() const { return folder / ("UserData/Log/HAT/" + track_ + ".hat"); }
-
-  // The results files, oldest name first.
-  std::vector<std::string> ResultsFiles() const {
-    std::vector<std::string> files;
-    const std::filesystem::path results = folder / "Results";
-    if (!std::filesystem::exists(results)) return files;
-    for (const auto& entry : std::filesystem::directory_iterator(results))
-      if (entry.path().extension() == ".xml") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-  }
-
-  TempFolder folder;
-  TempFolder locks;
-  std::string trace;
-  std::string errors;
-
- private:
-  std::string track_;
-};
-
-// What every finished race must show, whatever the circuit.
-void ExpectSoundRace(const std::vector<DriverResult>& drivers, std::size_t cars, double referenceLap) {
-  ASSERT_EQ(drivers.size(), cars);
-  std::vector<int> places;
-  for (const DriverResult& driver : drivers) {
-    SCOPED_TRACE(driver.name);
-    places.push_back(driver.position);
-    EXPECT_TRUE(driver.finishStatus == "Finished Normally" || driver.finishStatus == "DNF" ||
-                driver.finishStatus == "DQ")
-        << driver.finishStatus;
-    if (driver.finishStatus != "Finished Normally") continue;
-    ASSERT_EQ(driver.lapList.size(), static_cast<std::size_t>(driver.laps));
-    ASSERT_GT(driver.laps, 0);
-    double sum = 0.0;
-    for (const Lap& lap : driver.lapList) sum += lap.time;
-    EXPECT_NEAR(sum, driver.finishTime, 0.01 * driver.laps);
-    EXPECT_GE(driver.bestLap, referenceLap);
-    EXPECT_LE(driver.bestLap, 2.0 * referenceLap);
-  }
-  std::sort(places.begin(), places.end());
-  for (std::size_t n = 0; n < places.size(); ++n) EXPECT_EQ(places[n], static_cast<int>(n) + 1);
-
-  // The winner: the most laps, and the least time of those with as many.
-  const auto winner =
-      std::find_if(drivers.begin(), drivers.end(), [](const DriverResult& d) { return d.position == 1; });
-  ASSERT_NE(winner, drivers.end());
-  for (const DriverResult& driver : drivers) {
-    EXPECT_LE(driver.laps, winner->laps) << driver.name;
-    if (driver.laps == winner->laps && driver.finishStatus == "Finished Normally") {
-      EXPECT_LE(winner->finishTime, driver.finishTime) << driver.name;
-    }
-  }
-}
-
-// How many times a car left the circuit's ground for more than a moment, as
-// the race watch counted them (-1 when the count is missing).
-double TracedIncidents(const std::string& trace) {
-  return TracedNumber(trace, "for more than a moment\\): ([0-9]+)");
-}
 
 class QuickRaceTest : public ::testing::TestWithParam<const char*> {};
 
@@ -189,7 +20,7 @@ TEST_P(QuickRaceTest, SixCarsRaceTwoLapsToAResultsFileThatHoldsTogether) {
   ASSERT_EQ(installation.Run(), 0) << installation.errors << installation.trace;
   const std::vector<std::string> files = installation.ResultsFiles();
   ASSERT_EQ(files.size(), 1u) << installation.trace;
-  const double referenceLap = TracedNumber(installation.trace, "reference lap ([0-9.]+) s");
+  const double referenceLap = TracedReferenceLap(installation.trace);
   ASSERT_GT(referenceLap, 0.0) << installation.trace;
   ExpectSoundRace(ParseRace(ReadWholeFile(files[0])), 6, referenceLap);
   EXPECT_EQ(TracedIncidents(installation.trace), 0.0) << installation.trace;
@@ -200,11 +31,7 @@ INSTANTIATE_TEST_SUITE_P(SampleCircuits, QuickRaceTest, ::testing::Values("Kestr
 TEST(QuickRaceRepeatTest, TheSameRaceTwiceGivesTheSameResultsApartFromDates) {
   QuickRaceInstallation first("KestrelRidge", 6, 2);
   QuickRaceInstallation second("KestrelRidge", 6, 2);
-  ASSERT_EQ(first.Run(), 0) << first.errors;
-  ASSERT_EQ(second.Run(), 0) << second.errors;
-  ASSERT_EQ(first.ResultsFiles().size(), 1u);
-  ASSERT_EQ(second.ResultsFiles().size(), 1u);
-  EXPECT_EQ(WithoutDates(ReadWholeFile(first.ResultsFiles()[0])), WithoutDates(ReadWholeFile(second.ResultsFiles()[0])));
+  ExpectTheSameRaceTwice(first, second);
 }
 
 // The default front end: the program alone runs the profile's quick race,

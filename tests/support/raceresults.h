@@ -1,0 +1,147 @@
+#pragma once
+// A race as the end-to-end tests read it back: the drivers of the results
+// file with their laps, the figures the program traced, and the checks
+// every finished race must pass.
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+struct Lap {
+  double start = 0.0;  // session time the lap began
+  double time = -1.0;  // -1: no time
+};
+
+struct DriverResult {
+  std::string name;
+  int position = 0;
+  int laps = 0;
+  std::string finishStatus;
+  double finishTime = -1.0;
+  double bestLap = -1.0;
+  std::vector<Lap> lapList;
+};
+
+inline std::string ResultText(const tinyxml2::XMLElement* parent, const char* name) {
+  const tinyxml2::XMLElement* child = parent->FirstChildElement(name);
+  return child != nullptr && child->GetText() != nullptr ? child->GetText() : "";
+}
+
+inline double ResultNumber(const tinyxml2::XMLElement* parent, const char* name, double otherwise) {
+  const std::string text = ResultText(parent, name);
+  return text.empty() ? otherwise : std::strtod(text.c_str(), nullptr);
+}
+
+// The results file's race drivers; empty with a failure when it does not parse.
+inline std::vector<DriverResult> ParseRace(const std::string& xml) {
+  tinyxml2::XMLDocument document;
+  EXPECT_EQ(document.Parse(xml.c_str(), xml.size()), tinyxml2::XML_SUCCESS) << xml;
+  const tinyxml2::XMLElement* root = document.FirstChildElement("sKarlinXML");
+  const tinyxml2::XMLElement* results = root != nullptr ? root->FirstChildElement("RaceResults") : nullptr;
+  const tinyxml2::XMLElement* race = results != nullptr ? results->FirstChildElement("Race") : nullptr;
+  EXPECT_NE(race, nullptr) << xml;
+  std::vector<DriverResult> drivers;
+  if (race == nullptr) return drivers;
+  for (const auto* block = race->FirstChildElement("Driver"); block != nullptr;
+       block = block->NextSiblingElement("Driver")) {
+    DriverResult& driver = drivers.emplace_back();
+    driver.name = ResultText(block, "Name");
+    driver.position = static_cast<int>(ResultNumber(block, "Position", 0));
+    driver.laps = static_cast<int>(ResultNumber(block, "Laps", 0));
+    driver.finishStatus = ResultText(block, "FinishStatus");
+    driver.finishTime = ResultNumber(block, "FinishTime", -1.0);
+    driver.bestLap = ResultNumber(block, "BestLapTime", -1.0);
+    for (const auto* lap = block->FirstChildElement("Lap"); lap != nullptr; lap = lap->NextSiblingElement("Lap")) {
+      const char* time = lap->GetText();
+      const char* start = lap->Attribute("et");
+      driver.lapList.push_back({start != nullptr ? std::strtod(start, nullptr) : 0.0,
+                                time != nullptr && time[0] != '-' ? std::strtod(time, nullptr) : -1.0});
+    }
+  }
+  return drivers;
+}
+
+// The results without the lines that carry the date and the time of day.
+inline std::string WithoutDates(const std::string& xml) {
+  static const std::regex dated("<(DateTime|TimeString)>[^<]*</(DateTime|TimeString)>");
+  return std::regex_replace(xml, dated, "");
+}
+
+// The first number the pattern's group catches in the trace; -1 for none.
+inline double TracedNumber(const std::string& trace, const std::string& pattern) {
+  std::smatch match;
+  return std::regex_search(trace, match, std::regex(pattern)) ? std::strtod(match[1].str().c_str(), nullptr) : -1.0;
+}
+
+// The AI's reference lap of the circuit as the race watch traced it.
+inline double TracedReferenceLap(const std::string& trace) { return TracedNumber(trace, "reference lap ([0-9.]+) s"); }
+
+// How many times a car left the circuit's ground for more than a moment, as
+// the race watch counted them (-1 when the count is missing).
+inline double TracedIncidents(const std::string& trace) {
+  return TracedNumber(trace, "for more than a moment\\): ([0-9]+)");
+}
+
+// The session time at which the Steward entered the phase; -1 when it did not.
+inline double TracedPhaseTime(const std::string& trace, int phase) {
+  return TracedNumber(trace, "Session phase " + std::to_string(phase) + " at ([0-9.]+) s");
+}
+
+// Where a race's first laps begin: at the green of a standing start, or
+// where each car crosses the line after a rolling start's green.
+enum class FirstLaps { kFromTheGreen, kFromTheLine };
+
+// What every finished race must show, whatever the circuit. A finished car's
+// laps follow each other without a gap, and its finish time runs from the
+// green: the same moment for every car, at or before its first lap began.
+inline void ExpectSoundRace(const std::vector<DriverResult>& drivers, std::size_t cars, double referenceLap,
+                            FirstLaps firstLaps = FirstLaps::kFromTheGreen) {
+  ASSERT_EQ(drivers.size(), cars);
+  std::vector<int> places;
+  double green = -1.0;
+  for (const DriverResult& driver : drivers) {
+    SCOPED_TRACE(driver.name);
+    places.push_back(driver.position);
+    EXPECT_TRUE(driver.finishStatus == "Finished Normally" || driver.finishStatus == "DNF" ||
+                driver.finishStatus == "DQ")
+        << driver.finishStatus;
+    if (driver.finishStatus != "Finished Normally") continue;
+    ASSERT_EQ(driver.lapList.size(), static_cast<std::size_t>(driver.laps));
+    ASSERT_GT(driver.laps, 0);
+    double sum = 0.0;
+    for (std::size_t n = 0; n < driver.lapList.size(); ++n) {
+      sum += driver.lapList[n].time;
+      if (n > 0) {
+        EXPECT_NEAR(driver.lapList[n].start, driver.lapList[n - 1].start + driver.lapList[n - 1].time, 0.01);
+      }
+    }
+    const double raceStart = driver.lapList.front().start + sum - driver.finishTime;
+    if (green < 0.0) green = raceStart;
+    EXPECT_NEAR(raceStart, green, 0.01 * driver.laps);
+    if (firstLaps == FirstLaps::kFromTheGreen) {
+      EXPECT_NEAR(sum, driver.finishTime, 0.01 * driver.laps);
+    } else {
+      EXPECT_GE(driver.lapList.front().start, green - 0.01);
+      EXPECT_LT(driver.lapList.front().start, green + referenceLap);
+    }
+    EXPECT_GE(driver.bestLap, referenceLap);
+    EXPECT_LE(driver.bestLap, 2.0 * referenceLap);
+  }
+  std::sort(places.begin(), places.end());
+  for (std::size_t n = 0; n < places.size(); ++n) EXPECT_EQ(places[n], static_cast<int>(n) + 1);
+
+  // The winner: the most laps, and the least time of those with as many.
+  const auto winner =
+      std::find_if(drivers.begin(), drivers.end(), [](const DriverResult& d) { return d.position == 1; });
+  ASSERT_NE(winner, drivers.end());
+  for (const DriverResult& driver : drivers) {
+    EXPECT_LE(driver.laps, winner->laps) << driver.name;
+    if (driver.laps == winner->laps && driver.finishStatus == "Finished Normally") {
+      EXPECT_LE(winner->finishTime, driver.finishTime) << driver.name;
+    }
+  }
+}
