@@ -8,11 +8,12 @@
 // reach the line before the green) in place of the line order's first; the
 // safety car leads the field round until that car has passed the formation
 // lap's second sector line; the other line's first car and the wait after a
-// change of the line order are not looked at. The window
-// before the line is one the check cannot step over: the frame is at most
-// half a second, so the first frame that finds the front car within 1.75 s
-// of the line finds it at least 1.25 s before it, and the green, a second
-// later, still falls before the line.
+// change of the line order are not looked at.
+//
+// The window before the line is one the check cannot step over: a frame is
+// at most half a second, so the first frame that finds the front car within
+// 1.75 s of the line finds it at least 1.25 s before it, and the green, a
+// second later, still falls before the line.
 #include <cstdint>
 
 struct FormationFront {
