@@ -188,9 +188,11 @@ class Steward final : public StewardService {
   // Calls into parts of race control still to come; they do nothing yet.
   void DetectIncidents() {}
   void UpdateLineOrder() {}
+  // Until the rolling field is placed with the line order ("Race control
+  // IV"), a skipped formation lap is driven all the same.
   void PlaceRollingField() {}
-  // The green check of a rolling start: the field is ready.
-  bool ReadyForGreen() { return true; }
+  // The green check of a rolling start (its plain form: greencheck.h).
+  bool ReadyForGreen();
   void CreateGridFigures() {}
   void DestroyGridFigures() {}
 

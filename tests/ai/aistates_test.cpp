@@ -209,6 +209,70 @@ TEST_F(AIStatesTest, FormationStartByStartType) {
   EXPECT_EQ(driver.state, AIState::HoldLane);
 }
 
+// Only the standing start's countdown used to start an engine: on a
+// formation lap or a rolling start the cars never moved.
+TEST_F(AIStatesTest, EveryStartTypeGetsTheEnginesRunning) {
+  struct Case {
+    const char* name;
+    std::int32_t startType;
+    std::int32_t phase;
+    std::int32_t before;
+  };
+  const Case cases[] = {
+      {"standing start: the countdown", 0, 4, AIState::OnGridSpot},
+      {"formation lap before a standing start", 1, 3, AIState::Idle},
+      {"rolling start", 2, 3, AIState::Idle},
+      {"the green", 0, 5, AIState::OnGridSpot},
+  };
+  field.sessionType = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field.startType = c.startType;
+    field.sessionPhase = c.phase;
+    driver.lastPhase = 0;
+    driver.SetState(c.before);
+    car.engineOn = false;
+    // The standing handler sends the car off, its next step drives.
+    for (int step = 0; step < 3; ++step) {
+      Tick();
+      driver.Update();
+    }
+    EXPECT_TRUE(car.engineOn) << "state " << driver.state;
+  }
+  // Waiting for its session a car stays silent.
+  field.sessionPhase = 0;
+  driver.lastPhase = 0;
+  driver.SetState(AIState::Idle);
+  car.engineOn = false;
+  driver.Update();
+  EXPECT_FALSE(car.engineOn);
+}
+
+// A formation lap before a standing start sends each car into its grid
+// spot's branch; that wish used to outlive the start, and the cars turned
+// into the grid on every lap of the race.
+TEST_F(AIStatesTest, TheGridBranchIsNoLongerWantedOnceTheRaceRuns) {
+  Waypoint* spot = driver.Current();
+  const auto wantGrid = [&] {
+    driver.SetWantedBranch(7);
+    driver.gridWaypoint = spot;
+  };
+  field.sessionType = 10;
+  field.sessionPhase = 5;
+  wantGrid();
+  driver.SetState(AIState::OnGridSpot);
+  driver.UpdateStandingCar();
+  EXPECT_EQ(driver.state, AIState::Racing);
+  EXPECT_EQ(driver.wantedBranch, 0);
+  EXPECT_EQ(driver.gridWaypoint, nullptr);
+
+  // Put back on its start spot (as the lights come on) it starts afresh.
+  wantGrid();
+  driver.InitForControl();
+  EXPECT_EQ(driver.wantedBranch, 0);
+  EXPECT_EQ(driver.gridWaypoint, nullptr);
+}
+
 TEST_F(AIStatesTest, DisabledCarPullsOverOrCarriesOn) {
   car.damage = 2;
   // With run-off on both sides the car heads 5 m beyond the nearer edge.

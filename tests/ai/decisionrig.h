@@ -30,6 +30,7 @@ class StillCar final : public DriverCar {
   float LaunchRevs() const override { return 6000.0f; }
   std::int32_t DamageState() const override { return damage; }
   void Stop() override { stopped = true; }
+  void StartEngine() override { engineOn = true; }
   void SetControls(float s, float t, float b) override {
     steer = s;
     throttle = t;
@@ -44,6 +45,7 @@ class StillCar final : public DriverCar {
   std::int32_t controlKind = 1;
   std::int32_t damage = 0;
   bool stopped = false;
+  bool engineOn = false;
   float steer = 0.0f;
   float throttle = 0.0f;
   float brake = 0.0f;

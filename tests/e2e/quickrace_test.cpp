@@ -3,7 +3,6 @@
 // holds together, repeats it exactly, and fails cleanly on bad input.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,40 +13,6 @@
 
 namespace {
 
-// What every finished race must show, whatever the circuit.
-void ExpectSoundRace(const std::vector<DriverResult>& drivers, std::size_t cars, double referenceLap) {
-  ASSERT_EQ(drivers.size(), cars);
-  std::vector<int> places;
-  for (const DriverResult& driver : drivers) {
-    SCOPED_TRACE(driver.name);
-    places.push_back(driver.position);
-    EXPECT_TRUE(driver.finishStatus == "Finished Normally" || driver.finishStatus == "DNF" ||
-                driver.finishStatus == "DQ")
-        << driver.finishStatus;
-    if (driver.finishStatus != "Finished Normally") continue;
-    ASSERT_EQ(driver.lapList.size(), static_cast<std::size_t>(driver.laps));
-    ASSERT_GT(driver.laps, 0);
-    double sum = 0.0;
-    for (const ResultLap& lap : driver.lapList) sum += lap.time;
-    EXPECT_NEAR(sum, driver.finishTime, 0.01 * driver.laps);
-    EXPECT_GE(driver.bestLap, referenceLap);
-    EXPECT_LE(driver.bestLap, 2.0 * referenceLap);
-  }
-  std::sort(places.begin(), places.end());
-  for (std::size_t n = 0; n < places.size(); ++n) EXPECT_EQ(places[n], static_cast<int>(n) + 1);
-
-  // The winner: the most laps, and the least time of those with as many.
-  const auto winner =
-      std::find_if(drivers.begin(), drivers.end(), [](const DriverResult& d) { return d.position == 1; });
-  ASSERT_NE(winner, drivers.end());
-  for (const DriverResult& driver : drivers) {
-    EXPECT_LE(driver.laps, winner->laps) << driver.name;
-    if (driver.laps == winner->laps && driver.finishStatus == "Finished Normally") {
-      EXPECT_LE(winner->finishTime, driver.finishTime) << driver.name;
-    }
-  }
-}
-
 class QuickRaceTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(QuickRaceTest, SixCarsRaceTwoLapsToAResultsFileThatHoldsTogether) {
@@ -55,7 +20,7 @@ TEST_P(QuickRaceTest, SixCarsRaceTwoLapsToAResultsFileThatHoldsTogether) {
   ASSERT_EQ(installation.Run(), 0) << installation.errors << installation.trace;
   const std::vector<std::string> files = installation.ResultsFiles();
   ASSERT_EQ(files.size(), 1u) << installation.trace;
-  const double referenceLap = TracedNumber(installation.trace, "reference lap ([0-9.]+) s");
+  const double referenceLap = TracedReferenceLap(installation.trace);
   ASSERT_GT(referenceLap, 0.0) << installation.trace;
   ExpectSoundRace(ParseRace(ReadWholeFile(files[0])), 6, referenceLap);
   EXPECT_EQ(TracedIncidents(installation.trace), 0.0) << installation.trace;
@@ -66,11 +31,7 @@ INSTANTIATE_TEST_SUITE_P(SampleCircuits, QuickRaceTest, ::testing::Values("Kestr
 TEST(QuickRaceRepeatTest, TheSameRaceTwiceGivesTheSameResultsApartFromDates) {
   QuickRaceInstallation first("KestrelRidge", 6, 2);
   QuickRaceInstallation second("KestrelRidge", 6, 2);
-  ASSERT_EQ(first.Run(), 0) << first.errors;
-  ASSERT_EQ(second.Run(), 0) << second.errors;
-  ASSERT_EQ(first.ResultsFiles().size(), 1u);
-  ASSERT_EQ(second.ResultsFiles().size(), 1u);
-  EXPECT_EQ(WithoutDates(ReadWholeFile(first.ResultsFiles()[0])), WithoutDates(ReadWholeFile(second.ResultsFiles()[0])));
+  ExpectTheSameRaceTwice(first, second);
 }
 
 // The default front end: the program alone runs the profile's quick race,

@@ -1,6 +1,6 @@
 // Computer cars of the real program stand on the real circuit: on the grid
-// of a quick race on Kestrel Ridge, each sample car holds the brake and,
-// 10 s into the session, its wheels carry its weight.
+// of a quick race on Kestrel Ridge with a standing start, each sample car
+// holds the brake and, 10 s into the session, its wheels carry its weight.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +19,10 @@ class RestingCarsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
+    // A standing start: the cars wait on the grid for the lights (the
+    // defaults' rolling start sends them round a formation lap at once).
+    std::filesystem::create_directories(folder / "UserData/Racer");
+    WriteWholeFile(folder / "UserData/Racer/Racer.PLR", "[ Game Options ]\nQUICK Formation Lap=\"0\"\n");
   }
   TempFolder folder;
   TempFolder locks;
@@ -33,6 +37,10 @@ TEST_F(RestingCarsTest, SampleCarsOnTheGridRestOnTheirWheels) {
   for (const char* car : {"(A9GT.VEH)", "(K17GT.VEH)", "(VENTOPACE.VEH)"})
     EXPECT_NE(trace.find(car), std::string::npos) << car << " takes part";
   ASSERT_EQ(trace.find("no wheel bodies"), std::string::npos);
+  const std::size_t green = trace.find("Session phase 5 at ");
+  if (green != std::string::npos) {
+    ASSERT_GT(std::stod(trace.substr(green + 19)), 10.0) << "the cars are weighed before the start";
+  }
 
   std::istringstream lines(trace);
   std::set<int> rested;

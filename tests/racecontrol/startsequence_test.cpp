@@ -3,6 +3,7 @@
 #include <string>
 
 #include "stewardfixture.h"
+#include "racecontrol/rules/vehiclerules.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
 
@@ -138,3 +139,34 @@ TEST_F(StartSequenceTest, AfterTheFormationTheStartWaitsForTheFieldToStandStill)
 }
 
 }  // namespace
+
+namespace {
+
+// The green of a rolling start used to fall a second into the formation,
+// with the field still on its grid: now it waits for the formation lap.
+TEST_F(StartSequenceTest, ARollingStartGoesGreenAsTheFormationComesToTheLine) {
+  LinkRegistration<SlotRulesFactory> rulesMaker(rules);
+  DynMan dynMan;
+  LinkRegistration<DynMan> dynManLink(dynMan);
+  for (const std::int32_t id : {0, 1, 2}) {
+    dynMan.GetSlot(id)->SetId(id);
+    dynMan.GetSlot(id)->vehicle.SetHoldState(1, false);
+  }
+  dynMan.RebuildActiveList();
+  settings.formationLap[kModeCurrent].value = Steward::kRollingStart;
+  Start(Game::kRace1);
+  RunTo(120.0);
+  EXPECT_EQ(game.sessionPhase, Steward::kFormationLap);
+
+  // The third car comes round first, 1.5 s before the line.
+  VehicleRules& front = *rules.Find(2);
+  front.sector = 2;
+  front.lapDistance = track.length - 1.5f * 22.0f;
+  dynMan.GetSlot(2)->vehicle.worldVelocity = {0.0f, 0.0f, -22.0f};
+  const double ready = clock.clock;
+  RunTo(ready + 2.0);
+  EXPECT_NEAR(PhaseTime(Steward::kGreenFlag), ready + 1.0, 2.0 * kFrame);
+}
+
+}  // namespace
+

@@ -1,7 +1,8 @@
 #pragma once
-// An installation of the sample content in a folder of its own with a
-// profile whose quick race the test chooses, and the runs of the real
-// program on it.
+// An installation of the sample content in a folder of its own, with a
+// profile whose quick race the test chooses (or with no profile at all), the
+// runs of the real program on it, and what each run leaves: the trace, the
+// output, the errors and the results.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -11,8 +12,10 @@
 
 #include "contentfolder.h"
 #include "programrun.h"
+#include "raceresults.h"
 #include "tempfolder.h"
 
+// The front-end script of a race in half-second frames.
 inline constexpr const char* kRaceScript = "frametime 0.5\nquickrace\nrace\nquit\n";
 
 // The quick-race settings of the profile ("QUICK ..." items).
@@ -38,10 +41,7 @@ class QuickRaceInstallation {
   QuickRaceInstallation(const std::string& track, int opponents, int laps, const std::string& moreOptions = "")
       : QuickRaceInstallation(QuickRaceProfile{track, opponents, laps, 1, -1, 3, moreOptions}) {}
   explicit QuickRaceInstallation(const QuickRaceProfile& profile) : track_(profile.track) {
-    std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(folder / "UserData/Log/HAT");
-    if (const auto cached = HeightCaches().find(track_); cached != HeightCaches().end())
-      WriteWholeFile(CachePath(), cached->second);
+    Install();
     std::filesystem::create_directories(folder / "UserData/Racer");
     std::string options = "QUICK Race Finish Criteria=\"" + std::to_string(profile.finishCriteria) +
                           "\"\nQUICK Race Laps=\"" + std::to_string(profile.laps) + "\"\n";
@@ -50,6 +50,16 @@ class QuickRaceInstallation {
                std::to_string(profile.formationLap) + "\"\n" + profile.moreOptions;
     WriteWholeFile(folder / "UserData/Racer/Racer.PLR", "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" +
                                                             track_ + "\"\n[ Game Options ]\n" + options);
+  }
+
+  // No profile at all: the program makes its own. `track` is the one its
+  // defaults race on (for the height cache).
+  struct NoProfile {};
+  QuickRaceInstallation(NoProfile, const std::string& track) : track_(track) {
+    Install();
+    // The sample profile comes with the content only for the main job's
+    // script to copy in.
+    std::filesystem::remove_all(folder / "Profile");
   }
 
   // Starts the race; Collect waits for it.
@@ -91,5 +101,22 @@ class QuickRaceInstallation {
   std::string output;
 
  private:
+  void Install() {
+    std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(folder / "UserData/Log/HAT");
+    if (const auto cached = HeightCaches().find(track_); cached != HeightCaches().end())
+      WriteWholeFile(CachePath(), cached->second);
+  }
+
   std::string track_;
 };
+
+// Two installations of the same race, each run once: the same results
+// apart from the dates.
+inline void ExpectTheSameRaceTwice(QuickRaceInstallation& first, QuickRaceInstallation& second) {
+  ASSERT_EQ(first.Run(), 0) << first.errors;
+  ASSERT_EQ(second.Run(), 0) << second.errors;
+  ASSERT_EQ(first.ResultsFiles().size(), 1u);
+  ASSERT_EQ(second.ResultsFiles().size(), 1u);
+  EXPECT_EQ(WithoutDates(ReadWholeFile(first.ResultsFiles()[0])), WithoutDates(ReadWholeFile(second.ResultsFiles()[0])));
+}

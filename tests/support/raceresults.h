@@ -1,9 +1,11 @@
 #pragma once
-// A race's results file as the e2e tests read it: the session's drivers with
-// their laps, and helpers for the program's trace.
+// A race as the end-to-end tests read it back: the results file's session and
+// drivers with their laps, the figures the program traced, and the checks
+// every finished race must pass.
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -104,4 +106,67 @@ inline double TracedNumber(const std::string& trace, const std::string& pattern)
 // the race watch counted them (-1 when the count is missing).
 inline double TracedIncidents(const std::string& trace) {
   return TracedNumber(trace, "for more than a moment\\): ([0-9]+)");
+}
+
+// The AI's reference lap of the circuit as the race watch traced it.
+inline double TracedReferenceLap(const std::string& trace) { return TracedNumber(trace, "reference lap ([0-9.]+) s"); }
+
+// The session time at which the Steward entered the phase; -1 when it did not.
+inline double TracedPhaseTime(const std::string& trace, int phase) {
+  return TracedNumber(trace, "Session phase " + std::to_string(phase) + " at ([0-9.]+) s");
+}
+
+// Where a race's first laps begin: at the green of a standing start, or
+// where each car crosses the line after a rolling start's green.
+enum class FirstLaps { kFromTheGreen, kFromTheLine };
+
+// What every finished race must show, whatever the circuit. A finished car's
+// laps follow each other without a gap, and its finish time runs from the
+// green: the same moment for every car, at or before its first lap began.
+inline void ExpectSoundRace(const std::vector<DriverResult>& drivers, std::size_t cars, double referenceLap,
+                            FirstLaps firstLaps = FirstLaps::kFromTheGreen) {
+  ASSERT_EQ(drivers.size(), cars);
+  std::vector<int> places;
+  double green = -1.0;
+  for (const DriverResult& driver : drivers) {
+    SCOPED_TRACE(driver.name);
+    places.push_back(driver.position);
+    EXPECT_TRUE(driver.finishStatus == "Finished Normally" || driver.finishStatus == "DNF" ||
+                driver.finishStatus == "DQ")
+        << driver.finishStatus;
+    if (driver.finishStatus != "Finished Normally") continue;
+    ASSERT_EQ(driver.lapList.size(), static_cast<std::size_t>(driver.laps));
+    ASSERT_GT(driver.laps, 0);
+    double sum = 0.0;
+    for (std::size_t n = 0; n < driver.lapList.size(); ++n) {
+      sum += driver.lapList[n].time;
+      if (n > 0) {
+        EXPECT_NEAR(driver.lapList[n].start, driver.lapList[n - 1].start + driver.lapList[n - 1].time, 0.01);
+      }
+    }
+    const double raceStart = driver.lapList.front().start + sum - driver.finishTime;
+    if (green < 0.0) green = raceStart;
+    EXPECT_NEAR(raceStart, green, 0.01 * driver.laps);
+    if (firstLaps == FirstLaps::kFromTheGreen) {
+      EXPECT_NEAR(sum, driver.finishTime, 0.01 * driver.laps);
+    } else {
+      EXPECT_GE(driver.lapList.front().start, green - 0.01);
+      EXPECT_LT(driver.lapList.front().start, green + referenceLap);
+    }
+    EXPECT_GE(driver.bestLap, referenceLap);
+    EXPECT_LE(driver.bestLap, 2.0 * referenceLap);
+  }
+  std::sort(places.begin(), places.end());
+  for (std::size_t n = 0; n < places.size(); ++n) EXPECT_EQ(places[n], static_cast<int>(n) + 1);
+
+  // The winner: the most laps, and the least time of those with as many.
+  const auto winner =
+      std::find_if(drivers.begin(), drivers.end(), [](const DriverResult& d) { return d.position == 1; });
+  ASSERT_NE(winner, drivers.end());
+  for (const DriverResult& driver : drivers) {
+    EXPECT_LE(driver.laps, winner->laps) << driver.name;
+    if (driver.laps == winner->laps && driver.finishStatus == "Finished Normally") {
+      EXPECT_LE(winner->finishTime, driver.finishTime) << driver.name;
+    }
+  }
 }

@@ -68,6 +68,10 @@ void AIDriver::Update() {
     vehicle->SetControls(0.0f, 0.0f, 1.0f);
     return;
   }
+  // A car that drives has its engine running, whatever set it going: the
+  // formation lap, a rolling start, the green, a pit exit or the safety
+  // car's run (the standing start's countdown starts it before).
+  vehicle->StartEngine();
   frontGrip = 0.5f * (vehicle->SlideRatio(0) + vehicle->SlideRatio(1));
   rearGrip = 0.5f * (vehicle->SlideRatio(2) + vehicle->SlideRatio(3));
   if (!race.IsLocalPlayer()) ScheduleMistake();

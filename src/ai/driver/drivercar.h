@@ -98,7 +98,8 @@ class DriverCar {
   // The car stands in its garage.
   virtual bool InGarage() const { return false; }
   // Engine speeds at the limiter and for a launch (the start holds the
-  // engine between them), and the engine switched on.
+  // engine between them), and the engine switched on (nothing when it runs
+  // or its starter turns already).
   virtual float RevLimit() const { return 0.0f; }
   virtual float LaunchRevs() const { return 0.0f; }
   virtual void StartEngine() {}

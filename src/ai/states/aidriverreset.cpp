@@ -151,6 +151,9 @@ void AIDriver::InitForControl() {
   branchId = fromStart ? 0 : garageWaypoint->branchId;
   prevBranchId = branchId;
   SetState(AIState::Idle);
+  // Taken at its start spot, the car heads for no grid spot and no branch.
+  gridWaypoint = nullptr;
+  SetWantedBranch(0);
   lineCode = 8;
   HandleEvent(AIEvent::Reset);
   race.ClearControlState();

@@ -1,13 +1,18 @@
 // The authority's work each frame: the decisions that move a race on (skips,
 // the start, the formation's end), sent to every machine as messages.
 #include "app/game.h"
+#include "app/services/ai.h"
 #include "app/services/input.h"
 #include "app/services/menus.h"
 #include "app/services/ui.h"
 #include "foundation/base/link.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "racecontrol/field/fieldvehicles.h"
+#include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/session/greencheck.h"
 #include "racecontrol/session/stewardnotices.h"
 #include "racecontrol/steward.h"
+#include "racecontrol/timing/activerules.h"
 
 namespace {
 
@@ -101,4 +106,16 @@ void Steward::AuthorityFormationWork(float now) {
     ShowTranslatedNotice(stewardnotices::kSkipPrompt);
     if (rolling) UpdateLineOrder();
   }
+}
+
+bool Steward::ReadyForGreen() {
+  FormationFront front;
+  for (const VehicleRules* car : ActiveRulesRecords()) {
+    if (front.present && car->lapDistance <= front.lapDistance) continue;
+    front.present = true;
+    front.sector = car->sector;
+    front.lapDistance = car->lapDistance;
+    front.speed = car->slot != nullptr ? FieldVehicles::HorizontalSpeed(*car->slot) : 0.0f;
+  }
+  return FrontReadyForGreen(front, Linked<AIDatabaseService>().TrackLength());
 }
