@@ -14,13 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "contentfolder.h"
-#include "programrun.h"
+#include "quickraceinstallation.h"
 #include "tempfolder.h"
 
 namespace {
-
-constexpr const char* kRaceScript = "frametime 0.5\nquickrace\nrace\nquit\n";
 
 struct Lap {
   double start = 0.0;  // session time the lap began
@@ -86,61 +83,6 @@ double TracedNumber(const std::string& trace, const std::string& pattern) {
   std::smatch match;
   return std::regex_search(trace, match, std::regex(pattern)) ? std::strtod(match[1].str().c_str(), nullptr) : -1.0;
 }
-
-// The height cache a first run of each track left, so that later runs read
-// it instead of building the ground again (which takes most of a start).
-std::map<std::string, std::string>& HeightCaches() {
-  static std::map<std::string, std::string> caches;
-  return caches;
-}
-
-// An installation of the sample content with a profile whose quick race
-// runs on `track` with `opponents` cars over `laps` laps.
-class QuickRaceInstallation {
- public:
-  QuickRaceInstallation(const std::string& track, int opponents, int laps) : track_(track) {
-    std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(folder / "UserData/Log/HAT");
-    if (const auto cached = HeightCaches().find(track); cached != HeightCaches().end())
-      WriteWholeFile(CachePath(), cached->second);
-    std::filesystem::create_directories(folder / "UserData/Racer");
-    WriteWholeFile(folder / "UserData/Racer/Racer.PLR",
-                   "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" + track +
-                       "\"\n[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
-                       std::to_string(laps) + "\"\nQUICK Opponents=\"" + std::to_string(opponents) + "\"\nQUICK Formation Lap=\"3\"\n");
-  }
-
-  // Runs the race; the exit status.
-  int Run(const char* script = kRaceScript) {
-    ProgramRun run(folder.path(), locks.path(), script, {"trace=2"});
-    const int status = run.Wait();
-    trace = run.TraceText();
-    errors = run.Errors();
-    if (std::filesystem::exists(CachePath())) HeightCaches().emplace(track_, ReadWholeFile(CachePath()));
-    return status;
-  }
-
-  std::string CachePath() const { return folder / ("UserData/Log/HAT/" + track_ + ".hat"); }
-
-  // The results files, oldest name first.
-  std::vector<std::string> ResultsFiles() const {
-    std::vector<std::string> files;
-    const std::filesystem::path results = folder / "Results";
-    if (!std::filesystem::exists(results)) return files;
-    for (const auto& entry : std::filesystem::directory_iterator(results))
-      if (entry.path().extension() == ".xml") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-  }
-
-  TempFolder folder;
-  TempFolder locks;
-  std::string trace;
-  std::string errors;
-
- private:
-  std::string track_;
-};
 
 // What every finished race must show, whatever the circuit.
 void ExpectSoundRace(const std::vector<DriverResult>& drivers, std::size_t cars, double referenceLap) {
