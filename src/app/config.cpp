@@ -19,6 +19,7 @@
 
 #include "app/autostart.h"
 #include "foundation/text/configline.h"
+#include "foundation/text/numberswitch.h"
 #include "foundation/files/filenames.h"
 #include "foundation/files/filestream.h"
 #include "foundation/files/pathhelpers.h"
@@ -163,7 +164,9 @@ void AppendLine(std::string& out, std::string_view key, std::string_view value) 
 }
 
 std::string PairText(const Config::Resolution& pair) {
-  return "(" + std::to_string(pair.width) + ", " + std::to_string(pair.height) + ")";
+  std::string text = "(";
+  text.append(std::to_string(pair.width)).append(", ").append(std::to_string(pair.height)).append(")");
+  return text;
 }
 
 // Whole seconds of a delay, within the range of the file's integers.
@@ -354,26 +357,20 @@ Config::Config() : writableTest_(&FolderIsWritable) {
   SetLanguagesFile("GAME.DIC");
 }
 
-void Config::ParseCommandLine(const char* text) {
-  if (text == nullptr) return;
+std::string Config::ParseCommandLine(const char* text) {
+  if (text == nullptr) return {};
   const char* at = std::strstr(text, "config=");
-  if (at == nullptr) return;
+  if (at == nullptr) return {};
   at += std::strlen("config=");
   std::string_view word(at, std::strcspn(at, " \t\r\n"));
-  if (word.empty()) return;
   const std::optional<std::string> inside = JoinFileNameInside("", word);
-  if (word.size() > kMaxFileNameSwitch || !inside || inside->empty()) {
-    refusedSwitch_ = word.substr(0, kMaxFileNameSwitch);
-    return;
+  if (word.empty() || word.size() > kMaxFileNameSwitch || !inside || inside->empty()) {
+    std::string takes = "a file name of at most ";
+    takes.append(std::to_string(kMaxFileNameSwitch)).append(" characters inside the installation");
+    return SwitchRefusal("config=", word.substr(0, kMaxFileNameSwitch), takes);
   }
   fileName = *inside;
-}
-
-void Config::TraceCommandLine() {
-  if (refusedSwitch_.empty()) return;
-  TRACE(1, "config=%s refused: a file name of at most %zu characters inside the installation is needed",
-        refusedSwitch_.c_str(), kMaxFileNameSwitch);
-  refusedSwitch_.clear();
+  return {};
 }
 
 bool Config::Load(const char* path) {

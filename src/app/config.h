@@ -47,12 +47,9 @@ class Config {
   // "config=<word>" (case-sensitive; the word ends at a blank or line break):
   // fileName becomes the word when it is at most 79 characters and a relative
   // path that stays inside the installation (no "..", no absolute path, drive
-  // or device name); otherwise it is refused, and the refusal is kept for
-  // TraceCommandLine (the trace log is not open yet at this point).
-  void ParseCommandLine(const char* text);
-  // Writes the kept refusal of a "config=" value to the trace, once; the
-  // program entry calls it as soon as the trace log is open.
-  void TraceCommandLine();
+  // or device name); otherwise it is refused: fileName stays and the line
+  // the user is told comes back. Empty when nothing was refused.
+  std::string ParseCommandLine(const char* text);
   // Loads path (fileName if null) after applying the per-user rule. A file
   // that will not open is first written out from the current values. Returns
   // false only if that write fails or the new file still cannot be read.
@@ -179,8 +176,6 @@ class Config {
 
   WritableTest writableTest_;
   bool perUser_ = false;
-  // The refused "config=" value, until TraceCommandLine writes it.
-  std::string refusedSwitch_;
 };
 
 extern Config config;

@@ -1,5 +1,8 @@
 #include "app/programentry.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "app/config.h"
 #include "app/game.h"
 #include "app/services/audio.h"
@@ -58,8 +61,14 @@ int ProgramEntry(const std::string& commandLine) {
   game.version = kProgramVersion;
   game.networkRole = 3;
 
+  // A switch whose value is refused stops the program before it touches a
+  // profile: every refusal is told, and the exit status says so.
+  std::vector<std::string> refusals;
+  const auto keep = [&refusals](std::string refusal) {
+    if (!refusal.empty()) refusals.push_back(std::move(refusal));
+  };
   const char* text = commandLine.c_str();
-  config.ParseCommandLine(text);
+  keep(config.ParseCommandLine(text));
   config.Load();
   // The dictionary, until content loading takes it over: the languages
   // folder's file, else "GAME.DIC" of the user-interface folder.
@@ -67,13 +76,19 @@ int ProgramEntry(const std::string& commandLine) {
     textTable.Load(config.OptionsDir.c_str(), nullptr);
   Linked<AppUIService>().ParseCommandLine(text);
   trace.SetLogFolder(config.LogDir);
-  trace.ParseCommandLine(text);
-  config.TraceCommandLine();
-  Linked<OptionsService>().ParseCommandLine(text);
+  keep(trace.ParseCommandLine(text));
+  keep(Linked<OptionsService>().ParseCommandLine(text));
   Linked<PlayerFileService>().ParseCommandLine(text);
   Linked<NetCommService>().ParseCommandLine(text);
   game.ParseCommandLine(text);
   Linked<SoundService>().ParseCommandLine(text);
+  if (!refusals.empty()) {
+    for (const std::string& refusal : refusals) {
+      std::fprintf(stderr, "%s\n", refusal.c_str());
+      TRACE(1, "%s", refusal.c_str());
+    }
+    return kRefusedCommandLine;
+  }
 
   int status = game.RunMainLoop();
   if (status == 0) status = Linked<OptionsService>().ExitStatus();

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <string>
 
+// The exit status when a command-line value was refused.
+constexpr int kRefusedCommandLine = 2;
+
 // Returns the program's exit status: 0 after the menus quit, non-zero when
-// start-up or a session step failed.
+// start-up or a session step failed; kRefusedCommandLine, after telling the
+// standard error and the trace why, when a switch's value was refused.
 int ProgramEntry(const std::string& commandLine);
 
 // The command line as one text, the way the modules search it: the arguments

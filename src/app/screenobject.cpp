@@ -216,7 +216,7 @@ void ScreenObject::DrawText(const char* text, std::int32_t tx, std::int32_t ty, 
     if (startsLeft) {
       work.erase(0, cut);
     } else {
-      work.resize(work.size() - cut);
+      work.erase(work.size() - cut);
     }
   }
   DrawScreenTextPixels(fontUsed.c_str(), work.c_str(), static_cast<float>(px), static_cast<float>(py), textColour,

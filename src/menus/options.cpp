@@ -1,18 +1,23 @@
 #include "menus/options.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "app/autostart.h"
 #include "app/game.h"
 #include "app/osman.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
+#include "foundation/text/numberswitch.h"
 #include "menus/quickrace.h"
 #include "profile/playerfile/playerfile.h"
 
-void Options::ParseCommandLine(const char* text) {
-  const char* at = text != nullptr ? std::strstr(text, "seed=") : nullptr;
-  if (at != nullptr) seed_ = static_cast<std::uint32_t>(std::strtoul(at + 5, nullptr, 10));
+std::string Options::ParseCommandLine(const char* text) {
+  if (text == nullptr) return {};
+  const NumberSwitch seed = ReadNumberSwitch(text, "seed=", 0, UINT32_MAX);
+  if (seed.value) seed_ = static_cast<std::uint32_t>(*seed.value);
+  return seed.refusal;
 }
 
 int Options::Setup() {
@@ -22,9 +27,15 @@ int Options::Setup() {
   int answer = script_.NextMenuAnswer();
   resultsWritten = false;
   raceWatch_.Reset(seed_);
-  if (answer == 0 && script_.QuickRaceChosen() && !SetUpQuickRace(Linked<PlayerFile>(), seed_)) {
-    ++setUpFailures_;
-    answer = 1;
+  if (answer == 0 && script_.QuickRaceChosen()) {
+    const std::string failure = SetUpQuickRace(Linked<PlayerFile>(), seed_);
+    if (!failure.empty()) {
+      // The race cannot start: the user and the trace both learn why.
+      std::fprintf(stderr, "%s\n", failure.c_str());
+      TRACE(1, "%s", failure.c_str());
+      ++setUpFailures_;
+      answer = 1;
+    }
   }
   osMan.PumpMessages();
   return answer;

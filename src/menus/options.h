@@ -9,8 +9,9 @@ class Options final : public OptionsService {
  public:
   Options() : OptionsService("Options") {}
 
-  // "seed=N": the seed of a quick race's random draws (default 1).
-  void ParseCommandLine(const char* text) override;
+  // "seed=N": the seed of a quick race's random draws (default 1, any
+  // unsigned 32-bit number).
+  std::string ParseCommandLine(const char* text) override;
   int Setup() override;
   int Update() override;
   int ExitStatus() const override;

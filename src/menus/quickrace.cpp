@@ -5,11 +5,23 @@
 #include "profile/content/scenelist.h"
 #include "profile/playerfile/playerfile.h"
 
-bool SetUpQuickRace(PlayerFile& playerFile, std::uint32_t seed) {
-  if (sceneList.Current() == nullptr) {
-    TRACE(1, "Quick race: the mod lists no track to race on");
-    return false;
-  }
+namespace {
+
+// Tells the user which track the profile asks for and which tracks there are.
+std::string MissingTrackMessage(const PlayerFile& playerFile) {
+  std::string message = "The profile ";
+  message.append(playerFile.path).append(" names the track \"");
+  message.append(playerFile.sceneDescription.value.Text()).append("\" (\"Scene Description\"), which is not installed;");
+  message.append(" the tracks there are:");
+  for (const SceneEntry& scene : sceneList.entries) message.append(" ").append(scene.raceKey);
+  return message;
+}
+
+}  // namespace
+
+std::string SetUpQuickRace(PlayerFile& playerFile, std::uint32_t seed) {
+  if (sceneList.Current() == nullptr) return "Quick race: the mod lists no track to race on";
+  if (playerFile.NamesMissingScene()) return MissingTrackMessage(playerFile);
   randomSource.Fill(seed, seed);
   playerFile.SetNoPlayer(1);
   sceneList.SetCurrentRacePaths(&playerFile);
@@ -18,5 +30,5 @@ bool SetUpQuickRace(PlayerFile& playerFile, std::uint32_t seed) {
   playerFile.SetGameMode(kModeQuickRace);
   TRACE(1, "Quick race on %s: %d opponents, %d laps, seed %u", playerFile.sceneDescription.value.Text(),
         playerFile.opponents[kModeQuickRace].value, playerFile.raceLaps[kModeCurrent].value, seed);
-  return true;
+  return {};
 }

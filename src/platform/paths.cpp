@@ -205,7 +205,7 @@ std::string ResolvePath(std::string_view name) {
     result += real;
   }
 
-  if (result.empty()) result = ".";
+  if (result.empty()) result.push_back('.');
   if (trailing && result.back() != '/') result += '/';
   return result;
 }

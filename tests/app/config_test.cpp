@@ -350,30 +350,35 @@ TEST_F(ConfigTest, ConfigSwitchTakesOnlyAFileInsideTheInstallation) {
   struct Case {
     const char* commandLine;
     const char* fileName;
+    bool refused;
   };
   const std::string longest(79, 'c');
   const std::string tooLong = "config=" + std::string(80, 'c');
   const std::string fits = "config=" + longest;
   const Case cases[] = {
-      {"config=Alt.ini", "Alt.ini"},
-      {"trace=2 config=sub\\Alt.ini +nosound", "sub/Alt.ini"},
-      {"config=Alt.ini\nnext", "Alt.ini"},
-      {fits.c_str(), longest.c_str()},
-      {tooLong.c_str(), "Config.ini"},
-      {"config=../Alt.ini", "Config.ini"},
-      {"config=+~2e+~2e/Alt.ini", "Config.ini"},  // ".." once decoded
-      {"config=/etc/Alt.ini", "Config.ini"},
-      {"config=C:Alt.ini", "Config.ini"},
-      {"config=CON", "Config.ini"},
-      {"config=", "Config.ini"},
-      {"Config=Alt.ini", "Config.ini"},  // case-sensitive
-      {"", "Config.ini"},
+      {"config=Alt.ini", "Alt.ini", false},
+      {"trace=2 config=sub\\Alt.ini +nosound", "sub/Alt.ini", false},
+      {"config=Alt.ini\nnext", "Alt.ini", false},
+      {fits.c_str(), longest.c_str(), false},
+      {tooLong.c_str(), "Config.ini", true},
+      {"config=../Alt.ini", "Config.ini", true},
+      {"config=+~2e+~2e/Alt.ini", "Config.ini", true},  // ".." once decoded
+      {"config=/etc/Alt.ini", "Config.ini", true},
+      {"config=C:Alt.ini", "Config.ini", true},
+      {"config=CON", "Config.ini", true},
+      {"config=", "Config.ini", true},
+      {"Config=Alt.ini", "Config.ini", false},  // case-sensitive
+      {"", "Config.ini", false},
   };
   for (const Case& k : cases) {
     Config c;
-    c.ParseCommandLine(k.commandLine);
+    const std::string refusal = c.ParseCommandLine(k.commandLine);
     EXPECT_EQ(c.fileName, k.fileName) << k.commandLine;
+    EXPECT_EQ(!refusal.empty(), k.refused) << k.commandLine << ": " << refusal;
   }
+  EXPECT_EQ(Config().ParseCommandLine("config=../Alt.ini"),
+            "Command line: \"config=../Alt.ini\" refused: config= takes a file name of at most 79 characters "
+            "inside the installation");
   Config c;
   c.ParseCommandLine("config=Alt.ini");
   ASSERT_TRUE(c.Load());

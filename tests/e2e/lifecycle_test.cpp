@@ -93,14 +93,15 @@ TEST_F(ProgramTest, FocusLossPausesAndReturnResumesButKeepsThePlayersPause) {
 }
 
 // The switch is read before the log has its folder; its refusal still
-// reaches the log once it is open, and the default file is used.
-TEST_F(ProgramTest, ARefusedConfigSwitchIsTraced) {
+// reaches the log once it is open, and the program stops before it starts.
+TEST_F(ProgramTest, ARefusedConfigSwitchIsTracedAndStopsTheStart) {
   ProgramRun run(folder.path(), locks.path(), "start\nquit\n", {"config=../Elsewhere.ini", "trace=1"});
-  ASSERT_EQ(run.Wait(), 0) << run.Errors();
-  EXPECT_NE(run.TraceText().find("config=../Elsewhere.ini refused: a file name of at most 79 characters inside the "
-                                 "installation is needed"),
-            std::string::npos)
-      << run.TraceText();
+  const std::string refusal =
+      "Command line: \"config=../Elsewhere.ini\" refused: config= takes a file name of at most 79 characters "
+      "inside the installation";
+  ASSERT_EQ(run.Wait(), 2) << run.Errors();
+  EXPECT_EQ(run.Errors(), refusal + "\n");
+  EXPECT_NE(run.TraceText().find(refusal), std::string::npos) << run.TraceText();
 }
 
 TEST_F(ProgramTest, WithoutTraceSwitchNoLogIsWritten) {

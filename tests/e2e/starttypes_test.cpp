@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(PortHalloran, StartTypesRepeatTest,
 // Without any profile the program makes its own with the defaults (a fast
 // rolling start on Kestrel Ridge) and the main job races it to the end.
 TEST(FreshInstallationTest, TheMainJobRacesTheDefaultsWithoutAProfile) {
-  QuickRaceInstallation installation(QuickRaceInstallation::NoProfile{}, "KestrelRidge");
+  QuickRaceInstallation installation{QuickRaceInstallation::NoProfile{}};
   ASSERT_EQ(installation.Run(""), 0) << installation.errors << installation.trace;
   EXPECT_GE(TracedPhaseTime(installation.trace, kFormationPhase), 0.0) << installation.trace;
   const std::vector<std::string> files = installation.ResultsFiles();

@@ -201,7 +201,7 @@ TEST_F(SceneFileTest, IncludeCyclesAndDeepNestingFail) {
 
 TEST_F(SceneFileTest, IncludedFileKeepsTheOuterArchiveOpen) {
   MASWriter archive;
-  ASSERT_TRUE(archive.Add("track.kvm", [this] {
+  ASSERT_TRUE(archive.Add("track.kvm", [] {
     const std::vector<std::uint8_t> bytes = TriangleMesh({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}, {0, 1, 2}, "ASPHALT").Build();
     return std::string(bytes.begin(), bytes.end());
   }(), true));

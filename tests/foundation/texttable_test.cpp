@@ -171,7 +171,7 @@ TEST(TextTableTest, AddRefusesEmptyAndSelfTranslationsAndGrowsInSteps) {
   EXPECT_EQ(table.Count(), 0);
   EXPECT_EQ(table.Capacity(), 0);
 
-  for (int i = 0; i < 129; ++i) ASSERT_EQ(table.Add(("k" + std::to_string(i)).c_str(), "v"), 0);
+  for (int i = 0; i < 129; ++i) ASSERT_EQ(table.Add(std::string("k").append(std::to_string(i)).c_str(), "v"), 0);
   EXPECT_EQ(table.Count(), 129);
   EXPECT_EQ(table.Capacity(), 256);
   table.Clear();

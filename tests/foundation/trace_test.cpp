@@ -24,21 +24,27 @@ class TraceTest : public ::testing::Test {
   TempFolder logs;
 };
 
-TEST_F(TraceTest, CommandLineSetsLevelOnlyForExactNumericSwitch) {
+TEST_F(TraceTest, CommandLineSetsLevelOnlyForAWholeNumberInItsRange) {
   struct Case {
     const char* commandLine;
     int before;  // the level when the line is read
     int level;
+    bool refused;
   };
   const Case cases[] = {
-      {"trace=2", 0, 2}, {"+fullproc trace=3 +nosound", 0, 3}, {"trace=0", 2, 0}, {"trace=x", 0, 0},
-      {"TRACE=2", 0, 0}, {"", 0, 0},                            {"trace=abc", 2, 2}, {"+logtime", 1, 1},
+      {"trace=2", 0, 2, false},   {"+fullproc trace=3 +nosound", 0, 3, false},
+      {"trace=0", 2, 0, false},   {"TRACE=2", 0, 0, false},
+      {"", 0, 0, false},          {"+logtime", 1, 1, false},
+      {"trace=x", 0, 0, true},    {"trace=abc", 2, 2, true},
+      {"trace=4", 1, 1, true},    {"trace=-1", 1, 1, true},
+      {"trace=2x +nosound", 0, 0, true},
   };
   for (const Case& c : cases) {
     trace.Close();
     trace.level = c.before;
-    trace.ParseCommandLine(c.commandLine);
+    const std::string refusal = trace.ParseCommandLine(c.commandLine);
     EXPECT_EQ(trace.level, c.level) << c.commandLine;
+    EXPECT_EQ(!refusal.empty(), c.refused) << c.commandLine << ": " << refusal;
   }
 }
 
@@ -89,7 +95,7 @@ TEST_F(TraceTest, FrameFileOpensOnlyFromLevelThree) {
     const char* commandLine;
     bool open;
   };
-  const Case cases[] = {{"trace=1", false}, {"trace=2", false}, {"trace=3", true}, {"trace=4", true}};
+  const Case cases[] = {{"trace=1", false}, {"trace=2", false}, {"trace=3", true}};
   for (const Case& c : cases) {
     trace.Close();
     trace.ParseCommandLine(c.commandLine);

@@ -69,7 +69,7 @@ TEST(MatchFilterTest, FilterExpressionsDecideOnClassTexts) {
 
 TEST(MatchFilterTest, WordsBeyondTheLimitTakeNoPart) {
   std::string filter;
-  for (int i = 0; i < kMaxFilterWords; ++i) filter += "W" + std::to_string(i) + " ";
+  for (int i = 0; i < kMaxFilterWords; ++i) filter.append("W").append(std::to_string(i)).append(" ");
   EXPECT_FALSE(MatchFilter("LATE", (filter + "LATE").c_str()));
   EXPECT_TRUE(MatchFilter("W4094", filter.c_str()));
 

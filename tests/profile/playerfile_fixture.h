@@ -69,6 +69,12 @@ class RecordingLinks : public PlayerFileLinks {
   void SignIn() override { ++signIns; }
   ControllerFile& Controller() override { return controller; }
   FavoriteSetupList& FavoriteSetups() override { return favorites; }
+  void SelectSceneByFile(const char* sceneFile) override { selectedScene = std::string("file ") + sceneFile; }
+  bool SelectSceneByRaceKey(const char* raceKey) override {
+    for (const std::string& key : raceKeys)
+      if (key == raceKey) return selectedScene = std::string("race ") + raceKey, true;
+    return raceKeys.empty();
+  }
 
   std::int32_t telemetryRequest = 0;
   std::int32_t vehicleCount = -1;
@@ -78,6 +84,9 @@ class RecordingLinks : public PlayerFileLinks {
   std::vector<VehicleChoice> vehicles;
   std::vector<std::string> classWords;
   bool hasSeason = false;
+  // The scenes the mod lists, by race key, and the last one selected.
+  std::vector<std::string> raceKeys;
+  std::string selectedScene;
   ModeValues seasonValues{};
   int networkState = 0;
   int signIns = 0;

@@ -21,6 +21,7 @@
 #include "playerfile_fixture.h"
 #include "profile/content/knownmods.h"
 #include "profile/playerfile/playerprofiles.h"
+#include "testtrace.h"
 
 namespace {
 
@@ -288,7 +289,13 @@ TEST_F(ProfileTest, ADamagedPlayerFileLoadsWithDefaultsAndClampedValues) {
                      "Garage Detail=\"0.0001\"\n"
                      "[ DRIVER ]\n"
                      "Vehicle File=\"GT\\Blue.veh\"\n");
-  auto damaged = Loaded("Damaged");
+  std::unique_ptr<PlayerFile> damaged;
+  std::vector<std::string> traced;
+  {
+    ScopedTestTrace log(temp.folder());
+    damaged = Loaded("Damaged");
+    traced = log.Messages();
+  }
   PlayerFile defaults;
   EXPECT_STREQ(damaged->team.value.Text(), "Late Braking");
   EXPECT_STREQ(damaged->vehicleFile.value.Text(), "GT\\Blue.veh");
@@ -298,6 +305,17 @@ TEST_F(ProfileTest, ADamagedPlayerFileLoadsWithDefaultsAndClampedValues) {
   EXPECT_EQ(damaged->textureDetail.value, 0);
   EXPECT_EQ(damaged->opponents[kModeMultiplayer].value, 103);
   EXPECT_FLOAT_EQ(damaged->garageDetail.value, 0.01f);
+  // Each value held to its range is traced with what was read and kept.
+  for (const char* line : {
+           "Setting \"QUICK Race Laps\" read as \"500\" lies outside its range 0 to 100: 100 is used",
+           "Setting \"Steering Help\" read as \"-4\" lies outside its range 0 to 3: 0 is used",
+           "Setting \"MULTI Opponents\" read as \"2000000000000\" lies outside its range 0 to 103: 103 is used",
+           "Setting \"Garage Detail\" read as \"0.0001\" lies outside its range 0.01000 to 1.00000: 0.01000 is used",
+       }) {
+    EXPECT_NE(std::find(traced.begin(), traced.end(), line), traced.end()) << line;
+  }
+  // A value that is no number reads as 0, which this range holds: no line.
+  for (const std::string& message : traced) EXPECT_EQ(message.find("Texture Detail"), std::string::npos) << message;
   EXPECT_STREQ(damaged->quickChat[0].value.Text(), defaults.quickChat[0].value.Text());
   EXPECT_EQ(damaged->throttleControl.value, defaults.throttleControl.value);
   EXPECT_EQ(damaged->maxVisibleVehicles.value, defaults.maxVisibleVehicles.value);
@@ -306,6 +324,38 @@ TEST_F(ProfileTest, ADamagedPlayerFileLoadsWithDefaultsAndClampedValues) {
   EXPECT_EQ(damaged->raceLaps[kModeCurrent].value, 0);  // grand prix by time: the laps are 0
   // The companions that were missing are made.
   EXPECT_TRUE(fs::exists(ProfileFolder("Damaged") + "/Multiplayer.ini"));
+}
+
+// "Scene Description" chooses the track; "Scene File" only while it is
+// empty. A track the mod does not have keeps the profile from being written
+// and a session from starting.
+TEST_F(ProfileTest, SceneDescriptionChoosesTheTrackAndAMissingOneKeepsTheProfile) {
+  links.raceKeys = {"Oval", "Ridge"};
+  struct Case {
+    const char* description;
+    const char* selected;
+    bool missing;
+  };
+  const Case cases[] = {
+      {"Ridge", "race Ridge", false},
+      {"", "file Tracks\\Oval\\Oval.SCN", false},
+      {"Nowhere", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    fs::create_directories(ProfileFolder("Driver"));
+    const std::string text = std::string("[ SCENE ]\nScene File=\"Tracks\\Oval\\Oval.SCN\"\nScene Description=\"") +
+                             c.description + "\"\n";
+    WriteWholeFile(ProfileFile("Driver"), text);
+    links.selectedScene.clear();
+    PlayerFile started;
+    ASSERT_EQ(started.LoadFrom("Driver"), 0);
+    EXPECT_EQ(links.selectedScene, c.selected);
+    EXPECT_EQ(started.NamesMissingScene(), c.missing);
+    started.Enter();
+    EXPECT_EQ(started.Setup(), c.missing ? 1 : 0);
+    EXPECT_EQ(ReadWholeFile(ProfileFile("Driver")) == text, c.missing);
+  }
 }
 
 TEST_F(ProfileTest, TheMasterPlayerFileSuppliesTheDefaults) {

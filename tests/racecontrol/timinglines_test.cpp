@@ -53,7 +53,7 @@ class TimingLinesTest : public CarRulesFixture {
     return car;
   }
 
-  const std::vector<float> noSegments_;
+  const std::vector<float> noSegments_{};
   LapSectors sectors{noSegments_};
 };
 

@@ -2,12 +2,15 @@
 // An installation of the sample content in a folder of its own, with a
 // profile whose quick race the test chooses (or with no profile at all), the
 // runs of the real program on it, and what each run leaves: the trace, the
-// output, the errors and the results.
+// output, the errors and the results. The height caches that earlier runs
+// built are handed on, so that later runs of the same track read them instead
+// of building the ground again (most of a start).
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contentfolder.h"
@@ -29,8 +32,8 @@ struct QuickRaceProfile {
   std::string moreOptions;  // further "Game Options" lines, each ending in '\n'
 };
 
-// The height cache a first run of each track left, so that later runs read
-// it instead of building the ground again (which takes most of a start).
+// Each height cache file's name and bytes, as the first run of its track
+// left it.
 inline std::map<std::string, std::string>& HeightCaches() {
   static std::map<std::string, std::string> caches;
   return caches;
@@ -40,7 +43,7 @@ class QuickRaceInstallation {
  public:
   QuickRaceInstallation(const std::string& track, int opponents, int laps, const std::string& moreOptions = "")
       : QuickRaceInstallation(QuickRaceProfile{track, opponents, laps, 1, -1, 3, moreOptions}) {}
-  explicit QuickRaceInstallation(const QuickRaceProfile& profile) : track_(profile.track) {
+  explicit QuickRaceInstallation(const QuickRaceProfile& profile) {
     Install();
     std::filesystem::create_directories(folder / "UserData/Racer");
     std::string options = "QUICK Race Finish Criteria=\"" + std::to_string(profile.finishCriteria) +
@@ -48,23 +51,23 @@ class QuickRaceInstallation {
     if (profile.raceTime >= 0) options += "QUICK Race Time=\"" + std::to_string(profile.raceTime) + "\"\n";
     options += "QUICK Opponents=\"" + std::to_string(profile.opponents) + "\"\nQUICK Formation Lap=\"" +
                std::to_string(profile.formationLap) + "\"\n" + profile.moreOptions;
-    WriteWholeFile(folder / "UserData/Racer/Racer.PLR", "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" +
-                                                            track_ + "\"\n[ Game Options ]\n" + options);
+    WriteWholeFile(ProfilePath(), "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" +
+                                      profile.track + "\"\n[ Game Options ]\n" + options);
   }
 
-  // No profile at all: the program makes its own. `track` is the one its
-  // defaults race on (for the height cache).
+  // No profile at all: the program makes its own.
   struct NoProfile {};
-  QuickRaceInstallation(NoProfile, const std::string& track) : track_(track) {
+  explicit QuickRaceInstallation(NoProfile) {
     Install();
     // The sample profile comes with the content only for the main job's
     // script to copy in.
     std::filesystem::remove_all(folder / "Profile");
   }
 
-  // Starts the race; Collect waits for it.
-  std::unique_ptr<ProgramRun> Start(const char* script = kRaceScript) {
-    return std::make_unique<ProgramRun>(folder.path(), locks.path(), script, std::vector<std::string>{"trace=2"});
+  // Starts the program with `script` (empty: none) and the arguments;
+  // Collect waits for it.
+  std::unique_ptr<ProgramRun> Start(const char* script = kRaceScript, std::vector<std::string> args = {"trace=2"}) {
+    return std::make_unique<ProgramRun>(folder.path(), locks.path(), script, std::move(args));
   }
   // Waits for the run, keeps what it left; the exit status.
   int Collect(ProgramRun& run) {
@@ -72,16 +75,21 @@ class QuickRaceInstallation {
     trace = run.TraceText();
     errors = run.Errors();
     output = run.Output();
-    if (std::filesystem::exists(CachePath())) HeightCaches().emplace(track_, ReadWholeFile(CachePath()));
+    const std::filesystem::path caches = folder / "UserData/Log/HAT";
+    if (std::filesystem::exists(caches)) {
+      for (const auto& entry : std::filesystem::directory_iterator(caches))
+        if (entry.path().extension() == ".hat")
+          HeightCaches().emplace(entry.path().filename().string(), ReadWholeFile(entry.path().string()));
+    }
     return status;
   }
-  // Runs the race; the exit status.
-  int Run(const char* script = kRaceScript) {
-    std::unique_ptr<ProgramRun> run = Start(script);
+  // Runs the program to its end; the exit status.
+  int Run(const char* script = kRaceScript, std::vector<std::string> args = {"trace=2"}) {
+    std::unique_ptr<ProgramRun> run = Start(script, std::move(args));
     return Collect(*run);
   }
 
-  std::string CachePath() const { return folder / ("UserData/Log/HAT/" + track_ + ".hat"); }
+  std::string ProfilePath() const { return folder / "UserData/Racer/Racer.PLR"; }
 
   // The results files, oldest name first.
   std::vector<std::string> ResultsFiles() const {
@@ -104,11 +112,8 @@ class QuickRaceInstallation {
   void Install() {
     std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(folder / "UserData/Log/HAT");
-    if (const auto cached = HeightCaches().find(track_); cached != HeightCaches().end())
-      WriteWholeFile(CachePath(), cached->second);
+    for (const auto& [name, bytes] : HeightCaches()) WriteWholeFile(folder / ("UserData/Log/HAT/" + name), bytes);
   }
-
-  std::string track_;
 };
 
 // Two installations of the same race, each run once: the same results

@@ -169,7 +169,7 @@ TEST(TrackModelTest, BrokenDescriptionsNameTheirLine) {
 TEST(TrackModelTest, ReaderTakesFilesWithCarriageReturns) {
   TempFolder folder;
   std::string text = SquareDescription("KERBWIDTH=1\nKERBLEFT=(700, 20)\n");
-  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, "\r");
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, 1, '\r');
   WriteWholeFile(folder / "crlf.trk", text);
   TrackDescription description;
   std::string error;

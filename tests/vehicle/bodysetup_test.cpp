@@ -56,7 +56,7 @@ class BodySetupTest : public DynManFixture {
   }
   Vehicle& Car() { return SlotAt(9).vehicle; }
   // The set-up from the wheel centres of the sample suspension model.
-  void Setup(Vehicle& car) {
+  void SetUpBody(Vehicle& car) {
     std::array<Vector3, 4> centres{};
     ASSERT_TRUE(ReadWheelCentres(ContentFolder() + "physics/velora_ind4.pm", centres));
     for (std::size_t w = 0; w < 4; ++w) car.wheels[w].mount = centres[w];
@@ -76,7 +76,7 @@ class BodySetupTest : public DynManFixture {
 
 TEST_F(BodySetupTest, GearsComeFromTheSetupValues) {
   Vehicle& car = Car();
-  Setup(car);
+  SetUpBody(car);
   ASSERT_TRUE(car.body.ready);
   const BodyParameters& p = car.body.params;
   ASSERT_EQ(p.forwardGears, 6);
@@ -95,11 +95,11 @@ TEST_F(BodySetupTest, SpringRateScalesSpringsAndQuasiStaticShare) {
     bool quasiStatic;
   };
   definition.AISpringRate = 0.0;
-  Setup(Car());
+  SetUpBody(Car());
   const BodyParameters loose = Car().body.params;
   for (const Case& c : {Case{1.0, false}, Case{0.5, true}}) {
     definition.AISpringRate = c.rate;
-    Setup(Car());
+    SetUpBody(Car());
     const BodyParameters& p = Car().body.params;
     EXPECT_EQ(p.quasiStatic, c.quasiStatic);
     for (std::size_t w = 0; w < 4; ++w) {
@@ -109,7 +109,7 @@ TEST_F(BodySetupTest, SpringRateScalesSpringsAndQuasiStaticShare) {
     if (c.rate == 0.5) {
       definition.AISpringRate = 1.0;
       Vehicle& other = SlotAt(10).vehicle;
-      Setup(other);
+      SetUpBody(other);
       EXPECT_FLOAT_EQ(p.wheels[2].springRate, 0.5f * other.body.params.wheels[2].springRate);
     }
   }
@@ -126,7 +126,7 @@ TEST_F(BodySetupTest, QuasiStaticTransferBalancesPitchAndRollApart) {
     Vector3 torque;
   };
   definition.AISpringRate = 0.4;
-  Setup(Car());
+  SetUpBody(Car());
   const Vehicle& car = Car();
   const float share = 0.6f;
   for (const Case& c : {Case{"pitch", {900.0f, 0.0f, 0.0f}}, Case{"roll", {0.0f, 0.0f, 700.0f}}}) {
@@ -150,7 +150,7 @@ TEST_F(BodySetupTest, EvenSuspensionGivesEachAxleItsMeanSpring) {
   setup.Corner(1, VehicleSetup::kSpring).Setting = 0;
   for (double even : {0.0, 1.0}) {
     definition.AIEvenSuspension = even;
-    Setup(Car());
+    SetUpBody(Car());
     const BodyParameters& p = Car().body.params;
     if (even == 1.0) {
       EXPECT_FLOAT_EQ(p.wheels[0].springRate, p.wheels[1].springRate);
@@ -162,7 +162,7 @@ TEST_F(BodySetupTest, EvenSuspensionGivesEachAxleItsMeanSpring) {
 
 TEST_F(BodySetupTest, UnknownCompoundLeavesTheEmptyCompound) {
   Vehicle& car = Car();
-  Setup(car);
+  SetUpBody(car);
   const float known = car.wheels[0].unloadedRadius;
   car.SetWheelCompound(0, 99, false, false);
   EXPECT_NE(TraceText().find("Tire brand doesn't have compound index 99"), std::string::npos);
@@ -181,7 +181,7 @@ TEST_F(BodySetupTest, EverySampleCarRestsWithItsWeightOnTheWheels) {
     ASSERT_EQ(definition.Load(path.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
     Vehicle& car = Car();
     car.Reset();
-    Setup(car);
+    SetUpBody(car);
     ASSERT_TRUE(car.body.ready);
     car.position = {0.0f, car.body.params.centreHeight + 0.02f, 0.0f};
     car.inputs = {0.0f, 0.0f, 1.0f};
@@ -284,7 +284,7 @@ TEST_F(BodySetupTest, FeelersSpanTheCollisionRadius) {
   Vehicle& car = Car();
   definition.feelers[0] = {0.0f, 0.0f, 0.0f};
   definition.FeelersAtCGHeight = true;
-  Setup(car);
+  SetUpBody(car);
   float farthest = 0.0f;
   for (std::size_t i = 0; i < car.bodyPoints.size(); ++i) {
     if (i < 8) {
@@ -303,7 +303,7 @@ TEST_F(BodySetupTest, FeelerFlagsShapeTheDefaultCorners) {
   definition.feelers = {};
   definition.FeelerFlags = 0;
   definition.FeelersAtCGHeight = false;
-  Setup(car);
+  SetUpBody(car);
   const std::array<Vector3, 13> plain = car.bodyPoints;
   const Vector3 wheel = car.wheels[0].mount;
   struct Case {
@@ -318,7 +318,7 @@ TEST_F(BodySetupTest, FeelerFlagsShapeTheDefaultCorners) {
   };
   for (const Case& k : cases) {
     definition.FeelerFlags = k.flags;
-    Setup(car);
+    SetUpBody(car);
     EXPECT_NEAR((car.bodyPoints[0] - k.corner).Length(), 0.0f, 1e-5f) << k.flags;
   }
   EXPECT_NEAR(car.bodyPoints[6].x, plain[6].x - 0.2f, 1e-5f) << "the right side moves further right";
@@ -348,7 +348,7 @@ TEST_F(BodySetupTest, BumpStopsTouchAtTravelLessPacker) {
       packer.Min = c.packer;
       packer.Setting = 0;
     }
-    Setup(Car());
+    SetUpBody(Car());
     return Car().body.params.frontBumpThreshold;
   };
   // A packer as long as the travel puts the stop at the resting underbody.
@@ -373,7 +373,7 @@ TEST_F(BodySetupTest, PressedDownTheStopsCarryMore) {
     }
     Vehicle& car = Car();
     car.Reset();
-    Setup(car);
+    SetUpBody(car);
     car.position = {0.0f, car.body.params.centreHeight - 0.03f, 0.0f};
     for (int tick = 0; tick < 2; ++tick) car.UpdateBodyModel();
     for (const BodyWheelState& wheel : car.body.wheels) loads[spring > 0.0 ? 1 : 0] += wheel.load;
@@ -388,7 +388,7 @@ TEST_F(BodySetupTest, DamagePositionsAreTakenAboutTheCentreOfMass) {
   definition.damage.PartPos[3] = {-0.4f, 0.3f, 1.5f};
   definition.damage.PartDetach[3] = 7000.0f;
   definition.damage.PartPos[5] = {};
-  Setup(Car());
+  SetUpBody(Car());
   const DamageDefinition& damage = Car().damage;
   const Vector3& feeler = Car().bodyPoints[12];
   EXPECT_FLOAT_EQ(damage.FrontWingPos[0], feeler.x);
@@ -415,7 +415,7 @@ TEST_F(BodySetupTest, CompoundGivesWearAndTemperatureGrip) {
   profile.multiplier = 3.0f;
   LinkRegistration<VehicleProfile> profileLink{profile};
   Vehicle& car = Car();
-  Setup(car);
+  SetUpBody(car);
   ASSERT_NE(car.tyreBrand, nullptr);
   const TireCompound* compound = car.tyreBrand->GetCompound(0);
   ASSERT_NE(compound, nullptr);

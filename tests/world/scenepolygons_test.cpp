@@ -65,7 +65,7 @@ TEST_F(ScenePolygonsTest, OnlyUpFacingFacesOfGroundMaterialsInGroundMeshesAreTak
       {"asphalt facing up", Facing({0, 0, 0}, {5, 0, 0}, {0, 0, 5}), "HATTARGET=TRUE", 1},
       {"mesh not flagged as ground", Facing({0, 0, 0}, {5, 0, 0}, {0, 0, 5}), "COLLTARGET=TRUE", 0},
       {"facing down", Facing({0, 0, 0}, {5, 0, 0}, {0, 0, 5}, "ASPHALT", false), "HATTARGET=TRUE", 0},
-      {"vertical", {{0, 0, 0}, {5, 0, 0}, {0, 5, 0}}, "HATTARGET=TRUE", 0},
+      {"vertical", Facing({0, 0, 0}, {5, 0, 0}, {0, 5, 0}), "HATTARGET=TRUE", 0},  // normal level: kept as given
       {"unknown material", Facing({0, 0, 0}, {5, 0, 0}, {0, 0, 5}, "CONCRETE"), "HATTARGET=TRUE", 0},
       {"material without grip", Facing({0, 0, 0}, {5, 0, 0}, {0, 0, 5}, "WALLPAINT"), "HATTARGET=TRUE", 0},
       {"corner not a number", Facing({0, 0, 0}, {5, 0, 0}, {0, 0, 5}), "HATTARGET=TRUE", 0, true},

@@ -9,10 +9,15 @@
 
 namespace {
 
+// One line; a line without values is taken as it is (it holds no "%").
 void Line(std::string& out, const char* format, auto... values) {
-  char text[256];
-  std::snprintf(text, sizeof(text), format, values...);
-  out += text;
+  if constexpr (sizeof...(values) == 0) {
+    out += format;
+  } else {
+    char text[256];
+    std::snprintf(text, sizeof(text), format, values...);
+    out += text;
+  }
   out += '\n';
 }
 

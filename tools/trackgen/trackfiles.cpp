@@ -89,7 +89,8 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     const double until = model.LapLength() * (stretch + 1) / stretches;
     int end = first;
     while (end < count && model.Samples()[static_cast<std::size_t>(end)].distance < until - 1e-9) ++end;
-    const std::string suffix = (stretch < 10 ? "0" : "") + std::to_string(stretch);
+    std::string suffix = stretch < 10 ? "0" : "";
+    suffix += std::to_string(stretch);
     TrackMesh ground;
     AddGround(model, first, end, ground);
     AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE", "");

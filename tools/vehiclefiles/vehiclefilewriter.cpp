@@ -19,7 +19,10 @@ std::string Number(double value) {
 template <std::size_t N>
 std::string List(const std::array<double, N>& values) {
   std::string text = "(";
-  for (std::size_t i = 0; i < N; ++i) text += (i > 0 ? "," : "") + Number(values[i]);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) text += ',';
+    text += Number(values[i]);
+  }
   return text + ")";
 }
 

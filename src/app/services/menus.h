@@ -2,6 +2,7 @@
 // What the program entry and the life cycle ask of the menu module and the
 // user-interface application object.
 #include <cstdint>
+#include <string>
 
 #include "app/gamemodule.h"
 
@@ -9,7 +10,9 @@ class OptionsService : public GameModule {
  public:
   OptionsService() : GameModule("Options") {}
   using GameModule::GameModule;
-  virtual void ParseCommandLine(const char* /*text*/) {}
+  // Takes the module's switches; returns the line that refuses a bad value
+  // (the program does not start then), empty when all were taken.
+  virtual std::string ParseCommandLine(const char* /*text*/) { return {}; }
   // Setup stays in the menus until a session is launched (returns 0) or the
   // player quits (returns 1).
   // Update returns the next game state: 5 go on, 4 restart the session, 6 end it.

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "foundation/text/numberswitch.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 
@@ -31,16 +32,15 @@ void Trace::SetLogFolder(const std::string& folder) {
   logFolder_ = folder;
 }
 
-void Trace::ParseCommandLine(const char* text) {
-  if (text == nullptr) return;
-  if (const char* at = std::strstr(text, "trace=")) {
-    int value = 0;
-    if (std::sscanf(at, "trace=%d", &value) == 1) {
-      level = value;
-      Open();
-    }
+std::string Trace::ParseCommandLine(const char* text) {
+  if (text == nullptr) return {};
+  const NumberSwitch levelSwitch = ReadNumberSwitch(text, "trace=", 0, kMaxLevel);
+  if (levelSwitch.value) {
+    level = static_cast<int>(*levelSwitch.value);
+    Open();
   }
   if (std::strstr(text, "+logtime") != nullptr) logTime = TickSeconds();
+  return levelSwitch.refusal;
 }
 
 std::string Trace::PathIn(const char* fileName) const {

@@ -20,9 +20,11 @@ class Trace {
 
   // The folder that receives the trace files (the configuration's LogDir).
   void SetLogFolder(const std::string& folder);
-  // "trace=%d" (case-sensitive) sets the level and opens the log; "+logtime"
-  // prefixes every line with the system uptime.
-  void ParseCommandLine(const char* text);
+  // "trace=N" (case-sensitive, N from 0 to kMaxLevel) sets the level and
+  // opens the log; "+logtime" prefixes every line with the system uptime.
+  // Returns the refusal of a bad "trace=" value (the level stays as it
+  // was), empty when there is none.
+  std::string ParseCommandLine(const char* text);
   // Opens "trace.txt" when the level is above 0 and it is not open yet; when it
   // cannot be created the level becomes 0.
   void Open();
@@ -47,6 +49,7 @@ class Trace {
   float logTime = -1.0f;
 
   static constexpr long kFrameFileLimit = 15000;
+  static constexpr int kMaxLevel = 3;
 
  private:
   void WritePrefix(const char* sourcePath, int line);

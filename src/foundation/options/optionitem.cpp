@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/base/trace.h"
 #include "foundation/files/filestream.h"
 #include "foundation/options/optionline.h"
 #include "foundation/options/optionlist.h"
@@ -33,6 +34,13 @@ void OptionItem::Declare(const char* itemName, const char* itemComment, bool reg
   name.Set(itemName != nullptr ? itemName : "");
   if (itemComment != nullptr) comment.Set(itemComment);
   if (registerItem) Register(this);
+}
+
+void OptionItem::TraceHeldToRange(std::string_view read, std::string_view low, std::string_view high,
+                                  std::string_view kept) const {
+  TRACE(1, "Setting \"%s\" read as \"%.*s\" lies outside its range %.*s to %.*s: %.*s is used", name.Text(),
+        static_cast<int>(read.size()), read.data(), static_cast<int>(low.size()), low.data(),
+        static_cast<int>(high.size()), high.data(), static_cast<int>(kept.size()), kept.data());
 }
 
 bool OptionItem::WriteValueLine(FileStream& stream, std::string_view valueText) {

@@ -57,4 +57,8 @@ class OptionItem {
   void Declare(const char* itemName, const char* itemComment, bool registerItem);
   // name="valueText" and the comment, with the line end.
   bool WriteValueLine(FileStream& stream, std::string_view valueText);
+  // The trace line for a value read from a file that lay outside the item's
+  // range and was held to it: what was read, the range and what is kept.
+  void TraceHeldToRange(std::string_view read, std::string_view low, std::string_view high,
+                        std::string_view kept) const;
 };

@@ -32,13 +32,14 @@ class RangedOption : public OptionItem {
     return value;
   }
 
-  // An empty text changes nothing; otherwise the kind's conversion, then Set.
-  // False when nothing was taken.
+  // An empty text changes nothing; otherwise the kind's conversion, then Set,
+  // with a trace line when the value had to be held to the range. False when
+  // nothing was taken.
   bool Parse(const char* text) override {
     if (text == nullptr || *text == '\0') return false;
     const std::optional<T> v = FromText(text);
     if (!v) return false;
-    Set(*v);
+    if (Set(*v) != *v) TraceHeldToRange(text, ToText(minValue), ToText(maxValue), ToText(value));
     return true;
   }
   bool Write(FileStream& stream) override { return WriteValueLine(stream, ToText(value)); }

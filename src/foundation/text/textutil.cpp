@@ -54,9 +54,13 @@ int StrCopyN(char* destination, const char* source, int n) {
 
 int FormatBounded(char* buffer, int n, const char* format, ...) {
   if (buffer == nullptr || n < 0) return -1;
+  if (format == nullptr) {
+    buffer[0] = '\0';
+    return 0;
+  }
   std::va_list args;
   va_start(args, format);
-  const int result = std::vsnprintf(buffer, static_cast<std::size_t>(n) + 1, format != nullptr ? format : "", args);
+  const int result = std::vsnprintf(buffer, static_cast<std::size_t>(n) + 1, format, args);
   va_end(args);
   buffer[n] = '\0';
   return result;

@@ -246,12 +246,15 @@ void SceneList::SetCurrentRacePaths(PlayerFileItems* settings) const {
 }
 
 void SceneList::SelectByRaceKey(const char* key) {
-  for (std::int32_t i = 0; i < Count(); ++i) {
-    if (StrIEqual(entries[static_cast<std::size_t>(i)].raceKey.c_str(), key)) {
-      current = i;
-      return;
-    }
-  }
+  const std::int32_t position = IndexOfRaceKey(key);
+  if (position >= 0) current = position;
+}
+
+std::int32_t SceneList::IndexOfRaceKey(const char* key) const {
+  if (key == nullptr) return -1;
+  for (std::int32_t i = 0; i < Count(); ++i)
+    if (StrIEqual(entries[static_cast<std::size_t>(i)].raceKey.c_str(), key)) return i;
+  return -1;
 }
 
 std::int32_t SceneList::IndexOfScene(const char* path) const {

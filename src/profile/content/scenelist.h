@@ -41,6 +41,9 @@ class SceneList {
   // Makes current the first scene with that race key (case ignored); no
   // change when none has it.
   void SelectByRaceKey(const char* key);
+  // Position of the first scene with that race key (case ignored), -1 when
+  // none has it.
+  std::int32_t IndexOfRaceKey(const char* key) const;
   // Index of the scene with the same file stem as `path` (case-insensitive),
   // -1 if there is none. SelectByFile also selects it.
   std::int32_t IndexOfScene(const char* path) const;

@@ -25,6 +25,12 @@ bool ProfilePlayerFileLinks::SeasonRaceString(const char* key, std::string& out)
 
 void ProfilePlayerFileLinks::SelectSceneByFile(const char* sceneFile) { sceneList.SelectByFile(sceneFile); }
 
+bool ProfilePlayerFileLinks::SelectSceneByRaceKey(const char* raceKey) {
+  const std::int32_t position = sceneList.IndexOfRaceKey(raceKey);
+  if (position >= 0) sceneList.SetCurrent(position);
+  return position >= 0 || sceneList.Count() == 0;
+}
+
 void ProfilePlayerFileLinks::SelectFirstSceneOfCurrentRace() {
   if (const SceneEntry* scene = sceneList.Current()) {
     const std::string raceKey = scene->raceKey;

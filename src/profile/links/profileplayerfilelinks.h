@@ -25,6 +25,7 @@ class ProfilePlayerFileLinks : public PlayerFileLinks {
   DataNode* CurrentSeason() override;
   bool SeasonRaceString(const char* key, std::string& out) override;
   void SelectSceneByFile(const char* sceneFile) override;
+  bool SelectSceneByRaceKey(const char* raceKey) override;
   void SelectFirstSceneOfCurrentRace() override;
   void StoreCurrentScene(PlayerFile& playerFile) override;
   bool CurrentVehicleFile(std::string& out) override;

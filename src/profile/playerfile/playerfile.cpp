@@ -148,7 +148,7 @@ int PlayerFile::Enter() {
   ApplyPendingMod();
   CheckKnownMods();
   if (loaded == 0) {
-    Save();
+    if (!NamesMissingScene()) Save();
   } else {
     if (game.showLegalSplash) game.ShowLegalSplash();
     LoadChampSettings();
@@ -159,6 +159,11 @@ int PlayerFile::Enter() {
 int PlayerFile::Setup() {
   Entered("Setup");
   if (path.empty()) return 0;  // no profile yet: nothing to save or read back
+  if (NamesMissingScene()) {
+    TRACE(1, "No session starts on the missing track \"%s\"; the profile was kept as it is",
+          sceneDescription.value.Text());
+    return 1;
+  }
   const int saved = Save();
   if (saved == kSaveRefused) return 1;
   if (saved == kSaveFailed) {
@@ -489,6 +494,22 @@ int PlayerFile::LoadFrom(const char* pathOrName) {
   return Load();
 }
 
+void PlayerFile::SelectProfileScene() {
+  PlayerFileLinks& links = Linked<PlayerFileLinks>();
+  const char* raceKey = sceneDescription.value.Text();
+  missingScene_.clear();
+  if (*raceKey == '\0') {
+    links.SelectSceneByFile(sceneFile.value.Text());
+  } else if (!links.SelectSceneByRaceKey(raceKey)) {
+    missingScene_ = raceKey;
+    TRACE(1, "The profile names the track \"%s\", which the mod does not have", raceKey);
+  }
+}
+
+bool PlayerFile::NamesMissingScene() const {
+  return !missingScene_.empty() && missingScene_ == sceneDescription.value.Text();
+}
+
 void PlayerFile::ApplyMasterFile() {
   const std::string& master = config.MasterPlayerFile;
   if (master.empty()) return;
@@ -533,7 +554,7 @@ int PlayerFile::Load() {
   const std::string folder = GetFolder();
   links.Controller().Load(currentControlFile.value.Text(), folder.c_str());
   multiplayerOptions.Open(folder.c_str());
-  links.SelectSceneByFile(sceneFile.value.Text());
+  SelectProfileScene();
   LoadCareer();
   SetGameMode(settingsType.value);
 

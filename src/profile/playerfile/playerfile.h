@@ -139,6 +139,10 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   void SelectMod(const std::string& previousMod, const std::string& previousSeason);
   // Notices newly installed mods ("KnownSKMs.ini") and loads one of them.
   void CheckKnownMods();
+  // True while "Scene Description" names the track that the last load found
+  // missing from the mod. Such a profile is never written back, so the
+  // user's edit stays as it was, and no session starts from it.
+  bool NamesMissingScene() const;
 
   // The player file's path (SaveDir, the profile's folder and the file).
   std::string path;
@@ -162,6 +166,12 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   // Reads the master player file and its companions and makes their values
   // the defaults, when the configuration names one other than this profile.
   void ApplyMasterFile();
+  // Makes current the track the profile names: the one whose race key is
+  // "Scene Description", or, while that is empty, the one of "Scene File".
+  void SelectProfileScene();
+
+  // The race key the last load did not find; empty when it found its track.
+  std::string missingScene_;
 };
 
 // The comment box at the head of every player file.

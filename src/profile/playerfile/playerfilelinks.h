@@ -65,6 +65,9 @@ class PlayerFileLinks {
   virtual bool SeasonRaceString(const char* /*key*/, std::string& /*out*/) { return false; }
   // Makes the scene of that file current.
   virtual void SelectSceneByFile(const char* /*sceneFile*/) {}
+  // Makes the scene with that race key current. False when the mod lists
+  // scenes but none with that key (the current scene stays).
+  virtual bool SelectSceneByRaceKey(const char* /*raceKey*/) { return true; }
   // If a scene is selected, moves the selection to the earliest scene that
   // shares its race key.
   virtual void SelectFirstSceneOfCurrentRace() {}
