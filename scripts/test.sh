@@ -4,9 +4,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
-# Line tables only (-g1): sanitizer reports keep file and line, builds stay quick.
+# Line tables only (-g1): sanitizer reports keep file and line, builds stay
+# quick. Optimised a little (-O1): the whole races of the end-to-end tests run
+# about four times faster than unoptimised, with the same results.
 bash "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+  "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1"
 # About a minute of fuzzing in all, shared among the targets.
 VELORA_FUZZ_TOTAL_SECONDS="${VELORA_FUZZ_TOTAL_SECONDS:-60}" bash "$root/scripts/fuzz.sh"
 cd "$root/build/asan"
