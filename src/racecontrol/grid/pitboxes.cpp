@@ -84,7 +84,7 @@ void PitBoxes::RefreshNumbers() {
         holder >= static_cast<std::int32_t>(numbers_.size())) {
       continue;
     }
-    char text[8];
+    char text[12];  // room for any int, though box numbers have two digits
     std::snprintf(text, sizeof text, "%02d", i + 1);
     numbers_[static_cast<std::size_t>(holder)] = text;
   }
