@@ -11,6 +11,12 @@ class AITerrainView : public AIDatabaseLink {
   explicit AITerrainView(AIDatabase& database) : database_(database) {}
   std::int32_t WaypointCount() override { return database_.waypointCount; }
   void LayGrooveStrips(std::int32_t first, std::int32_t last) override { database_.BuildGroove(first, last); }
+  bool MainPathPoint(std::int32_t n, Vector3& point) override {
+    const Waypoint* w = database_.GetWaypoint(n);
+    if (w == nullptr || w->branchId != 0) return false;
+    point = w->position;
+    return true;
+  }
 
  private:
   AIDatabase& database_;

@@ -129,7 +129,7 @@ int Game::Init() {
   if (Linked<VidManService>().Init() != 0) return 1;
   Linked<SearchGridService>().Build();
   Linked<WeatherService>().Reset();
-  Linked<AIDatabaseService>().Init();
+  if (Linked<AIDatabaseService>().Init() != 0) return 1;
   Linked<OptionsService>().Init();
   Linked<StewardService>().Init();
   Linked<HWInputService>().Init();
