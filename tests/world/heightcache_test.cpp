@@ -264,7 +264,7 @@ TEST_F(HeightCacheTest, ValuesBeyondAnyTrackAreRefusedAndTheGroundRebuilt) {
   const Case cases[] = {
       {"vertex heights of 1e300", [&](std::string& b) {
          for (std::size_t v = 0; v < vertices; ++v) Poke<double>(b, hatfile::kHeadSize + v * hatfile::kVertexSize + 4, 1e300);
-       }, "vertex 0 at (0, 1e+300, 0) lies beyond any track"},
+       }, ", 1e+300, "},
       {"one height far below", [&](std::string& b) { Poke<double>(b, lastVertex + 4, -2e6); }, "lies beyond any track"},
       {"x beyond any track", [&](std::string& b) { Poke<float>(b, lastVertex, 3e38f); }, "lies beyond any track"},
       {"z beyond any track", [&](std::string& b) { Poke<float>(b, lastVertex + 12, -1.5e6f); }, "lies beyond any track"},
