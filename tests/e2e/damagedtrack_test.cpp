@@ -3,6 +3,7 @@
 // height cache that cannot be used) is put right and the race runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +54,9 @@ void SetEveryCacheHeight(const std::string& path, double height) {
   ASSERT_TRUE(file.OpenWrite(path, FileStream::kBackEndGzipLevel9, 0, true, false));
   file.Write(bytes.data(), static_cast<int>(bytes.size()));
   ASSERT_TRUE(file.Close());
+  // Newer than the scene and the terrain data copied in the same second
+  // (file times count in whole seconds), so that the program reads it.
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::minutes(1));
 }
 
 // The first line of the file that begins with `key`, replaced by `line`.
