@@ -117,6 +117,7 @@ TEST(DamagedTrackTest, EachDamageEndsAtOnceWithItsCauseOrIsPutRight) {
     c.damage(installation);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     EXPECT_EQ(installation.Run(), c.status) << installation.errors;
+    EXPECT_EQ(installation.errors.find("Sanitizer"), std::string::npos) << installation.errors;
     if (c.shown != nullptr) {
       EXPECT_NE(installation.errors.find(c.shown), std::string::npos) << installation.errors;
       EXPECT_EQ(installation.trace.find("Entered Game::Run()"), std::string::npos);
