@@ -107,6 +107,21 @@ TEST(DamagedTrackTest, EachDamageEndsAtOnceWithItsCauseOrIsPutRight) {
        1, "Cannot seem to find any HAT polys in", " 1) There is no meshes with HATTarget=true"},
       {"an empty terrain data file", [](QuickRaceInstallation& i) { WriteWholeFile(TerrainDataFile(i), ""); }, 1,
        "has no surface materials ([FEEDBACK] blocks): the track has no ground to race on", "has no surface materials"},
+      {"a terrain data file cut after its first material's name",
+       [](QuickRaceInstallation& i) {
+         const std::filesystem::path path = TerrainDataFile(i);
+         std::string text = ReadWholeFile(path);
+         const std::size_t name = text.find("MATERIALS=");
+         ASSERT_NE(name, std::string::npos);
+         text.resize(text.find('\n', name) + 1);
+         WriteWholeFile(path, text);
+       },
+       1, "Cannot seem to find any HAT polys in", "Read 1 terrain materials"},
+      {"a pit lane whose surface name has a typo",
+       [](QuickRaceInstallation& i) {
+         ReplaceFirstLine(TerrainDataFile(i).string(), "MATERIALS=\"ROAD_PITLANE\"", "MATERIALS=\"ROAD_PITLAEN\"");
+       },
+       1, "AI waypoints (the first is waypoint", "The track has no ground under"},
       {"height cache heights of 1e300",
        [](QuickRaceInstallation& i) { SetEveryCacheHeight(i.CachePath(), 1e300); }, 0, nullptr,
        "lies beyond any track; the ground is built again"},

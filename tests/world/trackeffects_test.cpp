@@ -57,8 +57,8 @@ class CountedGrooves : public AIDatabaseLink {
  public:
   void LayGrooveStrips(std::int32_t first, std::int32_t last) override { grooves = first * 10 + last; }
   std::int32_t WaypointCount() override { return waypoints; }
-  bool MainPathPoint(std::int32_t n, Vector3& point) override {
-    point = Vector3{10.0f * static_cast<float>(n), 0.0f, 0.0f};
+  bool WaypointPosition(std::int32_t n, Vector3& position) override {
+    position = Vector3{10.0f * static_cast<float>(n), 0.0f, 0.0f};
     return n >= 0 && n < waypoints;
   }
   int grooves = -1;
@@ -242,7 +242,8 @@ TEST_F(SpecialFXTest, AMissingFileFailsTheSessionLoadWithAMessage) {
 }
 
 // Terrain data and ground a race cannot run on stop the session load, each
-// with its own message; a short gap in the ground under the path does not.
+// with its own message: no materials, no ground faces, a waypoint with no
+// ground under it.
 TEST_F(SpecialFXTest, GroundNoCarCanRaceOnFailsTheSessionLoadWithItsCause) {
   struct Case {
     const char* name;
@@ -256,8 +257,10 @@ TEST_F(SpecialFXTest, GroundNoCarCanRaceOnFailsTheSessionLoadWithItsCause) {
       {"a file cut before its first block", "HATFilterMethod=1\n[FEEDB", true, 1e30f, "has no surface materials"},
       {"a scene without ground faces", kTerrain, false, 1e30f, "Cannot seem to find any HAT polys in"},
       {"ground under only the first 5 of 20 waypoints", kTerrain, true, 45.0f,
-       "The track has no ground under 15 of its 20 AI path waypoints (the first is waypoint 5)"},
-      {"ground under 18 of 20 waypoints", kTerrain, true, 175.0f, nullptr},
+       "The track has no ground under 15 of its 20 AI waypoints (the first is waypoint 5)"},
+      {"no ground under the last waypoint", kTerrain, true, 185.0f,
+       "The track has no ground under 1 of its 20 AI waypoints (the first is waypoint 19)"},
+      {"ground under every waypoint", kTerrain, true, 190.0f, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,9 +12,8 @@ class AIDatabaseLink {
   // Lays the groove strips along the path from waypoint first to last
   // (1, 0: the whole path).
   virtual void LayGrooveStrips(std::int32_t /*first*/, std::int32_t /*last*/) {}
-  // Waypoints of the main AI path.
+  // Waypoints of the AI paths (the main path and the pit lanes).
   virtual std::int32_t WaypointCount() { return 0; }
-  // The position of waypoint n when it lies on the main path; false for
-  // any other (a pit lane's, or none).
-  virtual bool MainPathPoint(std::int32_t /*n*/, Vector3& /*point*/) { return false; }
+  // The position of waypoint n; false when there is none.
+  virtual bool WaypointPosition(std::int32_t /*n*/, Vector3& /*position*/) { return false; }
 };

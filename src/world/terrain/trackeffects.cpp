@@ -37,14 +37,13 @@ constexpr std::size_t kMaxSceneMaterialName = 63;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPhaseWrap = 64.0f;
 
-// Main-path waypoints looked for ground under (m above them at most), and
-// the share of them that may lack it before the race cannot run: a track
-// may have a gap the cars jump or bridge, not a road that is not there.
+// How far above a waypoint ground may lie (m). Ground any depth below it
+// counts (a bridge over a road has the road beneath); a waypoint with none
+// at all is a place where a car on the AI line falls out of the world.
 constexpr double kWaypointGroundReach = 10.0;
-constexpr std::int32_t kMostWaypointsWithoutGround = 4;  // one in four
 
 struct MissingGround {
-  std::int32_t waypoints = 0;  // main-path waypoints
+  std::int32_t waypoints = 0;
   std::int32_t withoutGround = 0;
   std::int32_t first = -1;  // the first without ground
 };
@@ -54,7 +53,7 @@ MissingGround FindMissingGround(AIDatabaseLink& path, TerrainGround& ground) {
   const std::int32_t count = path.WaypointCount();
   for (std::int32_t n = 0; n < count; ++n) {
     Vector3 point;
-    if (!path.MainPathPoint(n, point)) continue;
+    if (!path.WaypointPosition(n, point)) continue;
     ++missing.waypoints;
     if (ground.FindMaterial(point, kWaypointGroundReach) != nullptr) continue;
     if (missing.withoutGround++ == 0) missing.first = n;
@@ -169,12 +168,8 @@ int SpecialFX::Init() {
   }
   const MissingGround missing = FindMissingGround(Linked<AIDatabaseLink>(), ground);
   if (missing.withoutGround > 0) {
-    TRACE(1, "No ground under %d of the %d AI path waypoints (the first is waypoint %d)", missing.withoutGround,
-          missing.waypoints, missing.first);
-  }
-  if (missing.withoutGround * kMostWaypointsWithoutGround > missing.waypoints) {
     game.ReportLoadFailure("The track has no ground under " + std::to_string(missing.withoutGround) + " of its " +
-                           std::to_string(missing.waypoints) + " AI path waypoints (the first is waypoint " +
+                           std::to_string(missing.waypoints) + " AI waypoints (the first is waypoint " +
                            std::to_string(missing.first) + "): does the terrain data file " + path +
                            " have a surface for every road material of the scene?");
     return 1;
