@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "ai/aiworld.h"
+#include "app/game.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "profile/playerfile/playerfileitems.h"
@@ -52,12 +53,15 @@ void AIDatabase::SetDefaults() {
   laneSpacing = kDefaultLaneSpacing;
 }
 
-void AIDatabase::Init() {
+int AIDatabase::Init() {
   PlayerFileItems& settings = Linked<PlayerFileItems>();
   InitFrom(settings.aiDatabaseFile.value.Text(), settings.aiDriverStrength[kModeCurrent].value);
   lineSmoothing = settings.autoLineSmooth.value;
   grooveOn = settings.groove.value != 0;
   overlayHeight = settings.overlayHeight.value;
+  if (waypointFileRefusal.empty()) return 0;
+  game.ReportLoadFailure(waypointFileRefusal + ": the race cannot run on this track");
+  return 1;
 }
 
 void AIDatabase::InitFrom(const std::string& path, std::int32_t strength) {

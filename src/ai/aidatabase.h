@@ -49,7 +49,7 @@ class AIDatabase : public AIDatabaseService {
 
   // --- Life cycle -----------------------------------------------------------
   // Defaults, then the file named by the player file's "AI Database File".
-  void Init() override;
+  int Init() override;
   // As Init, with the file given and the strength setting g (a percent).
   void InitFrom(const std::string& path, std::int32_t strength);
   void Restart() override;
@@ -71,9 +71,13 @@ class AIDatabase : public AIDatabaseService {
   void SetStrengthAdjust(std::int32_t g);
 
   // --- Reading the .aiw file ---------------------------------------------------
-  // Fails on a file that cannot be opened, or one whose waypoint records
-  // outnumber its own declared count; succeeds otherwise.
+  // Fails on a file that cannot be opened, one whose waypoint records
+  // outnumber its own declared count, or one with a waypoint value that is
+  // not finite or beyond any track (then waypointFileRefusal names the file,
+  // line and value, and no waypoint is kept); succeeds otherwise.
   bool ReadWaypointFile(const std::string& path);
+  // Why the last waypoint file was refused; empty when it was not.
+  std::string waypointFileRefusal;
   void SetPitLaneSides();
 
   // --- Locations --------------------------------------------------------------
@@ -119,6 +123,9 @@ class AIDatabase : public AIDatabaseService {
   // The line smoothing the settings ask for, then every waypoint's
   // reference speeds and times for that car, and minRefSpeed, refLapTime.
   void ComputeReferenceValues(const DriverCar& car);
+  // A reference lap that is not finite, or slower than any car can lap the
+  // path's distance, is traced and dropped (0: no reference lap).
+  void RefuseImplausibleLap();
   // Moves the dry racing line (bit 1 of lineSmoothing) and lane 0 (bit 2)
   // where that raises the car's slowest corner speeds.
   void OptimiseLine(const DriverCar& car);

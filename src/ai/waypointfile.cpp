@@ -38,6 +38,12 @@ constexpr std::int32_t kGridSectionPlaces = 104;
 // Pit locations the [PITS] section sets.
 constexpr std::int32_t kPitSectionSpots = 52;
 
+// The largest value a waypoint record may hold: coordinates, laterals,
+// widths, distances and speeds lie within 1000 km (or km/s) on any track,
+// and the lateral and up directions are unit vectors (rounding allowed).
+constexpr float kMostWaypointValue = 1.0e6f;
+constexpr float kMostDirectionValue = 2.0f;
+
 constexpr const char* kWaypointKeys[] = {
     "wp_branchID", "wp_path",   "wp_cheat",  "wp_wpse",  "wp_pos",        "wp_galpha",       "wp_groove_lat",
     "wp_test_speed", "wp_score", "wp_perp",  "wp_normal", "wp_width",     "wp_dwidth",       "wp_lockedLats",
@@ -78,9 +84,10 @@ bool ReadCount(ConfigLine& line, const char* key, std::int32_t least, std::int32
 
 class WaypointFileReader {
  public:
-  explicit WaypointFileReader(AIDatabase& db) : db_(db), world_(Linked<AIWorld>()) {}
+  WaypointFileReader(AIDatabase& db, const std::string& path) : db_(db), world_(Linked<AIWorld>()), path_(path) {}
 
-  // False when the file holds more waypoint records than it declares.
+  // False when the file holds more waypoint records than it declares, or a
+  // waypoint value no track can have (then `refusal` says which).
   bool ReadAll() {
     while (ReadRawLine()) {
       if (const Section section = SectionOf(line_.line); section != Section::kNone) {
@@ -98,9 +105,14 @@ class WaypointFileReader {
   TextReader reader;
   bool aiSpecRead = false;
   std::int32_t closed = 0;
+  std::string refusal;
 
  private:
-  bool ReadRawLine() { return reader.ReadLine(line_.line, ConfigLine::kSize) != nullptr; }
+  bool ReadRawLine() {
+    if (reader.ReadLine(line_.line, ConfigLine::kSize) == nullptr) return false;
+    ++lineNumber_;
+    return true;
+  }
 
   static Section SectionOf(const char* raw) {
     for (const SectionName& name : kSectionNames) {
@@ -288,8 +300,33 @@ class WaypointFileReader {
   Waypoint* Current() { return closed < db_.waypointCount ? &db_.waypoints[static_cast<std::size_t>(closed)] : nullptr; }
 
   // The waypoint keys of the current record; false for a record beyond
-  // the declared count.
-  bool ReadWaypointKeys() {
+  // the declared count or an unusable value.
+  bool ReadWaypointKeys() { return ReadWaypointValues() && refusal.empty(); }
+
+  // The floats of a waypoint key, each finite and within `most`; a value
+  // beyond refuses the whole file, naming the line and the record.
+  bool ReadChecked(const char* key, std::span<float> out, float most) {
+    if (!ReadFloats(line_, key, out)) return false;
+    if (std::all_of(out.begin(), out.end(), [most](float v) { return std::isfinite(v) && std::fabs(v) <= most; }))
+      return true;
+    if (refusal.empty()) {
+      const std::string pair = line_.FindKey(key) ? std::string(key) + "=" + line_.value : std::string(key);
+      refusal = "Waypoint file " + path_ + ", line " + std::to_string(lineNumber_) + ", waypoint " +
+                std::to_string(closed) + ": " + pair + " is not a usable value";
+      TRACE(1, "%s", refusal.c_str());
+    }
+    return false;
+  }
+  bool ReadChecked(const char* key, float& out) { return ReadChecked(key, std::span<float>(&out, 1), kMostWaypointValue); }
+  bool ReadChecked(const char* key, Vector3& out, float most) {
+    std::array<float, 3> v{};
+    if (!ReadChecked(key, v, most)) return false;
+    out = Vector3{v[0], v[1], v[2]};
+    return true;
+  }
+
+  // False for a record beyond the declared count.
+  bool ReadWaypointValues() {
     Waypoint* w = Current();
     if (w == nullptr) {
       const bool isRecord = std::any_of(std::begin(kWaypointKeys), std::end(kWaypointKeys),
@@ -299,27 +336,26 @@ class WaypointFileReader {
     }
     ReadInt(line_, "wp_branchID", w->branchId);
     std::array<float, 2> pair{};
-    if (ReadFloats(line_, "wp_path", pair)) {
+    if (ReadChecked("wp_path", pair, kMostWaypointValue)) {
       w->lineLatDry = pair[0];
       w->lineLatWet = pair[1];
     }
-    ReadFloat(line_, "wp_cheat", w->testSpeed);
+    ReadChecked("wp_cheat", w->testSpeed);
     ReadRestriction(*w);
-    if (ReadVector(line_, "wp_pos", w->position)) w->linePoint = w->position;
-    ReadFloat(line_, "wp_galpha", w->grooveAlpha);
-    ReadFloat(line_, "wp_groove_lat", w->grooveLat);
-    ReadFloat(line_, "wp_test_speed", w->testSpeed);
-    if (ReadFloats(line_, "wp_score", pair)) {
-      // Truncated toward zero; a value out of the int range reads as 0.
-      w->scoreIndex = std::fabs(pair[0]) < 2147483520.0f ? static_cast<std::int32_t>(pair[0]) : 0;
+    if (ReadChecked("wp_pos", w->position, kMostWaypointValue)) w->linePoint = w->position;
+    ReadChecked("wp_galpha", w->grooveAlpha);
+    ReadChecked("wp_groove_lat", w->grooveLat);
+    ReadChecked("wp_test_speed", w->testSpeed);
+    if (ReadChecked("wp_score", pair, kMostWaypointValue)) {
+      w->scoreIndex = static_cast<std::int32_t>(pair[0]);  // truncated toward zero
       w->scoreDistance = pair[1];
     }
-    ReadVector(line_, "wp_perp", w->perp);
-    ReadVector(line_, "wp_normal", w->normal);
-    ReadFloats(line_, "wp_width", w->width);
-    ReadFloats(line_, "wp_dwidth", w->dwidth);
+    ReadChecked("wp_perp", w->perp, kMostDirectionValue);
+    ReadChecked("wp_normal", w->normal, kMostDirectionValue);
+    ReadChecked("wp_width", w->width, kMostWaypointValue);
+    ReadChecked("wp_dwidth", w->dwidth, kMostWaypointValue);
     ReadInt(line_, "wp_lockedLats", w->lockedLats);
-    if (ReadFloats(line_, "wp_multipathlat", pair)) {
+    if (ReadChecked("wp_multipathlat", pair, kMostWaypointValue)) {
       w->lane0Lat = pair[0];
       w->lane1Lat = pair[1];
     }
@@ -349,7 +385,9 @@ class WaypointFileReader {
 
   AIDatabase& db_;
   AIWorld& world_;
+  const std::string& path_;
   ConfigLine line_;
+  std::int32_t lineNumber_ = 0;
 };
 
 }  // namespace
@@ -359,11 +397,17 @@ bool AIDatabase::ReadWaypointFile(const std::string& path) {
   AllocateLocationTables();
   leftHandedPits = true;
 
-  WaypointFileReader file(*this);
+  waypointFileRefusal.clear();
+  WaypointFileReader file(*this, path);
   const bool opened = !path.empty() && file.reader.Open(path, kFileKey, false);
   if (opened) {
     const bool fits = file.ReadAll();
     file.reader.Close();
+    if (!file.refusal.empty()) {
+      // Nothing of a file with unusable values is kept.
+      waypointFileRefusal = std::move(file.refusal);
+      ReleaseWaypoints();
+    }
     if (!fits) return false;
   }
 

@@ -129,7 +129,7 @@ int Game::Init() {
   if (Linked<VidManService>().Init() != 0) return 1;
   Linked<SearchGridService>().Build();
   Linked<WeatherService>().Reset();
-  Linked<AIDatabaseService>().Init();
+  if (Linked<AIDatabaseService>().Init() != 0) return 1;
   Linked<OptionsService>().Init();
   Linked<StewardService>().Init();
   Linked<HWInputService>().Init();
@@ -328,6 +328,10 @@ int Game::RunMainLoop() {
   } else {
     for (;;) {
       if (Init() != 0) {
+        // The results file race control opened for the session is closed
+        // (a session that never ran files none), not left open until the
+        // program's objects are torn down.
+        Linked<StewardService>().Post();
         failed = true;
         break;
       }

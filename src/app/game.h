@@ -2,6 +2,7 @@
 // The centre of the program: the life-cycle state and its seven steps, the
 // main loop over them and the frame of a running session. Main thread only.
 #include <cstdint>
+#include <string>
 
 #include "foundation/containers/rootbase.h"
 
@@ -66,6 +67,9 @@ class Game : public RootBase {
   void SaveSessionResults();
   // Whether the player's settings switch the current session type off.
   bool IsSessionSkipped();
+  // A session that cannot load: the reason goes to the trace and to the
+  // user (a message box, or standard error without a display).
+  void ReportLoadFailure(const std::string& text);
 
   std::int32_t state = kEnter;
   // 3 = offline or host, 2 = client. Bit 0 set means this machine rules the race.

@@ -2,11 +2,14 @@
 // stadium circuit written by the waypoint-file writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "kinematiccar.h"
 #include "stadiumdatabase.h"
+#include "testtrace.h"
 
 namespace {
 
@@ -95,19 +98,25 @@ TEST(ReferenceSpeeds, TimesRunFromTheStartLineAndGiveTheLapTime) {
   }
 }
 
-// A car that takes bends at 10 m/s and straights at 30 m/s, and can
-// neither brake nor accelerate.
+// A car that takes bends at 10 m/s and straights at 30 m/s (or the speeds
+// given), and can neither brake nor accelerate.
 class RatelessCar final : public DriverCar {
  public:
+  explicit RatelessCar(float bendSpeed = 10.0f, float straightSpeed = 30.0f)
+      : bendSpeed_(bendSpeed), straightSpeed_(straightSpeed) {}
   Vector3 Position() const override { return {}; }
   Vector3 Velocity() const override { return {}; }
   float Yaw() const override { return 0.0f; }
   float SteerLock() const override { return 0.35f; }
   float AICornerSpeed(float, float) const override { return 30.0f; }
   float AISpeedLookup(float, const Vector3&, float curvature, float) const override {
-    return std::fabs(curvature) > 0.001f ? 10.0f : 30.0f;
+    return std::fabs(curvature) > 0.001f ? bendSpeed_ : straightSpeed_;
   }
   float AICornerLimit(float, float, const Vector3&, float, float) const override { return 0.0f; }
+
+ private:
+  float bendSpeed_;
+  float straightSpeed_;
 };
 
 TEST(ReferenceSpeeds, RatesOfZeroEndTheWalksOnAClosedPath) {
@@ -119,6 +128,35 @@ TEST(ReferenceSpeeds, RatesOfZeroEndTheWalksOnAClosedPath) {
       EXPECT_EQ(w.refSpeed, 10.0f) << w.index;
     }
   EXPECT_EQ(track.db.minRefSpeed, 10.0f);
+}
+
+// A reference lap slower than any car laps the path (a crawl of under 5 m/s
+// on average) comes from values no track has: it is traced and dropped, so
+// that nothing waits for it.
+TEST(ReferenceSpeeds, ALapNoCarIsThatSlowIsNoReferenceLap) {
+  struct Case {
+    float bendSpeed, straightSpeed;
+    bool kept;
+  };
+  const Case cases[] = {{10.0f, 30.0f, true}, {6.0f, 6.0f, true}, {4.0f, 4.0f, false}, {1e-30f, 1e-30f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bendSpeed);
+    TempFolder temp;
+    ScopedTestTrace traceFile(temp.folder());
+    StadiumDatabase track;
+    track.db.ComputeReferenceValues(RatelessCar(c.bendSpeed, c.straightSpeed));
+    const std::vector<std::string> messages = traceFile.Messages();
+    const bool traced = std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+      return m.find("is slower than any car; the track has no reference lap") != std::string::npos;
+    });
+    if (c.kept) {
+      EXPECT_GT(track.db.refLapTime, 0.0f);
+      EXPECT_FALSE(traced);
+    } else {
+      EXPECT_EQ(track.db.refLapTime, 0.0f);
+      EXPECT_TRUE(traced);
+    }
+  }
 }
 
 TEST(LineSmoothing, EachSettingMovesItsOwnLine) {

@@ -162,6 +162,54 @@ TEST(WaypointFileReader, RefusesNegativeCountsAndCutsLargeOnes) {
   }
 }
 
+// A waypoint value beyond any track refuses the whole file: nothing is kept
+// and the refusal names the file, the line, the record and the value. Large
+// values a track can have still read, and words such as nan or inf are no
+// numbers (the key changes nothing).
+TEST(WaypointFileReader, RefusesValuesNoTrackHas) {
+  struct Case {
+    const char* line;      // added to record 1, at line 17 of the file
+    const char* refused;   // null: the file reads
+  };
+  const Case cases[] = {
+      {"wp_perp=(-2147483648,0.0000,-1.0000)", "wp_perp=(-2147483648,0.0000,-1.0000)"},
+      {"wp_normal=(0,3,0)", "wp_normal=(0,3,0)"},
+      {"wp_pos=(0,1e7,0)", "wp_pos=(0,1E7,0)"},
+      {"wp_dwidth=(6,6,-3e38,8)", "wp_dwidth=(6,6,-3E38,8)"},
+      {"wp_score=(1,-1e9)", "wp_score=(1,-1E9)"},
+      {"wp_test_speed=1e30", "wp_test_speed=1E30"},
+      {"wp_path=(0,1e20)", "wp_path=(0,1E20)"},
+      {"wp_pos=(999999,-20,5) wp_perp=(0.6,0,-0.8)", nullptr},
+      {"wp_pos=(nan,0,0) wp_width=(inf,6,8,8) wp_multipathlat=(-inf,0)", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<RecordText> records = StraightPath(3, 5.0f, true);
+    records[1].extra = std::string(c.line) + "\n";
+    DatabaseFromText file(FileOf(records));
+    if (c.refused == nullptr) {
+      EXPECT_TRUE(file.read);
+      EXPECT_EQ(file.db.waypointFileRefusal, "");
+      EXPECT_EQ(file.db.waypointCount, 3);
+      for (const Waypoint& w : file.db.waypoints) {
+        EXPECT_TRUE(std::isfinite(w.position.y) && std::isfinite(w.width[0]) && std::isfinite(w.lane0Lat));
+      }
+      continue;
+    }
+    EXPECT_FALSE(file.read);
+    EXPECT_EQ(file.db.waypointCount, 0);
+    EXPECT_TRUE(file.db.waypoints.empty());
+    EXPECT_EQ(file.db.waypointFileRefusal,
+              "Waypoint file " + (file.folder / "track.aiw") + ", line 17, waypoint 1: " + c.refused +
+                  " is not a usable value");
+    // A file read again without the value is taken.
+    records[1].extra.clear();
+    EXPECT_TRUE(file.Load(FileOf(records)));
+    EXPECT_EQ(file.db.waypointFileRefusal, "");
+    EXPECT_EQ(file.db.waypointCount, 3);
+  }
+}
+
 TEST(WaypointFileReader, DamagedFilesLoadOrFailCleanly) {
   std::vector<RecordText> selfLinked = StraightPath(4, 5.0f, true);
   for (int i = 0; i < 4; ++i) selfLinked[static_cast<std::size_t>(i)].prev = selfLinked[static_cast<std::size_t>(i)].next = i;

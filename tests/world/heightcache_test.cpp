@@ -3,6 +3,7 @@
 // file when it fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "foundation/files/filestream.h"
 #include "hatmeshes.h"
 #include "tempfolder.h"
+#include "testtrace.h"
 #include "world/heightcache/filemodifiedtime.h"
 #include "world/heightcache/hatcacheinputs.h"
 #include "world/heightcache/hatcachepath.h"
@@ -238,6 +240,66 @@ TEST_F(HeightCacheTest, DamagedOrForeignCachesAreRejected) {
   cut.digest = kDigest;
   EXPECT_EQ(cut.ReadCache(inputs.cachePath), -1);
   EXPECT_EQ(cut.ReadCache(folder / "missing.hat"), -1);
+}
+
+// Finite heights and coordinates no track has (a damaged file, a hand-made
+// one) are refused with a trace line, and the load builds the ground again
+// and rewrites the cache; values within reach of a real track read.
+TEST_F(HeightCacheTest, ValuesBeyondAnyTrackAreRefusedAndTheGroundRebuilt) {
+  GeneratedGround source(BridgeGround());
+  HeightTree tree;
+  AgeSources();
+  tree.BuildOrLoad(HeightTree::kPrepareSmoothRefine, inputs, source);
+  SetTime(inputs.cachePath, 60);
+  const std::string good = ReadPayload(inputs.cachePath);
+  const std::size_t vertices = source.ground.vertices.size();
+  const std::size_t polygon = FirstPolygonOffset(good, vertices);
+  const std::size_t lastVertex = hatfile::kHeadSize + (vertices - 1) * hatfile::kVertexSize;
+
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    const char* traced;  // null: the cache is read
+  };
+  const Case cases[] = {
+      {"vertex heights of 1e300", [&](std::string& b) {
+         for (std::size_t v = 0; v < vertices; ++v) Poke<double>(b, hatfile::kHeadSize + v * hatfile::kVertexSize + 4, 1e300);
+       }, ", 1e+300, "},
+      {"one height far below", [&](std::string& b) { Poke<double>(b, lastVertex + 4, -2e6); }, "lies beyond any track"},
+      {"x beyond any track", [&](std::string& b) { Poke<float>(b, lastVertex, 3e38f); }, "lies beyond any track"},
+      {"z beyond any track", [&](std::string& b) { Poke<float>(b, lastVertex + 12, -1.5e6f); }, "lies beyond any track"},
+      {"an edge height of 1e300", [&](std::string& b) { Poke<double>(b, polygon + 8, 1e300); },
+       "a polygon's edge height of 1e+300 lies beyond any track"},
+      {"heights of a high mountain track", [&](std::string& b) {
+         for (std::size_t v = 0; v < vertices; ++v) Poke<double>(b, hatfile::kHeadSize + v * hatfile::kVertexSize + 4, 4800.0);
+       }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = good;
+    c.damage(bytes);
+    WritePayload(inputs.cachePath, bytes);
+    SetTime(inputs.cachePath, 60);
+    TempFolder logs;
+    std::vector<std::string> messages;
+    const int before = source.prepared;
+    {
+      ScopedTestTrace traceFile(logs.folder());
+      tree.BuildOrLoad(HeightTree::kPrepareSmoothRefine, inputs, source);
+      messages = traceFile.Messages();
+    }
+    const bool refused = c.traced != nullptr;
+    EXPECT_EQ(tree.loadedFromCache, !refused);
+    EXPECT_EQ(source.prepared - before, refused ? 1 : 0);
+    const std::string expected = "Height cache " + inputs.cachePath + ": ";
+    const bool traced = std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+      return m.rfind(expected, 0) == 0 && c.traced != nullptr && m.find(c.traced) != std::string::npos &&
+             m.find("the ground is built again") != std::string::npos;
+    });
+    EXPECT_EQ(traced, refused) << ::testing::PrintToString(messages);
+    // A rebuild rewrote the cache as it should be.
+    if (refused) EXPECT_EQ(ReadPayload(inputs.cachePath), good);
+  }
 }
 
 TEST_F(HeightCacheTest, BuildOrLoadReadsOnlyACurrentCacheOfTheSameGeometry) {

@@ -36,11 +36,11 @@ class ScenePolygonsTest : public WorldSceneTest {
 
   // Collects the ground of a one-instance scene made of the faces.
   std::int32_t Collect(const std::vector<Face>& faces, GroundMesh& mesh, const std::string& keys = "HATTARGET=TRUE",
-                       std::int32_t filterMethod = 0) {
+                       std::int32_t filterMethod = 0, bool* groundFound = nullptr) {
     WriteMesh("ground.kvm", faces);
     Scene* scene = Load(InstanceBlock("Ground", "ground.kvm " + keys));
     if (scene == nullptr) return 0;
-    return CollectScenePolygons(Source(scene, filterMethod), mesh);
+    return CollectScenePolygons(Source(scene, filterMethod), mesh, groundFound);
   }
 
   int lookups = 0;
@@ -175,7 +175,9 @@ TEST_F(ScenePolygonsTest, DigestFollowsLegalGeometryAndTheSpecialInstances) {
 
 TEST_F(ScenePolygonsTest, ASceneWithoutGroundTracesWhyAndGetsA1cmTriangle) {
   GroundMesh mesh;
-  const std::int32_t digest = Collect(Cell(0, "ASPHALT"), mesh, "COLLTARGET=TRUE");
+  bool groundFound = true;
+  const std::int32_t digest = Collect(Cell(0, "ASPHALT"), mesh, "COLLTARGET=TRUE", 0, &groundFound);
+  EXPECT_FALSE(groundFound);  // the placeholder is no ground to race on
   const std::vector<std::string> expected = {
       "Cannot seem to find any HAT polys in \"track.scn\".  Possible reasons:",
       " 1) There is no meshes with HATTarget=true",
@@ -195,6 +197,9 @@ TEST_F(ScenePolygonsTest, ASceneWithoutGroundTracesWhyAndGetsA1cmTriangle) {
   }
   GroundMesh empty;
   EXPECT_EQ(CollectScenePolygons(GroundSource{}, empty), digest);  // nothing folded either way
+  GroundMesh real;
+  Collect(Cell(0, "ASPHALT"), real, "HATTARGET=TRUE", 0, &groundFound);
+  EXPECT_TRUE(groundFound);
 }
 
 }  // namespace

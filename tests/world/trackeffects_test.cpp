@@ -52,23 +52,37 @@ class GridOnly : public AIDatabaseService {
   }
 };
 
+// An AI path along the x axis, one waypoint every 10 m.
 class CountedGrooves : public AIDatabaseLink {
  public:
   void LayGrooveStrips(std::int32_t first, std::int32_t last) override { grooves = first * 10 + last; }
+  std::int32_t WaypointCount() override { return waypoints; }
+  bool WaypointPosition(std::int32_t n, Vector3& position) override {
+    position = Vector3{10.0f * static_cast<float>(n), 0.0f, 0.0f};
+    return n >= 0 && n < waypoints;
+  }
   int grooves = -1;
+  std::int32_t waypoints = 0;
 };
 
-// Ground whose every point lies on the material of groundIndex.
+// Ground whose every point up to x = groundEndsAt lies on the material of
+// groundIndex; with groundFound false the scene had no ground faces.
 class OneMaterialGround : public TerrainGround {
  public:
-  void BuildOrLoad() override { ++builds; }
+  bool BuildOrLoad() override {
+    ++builds;
+    return groundFound;
+  }
   void BuildCollisionMesh() override { ++collisionMeshes; }
   TerrainMaterial* FindMaterial(const Vector3& point, double maxAbove) override {
     asked = point;
     askedAbove = maxAbove;
+    if (point.x > groundEndsAt) return nullptr;
     return Linked<SpecialFX>().GetTerrainMaterial(groundIndex);
   }
   void Free() override { ++frees; }
+  bool groundFound = true;
+  float groundEndsAt = 1e30f;
   std::int32_t groundIndex = 1;
   int builds = 0, collisionMeshes = 0, frees = 0;
   Vector3 asked;
@@ -225,6 +239,53 @@ TEST_F(SpecialFXTest, AMissingFileFailsTheSessionLoadWithAMessage) {
   const std::string shown = testing::internal::GetCapturedStderr();
   EXPECT_NE(shown.find("Could not open " + fx.GetTerrainDataFilePath()), std::string::npos) << shown;
   EXPECT_EQ(fx.MaterialCount(), 0);
+}
+
+// Terrain data and ground a race cannot run on stop the session load, each
+// with its own message: no materials, no ground faces, a waypoint with no
+// ground under it.
+TEST_F(SpecialFXTest, GroundNoCarCanRaceOnFailsTheSessionLoadWithItsCause) {
+  struct Case {
+    const char* name;
+    const char* terrain;
+    bool groundFound;
+    float groundEndsAt;
+    const char* shown;  // null: the load goes on
+  };
+  const Case cases[] = {
+      {"an empty terrain data file", "", true, 1e30f, "has no surface materials"},
+      {"a file cut before its first block", "HATFilterMethod=1\n[FEEDB", true, 1e30f, "has no surface materials"},
+      {"a scene without ground faces", kTerrain, false, 1e30f, "Cannot seem to find any HAT polys in"},
+      {"ground under only the first 5 of 20 waypoints", kTerrain, true, 45.0f,
+       "The track has no ground under 15 of its 20 AI waypoints (the first is waypoint 5)"},
+      {"no ground under the last waypoint", kTerrain, true, 185.0f,
+       "The track has no ground under 1 of its 20 AI waypoints (the first is waypoint 19)"},
+      {"ground under every waypoint", kTerrain, true, 190.0f, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dataTree.DeleteChildren();
+    WriteTrack("");
+    WriteWholeFile(config.TracksDir + "terrain.tdf", c.terrain);
+    CountedGrooves path;
+    path.waypoints = 20;
+    OneMaterialGround ground;
+    ground.groundFound = c.groundFound;
+    ground.groundEndsAt = c.groundEndsAt;
+    LinkRegistration<AIDatabaseLink> pathLink{path};
+    LinkRegistration<TerrainGround> groundLink{ground};
+    testing::internal::CaptureStderr();
+    const int status = fx.Init();
+    const std::string shown = testing::internal::GetCapturedStderr();
+    if (c.shown == nullptr) {
+      EXPECT_EQ(status, 0) << shown;
+      EXPECT_EQ(shown, "");
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    }
+    fx.Post();
+  }
 }
 
 TEST_F(SpecialFXTest, VibrationPhasesFollowTheFrameTimeAndWrap) {

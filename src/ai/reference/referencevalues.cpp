@@ -6,10 +6,14 @@
 
 #include "ai/aidatabase.h"
 #include "ai/reference/lineframe.h"
+#include "foundation/base/trace.h"
 
 namespace {
 
 constexpr float kNoMinimum = 99999.9f;
+// No car laps slower than this on average (m/s): a longer reference lap
+// comes from values no track has.
+constexpr float kSlowestLapSpeed = 5.0f;
 
 // One step of a speed profile over a segment of length s from speed v,
 // with the rate taken at v and then at the segment's mean speed; the
@@ -23,6 +27,16 @@ bool StepSpeed(float v, float s, const auto& rate, float& out) {
 }
 
 }  // namespace
+
+void AIDatabase::RefuseImplausibleLap() {
+  float lapDistance = lap_length;
+  for (const Waypoint& w : waypoints)
+    if (w.branchId == 0) lapDistance = std::max(lapDistance, w.scoreDistance);
+  if (std::isfinite(refLapTime) && refLapTime <= lapDistance / kSlowestLapSpeed) return;
+  TRACE(1, "Waypoint file %s: a reference lap of %g s over %g m is slower than any car; the track has no reference lap",
+        waypointFilePath.c_str(), static_cast<double>(refLapTime), static_cast<double>(lapDistance));
+  refLapTime = 0.0f;
+}
 
 void AIDatabase::ComputeReferenceValues(const DriverCar& car) {
   OptimiseLine(car);
@@ -93,6 +107,7 @@ void AIDatabase::ComputeReferenceValues(const DriverCar& car) {
       q = q->next;
     }
   }
+  RefuseImplausibleLap();
 
   const float blend = TargetLineBlend();
   for (Waypoint& w : waypoints) w.SetLineBlend(blend);

@@ -8,7 +8,9 @@
 
 class AIDatabaseService : public RootBase {
  public:
-  virtual void Init() {}  // reads the track's waypoints
+  // Reads the track's waypoints; non-zero when the file holds values no race
+  // can run on (the player has been told).
+  virtual int Init() { return 0; }
   virtual void Restart() {}
   virtual void LearningUpdate() {}
   virtual void Release() {}

@@ -99,7 +99,7 @@ void FoldInstance(const Instance& instance, GeometryDigest& digest) {
 
 }  // namespace
 
-std::int32_t CollectScenePolygons(const GroundSource& source, GroundMesh& mesh) {
+std::int32_t CollectScenePolygons(const GroundSource& source, GroundMesh& mesh, bool* groundFound) {
   GeometryDigest digest;
   MaterialCache materials(source.materials);
   const std::int32_t objects = source.scene != nullptr ? GetMeshCount(*source.scene) : 0;
@@ -112,6 +112,7 @@ std::int32_t CollectScenePolygons(const GroundSource& source, GroundMesh& mesh) 
   for (const Instance* special : source.specialInstances)
     if (special != nullptr) FoldInstance(*special, digest);
 
+  if (groundFound != nullptr) *groundFound = mesh.TriangleCount() > 0;
   if (mesh.TriangleCount() == 0) {
     TRACE(1, "Cannot seem to find any HAT polys in \"%s\".  Possible reasons:", source.sceneName.c_str());
     TRACE(1, " 1) There is no meshes with HATTarget=true");

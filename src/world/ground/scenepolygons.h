@@ -26,8 +26,9 @@ struct GroundSource {
 // goes into the mesh (AddSplitTriangle); faces of LEGAL materials and those
 // of the special instances are folded into the digest. With no ground at all
 // the four trace lines are written and a 1 cm triangle at the origin keeps
-// the mesh from being empty. Returns the digest.
-std::int32_t CollectScenePolygons(const GroundSource& source, GroundMesh& mesh);
+// the mesh from being empty; *groundFound (when given) tells the two apart.
+// Returns the digest.
+std::int32_t CollectScenePolygons(const GroundSource& source, GroundMesh& mesh, bool* groundFound = nullptr);
 
 // Faces with an edge longer than this (m) are left out (traced): splitting
 // them to 150 m would take more triangles than any track has.

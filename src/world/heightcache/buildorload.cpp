@@ -33,6 +33,7 @@ void HeightTree::BuildOrLoad(int mode, const HatCacheInputs& inputs, HatGroundSo
   InitSplitDirections();
   digest = -1;
   digest = source.CollectScenePolygons();
+  groundFound = source.FoundGround();
   loadedFromCache = false;
   if (!inputs.alwaysRebuild && !inputs.cachePath.empty()) {
     const std::int64_t cacheTime = GetFileModifiedTime(inputs.cachePath);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/base/trace.h"
 #include "foundation/files/filestream.h"
 #include "world/heightcache/hatbytereader.h"
 #include "world/heightcache/hatfilelayout.h"
@@ -18,6 +19,12 @@ namespace {
 
 // Deeper than any tree a build makes (one over 2^31 triangles is 33 deep).
 constexpr int kMaxDepth = 64;
+
+// No track's ground lies further than this from its origin (m), in any
+// direction: a larger coordinate or height comes from a damaged file.
+constexpr double kMostCoordinate = 1.0e6;
+
+bool IsPlausible(double value) { return std::isfinite(value) && std::fabs(value) <= kMostCoordinate; }
 
 // The whole rest of the file, or nothing when it is damaged or longer than
 // `most` bytes. The buffer grows with the bytes actually read (to at most four
@@ -82,12 +89,19 @@ class TreeReader {
   // True when every node and polygon was taken.
   bool Complete() const { return nextNode_ == nodes_.size() && nextPolygon_ == polygons_.size(); }
 
+  // The midpoint height that stopped the read; 0 when none did.
+  double implausible = 0.0;
+
  private:
   bool ReadPolygon(HatPolygon& polygon) {
     HatTriangle triangle;
     hatfile::CornerWords words;
     for (double& height : triangle.midHeights) {
-      if (!in_.Get(height) || !std::isfinite(height)) return false;
+      if (!in_.Get(height)) return false;
+      if (!IsPlausible(height)) {
+        implausible = height;
+        return false;
+      }
     }
     if (!in_.Get(words.word0) || !in_.Get(words.word1) || !in_.Get(triangle.material)) return false;
     hatfile::UnpackCorners(words, triangle.corners, triangle.overlap);
@@ -141,11 +155,16 @@ int HeightTree::ReadCache(const std::string& path) {
 
   HatByteReader body({rest.bytes.get(), rest.size});
   std::vector<HatVertex> table(static_cast<std::size_t>(vertices));
-  for (HatVertex& v : table) {
+  for (std::size_t n = 0; n < table.size(); ++n) {
+    HatVertex& v = table[n];
     body.Get(v.x);
     body.Get(v.height);
     body.Get(v.z);
-    if (!std::isfinite(v.x) || !std::isfinite(v.height) || !std::isfinite(v.z)) return -1;
+    if (!IsPlausible(v.x) || !IsPlausible(v.height) || !IsPlausible(v.z)) {
+      TRACE(1, "Height cache %s: vertex %zu at (%g, %g, %g) lies beyond any track; the ground is built again",
+            path.c_str(), n, static_cast<double>(v.x), v.height, static_cast<double>(v.z));
+      return -1;
+    }
   }
   originX = grid[0];
   inverseCellX = grid[1];
@@ -157,6 +176,10 @@ int HeightTree::ReadCache(const std::string& path) {
     TreeReader reader(body, table, {nodes_.get(), static_cast<std::size_t>(nodeCount_)},
                       {polygons_.get(), static_cast<std::size_t>(polygonCount_)});
     ok = reader.Read(nodes_[0], 0) && reader.Complete();
+    if (reader.implausible != 0.0) {
+      TRACE(1, "Height cache %s: a polygon's edge height of %g lies beyond any track; the ground is built again",
+            path.c_str(), reader.implausible);
+    }
   }
   if (!ok || body.Failed() || body.Remaining() != 0) {
     Destroy();

@@ -13,6 +13,9 @@ class HatGroundSource {
   // Gathers the ground of the loaded track scene and returns its geometry
   // digest; -1 when no track scene is loaded (nothing is gathered).
   virtual std::int32_t CollectScenePolygons() { return -1; }
+  // Whether the last collection found ground faces (a scene without any
+  // gets a 1 cm placeholder triangle, which no car can race on).
+  virtual bool FoundGround() const { return false; }
   // Prepares what was gathered (mode: 1 smooth, 2 smooth and refine, other:
   // neither) and hands it over: corner vertices in the order the cache file
   // numbers them, triangles in the mesh's order.

@@ -4,7 +4,10 @@
 #include "world/heightcache/trackgroundsource.h"
 #include "world/heighttree/heighttree.h"
 
-void HeightTreeGround::BuildOrLoad() { tree_.BuildOrLoad(HeightTree::kPrepareSmoothRefine); }
+bool HeightTreeGround::BuildOrLoad() {
+  tree_.BuildOrLoad(HeightTree::kPrepareSmoothRefine);
+  return tree_.groundFound;
+}
 
 TerrainMaterial* HeightTreeGround::FindMaterial(const Vector3& point, double maxAbove) {
   HeightQuery query;

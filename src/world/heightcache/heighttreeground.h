@@ -13,7 +13,7 @@ class HeightTreeGround : public TerrainGround {
   explicit HeightTreeGround(HeightTree& tree, TrackCollisionMesh* collisionMesh = nullptr)
       : tree_(tree), collisionMesh_(collisionMesh) {}
 
-  void BuildOrLoad() override;
+  bool BuildOrLoad() override;
   void BuildCollisionMesh() override;
   TerrainMaterial* FindMaterial(const Vector3& point, double maxAbove) override;
   void Free() override;

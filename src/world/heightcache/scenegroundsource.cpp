@@ -5,9 +5,10 @@
 
 std::int32_t SceneGroundSource::CollectScenePolygons() {
   mesh_.Free();
+  foundGround_ = false;
   const GroundSource source = provider_ ? provider_() : GroundSource{};
   if (source.scene == nullptr) return -1;
-  return ::CollectScenePolygons(source, mesh_);
+  return ::CollectScenePolygons(source, mesh_, &foundGround_);
 }
 
 void SceneGroundSource::PrepareMesh(int mode, HatGround& ground) {

@@ -17,10 +17,12 @@ class SceneGroundSource : public HatGroundSource {
   explicit SceneGroundSource(Provider provider) : provider_(std::move(provider)) {}
 
   std::int32_t CollectScenePolygons() override;
+  bool FoundGround() const override { return foundGround_; }
   void PrepareMesh(int mode, HatGround& ground) override;
   void FreeMesh() override;
 
  private:
   Provider provider_;
   GroundMesh mesh_;
+  bool foundGround_ = false;
 };

@@ -99,6 +99,9 @@ class HeightTree {
   std::int32_t digest = -1;
   // Set when the last BuildOrLoad read the tree from the cache.
   bool loadedFromCache = false;
+  // Set when the last BuildOrLoad found ground faces in the scene; without
+  // them the tree holds only a placeholder and no car can race.
+  bool groundFound = false;
 
  private:
   // The polygon found from the grid cell of the query point, without a hint.

@@ -10,8 +10,9 @@ class TerrainMaterial;
 class TerrainGround {
  public:
   virtual ~TerrainGround() = default;
-  // Builds the height tree from the scene or loads it from its cache.
-  virtual void BuildOrLoad() {}
+  // Builds the height tree from the scene or loads it from its cache; false
+  // when the scene has no ground to race on.
+  virtual bool BuildOrLoad() { return true; }
   // Builds the track collision mesh from the scene.
   virtual void BuildCollisionMesh() {}
   // The material of the ground found under point (at most maxAbove above

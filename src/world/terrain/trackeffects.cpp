@@ -6,7 +6,6 @@
 
 #include "app/config.h"
 #include "app/game.h"
-#include "app/osman.h"
 #include "app/services/ai.h"
 #include "app/services/camera.h"
 #include "app/services/scene.h"
@@ -17,8 +16,6 @@
 #include "foundation/files/filechecksum.h"
 #include "foundation/files/filenames.h"
 #include "foundation/text/textutil.h"
-#include "foundation/text/texttable.h"
-#include "platform/windowsystem.h"
 #include "profile/content/scenelist.h"
 #include "profile/content/seasonraces.h"
 #include "profile/playerfile/playerfileitems.h"
@@ -40,13 +37,32 @@ constexpr std::size_t kMaxSceneMaterialName = 63;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPhaseWrap = 64.0f;
 
-bool SeasonRaceValue(const char* key, std::size_t size, std::string& value) {
-  return GetSeasonRaceString(value, size, key, nullptr) == 0;
+// How far above a waypoint ground may lie (m). Ground any depth below it
+// counts (a bridge over a road has the road beneath); a waypoint with none
+// at all is a place where a car on the AI line falls out of the world.
+constexpr double kWaypointGroundReach = 10.0;
+
+struct MissingGround {
+  std::int32_t waypoints = 0;
+  std::int32_t withoutGround = 0;
+  std::int32_t first = -1;  // the first without ground
+};
+
+MissingGround FindMissingGround(AIDatabaseLink& path, TerrainGround& ground) {
+  MissingGround missing;
+  const std::int32_t count = path.WaypointCount();
+  for (std::int32_t n = 0; n < count; ++n) {
+    Vector3 point;
+    if (!path.WaypointPosition(n, point)) continue;
+    ++missing.waypoints;
+    if (ground.FindMaterial(point, kWaypointGroundReach) != nullptr) continue;
+    if (missing.withoutGround++ == 0) missing.first = n;
+  }
+  return missing;
 }
 
-void ShowLoadFailure(const std::string& text) {
-  const std::string caption = std::string(textTable.Translate("Error")).substr(0, 63);
-  osMan.Windows().ShowMessageBox(caption, text);
+bool SeasonRaceValue(const char* key, std::size_t size, std::string& value) {
+  return GetSeasonRaceString(value, size, key, nullptr) == 0;
 }
 
 }  // namespace
@@ -123,9 +139,12 @@ int SpecialFX::Init() {
   context.reaction.waypointCount = Linked<AIDatabaseLink>().WaypointCount();
   // No terrain data, no ground for any car: the load stops with the message.
   if (!terrain_.Read(path, context, soundNames)) {
-    const std::string text = "Could not open " + path;
-    TRACE(1, "%s", text.c_str());
-    ShowLoadFailure(text);
+    game.ReportLoadFailure("Could not open " + path);
+    return 1;
+  }
+  if (MaterialCount() == 0) {
+    game.ReportLoadFailure("Terrain data file " + path +
+                           " has no surface materials ([FEEDBACK] blocks): the track has no ground to race on");
     return 1;
   }
   HATFilterMethod = terrain_.hatFilterMethod;
@@ -139,7 +158,22 @@ int SpecialFX::Init() {
   wallSkidReaction = LastReaction(Reaction::kWallSkid);
 
   TerrainGround& ground = Linked<TerrainGround>();
-  ground.BuildOrLoad();
+  // No ground polygon at all: the cars would fall from the grid, so the
+  // session does not start.
+  if (!ground.BuildOrLoad()) {
+    game.ReportLoadFailure("Cannot seem to find any HAT polys in \"" +
+                           std::string(Linked<PlayerFileItems>().sceneFile.value.Text()) +
+                           "\": the track has no ground to race on (the trace log lists the possible reasons)");
+    return 1;
+  }
+  const MissingGround missing = FindMissingGround(Linked<AIDatabaseLink>(), ground);
+  if (missing.withoutGround > 0) {
+    game.ReportLoadFailure("The track has no ground under " + std::to_string(missing.withoutGround) + " of its " +
+                           std::to_string(missing.waypoints) + " AI waypoints (the first is waypoint " +
+                           std::to_string(missing.first) + "): does the terrain data file " + path +
+                           " have a surface for every road material of the scene?");
+    return 1;
+  }
   if (Linked<PlayerFileItems>().alternateCollision.value != 0) ground.BuildCollisionMesh();
   Linked<AIDatabaseLink>().LayGrooveStrips(1, 0);
 

@@ -25,8 +25,9 @@ class SpecialFX : public SpecialFXService, public SurfaceStrips {
 
   // Reads the session's terrain data and sets up everything built on it.
   // Without a track scene there is nothing to read (0). 1 when the terrain
-  // data file cannot be opened: the player is told and the session must not
-  // go on without ground.
+  // data file cannot be opened or has no materials, when the scene has no
+  // ground faces, or when an AI waypoint has no ground under it: the
+  // player is told why and the session must not go on without ground.
   int Init() override;
   // Zeroes the cockpit vibration phases.
   int Restart() override;
