@@ -1,14 +1,29 @@
 #include "menus/racelength.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "racecontrol/rules/rulessession.h"
+
+bool PlausibleReferenceLap(double trackLength, double referenceLap) {
+  return std::isfinite(referenceLap) && referenceLap > 0.0 && referenceLap <= trackLength / kSlowestPace;
+}
+
+double GuardLapTime(double trackLength, double referenceLap) {
+  const double length = std::max(trackLength, 0.0);
+  const double quickest = length / kSlowPace;
+  if (!std::isfinite(referenceLap)) return quickest;
+  return std::clamp(referenceLap, quickest, length / kSlowestPace);
+}
 
 double ExpectedRaceLength(int laps, double timeLimit, double trackLength, double referenceLap) {
-  const double lapTime = std::max(referenceLap, std::max(trackLength, 0.0) / kSlowPace);
+  const double lapTime = GuardLapTime(trackLength, referenceLap);
   const bool byLaps = laps > 0;
   const bool byTime = timeLimit > 0.0;
   if (!byLaps && !byTime) return -1.0;
   const double lapRace = (laps + 1) * lapTime;
   const double timedRace = timeLimit + kTimedRaceExtraLaps * lapTime;
-  const double race = byLaps && byTime ? std::min(lapRace, timedRace) : byLaps ? lapRace : timedRace;
+  const bool timeCanEnd = !byLaps || laps > RulesSession::kTimedRaceLapLimit;
+  const double race = !byTime ? lapRace : !timeCanEnd ? lapRace : byLaps ? std::min(lapRace, timedRace) : timedRace;
   return race + kGridTime;
 }
