@@ -1,9 +1,11 @@
 #include "menus/progresswatch.h"
 
+#include <algorithm>
 #include <cmath>
 
-void ProgressWatch::Reset() {
+void ProgressWatch::Reset(double lapAllowance) {
   releasedAt_ = -1.0;
+  lapAllowance_ = lapAllowance;
   starts_.fill(Start{});
 }
 
@@ -20,7 +22,14 @@ std::vector<StalledCar> ProgressWatch::Update(double now, bool released, const s
       start.at = car;
       continue;
     }
-    if (start.moved || start.stalled) continue;
+    if (start.stalled) continue;
+    if (start.moved) {
+      if (now - std::max(car.lapStart, releasedAt_) > lapAllowance_) {
+        start.stalled = true;
+        stalled.push_back({car.id, StallCause::kNoLapProgress});
+      }
+      continue;
+    }
     const double across = std::hypot(car.x - start.at.x, car.z - start.at.z);
     const double drop = start.at.y - car.y;
     // A position that is no number at all has fallen out of the world too.

@@ -5,15 +5,16 @@
 
 #include "racecontrol/rules/rulessession.h"
 
+double SlowestLapTime(double trackLength) { return std::max(trackLength, 0.0) / kSlowestPace; }
+
 bool PlausibleReferenceLap(double trackLength, double referenceLap) {
-  return std::isfinite(referenceLap) && referenceLap > 0.0 && referenceLap <= trackLength / kSlowestPace;
+  return std::isfinite(referenceLap) && referenceLap > 0.0 && referenceLap <= SlowestLapTime(trackLength);
 }
 
 double GuardLapTime(double trackLength, double referenceLap) {
-  const double length = std::max(trackLength, 0.0);
-  const double quickest = length / kSlowPace;
+  const double quickest = std::max(trackLength, 0.0) / kSlowPace;
   if (!std::isfinite(referenceLap)) return quickest;
-  return std::clamp(referenceLap, quickest, length / kSlowestPace);
+  return std::clamp(referenceLap, quickest, SlowestLapTime(trackLength));
 }
 
 double ExpectedRaceLength(int laps, double timeLimit, double trackLength, double referenceLap) {

@@ -17,6 +17,10 @@ inline constexpr int kTimedRaceExtraLaps = 3;
 // metres: a positive number no slower than the slowest pace.
 bool PlausibleReferenceLap(double trackLength, double referenceLap);
 
+// The time of a lap at the slowest pace: a car that takes longer makes no
+// progress.
+double SlowestLapTime(double trackLength);
+
 // The time one lap is given: the reference lap within the times of a lap at
 // the slow and at the slowest pace; the slow pace's time when the reference
 // is no number.

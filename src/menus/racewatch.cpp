@@ -14,6 +14,8 @@
 #include "menus/racesummary.h"
 #include "platform/clock.h"
 #include "profile/content/seasonraces.h"
+#include "profile/content/vehicleentry.h"
+#include "profile/content/vehiclelist.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/field/fieldvehicles.h"
 #include "racecontrol/rules/rulessession.h"
@@ -101,17 +103,33 @@ std::vector<SummaryCar> SummaryField() {
   return field;
 }
 
-// The driver and the car's own file, for the lines that speak of a car.
+// The driver and the car's files (its vehicle file and the definition that
+// file names), for the lines that speak of a car.
 std::string CarText(const Slot& slot) {
-  char text[320];
-  std::snprintf(text, sizeof text, "%s (slot %d, %s)", slot.entry.CurrentDriverName().c_str(), slot.Id(),
-                slot.VehicleFileName());
-  return text;
+  const VehicleEntry* entry = vehicleList.Entry(slot.entry.vehicleIndex);
+  std::string text = slot.entry.CurrentDriverName() + " (slot " + std::to_string(slot.Id()) + ", " +
+                     slot.VehicleFileName();
+  if (entry != nullptr && !entry->hdvFile.empty()) text += ", " + entry->hdvFile;
+  return text + ")";
 }
 
-const char* StallText(StallCause cause) {
-  return cause == StallCause::kNoGround ? "there is no ground under it (the track's scene or height data hold none)"
-                                        : "its car cannot drive (the trace shows what its files gave)";
+std::string StallText(StallCause cause, double lapAllowance, bool referenceUnusable) {
+  char text[192];
+  switch (cause) {
+    case StallCause::kNoGround:
+      return "it fell: there is no ground under it (the track's scene or height data hold none)";
+    case StallCause::kNeverMoved:
+      std::snprintf(text, sizeof text,
+                    "it has not moved in %.0f s since the cars were released: its car cannot drive (the trace shows "
+                    "what its files gave)",
+                    ProgressWatch::kAllowance);
+      return text;
+    case StallCause::kNoLapProgress:
+      std::snprintf(text, sizeof text, "it has not begun a new lap in %.0f s: it makes no progress round the track%s",
+                    lapAllowance, referenceUnusable ? " (the track's waypoint file has unusable values)" : "");
+      return text;
+  }
+  return "";
 }
 
 }  // namespace
@@ -127,18 +145,19 @@ void RaceWatch::WatchProgress(double now) {
   for (Slot* slot : FieldVehicles().Active()) {
     if (FieldVehicles::HasFinishStatus(*slot)) continue;
     const Vector3& at = slot->vehicle.position;
-    cars.push_back({slot->Id(), at.x, at.y, at.z});
+    cars.push_back({slot->Id(), at.x, at.y, at.z, slot->Rules().lapStartTime});
     running.push_back(slot);
   }
   const bool released = game.sessionPhase >= Steward::kFormationLap;
   for (const StalledCar& stalled : progress_.Update(now, released, cars)) {
     for (Slot* slot : running) {
       if (slot->Id() != stalled.id) continue;
-      ++(stalled.cause == StallCause::kNoGround ? carsWithoutGround_ : carsThatNeverMoved_);
-      char why[640];
-      std::snprintf(why, sizeof why, "Race: %s has not moved in %.0f s since the cars were released: %s; it retires",
-                    CarText(*slot).c_str(), ProgressWatch::kAllowance, StallText(stalled.cause));
-      Warn(why);
+      ++(stalled.cause == StallCause::kNoGround     ? carsWithoutGround_
+         : stalled.cause == StallCause::kNeverMoved ? carsThatNeverMoved_
+                                                    : carsWithoutProgress_);
+      Warn("Race: " + CarText(*slot) + " retires: " +
+           StallText(stalled.cause, SlowestLapTime(Linked<AIDatabase>().lap_length), referenceUnusable_));
+      exitStatus_ = 1;
       slot->Rules().Retire(0);
       slot->Rules().SetRetired(true);
     }
@@ -150,6 +169,8 @@ std::string RaceWatch::StallCauses() const {
   if (referenceUnusable_) causes.push_back("the track's waypoint file has unusable values");
   if (carsWithoutGround_ > 0) causes.push_back("there is no ground under " + std::to_string(carsWithoutGround_) + " cars");
   if (carsThatNeverMoved_ > 0) causes.push_back(std::to_string(carsThatNeverMoved_) + " cars never moved");
+  if (carsWithoutProgress_ > 0)
+    causes.push_back(std::to_string(carsWithoutProgress_) + " cars made no progress round the track");
   std::string text;
   for (const std::string& cause : causes) text += (text.empty() ? "" : "; ") + cause;
   return text.empty() ? "every car retired" : text;
@@ -181,9 +202,9 @@ bool RaceWatch::Start() {
   started_ = true;
   incidents_ = 0;
   offTrackTime_.fill(0.0);
-  progress_.Reset();
   carsWithoutGround_ = 0;
   carsThatNeverMoved_ = 0;
+  carsWithoutProgress_ = 0;
   const Steward& steward = Linked<Steward>();
   const AIDatabase& aiDatabase = Linked<AIDatabase>();
   const double trackLength = aiDatabase.lap_length;
@@ -198,6 +219,7 @@ bool RaceWatch::Start() {
     Warn(line);
     return false;
   }
+  progress_.Reset(SlowestLapTime(trackLength));
   referenceUnusable_ = !PlausibleReferenceLap(trackLength, aiDatabase.refLapTime);
   if (referenceUnusable_) {
     std::snprintf(line, sizeof line,

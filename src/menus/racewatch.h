@@ -16,8 +16,10 @@
 // bounded whatever the track's AI path claims, and the time on the grid) is
 // given up, so a stuck car cannot hang an unattended run. A car that has not
 // moved some time after the cars were released retires with its reason (see
-// progresswatch.h); a race left without a running car before its end is
-// given up at once. A given-up race says why on the standard error, writes
+// progresswatch.h), and so does a car that makes no progress round the
+// track: a line on the standard error names the car's file and the cause,
+// the others race on, and the exit status fails. A race left without a
+// running car before its end is given up at once. A given-up race says why on the standard error, writes
 // its results with a "System" event that marks the session as abandoned, and
 // fails the exit status. So does a race without cars or without a usable AI
 // path. A race with neither a lap nor a time limit has no end of its own: it
@@ -95,4 +97,5 @@ class RaceWatch {
   bool referenceUnusable_ = false;
   int carsWithoutGround_ = 0;
   int carsThatNeverMoved_ = 0;
+  int carsWithoutProgress_ = 0;
 };

@@ -73,7 +73,7 @@ TEST(RaceLengthTest, TheGuardDoesNotTrustTheReferenceLap) {
 // never is, even when it stops later.
 TEST(ProgressWatchTest, OnlyCarsThatNeverGotGoingAreReported) {
   ProgressWatch watch;
-  watch.Reset();
+  watch.Reset(1000.0);
   const auto at = [](std::int32_t id, double x, double y = 0.0) { return ProgressCar{id, x, y, 0.0}; };
   EXPECT_TRUE(watch.Update(0.0, false, {at(0, 0.0), at(1, 0.0), at(2, 0.0)}).empty());
   EXPECT_TRUE(watch.Update(10.0, true, {at(0, 0.0), at(1, 0.0), at(2, 0.0)}).empty());
@@ -86,9 +86,25 @@ TEST(ProgressWatchTest, OnlyCarsThatNeverGotGoingAreReported) {
   EXPECT_TRUE(watch.Update(100.0 + ProgressWatch::kAllowance, true, {at(0, 1.0), at(1, 100.0)}).empty());
 }
 
+// A car that moved but begins no new lap within the allowance makes no
+// progress; one that keeps beginning laps is never reported.
+TEST(ProgressWatchTest, ACarThatBeginsNoLapMakesNoProgress) {
+  ProgressWatch watch;
+  watch.Reset(300.0);
+  const auto at = [](std::int32_t id, double x, double lapStart) { return ProgressCar{id, x, 0.0, 0.0, lapStart}; };
+  EXPECT_TRUE(watch.Update(0.0, true, {at(0, 0.0, 0.0), at(1, 0.0, 0.0)}).empty());
+  EXPECT_TRUE(watch.Update(10.0, true, {at(0, 50.0, 0.0), at(1, 50.0, 0.0)}).empty());
+  EXPECT_TRUE(watch.Update(300.0, true, {at(0, 60.0, 0.0), at(1, 60.0, 250.0)}).empty());
+  const std::vector<StalledCar> stuck = watch.Update(301.0, true, {at(0, 60.0, 0.0), at(1, 60.0, 250.0)});
+  ASSERT_EQ(stuck.size(), 1u);
+  EXPECT_EQ(stuck[0].id, 0);
+  EXPECT_EQ(stuck[0].cause, StallCause::kNoLapProgress);
+  EXPECT_TRUE(watch.Update(549.0, true, {at(1, 60.0, 250.0)}).empty());
+}
+
 TEST(ProgressWatchTest, ACarThatFallsAwayHasNoGround) {
   ProgressWatch watch;
-  watch.Reset();
+  watch.Reset(1000.0);
   EXPECT_TRUE(watch.Update(0.0, true, {ProgressCar{3, 0.0, 10.0, 0.0}}).empty());
   const std::vector<StalledCar> fell = watch.Update(1.0, true, {ProgressCar{3, 20.0, std::nan(""), 0.0}});
   ASSERT_EQ(fell.size(), 1u);
