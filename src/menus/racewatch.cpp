@@ -71,13 +71,14 @@ std::string StartTypeName(const Steward& steward) {
 
 std::string LengthText(const Steward& steward) {
   const int laps = LapLimit(steward);
+  const int wholeMinutes = static_cast<int>(steward.raceTimeLimit / 60.0f + 0.5f);
   const std::string minutes =
-      HasTimeLimit(steward) ? std::to_string(static_cast<int>(steward.raceTimeLimit / 60.0f + 0.5f)) + " minutes" : "";
+      HasTimeLimit(steward) ? std::to_string(wholeMinutes) + (wholeMinutes == 1 ? " minute" : " minutes") : "";
   const std::string lapText = laps > 0 ? std::to_string(laps) + (laps == 1 ? " lap" : " laps") : "";
   if (!lapText.empty() && !minutes.empty())
     return laps > RulesSession::kTimedRaceLapLimit
                ? lapText + " or " + minutes + ", whichever ends first"
-               : lapText + " (the " + minutes + " do not shorten a race with a lap limit)";
+               : lapText + " (its time limit of " + minutes + " does not shorten a race with a lap limit)";
   if (!lapText.empty()) return lapText;
   if (!minutes.empty()) return minutes;
   return "no lap or time limit";
