@@ -42,15 +42,13 @@ int OSMan::Enter() {
   platform::InstallTerminationHandler();
   const platform::InstanceLock::Result lock = instanceLock_.Acquire(kInstanceLockName);
   if (lock != platform::InstanceLock::Result::Acquired) {
-    const std::string caption = std::string(textTable.Translate("Error")).substr(0, 63);
     // A lock that cannot be taken at all is no sign of another copy running.
     const std::string text =
         lock == platform::InstanceLock::Result::HeldElsewhere
             ? std::string(textTable.Translate("Another instance of Velora Circuit is already running."))
             : std::string(textTable.Translate("Could not open the single-instance lock file")) + " " +
                   instanceLock_.Failure() + ".";
-    TRACE(1, "%s", text.c_str());
-    windows.ShowMessageBox(caption, text);
+    ShowError(text);
     return 1;
   }
   if (windows.IsScreensaverEnabled()) {
@@ -106,6 +104,11 @@ int OSMan::PumpMessages() {
 }
 
 const char* OSMan::QuitSignalName() const { return platform::TerminationSignalName(); }
+
+void OSMan::ShowError(const std::string& text) {
+  TRACE(1, "%s", text.c_str());
+  Windows().ShowMessageBox(std::string(textTable.Translate("Error")).substr(0, 63), text);
+}
 
 int OSMan::QuitExitStatus() const { return platform::TerminationExitStatus(); }
 

@@ -22,6 +22,9 @@ class OSMan : public RootBase {
   // The game window: full screen, or a window when the configuration says so;
   // 0 on success, 1 when it cannot be created.
   int CreateWindows(int width, int height, bool windowed);
+  // A problem that stops the program: traced, and shown to the user in a
+  // message box captioned "Error" (on the standard error without a display).
+  void ShowError(const std::string& text);
   void DestroyWindows();
 
   // Takes every waiting event and acts on it, then sleeps for the frame:

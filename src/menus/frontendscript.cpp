@@ -1,5 +1,7 @@
 #include "menus/frontendscript.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -58,6 +60,25 @@ void InjectEvent(const std::vector<std::string>& words) {
   }
 }
 
+// A frame time is a positive, finite number of seconds written as a whole
+// word; anything else (0, a negative number, nan, inf, "fast") would leave the
+// session clock standing or racing off, so it is refused and the frame time
+// in force stays.
+void SetFrameTime(const std::vector<std::string>& words) {
+  const std::string text = words.size() > 1 ? words[1] : "";
+  char* end = nullptr;
+  const double seconds = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+  if (!text.empty() && *end == '\0' && std::isfinite(seconds) && seconds > 0.0) {
+    Linked<VidManService>().fixedFrameTime = seconds;
+    return;
+  }
+  std::fprintf(stderr,
+               "Front-end script: \"frametime %s\" is refused: the frame time must be a positive number of seconds\n",
+               text.c_str());
+  TRACE(1, "Front-end script: \"frametime %s\" refused; the frame time stays %.3f s", text.c_str(),
+        Linked<VidManService>().fixedFrameTime);
+}
+
 bool IsAnswer(const std::string& command) {
   return command == "start" || command == "quickrace" || command == "quit" || command == "run" || command == "next" ||
          command == "hold" || command == "race";
@@ -102,7 +123,7 @@ void FrontEndScript::Act(const std::vector<std::string>& words) {
   } else if (command == "pause") {
     game.SetPaused(words.size() > 1 && words[1] == "on");
   } else if (command == "frametime") {
-    Linked<VidManService>().fixedFrameTime = words.size() > 1 ? std::atof(words[1].c_str()) : 0.0;
+    SetFrameTime(words);
   } else if (command == "report") {
     TRACE(1, "Front end: state %d paused %d focus %d", game.state, game.paused ? 1 : 0, osMan.hasFocus ? 1 : 0);
   } else {

@@ -16,6 +16,7 @@
 //   pause on | off        the player pauses or resumes the game
 //   report                a trace line with the game state, pause and focus
 //   frametime S           every frame from now on lasts S seconds of real time
+//                         (a positive number; any other value is refused)
 // Without a script the front end runs one quick race at a fixed frame time of
 // half a second, then quits.
 // A request to close the program ends the running session and quits.

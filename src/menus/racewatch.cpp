@@ -14,14 +14,19 @@
 #include "menus/racesummary.h"
 #include "platform/clock.h"
 #include "profile/content/seasonraces.h"
+#include "profile/content/vehicleentry.h"
+#include "profile/content/vehiclelist.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/field/fieldvehicles.h"
+#include "racecontrol/rules/rulessession.h"
 #include "racecontrol/steward.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
 
 constexpr std::size_t kTrackNameSize = 64;
+// No circuit's lap is longer than this many metres.
+constexpr double kLongestLap = 100000.0;
 
 // Both to the standard output, where the user who started the run reads it,
 // and to the trace log.
@@ -66,10 +71,14 @@ std::string StartTypeName(const Steward& steward) {
 
 std::string LengthText(const Steward& steward) {
   const int laps = LapLimit(steward);
+  const int wholeMinutes = static_cast<int>(steward.raceTimeLimit / 60.0f + 0.5f);
   const std::string minutes =
-      HasTimeLimit(steward) ? std::to_string(static_cast<int>(steward.raceTimeLimit / 60.0f + 0.5f)) + " minutes" : "";
+      HasTimeLimit(steward) ? std::to_string(wholeMinutes) + (wholeMinutes == 1 ? " minute" : " minutes") : "";
   const std::string lapText = laps > 0 ? std::to_string(laps) + (laps == 1 ? " lap" : " laps") : "";
-  if (!lapText.empty() && !minutes.empty()) return lapText + " or " + minutes + ", whichever ends first";
+  if (!lapText.empty() && !minutes.empty())
+    return laps > RulesSession::kTimedRaceLapLimit
+               ? lapText + " or " + minutes + ", whichever ends first"
+               : lapText + " (its time limit of " + minutes + " does not shorten a race with a lap limit)";
   if (!lapText.empty()) return lapText;
   if (!minutes.empty()) return minutes;
   return "no lap or time limit";
@@ -95,11 +104,77 @@ std::vector<SummaryCar> SummaryField() {
   return field;
 }
 
+// The driver and the car's files (its vehicle file and the definition that
+// file names), for the lines that speak of a car.
+std::string CarText(const Slot& slot) {
+  const VehicleEntry* entry = vehicleList.Entry(slot.entry.vehicleIndex);
+  std::string text = slot.entry.CurrentDriverName() + " (slot " + std::to_string(slot.Id()) + ", " +
+                     slot.VehicleFileName();
+  if (entry != nullptr && !entry->hdvFile.empty()) text += ", " + entry->hdvFile;
+  return text + ")";
+}
+
+std::string StallText(StallCause cause, double lapAllowance, bool referenceUnusable) {
+  char text[192];
+  switch (cause) {
+    case StallCause::kNoGround:
+      return "it fell: there is no ground under it (the track's scene or height data hold none)";
+    case StallCause::kNeverMoved:
+      std::snprintf(text, sizeof text,
+                    "it has not moved in %.0f s since the cars were released: its car cannot drive (the trace shows "
+                    "what its files gave)",
+                    ProgressWatch::kAllowance);
+      return text;
+    case StallCause::kNoLapProgress:
+      std::snprintf(text, sizeof text, "it has not begun a new lap in %.0f s: it makes no progress round the track%s",
+                    lapAllowance, referenceUnusable ? " (the track's waypoint file has unusable values)" : "");
+      return text;
+  }
+  return "";
+}
+
 }  // namespace
 
 void RaceWatch::Reset(std::uint32_t seed) {
   started_ = false;
   seed_ = seed;
+}
+
+void RaceWatch::WatchProgress(double now) {
+  std::vector<ProgressCar> cars;
+  std::vector<Slot*> running;
+  for (Slot* slot : FieldVehicles().Active()) {
+    if (FieldVehicles::HasFinishStatus(*slot)) continue;
+    const Vector3& at = slot->vehicle.position;
+    cars.push_back({slot->Id(), at.x, at.y, at.z, slot->Rules().lapStartTime});
+    running.push_back(slot);
+  }
+  const bool released = game.sessionPhase >= Steward::kFormationLap;
+  for (const StalledCar& stalled : progress_.Update(now, released, cars)) {
+    for (Slot* slot : running) {
+      if (slot->Id() != stalled.id) continue;
+      ++(stalled.cause == StallCause::kNoGround     ? carsWithoutGround_
+         : stalled.cause == StallCause::kNeverMoved ? carsThatNeverMoved_
+                                                    : carsWithoutProgress_);
+      Warn("Race: " + CarText(*slot) + " retires: " +
+           StallText(stalled.cause, SlowestLapTime(Linked<AIDatabase>().lap_length), referenceUnusable_));
+      exitStatus_ = 1;
+      slot->Rules().Retire(0);
+      slot->Rules().SetRetired(true);
+    }
+  }
+}
+
+std::string RaceWatch::StallCauses() const {
+  std::vector<std::string> causes;
+  if (referenceUnusable_) causes.push_back("the track's waypoint file has unusable values");
+  if (carsWithoutGround_ > 0) causes.push_back("there is no ground under " + std::to_string(carsWithoutGround_) + " cars");
+  if (carsThatNeverMoved_ > 0) causes.push_back(std::to_string(carsThatNeverMoved_) + " cars never moved");
+  if (carsWithoutProgress_ > 0)
+    causes.push_back(std::to_string(carsWithoutProgress_) + " cars made no progress round the track");
+  std::string text;
+  for (const std::string& cause : causes) text += (text.empty() ? "" : "; ") + cause;
+  return text.empty() ? "every car retired" : text;
 }
 
 void RaceWatch::WatchGround(double frameTime) {
@@ -128,12 +203,31 @@ bool RaceWatch::Start() {
   started_ = true;
   incidents_ = 0;
   offTrackTime_.fill(0.0);
+  carsWithoutGround_ = 0;
+  carsThatNeverMoved_ = 0;
+  carsWithoutProgress_ = 0;
   const Steward& steward = Linked<Steward>();
   const AIDatabase& aiDatabase = Linked<AIDatabase>();
   const double trackLength = aiDatabase.lap_length;
   if (aiDatabase.waypointCount <= 0 || !(trackLength > 0.0)) {
     Warn("Race: the track has no AI path, so no computer-driven car can race; the session ends");
     return false;
+  }
+  char line[384];
+  if (!(trackLength <= kLongestLap)) {
+    std::snprintf(line, sizeof line,
+                  "Race: the track's waypoint file has unusable values (a lap of %g m); the session ends", trackLength);
+    Warn(line);
+    return false;
+  }
+  progress_.Reset(SlowestLapTime(trackLength));
+  referenceUnusable_ = !PlausibleReferenceLap(trackLength, aiDatabase.refLapTime);
+  if (referenceUnusable_) {
+    std::snprintf(line, sizeof line,
+                  "Race: the track's waypoint file has unusable values (a reference lap of %g s for %.0f m); the "
+                  "race is given at most %.0f s a lap",
+                  aiDatabase.refLapTime, trackLength, GuardLapTime(trackLength, aiDatabase.refLapTime));
+    Warn(line);
   }
   const int cars = static_cast<int>(FieldVehicles().Active().size());
   if (cars == 0) {
@@ -154,7 +248,6 @@ bool RaceWatch::Start() {
   leaderLaps_.Reset(laps);
   TRACE(1, "Race: %d laps and %.0f s of %.0f m with %d cars; reference lap %.3f s; expected to take about %.0f s, given up after %.0f s",
         laps, timeLimit, trackLength, cars, aiDatabase.refLapTime, expected, limit_);
-  char line[384];
   std::snprintf(line, sizeof line, "Race: %s, %d cars, %s, %s, AI strength %d, seed %u", TrackName().c_str(), cars,
                 LengthText(steward).c_str(), StartTypeName(steward).c_str(),
                 Linked<PlayerFileItems>().aiDriverStrength[kModeCurrent].value, seed_);
@@ -182,22 +275,27 @@ int RaceWatch::Update() {
   }
   const double now = Linked<VidManService>().SessionClock();
   if (game.sessionPhase >= Steward::kGreenFlag) WatchGround(Linked<VidManService>().FrameTime());
-  const bool over = game.sessionPhase == Steward::kSessionOver && Linked<Steward>().AllVehiclesFinished();
+  WatchProgress(now);
+  const bool allDone = Linked<Steward>().AllVehiclesFinished();
+  const bool over = game.sessionPhase == Steward::kSessionOver && allDone;
   ReportLeaderLaps(over);
   if (over) {
     Finish();
     return Game::kPost;
   }
+  if (allDone) {
+    GiveUp("Race: given up: no car is left running (" + StallCauses() + ")");
+    return Game::kPost;
+  }
   if (now > limit_) {
-    char why[192];
+    char why[256];
     if (endless_) {
       std::snprintf(why, sizeof why, "Race: left after %.0f s of session time, as it has no lap or time limit", now);
       Leave(why);
     } else {
       std::snprintf(why, sizeof why,
-                    "Race: not over after %.0f s of session time (twenty times its expected length)", now);
-      Warn(why);
-      exitStatus_ = 1;
+                    "Race: given up: not over after %.0f s of session time (twenty times its expected length)", now);
+      GiveUp(why + (referenceUnusable_ ? std::string("; the track's waypoint file has unusable values") : ""));
     }
     return Game::kPost;
   }
@@ -215,9 +313,20 @@ std::string RaceWatch::WriteResults() {
   if (!options.resultsWritten) {
     game.SaveSessionResults();
     options.resultsWritten = true;
+    const std::string& failure = Linked<Steward>().LastResultsFailure();
+    if (!failure.empty()) {
+      Warn("Results: " + failure);
+      if (exitStatus_ == 0) exitStatus_ = 1;
+    }
   }
   const std::string& file = Linked<Steward>().LastResultsFile();
   return file != previousResultsFile_ ? file : std::string();
+}
+
+void RaceWatch::GiveUp(const std::string& why) {
+  exitStatus_ = 1;
+  Linked<Steward>().LogEvent("System", ("Session abandoned: " + why).c_str());
+  Leave(why);
 }
 
 void RaceWatch::Leave(const std::string& why) {
@@ -226,7 +335,9 @@ void RaceWatch::Leave(const std::string& why) {
   char at[96];
   std::snprintf(at, sizeof at, " after %.1f s of session time; ", now);
   Warn(why + at +
-       (file.empty() ? std::string("no results file was written (a session of 5 s or less leaves none)")
+       (file.empty() ? (Linked<Steward>().LastResultsFailure().empty()
+                            ? std::string("no results file was written (a session of 5 s or less leaves none)")
+                            : std::string("no results file was written"))
                      : "the results so far are in " + file));
   PrintSummary();
 }
@@ -235,7 +346,10 @@ void RaceWatch::Finish() {
   const std::string file = WriteResults();
   const double raced = Linked<VidManService>().SessionClock() - startClock_;
   TRACE(1, "Race over: %.1f s of session time in %.3f s of wall time", raced, platform::MonotonicSeconds() - startWall_);
-  Report("Results file: " + (file.empty() ? std::string("none was written (see the trace log)") : file));
+  const std::string& failure = Linked<Steward>().LastResultsFailure();
+  Report("Results file: " + (!file.empty()        ? file
+                             : !failure.empty() ? "none was written: " + failure
+                                                : std::string("none was written (see the trace log)")));
   PrintSummary();
 }
 

@@ -10,14 +10,24 @@
 // A car off the circuit's ground for longer than a moment counts as an
 // incident, traced when it happens and summed when the race ends.
 //
-// A race ends by its lap limit, its time limit, or the first of the two. One
-// that runs past twenty times its expected length (the laps, or the time and
-// the laps that finish it, plus the formation lap at a slow reference pace,
-// and the time on the grid) ends with a trace line and a failing exit status,
-// so a stuck car cannot hang an unattended run. So does a race without cars
-// or without an AI path. A race with neither a lap nor a time limit has no
-// end of its own: it runs until the user interrupts it or the same guard time
-// has passed, and is then left the way a player leaves it, results written.
+// A race ends by its lap limit, or by its time limit when it has no lap limit
+// to run. One that runs past twenty times its expected length (the laps, or
+// the time and the laps that finish it, plus the formation lap, each at a pace
+// bounded whatever the track's AI path claims, and the time on the grid) is
+// given up, so a stuck car cannot hang an unattended run. A car that has not
+// moved some time after the cars were released retires with its reason (see
+// progresswatch.h), and so does a car that makes no progress round the
+// track: a line on the standard error names the car's file and the cause,
+// the others race on, and the exit status fails. A race left without a
+// running car before its end is given up at once. A given-up race says why on the standard error, writes
+// its results with a "System" event that marks the session as abandoned, and
+// fails the exit status. So does a race without cars or without a usable AI
+// path. A race with neither a lap nor a time limit has no end of its own: it
+// runs until the user interrupts it or the same guard time has passed, and is
+// then left the way a player leaves it, results written.
+//
+// A results file that cannot be written is reported on the standard error
+// with the system's reason, and fails the exit status.
 //
 // A termination request (SIGINT, SIGTERM, a window close) ends the race the
 // same way: the results as they stand are written, the user is told where,
@@ -28,6 +38,7 @@
 #include <vector>
 
 #include "menus/leaderlaps.h"
+#include "menus/progresswatch.h"
 
 class RaceWatch {
  public:
@@ -54,12 +65,20 @@ class RaceWatch {
   // Leaves the race before its end: the results as they stand are written
   // and the user learns why and where they are.
   void Leave(const std::string& why);
-  // Writes the results once; the file's path, or "" when none was written.
+  // Gives the race up: the trace and the user learn why, the results are
+  // written marked as abandoned, and the exit status fails.
+  void GiveUp(const std::string& why);
+  // Writes the results once; the file's path, or "" when none was written
+  // (a failure is reported and fails the exit status).
   std::string WriteResults();
   void PrintSummary();
   void ReportLeaderLaps(bool raceOver);
   // Adds the frame's time to each car's time off the ground.
   void WatchGround(double frameTime);
+  // Retires the cars that never got going (see ProgressWatch).
+  void WatchProgress(double now);
+  // What left the race without a running car, for the line that gives it up.
+  std::string StallCauses() const;
 
   bool started_ = false;
   bool endless_ = false;
@@ -74,4 +93,9 @@ class RaceWatch {
   int incidents_ = 0;
   std::array<double, kSlots> offTrackTime_{};
   LeaderLaps leaderLaps_;
+  ProgressWatch progress_;
+  bool referenceUnusable_ = false;
+  int carsWithoutGround_ = 0;
+  int carsThatNeverMoved_ = 0;
+  int carsWithoutProgress_ = 0;
 };

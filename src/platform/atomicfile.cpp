@@ -5,12 +5,27 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/paths.h"
 
 namespace platform {
 namespace {
+
+thread_local std::string lastSaveError;
+
+// Notes why a save step failed and answers false, so a failing step reads
+// `return Failed(...)`.
+bool Failed(const char* why) {
+  lastSaveError = why;
+  return false;
+}
+bool FailedWithErrno() { return Failed(std::strerror(errno)); }
+int NoDescriptor(const char* why) {
+  Failed(why);
+  return -1;
+}
 
 // A file without its owner's write permission is read-only even for a user
 // the system would let write it.
@@ -37,35 +52,40 @@ void FlushFolder(const std::string& folder) {
 
 }  // namespace
 
+const std::string& LastSaveError() { return lastSaveError; }
+
+void NoteSaveError(int error) { lastSaveError = std::strerror(error); }
+
 bool FileIsWritable(std::string_view name) {
   const std::string real = ResolvePath(name);
   struct stat info {};
-  if (stat(real.c_str(), &info) != 0) return errno == ENOENT;
-  return CanReadAndWrite(real, info.st_mode);
+  if (stat(real.c_str(), &info) != 0) return errno == ENOENT || FailedWithErrno();
+  return CanReadAndWrite(real, info.st_mode) || Failed("the file is read-only");
 }
 
 bool MakeFileWritable(std::string_view name) {
   const std::string real = ResolvePath(name);
   struct stat info {};
-  if (stat(real.c_str(), &info) != 0) return errno == ENOENT;
+  if (stat(real.c_str(), &info) != 0) return errno == ENOENT || FailedWithErrno();
   if (CanReadAndWrite(real, info.st_mode)) return true;
   const mode_t writable = (info.st_mode & 07777) | S_IRUSR | S_IWUSR;
-  return chmod(real.c_str(), writable) == 0 && CanReadAndWrite(real, writable);
+  if (chmod(real.c_str(), writable) != 0) return FailedWithErrno();
+  return CanReadAndWrite(real, writable) || Failed("the file stays read-only");
 }
 
 bool ReplaceFileAtomically(std::string_view temporary, std::string_view final) {
   const std::string realTemporary = ResolvePath(temporary);
   const std::string realFinal = ResolvePath(final);
   const int fd = open(realTemporary.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return FailedWithErrno();
   bool ok = true;
   struct stat old {};
   if (stat(realFinal.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    ok = fchmod(fd, old.st_mode & 07777) == 0;
+    ok = fchmod(fd, old.st_mode & 07777) == 0 || FailedWithErrno();
   }
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(realTemporary.c_str(), realFinal.c_str()) == 0;
+  ok = (fsync(fd) == 0 || FailedWithErrno()) && ok;
+  ok = (close(fd) == 0 || FailedWithErrno()) && ok;
+  ok = ok && (rename(realTemporary.c_str(), realFinal.c_str()) == 0 || FailedWithErrno());
   if (!ok) {
     unlink(realTemporary.c_str());
     return false;
@@ -76,16 +96,18 @@ bool ReplaceFileAtomically(std::string_view temporary, std::string_view final) {
 
 int CreateTemporaryFile(std::string_view temporary) {
   const std::string real = ResolvePath(temporary);
-  if (real.empty()) return -1;
+  if (real.empty()) return NoDescriptor("the name leads nowhere");
   struct stat old {};
   if (lstat(real.c_str(), &old) == 0) {
     // Unlinking a plain file removes only this name, even when it is a hard
     // link to another file; anything else stays and the save fails.
-    if (!S_ISREG(old.st_mode) || unlink(real.c_str()) != 0) return -1;
+    if (!S_ISREG(old.st_mode)) return NoDescriptor("a link or anything but a plain file there is never replaced");
+    if (unlink(real.c_str()) != 0) return NoDescriptor(std::strerror(errno));
   } else if (errno != ENOENT) {
-    return -1;
+    return NoDescriptor(std::strerror(errno));
   }
-  return open(real.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = open(real.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  return fd >= 0 ? fd : NoDescriptor(std::strerror(errno));
 }
 
 std::FILE* CreateTemporaryStream(std::string_view temporary) {

@@ -2,6 +2,7 @@
 // Safe replacement of files on disk and the writability checks of the file
 // streams. Paths are program paths (see paths.h); each is resolved here.
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -33,6 +34,13 @@ int CreateTemporaryFile(std::string_view temporary);
 std::FILE* CreateTemporaryStream(std::string_view temporary);
 // Closes a descriptor from CreateTemporaryFile that no stream took over.
 void CloseTemporaryFile(int descriptor);
+
+// Why the last failing call above on this thread failed, in the system's
+// words where the system gave a reason ("Permission denied", "Not a
+// directory", "No space left on device").
+const std::string& LastSaveError();
+// Notes a failure of the save's own writes (an errno value) as the reason.
+void NoteSaveError(int error);
 
 // Removes a file; true when it is gone afterwards.
 bool RemoveFile(std::string_view name);

@@ -123,6 +123,8 @@ class Steward final : public StewardService {
   void LogEvent(const char* name, const char* text);
   // The full path of the last results file written; "" before the first.
   const std::string& LastResultsFile() const { return results.LastResultsFile(); }
+  // Why the last results file could not be written ("" when nothing failed).
+  const std::string& LastResultsFailure() const { return results.LastFailure(); }
 
   // Lights (lights/stewardlights.cpp).
   void FindCautionLights();

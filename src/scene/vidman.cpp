@@ -52,7 +52,9 @@ int VidMan::Init() {
   if (file.empty()) return 0;
   Scene* scene = nullptr;
   if (LoadScene(engine_, &scene, file.c_str(), 0) != 0) {
-    TRACE(1, "Could not load the track scene %s: %s", file.c_str(), lastError.errorText);
+    // Without its scene the session cannot run: the user learns which file
+    // failed and why, not only the trace.
+    osMan.ShowError("Could not load the track scene " + file + ": " + lastError.errorText);
     UnloadScene(engine_, scene);
     return 1;
   }

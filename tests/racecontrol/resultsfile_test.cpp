@@ -358,6 +358,12 @@ TEST_F(ResultsFileWriting, AFailedCopyKeepsTheLastResultsName) {
   blocked.folder = temp.folder() + "blocked/Results/";
   EXPECT_FALSE(session(blocked));
   EXPECT_EQ(file.LastResultsFile(), first);
+  // The failure is told with the system's reason, and forgotten once a file
+  // is written again.
+  EXPECT_NE(file.LastFailure().find("blocked/Results/"), std::string::npos) << file.LastFailure();
+  EXPECT_NE(file.LastFailure().find(": Not a directory"), std::string::npos) << file.LastFailure();
+  ASSERT_TRUE(session(Filing(60.0, "Q1")));
+  EXPECT_EQ(file.LastFailure(), "");
 }
 
 TEST_F(ResultsFileWriting, ABatchTemplateNameCannotAddACommand) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -130,7 +131,7 @@ bool FileStream::OpenForWriting(std::string_view rawName, int chosenBackEnd, int
     if (chosenBackEnd < kBackEndStandard || chosenBackEnd > kBackEndGzipLevel9) return false;
     // A read-only file is only written when the caller asks to make it writable.
     if (makeWritable ? !platform::MakeFileWritable(*escaped) : !platform::FileIsWritable(*escaped)) {
-      TRACE(2, "Cannot write %s: it is read-only", escaped->c_str());
+      TRACE(2, "Cannot write %s: %s", escaped->c_str(), platform::LastSaveError().c_str());
       return false;
     }
   }
@@ -182,8 +183,7 @@ void FileStream::OpenTemporary(const std::string& temporary) {
     }
   }
   if (!IsOpen())
-    TRACE(1, "Cannot create the temporary file %s (a link or anything but a plain file there is never replaced)",
-          temporary.c_str());
+    TRACE(1, "Cannot create the temporary file %s: %s", temporary.c_str(), platform::LastSaveError().c_str());
 }
 
 bool FileStream::WriteHeader() {
@@ -273,7 +273,10 @@ bool FileStream::CloseFile(bool commit) {
   if (!IsOpen()) return false;
   bool ok = !failed_;
   if (file_ != nullptr) {
-    ok = std::fclose(file_) == 0 && ok;
+    if (std::fclose(file_) != 0) {
+      platform::NoteSaveError(errno);
+      ok = false;
+    }
     file_ = nullptr;
   }
   if (gzipFile_ != nullptr) {
@@ -292,7 +295,7 @@ bool FileStream::CloseFile(bool commit) {
     const std::string temporary = target + std::string(kReplacingSuffix);
     if (commit && ok) {
       ok = platform::ReplaceFileAtomically(temporary, target);
-      if (!ok) TRACE(1, "Cannot put %s in place", target.c_str());
+      if (!ok) TRACE(1, "Cannot put %s in place: %s", target.c_str(), platform::LastSaveError().c_str());
     } else {
       platform::RemoveFile(temporary);
       ok = false;
@@ -304,7 +307,10 @@ bool FileStream::CloseFile(bool commit) {
 bool FileStream::Close() { return CloseFile(true); }
 
 void FileStream::MarkFailed(const char* what) {
-  if (!failed_) TRACE(1, "%s failed on %s", what, name.c_str());
+  if (!failed_) {
+    platform::NoteSaveError(errno);
+    TRACE(1, "%s failed on %s: %s", what, name.c_str(), platform::LastSaveError().c_str());
+  }
   failed_ = true;
 }
 

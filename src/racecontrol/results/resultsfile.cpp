@@ -11,6 +11,7 @@
 #include "foundation/files/filenames.h"
 #include "foundation/files/memoryfilestore.h"
 #include "foundation/files/pathhelpers.h"
+#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "racecontrol/results/batchtemplate.h"
 #include "racecontrol/results/driverblock.h"
@@ -175,12 +176,14 @@ bool ResultsFile::CopyTo(const std::string& path) {
 
 bool ResultsFile::Close(const Filing& filing, const std::function<std::int32_t()>& drawNumber) {
   bool written = false;
+  failure_.clear();
   if (stream_.IsOpen()) {
     Line("</RaceResults>\n</sKarlinXML>\n");
     const bool closed = stream_.Close();
     sectionOpen_ = false;
     if (!closed) {
-      TRACE(1, "could not write results.xml");
+      failure_ = "could not write results.xml";
+      TRACE(1, "%s", failure_.c_str());
     } else if (filing.sessionTime > 5.0) {
       MakePathFolders(filing.folder);
       std::string name;
@@ -190,9 +193,11 @@ bool ResultsFile::Close(const Filing& filing, const std::function<std::int32_t()
         name.clear();
       }
       if (name.empty()) {
-        TRACE(1, "Results not written: every file name for this second is taken in \"%s\"", filing.folder.c_str());
+        failure_ = "every file name for this second is taken in \"" + filing.folder + "\"";
+        TRACE(1, "Results not written: %s", failure_.c_str());
       } else if (!CopyTo(filing.folder + name)) {
-        TRACE(1, "Results not written: could not write \"%s%s\"", filing.folder.c_str(), name.c_str());
+        failure_ = "could not write \"" + filing.folder + name + "\": " + platform::LastSaveError();
+        TRACE(1, "Results not written: %s", failure_.c_str());
       } else {
         lastResultsFile_ = filing.folder + name;
         written = true;

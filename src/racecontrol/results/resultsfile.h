@@ -62,6 +62,9 @@ class ResultsFile {
 
   // The full path of the last results file written ("" for none yet).
   const std::string& LastResultsFile() const { return lastResultsFile_; }
+  // Why the last Close wrote no file although it had one to write, with the
+  // system's reason; "" after a Close that wrote one or had none to write.
+  const std::string& LastFailure() const { return failure_; }
 
  private:
   void Line(const std::string& text);
@@ -71,4 +74,5 @@ class ResultsFile {
   FileStream stream_;
   bool sectionOpen_ = false;
   std::string lastResultsFile_;
+  std::string failure_;
 };

@@ -9,6 +9,9 @@ class RulesSession {
  public:
   static constexpr std::int32_t kNoLapLimit = 0x3fffffff;
   static constexpr float kNoTimeLimit = 3.062541e38f;
+  // A race's time limit ends it only while its lap limit is above this: a
+  // race of fewer laps runs them all, however long they take.
+  static constexpr std::int32_t kTimedRaceLapLimit = 20000;
 
   virtual ~RulesSession() = default;
 

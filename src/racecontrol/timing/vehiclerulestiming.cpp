@@ -35,7 +35,6 @@ constexpr std::int32_t kGreenGiven = 6;
 constexpr std::int32_t kPendingYellow = 1;
 constexpr std::int32_t kGreenRestartPending = 1;
 constexpr std::int32_t kGreenRestartGiven = 2;
-constexpr std::int32_t kLimitForTimedRace = 20000;
 constexpr std::int32_t kExtendableLimit = 1073741823;
 constexpr std::int32_t kLapArrayStep = 5;
 constexpr float kLapRewardShare = 0.15f;
@@ -259,7 +258,7 @@ void VehicleRules::ScoreRaceLap(float b) {
     const bool behind = !LeadsTheField();
     if (behind) ++lapsAfterTime;
     if ((!behind || lapsAfterTime >= ScoringInt("TimedRaceNonLeaderLaps", 2)) &&
-        session.RaceLapLimit() > kLimitForTimedRace) {
+        session.RaceLapLimit() > RulesSession::kTimedRaceLapLimit) {
       services.SetRaceLapLimit(lapsCompleted + 1);
     }
   }
