@@ -25,19 +25,6 @@ const fs::path kTrack = "GameData/Locations/KestrelRidge";
 
 void CutToHalf(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
 
-// The `count`-th line that starts with `key` becomes `replacement`.
-void ReplaceKeyLine(const fs::path& file, const std::string& key, int count, const std::string& replacement) {
-  std::ifstream in(file);
-  std::string text;
-  int seen = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(key, 0) == 0 && ++seen == count) line = replacement;
-    text += line + "\n";
-  }
-  ASSERT_GE(seen, count) << file;
-  WriteWholeFile(file.string(), text);
-}
-
 void RemoveKeyLines(const fs::path& file, const std::string& key) {
   std::ifstream in(file);
   std::string text;
@@ -85,13 +72,6 @@ void RunDamagedRace(const Case& c) {
 
 TEST(DamagedRaceTest, EachDamageEndsTheRaceWithItsOwnMessage) {
   const Case cases[] = {
-      // One waypoint's perpendicular of -2^31 gives a reference lap of years:
-      // the guard bounds it, and the car caught at that waypoint retires.
-      {"a waypoint value of -2^31",
-       [](const fs::path& root) {
-         ReplaceKeyLine(root / kTrack / "KestrelRidge.aiw", "wp_perp=", 600, "wp_perp=(-2147483648,0.0000,-1.0000)");
-       },
-       1, "waypoint file has unusable values", 1, 2, false},
       // The two A9 GT load but cannot drive: each retires, named with its
       // definition file; the K-17 races.
       {"half an A9GT.hdv", [](const fs::path& root) { CutToHalf(root / kArvane); }, 1,

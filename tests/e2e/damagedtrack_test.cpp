@@ -79,10 +79,11 @@ std::filesystem::path TerrainDataFile(const QuickRaceInstallation& installation)
 // A first start of the track that leaves its height cache for the rows
 // that damage it.
 void EnsureHeightCache() {
-  if (HeightCaches().count(kTrack) != 0) return;
+  const std::string cache = std::string(kTrack) + ".hat";
+  if (HeightCaches().count(cache) != 0) return;
   QuickRaceInstallation first(kTrack, 1, 1);
   ASSERT_EQ(first.Run(kLoadOnlyScript), 0) << first.errors;
-  ASSERT_EQ(HeightCaches().count(kTrack), 1u);
+  ASSERT_EQ(HeightCaches().count(cache), 1u);
 }
 
 TEST(DamagedTrackTest, EachDamageEndsAtOnceWithItsCauseOrIsPutRight) {
@@ -123,7 +124,7 @@ TEST(DamagedTrackTest, EachDamageEndsAtOnceWithItsCauseOrIsPutRight) {
        },
        1, "AI waypoints (the first is waypoint", "The track has no ground under"},
       {"height cache heights of 1e300",
-       [](QuickRaceInstallation& i) { SetEveryCacheHeight(i.CachePath(), 1e300); }, 0, nullptr,
+       [](QuickRaceInstallation& i) { SetEveryCacheHeight(i.CachePath(kTrack), 1e300); }, 0, nullptr,
        "lies beyond any track; the ground is built again"},
   };
   for (const Case& c : cases) {

@@ -90,6 +90,8 @@ class QuickRaceInstallation {
   }
 
   std::string ProfilePath() const { return folder / "UserData/Racer/Racer.PLR"; }
+  // The track's height cache, as an earlier run of it left it.
+  std::string CachePath(const std::string& track) const { return folder / ("UserData/Log/HAT/" + track + ".hat"); }
 
   // The results files, oldest name first.
   std::vector<std::string> ResultsFiles() const {

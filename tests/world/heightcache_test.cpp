@@ -298,7 +298,9 @@ TEST_F(HeightCacheTest, ValuesBeyondAnyTrackAreRefusedAndTheGroundRebuilt) {
     });
     EXPECT_EQ(traced, refused) << ::testing::PrintToString(messages);
     // A rebuild rewrote the cache as it should be.
-    if (refused) EXPECT_EQ(ReadPayload(inputs.cachePath), good);
+    if (refused) {
+      EXPECT_EQ(ReadPayload(inputs.cachePath), good);
+    }
   }
 }
 
