@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kMaxValues = 8;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) { return c != '\0' && kConfigBlanks.find(c) != std::string_view::npos; }
 
 char* SkipBlanks(char* p) {
   while (IsBlank(*p)) ++p;

@@ -13,6 +13,11 @@
 // Non-finite numbers ("nan", "inf") and numbers out of range never read.
 #include <cstdint>
 #include <span>
+#include <string_view>
+
+// The characters the program's text files take as blanks: trimmed from the
+// ends of an unquoted value when it is read.
+inline constexpr std::string_view kConfigBlanks = " \t\v\f\r\n";
 
 class String;
 
