@@ -29,7 +29,8 @@ bool ReplaceFileAtomically(std::string_view temporary, std::string_view final);
 // -1 with nothing created.
 int CreateTemporaryFile(std::string_view temporary);
 // CreateTemporaryFile as a stream opened for update; null, with nothing
-// left behind, on failure.
+// left behind, on failure. Also serves files that are simply written anew
+// and must never be written through a link (the trace log).
 std::FILE* CreateTemporaryStream(std::string_view temporary);
 // Closes a descriptor from CreateTemporaryFile that no stream took over.
 void CloseTemporaryFile(int descriptor);

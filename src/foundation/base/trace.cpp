@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 
@@ -47,11 +48,17 @@ std::string Trace::PathIn(const char* fileName) const {
   return platform::ResolvePath(logFolder_ + fileName);
 }
 
+// Both files start empty and are made anew, as a safe save makes its
+// temporary file: a link planted at the name is never followed.
+std::FILE* Trace::CreateLogFile(const char* fileName) const {
+  return platform::CreateTemporaryStream(PathIn(fileName));
+}
+
 void Trace::Open() {
   std::lock_guard lock(mutex_);
   if (level <= 0 || traceFile_ != nullptr) return;
   if (!logFolder_.empty()) platform::CreateFolders(logFolder_);
-  traceFile_ = std::fopen(PathIn("trace.txt").c_str(), "w");
+  traceFile_ = CreateLogFile("trace.txt");
   if (traceFile_ == nullptr) {
     level = 0;
     return;
@@ -93,7 +100,7 @@ void Trace::BeginFrame() {
     std::fclose(frameFile_);
     frameFile_ = nullptr;
   }
-  if (frameFile_ == nullptr) frameFile_ = std::fopen(PathIn("tracedyn.txt").c_str(), "w");
+  if (frameFile_ == nullptr) frameFile_ = CreateLogFile("tracedyn.txt");
 }
 
 void Trace::WriteFrameMarker(char letter) {
