@@ -408,6 +408,9 @@ bool Config::Load(const char* path) {
   }
   ReadSections(*this, reader);
   reader.Close();
+  // A file without the key keeps the default, which then takes the folder
+  // form reading gives it, so that the file saved next reads back the same.
+  SetLanguagesDir(LanguagesDir.c_str());
 
   if (perUser_) {
     MoveUserFolders();
