@@ -142,6 +142,17 @@ void ConfigLine::CopyToWork() {
   work[kSize - 1] = '\0';
 }
 
+bool ConfigLine::ReadsBackBare(std::string_view text) {
+  if (text.empty() || IsBlank(text.back())) return false;
+  if (text.find("//") != std::string_view::npos) return false;
+  const bool parenthesised = text.find_first_of("()") != std::string_view::npos;
+  for (const char c : text) {
+    if (c == '"' || c == '\r' || c == '\n' || AsciiToUpper(c) != c) return false;
+    if (parenthesised && IsBlank(c)) return false;
+  }
+  return true;
+}
+
 bool ConfigLine::IsKey(const char* text) const { return text != nullptr && StrIEqual(line, text); }
 
 bool ConfigLine::FindKey(const char* name) {

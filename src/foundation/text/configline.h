@@ -37,6 +37,12 @@ class ConfigLine {
   // leading and trailing blanks go. Returns the line's kind.
   int Normalise();
 
+  // True when text written as a bare value ("KEY=text") reads back through
+  // Normalise and GetString as it is: nothing that reading upper-cases,
+  // trims, drops or cuts (lower-case letters, a blank at the end, blanks
+  // within parentheses, a comment start, double quotes, line ends).
+  static bool ReadsBackBare(std::string_view text);
+
   // True when the whole line equals text.
   bool IsKey(const char* text) const;
   // Finds the pair whose key is name and points `value` at its value (the
