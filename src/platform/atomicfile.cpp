@@ -123,6 +123,21 @@ std::FILE* CreateTemporaryStream(std::string_view temporary) {
   return file;
 }
 
+std::FILE* OpenEmptiedStream(std::string_view name) {
+  const std::string real = ResolvePath(name);
+  if (real.empty()) return nullptr;
+  // Only an existing file; a link fails here, and a pipe does not block.
+  const int fd = open(real.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat found {};
+    if (fstat(fd, &found) == 0 && S_ISREG(found.st_mode) && found.st_nlink == 1 && ftruncate(fd, 0) == 0) {
+      if (std::FILE* file = fdopen(fd, "wb")) return file;
+    }
+    close(fd);
+  }
+  return CreateTemporaryStream(name);
+}
+
 void CloseTemporaryFile(int descriptor) {
   if (descriptor >= 0) close(descriptor);
 }

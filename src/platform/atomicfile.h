@@ -32,9 +32,13 @@ bool ReplaceFileAtomically(std::string_view temporary, std::string_view final);
 // -1 with nothing created.
 int CreateTemporaryFile(std::string_view temporary);
 // CreateTemporaryFile as a stream opened for update; null, with nothing
-// left behind, on failure. Also serves files that are simply written anew
-// and must never be written through a link (the trace log).
+// left behind, on failure.
 std::FILE* CreateTemporaryStream(std::string_view temporary);
+// A file written anew from its start (a log), never through a link: a plain
+// file of that name that has no other name is emptied in place (its folder
+// stays as it was); anything else is made anew as CreateTemporaryStream
+// does. Null on failure.
+std::FILE* OpenEmptiedStream(std::string_view name);
 // Closes a descriptor from CreateTemporaryFile that no stream took over.
 void CloseTemporaryFile(int descriptor);
 

@@ -88,6 +88,13 @@ TEST_F(TraceTest, LogFilesAreNeverWrittenThroughALink) {
     trace.Close();
     EXPECT_EQ(ReadWholeFile(logs / "outside.txt"), "keep me");
   }
+  // A second name of an outside file is replaced, not emptied.
+  trace.Close();
+  std::filesystem::remove(logs / "Log/trace.txt");
+  std::filesystem::create_hard_link(logs / "outside.txt", logs / "Log/trace.txt");
+  trace.ParseCommandLine("trace=1");
+  EXPECT_EQ(TraceText(), "\nTRACE LEVEL = 1");
+  EXPECT_EQ(ReadWholeFile(logs / "outside.txt"), "keep me");
   trace.Close();
   std::filesystem::remove(logs / "Log/trace.txt");
   WriteWholeFile(logs / "Log/trace.txt", "an old log");

@@ -48,10 +48,9 @@ std::string Trace::PathIn(const char* fileName) const {
   return platform::ResolvePath(logFolder_ + fileName);
 }
 
-// Both files start empty and are made anew, as a safe save makes its
-// temporary file: a link planted at the name is never followed.
+// Both files start empty, and a link planted at the name is never followed.
 std::FILE* Trace::CreateLogFile(const char* fileName) const {
-  return platform::CreateTemporaryStream(PathIn(fileName));
+  return platform::OpenEmptiedStream(PathIn(fileName));
 }
 
 void Trace::Open() {
