@@ -3,12 +3,15 @@
 # + UBSan) and runs each one (all of them, or those named), seeded from the
 # sample content and tests/fuzz/seeds/<target>/.
 #
-# Time: VELORA_FUZZ_TOTAL_SECONDS (default 120) is the time of the whole run,
-# shared equally among the targets run, each getting at least
-# VELORA_FUZZ_MIN_SECONDS (default 2): the test command passes a small total
-# so that its length does not grow with the number of targets. Such a run
-# starts every target from its seeds alone (a scratch corpus, emptied first),
-# so that inputs found earlier do not lengthen it either.
+# Targets run side by side, as many at once as there are cores (at most 4,
+# each may take 2 GB).
+# Time: VELORA_FUZZ_TOTAL_SECONDS (default 120) is the wall time of the whole
+# run, shared equally among the targets run (so each gets the total times the
+# targets running at once, divided by the number of targets), each getting at
+# least VELORA_FUZZ_MIN_SECONDS (default 5): the test command passes a modest
+# total so that its length does not grow with the number of targets. Such a
+# run starts every target from its seeds alone (a scratch corpus, emptied
+# first), so that inputs found earlier do not lengthen it either.
 # Setting VELORA_FUZZ_SECONDS instead gives every target that many seconds and
 # keeps what it finds in build/fuzz/corpus/<target>/ for the next long run
 # (while working on a reader).
@@ -58,13 +61,16 @@ if [ $# -gt 0 ]; then
 else
   targets=(tests/fuzz/*_fuzz)
 fi
+cores="$(nproc)"
+parallel=$(( cores < 4 ? cores : 4 ))
+parallel=$(( parallel < ${#targets[@]} ? parallel : ${#targets[@]} ))
 if [ -n "${VELORA_FUZZ_SECONDS:-}" ]; then
   seconds="$VELORA_FUZZ_SECONDS"
   corpora="corpus"
 else
   total="${VELORA_FUZZ_TOTAL_SECONDS:-120}"
-  minimum="${VELORA_FUZZ_MIN_SECONDS:-2}"
-  share=$(( total / ${#targets[@]} ))
+  minimum="${VELORA_FUZZ_MIN_SECONDS:-5}"
+  share=$(( total * parallel / ${#targets[@]} ))
   seconds=$(( share > minimum ? share : minimum ))
   corpora="scratch-corpus"
   rm -rf "$corpora"
@@ -74,15 +80,31 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # A small quarantine of freed memory: the readers allocate a lot per input, and
 # fresh pages for every allocation would halve the inputs run.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}"
-status=0
-for target in "${targets[@]}"; do
+# One target; a failure leaves <target>.failed beside its log.
+fuzz_one() {
+  local target="$1" name corpus seeds
   name="$(basename "$target")"
   corpus="$corpora/$name"
   mkdir -p "$corpus"
   read -r -a seeds <<<"$(seeds_for "$name" | tr '\n' ' ')"
-  echo "fuzzing $name for ${seconds}s"
   if ! "$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -max_len=65536 \
       -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 >"$name.log" 2>&1; then
+    touch "$name.failed"
+  fi
+}
+
+echo "fuzzing ${#targets[@]} targets for ${seconds}s each, $parallel at a time"
+for target in "${targets[@]}"; do rm -f "$(basename "$target").failed"; done
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do sleep 0.2; done
+  echo "fuzzing $(basename "$target")"
+  fuzz_one "$target" &
+done
+wait
+status=0
+for target in "${targets[@]}"; do
+  name="$(basename "$target")"
+  if [ -e "$name.failed" ]; then
     echo "$name failed:"; tail -40 "$name.log"; status=1
   fi
 done

@@ -9,8 +9,9 @@ bash "$root/scripts/install-deps.sh"
 # about four times faster than unoptimised, with the same results.
 bash "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON \
   "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1"
-# About a minute of fuzzing in all, shared among the targets.
-VELORA_FUZZ_TOTAL_SECONDS="${VELORA_FUZZ_TOTAL_SECONDS:-60}" bash "$root/scripts/fuzz.sh"
+# Two and a half minutes of fuzzing in all, the targets side by side: on two
+# cores each target gets about 8 seconds.
+VELORA_FUZZ_TOTAL_SECONDS="${VELORA_FUZZ_TOTAL_SECONDS:-150}" bash "$root/scripts/fuzz.sh"
 cd "$root/build/asan"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -195,11 +195,11 @@ std::size_t BareCommentStart(std::string_view value) {
 }
 
 // A text value as Save writes it: bare, or between double quotes when it
-// would not read back bare (a leading double quote, a trailing blank or a
-// comment start in it).
+// would not read back bare (a leading double quote, a trailing blank of any
+// kind or a comment start in it).
 std::string WrittenText(std::string_view value) {
   const bool bare = !value.starts_with('"') && BareCommentStart(value) == value.size() &&
-                    (value.empty() || (value.back() != ' ' && value.back() != '\t'));
+                    (value.empty() || kConfigBlanks.find(value.back()) == std::string_view::npos);
   return bare ? std::string(value) : "\"" + std::string(value) + "\"";
 }
 
@@ -211,10 +211,9 @@ std::string WrittenText(std::string_view value) {
 // trailing blanks trimmed. Returns false for another key or an empty value.
 // VideoGUID and Version stop at their first comma.
 bool ReadText(std::string_view raw, const char* key, std::string& out, bool cutAtComma) {
-  constexpr std::string_view kBlanks = " \t\v\f\r\n";
   // The line end is no part of a value, quoted or not.
   raw = raw.substr(0, raw.find_first_of("\r\n"));
-  raw.remove_prefix(std::min(raw.find_first_not_of(kBlanks), raw.size()));
+  raw.remove_prefix(std::min(raw.find_first_not_of(kConfigBlanks), raw.size()));
   const std::size_t equals = raw.find('=');
   if (equals == std::string_view::npos || !StrIEqual(std::string(raw.substr(0, equals)).c_str(), key)) return false;
   std::string_view value = raw.substr(equals + 1);
@@ -223,7 +222,7 @@ bool ReadText(std::string_view raw, const char* key, std::string& out, bool cutA
     value = value.substr(0, value.find('"'));
   } else {
     value = value.substr(0, BareCommentStart(value));
-    const std::size_t last = value.find_last_not_of(kBlanks);
+    const std::size_t last = value.find_last_not_of(kConfigBlanks);
     value = last == std::string_view::npos ? std::string_view() : value.substr(0, last + 1);
   }
   if (cutAtComma) value = value.substr(0, value.find(','));
@@ -406,6 +405,9 @@ bool Config::Load(const char* path) {
   }
   ReadSections(*this, reader);
   reader.Close();
+  // A file without the key keeps the default, which then takes the folder
+  // form reading gives it, so that the file saved next reads back the same.
+  SetLanguagesDir(LanguagesDir.c_str());
 
   if (perUser_) {
     MoveUserFolders();

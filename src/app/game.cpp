@@ -6,6 +6,7 @@
 
 #include "app/config.h"
 #include "app/osman.h"
+#include "app/staletemporaries.h"
 #include "app/services/ai.h"
 #include "app/services/audio.h"
 #include "app/services/camera.h"
@@ -73,6 +74,7 @@ void Game::EnterStep(State step, const char* name) {
 int Game::Enter() {
   EnterStep(kEnter, "Enter");
   if (osMan.Enter() != 0) return 1;
+  RemoveStaleSaveTemporaries(config);
   const std::string programPath = platform::ExecutablePath();
   if (!programPath.empty()) {
     std::int32_t sum = 0;

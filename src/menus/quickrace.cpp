@@ -30,5 +30,8 @@ std::string SetUpQuickRace(PlayerFile& playerFile, std::uint32_t seed) {
   playerFile.SetGameMode(kModeQuickRace);
   TRACE(1, "Quick race on %s: %d opponents, %d laps, seed %u", playerFile.sceneDescription.value.Text(),
         playerFile.opponents[kModeQuickRace].value, playerFile.raceLaps[kModeCurrent].value, seed);
+  if (playerFile.opponents[kModeQuickRace].value <= 0)
+    TRACE(1, "Quick race: \"QUICK Opponents\" is %d in the profile, so one car races alone",
+          playerFile.opponents[kModeQuickRace].value);
   return {};
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/paths.h"
@@ -48,6 +49,29 @@ void FlushFolder(const std::string& folder) {
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  text.remove_prefix(text.size() - ending.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(text[i]) != lower(ending[i])) return false;
+  }
+  return true;
+}
+
+// Whether a file name is the temporary file of a safe save of a file with
+// one of the endings.
+bool IsSaveTemporaryName(std::string_view name, std::span<const std::string_view> endings) {
+  if (!EndsWithIgnoringCase(name, kTemporarySuffix)) return false;
+  name.remove_suffix(kTemporarySuffix.size());
+  for (const std::string_view ending : endings) {
+    const bool whole = !ending.starts_with('.');
+    if (EndsWithIgnoringCase(name, ending) && (!whole || name.size() == ending.size()) && name.size() > 0)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -121,8 +145,38 @@ std::FILE* CreateTemporaryStream(std::string_view temporary) {
   return file;
 }
 
+std::FILE* OpenEmptiedStream(std::string_view name) {
+  const std::string real = ResolvePath(name);
+  if (real.empty()) return nullptr;
+  // Only an existing file; a link fails here, and a pipe does not block.
+  const int fd = open(real.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat found {};
+    if (fstat(fd, &found) == 0 && S_ISREG(found.st_mode) && found.st_nlink == 1 && ftruncate(fd, 0) == 0) {
+      if (std::FILE* file = fdopen(fd, "wb")) return file;
+    }
+    close(fd);
+  }
+  return CreateTemporaryStream(name);
+}
+
 void CloseTemporaryFile(int descriptor) {
   if (descriptor >= 0) close(descriptor);
+}
+
+std::vector<std::string> RemoveStaleTemporaryFiles(std::string_view folder, std::span<const std::string_view> endings) {
+  std::vector<std::string> removed;
+  const std::string real = ResolvePath(folder);
+  std::error_code error;
+  std::filesystem::directory_iterator entries(real.empty() ? std::string(".") : real, error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const std::filesystem::path& path = entries->path();
+    if (!IsSaveTemporaryName(path.filename().string(), endings)) continue;
+    struct stat found {};
+    if (lstat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) continue;
+    if (unlink(path.c_str()) == 0) removed.push_back(path.string());
+  }
+  return removed;
 }
 
 bool RemoveFile(std::string_view name) {

@@ -2,8 +2,10 @@
 // Safe replacement of files on disk and the writability checks of the file
 // streams. Paths are program paths (see paths.h); each is resolved here.
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -32,6 +34,11 @@ int CreateTemporaryFile(std::string_view temporary);
 // CreateTemporaryFile as a stream opened for update; null, with nothing
 // left behind, on failure.
 std::FILE* CreateTemporaryStream(std::string_view temporary);
+// A file written anew from its start (a log), never through a link: a plain
+// file of that name that has no other name is emptied in place (its folder
+// stays as it was); anything else is made anew as CreateTemporaryStream
+// does. Null on failure.
+std::FILE* OpenEmptiedStream(std::string_view name);
 // Closes a descriptor from CreateTemporaryFile that no stream took over.
 void CloseTemporaryFile(int descriptor);
 
@@ -41,6 +48,16 @@ void CloseTemporaryFile(int descriptor);
 const std::string& LastSaveError();
 // Notes a failure of the save's own writes (an errno value) as the reason.
 void NoteSaveError(int error);
+// The suffix of a safe save's temporary file: "<final>.tmp" beside the file
+// it replaces.
+inline constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// Removes the temporary files that safe saves left in `folder` (not in its
+// sub-folders) when they stopped half-way: plain files named
+// "<name><kTemporarySuffix>" whose <name> ends in one of `endings`, case
+// ignored; an ending that does not start with "." must be the whole name.
+// Links and anything else are left alone. The real paths removed.
+std::vector<std::string> RemoveStaleTemporaryFiles(std::string_view folder, std::span<const std::string_view> endings);
 
 // Removes a file; true when it is gone afterwards.
 bool RemoveFile(std::string_view name);

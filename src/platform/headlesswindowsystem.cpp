@@ -61,7 +61,8 @@ bool IsReadableBmp(const std::string& path) {
   if (compression != kRgb && compression != kBitFields) return false;
   const std::int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
   const std::int64_t rows = height < 0 ? -height : height;
-  return pixelOffset + rowBytes * rows <= fileSize;
+  // rowBytes * rows may not fit in 64 bits (both near 2^31): compare by division.
+  return rows <= (fileSize - pixelOffset) / rowBytes;
 }
 
 }  // namespace

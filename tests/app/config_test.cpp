@@ -136,8 +136,8 @@ TEST_F(ConfigTest, EditedValuesSurviveAReloadWithTheirCase) {
   ASSERT_TRUE(c.Load());
   c.SetTracksDir("My Tracks/Mixed");
   c.SetMusicDir("smb://Host/My Music (old set)");
-  c.SetCommentaryFile("Commentary English.ini");
-  c.SetMasterPlayerFile("Master.PLR");
+  c.SetCommentaryFile("Commentary English.ini\v");  // any trailing blank would be trimmed bare
+  c.SetMasterPlayerFile("Master.PLR\f");
   c.SetInstallFrom("/media/Disc One");
   c.SetVideoGUID("{d7b71e3e-4340-11cf}");
   c.SetOSCFile("ui //night.osc");  // would read back cut as a bare value
@@ -163,8 +163,8 @@ TEST_F(ConfigTest, EditedValuesSurviveAReloadWithTheirCase) {
   EXPECT_EQ(d.Layout(), saved);
   EXPECT_EQ(d.TracksDir, "My Tracks/Mixed\\");
   EXPECT_EQ(d.MusicDir, "smb://Host/My Music (old set)\\");
-  EXPECT_EQ(d.CommentaryFile, "Commentary English.ini");
-  EXPECT_EQ(d.MasterPlayerFile, "Master.PLR");
+  EXPECT_EQ(d.CommentaryFile, "Commentary English.ini\v");
+  EXPECT_EQ(d.MasterPlayerFile, "Master.PLR\f");
   EXPECT_EQ(d.InstallFrom, "/media/Disc One\\");
   EXPECT_EQ(d.VideoGUID, "{d7b71e3e-4340-11cf}");
   EXPECT_EQ(d.OSCFile, "ui //night.osc");

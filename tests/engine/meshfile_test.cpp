@@ -2,6 +2,7 @@
 // loads, naming, and a damaged file per fault.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -46,6 +47,11 @@ std::size_t SectionAt(const std::vector<std::uint8_t>& bytes, int n) {
 
 std::size_t MaterialsAt(const std::vector<std::uint8_t>& bytes) {
   return kvm::kBlockStart + At<std::uint32_t>(bytes, kvm::kHeaderSize);
+}
+
+// The level block l (0..2) of the first material.
+std::size_t LevelAt(const std::vector<std::uint8_t>& bytes, int l) {
+  return MaterialsAt(bytes) + 4 + offsetof(kvm::MaterialRecord, levels) + l * sizeof(kvm::MaterialLevelRecord);
 }
 
 // Per-vertex bytes with a recognisable pattern: vertex i, byte k -> (i * 7 + k).
@@ -277,6 +283,14 @@ TEST_F(MeshFileTest, DamagedFilesFailCleanly) {
       {"material section cut", [](auto& b) { b.resize(MaterialsAt(b) + 100); }, kMaterialMessage},
       {"seventeen stages",
        [](auto& b) { PutAt<std::int32_t>(b, MaterialsAt(b) + 4 + sizeof(kvm::MaterialRecord) - 4, 17); },
+       kMaterialMessage},
+      {"level stage count past the stage table",
+       [](auto& b) { PutAt<std::int32_t>(b, LevelAt(b, 0) + 4, 0x7FFFFFFF); }, kMaterialMessage},
+      {"level first stage past the stage table",
+       [](auto& b) { PutAt<std::int32_t>(b, LevelAt(b, 1), 0x7FFFFFFF); }, kMaterialMessage},
+      {"negative level first stage", [](auto& b) { PutAt<std::int32_t>(b, LevelAt(b, 2), -1); }, kMaterialMessage},
+      {"negative level stage count",
+       [](auto& b) { PutAt<std::int32_t>(b, LevelAt(b, 0) + 4, std::numeric_limits<std::int32_t>::min()); },
        kMaterialMessage},
       {"frame table beyond the file",
        [](auto& b) {

@@ -312,3 +312,20 @@ TEST(ConfigLineTest, ReaderLoopTakesValuesFromContentLinesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// ReadsBackBare says exactly whether "KEY=text" gives the text back.
+TEST(ConfigLineTest, ReadsBackBareMatchesWhatAReadGives) {
+  const char* const texts[] = {"GAMEDATA\\TRACKS\\ALDER", "Alder", "ALDER\v", "ALDER\f", " ALDER", "ALDER ",
+                               "A B",  "A//B", "A (B C)", "A(B)", "1.5", "A\"B", "\tA"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ConfigLine line = Normalised(std::string("KEY=") + text);
+    char read[ConfigLine::kSize] = {};
+    const bool same = line.GetString("KEY", std::span<char>(read)) && std::string(read) == text;
+    EXPECT_EQ(ConfigLine::ReadsBackBare(text), same);
+  }
+}
+
+}  // namespace

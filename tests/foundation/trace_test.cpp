@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -73,6 +74,38 @@ TEST_F(TraceTest, UnwritableFolderTurnsTracingOff) {
   trace.ParseCommandLine("trace=2");
   EXPECT_EQ(trace.level, 0);
   trace.Line("a.cpp", 1, "dropped");
+}
+
+// A link planted at either log file's name never carries the log elsewhere:
+// the file it points to keeps its bytes; a plain old log starts empty.
+TEST_F(TraceTest, LogFilesAreNeverWrittenThroughALink) {
+  for (const char* name : {"trace.txt", "tracedyn.txt"}) {
+    SCOPED_TRACE(name);
+    trace.Close();
+    WriteWholeFile(logs / "outside.txt", "keep me");
+    std::filesystem::create_directories(logs / "Log");
+    std::filesystem::remove(logs / "Log/trace.txt");
+    std::filesystem::remove(logs / "Log/tracedyn.txt");
+    std::filesystem::create_symlink(logs / "outside.txt", logs / (std::string("Log/") + name));
+    trace.ParseCommandLine("trace=3");
+    trace.Line("a.cpp", 1, "a line");
+    trace.BeginFrame();
+    trace.FrameMarker('x');
+    trace.Close();
+    EXPECT_EQ(ReadWholeFile(logs / "outside.txt"), "keep me");
+  }
+  // A second name of an outside file is replaced, not emptied.
+  trace.Close();
+  std::filesystem::remove(logs / "Log/trace.txt");
+  std::filesystem::create_hard_link(logs / "outside.txt", logs / "Log/trace.txt");
+  trace.ParseCommandLine("trace=1");
+  EXPECT_EQ(TraceText(), "\nTRACE LEVEL = 1");
+  EXPECT_EQ(ReadWholeFile(logs / "outside.txt"), "keep me");
+  trace.Close();
+  std::filesystem::remove(logs / "Log/trace.txt");
+  WriteWholeFile(logs / "Log/trace.txt", "an old log");
+  trace.ParseCommandLine("trace=1");
+  EXPECT_EQ(TraceText(), "\nTRACE LEVEL = 1");
 }
 
 TEST_F(TraceTest, FrameFileRestartsAfterItsLimit) {

@@ -7,10 +7,15 @@
 #include <string>
 #include <vector>
 
-// The first argument that is not a flag: the corpus folder; empty when none.
+// The first argument that is not a flag, when it is a folder: the corpus
+// folder. Empty when there is none, as when the arguments are files to re-run
+// (an artifact), which get no seeds written beside them.
 inline std::string FuzzCorpusFolder(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] != '-') return argv[i];
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;
+    std::error_code error;
+    return std::filesystem::is_directory(argv[i], error) ? std::string(argv[i]) : std::string();
+  }
   return {};
 }
 

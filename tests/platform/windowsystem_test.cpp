@@ -132,6 +132,21 @@ std::vector<SplashCase> SplashCases() {
       {"unknown info header", mutated("info.bmp", [](auto& b) { PutU32(b, 14, 20); }), false},
       {"no width", mutated("width.bmp", [](auto& b) { PutU32(b, 18, 0); }), false},
       {"odd depth", mutated("depth.bmp", [](auto& b) { PutU16(b, 28, 7); }), false},
+      {"largest width and height",
+       mutated("huge.bmp",
+               [](auto& b) {
+                 PutU32(b, 18, 0x7FFFFFFFu);
+                 PutU32(b, 22, 0x7FFFFFFFu);
+                 PutU16(b, 28, 32);
+               }),
+       false},
+      {"largest width, tallest top-down",
+       mutated("hugedown.bmp",
+               [](auto& b) {
+                 PutU32(b, 18, 0x7FFFFFFFu);
+                 PutU32(b, 22, 0x80000001u);
+               }),
+       false},
       {"pixels past the end", mutated("offset.bmp", [](auto& b) { PutU32(b, 10, 4000); }), false},
   };
 }

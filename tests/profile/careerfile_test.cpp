@@ -164,21 +164,18 @@ TEST_F(CareerFileTest, SaveReloadAndSaveAgainGivesTheSameCareer) {
   EXPECT_EQ(season.participants[1].RCDFile, "opponent1.rcd");
 
   ASSERT_EQ(loaded.trackStats.size(), 2u);
-  EXPECT_EQ(loaded.trackStats[0]->TrackName, "ALDER");  // unquoted texts come back in upper case
+  EXPECT_EQ(loaded.trackStats[0]->TrackName, "Alder");  // quoted, as it would come back in upper case bare
   EXPECT_EQ(loaded.FindTrackStat((config.TracksDir + "Alder\\Alder.scn").c_str()), loaded.trackStats[0].get());
   ASSERT_EQ(loaded.trackStats[1]->classRecords.size(), 2u);
   EXPECT_EQ(loaded.trackStats[1]->classRecords[1].vehicleClass, "GT1 Pro");
   EXPECT_FLOAT_EQ(loaded.trackStats[1]->classRecords[1].bestRaceLap, 93.0f);
 
-  // Written again, the file is the same, but for the case of the track texts.
+  // Written again, the file is the same; the track texts are bare where that
+  // reads back unchanged.
   const std::string again = root / "UserData/again.cch";
   ASSERT_TRUE(loaded.Save(again));
-  std::vector<std::string> first = Lines(CareerPath());
-  for (std::string& line : first) {
-    if (line.rfind("TrackName=", 0) == 0 || line.rfind("TrackFile=", 0) == 0)
-      line = line.substr(0, 10) + UpperCase(line.substr(10));
-  }
-  EXPECT_EQ(Lines(again), first);
+  EXPECT_EQ(Lines(again), Lines(CareerPath()));
+  EXPECT_TRUE(HasLine(Lines(again), "TrackName=\"Alder\""));
 }
 
 TEST_F(CareerFileTest, WrittenLinesFollowTheFileLayout) {

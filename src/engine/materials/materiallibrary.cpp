@@ -127,6 +127,15 @@ bool ReadMaterial(EngineFileData& file, MaterialLibrary& library, Material& mate
     for (TextureStage& stage : material.stages)
       if (!ReadStage(file, material, stage, fault)) return false;
   }
+  for (std::int32_t l = 1; l <= 3; ++l) {
+    if (!LevelStagesInTable(material, l)) {
+      const Material::Level& level = material.levels[l - 1];
+      fault = "level " + std::to_string(l) + " uses stages " + std::to_string(level.firstStage) + " to " +
+              std::to_string(static_cast<std::int64_t>(level.firstStage) + level.stageCount - 1) + " of " +
+              std::to_string(material.stages.size()) + " stages";
+      return false;
+    }
+  }
   if ((material.flags & Material::kPerText) != 0) MakeMaterialTextTag(library, material);
   return true;
 }

@@ -88,6 +88,13 @@ void SetMaterialStageCount(Material& material, std::int32_t count, std::int32_t 
   if (Material::Level* l = LevelOf(material, level)) l->stageCount = count;
 }
 
+bool LevelStagesInTable(const Material& material, std::int32_t level) {
+  const Material::Level* l = LevelOf(material, level);
+  if (l == nullptr || l->stageCount == 0) return true;
+  const std::int64_t end = static_cast<std::int64_t>(l->firstStage) + l->stageCount;
+  return l->firstStage >= 0 && l->stageCount > 0 && end <= static_cast<std::int64_t>(material.stages.size());
+}
+
 const char* GetMaterialShaderName(const Material& material, std::int32_t level) {
   const Material::Level* l = LevelOf(material, level);
   return l != nullptr ? l->shaderName : nullptr;

@@ -26,6 +26,9 @@ std::int32_t GetMaterialFirstStage(const Material& material, std::int32_t level)
 void SetMaterialFirstStage(Material& material, std::int32_t first, std::int32_t level);
 std::int32_t GetMaterialStageCount(const Material& material, std::int32_t level);
 void SetMaterialStageCount(Material& material, std::int32_t count, std::int32_t level);
+// True when the level's stages (first stage, stage count) all lie in the
+// material's stage table; a level with no stages always does.
+bool LevelStagesInTable(const Material& material, std::int32_t level);
 // The level's shader name; null for a level outside 1..3 and 99.
 const char* GetMaterialShaderName(const Material& material, std::int32_t level);
 // Level 0 is the current level; setting level 1 also sets 2 and 3, level 2 also 3.

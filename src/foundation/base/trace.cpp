@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/text/numberswitch.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 
@@ -47,11 +48,16 @@ std::string Trace::PathIn(const char* fileName) const {
   return platform::ResolvePath(logFolder_ + fileName);
 }
 
+// Both files start empty, and a link planted at the name is never followed.
+std::FILE* Trace::CreateLogFile(const char* fileName) const {
+  return platform::OpenEmptiedStream(PathIn(fileName));
+}
+
 void Trace::Open() {
   std::lock_guard lock(mutex_);
   if (level <= 0 || traceFile_ != nullptr) return;
   if (!logFolder_.empty()) platform::CreateFolders(logFolder_);
-  traceFile_ = std::fopen(PathIn("trace.txt").c_str(), "w");
+  traceFile_ = CreateLogFile("trace.txt");
   if (traceFile_ == nullptr) {
     level = 0;
     return;
@@ -93,7 +99,7 @@ void Trace::BeginFrame() {
     std::fclose(frameFile_);
     frameFile_ = nullptr;
   }
-  if (frameFile_ == nullptr) frameFile_ = std::fopen(PathIn("tracedyn.txt").c_str(), "w");
+  if (frameFile_ == nullptr) frameFile_ = CreateLogFile("tracedyn.txt");
 }
 
 void Trace::WriteFrameMarker(char letter) {

@@ -55,6 +55,7 @@ class Trace {
   void WritePrefix(const char* sourcePath, int line);
   void WriteFrameMarker(char letter);
   std::string PathIn(const char* fileName) const;
+  std::FILE* CreateLogFile(const char* fileName) const;
 
   std::mutex mutex_;
   std::FILE* traceFile_ = nullptr;

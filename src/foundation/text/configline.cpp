@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kMaxValues = 8;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) { return c != '\0' && kConfigBlanks.find(c) != std::string_view::npos; }
 
 char* SkipBlanks(char* p) {
   while (IsBlank(*p)) ++p;
@@ -140,6 +140,17 @@ int ConfigLine::Normalise() {
 void ConfigLine::CopyToWork() {
   std::memcpy(work, line, sizeof work);
   work[kSize - 1] = '\0';
+}
+
+bool ConfigLine::ReadsBackBare(std::string_view text) {
+  if (text.empty() || IsBlank(text.back())) return false;
+  if (text.find("//") != std::string_view::npos) return false;
+  const bool parenthesised = text.find_first_of("()") != std::string_view::npos;
+  for (const char c : text) {
+    if (c == '"' || c == '\r' || c == '\n' || AsciiToUpper(c) != c) return false;
+    if (parenthesised && IsBlank(c)) return false;
+  }
+  return true;
 }
 
 bool ConfigLine::IsKey(const char* text) const { return text != nullptr && StrIEqual(line, text); }

@@ -13,6 +13,11 @@
 // Non-finite numbers ("nan", "inf") and numbers out of range never read.
 #include <cstdint>
 #include <span>
+#include <string_view>
+
+// The characters the program's text files take as blanks: trimmed from the
+// ends of an unquoted value when it is read.
+inline constexpr std::string_view kConfigBlanks = " \t\v\f\r\n";
 
 class String;
 
@@ -31,6 +36,12 @@ class ConfigLine {
   // inside parentheses and upper-cases everything outside double quotes;
   // leading and trailing blanks go. Returns the line's kind.
   int Normalise();
+
+  // True when text written as a bare value ("KEY=text") reads back through
+  // Normalise and GetString as it is: nothing that reading upper-cases,
+  // trims, drops or cuts (lower-case letters, a blank at the end, blanks
+  // within parentheses, a comment start, double quotes, line ends).
+  static bool ReadsBackBare(std::string_view text);
 
   // True when the whole line equals text.
   bool IsKey(const char* text) const;

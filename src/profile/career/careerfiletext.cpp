@@ -84,3 +84,8 @@ std::string FileSafeText(std::string_view text) {
   }
   return safe;
 }
+
+std::string BareOrQuotedText(std::string_view text) {
+  const std::string safe = FileSafeText(text);
+  return safe.empty() || ConfigLine::ReadsBackBare(safe) ? safe : "\"" + safe + "\"";
+}

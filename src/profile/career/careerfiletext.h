@@ -38,3 +38,6 @@ std::string OneDecimalText(float value);
 // The text without the characters a quoted value of one line cannot hold
 // (double quotes and line ends).
 std::string FileSafeText(std::string_view text);
+// FileSafeText as a value written bare where it reads back unchanged that
+// way, else between double quotes.
+std::string BareOrQuotedText(std::string_view text);

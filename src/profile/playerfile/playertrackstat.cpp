@@ -91,8 +91,8 @@ PlayerTrackStat::ReadEnd PlayerTrackStat::Read(TextReader& reader, Career& caree
 
 bool PlayerTrackStat::Write(FileStream& stream) const {
   bool written = stream.Printf("[PLAYERTRACKSTAT]\n");
-  written = stream.Printf("TrackName=%s\n", FileSafeText(TrackName).c_str()) && written;
-  written = stream.Printf("TrackFile=%s\n", FileSafeText(TrackFile).c_str()) && written;
+  written = stream.Printf("TrackName=%s\n", BareOrQuotedText(TrackName).c_str()) && written;
+  written = stream.Printf("TrackFile=%s\n", BareOrQuotedText(TrackFile).c_str()) && written;
   for (const ClassRecord& record : classRecords) {
     written = stream.Printf("ClassRecord=\"%s\",%d,%.4f,%.4f,%.4f\n", FileSafeText(record.vehicleClass).c_str(),
                             record.laps, static_cast<double>(record.bestLap),
