@@ -13,7 +13,7 @@ namespace {
 const std::string& ModsFolder() {
   static const std::string folder = [] {
     const std::string mods = FuzzFolder() + "SKM/";
-    const std::string sample = std::string(VELORA_SOURCE_DIR) + "/content/SKM/MeridianGT.skm";
+    const std::string sample = std::string(VELORA_CONTENT_DIR) + "SKM/MeridianGT.skm";
     for (const char* name : {"MeridianGT.skm", "Harbour Cup/HarbourCup.skm", "Ridge (Night)/RidgeNight.skm"}) {
       std::filesystem::create_directories(std::filesystem::path(mods + name).parent_path());
       std::filesystem::copy_file(sample, mods + name, std::filesystem::copy_options::overwrite_existing);

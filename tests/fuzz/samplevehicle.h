@@ -14,7 +14,7 @@
 inline const std::string& SampleVehicleFolder() {
   static const std::string folder = [] {
     const std::string vehicles = FuzzFolder() + "Vehicles/";
-    std::filesystem::copy(std::string(VELORA_SOURCE_DIR) + "/content/GameData/Vehicles", vehicles,
+    std::filesystem::copy(std::string(VELORA_CONTENT_DIR) + "GameData/Vehicles", vehicles,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     config.SetVehiclesDir(vehicles.c_str());
     return vehicles + "Meridian/";

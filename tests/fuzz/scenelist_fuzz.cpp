@@ -18,7 +18,7 @@ namespace {
 const std::string& TrackFolder() {
   static const std::string folder = [] {
     const std::string tracks = FuzzFolder() + "Locations/";
-    std::filesystem::copy(std::string(VELORA_SOURCE_DIR) + "/content/GameData/Locations", tracks,
+    std::filesystem::copy(std::string(VELORA_CONTENT_DIR) + "GameData/Locations", tracks,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     config.SetTracksDir(tracks.c_str());
     return tracks + "PortHalloran/";
