@@ -7,26 +7,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "ai/driver/driverrace.h"
 #include "decidingfield.h"
+#include "statehash.h"
 #include "waypointtext.h"
 
 namespace {
-
-// FNV-1a over the bits of every command handed to the cars.
-struct CommandHash {
-  std::uint64_t value = 1469598103934665603ull;
-  void Add(float v) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int k = 0; k < 4; ++k) {
-      value ^= (bits >> (8 * k)) & 0xffu;
-      value *= 1099511628211ull;
-    }
-  }
-};
 
 std::uint64_t RunField(std::uint32_t seed, int& slowestLaps) {
   DecidingField run(DecidingField::SampleCircuit("KestrelRidge"), seed);
@@ -37,7 +24,7 @@ std::uint64_t RunField(std::uint32_t seed, int& slowestLaps) {
     run.AddCar(*w, AIState::Racing);
   }
   for (auto& d : run.drivers) d->PreparePerformanceAll();
-  CommandHash hash;
+  StateHash hash;  // every command handed to the cars
   for (int step = 0; step < 40 * 60 * 6; ++step) {
     run.Step();
     for (const auto& car : run.cars) {
@@ -48,7 +35,7 @@ std::uint64_t RunField(std::uint32_t seed, int& slowestLaps) {
     slowestLaps = *std::min_element(run.laps.begin(), run.laps.end());
     if (slowestLaps >= 2) break;
   }
-  return hash.value;
+  return hash.Value();
 }
 
 TEST(AIRace, TwentyCarsRepeatBitForBit) {

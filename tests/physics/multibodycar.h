@@ -11,7 +11,7 @@
 #include "physics/rigidbody.h"
 #include "physics/vector3d.h"
 
-// A model file of the source tree's content/physics/ folder.
+// A model file of the sample content's physics/ folder (the build's content folder).
 inline std::string CarModelPath(const char* fileName) { return std::string(VELORA_CONTENT_DIR) + "physics/" + fileName; }
 
 class CarForces {
