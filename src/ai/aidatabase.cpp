@@ -3,7 +3,7 @@
 #include <cfloat>
 
 #include "ai/aiworld.h"
-#include "app/game.h"
+#include "app/osman.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "profile/playerfile/playerfileitems.h"
@@ -60,7 +60,7 @@ int AIDatabase::Init() {
   grooveOn = settings.groove.value != 0;
   overlayHeight = settings.overlayHeight.value;
   if (waypointFileRefusal.empty()) return 0;
-  game.ReportLoadFailure(waypointFileRefusal + ": the race cannot run on this track");
+  osMan.ShowError(waypointFileRefusal + ": the race cannot run on this track");
   return 1;
 }
 

@@ -67,9 +67,6 @@ class Game : public RootBase {
   void SaveSessionResults();
   // Whether the player's settings switch the current session type off.
   bool IsSessionSkipped();
-  // A session that cannot load: the reason goes to the trace and to the
-  // user (a message box, or standard error without a display).
-  void ReportLoadFailure(const std::string& text);
 
   std::int32_t state = kEnter;
   // 3 = offline or host, 2 = client. Bit 0 set means this machine rules the race.

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/osman.h"
 #include "app/services/ai.h"
 #include "app/services/camera.h"
 #include "app/services/net.h"
@@ -18,7 +17,6 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/texttable.h"
-#include "platform/windowsystem.h"
 
 namespace {
 
@@ -198,10 +196,4 @@ bool Game::IsSessionSkipped() {
   }
   if (type > kRace1 && type <= kRace4) return switches.raceSessions < type - kRace1 + 1;
   return false;
-}
-
-void Game::ReportLoadFailure(const std::string& text) {
-  TRACE(1, "%s", text.c_str());
-  const std::string caption = std::string(textTable.Translate("Error")).substr(0, 63);
-  osMan.Windows().ShowMessageBox(caption, text);
 }

@@ -151,17 +151,18 @@ void RaceWatch::WatchProgress(double now) {
   }
   const bool released = game.sessionPhase >= Steward::kFormationLap;
   for (const StalledCar& stalled : progress_.Update(now, released, cars)) {
-    for (Slot* slot : running) {
-      if (slot->Id() != stalled.id) continue;
-      ++(stalled.cause == StallCause::kNoGround     ? carsWithoutGround_
-         : stalled.cause == StallCause::kNeverMoved ? carsThatNeverMoved_
-                                                    : carsWithoutProgress_);
-      Warn("Race: " + CarText(*slot) + " retires: " +
-           StallText(stalled.cause, SlowestLapTime(Linked<AIDatabase>().lap_length), referenceUnusable_));
-      exitStatus_ = 1;
-      slot->Rules().Retire(0);
-      slot->Rules().SetRetired(true);
-    }
+    const auto found = std::find_if(running.begin(), running.end(),
+                                    [&stalled](const Slot* slot) { return slot->Id() == stalled.id; });
+    if (found == running.end()) continue;
+    Slot& slot = **found;
+    ++(stalled.cause == StallCause::kNoGround     ? carsWithoutGround_
+       : stalled.cause == StallCause::kNeverMoved ? carsThatNeverMoved_
+                                                  : carsWithoutProgress_);
+    Warn("Race: " + CarText(slot) + " retires: " +
+         StallText(stalled.cause, SlowestLapTime(Linked<AIDatabase>().lap_length), referenceUnusable_));
+    exitStatus_ = 1;
+    slot.Rules().Retire(0);
+    slot.Rules().SetRetired(true);
   }
 }
 

@@ -11,20 +11,22 @@
 // incident, traced when it happens and summed when the race ends.
 //
 // A race ends by its lap limit, or by its time limit when it has no lap limit
-// to run. One that runs past twenty times its expected length (the laps, or
-// the time and the laps that finish it, plus the formation lap, each at a pace
-// bounded whatever the track's AI path claims, and the time on the grid) is
-// given up, so a stuck car cannot hang an unattended run. A car that has not
-// moved some time after the cars were released retires with its reason (see
-// progresswatch.h), and so does a car that makes no progress round the
-// track: a line on the standard error names the car's file and the cause,
-// the others race on, and the exit status fails. A race left without a
-// running car before its end is given up at once. A given-up race says why on the standard error, writes
-// its results with a "System" event that marks the session as abandoned, and
-// fails the exit status. So does a race without cars or without a usable AI
-// path. A race with neither a lap nor a time limit has no end of its own: it
-// runs until the user interrupts it or the same guard time has passed, and is
-// then left the way a player leaves it, results written.
+// to run. One that runs past twenty times its expected length (see
+// racelength.h: each lap at a pace bounded whatever the track's AI path
+// claims) is given up, so a stuck car cannot hang an unattended run.
+//
+// A car that has not moved some time after the cars were released, or that
+// makes no progress round the track, retires with its reason (see
+// progresswatch.h): a line on the standard error names the car's files and
+// the cause, the others race on, and the exit status fails. A race left
+// without a running car before its end is given up at once.
+//
+// A given-up race says why on the standard error, writes its results with a
+// "System" event that marks the session as abandoned, and fails the exit
+// status; so does a race without cars or without a usable AI path. A race
+// with neither a lap nor a time limit has no end of its own: it runs until the
+// user interrupts it or the guard's time has passed, and is then left the way
+// a player leaves it, results written.
 //
 // A results file that cannot be written is reported on the standard error
 // with the system's reason, and fails the exit status.

@@ -177,6 +177,13 @@ bool IsDeviceName(std::string_view component) {
 
 }  // namespace
 
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
 std::string ResolvePath(std::string_view name) {
   if (name.empty()) return {};
   const bool absolute = IsSeparator(name.front());

@@ -19,6 +19,10 @@
 
 namespace platform {
 
+// Whether two names are the same when ASCII letters are folded to lower case
+// (the way every name of the content compares, whatever the locale).
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 // Real path for a program path; relative paths stay relative to the working folder.
 std::string ResolvePath(std::string_view name);
 

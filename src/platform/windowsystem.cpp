@@ -1,10 +1,10 @@
 #include "platform/windowsystem.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/headlesswindowsystem.h"
+#include "platform/paths.h"
 #include "platform/sdlwindowsystem.h"
 #include "platform/terminationsignal.h"
 
@@ -14,14 +14,6 @@ namespace {
 bool EnvIsSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
 }
 
 // True when SDL_VIDEODRIVER (one name or a comma-separated list) names the driver.

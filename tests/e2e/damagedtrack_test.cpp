@@ -13,6 +13,8 @@
 #include "foundation/files/filestream.h"
 #include "quickraceinstallation.h"
 #include "raceresults.h"
+#include "streampayload.h"
+#include "world/heightcache/hatfilelayout.h"
 
 namespace {
 
@@ -22,27 +24,18 @@ constexpr const char* kTrackFolder = "GameData/Locations/KestrelRidge/";
 // leave the track's height cache behind.
 constexpr const char* kLoadOnlyScript = "frametime 0.5\nquickrace\nrun 1\nquit\n";
 
-// The height cache file's layout after the engine header: the text, the
-// digest, the four grid numbers and the three counts, then the vertices
-// (x float, height double, z float).
-constexpr std::size_t kVertexCountOffset = 46 + 4 + 32 + 8;
-constexpr std::size_t kFirstVertexOffset = kVertexCountOffset + 4;
-constexpr std::size_t kVertexSize = 16;
+// Where the vertex count (the head's last number) and the first vertex lie
+// in the cache after the engine header (see hatfilelayout.h).
+constexpr std::size_t kVertexCountOffset = hatfile::kHeadSize - 4;
+constexpr std::size_t kFirstVertexOffset = hatfile::kHeadSize;
+constexpr std::size_t kVertexSize = hatfile::kVertexSize;
+// A vertex's height follows its x.
 constexpr std::size_t kVertexHeightOffset = 4;
-
-std::string ReadCachePayload(const std::string& path) {
-  FileStream file;
-  std::string bytes;
-  if (!file.OpenRead(path, 0)) return bytes;
-  char buffer[65536];
-  for (int got; (got = file.Read(buffer, sizeof(buffer))) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
-  return bytes;
-}
 
 // Every vertex height of the cache set to `height`; written back as the
 // program writes it (gzip at level 9, with the engine header).
 void SetEveryCacheHeight(const std::string& path, double height) {
-  std::string bytes = ReadCachePayload(path);
+  std::string bytes = ReadStreamPayload(path);
   ASSERT_GT(bytes.size(), kFirstVertexOffset);
   std::int32_t vertices = 0;
   std::memcpy(&vertices, bytes.data() + kVertexCountOffset, sizeof(vertices));

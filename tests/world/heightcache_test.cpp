@@ -13,6 +13,7 @@
 #include "foundation/base/link.h"
 #include "foundation/files/filestream.h"
 #include "hatmeshes.h"
+#include "streampayload.h"
 #include "tempfolder.h"
 #include "testtrace.h"
 #include "world/heightcache/filemodifiedtime.h"
@@ -31,16 +32,6 @@
 namespace {
 
 constexpr std::int32_t kDigest = 0x5EED;
-
-// The cache's bytes after the engine header.
-std::string ReadPayload(const std::string& path) {
-  FileStream file;
-  std::string bytes;
-  if (!file.OpenRead(path, 0)) return bytes;
-  char buffer[65536];
-  for (int got; (got = file.Read(buffer, sizeof(buffer))) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
-  return bytes;
-}
 
 // Writes the bytes as a plain (uncompressed) file with the engine header.
 void WritePayload(const std::string& path, const std::string& bytes) {
@@ -117,7 +108,7 @@ TEST_F(HeightCacheTest, WrittenAndReadBackGivesTheSameTree) {
   ASSERT_GE(raw.size(), 2u);
   EXPECT_EQ(static_cast<unsigned char>(raw[0]), 0x1F);
   EXPECT_EQ(static_cast<unsigned char>(raw[1]), 0x8B);
-  const std::string payload = ReadPayload(inputs.cachePath);
+  const std::string payload = ReadStreamPayload(inputs.cachePath);
   ASSERT_GE(payload.size(), hatfile::kHeadSize);
   EXPECT_EQ(std::memcmp(payload.data(), hatfile::kText, hatfile::kTextSize), 0);
   std::int32_t head[4];
@@ -177,7 +168,7 @@ TEST_F(HeightCacheTest, DamagedOrForeignCachesAreRejected) {
   written.digest = kDigest;
   written.ComputeBounds(ground);
   written.WriteCache(inputs.cachePath, ground);
-  const std::string good = ReadPayload(inputs.cachePath);
+  const std::string good = ReadStreamPayload(inputs.cachePath);
   const std::size_t vertices = ground.vertices.size();
   const std::size_t tree = hatfile::kHeadSize + vertices * hatfile::kVertexSize;
   const std::size_t polygon = FirstPolygonOffset(good, vertices);
@@ -251,7 +242,7 @@ TEST_F(HeightCacheTest, ValuesBeyondAnyTrackAreRefusedAndTheGroundRebuilt) {
   AgeSources();
   tree.BuildOrLoad(HeightTree::kPrepareSmoothRefine, inputs, source);
   SetTime(inputs.cachePath, 60);
-  const std::string good = ReadPayload(inputs.cachePath);
+  const std::string good = ReadStreamPayload(inputs.cachePath);
   const std::size_t vertices = source.ground.vertices.size();
   const std::size_t polygon = FirstPolygonOffset(good, vertices);
   const std::size_t lastVertex = hatfile::kHeadSize + (vertices - 1) * hatfile::kVertexSize;
@@ -299,7 +290,7 @@ TEST_F(HeightCacheTest, ValuesBeyondAnyTrackAreRefusedAndTheGroundRebuilt) {
     EXPECT_EQ(traced, refused) << ::testing::PrintToString(messages);
     // A rebuild rewrote the cache as it should be.
     if (refused) {
-      EXPECT_EQ(ReadPayload(inputs.cachePath), good);
+      EXPECT_EQ(ReadStreamPayload(inputs.cachePath), good);
     }
   }
 }

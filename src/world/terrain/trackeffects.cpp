@@ -6,6 +6,7 @@
 
 #include "app/config.h"
 #include "app/game.h"
+#include "app/osman.h"
 #include "app/services/ai.h"
 #include "app/services/camera.h"
 #include "app/services/scene.h"
@@ -139,11 +140,11 @@ int SpecialFX::Init() {
   context.reaction.waypointCount = Linked<AIDatabaseLink>().WaypointCount();
   // No terrain data, no ground for any car: the load stops with the message.
   if (!terrain_.Read(path, context, soundNames)) {
-    game.ReportLoadFailure("Could not open " + path);
+    osMan.ShowError("Could not open " + path);
     return 1;
   }
   if (MaterialCount() == 0) {
-    game.ReportLoadFailure("Terrain data file " + path +
+    osMan.ShowError("Terrain data file " + path +
                            " has no surface materials ([FEEDBACK] blocks): the track has no ground to race on");
     return 1;
   }
@@ -161,14 +162,14 @@ int SpecialFX::Init() {
   // No ground polygon at all: the cars would fall from the grid, so the
   // session does not start.
   if (!ground.BuildOrLoad()) {
-    game.ReportLoadFailure("Cannot seem to find any HAT polys in \"" +
+    osMan.ShowError("Cannot seem to find any HAT polys in \"" +
                            std::string(Linked<PlayerFileItems>().sceneFile.value.Text()) +
                            "\": the track has no ground to race on (the trace log lists the possible reasons)");
     return 1;
   }
   const MissingGround missing = FindMissingGround(Linked<AIDatabaseLink>(), ground);
   if (missing.withoutGround > 0) {
-    game.ReportLoadFailure("The track has no ground under " + std::to_string(missing.withoutGround) + " of its " +
+    osMan.ShowError("The track has no ground under " + std::to_string(missing.withoutGround) + " of its " +
                            std::to_string(missing.waypoints) + " AI waypoints (the first is waypoint " +
                            std::to_string(missing.first) + "): does the terrain data file " + path +
                            " have a surface for every road material of the scene?");
