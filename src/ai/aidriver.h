@@ -412,6 +412,8 @@ class AIDriver {
   void ChooseAim();
   void BlendLines();
   void ResetLineTiming();
+  // The car no longer heads for its grid spot or that spot's branch.
+  void ForgetGridSpot();
   void Disable();
 
   DriverField* field_ = nullptr;

@@ -152,8 +152,7 @@ void AIDriver::InitForControl() {
   prevBranchId = branchId;
   SetState(AIState::Idle);
   // Taken at its start spot, the car heads for no grid spot and no branch.
-  gridWaypoint = nullptr;
-  SetWantedBranch(0);
+  ForgetGridSpot();
   lineCode = 8;
   HandleEvent(AIEvent::Reset);
   race.ClearControlState();

@@ -44,8 +44,7 @@ void AIDriver::UpdateStandingCar() {
         ResetLineTiming();
         // A formation lap left the car wanting its grid spot's branch; from
         // the green it races on the main path every lap.
-        SetWantedBranch(0);
-        gridWaypoint = nullptr;
+        ForgetGridSpot();
         preferredLineFrom = now + static_cast<float>(field_->rand.Next() % 500) * 0.02f;
         // The rivals' pressure records come with the passing work.
         SetState(AIState::Racing);

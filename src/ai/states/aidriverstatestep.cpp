@@ -26,6 +26,11 @@ std::int32_t OrderLine(const DriverRace& race) { return race.InSecondLine() ? 9 
 
 float AIDriver::FollowSpeed() const { return field_ != nullptr ? field_->formationSpeed : 0.0f; }
 
+void AIDriver::ForgetGridSpot() {
+  gridWaypoint = nullptr;
+  SetWantedBranch(0);
+}
+
 void AIDriver::ResetLineTiming() {
   lineChangeUntil = now;
   noLineChangeUntil = now;
