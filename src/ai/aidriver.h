@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "ai/passing/rival.h"
 #include "ai/personality/personality.h"
 #include "ai/ring/nearcar.h"
 #include "foundation/math/vector3.h"
@@ -94,7 +95,6 @@ class AIDriver {
   // wet, else the kind the pit strategy keeps for the dry; the highest index
   // of that kind, 0 when the brand has none.
   std::int32_t ChooseTyreCompound() const;
-  void YieldTo(std::int32_t otherSlot, std::int32_t side);
 
   // --- Personality -------------------------------------------------------------------
   // From the talent node of driverName under the field's talent root.
@@ -147,13 +147,36 @@ class AIDriver {
   void ApplyCommands();
   // The lap's pit decision; nothing until the pit strategy is built.
   void CheckPitAtLine() {}
-  // Reactions to the cars around and the recovery from a spin: cars ignore
-  // each other until the passing work is built.
-  void ReactToNearCars() {}
-  void CheckRecovery() {}
-  // The speed towards the car followed in the line order; the formation
-  // speed stands in until the following work is built.
-  float FollowSpeed() const;
+
+  // --- Following, side by side and giving way (ai/passing/) -----------------------
+  // Speed management behind the car of near record `index`.
+  void FollowCar(std::int32_t index, float margin, float lateralWeight, bool toTarget);
+  // Keeps this car's side against the car of near record `index`; false
+  // when there is no room.
+  bool SideBySide(std::int32_t index, float rate);
+  // The reaction to a car ahead in the same column of a double-file line.
+  void ReactToCarAhead(std::int32_t index);
+  // The speed to keep in a line (formation, caution, restart): followId -2
+  // leads the line, else the slot id of the car followed; otherId -1 none.
+  float LineFollowSpeed(std::int32_t followId, std::int32_t otherId);
+  // Whether this car gives way to the other; side 1 or 2 also moves the
+  // wanted lateral. Answers side, or 0 when not giving way.
+  std::int32_t YieldTo(std::int32_t otherSlot, std::int32_t side);
+  bool QualifyingPriority() const;
+
+  // --- Reactions to nearby cars and pass decisions (ai/passing/) -------------------
+  // Once per step: the geometry of the five near records, the squeezes and
+  // the reaction to each car.
+  void ReactToNearCars();
+  void ReactToNearCar(std::int32_t index);
+
+  // --- Line permissions and recovery (ai/recovery/) ---------------------------------
+  // The last driving step: which lines the car may move to, the drift to
+  // its preferred line, and the recovery of a car spun, stopped or stuck.
+  void CheckRecovery();
+  void Recover();
+  void Rejoin();
+  void CheckStuck();
   // The eight speed bands choosing the look-ahead entry steered at.
   float AimBand(std::int32_t k) const;
 
@@ -381,7 +404,8 @@ class AIDriver {
   // The line a car drifts back to and when it draws it again.
   std::int32_t preferredLine = 8;
   float preferredLineDrawAt = 0.0f;
-  // Passing and line-choice parameters the passing work reads.
+  // Passing and line-choice parameters; [3] is the passing parameter
+  // (4 - aggression) the reactions to nearby cars read.
   std::array<float, 5> passingParams{};
   std::int32_t lineSeed = 2;
   // The aim's extension beyond its speed band (0..1), kept by the path
@@ -390,6 +414,45 @@ class AIDriver {
   // Three-entry command histories with one shared write index.
   std::array<float, 3> throttleHistory{};
   std::array<float, 3> brakeHistory{};
+
+  // Following and passing: one record per other car by slot id, a human's
+  // last four lateral places alongside, the delay before taking another
+  // car's line.
+  std::array<Rival, kSafetyCarId> rivals{};
+  std::array<float, 4> humanLateral{};
+  std::int32_t humanLateralIndex = 0;
+  float followLineDelay = -1.0f;
+  // Reactions to nearby cars: bound changes made this step for cars being
+  // passed, the squeezed bounds carried between steps, the passing side's
+  // end, this step's claimed side (-1, 0, 1), the car followed under a
+  // pending yellow with a frozen order and the side-by-side partner.
+  std::int32_t squeezeCount = 0;
+  float squeezeMin = 0.0f;
+  float squeezeMax = 0.0f;
+  float passSideUntil = -1.0f;
+  std::int32_t passSideClaim = 0;
+  Rival* followTarget = nullptr;
+  Rival* sideBySideRecord = nullptr;
+  float sideBySideUntil = -1.0f;
+  float partnerSwitchAt = -1.0f;
+  float laneMoveHoldUntil = -1.0f;
+  // Free road beside and ahead of / behind the car on each side (metres;
+  // kFreeRoad: nothing there), this step's and the previous step's.
+  static constexpr float kFreeRoad = 99999.0f;
+  float freeAheadRight = kFreeRoad;
+  float freeBehindRight = kFreeRoad;
+  float freeAheadLeft = kFreeRoad;
+  float freeBehindLeft = kFreeRoad;
+  float prevFreeAheadRight = kFreeRoad;
+  float prevFreeBehindRight = kFreeRoad;
+  float prevFreeAheadLeft = kFreeRoad;
+  float prevFreeBehindLeft = kFreeRoad;
+  // Recovery: a recovery runs, the end of its phase's least duration, the
+  // next stuck check and where the car stood at the last one.
+  std::uint8_t recovering = 0;
+  float recoveryUntil = 0.0f;
+  float stuckCheckAt = 0.0f;
+  Vector3 stuckCheckPos;
 
  private:
   // Lane 0 and lane 1 at w, from the racing line.

@@ -32,7 +32,7 @@ void AIDriver::Update() {
   DriverRace plainRace;
   DriverRace& race = race_ != nullptr ? *race_ : plainRace;
   lateralRate = 0.0f;
-  passSide = 0;
+  passSideClaim = 0;
   if (adjustHoldDistance <= 0.0f)
     lineOffsetAdjust = lineOffsetAdjust > 0.0f ? std::max(0.0f, lineOffsetAdjust - 0.02f)
                                                : std::min(0.0f, lineOffsetAdjust + 0.02f);

@@ -201,6 +201,3 @@ bool AIDriver::ShouldRetire() const {
   return !(race.Running() && lapsLeft && !race.EngineFailed() && !race.Damaged());
 }
 
-// Giving way belongs to the passing work; until it is built a driver does
-// not move aside.
-void AIDriver::YieldTo(std::int32_t /*otherSlot*/, std::int32_t /*side*/) {}

@@ -15,18 +15,18 @@ void AgainstWaypoint(NearCar& record, const Waypoint& w, const Vector3& p, const
   const float dz = p.z - c.z;
   const float t2 = t.x * t.x + t.z * t.z;
   record.longitudinal = (dx * t.x + dz * t.z) * std::sqrt(t2);
-  record.pathSpeed = t2 > 0.0f ? ((v.x + lead * a.x) * t.x + (v.z + lead * a.z) * t.z) / t2 : 0.0f;
+  record.otherSpeed = t2 > 0.0f ? ((v.x + lead * a.x) * t.x + (v.z + lead * a.z) * t.z) / t2 : 0.0f;
   record.lateralSpeed = v.x * t.z - v.z * t.x;
-  record.lateral = dx * n.x + dz * n.z;
+  record.otherPathLateral = dx * n.x + dz * n.z;
 }
 
 void AlongDirection(NearCar& record, float vx, float vz, float v, const Vector3& otherVelocity, float lateralRate,
                     float speedTrend) {
   const float length = std::sqrt(vx * vx + vz * vz);
   const float along = length > 0.0f ? (otherVelocity.x * vx + otherVelocity.z * vz) / length : 0.0f;
-  record.closingSpeed = along - v;
-  record.lateralRate = lateralRate;
-  record.speedTrend = speedTrend;
+  record.closing = along - v;
+  record.otherLateralRate = lateralRate;
+  record.otherAccel = speedTrend;
 }
 
 void SamplePoints(NearCar& record, float dx, float dz, float x, float z, const Vector3& p) {
