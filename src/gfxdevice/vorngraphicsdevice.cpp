@@ -3,8 +3,11 @@
 #include <string>
 
 #include "foundation/engine/engine.h"
+#include "foundation/engine/enginetimer.h"
 #include "foundation/engine/scenerecords.h"
+#include "foundation/text/lasterror.h"
 #include "foundation/text/textutil.h"
+#include "gfxdevice/shaderlevels.h"
 
 namespace {
 
@@ -16,7 +19,117 @@ std::string UpperCase(const char* text) {
 
 }  // namespace
 
-vornGraphicsDevice::vornGraphicsDevice() { AddShader(kBuiltInShader, {ShaderPass{}}); }
+vornGraphicsDevice::vornGraphicsDevice() : fadeTimer(CreateEngineTimer(1)) {
+  ClearError();
+  AddShader(kBuiltInShader, {ShaderPass{}});
+}
+
+vornGraphicsDevice::~vornGraphicsDevice() = default;
+
+void vornGraphicsDevice::AddAdapter(std::unique_ptr<AdapterInfo> adapter) { adapters.Add(std::move(adapter)); }
+
+void vornGraphicsDevice::RemoveAdapter(AdapterInfo* adapter) { adapters.Remove(adapter, true); }
+
+bool vornGraphicsDevice::InitVideoDriver(int adapter, VideoDriver& driver) {
+  const AdapterInfo* info = GetAdapter(adapter);
+  if (info == nullptr) return false;
+  driver.adapter = adapter;
+  driver.name = info->description;
+  EnumerateVideoModes(driver);  // a driver without modes still takes windowed requests
+  return true;
+}
+
+int vornGraphicsDevice::Initialize() {
+  ResetFogState();
+  return 0;
+}
+
+int vornGraphicsDevice::ChooseShaderLevels(std::uint32_t vertexVersion, std::uint32_t pixelVersion) {
+  const ShaderLevels levels = ::ChooseShaderLevels(vertexVersion, pixelVersion, flags);
+  if (!levels.ok) {
+    SetError(kEngineError, "Programmable shader support at some whack level I can't handle.");
+    return -1;
+  }
+  vertexLevel = levels.vertex;
+  pixelLevel = levels.pixel;
+  combinedLevel = levels.combined;
+  if (levels.softwareVertexPrograms) flags |= kSoftwareVertexPrograms;
+  return 0;
+}
+
+void vornGraphicsDevice::SetShaderLevelLimit(std::uint32_t limit) {
+  flags = (flags & ~kShaderLevelCaps) | (limit & kShaderLevelCaps);
+}
+
+std::int32_t vornGraphicsDevice::GetRenderTargetFormat(std::int32_t kind, bool floating) const {
+  switch (kind) {
+    case 1: {
+      const std::int32_t bits = BitsOfFormatCode(modeFormatCode);
+      return bits == 16 ? GetRenderTargetFormat16(floating)
+                        : bits == 32 ? GetRenderTargetFormat32(floating) : kNoFormatCode;
+    }
+    case 2: return GetRenderTargetFormat16(floating);
+    case 3: return GetRenderTargetFormat32(floating);
+    default: return kNoFormatCode;
+  }
+}
+
+std::uint64_t vornGraphicsDevice::GetMeshVideoMemory(const std::vector<const DeviceSection*>& sections) {
+  std::uint64_t bytes = 0;
+  for (const DeviceSection* section : sections) {
+    if (section == nullptr) continue;
+    bytes += static_cast<std::uint64_t>(section->vertexCount) * static_cast<std::uint64_t>(section->VertexSize()) +
+             2u * static_cast<std::uint64_t>(section->indexCount);
+  }
+  return bytes;
+}
+
+void vornGraphicsDevice::BeginScene(bool force) {
+  if (force || !inScene) inScene = true;
+}
+
+void vornGraphicsDevice::EndScene(bool force) {
+  if (force || inScene) inScene = false;
+}
+
+double vornGraphicsDevice::FadeElapsed() { return fadeClock ? fadeClock() : fadeTimer->Elapsed(); }
+
+void vornGraphicsDevice::AdvanceGammaFade() {
+  if (fadeSeconds <= 0.0f) return;
+  const double elapsed = FadeElapsed();
+  if (elapsed < fadeSeconds) {
+    const double t = elapsed / fadeSeconds;
+    std::uint16_t ramp[768];
+    for (int n = 0; n < 768; ++n) {
+      const int step = static_cast<int>(t * (static_cast<int>(fadeEnd[n]) - static_cast<int>(fadeStart[n])));
+      ramp[n] = static_cast<std::uint16_t>(fadeStart[n] + step);
+    }
+    SetGammaRamp(ramp);
+    return;
+  }
+  SetGammaRamp(fadeEnd);
+  fadeTimer->Resume();
+  fadeSeconds = 0.0f;
+}
+
+void vornGraphicsDevice::BindSectionGeometry(DeviceSection& section, bool useFvf) {
+  if (section.indexBuffer != nullptr) BindIndexBuffer(*section.indexBuffer);
+  VertexBuffer* buffer = section.vertexBuffer;
+  if (buffer == nullptr) return;
+  const std::uint32_t kind = buffer->streams[0].kind;
+  // Screen vertices (0x2000) are never bound for a section.
+  if (kind == 0x1000 || kind == 0x4000 || kind == 0x8000 || kind == 0x10000) {
+    const VertexStream& stream = buffer->streams[0];
+    BindVertexStream(stream, stream.fvfCode, stream.declaration, useFvf);
+  }
+  buffer->lastUseFrame = static_cast<std::int32_t>(presentedFrames);
+}
+
+void vornGraphicsDevice::SetSixValues(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
+                                      std::int32_t f) {
+  const std::int32_t values[6] = {a, b, c, d, e, f};
+  for (int n = 0; n < 6; ++n) sixValues[n] = values[n];
+}
 
 Shader* vornGraphicsDevice::FindShader(const char* name, std::int32_t /*key*/) {
   const std::string wanted = UpperCase(name);
@@ -33,6 +146,10 @@ Shader* vornGraphicsDevice::AddShader(const char* name, std::vector<ShaderPass> 
   return shaders_.back().get();
 }
 
+Shader* vornGraphicsDevice::GetShader(std::int32_t n) const {
+  return n >= 0 && n < GetShaderCount() ? shaders_[static_cast<std::size_t>(n)].get() : nullptr;
+}
+
 Shader* vornGraphicsDevice::PrepareSection(Material& material) {
   material.currentLevel = 1;
   return FindShader(kBuiltInShader);
@@ -44,8 +161,8 @@ void vornGraphicsDevice::GetShaderVersions(std::int32_t* vertex, std::int32_t* p
   if (combined != nullptr) *combined = 0;
 }
 
-void vornGraphicsDevice::ReleaseVertexBuffer(void*& buffer, std::int32_t /*kind*/) { buffer = nullptr; }
-void vornGraphicsDevice::ReleaseIndexBuffer(void*& buffer) { buffer = nullptr; }
+void vornGraphicsDevice::ReleaseVertexBuffer(VertexBuffer*& buffer, std::int32_t /*kind*/) { buffer = nullptr; }
+void vornGraphicsDevice::ReleaseIndexBuffer(IndexBuffer*& buffer) { buffer = nullptr; }
 
 vornGraphicsDevice& CurrentGraphicsDevice() {
   if (auto* device = dynamic_cast<vornGraphicsDevice*>(CurrentEngineDevice())) return *device;
