@@ -23,17 +23,24 @@ struct VertexStream {
 
 struct VertexBuffer {
   static constexpr int kStreamCount = 5;
+  // Record flags: software processing, pooled.
+  static constexpr std::uint32_t kSoftwareProcessing = 0x40;
+  static constexpr std::uint32_t kPooled = 0x40000;
   // Stream kinds: one interleaved stream of these kinds, or component streams.
   static constexpr std::uint32_t kInterleavedBits = 0xFF000;
   static constexpr std::uint32_t kWorldVertices = 0x1000;
   static constexpr std::uint32_t kScreenVertices = 0x2000;
 
+  std::uint32_t flags = 0;
   std::uint32_t kinds = 0;  // OR of the streams' kinds
+  std::int32_t count = 0;
   VertexStream streams[kStreamCount];
   std::int32_t lastUseFrame = -1;
 };
 
 struct IndexBuffer {
+  std::uint32_t flags = 0;  // as a vertex buffer's
+  std::int32_t count = 0;
   std::uint32_t deviceBuffer = 0;
   std::int32_t lastUseFrame = -1;
 };

@@ -8,6 +8,7 @@
 #include "foundation/text/lasterror.h"
 #include "foundation/text/textutil.h"
 #include "gfxdevice/shaderlevels.h"
+#include "platform/windowsystem.h"
 
 namespace {
 
@@ -161,8 +162,117 @@ void vornGraphicsDevice::GetShaderVersions(std::int32_t* vertex, std::int32_t* p
   if (combined != nullptr) *combined = 0;
 }
 
-void vornGraphicsDevice::ReleaseVertexBuffer(VertexBuffer*& buffer, std::int32_t /*kind*/) { buffer = nullptr; }
-void vornGraphicsDevice::ReleaseIndexBuffer(IndexBuffer*& buffer) { buffer = nullptr; }
+int vornGraphicsDevice::CreateMainWindow(std::intptr_t windows, std::int32_t width, std::int32_t height,
+                                         std::int32_t mode) {
+  auto* system = reinterpret_cast<platform::WindowSystem*>(windows);
+  if (system == nullptr || !system->CreateGameWindow("", width, height, mode == 1)) return -1;
+  return 0;
+}
+
+void vornGraphicsDevice::DestroyMainWindow(std::intptr_t windows) {
+  if (auto* system = reinterpret_cast<platform::WindowSystem*>(windows)) system->DestroyGameWindow();
+}
+
+std::int32_t vornGraphicsDevice::FormatFromCode(DeviceFormat* out, std::int32_t code, std::int32_t /*bits*/) const {
+  if (out != nullptr) *out = DeviceFormat::kUnknown;
+  return code;
+}
+
+void vornGraphicsDevice::CodeFromFormat(DeviceFormat /*format*/, std::int32_t* bits, std::int32_t* code) const {
+  if (bits != nullptr) *bits = 0;
+  if (code != nullptr) *code = kNoFormatCode;
+}
+
+int vornGraphicsDevice::ReleaseSurfaceObjects(Surface* surface) {
+  if (surface == nullptr) return 0;
+  surface->kind &= ~(Surface::kSystemSurface | Surface::kVideoSurface | Surface::kSystemTexture | Surface::kVideoTexture);
+  for (void*& object : surface->objects) object = nullptr;
+  return 0;
+}
+
+int vornGraphicsDevice::GetImageFileInfo(const std::uint8_t* /*data*/, std::size_t /*size*/, std::int32_t* width,
+                                         std::int32_t* height, std::int32_t* code, std::int32_t* levels,
+                                         std::int32_t* kind) {
+  const std::pair<std::int32_t*, std::int32_t> answers[] = {{width, 0}, {height, 0}, {code, kNoFormatCode},
+                                                            {levels, 0}, {kind, 0}};
+  for (const auto& [out, value] : answers) {
+    if (out != nullptr) *out = value;
+  }
+  return 0;
+}
+
+void* vornGraphicsDevice::LockSurface(Surface* surface, std::int32_t /*level*/, std::int32_t /*kind*/,
+                                      std::int32_t /*face*/) {
+  if (surface != nullptr) surface->lockPointer = nullptr;
+  return nullptr;
+}
+
+void vornGraphicsDevice::ReleaseMeshGeometry(std::vector<DeviceSection*>& sections, std::uint32_t& meshFlags) {
+  for (DeviceSection* section : sections) {
+    if (section == nullptr) continue;
+    ReleaseVertexBuffer(section->vertexBuffer, 0);
+    ReleaseIndexBuffer(section->indexBuffer);
+    section->bufferPositions[0] = section->bufferPositions[1] = 0;
+  }
+  meshFlags &= ~(0x800u | 0x1000u | 0x2000u);
+}
+
+namespace {
+
+// A buffer record: the one given is reused, else a new one is made. Its flag
+// word: software processing by the device flag, the usage's low four bits.
+template <class Buffer>
+int MakeBufferRecord(Buffer** buffer, std::int32_t count, std::uint32_t usage, std::uint32_t deviceFlags,
+                     const char* invalidText) {
+  if (buffer == nullptr) {
+    SetError(kEngineError, "%s", invalidText);
+    return -1;
+  }
+  if (*buffer == nullptr) *buffer = new Buffer();
+  **buffer = Buffer{};
+  (*buffer)->count = count;
+  (*buffer)->flags = ((deviceFlags & vornGraphicsDevice::kSoftwareVertexPrograms) != 0 ? VertexBuffer::kSoftwareProcessing
+                                                                                       : 0u) |
+                     (usage & 0xF);
+  return 0;
+}
+
+// Records that are not pooled are the caller's to free; pooled ones stay
+// with their pool.
+template <class Buffer>
+void ReleaseBufferRecord(Buffer*& buffer) {
+  if (buffer != nullptr && (buffer->flags & VertexBuffer::kPooled) == 0) delete buffer;
+  buffer = nullptr;
+}
+
+}  // namespace
+
+int vornGraphicsDevice::CreateVertexBuffer(VertexBuffer** buffer, std::int32_t count, std::uint32_t kind,
+                                           std::uint32_t usage) {
+  if (MakeBufferRecord(buffer, count, usage, flags, "Invalid VORN vertex buffer pointer") != 0) return -1;
+  (*buffer)->kinds = kind;
+  (*buffer)->streams[0].kind = kind;
+  return 0;
+}
+
+int vornGraphicsDevice::CreateIndexBuffer(IndexBuffer** buffer, std::int32_t count, std::uint32_t usage) {
+  return MakeBufferRecord(buffer, count, usage, flags, "Invalid VORN index buffer pointer");
+}
+
+void vornGraphicsDevice::ReleaseVertexBuffer(VertexBuffer*& buffer, std::int32_t /*kind*/) {
+  ReleaseBufferRecord(buffer);
+}
+
+void vornGraphicsDevice::ReleaseIndexBuffer(IndexBuffer*& buffer) { ReleaseBufferRecord(buffer); }
+
+int vornGraphicsDevice::AddShaderPass(Shader* shader, std::int32_t pass) {
+  if (shader == nullptr || pass < 0 || pass >= Shader::kPassCount) {
+    SetError(kEngineError, "Invalid shader pass");
+    return -1;
+  }
+  if (shader->passes.size() <= static_cast<std::size_t>(pass)) shader->passes.resize(static_cast<std::size_t>(pass) + 1);
+  return 0;
+}
 
 vornGraphicsDevice& CurrentGraphicsDevice() {
   if (auto* device = dynamic_cast<vornGraphicsDevice*>(CurrentEngineDevice())) return *device;

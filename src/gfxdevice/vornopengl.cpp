@@ -271,6 +271,18 @@ void vornOpenGL::ReleaseDevice() {
   created_ = false;
 }
 
+std::int32_t vornOpenGL::FormatFromCode(DeviceFormat* out, std::int32_t code, std::int32_t bits) const {
+  return ::FormatFromCode(out, code, bits);
+}
+
+void vornOpenGL::CodeFromFormat(DeviceFormat format, std::int32_t* bits, std::int32_t* code) const {
+  ::CodeFromFormat(format, bits, code);
+}
+
+void vornOpenGL::ClearTarget(std::uint32_t colour) {
+  if (created_) gl_->ClearColour(colour);
+}
+
 std::int32_t vornOpenGL::GetTextureFormat(std::int32_t bits, bool alpha) const {
   if (bits == 16) return textureFormats_[alpha ? 1 : 0];
   if (bits == 32) return textureFormats_[alpha ? 3 : 2];

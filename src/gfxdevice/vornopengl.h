@@ -38,6 +38,12 @@ class vornOpenGL final : public vornGraphicsDevice {
   void ReleaseDevice() override;
   bool HasHardwareDevice() const override { return created_; }
 
+  void* GetD3DDevice() const override { return gl_.get(); }
+  // The pixel-format table.
+  std::int32_t FormatFromCode(DeviceFormat* out, std::int32_t code, std::int32_t bits) const override;
+  void CodeFromFormat(DeviceFormat format, std::int32_t* bits, std::int32_t* code) const override;
+  std::string GuidToText(const AdapterInfo& adapter) const override { return FormatAdapterId(adapter); }
+  void ClearTarget(std::uint32_t colour) override;
   std::int32_t GetTextureFormat(std::int32_t bits, bool alpha) const override;
   std::int32_t GetRenderTargetFormat16(bool floating) const override;
   std::int32_t GetRenderTargetFormat32(bool floating) const override;

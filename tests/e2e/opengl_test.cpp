@@ -1,6 +1,7 @@
 // The real program drawing through the OpenGL device on SDL's offscreen
 // driver (Mesa's llvmpipe, no display): it presents every frame, survives a
-// device loss, and without a window system keeps the null device.
+// device loss; without GL, or without a window system, it runs on the null
+// device.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,6 +49,17 @@ TEST_F(OpenGlProgramTest, PresentsEveryFrameAndSurvivesADeviceLoss) {
   EXPECT_EQ(Count(trace, "Released the graphics device's resources"), 1) << trace;
   EXPECT_EQ(Count(trace, "Restored the graphics device's resources"), 1) << trace;
   EXPECT_EQ(Count(trace, "The graphics device was reset"), 1) << trace;
+}
+
+TEST_F(OpenGlProgramTest, WithoutGlTheSessionRunsOnTheNullDevice) {
+  // SDL's dummy driver opens windows but has no GL.
+  ProgramRun run(folder.path(), locks.path(), "start\nrun 5\nquit\n", {"trace=2"},
+                 {{"VELORA_HEADLESS", "0"}, {"SDL_VIDEODRIVER", "dummy"}});
+  ASSERT_EQ(run.Wait(), 0) << run.Errors();
+  const std::string trace = run.TraceText();
+  EXPECT_NE(trace.find("No OpenGL device"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("the session runs on the null device"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Entered Game::Run()"), std::string::npos) << trace;
 }
 
 TEST_F(OpenGlProgramTest, HeadlessRunsKeepTheNullDevice) {

@@ -7,6 +7,7 @@
 #include "engine/instances/instance.h"
 #include "engine/meshes/mesh.h"
 #include "engine/meshes/meshfile.h"
+#include "foundation/text/lasterror.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
 namespace {
@@ -38,6 +39,46 @@ TEST(NullDevice, AnswersEveryQueryWithItsDefault) {
   EXPECT_TRUE(device.inScene);
   device.EndScene(false);
   EXPECT_FALSE(device.inScene);
+}
+
+TEST(NullDevice, KeepsRecordsButNoDeviceObjects) {
+  vornGraphicsDevice device;
+  DeviceFormat format = DeviceFormat::kA8R8G8B8;
+  EXPECT_EQ(device.FormatFromCode(&format, 8, 0), 8);
+  EXPECT_EQ(format, DeviceFormat::kUnknown);  // the null device knows no formats
+  std::int32_t bits = -1, code = -1, levels = -1, kind = -1, width = -1, height = -1;
+  device.CodeFromFormat(DeviceFormat::kA8R8G8B8, &bits, &code);
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(bits, 0);
+  EXPECT_EQ(device.GetImageFileInfo(nullptr, 0, &width, &height, &code, &levels, &kind), 0);
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(levels, 0);
+
+  Surface surface;
+  surface.kind = Surface::kSystemTexture | Surface::kVideoTexture | Surface::kRenderTarget;
+  EXPECT_EQ(device.ReleaseSurfaceObjects(&surface), 0);
+  EXPECT_EQ(surface.kind, Surface::kRenderTarget);
+  surface.lockPointer = &surface;
+  EXPECT_EQ(device.LockSurface(&surface, 0, 0, 0), nullptr);
+  EXPECT_EQ(surface.lockPointer, nullptr);
+
+  EXPECT_EQ(device.CreateVertexBuffer(nullptr, 10, 0x1000, 0), -1);
+  EXPECT_STREQ(lastError.errorText, "Invalid VORN vertex buffer pointer");
+  EXPECT_EQ(device.CreateIndexBuffer(nullptr, 10, 0), -1);
+  EXPECT_STREQ(lastError.errorText, "Invalid VORN index buffer pointer");
+  device.flags |= vornGraphicsDevice::kSoftwareVertexPrograms;
+  DeviceSection section;
+  ASSERT_EQ(device.CreateVertexBuffer(&section.vertexBuffer, 64, 0x1000, 0x1E), 0);
+  ASSERT_EQ(device.CreateIndexBuffer(&section.indexBuffer, 96, 2), 0);
+  EXPECT_EQ(section.vertexBuffer->flags, 0x40u | 0xEu);
+  EXPECT_EQ(section.vertexBuffer->streams[0].kind, 0x1000u);
+  EXPECT_EQ(section.indexBuffer->count, 96);
+  std::vector<DeviceSection*> sections{&section};
+  std::uint32_t meshFlags = 0x3801;
+  device.ReleaseMeshGeometry(sections, meshFlags);
+  EXPECT_EQ(section.vertexBuffer, nullptr);
+  EXPECT_EQ(section.indexBuffer, nullptr);
+  EXPECT_EQ(meshFlags, 0x1u);
 }
 
 TEST(NullDevice, RoundsUpToPowersOfTwo) {

@@ -21,4 +21,10 @@ struct Surface {
   std::int32_t mipLevels = 1;
   std::int32_t formatCode = 255;
   std::string name;
+  // While locked: the pixels and the row pitch in bytes.
+  void* lockPointer = nullptr;
+  std::int32_t pitch = 0;
+  // The device's objects for the kinds 0x1, 0x2, 0x4 and 0x8 (none on the
+  // null device).
+  void* objects[4] = {};
 };
