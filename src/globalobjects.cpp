@@ -30,6 +30,7 @@
 #include "app/services/world.h"
 #include "foundation/base/link.h"
 #include "gfxdevice/vorngraphicsdevice.h"
+#include "gfxdevice/vornopengl.h"
 #include "menus/options.h"
 #include "profile/career/career.h"
 #include "profile/career/careerlinks.h"
@@ -52,6 +53,7 @@
 #include "racecontrol/timing/carrulesreceipts.h"
 #include "racecontrol/timing/stewardrulesservices.h"
 #include "racecontrol/timing/timinglinestandin.h"
+#include "scene/devicepresentstatus.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
@@ -132,7 +134,7 @@ struct GlobalObjects {
   LapSectors lapSectors{steward.segmentEnds};
   TimingLineStandIn timingLineStandIn{lapSectors};
   WeatherService weather;
-  GraphicsDeviceService graphicsDevice;
+  DevicePresentStatus graphicsDevice;
   // The content loading of the player's mod, with the career's per-mod choices.
   ContentLoader contentLoader{playerFile, &career};
 
@@ -151,6 +153,7 @@ struct GlobalObjects {
   // The scene engine's materials; the null graphics device of the engine start-up.
   SceneEngine sceneEngine{vidMan};
   NullDeviceMaker nullDeviceMaker;
+  OpenGLDeviceMaker openGLDeviceMaker;
   // The vehicle slots as the session code reaches them; the vehicles' link
   // into the player file and its career.
   RaceSessionSlots slotSession{dynMan, steward};
@@ -230,6 +233,7 @@ struct GlobalObjects {
   LinkRegistration<CareerLinks> careerLinksLink{careerLinks};
   LinkRegistration<SceneEngineService> sceneEngineLink{sceneEngine};
   LinkRegistration<BaseDeviceMaker> baseDeviceLink{nullDeviceMaker};
+  LinkRegistration<HardwareDeviceMaker> hardwareDeviceLink{openGLDeviceMaker};
   // The content loading reaches the tyre brands as a service, the vehicle
   // files' readers as themselves.
   LinkRegistration<TireManagerService> tireManagerServiceLink{tireManager};

@@ -3,8 +3,12 @@
 #include <string>
 
 #include "foundation/engine/engine.h"
+#include "foundation/engine/enginetimer.h"
 #include "foundation/engine/scenerecords.h"
+#include "foundation/text/lasterror.h"
 #include "foundation/text/textutil.h"
+#include "gfxdevice/shaderlevels.h"
+#include "platform/windowsystem.h"
 
 namespace {
 
@@ -16,7 +20,117 @@ std::string UpperCase(const char* text) {
 
 }  // namespace
 
-vornGraphicsDevice::vornGraphicsDevice() { AddShader(kBuiltInShader, {ShaderPass{}}); }
+vornGraphicsDevice::vornGraphicsDevice() : fadeTimer(CreateEngineTimer(1)) {
+  ClearError();
+  AddShader(kBuiltInShader, {ShaderPass{}});
+}
+
+vornGraphicsDevice::~vornGraphicsDevice() = default;
+
+void vornGraphicsDevice::AddAdapter(std::unique_ptr<AdapterInfo> adapter) { adapters.Add(std::move(adapter)); }
+
+void vornGraphicsDevice::RemoveAdapter(AdapterInfo* adapter) { adapters.Remove(adapter, true); }
+
+bool vornGraphicsDevice::InitVideoDriver(int adapter, VideoDriver& driver) {
+  const AdapterInfo* info = GetAdapter(adapter);
+  if (info == nullptr) return false;
+  driver.adapter = adapter;
+  driver.name = info->description;
+  EnumerateVideoModes(driver);  // a driver without modes still takes windowed requests
+  return true;
+}
+
+int vornGraphicsDevice::Initialize() {
+  ResetFogState();
+  return 0;
+}
+
+int vornGraphicsDevice::ChooseShaderLevels(std::uint32_t vertexVersion, std::uint32_t pixelVersion) {
+  const ShaderLevels levels = ::ChooseShaderLevels(vertexVersion, pixelVersion, flags);
+  if (!levels.ok) {
+    SetError(kEngineError, "Programmable shader support at some whack level I can't handle.");
+    return -1;
+  }
+  vertexLevel = levels.vertex;
+  pixelLevel = levels.pixel;
+  combinedLevel = levels.combined;
+  if (levels.softwareVertexPrograms) flags |= kSoftwareVertexPrograms;
+  return 0;
+}
+
+void vornGraphicsDevice::SetShaderLevelLimit(std::uint32_t limit) {
+  flags = (flags & ~kShaderLevelCaps) | (limit & kShaderLevelCaps);
+}
+
+std::int32_t vornGraphicsDevice::GetRenderTargetFormat(std::int32_t kind, bool floating) const {
+  switch (kind) {
+    case 1: {
+      const std::int32_t bits = BitsOfFormatCode(modeFormatCode);
+      return bits == 16 ? GetRenderTargetFormat16(floating)
+                        : bits == 32 ? GetRenderTargetFormat32(floating) : kNoFormatCode;
+    }
+    case 2: return GetRenderTargetFormat16(floating);
+    case 3: return GetRenderTargetFormat32(floating);
+    default: return kNoFormatCode;
+  }
+}
+
+std::uint64_t vornGraphicsDevice::GetMeshVideoMemory(const std::vector<const DeviceSection*>& sections) {
+  std::uint64_t bytes = 0;
+  for (const DeviceSection* section : sections) {
+    if (section == nullptr) continue;
+    bytes += static_cast<std::uint64_t>(section->vertexCount) * static_cast<std::uint64_t>(section->VertexSize()) +
+             2u * static_cast<std::uint64_t>(section->indexCount);
+  }
+  return bytes;
+}
+
+void vornGraphicsDevice::BeginScene(bool force) {
+  if (force || !inScene) inScene = true;
+}
+
+void vornGraphicsDevice::EndScene(bool force) {
+  if (force || inScene) inScene = false;
+}
+
+double vornGraphicsDevice::FadeElapsed() { return fadeClock ? fadeClock() : fadeTimer->Elapsed(); }
+
+void vornGraphicsDevice::AdvanceGammaFade() {
+  if (fadeSeconds <= 0.0f) return;
+  const double elapsed = FadeElapsed();
+  if (elapsed < fadeSeconds) {
+    const double t = elapsed / fadeSeconds;
+    std::uint16_t ramp[768];
+    for (int n = 0; n < 768; ++n) {
+      const int step = static_cast<int>(t * (static_cast<int>(fadeEnd[n]) - static_cast<int>(fadeStart[n])));
+      ramp[n] = static_cast<std::uint16_t>(fadeStart[n] + step);
+    }
+    SetGammaRamp(ramp);
+    return;
+  }
+  SetGammaRamp(fadeEnd);
+  fadeTimer->Resume();
+  fadeSeconds = 0.0f;
+}
+
+void vornGraphicsDevice::BindSectionGeometry(DeviceSection& section, bool useFvf) {
+  if (section.indexBuffer != nullptr) BindIndexBuffer(*section.indexBuffer);
+  VertexBuffer* buffer = section.vertexBuffer;
+  if (buffer == nullptr) return;
+  const std::uint32_t kind = buffer->streams[0].kind;
+  // Screen vertices (0x2000) are never bound for a section.
+  if (kind == 0x1000 || kind == 0x4000 || kind == 0x8000 || kind == 0x10000) {
+    const VertexStream& stream = buffer->streams[0];
+    BindVertexStream(stream, stream.fvfCode, stream.declaration, useFvf);
+  }
+  buffer->lastUseFrame = static_cast<std::int32_t>(presentedFrames);
+}
+
+void vornGraphicsDevice::SetSixValues(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
+                                      std::int32_t f) {
+  const std::int32_t values[6] = {a, b, c, d, e, f};
+  for (int n = 0; n < 6; ++n) sixValues[n] = values[n];
+}
 
 Shader* vornGraphicsDevice::FindShader(const char* name, std::int32_t /*key*/) {
   const std::string wanted = UpperCase(name);
@@ -33,6 +147,10 @@ Shader* vornGraphicsDevice::AddShader(const char* name, std::vector<ShaderPass> 
   return shaders_.back().get();
 }
 
+Shader* vornGraphicsDevice::GetShader(std::int32_t n) const {
+  return n >= 0 && n < GetShaderCount() ? shaders_[static_cast<std::size_t>(n)].get() : nullptr;
+}
+
 Shader* vornGraphicsDevice::PrepareSection(Material& material) {
   material.currentLevel = 1;
   return FindShader(kBuiltInShader);
@@ -44,8 +162,117 @@ void vornGraphicsDevice::GetShaderVersions(std::int32_t* vertex, std::int32_t* p
   if (combined != nullptr) *combined = 0;
 }
 
-void vornGraphicsDevice::ReleaseVertexBuffer(void*& buffer, std::int32_t /*kind*/) { buffer = nullptr; }
-void vornGraphicsDevice::ReleaseIndexBuffer(void*& buffer) { buffer = nullptr; }
+int vornGraphicsDevice::CreateMainWindow(std::intptr_t windows, std::int32_t width, std::int32_t height,
+                                         std::int32_t mode) {
+  auto* system = reinterpret_cast<platform::WindowSystem*>(windows);
+  if (system == nullptr || !system->CreateGameWindow("", width, height, mode == 1)) return -1;
+  return 0;
+}
+
+void vornGraphicsDevice::DestroyMainWindow(std::intptr_t windows) {
+  if (auto* system = reinterpret_cast<platform::WindowSystem*>(windows)) system->DestroyGameWindow();
+}
+
+std::int32_t vornGraphicsDevice::FormatFromCode(DeviceFormat* out, std::int32_t code, std::int32_t /*bits*/) const {
+  if (out != nullptr) *out = DeviceFormat::kUnknown;
+  return code;
+}
+
+void vornGraphicsDevice::CodeFromFormat(DeviceFormat /*format*/, std::int32_t* bits, std::int32_t* code) const {
+  if (bits != nullptr) *bits = 0;
+  if (code != nullptr) *code = kNoFormatCode;
+}
+
+int vornGraphicsDevice::ReleaseSurfaceObjects(Surface* surface) {
+  if (surface == nullptr) return 0;
+  surface->kind &= ~(Surface::kSystemSurface | Surface::kVideoSurface | Surface::kSystemTexture | Surface::kVideoTexture);
+  for (void*& object : surface->objects) object = nullptr;
+  return 0;
+}
+
+int vornGraphicsDevice::GetImageFileInfo(const std::uint8_t* /*data*/, std::size_t /*size*/, std::int32_t* width,
+                                         std::int32_t* height, std::int32_t* code, std::int32_t* levels,
+                                         std::int32_t* kind) {
+  const std::pair<std::int32_t*, std::int32_t> answers[] = {{width, 0}, {height, 0}, {code, kNoFormatCode},
+                                                            {levels, 0}, {kind, 0}};
+  for (const auto& [out, value] : answers) {
+    if (out != nullptr) *out = value;
+  }
+  return 0;
+}
+
+void* vornGraphicsDevice::LockSurface(Surface* surface, std::int32_t /*level*/, std::int32_t /*kind*/,
+                                      std::int32_t /*face*/) {
+  if (surface != nullptr) surface->lockPointer = nullptr;
+  return nullptr;
+}
+
+void vornGraphicsDevice::ReleaseMeshGeometry(std::vector<DeviceSection*>& sections, std::uint32_t& meshFlags) {
+  for (DeviceSection* section : sections) {
+    if (section == nullptr) continue;
+    ReleaseVertexBuffer(section->vertexBuffer, 0);
+    ReleaseIndexBuffer(section->indexBuffer);
+    section->bufferPositions[0] = section->bufferPositions[1] = 0;
+  }
+  meshFlags &= ~(0x800u | 0x1000u | 0x2000u);
+}
+
+namespace {
+
+// A buffer record: the one given is reused, else a new one is made. Its flag
+// word: software processing by the device flag, the usage's low four bits.
+template <class Buffer>
+int MakeBufferRecord(Buffer** buffer, std::int32_t count, std::uint32_t usage, std::uint32_t deviceFlags,
+                     const char* invalidText) {
+  if (buffer == nullptr) {
+    SetError(kEngineError, "%s", invalidText);
+    return -1;
+  }
+  if (*buffer == nullptr) *buffer = new Buffer();
+  **buffer = Buffer{};
+  (*buffer)->count = count;
+  (*buffer)->flags = ((deviceFlags & vornGraphicsDevice::kSoftwareVertexPrograms) != 0 ? VertexBuffer::kSoftwareProcessing
+                                                                                       : 0u) |
+                     (usage & 0xF);
+  return 0;
+}
+
+// Records that are not pooled are the caller's to free; pooled ones stay
+// with their pool.
+template <class Buffer>
+void ReleaseBufferRecord(Buffer*& buffer) {
+  if (buffer != nullptr && (buffer->flags & VertexBuffer::kPooled) == 0) delete buffer;
+  buffer = nullptr;
+}
+
+}  // namespace
+
+int vornGraphicsDevice::CreateVertexBuffer(VertexBuffer** buffer, std::int32_t count, std::uint32_t kind,
+                                           std::uint32_t usage) {
+  if (MakeBufferRecord(buffer, count, usage, flags, "Invalid VORN vertex buffer pointer") != 0) return -1;
+  (*buffer)->kinds = kind;
+  (*buffer)->streams[0].kind = kind;
+  return 0;
+}
+
+int vornGraphicsDevice::CreateIndexBuffer(IndexBuffer** buffer, std::int32_t count, std::uint32_t usage) {
+  return MakeBufferRecord(buffer, count, usage, flags, "Invalid VORN index buffer pointer");
+}
+
+void vornGraphicsDevice::ReleaseVertexBuffer(VertexBuffer*& buffer, std::int32_t /*kind*/) {
+  ReleaseBufferRecord(buffer);
+}
+
+void vornGraphicsDevice::ReleaseIndexBuffer(IndexBuffer*& buffer) { ReleaseBufferRecord(buffer); }
+
+int vornGraphicsDevice::AddShaderPass(Shader* shader, std::int32_t pass) {
+  if (shader == nullptr || pass < 0 || pass >= Shader::kPassCount) {
+    SetError(kEngineError, "Invalid shader pass");
+    return -1;
+  }
+  if (shader->passes.size() <= static_cast<std::size_t>(pass)) shader->passes.resize(static_cast<std::size_t>(pass) + 1);
+  return 0;
+}
 
 vornGraphicsDevice& CurrentGraphicsDevice() {
   if (auto* device = dynamic_cast<vornGraphicsDevice*>(CurrentEngineDevice())) return *device;

@@ -1,44 +1,435 @@
 #pragma once
-// The graphics device the scene engine draws through, in its null form: it
-// draws nothing and owns no device buffers, but answers what binding and
-// release ask (shader level and shader of a section, shader lookup, buffer
-// release). The engine start-up makes it for start flag 0x01.
+// The graphics device every drawing, image and video-memory operation goes
+// through. This class is the device's interface and, by its own behaviour,
+// the null device: it draws nothing and owns no device objects, but keeps
+// the device's state, answers every query with its default (255 for
+// formats, 0 for sizes) and still binds shaders to sections. The engine
+// start-up makes it for start flag 0x01; vornOpenGL is the hardware device.
+//
+// Operations that can fail return 0 or -1 after writing the last-error
+// store (code -1 error, -2 warning); look-ups return null or 255.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "foundation/containers/itemlist.h"
 #include "foundation/engine/enginedevice.h"
+#include "foundation/engine/scenerecords.h"
+#include "foundation/engine/surface.h"
+#include "foundation/math/enginematrix.h"
+#include "gfxdevice/adapterinfo.h"
+#include "gfxdevice/devicerect.h"
+#include "gfxdevice/devicesection.h"
+#include "gfxdevice/pixelformat.h"
+#include "gfxdevice/renderstatecache.h"
 #include "gfxdevice/shader.h"
 
+class EngineTimer;
 struct Material;
+struct Scene;
 
 class vornGraphicsDevice : public EngineDevice {
  public:
   // The shader every device has: unlit, one pass, no stage entries.
   static constexpr const char* kBuiltInShader = "L0NOLIGHTING";
 
-  vornGraphicsDevice();
+  // Device flag bits (the flag word is EngineDevice::flags).
+  static constexpr std::uint32_t kMipLinear = 0x1;
+  static constexpr std::uint32_t kAnisotropicMin = 0x2;
+  static constexpr std::uint32_t kFixedFunctionOnly = 0x4;
+  static constexpr std::uint32_t kShaderLevel1Cap = 0x8;
+  static constexpr std::uint32_t kShaderLevel2Cap = 0x10;
+  static constexpr std::uint32_t kShaderLevelCaps = 0x1C;
+  static constexpr std::uint32_t kDot3 = 0x20;
+  static constexpr std::uint32_t kSelectModulate = 0x40;
+  static constexpr std::uint32_t kSoftwareVertexPrograms = 0x80;
+  static constexpr std::uint32_t kDepthBias = 0x100;
+  static constexpr std::uint32_t kTableFog = 0x1000;
+  static constexpr std::uint32_t kVertexFog = 0x2000;
+  static constexpr std::uint32_t kAnisotropicMag = 0x4000;
+  static constexpr std::uint32_t kDxt1 = 0x8000;
+  static constexpr std::uint32_t kDxtBits = 0xF8000;
+  static constexpr std::uint32_t kProjectedTextures = 0x100000;
+  static constexpr std::uint32_t kMipmaps = 0x200000;
+  static constexpr std::uint32_t kCubeMipmaps = 0x400000;
+  static constexpr std::uint32_t kVolumeMipmaps = 0x800000;
+  static constexpr std::uint32_t kDefaultStateMade = 0x8000000;
 
+  vornGraphicsDevice();
+  ~vornGraphicsDevice() override;
+
+  // The operations in slot order (0 to 184). What the null device does is
+  // the default here; "nothing" and constant answers are its whole work.
+  // ---- 0-9 ----
+  void AddAdapter(std::unique_ptr<AdapterInfo> adapter);
+  void RemoveAdapter(AdapterInfo* adapter);
+  // Volume textures keep no per-level objects.
+  virtual int GetBestSurface(Surface* /*surface*/, std::int32_t /*kind*/, std::int32_t /*level*/, void** /*out*/) {
+    return 0;
+  }
+  virtual int GetBestSurface(Surface* /*surface*/, std::int32_t /*kind*/, std::int32_t /*level*/,
+                             std::int32_t /*face*/, void** /*out*/) {
+    return 0;
+  }
+  virtual void ReleaseBestSurface(Surface* /*surface*/, std::int32_t /*kind*/, void* /*object*/) {}
+  virtual int SetupHWDevice() { return 0; }
+  virtual void BindVertexStream(const VertexStream& /*stream*/, std::uint32_t /*fvf*/,
+                                std::uintptr_t /*declaration*/, bool /*useFvf*/) {}
+  virtual void BindGeometryStreams(VertexBuffer& /*buffer*/, bool /*useFvf*/) {}
+  virtual void BindIndexBuffer(IndexBuffer& /*buffer*/) {}
+  virtual void SetShaderPass(Shader* /*shader*/, std::int32_t /*pass*/, void** /*vertexProgram*/,
+                             void** /*pixelProgram*/) {}
+  // ---- 10-19 ----
+  virtual void SetRenderState(std::uint32_t /*state*/, std::uint32_t /*value*/) {}
+  virtual void SetMaterialStages(Material* /*material*/, DeviceSection* /*section*/) {}
+  virtual void DrawShadowObject(Scene* /*scene*/, void* /*shadow*/) {}
+  virtual void DrawShadowLists(Scene* /*scene*/, View* /*view*/) {}
+  virtual void DrawProjectors(Scene* /*scene*/, View* /*view*/) {}
+  virtual void Reserved15() {}
+  // The null device draws no bucket (the buckets come with the scene draw
+  // paths).
+  virtual void RenderBucket(Scene* /*scene*/, View* /*view*/, std::int32_t /*bucket*/, std::int32_t /*passMode*/,
+                            bool /*clear*/) {}
+  virtual void SetDepthWrite(bool /*on*/) {}
+  virtual void CopyPixelsKeyed(const void* /*source*/, std::int32_t /*sourcePitch*/, void* /*destination*/,
+                               std::int32_t /*destinationPitch*/, std::int32_t /*width*/, std::int32_t /*height*/,
+                               std::int32_t /*pixelKind*/, std::uint32_t /*colourKey*/) {}
+  virtual void FillPixels(void* /*pixels*/, std::int32_t /*pitch*/, std::int32_t /*width*/, std::int32_t /*height*/,
+                          std::uint32_t /*value*/) {}
+  // ---- 20-29 ----
+  virtual void DrawMeshDebug(View* /*view*/, const void* /*instance*/, const void* /*mesh*/) {}
+  virtual void LayoutDebugOverlay() {}
+  int CreateApi() override { return Initialize(); }
+  // Forgets the fog state, then makes the shader resources: 0 or -1.
+  virtual int Initialize();
+  int ReleaseApi() override { return Shutdown(); }
+  virtual int Shutdown() { return 0; }
+  virtual void ResetFogState() { fogCache = FogCache{}; }
+  virtual void Reserved25() {}
+  virtual int Reserved26() { return 0; }
+  virtual void EnumerateAdapters(std::uint32_t /*startFlags*/) {}
+  // Fills a driver's flags, multisample support and modes: 0 or -1.
+  virtual int EnumerateVideoModes(VideoDriver& /*driver*/) { return 0; }
+  // CreateDevice: EngineDevice's.
+  // ---- 30-39 ----
+  // GetDesktopMode: EngineDevice's.
+  virtual void ReleaseDevice() {}
+  // SetModeLimits: EngineDevice's.
+  // Sets the shader levels from the shader version words: 0, or -1 for a
+  // pair the engine cannot use.
+  virtual int ChooseShaderLevels(std::uint32_t vertexVersion, std::uint32_t pixelVersion);
+  // The game window through the window system the handle names (a
+  // platform::WindowSystem*): mode 1 windowed, else full screen. 0 or -1.
+  virtual int CreateMainWindow(std::intptr_t windows, std::int32_t width, std::int32_t height, std::int32_t mode);
+  virtual void DestroyMainWindow(std::intptr_t windows);
+  const std::int32_t* GetSixValues() const { return sixValues; }
+  void SetSixValues(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e, std::int32_t f);
+  Surface* GetRenderTargetSurface() const { return renderTargetSurface; }
+  void SetRenderTargetSurface(Surface* surface) { renderTargetSurface = surface; }
+  // ---- 40-49 ----
+  // The device's drawing interface (the GL layer of vornOpenGL); null
+  // before creation.
+  virtual void* GetD3DDevice() const { return nullptr; }
+  // The null device knows no device formats: format 0, code 255.
+  virtual std::int32_t FormatFromCode(DeviceFormat* out, std::int32_t code, std::int32_t /*bits*/) const;
+  virtual void CodeFromFormat(DeviceFormat format, std::int32_t* bits, std::int32_t* code) const;
+  // Code of the chosen 16- or 32-bit texture format (opaque or with alpha).
+  virtual std::int32_t GetTextureFormat(std::int32_t /*bits*/, bool /*alpha*/) const { return kNoFormatCode; }
+  std::int32_t GetTextureFormatEx(std::int32_t bits, bool alpha, std::int32_t /*unused*/) const {
+    return GetTextureFormat(bits, alpha);
+  }
+  virtual std::uint64_t GetTextureMemory() const { return 0; }
+  std::uint64_t GetLowTextureMemory() const { return lowTextureMemory; }
+  void SetLowTextureMemory(std::uint64_t bytes) { lowTextureMemory = bytes; }
+  virtual void SetDebugOverlayMode(bool /*shown*/, bool /*bars*/) {}
+  virtual void SetDebugOverlayPosition(float /*x*/, float /*y*/) {}
+  // ---- 50-59 ----
+  virtual void DrawDebugOverlay() {}
+  std::int32_t GetAdapterCount() const { return adapters.Count(); }
+  std::int32_t GetCurrentAdapter() const { return currentAdapter; }
+  // Adapter n, null when out of range.
+  AdapterInfo* GetAdapter(std::int32_t n) const { return adapters.GetItemAt(n); }
+  // The adapter's identifier as text; the null device writes an empty text.
+  virtual std::string GuidToText(const AdapterInfo& /*adapter*/) const { return ""; }
+  virtual void Reserved55() {}
+  virtual void SetRenderFlags(std::uint32_t /*word*/, std::uint32_t /*blendPair*/, std::uint32_t /*alphaRef*/) {}
+  virtual void SetColorWriteMask(std::uint32_t /*flags*/) {}
+  virtual std::uint32_t GetColorWriteMask() const { return 15; }
+  virtual int CreateSurfaceObjects(Surface* /*surface*/, std::int32_t /*mipLevels*/) { return 0; }
+  // ---- 60-69 ----
+  // The null device holds no objects: clears the kind bits 1, 2, 4 and 8.
+  virtual int ReleaseSurfaceObjects(Surface* surface);
+  virtual int TouchSurfaceObjects(Surface* /*surface*/) { return 0; }
+  virtual int CreateTextureObject(Surface* /*surface*/, std::int32_t /*levels*/, std::uint32_t /*usage*/,
+                                  std::int32_t /*code*/, std::int32_t /*pool*/) {
+    return 0;
+  }
+  virtual int SaveScreenshot(const char* /*path*/, const DeviceRect* /*rect*/) { return 0; }
+  // The default render state: does nothing (0) once it exists.
+  virtual int SetDefaultState() { return 0; }
+  virtual void ReleaseDefaultState() {}
+  virtual int ReleaseDeviceResources(bool /*textures*/, bool /*particles*/, bool /*defaultState*/,
+                                     bool /*backBuffer*/) {
+    return 0;
+  }
+  virtual int RestoreDeviceResources() { return 0; }
+  virtual int CreateZBuffer(Surface* /*surface*/) { return 0; }
+  virtual int CreateZBufferForSamples(Surface* /*surface*/, std::uint32_t /*multisampleBit*/) { return 0; }
+  // ---- 70-79 ----
+  virtual int ReleaseZBuffer(Surface* /*surface*/) { return 0; }
+  virtual int CopySurfaceLevels(Surface* /*source*/, std::int32_t /*sourceKind*/, Surface* /*destination*/,
+                                std::int32_t /*destinationKind*/, std::uint32_t /*flags*/) {
+    return 0;
+  }
+  virtual int CopySurface(Surface* /*source*/, Surface* /*destination*/) { return 0; }
+  virtual int LoadTextureFromMemory(const std::uint8_t* /*data*/, std::size_t /*size*/, Surface* /*surface*/,
+                                    std::int32_t /*kind*/, std::int32_t /*skipLevels*/) {
+    return 0;
+  }
+  virtual int Reserved74() { return 0; }
+  // The null device reads no image: 0 x 0, code 255, no levels, kind 0.
+  virtual int GetImageFileInfo(const std::uint8_t* data, std::size_t size, std::int32_t* width, std::int32_t* height,
+                               std::int32_t* code, std::int32_t* levels, std::int32_t* kind);
+  virtual bool IsDDSFile(const std::uint8_t* /*data*/, std::size_t /*size*/) const { return false; }
+  virtual Surface* GetCubeFace(Surface* /*surface*/, std::int32_t /*face*/) { return nullptr; }
+  static std::uint32_t RoundUpToPowerOfTwo(std::uint32_t& size) { return ::RoundUpToPowerOfTwo(size); }
+  virtual std::int32_t GetRenderTargetFormat16(bool /*floating*/) const { return kNoFormatCode; }
+  // ---- 80-89 ----
+  virtual std::int32_t GetRenderTargetFormat32(bool /*floating*/) const { return kNoFormatCode; }
+  // Kind 1 by the video mode's depth, 2 the 16-bit, 3 the 32-bit form.
+  virtual std::int32_t GetRenderTargetFormat(std::int32_t kind, bool floating) const;
+  // Vertex and index bytes of a mesh's sections (88, 128 or 64 bytes a
+  // vertex by the layout flags, 2 bytes an index).
+  static std::uint64_t GetMeshVideoMemory(const std::vector<const DeviceSection*>& sections);
+  static std::uint64_t GetSurfaceMemory(const Surface* surface) { return SurfaceMemory(surface); }
+  virtual int CopyRect(Surface* /*source*/, const DeviceRect* /*sourceRect*/, Surface* /*destination*/,
+                       const DeviceRect* /*destinationRect*/, std::uint32_t /*colourKey*/) {
+    return 0;
+  }
+  virtual int ClearRect(std::int32_t /*count*/, const DeviceRect* /*rects*/, std::uint32_t /*colour*/) { return 0; }
+  virtual int FillRect(Surface* /*surface*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*width*/,
+                       std::int32_t /*height*/, std::uint32_t /*colour*/, std::int32_t /*face*/) {
+    return 0;
+  }
+  // The null device has no pixels: the lock pointer is cleared.
+  virtual void* LockSurface(Surface* surface, std::int32_t level, std::int32_t kind, std::int32_t face);
+  virtual void UnlockSurface(Surface* /*surface*/, std::int32_t /*level*/, std::int32_t /*kind*/,
+                             std::int32_t /*face*/) {}
+  virtual int RefreshSurface(Surface* /*surface*/) { return 0; }
+  // ---- 90-99 ----
+  virtual int RefreshTexture(Surface* /*surface*/, std::int32_t /*from*/, std::int32_t /*to*/) { return 0; }
+  virtual int MakeTextureResident(Surface* /*texture*/) { return 1; }
+  virtual int CreateVideoTexture(Surface* /*texture*/) { return 0; }
+  virtual int ReleaseVideoTexture(Surface* /*texture*/) { return 0; }
+  virtual void EvictTextures(std::uint64_t /*wantedBytes*/) {}
+  virtual void ReleasePolygonBuffers() {}
+  virtual int Reserved96() { return 0; }
+  virtual int DestroyBufferPools() { return 0; }
+  virtual void LockPools() {}
+  virtual void UnlockPools() {}
+  // ---- 100-109 ----
+  virtual void CompactPools() {}
+  virtual void Reserved101() {}
+  virtual void ReleasePoolObjects() {}
+  virtual int AllocDynamicVertices(void* /*pool*/, std::int32_t /*minimum*/, std::int32_t /*count*/,
+                                   std::uint32_t /*kind*/, VertexBuffer** /*out*/, std::int32_t* /*start*/,
+                                   bool /*dedicated*/) {
+    return 0;
+  }
+  virtual int AllocDynamicIndices(void* /*pool*/, std::int32_t /*minimum*/, std::int32_t /*count*/,
+                                  IndexBuffer** /*out*/, std::int32_t* /*start*/) {
+    return 0;
+  }
+  virtual int AllocStaticVertices(void* /*pool*/, std::int32_t /*count*/, std::uint32_t /*kind*/,
+                                  VertexBuffer** /*out*/, std::int32_t* /*start*/) {
+    return 0;
+  }
+  virtual int AllocStaticIndices(void* /*pool*/, std::int32_t /*count*/, IndexBuffer** /*out*/,
+                                 std::int32_t* /*start*/) {
+    return 0;
+  }
+  virtual void CopySectionGeometry(DeviceSection* /*section*/) {}
+  virtual int UploadSection(DeviceSection* /*section*/, bool /*dynamic*/) { return 1; }
+  virtual int UploadMeshGeometry(std::vector<DeviceSection*>& /*sections*/, std::uint32_t& /*meshFlags*/) {
+    return 1;
+  }
+  // ---- 110-119 ----
+  // Clears every section's buffer references and the mesh's resident marks
+  // (0x800, 0x1000, 0x2000).
+  virtual void ReleaseMeshGeometry(std::vector<DeviceSection*>& sections, std::uint32_t& meshFlags);
+  // A buffer record without a device buffer (null device): 0, or -1 with
+  // "Invalid VORN vertex buffer pointer" for a null out.
+  virtual int CreateVertexBuffer(VertexBuffer** buffer, std::int32_t count, std::uint32_t kind, std::uint32_t usage);
+  // Deletes a record that is not pooled; a pooled one stays with its pool.
+  virtual void ReleaseVertexBuffer(VertexBuffer*& buffer, std::int32_t kind);
+  virtual void LockVertexBuffer(VertexBuffer* /*buffer*/) {}
+  virtual void UnlockVertexBuffer(VertexBuffer* /*buffer*/, std::int32_t /*kind*/) {}
+  virtual void Reserved115() {}
+  virtual void DrawVertexBufferTextured(VertexBuffer* /*buffer*/, std::int32_t /*first*/, std::int32_t /*count*/,
+                                        Surface* const* /*textures*/, std::int32_t /*textureCount*/,
+                                        std::uint32_t /*renderFlags*/) {}
+  virtual void DrawVertexBuffer(VertexBuffer* /*buffer*/, std::int32_t /*first*/, std::int32_t /*count*/,
+                                Surface* /*texture*/, std::uint32_t /*renderFlags*/) {}
+  virtual void DrawParticleSystem(View* /*view*/, void* /*system*/, std::int32_t /*count*/) {}
+  virtual int CreateQuery(const char* /*name*/, std::int32_t /*type*/) { return 0; }
+  // ---- 120-129 ----
+  virtual void DestroyQueryByName(const char* /*name*/) {}
+  virtual void DestroyQuery(void* /*query*/) {}
+  virtual void* FindQuery(const char* /*name*/) const { return nullptr; }
+  virtual int CreateIndexBuffer(IndexBuffer** buffer, std::int32_t count, std::uint32_t usage);
+  virtual void ReleaseIndexBuffer(IndexBuffer*& buffer);
+  virtual void LockIndexBuffer(IndexBuffer* /*buffer*/) {}
+  virtual void UnlockIndexBuffer(IndexBuffer* /*buffer*/) {}
+  virtual void Reserved127() {}
+  virtual void BeginScene(bool force);
+  virtual void EndScene(bool force);
+  // ---- 130-139 ----
+  // Present: EngineDevice's; shows the frame: 0, -1, or -2 after a reset.
+  // The null device shows nothing and returns 0.
+  int Present(std::uint32_t /*flags*/) override { return 0; }
+  virtual void ClearView(View* /*view*/, bool /*depthOnly*/) {}
+  virtual void RenderScene(Scene* /*scene*/, View* /*view*/) {}
+  virtual void RenderSection(DeviceSection* /*section*/, std::int32_t /*bucketMode*/) {}
+  virtual void SetGammaRamp(const std::uint16_t* /*ramp*/) {}
+  virtual void FadeGammaRamp(const std::uint16_t* /*from*/, const std::uint16_t* /*to*/, float /*seconds*/,
+                             bool /*wait*/) {}
+  virtual void DrawScreenLines(Surface* /*surface*/, const float* /*lines*/, std::uint32_t /*colour*/,
+                               std::int32_t /*count*/) {}
+  virtual void DrawScreenLine(Surface* /*surface*/, const float* /*line*/, std::uint32_t /*colour*/) {}
+  virtual int DrawWorldLines(View* /*view*/, Surface* /*surface*/, const float* /*lines*/, std::uint32_t /*colour*/,
+                             std::int32_t /*count*/) {
+    return 0;
+  }
+  virtual int DrawWorldLine(View* /*view*/, Surface* /*surface*/, const float* /*line*/, std::uint32_t /*colour*/) {
+    return 0;
+  }
+  // ---- 140-149 ----
+  virtual void DrawBox(View* /*view*/, const float* /*corners*/, std::uint32_t /*colour*/) {}
+  virtual void FillSpecularPowerTexture(Surface* /*texture*/, float /*exponent*/) {}
+  virtual void FillNormalizationCubeMap(Surface* /*texture*/) {}
+  virtual void ClearTarget(std::uint32_t /*colour*/) {}
+  virtual void DrawShadowCaster(void* /*projector*/, const std::vector<DeviceSection*>& /*sections*/,
+                                Shader* /*shader*/, std::uint32_t /*flags*/) {}
+  void SetShadowColor(std::uint32_t colour) { shadowColour = colour; }
+  std::uint32_t GetShadowColor() const { return shadowColour; }
+  bool WasPresented() const { return lastPresentShown; }
+  virtual int Reserved148() { return 0; }
+  std::uint32_t GetCompressedFormats() const { return flags & kDxtBits; }
+  // ---- 150-159 ----
+  virtual int Reserved150() { return 0; }
+  bool SupportsProjectedTextures() const { return (flags & kProjectedTextures) != 0; }
+  bool SupportsAnisotropy() const { return (flags & (kAnisotropicMin | kAnisotropicMag)) != 0; }
+  float GetMaxAnisotropy() const { return maxAnisotropy; }
+  virtual void Reserved154() {}
+  virtual void SetVideoTextureReduction(std::int32_t /*halvings*/) {}
+  virtual void SetMipBias(float /*bias*/) {}
+  virtual int SetTextureFilter(std::int32_t /*filter*/, std::int32_t /*sampler*/) { return 0; }
+  virtual void SetCullMode(std::uint32_t /*mode*/) {}
+  // Kind 1 world, 2 view, 4 projection; other kinds nothing.
+  virtual void SetTransform(std::int32_t /*kind*/, const EngineMatrix& /*matrix*/) {}
+  // ---- 160-169 ----
+  virtual void SetViewViewport(View* /*view*/) {}
+  virtual void SetViewport(float /*x*/, float /*y*/, float /*width*/, float /*height*/, float /*minZ*/,
+                           float /*maxZ*/) {}
+  virtual void SetRenderTarget(Surface* /*surface*/, View* /*view*/) {}
+  virtual int SetFog(const Scene* /*scene*/) { return 0; }
+  virtual int CreateShaderResources() { return 0; }
+  virtual void ReleaseShaderResources() {}
+  virtual int AssembleShader(const char* /*file*/, const char* /*text*/, const char* /*profile*/,
+                             std::vector<std::uint8_t>& /*program*/) {
+    return 0;
+  }
+  virtual int Reserved167() { return 0; }
+  virtual std::string ExpandIncludes(const std::string& text) { return text; }
+  virtual int ReadShaderFile(const char* /*path*/) { return 0; }
+  // ---- 170-184 ----
   // Prepares a mesh section drawn with the material: chooses the material's
   // shader level, stores it as the material's current level and returns the
   // shader for the section (null when there is none). The null device draws
   // every section unlit: the built-in shader at level 1, whatever shaders the
   // material names.
   virtual Shader* PrepareSection(Material& material);
+  Shader* ChooseShaderLevel(Material& material) { return PrepareSection(material); }
+  // A shader with one pass, added to the device's list (which owns it).
+  Shader* CreateShader(const char* name, std::vector<ShaderPass> passes = {ShaderPass{}}) {
+    return AddShader(name, std::move(passes));
+  }
+  Shader* AddShader(const char* name, std::vector<ShaderPass> passes);
+  // Pass n (0-7) of a shader: 0, or -1 with "Invalid shader pass".
+  int AddShaderPass(Shader* shader, std::int32_t pass);
+  std::int32_t GetShaderCount() const { return static_cast<std::int32_t>(shaders_.size()); }
+  Shader* GetShader(std::int32_t n) const;
   // The shader of that name (case ignored), null when none; key is unused.
   Shader* FindShader(const char* name, std::int32_t key = 0);
-  // Adds a shader (tests and shader files); the device owns it.
-  Shader* AddShader(const char* name, std::vector<ShaderPass> passes);
   // The device's shader model codes; the null device has none (0).
   virtual void GetShaderVersions(std::int32_t* vertex, std::int32_t* pixel, std::int32_t* combined) const;
+  void SetShaderLevelLimit(std::uint32_t limit) override;
+  std::uintptr_t GetDeclarationHandle(const char* name) { return FindDeclaration(name); }
+  virtual std::uintptr_t FindDeclaration(const char* /*name*/) { return 0; }
+  void* GetDeclarationObject(std::uintptr_t handle) { return FindDeclarationObject(handle); }
+  virtual void* FindDeclarationObject(std::uintptr_t /*handle*/) { return nullptr; }
+  virtual void Reserved182() {}
+  virtual void Reserved183() {}
+  virtual void Reserved184() {}
 
-  // Buffer release: the null device has none, so it only clears the handles.
-  virtual void ReleaseVertexBuffer(void*& buffer, std::int32_t kind);
-  virtual void ReleaseIndexBuffer(void*& buffer);
+  // Not slots: what the engine and the draw paths use beside them.
+  int AdapterCount() const override { return GetAdapterCount(); }
+  bool InitVideoDriver(int adapter, VideoDriver& driver) override;
+  // Binds a section's index buffer and its interleaved vertex stream.
+  void BindSectionGeometry(DeviceSection& section, bool useFvf);
   virtual void ClearSceneState(void* /*state*/) {}
 
   // Draw passes in use: how many shaders use each pass index.
   std::int32_t passUseCounts[Shader::kPassCount] = {};
+
+  // Shader levels: vertex code (1, 2, 4, 8), pixel code (256, 512, 1024) and
+  // their sum.
+  std::int32_t vertexLevel = 8;
+  std::int32_t pixelLevel = 1024;
+  std::int32_t combinedLevel = 1032;
+  ItemList<AdapterInfo> adapters;
+  std::int32_t currentAdapter = 0;
+  RenderStateCache renderStates;
+  struct FogCache {
+    bool active = false;
+    ColourValue colour{-1.0f, -1.0f, -1.0f, -1.0f};
+    float start = -1.0f;
+    float end = -1.0f;
+    float density = -1.0f;
+    std::int32_t type = -1;
+  } fogCache;
+  float maxAnisotropy = 0.0f;
+  std::uint64_t lowTextureMemory = 0x800000;
+  // Presentation.
+  bool inScene = false;
+  bool deviceLost = false;
+  bool justReset = false;
+  bool lastPresentShown = true;  // no present was refused yet
+  std::uint32_t presentedFrames = 0;
+  // Gamma fade: seconds (0 = none) and the start and end ramps (red, green,
+  // blue, 256 entries each). fadeClock, when set, stands in for the fade
+  // timer's elapsed seconds.
+  float fadeSeconds = 0.0f;
+  std::uint16_t fadeStart[768] = {};
+  std::uint16_t fadeEnd[768] = {};
+  std::unique_ptr<EngineTimer> fadeTimer;
+  std::function<double()> fadeClock;
+  std::uint32_t shadowColour = 0x80000000;
+  std::int32_t sixValues[6] = {};
+  Surface* renderTargetSurface = nullptr;
+  // The back buffer's surface record.
+  Surface backBuffer;
+  // The screen view the default state sets up.
+  View screenView;
+
+ protected:
+  // The fade's elapsed seconds.
+  double FadeElapsed();
+  // One step of the gamma fade (Present): the ramp between start and end,
+  // or the end ramp when the time is up.
+  void AdvanceGammaFade();
 
  private:
   std::vector<std::unique_ptr<Shader>> shaders_;

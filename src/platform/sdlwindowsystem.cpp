@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/headlesswindowsystem.h"
+#include "platform/mesapreload.h"
 #include "platform/paths.h"
 #include "platform/sdlscancodes.h"
 
@@ -31,6 +32,7 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Open() {
   // The splash draws through a plain software window surface, never a
   // renderer of its own that would set up a second GL context.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  PreloadMesaLibraries();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
   return std::unique_ptr<SdlWindowSystem>(new SdlWindowSystem());
 }
@@ -67,7 +69,19 @@ bool SdlWindowSystem::CreateGameWindow(const std::string& title, int width, int 
   DesktopSize(desktopWidth, desktopHeight);
   const ScreenRect place = GameWindowRect(desktopWidth, desktopHeight, width, height, windowed);
   const Uint32 flags = windowed ? SDL_WINDOW_SHOWN : SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN;
-  window_ = SDL_CreateWindow(title.c_str(), place.left, place.top, width, height, flags);
+  // The graphics device draws with a GL 4.5 core context into a back buffer
+  // of its own, so the window needs neither depth nor stencil. A driver
+  // without GL (SDL's dummy) still gets its window; the device then falls
+  // back to drawing nothing.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  window_ = SDL_CreateWindow(title.c_str(), place.left, place.top, width, height, flags | SDL_WINDOW_OPENGL);
+  glWindow_ = window_ != nullptr;
+  if (window_ == nullptr) window_ = SDL_CreateWindow(title.c_str(), place.left, place.top, width, height, flags);
   if (window_ == nullptr) return false;
   if (!windowed) SDL_SetWindowGrab(window_, SDL_TRUE);
   return true;
@@ -77,6 +91,7 @@ void SdlWindowSystem::DestroyGameWindow() {
   if (window_ == nullptr) return;
   SDL_DestroyWindow(window_);
   window_ = nullptr;
+  glWindow_ = false;
   pending_.clear();
   PostQuit();
 }

@@ -28,6 +28,8 @@ class SdlWindowSystem final : public WindowSystem {
   std::string VideoDriver() const;
   // The game window for the graphics device; null when there is none.
   SDL_Window* Window() const { return window_; }
+  // Whether the game window was made for GL (SDL's dummy driver cannot).
+  bool HasGlWindow() const { return glWindow_; }
 
   bool IsHeadless() const override { return false; }
   void DesktopSize(int& width, int& height) const override;
@@ -60,6 +62,7 @@ class SdlWindowSystem final : public WindowSystem {
   void DrawSplash();
 
   SDL_Window* window_ = nullptr;
+  bool glWindow_ = false;
   SDL_Window* splash_ = nullptr;
   SDL_Surface* splashPicture_ = nullptr;  // kept to redraw the splash when exposed
   // The second of two events made from one SDL event (focus changes).

@@ -1,17 +1,22 @@
 #include "scene/vidman.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/config.h"
 #include "app/game.h"
 #include "app/osman.h"
 #include "foundation/engine/engine.h"
 #include "foundation/engine/enginestartparams.h"
+#include "foundation/engine/videodriver.h"
+#include "foundation/engine/videomodeswitch.h"
 #include "foundation/text/lasterror.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "engine/instances/instance.h"
 #include "engine/scenes/sceneload.h"
+#include "gfxdevice/vornopengl.h"
+#include "platform/glcontext.h"
 #include "platform/clock.h"
 #include "profile/playerfile/playerfileitems.h"
 
@@ -35,15 +40,70 @@ struct SceneCounts {
 
 }  // namespace
 
+int VidMan::StartEngine(bool hardware) {
+  EngineStartParams params;
+  params.flags = hardware ? 0 : EngineStartParams::kBaseDevice;
+  return CreateEngine(&engine_, params);
+}
+
 int VidMan::Enter() {
   Entered("Enter");
-  EngineStartParams params;
-  params.flags = EngineStartParams::kBaseDevice;
-  if (CreateEngine(&engine_, params) != 0) {
+  platform::WindowSystem& windows = osMan.Windows();
+  // Only a run without a window system draws nothing from the start; any
+  // other tries the OpenGL device and falls back to drawing nothing.
+  bool hardware = !windows.IsHeadless();
+  if (hardware && StartEngine(true) != 0) {
+    TRACE(1, "No OpenGL device (%s): the session runs on the null device", lastError.errorText);
+    hardware = false;
+  }
+  if (!hardware && StartEngine(false) != 0) {
     TRACE(1, "Could not start the engine: %s", lastError.errorText);
     return 1;
   }
-  return osMan.CreateWindows(kDefaultWidth, kDefaultHeight, config.WindowedMode) != 0 ? 1 : 0;
+  if (osMan.CreateWindows(kDefaultWidth, kDefaultHeight, config.WindowedMode) != 0) return 1;
+  if (hardware && SwitchVideoMode(windows) != 0) {
+    TRACE(1, "No OpenGL video mode (%s): the session runs on the null device", lastError.errorText);
+    ShutdownEngine(engine_);
+    engine_ = nullptr;
+    if (StartEngine(false) != 0) {
+      TRACE(1, "Could not start the engine: %s", lastError.errorText);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int VidMan::SwitchVideoMode(platform::WindowSystem& windows) {
+  VideoModeRequest request;
+  request.width = kDefaultWidth;
+  request.height = kDefaultHeight;
+  request.formatCode = 8;
+  request.modeFlags = (config.WindowedMode ? VideoModeRequest::kWindowed : VideoModeRequest::kFullScreen) |
+                      VideoModeRequest::kNoPureDevice;
+  request.deviceWindow = request.renderWindow = reinterpret_cast<std::intptr_t>(&windows);
+  if (SetVideoMode(*engine_, config.VideoDriver, request) != 0) return -1;
+  TRACE(2, "Video mode %d x %d on %s", request.width, request.height,
+        engine_->drivers.GetItemAt(config.VideoDriver)->name.c_str());
+  return 0;
+}
+
+void VidMan::PresentFrame(bool wait) {
+  InjectDeviceLoss();
+  if (PresentDevice(wait ? 0 : kNoWait) == -2) {
+    ++deviceResets_;
+    TRACE(2, "The graphics device was reset");
+  }
+}
+
+void VidMan::InjectDeviceLoss() {
+  // Tests ask for a device loss at a given frame (VELORA_INJECT_DEVICE_LOSS=N).
+  const char* frame = std::getenv("VELORA_INJECT_DEVICE_LOSS");
+  auto* device = dynamic_cast<vornOpenGL*>(CurrentEngineDevice());
+  if (lossInjected_ || frame == nullptr || device == nullptr || device->Gl() == nullptr) return;
+  if (device->presentedFrames == static_cast<std::uint32_t>(std::atoi(frame))) {
+    device->Gl()->InjectFault(platform::GlFault::kLostResettable);
+    lossInjected_ = true;
+  }
 }
 
 int VidMan::Init() {
@@ -84,6 +144,9 @@ void VidMan::UnloadTrackScene() {
 void VidMan::Exit() {
   Entered("Exit");
   UnloadTrackScene();
+  if (const auto* device = dynamic_cast<const vornGraphicsDevice*>(CurrentEngineDevice())) {
+    TRACE(2, "Presented %u frames, %d device resets", device->presentedFrames, deviceResets_);
+  }
   osMan.DestroyWindows();
   osMan.PumpMessages();
   if (engine_ != nullptr) ShutdownEngine(engine_);
@@ -103,7 +166,9 @@ void VidMan::Update() {
   lastFrame_ = now;
   if (fixedFrameTime > 0.0) frame = fixedFrameTime;
   frameTime_ = 0.0;
-  if (game.paused) return;
-  frameTime_ = std::clamp(frame * timeScale, 0.0, kMaxFrameStep);
-  sessionClock_ += frameTime_;
+  if (!game.paused) {
+    frameTime_ = std::clamp(frame * timeScale, 0.0, kMaxFrameStep);
+    sessionClock_ += frameTime_;
+  }
+  PresentFrame(true);
 }

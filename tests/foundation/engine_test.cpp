@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "enginestatefixture.h"
+#include "foundation/base/link.h"
 #include "foundation/engine/engine.h"
 #include "foundation/engine/enginedevice.h"
 #include "foundation/engine/enginestartparams.h"
@@ -22,7 +23,6 @@ class EngineTest : public EngineStateTest {
     if (engine_ != nullptr) {
       EXPECT_EQ(ShutdownEngine(engine_), 0);
     }
-    SetHardwareDeviceFactory(nullptr);
     EngineStateTest::TearDown();
   }
   // Starts the engine with the base device and the given further flags.
@@ -152,7 +152,10 @@ TEST_F(EngineTest, HardwareDevice) {
       return adapter != 1;
     }
   };
-  SetHardwareDeviceFactory([]() -> std::unique_ptr<EngineDevice> { return std::make_unique<TwoAdapters>(); });
+  struct TwoAdaptersMaker : HardwareDeviceMaker {
+    std::unique_ptr<EngineDevice> Make() override { return std::make_unique<TwoAdapters>(); }
+  } maker;
+  LinkRegistration<HardwareDeviceMaker> link{maker};
   ASSERT_EQ(CreateEngine(&engine_, params), 0);
   EXPECT_EQ(CurrentEngineDevice()->flags & EngineDevice::kNoHardware, 0u);
   EXPECT_FALSE(CurrentEngineDevice()->skipShaderFiles);

@@ -18,8 +18,10 @@ class ProgramRun {
  public:
   // folder: the working folder; lockFolder: where the single-instance lock
   // lives; an empty script runs the program without one (its own default).
+  // environment: variables set for the program after the defaults (so
+  // VELORA_HEADLESS can be overridden).
   ProgramRun(const std::string& folder, const std::string& lockFolder, const std::string& script,
-             std::vector<std::string> args)
+             std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> environment = {})
       : folder_(folder) {
     const std::string scriptPath = files_ / "script.txt";
     const std::string errors = files_ / "stderr.txt";
@@ -37,6 +39,7 @@ class ProgramRun {
       } else {
         setenv("VELORA_FRONTEND_SCRIPT", scriptPath.c_str(), 1);
       }
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>(VELORA_BINARY));
       // Unpinned: left to itself every instance takes the lowest processor,

@@ -8,6 +8,7 @@
 
 #include "foundation/math/plane.h"
 #include "foundation/math/vector3.h"
+#include "gfxdevice/devicesection.h"
 
 struct Instance;
 struct Material;
@@ -15,7 +16,9 @@ struct Shader;
 struct KeyframeSet;
 struct ShadowObject;
 
-struct MeshSection {
+// The device's part (buffers, counts, layout, primitive, material, shader,
+// pass) is its base.
+struct MeshSection : DeviceSection {
   // Section flag bits.
   static constexpr std::uint32_t kStreamBits = 0x37;
   static constexpr std::uint32_t kVertices88 = 0x8;
@@ -33,26 +36,15 @@ struct MeshSection {
   static constexpr std::uint32_t kTriangleList = 0x20000000;
   static constexpr std::uint32_t kMaterialBound = 0x40000000;
 
-  std::uint32_t flags = 0;
   // Stream-form data as read (position, second, texture coordinates, fourth,
   // tangent); empty after binding.
   std::array<std::vector<std::uint8_t>, 5> streams;
-  std::int32_t vertexCount = 0;
   // Interleaved vertices (128-byte as read, 64 or 88 bytes once streams are
   // converted).
   std::vector<std::uint8_t> vertices;
-  std::int32_t indexCount = 0;
   std::vector<std::uint16_t> indices;
-  void* vertexBuffer = nullptr;
-  void* indexBuffer = nullptr;
-  std::int32_t bufferPositions[2] = {};
   // The file's material index until binding; then the global material.
   std::uint32_t materialIndex = 0;
-  Material* material = nullptr;
-  std::int32_t passIndex = 0;
-  std::int32_t primitiveType = 0;
-  std::int32_t primitiveCount = 0;
-  Shader* shader = nullptr;
   std::int32_t drawWords[3] = {};
   float drawFloat = 1.0f;
   float zBias = 0.0f;

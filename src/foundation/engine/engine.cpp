@@ -40,6 +40,7 @@ void EnumerateVideoDrivers(Engine& engine, EngineDevice& device) {
 
 // Releases whatever the start-up created, in the reverse order of its steps.
 void EngineShutdown(Engine& engine) {
+  if (core.device) core.device->currentDriver = nullptr;
   engine.drivers.Clear();
   if (core.device) {
     core.device->ReleaseShaders();
@@ -71,8 +72,8 @@ int EngineStart(Engine& engine, const EngineStartParams& params) {
   if ((flags & EngineStartParams::kBaseDevice) != 0) {
     core.device = Linked<BaseDeviceMaker>().Make();
     if (core.device) core.device->flags |= EngineDevice::kNoHardware;
-  } else if (EngineDeviceFactory factory = HardwareDeviceFactory()) {
-    core.device = factory();
+  } else {
+    core.device = Linked<HardwareDeviceMaker>().Make();
   }
   if (!core.device) {
     SetError(kEngineError, "Error creating the Direct3D9 object");
@@ -101,6 +102,7 @@ int EngineStart(Engine& engine, const EngineStartParams& params) {
                           params.startValues[3]);
   }
 
+  device.SetModeLimits(device.startValues[0], device.startValues[1], device.startValues[2], device.startValues[3]);
   if (device.CreateApi() != 0) return -1;
   EnumerateVideoDrivers(engine, device);
   return 0;

@@ -9,16 +9,12 @@
 #include <string>
 
 #include "foundation/containers/itemlist.h"
+#include "foundation/engine/videodriver.h"
 
 class EngineDevice;
 class EngineStartParams;
 struct RenderContext;
 
-// One display adapter of the graphics device.
-struct VideoDriver {
-  std::int32_t adapter = 0;
-  std::string name;
-};
 
 // The engine handle: the video drivers that the device enumerated at start-up.
 class Engine {

@@ -9,6 +9,7 @@
 #include <string>
 
 struct VideoDriver;
+struct VideoModeRequest;
 
 class EngineDevice {
  public:
@@ -34,8 +35,23 @@ class EngineDevice {
   virtual int ReleaseApi() { return 0; }
   // The display adapters the device offers: none for the base device.
   virtual int AdapterCount() const { return 0; }
-  // Fills the record of an adapter; false when it cannot be initialised.
+  // Fills the record of an adapter (its name and modes); false when it
+  // cannot be initialised.
   virtual bool InitVideoDriver(int adapter, VideoDriver& driver);
+  // Each value of 0 or more replaces that limit of the listed modes.
+  virtual void SetModeLimits(std::int32_t minWidth, std::int32_t minHeight, std::int32_t maxWidth,
+                             std::int32_t maxHeight);
+  // Replaces the flags that cap the shader level (0x4, 0x8, 0x10).
+  virtual void SetShaderLevelLimit(std::uint32_t /*limit*/) {}
+  // (Re)creates the hardware device for a driver in the requested mode: 0 or
+  // -1 with the last error set. The base device has nothing to create.
+  virtual int CreateDevice(VideoDriver& /*driver*/, const VideoModeRequest& /*request*/) { return 0; }
+  // Shows the frame: 0, -1, or -2 when the device was just reset.
+  virtual int Present(std::uint32_t /*flags*/) { return 0; }
+  // The desktop's mode; the base device answers 0 x 0 of code 255.
+  virtual int GetDesktopMode(std::int32_t* width, std::int32_t* height, std::int32_t* code);
+  // Whether a hardware device has been created.
+  virtual bool HasHardwareDevice() const { return false; }
 
   std::uint32_t flags = 0;
   std::string shaderFolder;
@@ -48,6 +64,17 @@ class EngineDevice {
   // The three window values of the last video-mode change; the second is the
   // window handle.
   std::intptr_t windowValues[3] = {};
+  // Minimum width and height, maximum width and height of listed modes.
+  std::int32_t modeLimits[4] = {800, 600, 16000, 12000};
+  // The driver the device runs on (set by a video-mode change); null before.
+  VideoDriver* currentDriver = nullptr;
+  // What the device keeps of the last video-mode request.
+  std::int32_t modeWidth = 0;
+  std::int32_t modeHeight = 0;
+  std::int32_t modeFormatCode = 255;
+  bool windowed = false;
+  std::int32_t windowWidth = 0;
+  std::int32_t windowHeight = 0;
 };
 
 // Makes the device without hardware that the engine start-up creates with
@@ -60,8 +87,10 @@ class BaseDeviceMaker {
 };
 
 // Makes the hardware device that the engine start-up creates without start
-// flag 0x01; null when it cannot be made.
-using EngineDeviceFactory = std::unique_ptr<EngineDevice> (*)();
-// The graphics device layer registers its factory here (null: none).
-void SetHardwareDeviceFactory(EngineDeviceFactory factory);
-EngineDeviceFactory HardwareDeviceFactory();
+// flag 0x01. Its plain form makes none; the graphics device layer registers
+// its hardware device through a link.
+class HardwareDeviceMaker {
+ public:
+  virtual ~HardwareDeviceMaker() = default;
+  virtual std::unique_ptr<EngineDevice> Make() { return nullptr; }
+};

@@ -1,0 +1,103 @@
+// The render-flag word on the null device and on the OpenGL device (SDL's
+// offscreen driver, Mesa's llvmpipe): a call with the word, pair and alpha
+// reference of the previous call must stay under 50 ns; the recorded
+// sequence mixes the words the draw paths pass.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "foundation/base/link.h"
+#include "foundation/engine/engine.h"
+#include "foundation/engine/enginestartparams.h"
+#include "foundation/engine/videodriver.h"
+#include "foundation/engine/videomodeswitch.h"
+#include "gfxdevice/vornopengl.h"
+#include "platform/sdlwindowsystem.h"
+
+namespace {
+
+struct FlagCall {
+  std::uint32_t word, pair, alphaRef;
+};
+
+// Section after section of a frame: opaque, two-sided, alpha-tested,
+// blended and additive materials, most repeating their predecessor.
+constexpr FlagCall kRecorded[] = {
+    {0x100, 0x00010002, 63}, {0x100, 0x00010002, 63}, {0x100, 0x00010002, 63}, {0x104, 0x00010002, 63},
+    {0x104, 0x00010002, 63}, {0x101, 0x00010002, 128}, {0x101, 0x00010002, 128}, {0x100, 0x00010002, 63},
+    {0x900, 0x00060005, 63}, {0x900, 0x00060005, 63}, {0x904, 0x00020002, 63}, {0x100, 0x00010002, 63},
+};
+
+void RunRecorded(benchmark::State& state, vornGraphicsDevice& device) {
+  for (auto _ : state) {
+    for (const FlagCall& call : kRecorded) device.SetRenderFlags(call.word, call.pair, call.alphaRef);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(kRecorded)));
+}
+
+void RunUnchanged(benchmark::State& state, vornGraphicsDevice& device) {
+  device.SetRenderFlags(0x901, 0x00060005, 100);
+  for (auto _ : state) device.SetRenderFlags(0x901, 0x00060005, 100);
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The OpenGL device in a 320 x 240 window of SDL's offscreen driver; null
+// when this machine has no GL 4.5 core there.
+class OffscreenGl {
+ public:
+  OffscreenGl() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    windows_ = platform::SdlWindowSystem::Open();
+    if (!windows_ || !windows_->CreateGameWindow("bench", 320, 240, true)) return;
+    LinkRegistration<HardwareDeviceMaker> link{maker_};
+    EngineStartParams params;
+    params.flags = EngineStartParams::kNoSystemInfo;
+    if (CreateEngine(&engine_, params) != 0) return;
+    VideoModeRequest request;
+    request.width = 320;
+    request.height = 240;
+    request.modeFlags = VideoModeRequest::kWindowed;
+    request.deviceWindow = reinterpret_cast<std::intptr_t>(windows_.get());
+    if (SetVideoMode(*engine_, 0, request) == 0) device_ = dynamic_cast<vornOpenGL*>(CurrentEngineDevice());
+  }
+  ~OffscreenGl() {
+    if (engine_ != nullptr) ShutdownEngine(engine_);
+  }
+  vornOpenGL* Device() { return device_; }
+
+ private:
+  OpenGLDeviceMaker maker_;
+  std::unique_ptr<platform::SdlWindowSystem> windows_;
+  Engine* engine_ = nullptr;
+  vornOpenGL* device_ = nullptr;
+};
+
+void BM_NullDeviceRecorded(benchmark::State& state) {
+  vornGraphicsDevice device;
+  RunRecorded(state, device);
+}
+BENCHMARK(BM_NullDeviceRecorded);
+
+void BM_NullDeviceUnchanged(benchmark::State& state) {
+  vornGraphicsDevice device;
+  RunUnchanged(state, device);
+}
+BENCHMARK(BM_NullDeviceUnchanged);
+
+void RunOnGl(benchmark::State& state, void (*run)(benchmark::State&, vornGraphicsDevice&)) {
+  OffscreenGl gl;
+  if (gl.Device() == nullptr) {
+    state.SkipWithError("no OpenGL 4.5 core on SDL's offscreen driver");
+    return;
+  }
+  run(state, *gl.Device());
+}
+
+void BM_OpenGlRecorded(benchmark::State& state) { RunOnGl(state, RunRecorded); }
+BENCHMARK(BM_OpenGlRecorded);
+
+void BM_OpenGlUnchanged(benchmark::State& state) { RunOnGl(state, RunUnchanged); }
+BENCHMARK(BM_OpenGlUnchanged);
+
+}  // namespace

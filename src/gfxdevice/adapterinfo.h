@@ -1,0 +1,19 @@
+#pragma once
+// One display adapter the device listed: its display formats, ordinal,
+// identifier, driver version, description and texture size limits.
+#include <cstdint>
+#include <string>
+
+struct AdapterInfo {
+  std::uint32_t formatFlags = 0;  // the VideoDriver format bits
+  std::int32_t adapter = 0;
+  std::uint8_t identifier[16] = {};
+  std::uint64_t driverVersion = 0;
+  std::string description;  // at most 255 characters
+  std::int32_t maxTextureWidth = 0;
+  std::int32_t maxTextureHeight = 0;
+};
+
+// The identifier as "%.8X-%.4X-%.4X-%.2X%.2X-%.2X%.2X%.2X%.2X%.2X%.2X"
+// (one 32-bit, two 16-bit and eight 8-bit parts, little-endian).
+std::string FormatAdapterId(const AdapterInfo& adapter);

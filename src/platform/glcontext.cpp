@@ -1,0 +1,433 @@
+#include "platform/glcontext.h"
+
+#include <SDL.h>
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+
+#include "platform/sdlwindowsystem.h"
+
+namespace platform {
+namespace {
+
+// Entry points the device uses, loaded through SDL from the context's driver.
+struct GlFunctions {
+  PFNGLGETSTRINGPROC GetString = nullptr;
+  PFNGLGETSTRINGIPROC GetStringi = nullptr;
+  PFNGLGETINTEGERVPROC GetIntegerv = nullptr;
+  PFNGLGETINTEGERI_VPROC GetIntegeri_v = nullptr;
+  PFNGLGETBOOLEANVPROC GetBooleanv = nullptr;
+  PFNGLGETFLOATVPROC GetFloatv = nullptr;
+  PFNGLISENABLEDPROC IsEnabled = nullptr;
+  PFNGLGETINTERNALFORMATIVPROC GetInternalformativ = nullptr;
+  PFNGLCLIPCONTROLPROC ClipControl = nullptr;
+  PFNGLCREATEFRAMEBUFFERSPROC CreateFramebuffers = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+  PFNGLCREATERENDERBUFFERSPROC CreateRenderbuffers = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+  PFNGLNAMEDRENDERBUFFERSTORAGEPROC NamedRenderbufferStorage = nullptr;
+  PFNGLNAMEDFRAMEBUFFERRENDERBUFFERPROC NamedFramebufferRenderbuffer = nullptr;
+  PFNGLCHECKNAMEDFRAMEBUFFERSTATUSPROC CheckNamedFramebufferStatus = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+  PFNGLBLITNAMEDFRAMEBUFFERPROC BlitNamedFramebuffer = nullptr;
+  PFNGLENABLEPROC Enable = nullptr;
+  PFNGLDISABLEPROC Disable = nullptr;
+  PFNGLCULLFACEPROC CullFace = nullptr;
+  PFNGLFRONTFACEPROC FrontFace = nullptr;
+  PFNGLDEPTHFUNCPROC DepthFunc = nullptr;
+  PFNGLDEPTHMASKPROC DepthMask = nullptr;
+  PFNGLCOLORMASKPROC ColorMask = nullptr;
+  PFNGLBLENDFUNCPROC BlendFunc = nullptr;
+  PFNGLPOLYGONMODEPROC PolygonMode = nullptr;
+  PFNGLVIEWPORTPROC Viewport = nullptr;
+  PFNGLCLEARCOLORPROC ClearColor = nullptr;
+  PFNGLCLEARPROC Clear = nullptr;
+  PFNGLCREATEBUFFERSPROC CreateBuffers = nullptr;
+  PFNGLNAMEDBUFFERDATAPROC NamedBufferData = nullptr;
+  PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+  PFNGLCREATEVERTEXARRAYSPROC CreateVertexArrays = nullptr;
+  PFNGLDELETEVERTEXARRAYSPROC DeleteVertexArrays = nullptr;
+  PFNGLBINDVERTEXARRAYPROC BindVertexArray = nullptr;
+  PFNGLBINDVERTEXBUFFERPROC BindVertexBuffer = nullptr;
+  PFNGLBINDBUFFERPROC BindBuffer = nullptr;
+  PFNGLREADPIXELSPROC ReadPixels = nullptr;
+  PFNGLPIXELSTOREIPROC PixelStorei = nullptr;
+
+  template <class Function>
+  static bool Load(Function& function, const char* name) {
+    function = reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
+    return function != nullptr;
+  }
+
+  bool LoadAll() {
+#define VELORA_GL_LOAD(name) ok = Load(name, "gl" #name) && ok
+    bool ok = true;
+    VELORA_GL_LOAD(GetString); VELORA_GL_LOAD(GetStringi); VELORA_GL_LOAD(GetIntegerv);
+    VELORA_GL_LOAD(GetIntegeri_v); VELORA_GL_LOAD(GetBooleanv); VELORA_GL_LOAD(GetFloatv);
+    VELORA_GL_LOAD(IsEnabled); VELORA_GL_LOAD(GetInternalformativ); VELORA_GL_LOAD(ClipControl);
+    VELORA_GL_LOAD(CreateFramebuffers); VELORA_GL_LOAD(DeleteFramebuffers); VELORA_GL_LOAD(CreateRenderbuffers);
+    VELORA_GL_LOAD(DeleteRenderbuffers); VELORA_GL_LOAD(NamedRenderbufferStorage);
+    VELORA_GL_LOAD(NamedFramebufferRenderbuffer); VELORA_GL_LOAD(CheckNamedFramebufferStatus);
+    VELORA_GL_LOAD(BindFramebuffer); VELORA_GL_LOAD(BlitNamedFramebuffer); VELORA_GL_LOAD(Enable);
+    VELORA_GL_LOAD(Disable); VELORA_GL_LOAD(CullFace); VELORA_GL_LOAD(FrontFace); VELORA_GL_LOAD(DepthFunc);
+    VELORA_GL_LOAD(DepthMask); VELORA_GL_LOAD(ColorMask); VELORA_GL_LOAD(BlendFunc); VELORA_GL_LOAD(PolygonMode);
+    VELORA_GL_LOAD(Viewport); VELORA_GL_LOAD(ClearColor); VELORA_GL_LOAD(Clear); VELORA_GL_LOAD(CreateBuffers);
+    VELORA_GL_LOAD(NamedBufferData); VELORA_GL_LOAD(DeleteBuffers); VELORA_GL_LOAD(CreateVertexArrays);
+    VELORA_GL_LOAD(DeleteVertexArrays); VELORA_GL_LOAD(BindVertexArray); VELORA_GL_LOAD(BindVertexBuffer);
+    VELORA_GL_LOAD(BindBuffer); VELORA_GL_LOAD(ReadPixels); VELORA_GL_LOAD(PixelStorei);
+#undef VELORA_GL_LOAD
+    return ok;
+  }
+};
+
+GLenum InternalFormat(GlFormat format) {
+  switch (format) {
+    case GlFormat::kRgba4: return GL_RGBA4;
+    case GlFormat::kRgb5A1: return GL_RGB5_A1;
+    case GlFormat::kRgb565: return GL_RGB565;
+    case GlFormat::kRgb8: return GL_RGB8;
+    case GlFormat::kRgba8: return GL_RGBA8;
+    case GlFormat::kRgb10A2: return GL_RGB10_A2;
+    case GlFormat::kR16F: return GL_R16F;
+    case GlFormat::kR32F: return GL_R32F;
+    case GlFormat::kDxt1: return 0x83F1;  // COMPRESSED_RGBA_S3TC_DXT1_EXT
+    case GlFormat::kDxt3: return 0x83F2;
+    case GlFormat::kDxt5: return 0x83F3;
+  }
+  return GL_RGBA8;
+}
+
+GLenum CompareEnum(GlCompare compare) { return GL_NEVER + static_cast<GLenum>(compare); }
+
+GLenum BlendEnum(GlBlend blend) {
+  static constexpr GLenum kTable[] = {GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR,
+                                      GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+                                      GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE};
+  return kTable[static_cast<int>(blend)];
+}
+
+GLenum CapEnum(GlCap cap) {
+  switch (cap) {
+    case GlCap::kDepthTest: return GL_DEPTH_TEST;
+    case GlCap::kBlend: return GL_BLEND;
+    case GlCap::kDither: return GL_DITHER;
+    case GlCap::kMultisample: return GL_MULTISAMPLE;
+    case GlCap::kPolygonOffset: return GL_POLYGON_OFFSET_FILL;
+  }
+  return GL_DITHER;
+}
+
+bool HasExtension(const GlFunctions& gl, const char* name) {
+  GLint count = 0;
+  gl.GetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint n = 0; n < count; ++n) {
+    const auto* extension = reinterpret_cast<const char*>(gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(n)));
+    if (extension != nullptr && SDL_strcmp(extension, name) == 0) return true;
+  }
+  return false;
+}
+
+std::string Text(const GLubyte* text) { return text != nullptr ? reinterpret_cast<const char*>(text) : ""; }
+
+}  // namespace
+
+struct GlContext::Impl {
+  SDL_Window* ownWindow = nullptr;  // hidden, for the context to start on
+  SDL_Window* window = nullptr;     // the game window, once attached
+  SDL_GLContext context = nullptr;
+  GlFunctions gl;
+  GlInfo info;
+  GLuint vertexArray = 0;
+  GLuint framebuffer = 0;
+  GLuint colour = 0;
+  int width = 0;
+  int height = 0;
+  std::uint64_t calls = 0;
+  GlFault fault = GlFault::kNone;
+  bool lost = false;
+
+  // Every call the device makes goes through here, so tests can count them.
+  template <class Function, class... Args>
+  void Call(Function function, Args... args) {
+    ++calls;
+    function(args...);
+  }
+
+  ~Impl() {
+    if (context != nullptr) {
+      // The game window may be gone already.
+      SDL_GL_MakeCurrent(ownWindow, context);
+      ReleaseBackBuffer();
+      if (vertexArray != 0) gl.DeleteVertexArrays(1, &vertexArray);
+      SDL_GL_MakeCurrent(ownWindow, nullptr);
+      SDL_GL_DeleteContext(context);
+    }
+    if (ownWindow != nullptr) SDL_DestroyWindow(ownWindow);
+  }
+
+  void ReleaseBackBuffer() {
+    if (framebuffer != 0) gl.DeleteFramebuffers(1, &framebuffer);
+    if (colour != 0) gl.DeleteRenderbuffers(1, &colour);
+    framebuffer = colour = 0;
+    width = height = 0;
+  }
+
+  bool CreateBackBuffer(int w, int h) {
+    ReleaseBackBuffer();
+    if (w <= 0 || h <= 0 || w > info.maxRenderbufferSize || h > info.maxRenderbufferSize) return false;
+    gl.CreateRenderbuffers(1, &colour);
+    gl.NamedRenderbufferStorage(colour, GL_RGBA8, w, h);
+    gl.CreateFramebuffers(1, &framebuffer);
+    gl.NamedFramebufferRenderbuffer(framebuffer, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    if (gl.CheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      ReleaseBackBuffer();
+      return false;
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    width = w;
+    height = h;
+    return true;
+  }
+};
+
+GlContext::GlContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlContext::~GlContext() = default;
+
+std::unique_ptr<GlContext> GlContext::Create(std::string& failure) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    failure = "no window system with GL";
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  // Same attributes as the game window's, so the context serves both.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  impl->ownWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (impl->ownWindow == nullptr) {
+    failure = std::string("no GL window: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->context = SDL_GL_CreateContext(impl->ownWindow);
+  if (impl->context == nullptr) {
+    failure = std::string("no GL 4.5 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  GlFunctions& gl = impl->gl;
+  if (!gl.LoadAll()) {
+    failure = "the GL driver lacks GL 4.5 entry points";
+    return nullptr;
+  }
+  GlInfo& info = impl->info;
+  info.vendor = Text(gl.GetString(GL_VENDOR));
+  info.renderer = Text(gl.GetString(GL_RENDERER));
+  gl.GetIntegerv(GL_MAJOR_VERSION, &info.major);
+  gl.GetIntegerv(GL_MINOR_VERSION, &info.minor);
+  GLint profile = 0;
+  gl.GetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+  info.coreProfile = (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+  if (info.major * 10 + info.minor < 45 || !info.coreProfile) {
+    failure = "GL " + std::to_string(info.major) + "." + std::to_string(info.minor) + " is below 4.5 core";
+    return nullptr;
+  }
+  gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &info.maxTextureSize);
+  gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &info.maxRenderbufferSize);
+  if (HasExtension(gl, "GL_EXT_texture_filter_anisotropic") || HasExtension(gl, "GL_ARB_texture_filter_anisotropic")) {
+    gl.GetFloatv(0x84FF /* MAX_TEXTURE_MAX_ANISOTROPY */, &info.maxAnisotropy);
+  }
+  info.s3tc = HasExtension(gl, "GL_EXT_texture_compression_s3tc");
+  // Direct3D's conventions: window origin at the top left, depth 0 to 1.
+  gl.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  gl.FrontFace(GL_CW);
+  gl.CreateVertexArrays(1, &impl->vertexArray);
+  gl.BindVertexArray(impl->vertexArray);
+  SDL_GL_SetSwapInterval(0);
+  return std::unique_ptr<GlContext>(new GlContext(std::move(impl)));
+}
+
+bool GlContext::AttachWindow(WindowSystem& windows) {
+  auto* sdl = dynamic_cast<SdlWindowSystem*>(&windows);
+  if (sdl == nullptr || sdl->Window() == nullptr || !sdl->HasGlWindow()) return false;
+  if (SDL_GL_MakeCurrent(sdl->Window(), impl_->context) != 0) return false;
+  impl_->window = sdl->Window();
+  SDL_GL_SetSwapInterval(0);
+  return true;
+}
+
+const GlInfo& GlContext::Info() const { return impl_->info; }
+
+bool GlContext::Renderable(GlFormat format) {
+  GLint support = GL_NONE;
+  impl_->gl.GetInternalformativ(GL_RENDERBUFFER, InternalFormat(format), GL_FRAMEBUFFER_RENDERABLE, 1, &support);
+  return support == GL_FULL_SUPPORT;
+}
+
+bool GlContext::Sampleable(GlFormat format) {
+  const bool compressed = format == GlFormat::kDxt1 || format == GlFormat::kDxt3 || format == GlFormat::kDxt5;
+  if (compressed && !impl_->info.s3tc) return false;
+  GLint support = GL_FALSE;
+  impl_->gl.GetInternalformativ(GL_TEXTURE_2D, InternalFormat(format), GL_INTERNALFORMAT_SUPPORTED, 1, &support);
+  return support == GL_TRUE;
+}
+
+std::vector<int> GlContext::SampleCounts() {
+  GLint count = 0;
+  impl_->gl.GetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_NUM_SAMPLE_COUNTS, 1, &count);
+  std::vector<int> samples(static_cast<std::size_t>(std::max(count, 0)));
+  if (count > 0) impl_->gl.GetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_SAMPLES, count, samples.data());
+  return samples;
+}
+
+bool GlContext::CreateBackBuffer(int width, int height) { return impl_->CreateBackBuffer(width, height); }
+void GlContext::ReleaseBackBuffer() { impl_->ReleaseBackBuffer(); }
+bool GlContext::HasBackBuffer() const { return impl_->framebuffer != 0; }
+int GlContext::BackBufferWidth() const { return impl_->width; }
+int GlContext::BackBufferHeight() const { return impl_->height; }
+
+bool GlContext::Present() {
+  Impl& impl = *impl_;
+  if (impl.fault != GlFault::kNone) impl.lost = true;
+  if (impl.lost || impl.framebuffer == 0) return false;
+  if (impl.window == nullptr) return true;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GL_GetDrawableSize(impl.window, &windowWidth, &windowHeight);
+  // The back buffer's first row is the picture's top; the window's is its
+  // bottom.
+  impl.Call(impl.gl.BlitNamedFramebuffer, impl.framebuffer, 0u, 0, 0, impl.width, impl.height, 0, windowHeight,
+            windowWidth, 0, static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT), static_cast<GLenum>(GL_NEAREST));
+  SDL_GL_SwapWindow(impl.window);
+  return true;
+}
+
+bool GlContext::CanReset() const { return impl_->lost && impl_->fault != GlFault::kLostNotResettable; }
+
+GlResetResult GlContext::Reset() {
+  Impl& impl = *impl_;
+  switch (impl.fault) {
+    case GlFault::kResetFailsLost: return GlResetResult::kLost;
+    case GlFault::kResetFailsOther: return GlResetResult::kFailed;
+    case GlFault::kLostNotResettable: return GlResetResult::kLost;
+    default: break;
+  }
+  const int width = impl.width;
+  const int height = impl.height;
+  if (!impl.CreateBackBuffer(width, height)) return GlResetResult::kFailed;
+  impl.fault = GlFault::kNone;
+  impl.lost = false;
+  return GlResetResult::kReset;
+}
+
+void GlContext::InjectFault(GlFault fault) {
+  impl_->fault = fault;
+  if (fault == GlFault::kNone) impl_->lost = false;
+}
+
+void GlContext::SetEnabled(GlCap cap, bool on) { impl_->Call(on ? impl_->gl.Enable : impl_->gl.Disable, CapEnum(cap)); }
+
+void GlContext::SetCull(GlCull cull) {
+  if (cull == GlCull::kNone) {
+    impl_->Call(impl_->gl.Disable, static_cast<GLenum>(GL_CULL_FACE));
+    return;
+  }
+  // Front faces are the clockwise ones (set at creation).
+  impl_->Call(impl_->gl.Enable, static_cast<GLenum>(GL_CULL_FACE));
+  impl_->Call(impl_->gl.CullFace, static_cast<GLenum>(cull == GlCull::kClockwise ? GL_FRONT : GL_BACK));
+}
+
+void GlContext::SetDepthCompare(GlCompare compare) { impl_->Call(impl_->gl.DepthFunc, CompareEnum(compare)); }
+void GlContext::SetDepthWrite(bool on) { impl_->Call(impl_->gl.DepthMask, static_cast<GLboolean>(on)); }
+
+void GlContext::SetColorMask(unsigned bits) {
+  impl_->Call(impl_->gl.ColorMask, static_cast<GLboolean>((bits & 1) != 0), static_cast<GLboolean>((bits & 2) != 0),
+              static_cast<GLboolean>((bits & 4) != 0), static_cast<GLboolean>((bits & 8) != 0));
+}
+
+void GlContext::SetBlend(GlBlend source, GlBlend destination) {
+  impl_->Call(impl_->gl.BlendFunc, BlendEnum(source), BlendEnum(destination));
+}
+
+void GlContext::SetFill(GlFill fill) {
+  const GLenum mode = fill == GlFill::kPoint ? GL_POINT : fill == GlFill::kLine ? GL_LINE : GL_FILL;
+  impl_->Call(impl_->gl.PolygonMode, static_cast<GLenum>(GL_FRONT_AND_BACK), mode);
+}
+
+void GlContext::SetViewport(int x, int y, int width, int height) { impl_->Call(impl_->gl.Viewport, x, y, width, height); }
+
+void GlContext::ClearColour(std::uint32_t argb) {
+  auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.0f; };
+  impl_->Call(impl_->gl.ClearColor, channel(16), channel(8), channel(0), channel(24));
+  impl_->Call(impl_->gl.Clear, static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT));
+}
+
+unsigned GlContext::CreateBuffer(std::size_t bytes) {
+  GLuint buffer = 0;
+  impl_->Call(impl_->gl.CreateBuffers, 1, &buffer);
+  impl_->Call(impl_->gl.NamedBufferData, buffer, static_cast<GLsizeiptr>(bytes), static_cast<const void*>(nullptr),
+              static_cast<GLenum>(GL_DYNAMIC_DRAW));
+  return buffer;
+}
+
+void GlContext::DeleteBuffer(unsigned buffer) {
+  if (buffer != 0) impl_->Call(impl_->gl.DeleteBuffers, 1, static_cast<const GLuint*>(&buffer));
+}
+
+void GlContext::BindVertexBuffer(int stream, unsigned buffer, int stride) {
+  impl_->Call(impl_->gl.BindVertexBuffer, static_cast<GLuint>(stream), buffer, static_cast<GLintptr>(0), stride);
+}
+
+void GlContext::BindIndexBuffer(unsigned buffer) {
+  impl_->Call(impl_->gl.BindBuffer, static_cast<GLenum>(GL_ELEMENT_ARRAY_BUFFER), buffer);
+}
+
+std::vector<std::uint32_t> GlContext::ReadPixels(int x, int y, int width, int height) {
+  std::vector<std::uint32_t> pixels;
+  if (width <= 0 || height <= 0 || impl_->framebuffer == 0) return pixels;
+  pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  impl_->gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+  impl_->gl.ReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+  return pixels;
+}
+
+GlStateSnapshot GlContext::ReadState() {
+  const GlFunctions& gl = impl_->gl;
+  GlStateSnapshot state;
+  auto integer = [&gl](GLenum name) {
+    GLint value = 0;
+    gl.GetIntegerv(name, &value);
+    return value;
+  };
+  state.cullFace = gl.IsEnabled(GL_CULL_FACE) != 0;
+  state.cullFaceMode = integer(GL_CULL_FACE_MODE);
+  state.frontFace = integer(GL_FRONT_FACE);
+  state.depthTest = gl.IsEnabled(GL_DEPTH_TEST) != 0;
+  GLboolean flags[4] = {};
+  gl.GetBooleanv(GL_DEPTH_WRITEMASK, flags);
+  state.depthMask = flags[0] != 0;
+  state.depthFunc = integer(GL_DEPTH_FUNC);
+  state.blend = gl.IsEnabled(GL_BLEND) != 0;
+  state.blendSrc = integer(GL_BLEND_SRC_RGB);
+  state.blendDst = integer(GL_BLEND_DST_RGB);
+  gl.GetBooleanv(GL_COLOR_WRITEMASK, flags);
+  for (int n = 0; n < 4; ++n) state.colorMask[n] = flags[n] != 0;
+  state.dither = gl.IsEnabled(GL_DITHER) != 0;
+  GLint polygon[2] = {};
+  gl.GetIntegerv(GL_POLYGON_MODE, polygon);
+  state.polygonMode = polygon[0];
+  gl.GetIntegerv(GL_VIEWPORT, state.viewport);
+  for (GLuint n = 0; n < 8; ++n) {
+    GLint value = 0;
+    gl.GetIntegeri_v(GL_VERTEX_BINDING_BUFFER, n, &value);
+    state.vertexBuffers[n] = static_cast<unsigned>(value);
+    gl.GetIntegeri_v(GL_VERTEX_BINDING_STRIDE, n, &state.vertexStrides[n]);
+  }
+  state.indexBuffer = static_cast<unsigned>(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING));
+  return state;
+}
+
+std::uint64_t GlContext::CallCount() const { return impl_->calls; }
+
+}  // namespace platform
