@@ -14,6 +14,7 @@
 class AIDatabase;
 class AIDriver;
 class DataNode;
+class SafetyCar;
 
 struct DriverField {
   static constexpr std::int32_t kSlots = 105;
@@ -27,7 +28,9 @@ struct DriverField {
   std::int32_t sessionType = 10;
   std::int32_t sessionPhase = 5;
   std::int32_t yellowState = 0;
+  // The safety car is out, and its controller (null: none to push).
   bool paceCarOut = false;
+  SafetyCar* safetyCar = nullptr;
   std::int32_t startType = 0;
   float pitLaneSpeedLimit = 80.0f / 3.6f;
   float formationSpeed = 30.0f;
@@ -58,6 +61,9 @@ struct DriverField {
   std::array<std::int32_t, kSlots> places{};
   // Drivers whose slump runs.
   std::int32_t slumpCount = 0;
+  // The working copies of the track's AI specification values, taken from
+  // the database whenever a driver takes a car at its start spot.
+  std::array<float, 4> aiSpec{1.0f, 1.0f, 1.0f, 1.0f};
 
   std::array<AIDriver*, kSlots> drivers{};
   // Slot ids of the active cars, in the active list's order.

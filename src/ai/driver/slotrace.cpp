@@ -5,6 +5,7 @@
 
 #include "ai/aidatabase.h"
 #include "ai/driver/drivercar.h"
+#include "ai/driver/gridlineorder.h"
 #include "app/game.h"
 #include "foundation/base/link.h"
 #include "profile/session/sessionslots.h"
@@ -83,6 +84,35 @@ float SlotRace::CautionSlowUntil() const {
       latest = std::max(latest, rules->lapStartTime + kCautionSlowSeconds);
   }
   return latest;
+}
+
+bool SlotRace::SingleFile() const { return RaceState() == VehicleRules::kUnderCaution; }
+
+std::int32_t SlotRace::OrderNumber(const Slot& slot) const {
+  return SingleFile() ? slot.Rules().place : slot.Rules().gridPosition;
+}
+
+std::int32_t SlotRace::FollowedId() const {
+  const std::int32_t ahead = FollowedPlace(OrderNumber(slot_), SingleFile());
+  if (ahead <= 0) return -2;
+  const DynMan& dynMan = Linked<DynMan>();
+  for (std::int32_t n = 0; n < dynMan.ActiveSlotCount(); ++n) {
+    const Slot* slot = dynMan.Active(n);
+    if (slot != nullptr && slot != &slot_ && OrderNumber(*slot) == ahead) return slot->Id();
+  }
+  return -2;
+}
+
+std::int32_t SlotRace::LinePosition() const { return std::max(0, OrderNumber(slot_) - 1); }
+
+float SlotRace::BestLapTime() const {
+  const VehicleRules* rules = Record();
+  return rules != nullptr ? rules->bestLapLapTime : -1.0f;
+}
+
+std::int32_t SlotRace::LapValidity() const {
+  const VehicleRules* rules = Record();
+  return rules != nullptr ? rules->lapValidity : 2;
 }
 
 void SlotRace::SetRetired(bool retired) { slot_.Rules().SetRetired(retired); }
