@@ -14,6 +14,7 @@
 #include "ai/driver/driverrace.h"
 #include "ai/driver/safetycar.h"
 #include "ai/passing/quadratic.h"
+#include "ai/states/aistate.h"
 #include "ai/waypoint.h"
 #include "kinematiccar.h"
 
@@ -26,12 +27,18 @@ class TableRace final : public DriverRace {
   std::int32_t LapValidity() const override { return validity; }
   bool LuckyDogPass() const override { return luckyDog; }
   std::int32_t FollowedId() const override { return followed; }
+  bool IsLocalPlayer() const override { return localPlayer; }
+  bool InSecondLine() const override { return secondLine; }
+  std::int32_t LinePosition() const override { return linePosition; }
 
   std::int32_t laps = 0;
   float bestLap = -1.0f;
   std::int32_t validity = 2;
   bool luckyDog = false;
   std::int32_t followed = -2;
+  bool localPlayer = false;
+  bool secondLine = false;
+  std::int32_t linePosition = 0;
 };
 
 class CountingSafetyCar final : public SafetyCar {
@@ -278,6 +285,173 @@ TEST(LineFollowSpeed, ALuckyDogAsksTheSafetyCarToLetItBy) {
     cars.a.LineFollowSpeed(-2, -1);
     EXPECT_EQ(controller.pushes, luckyDog ? 1 : 0);
   }
+}
+
+TEST(SideBySide, AgainstAHumanItTakesTheSideOfItsRecentMeanPlace) {
+  struct Case {
+    const char* name;
+    float humanAt;  // the human's lateral place on the path
+    float lateralMax;
+    bool result;
+    std::int32_t passSide;
+    float lateralMin;
+  };
+  const Case cases[] = {
+      {"level at 0: nothing to keep", 0.0f, 2.0f, true, 0, -2.0f},
+      {"right of the path, not moving left", 1.5f, 2.0f, true, 1, 1.5f},
+      {"left of the path", -1.5f, 2.0f, true, -1, -2.0f},
+      {"no room left on that side", 1.5f, 1.0f, false, 0, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoCars cars(0.0f);
+    cars.carB.controlKind = 0;
+    cars.raceB.localPlayer = true;
+    NearCar& e = cars.Measure(20.0f, 20.0f);
+    e.otherPathLateral = c.humanAt;
+    cars.a.lateralMin = -2.0f;
+    cars.a.lateralMax = c.lateralMax;
+    bool result = true;
+    for (int call = 0; call < 4; ++call) result = cars.a.SideBySide(0, 0.0075f);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(cars.a.passSide, c.passSide);
+    EXPECT_FLOAT_EQ(cars.a.lateralMin, c.lateralMin);
+  }
+}
+
+TEST(SideBySide, AnotherAICarsLineIsTakenAfterADelayWhenThereIsRoom) {
+  struct Case {
+    const char* name;
+    std::int32_t own;
+    std::int32_t other;
+    float roomLeft;
+    float freeRight;
+    bool agrees;
+    std::int32_t taken;  // the line after the delay; 0: none asked for
+  };
+  const Case cases[] = {
+      {"the same line", 9, 9, 1.0f, AIDriver::kFreeRoad, true, 0},
+      {"a line to the left without room there", 9, 7, 0.05f, AIDriver::kFreeRoad, false, 0},
+      {"the racing line with a car close on the right", 7, 8, 1.0f, 2.0f, false, 0},
+      {"a line to the right with room", 7, 9, 1.0f, AIDriver::kFreeRoad, true, 9},
+      {"on 9 behind a car on 10: it takes 10", 9, 10, 1.0f, AIDriver::kFreeRoad, true, 10},
+      {"on 8 behind a car on 10: 9 first", 8, 10, 1.0f, AIDriver::kFreeRoad, true, 9},
+      {"on 10 behind a car on 7: 9 first", 10, 7, 1.0f, AIDriver::kFreeRoad, true, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoCars cars(2.0f);
+    cars.Measure(20.0f, 20.0f);
+    cars.a.drivingLines = 4;
+    cars.a.lineCode = c.own;
+    cars.b.lineCode = c.other;
+    cars.a.roomLeft = c.roomLeft;
+    cars.a.freeAheadRight = c.freeRight;
+    EXPECT_EQ(cars.a.SideBySide(0, 0.0075f), c.agrees);
+    if (c.taken == 0) continue;
+    // The first call starts the delay (0.5 to 1.5 s); the change follows.
+    EXPECT_GE(cars.a.followLineDelay, 0.5f);
+    EXPECT_LE(cars.a.followLineDelay, 1.5f);
+    for (int call = 0; call < 80 && cars.a.lineCode == c.own; ++call) EXPECT_TRUE(cars.a.SideBySide(0, 0.0075f));
+    EXPECT_EQ(cars.a.lineCode, c.taken);
+  }
+}
+
+TEST(ReactToCarAhead, FollowsInColumnAndGoesToTheFirstLine) {
+  struct Case {
+    const char* name;
+    float lateral;       // B's offset across A's heading
+    std::int32_t aLine;  // A's place in the line order
+    bool bSecondLine;
+    std::int32_t state;
+  };
+  const Case cases[] = {
+      {"B ahead in column, after A in the order, in the second line", 0.0f, 0, true, AIState::CautionFirstLine},
+      {"B ahead in column and before A in the order", 0.0f, 2, true, AIState::CautionSecondLine},
+      {"B in the first line", 0.0f, 0, false, AIState::CautionSecondLine},
+      {"B beside the column: no reaction", 2.5f, 0, true, AIState::CautionSecondLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoCars cars(30.0f);
+    NearCar& e = cars.Measure(15.0f, 15.0f);
+    e.otherLateral = c.lateral;
+    cars.a.SetState(AIState::CautionSecondLine);
+    cars.a.limitSpeed = 15.0f;
+    cars.b.limitSpeed = 15.0f;
+    cars.raceA.linePosition = c.aLine;
+    cars.raceB.linePosition = 1;
+    cars.raceB.secondLine = c.bSecondLine;
+    cars.a.ReactToCarAhead(0);
+    EXPECT_EQ(cars.a.state, c.state);
+  }
+}
+
+TEST(ReactToCarAhead, ACarClosingFastStaysClearOfItsSide) {
+  TwoCars cars(10.0f);
+  NearCar& e = cars.Measure(20.0f, 12.0f);  // 1.25 s to reach it
+  e.otherLateral = -0.5f;                   // a little to the left
+  cars.a.lateralMin = -5.0f;
+  cars.a.lateralMax = 5.0f;
+  cars.a.limitSpeed = 20.0f;
+  cars.b.limitSpeed = 20.0f;
+  cars.a.ReactToCarAhead(0);
+  EXPECT_FLOAT_EQ(cars.a.lateralMin, 2.5f);
+  EXPECT_FLOAT_EQ(cars.a.lateralMax, 5.0f);
+}
+
+TEST(InitForControl, ForgetsWhatItKeptAboutTheCarsAround) {
+  TwoCars cars;
+  AIDriver& d = cars.a;
+  cars.field.activeCars = 2;
+  Rival& r = d.rivals[1];
+  r.pressure = 4.0f;
+  r.maxPressure = 6.0f;
+  r.passDecision = Rival::kStayBehind;
+  r.heldUntil = 50.0f;
+  d.followTarget = &r;
+  d.sideBySideRecord = &r;
+  d.passSideClaim = 1;
+  d.passSideUntil = 40.0f;
+  d.sideBySideUntil = 40.0f;
+  d.laneMoveHoldUntil = 40.0f;
+  d.partnerSwitchAt = 40.0f;
+  d.freeAheadLeft = 3.0f;
+  d.prevFreeBehindRight = 2.0f;
+  d.followLineDelay = 0.3f;
+  d.recovering = 1;
+  d.spinCounter = 30;
+  d.InitForControl();
+  EXPECT_EQ(r.pressure, 0.0f);
+  EXPECT_EQ(r.maxPressure, 0.0f);
+  EXPECT_EQ(r.passDecision, Rival::kNoDecision);
+  EXPECT_EQ(r.passAttemptAt, -1.0f);
+  EXPECT_EQ(d.followTarget, nullptr);
+  EXPECT_EQ(d.sideBySideRecord, nullptr);
+  EXPECT_EQ(d.passSideClaim, 0);
+  EXPECT_LT(d.passSideUntil, cars.field.now);
+  EXPECT_LT(d.sideBySideUntil, cars.field.now);
+  EXPECT_LT(d.laneMoveHoldUntil, cars.field.now);
+  EXPECT_LT(d.partnerSwitchAt, cars.field.now);
+  EXPECT_EQ(d.freeAheadLeft, AIDriver::kFreeRoad);
+  EXPECT_EQ(d.prevFreeBehindRight, AIDriver::kFreeRoad);
+  EXPECT_LT(d.followLineDelay, 0.0f);
+  EXPECT_EQ(d.recovering, 0);
+  EXPECT_EQ(d.spinCounter, 0);
+  EXPECT_EQ(d.stuckCheckAt, cars.field.now + 4.0f);
+}
+
+TEST(HealthCheck, ThePressureBuiltUpBehindEachCarFades) {
+  struct Case {
+    float before;
+    float after;
+  };
+  const Case cases[] = {{0.05f, 0.0f}, {3.0f, 2.9f}, {5.0f, 4.8f}, {10.0f, 9.0f}};
+  TwoCars cars;
+  cars.field.activeCars = 4;
+  for (std::size_t n = 0; n < 4; ++n) cars.a.rivals[n].maxPressure = cases[n].before;
+  cars.a.HealthCheck();
+  for (std::size_t n = 0; n < 4; ++n) EXPECT_NEAR(cars.a.rivals[n].maxPressure, cases[n].after, 1e-5f);
 }
 
 TEST(YieldTo, InARaceOnlyToACarThatLapsThisOne) {

@@ -192,7 +192,7 @@ void AIDriver::ReactToCarAhead(std::int32_t index) {
     SetState(AIState::CautionFirstLine);
   const bool careful = field_->database != nullptr && field_->database->ultracarefulyellow != 0;
   if (!careful && o->limitSpeed < 0.6f * limitSpeed && targetSpeed < speed) SetState(AIState::CautionFirstLine);
-  if (e.closing < -1.5f && e.gap / -e.closing < 2.0f) {
+  if (e.closing < -1.5f && e.gap / -e.closing < 2.0f && std::isfinite(lateral + e.otherLateral)) {
     if (e.otherLateral < 0.0f)
       RaiseLateralMin(lateral + e.otherLateral + 3.0f);
     else
