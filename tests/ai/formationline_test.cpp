@@ -29,10 +29,9 @@ class LineRace final : public DriverRace {
   bool FormationLine1() const override { return line1; }
   std::int32_t LinePosition() const override { return number - 1; }
   std::int32_t FollowedId() const override {
-    const std::int32_t ahead = FollowedPlace(number, singleFile_);
-    if (ahead <= 0) return -2;
-    const auto it = std::find(order_.begin(), order_.end(), ahead);
-    return it != order_.end() ? static_cast<std::int32_t>(it - order_.begin()) : -2;
+    FollowedInLine followed{number, singleFile_};
+    for (std::size_t id = 0; id < order_.size(); ++id) followed.Offer(static_cast<std::int32_t>(id), order_[id]);
+    return followed.id;
   }
 
   std::int32_t number = 1;

@@ -214,6 +214,10 @@ TEST_F(SlotRaceField, EachCarFollowsTheCarAheadInItsLine) {
       EXPECT_EQ(race.LinePosition(), c.position[static_cast<std::size_t>(id)]);
     }
   }
+  // A retired car leaves the line: the car behind it follows the next one.
+  Record(4).finishStatus = 2;
+  EXPECT_EQ(SlotRace(Car(0), &track.db).FollowedId(), 2);
+  EXPECT_EQ(SlotRace(Car(1), &track.db).FollowedId(), 0);
 }
 
 TEST_F(SlotRaceField, CarsUnderCautionSlowForTwoSecondsAfterTheLatestLine) {

@@ -1,14 +1,30 @@
 #pragma once
 // The line order's stand-in until race control keeps one ("Race control
 // IV" replaces it with LineOrder::GetFollowedId): on a formation lap the
-// cars run in their grid order in two lines, each following the car two
-// places ahead; under caution they run single file in their race order,
-// each following the car one place ahead.
+// cars run in their grid order in two lines, the odd places in one and the
+// even in the other; under caution they run single file in their race
+// order. Each car follows the nearest car ahead of it in its line that is
+// still in the race.
 #include <cstdint>
 
-// The place (1 and up) of the car that the car at `place` follows; 0 when
-// it leads its line.
-constexpr std::int32_t FollowedPlace(std::int32_t place, bool singleFile) {
-  const std::int32_t ahead = place - (singleFile ? 1 : 2);
-  return ahead >= 1 ? ahead : 0;
+// Whether the car numbered `other` (grid position or place, 1 and up) runs
+// ahead of the car numbered `own` in the same line.
+constexpr bool AheadInLine(std::int32_t own, std::int32_t other, bool singleFile) {
+  return other >= 1 && other < own && (singleFile || (own - other) % 2 == 0);
 }
+
+// Keeps the nearest car ahead in the line while the cars are offered one
+// by one; `id` stays -2 when the car leads its line.
+struct FollowedInLine {
+  std::int32_t own = 0;
+  bool singleFile = false;
+  std::int32_t id = -2;
+  std::int32_t number = 0;
+
+  void Offer(std::int32_t otherId, std::int32_t otherNumber) {
+    if (AheadInLine(own, otherNumber, singleFile) && otherNumber > number) {
+      id = otherId;
+      number = otherNumber;
+    }
+  }
+};

@@ -93,14 +93,15 @@ std::int32_t SlotRace::OrderNumber(const Slot& slot) const {
 }
 
 std::int32_t SlotRace::FollowedId() const {
-  const std::int32_t ahead = FollowedPlace(OrderNumber(slot_), SingleFile());
-  if (ahead <= 0) return -2;
+  FollowedInLine followed{OrderNumber(slot_), SingleFile()};
   const DynMan& dynMan = Linked<DynMan>();
   for (std::int32_t n = 0; n < dynMan.ActiveSlotCount(); ++n) {
     const Slot* slot = dynMan.Active(n);
-    if (slot != nullptr && slot != &slot_ && OrderNumber(*slot) == ahead) return slot->Id();
+    // Retired and disqualified cars leave the line.
+    if (slot == nullptr || slot == &slot_ || slot->Rules().finishStatus >= 2) continue;
+    followed.Offer(slot->Id(), OrderNumber(*slot));
   }
-  return -2;
+  return followed.id;
 }
 
 std::int32_t SlotRace::LinePosition() const { return std::max(0, OrderNumber(slot_) - 1); }
