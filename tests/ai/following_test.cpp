@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "ai/aidriver.h"
 #include "ai/driver/driverfield.h"
@@ -160,6 +161,40 @@ TEST(FollowCar, AnUnsetBrakingFigureStillSlowsACarClosingFast) {
     // Held up twice over: too close, and slowed by B.
     EXPECT_FLOAT_EQ(cars.a.rivals[1].heldUntil, 10.0f + 10.0f * cars.a.dt);
     EXPECT_EQ(cars.a.queueDepth, 1);
+  }
+}
+
+TEST(FollowCar, ACatchAheadCapsTheSpeedUnlessItFallsInASlowCorner) {
+  struct Case {
+    const char* name;
+    std::int32_t cornerAt;  // the waypoint of a slow corner; -1: none
+    float target;
+  };
+  // A at 25 m/s, 30 m behind B at 20 m/s that slows gently: the gap is
+  // used up about 3 s (some 75 m) on.
+  const Case cases[] = {
+      {"on the straight: 1 m/s below B's speed there", -1, 19.0f},
+      {"in a corner 30 m on, where both slow anyway: no limit", 3, 9999.0f},
+      {"in a corner 200 m on, beyond the catch", 20, 19.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Waypoint> path(40);
+    for (std::size_t k = 0; k < path.size(); ++k) {
+      path[k].branchId = 0;
+      path[k].segmentLength = 10.0f;
+      path[k].plannedSpeed = static_cast<std::int32_t>(k) == c.cornerAt ? 15.0f : 25.0f;
+      if (k + 1 < path.size()) path[k].next = &path[k + 1];
+    }
+    TwoCars cars(30.0f);
+    NearCar& e = cars.Measure(25.0f, 20.0f);
+    e.otherAccel = -0.5f;
+    cars.a.lookAhead[0] = &path[0];
+    cars.a.brakeDecel = 10.0f;
+    cars.a.personality.refCornerSpeed = 20.0f;
+    cars.a.targetSpeed = 999999.0f;
+    cars.a.FollowCar(0, 2.0f, 1.0f, true);
+    EXPECT_NEAR(cars.a.targetSpeed, c.target, 1e-3f);
   }
 }
 

@@ -64,7 +64,7 @@ void AIDriver::FollowCar(std::int32_t index, float margin, float lateralWeight, 
     Extend(r.heldUntil, now, 5.0f * dt);
   } else {
     float t = 0.0f;
-    const Waypoint* w = lookAhead[0];
+    Waypoint* w = lookAhead[0];
     if (w != nullptr && SolveQuadratic(-e.otherAccel, speed - e.otherSpeed, -x, &t, nullptr)) {
       // Walk the path to where the gap is used up: how fast this car can be
       // there, against how fast the other car will be.
@@ -75,11 +75,12 @@ void AIDriver::FollowCar(std::int32_t index, float margin, float lateralWeight, 
       float expected = speed;
       bool reached = true;
       for (std::int32_t n = 0; budget > 0.0f; ++n) {
-        Waypoint* next = n < kCatchWalkLimit ? NextOnPath(const_cast<Waypoint*>(w), -1) : nullptr;
-        if (next == nullptr) {
+        if (n == kCatchWalkLimit) {
           reached = false;
           break;
         }
+        Waypoint* next = NextOnPath(w, -1);
+        if (next == nullptr) break;
         const float segment = w->segmentLength;
         running += next->plannedSpeed - w->plannedSpeed;
         w = next;
