@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ai/aidatabase.h"
 #include "ai/aidriver.h"
 #include "ai/driver/driverfield.h"
 #include "ai/driver/driverrace.h"
@@ -474,6 +475,15 @@ TEST(InitForControl, ForgetsWhatItKeptAboutTheCarsAround) {
   EXPECT_EQ(d.recovering, 0);
   EXPECT_EQ(d.spinCounter, 0);
   EXPECT_EQ(d.stuckCheckAt, cars.field.now + 4.0f);
+}
+
+TEST(InitForControl, TakesTheTracksAISpecificationIntoTheWorkingCopies) {
+  TwoCars cars;
+  AIDatabase db;
+  db.AISpec = {0.0f, 1.1f, 0.5f, 1.0f};
+  cars.field.database = &db;
+  cars.a.InitForControl();
+  EXPECT_EQ(cars.field.aiSpec, db.AISpec);
 }
 
 TEST(HealthCheck, ThePressureBuiltUpBehindEachCarFades) {
