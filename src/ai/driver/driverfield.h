@@ -28,9 +28,7 @@ struct DriverField {
   std::int32_t sessionType = 10;
   std::int32_t sessionPhase = 5;
   std::int32_t yellowState = 0;
-  // The safety car is out, and its controller (null: none to push).
   bool paceCarOut = false;
-  SafetyCar* safetyCar = nullptr;
   std::int32_t startType = 0;
   float pitLaneSpeedLimit = 80.0f / 3.6f;
   float formationSpeed = 30.0f;
@@ -42,6 +40,9 @@ struct DriverField {
   float countdownStart = 0.0f;
   // The safety car may leave the field.
   bool safetyCarReleased = false;
+  // The safety-car controller the drivers may ask to give way; null when
+  // there is none to ask.
+  SafetyCar* safetyCar = nullptr;
   // The front end's monitor page is up (the local player's car stands).
   bool monitorMode = false;
   // The first driver to see the green after an AI reset spreads the grid.
