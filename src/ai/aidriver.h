@@ -163,6 +163,9 @@ class AIDriver {
   // wanted lateral. Answers side, or 0 when not giving way.
   std::int32_t YieldTo(std::int32_t otherSlot, std::int32_t side);
   bool QualifyingPriority() const;
+  // Forgets what was kept about the cars around (rivals, squeezes, passing,
+  // side-by-side, free road) and the recovery and stuck check; t is now.
+  void ResetFollowing(float t);
 
   // --- Reactions to nearby cars and pass decisions (ai/passing/) -------------------
   // Once per step: the geometry of the five near records, the squeezes and
