@@ -52,7 +52,9 @@ class NearScene {
  public:
   static constexpr int kCars = 4;
 
-  explicit NearScene(std::int32_t drivingLines = 1) {
+  // withPitLane: a pit lane at x = -8 beside z = 160..290.
+  explicit NearScene(std::int32_t drivingLines = 1, bool withPitLane = false)
+      : file(FileOf(Road(withPitLane))) {
     EXPECT_TRUE(file.read);
     file.db.Restart();
     file.db.drivinglines = drivingLines;
@@ -106,7 +108,13 @@ class NearScene {
     return drivers[static_cast<std::size_t>(i)].rivals[static_cast<std::size_t>(other)];
   }
 
-  DatabaseFromText file{FileOf(StraightPath(60, 10.0f, true, 8.0f))};
+  static std::vector<RecordText> Road(bool withPitLane) {
+    std::vector<RecordText> records = StraightPath(60, 10.0f, true, 8.0f);
+    if (withPitLane) AddPitLane(records, 15, 30, 14, 10.0f);
+    return records;
+  }
+
+  DatabaseFromText file;
   DriverField field;
   std::array<RollingCar, kCars> cars;
   std::array<RollingRace, kCars> races;

@@ -123,3 +123,42 @@ TEST(PassDecision, ACrawlingLocalPlayerIsPassedWithExtraRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PassDecision, InThePitLaneACarNeverPassesOnItsGarageSide) {
+  struct Case {
+    const char* name;
+    bool garage;
+    float garageLine;  // the garage waypoint's racing line (negative: left)
+    std::int32_t decision;
+  };
+  const Case cases[] = {
+      {"garage on the right", true, 1.0f, Rival::kPassLeft},
+      {"garage on the left", true, -1.0f, Rival::kPassRight},
+      {"no garage waypoint", false, 0.0f, Rival::kStayBehind},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NearScene s(1, true);
+    s.Place(0, -8.0f, 200.0f, 8.0f);
+    s.Place(1, -8.0f, 210.0f, 2.0f);
+    s.cars[1].performance = 1.0f;
+    s.plannedSpeed = 8.0f;
+    s.Track();
+    AIDriver& d = s.drivers[0];
+    ASSERT_EQ(d.branchId, 1);
+    d.SetState(AIState::PitLane);
+    Waypoint& w = *d.Current();
+    w.laneClearPos.fill(500.0f);
+    w.laneClearNeg.fill(500.0f);
+    if (c.garage) {
+      d.garageWaypoint = &w;
+      w.lineLatDry = c.garageLine;
+    }
+    s.React(0);
+    EXPECT_EQ(s.RivalOf(0, 1).passDecision, c.decision);
+  }
+}
+
+}  // namespace
