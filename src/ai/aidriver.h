@@ -172,6 +172,26 @@ class AIDriver {
   // the reaction to each car.
   void ReactToNearCars();
   void ReactToNearCar(std::int32_t index);
+  // What one reaction knows of the other car (ai/passing/nearcontext.h).
+  struct NearContext;
+  // Keeps this car's side against a car alongside or overlapping beside
+  // it: squeeze, line change or bound; `band` is the lateral tested.
+  void KeepSide(NearContext& c, float band, bool beside);
+  // The car ahead (class 2): whether and where to pass it, the pass itself
+  // and, when it stays behind, following it and running beside another car.
+  void ReactToCarInFront(NearContext& c);
+  std::int32_t DecidePass(NearContext& c, float approach, float required, bool canPass);
+  void ExecutePass(NearContext& c);
+  void StayBehind(NearContext& c);
+  // The local player's car.
+  bool IsPlayerVehicle() const;
+  // Metres moved since the previous step (kept by the lateral bounds), the
+  // waypoint the reactions saw last and whether the car has reached a new
+  // one since (the pass decisions are looked at again there).
+  float stepDistance = 0.0f;
+  Vector3 stepFrom;
+  const Waypoint* reactionWaypoint = nullptr;
+  bool reachedWaypoint = false;
 
   // --- Line permissions and recovery (ai/recovery/) ---------------------------------
   // The last driving step: which lines the car may move to, the drift to

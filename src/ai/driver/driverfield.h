@@ -30,6 +30,9 @@ struct DriverField {
   std::int32_t yellowState = 0;
   bool paceCarOut = false;
   std::int32_t startType = 0;
+  // Race control freezes the running order while a full-course yellow is
+  // pending.
+  bool freezeOrder = false;
   float pitLaneSpeedLimit = 80.0f / 3.6f;
   float formationSpeed = 30.0f;
   // How far a car must get from its garage spot before it is in the lane.
