@@ -30,6 +30,8 @@
 #include "app/services/world.h"
 #include "foundation/base/link.h"
 #include "gfxdevice/vorngraphicsdevice.h"
+#include "input/hwinput.h"
+#include "input/hwinputplayerlinks.h"
 #include "menus/options.h"
 #include "profile/career/career.h"
 #include "profile/career/careerlinks.h"
@@ -113,7 +115,7 @@ struct GlobalObjects {
   // Render, special effects, input.
   RenderService render;
   SpecialFX specialFX;
-  HWInputService hwInput;
+  HWInput hwInput;
   // In-race display, menu module, user-interface application object.
   OnScreenService onScreen;
   Options options;
@@ -146,6 +148,8 @@ struct GlobalObjects {
 
   // What the lower subsystems ask of the modules above them.
   RaceControlPlayerFileLinks playerFileLinks{career};
+  // The player file's controller file and controller name, the input module's.
+  HWInputPlayerLinks playerInputLinks{hwInput};
   ProfileContentServices contentServices{career};
   SceneCareerLinks careerLinks{vidMan};
   // The scene engine's materials; the null graphics device of the engine start-up.
@@ -226,6 +230,7 @@ struct GlobalObjects {
   LinkRegistration<ContentLoadingService> contentLoadingLink{contentLoader};
   LinkRegistration<PlayerFileItems> contentSettingsLink{playerFile};
   LinkRegistration<PlayerFileLinks> playerFileLinksLink{playerFileLinks};
+  LinkRegistration<PlayerInputLinks> playerInputLinksLink{playerInputLinks};
   LinkRegistration<ContentServices> contentServicesLink{contentServices};
   LinkRegistration<CareerLinks> careerLinksLink{careerLinks};
   LinkRegistration<SceneEngineService> sceneEngineLink{sceneEngine};
