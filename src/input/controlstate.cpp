@@ -74,7 +74,8 @@ void ControlState::ReapplyKeyMode(KeyboardDevice& keyboard) const {
 bool ControlState::Read(const KeyboardDevice& keyboard, bool sampled, bool& outPressed, float& outValue) const {
   switch (kind) {
     case kKeyBound:
-      outPressed = (keyboard.inputMode & 1) != 0 && keyboard.KeyPressed(keyCode);
+      // Bound to no key: never pressed, whatever scan code 89 may do.
+      outPressed = keyCode != ControlBinding::kNoKey && (keyboard.inputMode & 1) != 0 && keyboard.KeyPressed(keyCode);
       outValue = outPressed ? 1.0f : 0.0f;
       return true;
     case kDigitalBound:
