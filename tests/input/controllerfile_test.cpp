@@ -205,3 +205,16 @@ TEST_F(ControllerFileTest, ForceFeedbackDefaultsFollowTheDeviceType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerFileTest, ANewFileHoldsEveryEntryWithItsDefaultAndComment) {
+  ControllerFile file;
+  ASSERT_EQ(file.SaveAs("Catalogue", temp.folder().c_str(), false), 0);
+  const std::string text = ReadWholeFile(temp / "Catalogue.ini");
+  const std::size_t start = text.find("[CONTROLS]");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(text.substr(start), ReadWholeFile(std::string(VELORA_TEST_DATA) + "/controllerfile_catalogue.ini"));
+}
+
+}  // namespace
