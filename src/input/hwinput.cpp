@@ -67,6 +67,9 @@ int HWInput::Setup() {
   for (int slot = 0; slot < kControllerCount; ++slot) SetupSlot(slot);
   ReleaseSlots();
   for (int slot = 0; slot < kControllerCount; ++slot) SetupSlot(slot);
+  for (int slot = 0; slot < kControllerCount; ++slot)
+    if (slots[static_cast<std::size_t>(slot)].HasDevice())
+      TRACE(1, "Controller %d: %s", slot + 1, slots[static_cast<std::size_t>(slot)].instance.name.c_str());
   ApplyControlModes();
   return 0;
 }
