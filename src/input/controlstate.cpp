@@ -46,8 +46,8 @@ int ControlState::SetBinding(const ControlBinding& binding, std::int32_t mode, K
   axis = nullptr;
   using Digital = std::array<DigitalInput, kButtonCount>;
   using Hats = std::array<DigitalInput, kHatDirectionCount>;
-  digital = FindRecord<DigitalInput>(std::array<Digital*, 3>{&records[0].buttons, &records[1].buttons, &records[2].buttons},
-                                     binding.code);
+  digital = FindRecord<DigitalInput>(
+      std::array<Digital*, 3>{&records[0].buttons, &records[1].buttons, &records[2].buttons}, binding.code);
   if (digital == nullptr)
     digital = FindRecord<DigitalInput>(std::array<Hats*, 3>{&records[0].hats, &records[1].hats, &records[2].hats},
                                        binding.code);
@@ -59,8 +59,8 @@ int ControlState::SetBinding(const ControlBinding& binding, std::int32_t mode, K
   SetKey(ControlBinding::kNoKey, 0, keyboard);
   kind = kAxisBound;
   using Axes = std::array<AxisInput, kAxisHalfCount>;
-  axis = FindRecord<AxisInput>(std::array<Axes*, 3>{&records[0].axes, &records[1].axes, &records[2].axes},
-                               binding.code);
+  axis =
+      FindRecord<AxisInput>(std::array<Axes*, 3>{&records[0].axes, &records[1].axes, &records[2].axes}, binding.code);
   if (axis != nullptr) return 0;
   kind = kKeyBound;
   keyCode = ControlBinding::kNoKey;

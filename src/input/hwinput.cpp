@@ -15,17 +15,17 @@ namespace {
 
 // The order in which the controls receive their trigger modes.
 constexpr std::pair<int, int> kModeOrder[] = {
-    {3, 3},   {2, 2},   {0, 0},   {1, 1},   {4, 4},   {5, 5},   {6, 6},   {30, 37}, {7, 7},    {8, 8},
-    {9, 9},   {10, 10}, {25, 25}, {23, 23}, {24, 24}, {20, 20}, {21, 21}, {22, 22}, {19, 19},  {27, 27},
-    {11, 11}, {12, 12}, {13, 13}, {14, 14}, {15, 15}, {16, 16}, {29, 29}, {38, 38}, {39, 39},  {28, 28},
-    {17, 17}, {18, 18}, {26, 26}, {40, 40}, {41, 41}, {42, 42}, {43, 43}, {44, 52}, {53, 78},  {79, 97},
+    {3, 3},    {2, 2},     {0, 0},     {1, 1},     {4, 4},     {5, 5},     {6, 6},    {30, 37}, {7, 7},   {8, 8},
+    {9, 9},    {10, 10},   {25, 25},   {23, 23},   {24, 24},   {20, 20},   {21, 21},  {22, 22}, {19, 19}, {27, 27},
+    {11, 11},  {12, 12},   {13, 13},   {14, 14},   {15, 15},   {16, 16},   {29, 29},  {38, 38}, {39, 39}, {28, 28},
+    {17, 17},  {18, 18},   {26, 26},   {40, 40},   {41, 41},   {42, 42},   {43, 43},  {44, 52}, {53, 78}, {79, 97},
     {98, 101}, {103, 103}, {102, 102}, {104, 119}, {120, 120}, {121, 121}, {122, 130}};
 
 // Keys whose trigger mode play sets, whatever the control bindings.
-constexpr int kContinuousKeys[] = {29, 157, 56, 42, 54, 181, 55, 26, 27, 79, 80, 81,
-                                   75, 76, 77, 71, 72, 73, 14, 200, 208, 203, 205};
-constexpr int kOnceKeys[] = {210, 199, 201, 211, 207, 209, 197, 57, 74, 78, 2, 3,  4,  5,  6,  7,
-                             8,   9,   10,  11,  59,  60,  61, 62, 63, 64, 65, 66, 67, 68, 87};
+constexpr int kContinuousKeys[] = {29, 157, 56, 42, 54, 181, 55, 26,  27,  79,  80, 81,
+                                   75, 76,  77, 71, 72, 73,  14, 200, 208, 203, 205};
+constexpr int kOnceKeys[] = {210, 199, 201, 211, 207, 209, 197, 57, 74, 78, 2,  3,  4,  5,  6, 7,
+                             8,   9,   10,  11,  59,  60,  61,  62, 63, 64, 65, 66, 67, 68, 87};
 constexpr int kRepeatKeys[] = {13, 12};
 
 constexpr float kAxisMoved = 0.35f;
@@ -198,7 +198,12 @@ void HWInput::ApplyAxisSettings() {
 int HWInput::SetControlMode(int index, std::int32_t mode) {
   if (index < 0 || index >= kControlCount) return -1;
   const auto i = static_cast<std::size_t>(index);
-  return controls[i].SetBinding(controllerFile_.bindings[i].value, mode, keyboard, records);
+  const ControlBinding& binding = controllerFile_.bindings[i].value;
+  const int result = controls[i].SetBinding(binding, mode, keyboard, records);
+  if (result != 0)
+    TRACE(1, "Control %d: the binding (%d, %d) names no input; %s", index, binding.kind, binding.code,
+          result == -1 ? "the control is unbound" : "the control keeps its input");
+  return result;
 }
 
 void HWInput::ApplyControlModes() {
@@ -249,7 +254,8 @@ const char* HWInput::GetControlName(int index) const {
 }
 
 const char* HWInput::GetBindingName(const ControlBinding& binding) {
-  if (binding.kind == ControlBinding::kKey) return binding.code == ControlBinding::kNoKey ? nullptr : GetKeyName(binding.code);
+  if (binding.kind == ControlBinding::kKey)
+    return binding.code == ControlBinding::kNoKey ? nullptr : GetKeyName(binding.code);
   if (binding.kind == ControlBinding::kControllerInput) return GetControllerInputName(binding.code);
   return nullptr;
 }
@@ -293,7 +299,8 @@ bool HWInput::DetectControllerInput(std::string& nameOut, std::int32_t& codeOut,
     if (snapshot)
       for (int a = 0; a < kAxisCount; ++a) {
         const auto i = static_cast<std::size_t>(a);
-        detectReference_[static_cast<std::size_t>(c)][i] = (controller.raw[i] - controller.rangeMin[i]) * controller.invRange[i];
+        detectReference_[static_cast<std::size_t>(c)][i] =
+            (controller.raw[i] - controller.rangeMin[i]) * controller.invRange[i];
       }
     const auto take = [&](std::int32_t code) {
       codeOut = code;

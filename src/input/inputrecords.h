@@ -18,10 +18,10 @@ static_assert(sizeof(AxisInput) == 8);
 struct DigitalInput {
   std::int32_t code = 89;  // none yet
   std::int32_t unused = 0;
-  std::uint8_t hold = 0;     // level input: state follows the input
-  std::uint8_t latched = 0;  // edge input: the press was reported
-  std::uint8_t state = 0;    // pressed for this frame
-  std::uint8_t sampled = 0;  // pressed at the sampling thread's last sample
+  std::uint8_t hold = 0;       // level input: state follows the input
+  std::uint8_t latched = 0;    // edge input: the press was reported
+  std::uint8_t state = 0;      // pressed for this frame
+  std::uint8_t sampled = 0;    // pressed at the sampling thread's last sample
   std::int32_t direction = 0;  // hat records: 0, 9000, 18000 or 27000
 
   // One per-frame update: a hold input follows the level, any other is

@@ -9,7 +9,9 @@ namespace {
 
 constexpr int kCapsLock = 58;
 
-bool IsLetterKey(int code) { return (code >= 16 && code <= 25) || (code >= 30 && code <= 38) || (code >= 44 && code <= 50); }
+bool IsLetterKey(int code) {
+  return (code >= 16 && code <= 25) || (code >= 30 && code <= 38) || (code >= 44 && code <= 50);
+}
 
 }  // namespace
 

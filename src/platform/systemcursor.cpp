@@ -29,8 +29,7 @@ char BuiltInPixel(int picture, int x, int y) {
       if (x >= 6 && x <= 22 && y > 12 && y <= 26) return (x == 6 || x == 22 || y == 26) ? 'o' : 'i';
       return ' ';
     default:  // cross
-      if ((x >= 14 && x <= 17) || (y >= 14 && y <= 17))
-        return (x == 14 || x == 17 || y == 14 || y == 17) ? 'o' : 'i';
+      if ((x >= 14 && x <= 17) || (y >= 14 && y <= 17)) return (x == 14 || x == 17 || y == 14 || y == 17) ? 'o' : 'i';
       return ' ';
   }
 }
@@ -47,8 +46,7 @@ std::unique_ptr<SystemCursor> SystemCursor::FromImage(const CursorImage& image) 
   if (surface == nullptr) return nullptr;
   for (std::int32_t row = 0; row < image.height; ++row) {
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + row * surface->pitch);
-    for (std::int32_t x = 0; x < image.width; ++x)
-      out[x] = image.argb[static_cast<std::size_t>(row * image.width + x)];
+    for (std::int32_t x = 0; x < image.width; ++x) out[x] = image.argb[static_cast<std::size_t>(row * image.width + x)];
   }
   SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
   SDL_FreeSurface(surface);

@@ -37,8 +37,10 @@ TEST_F(ControllerFileTest, PresetNamesGetTheExtensionUnlessTheirFirstIniEndsThem
     const char* name;
     const char* file;
   };
-  const Case cases[] = {
-      {"Wheel", "Wheel.ini"}, {"Pad.INI", "Pad.INI"}, {"Old.ini.bak", "Old.ini.bak.ini"}, {"Two.ini.ini", "Two.ini.ini.ini"}};
+  const Case cases[] = {{"Wheel", "Wheel.ini"},
+                        {"Pad.INI", "Pad.INI"},
+                        {"Old.ini.bak", "Old.ini.bak.ini"},
+                        {"Two.ini.ini", "Two.ini.ini.ini"}};
   for (const Case& c : cases) {
     auto file = std::make_unique<ControllerFile>();
     WriteControls(temp / ("Controller/" + std::string(c.file)), "Steering Wheel Range=\"900\"\n");
@@ -131,8 +133,8 @@ TEST_F(ControllerFileTest, ValuesReadAreHeldToTheirRanges) {
        [](const ControllerFile& f) { return std::to_string(f.keyboardLayoutOverride.value); }, "65535"},
       {"Basic Controls=\"9\"", [](const ControllerFile& f) { return std::to_string(f.basicControls.value); }, "3"},
       {"FFB Gain=\"-2\"", [](const ControllerFile& f) { return std::to_string(f.ffbGain.value); }, "0.000000"},
-      {"Control - Brake=\"(1, 7)\"",
-       [](const ControllerFile& f) { return std::to_string(f.bindings[1].value.code); }, "7"},
+      {"Control - Brake=\"(1, 7)\"", [](const ControllerFile& f) { return std::to_string(f.bindings[1].value.code); },
+       "7"},
       {"Control - Brake=\"(1)\"",
        [](const ControllerFile& f) {
          return std::to_string(f.bindings[1].value.kind) + "," + std::to_string(f.bindings[1].value.code);

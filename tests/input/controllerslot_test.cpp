@@ -55,8 +55,8 @@ TEST(ControllerSlotTest, AxesAreShapedByCentreDeadZoneAndSensitivity) {
     std::int32_t reading;
     float value;
   };
-  const Case cases[] = {{65535, 1.0f}, {1, -0.99997f}, {0, -1.0f}, {32768, 0.0f}, {32768 + 3276, 0.0f},
-                        {32768 - 3276, 0.0f}};
+  const Case cases[] = {{65535, 1.0f}, {1, -0.99997f},       {0, -1.0f},
+                        {32768, 0.0f}, {32768 + 3276, 0.0f}, {32768 - 3276, 0.0f}};
   for (const Case& c : cases) {
     wheel->SetAxis(0, c.reading);
     rig.Frame();

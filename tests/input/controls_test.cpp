@@ -151,8 +151,8 @@ TEST(ControlNamesTest, EveryInputCodeHasOneName) {
     std::int32_t code;
     const char* name;
   };
-  const Case cases[] = {{1, "JOY1 X+"},  {12, "JOY1 RZ-"},  {13, "JOY1 B1"},   {29, "JOY1 B17"}, {58, "JOY1 B18"},
-                        {70, "JOY1 P0U"}, {85, "JOY1 P3L"}, {102, "JOY1 S0+"}, {109, "JOY2 S1-"}, {160, "JOY1 B32"},
+  const Case cases[] = {{1, "JOY1 X+"},    {12, "JOY1 RZ-"},  {13, "JOY1 B1"},   {29, "JOY1 B17"},  {58, "JOY1 B18"},
+                        {70, "JOY1 P0U"},  {85, "JOY1 P3L"},  {102, "JOY1 S0+"}, {109, "JOY2 S1-"}, {160, "JOY1 B32"},
                         {161, "JOY2 B17"}, {177, "JOY3 B17"}, {192, "JOY3 B32"}, {138, "JOY3 P0U"}};
   for (const Case& c : cases) EXPECT_STREQ(GetControllerInputName(c.code), c.name) << c.code;
   std::set<std::string> names;
@@ -188,7 +188,7 @@ TEST(ControlNamesTest, QuickChatNames) {
     int n;
     const char* name;
   };
-  const Case cases[] = {{"/VOTE YES", 3, "Vote Yes"}, {"/vote no", 11, "Vote No"}, {"/Ping", 12, "Ping"},
+  const Case cases[] = {{"/VOTE YES", 3, "Vote Yes"}, {"/vote no", 11, "Vote No"},   {"/Ping", 12, "Ping"},
                         {"", 1, "Quick Chat #1"},     {"hello", 7, "Quick Chat #7"}, {"hello", 13, "Quick Chat #1"}};
   for (const Case& c : cases) EXPECT_EQ(GetQuickChatName(c.text, c.n), c.name) << c.text << " " << c.n;
 }

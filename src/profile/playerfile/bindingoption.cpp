@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/base/trace.h"
 #include "foundation/files/filestream.h"
 #include "foundation/options/intoption.h"
 
@@ -45,8 +46,12 @@ bool BindingOption::Write(FileStream& stream) {
 bool BindingOption::Parse(const char* text) {
   // "(kind, code)": each number that is not there reads as 0.
   ControlBinding read{0, 0};
-  const char* p = text != nullptr ? text : "";
+  const char* p0 = text != nullptr ? text : "";
+  const char* p = p0;
   const bool both = TakeChar(p, '(') && TakeInteger(p, read.kind) && TakeChar(p, ',') && TakeInteger(p, read.code);
   value = read;
+  if (!both)
+    TRACE(1, "Binding \"%s\" read as \"%s\" is not two numbers: (%d, %d) is used", name.Text(), p0, read.kind,
+          read.code);
   return both;
 }
