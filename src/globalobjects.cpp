@@ -31,6 +31,8 @@
 #include "foundation/base/link.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 #include "gfxdevice/vornopengl.h"
+#include "input/hwinput.h"
+#include "input/hwinputplayerlinks.h"
 #include "menus/options.h"
 #include "profile/career/career.h"
 #include "profile/career/careerlinks.h"
@@ -115,7 +117,7 @@ struct GlobalObjects {
   // Render, special effects, input.
   RenderService render;
   SpecialFX specialFX;
-  HWInputService hwInput;
+  HWInput hwInput;
   // In-race display, menu module, user-interface application object.
   OnScreenService onScreen;
   Options options;
@@ -148,6 +150,8 @@ struct GlobalObjects {
 
   // What the lower subsystems ask of the modules above them.
   RaceControlPlayerFileLinks playerFileLinks{career};
+  // The player file's controller file and controller name, the input module's.
+  HWInputPlayerLinks playerInputLinks{hwInput};
   ProfileContentServices contentServices{career};
   SceneCareerLinks careerLinks{vidMan};
   // The scene engine's materials; the null graphics device of the engine start-up.
@@ -229,6 +233,7 @@ struct GlobalObjects {
   LinkRegistration<ContentLoadingService> contentLoadingLink{contentLoader};
   LinkRegistration<PlayerFileItems> contentSettingsLink{playerFile};
   LinkRegistration<PlayerFileLinks> playerFileLinksLink{playerFileLinks};
+  LinkRegistration<PlayerInputLinks> playerInputLinksLink{playerInputLinks};
   LinkRegistration<ContentServices> contentServicesLink{contentServices};
   LinkRegistration<CareerLinks> careerLinksLink{careerLinks};
   LinkRegistration<SceneEngineService> sceneEngineLink{sceneEngine};

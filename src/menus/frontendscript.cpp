@@ -8,16 +8,20 @@
 
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/input.h"
+#include "app/services/profile.h"
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/virtualjoystick.h"
 
 namespace {
 
 constexpr const char* kDefaultScript = "frametime 0.5\nquickrace\nrace\nquit\n";
 constexpr int kHoldSleepMilliseconds = 5;
+constexpr const char* kTestWheelName = "Velora Test Wheel";
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
@@ -28,6 +32,21 @@ std::vector<std::string> Words(const std::string& line) {
 
 int Number(const std::vector<std::string>& words, std::size_t index) {
   return index < words.size() ? std::atoi(words[index].c_str()) : 0;
+}
+
+// A game controller made up in this process (SDL's virtual devices live only
+// in the process that attaches them). The input devices are then made again,
+// as the controller pages do after a device change, so that the wheel takes
+// its slot at once.
+void AttachTestWheel() {
+  static platform::VirtualJoystick wheel;
+  if (!wheel.IsAttached() && !wheel.Attach(kTestWheelName, 8, 32, 4)) {
+    TRACE(1, "Front-end script: no virtual wheel could be attached");
+    return;
+  }
+  HWInputService& input = Linked<HWInputService>();
+  input.Post();
+  input.Setup();
 }
 
 void InjectEvent(const std::vector<std::string>& words) {
@@ -55,6 +74,8 @@ void InjectEvent(const std::vector<std::string>& words) {
     inject(what == "key-down" ? Kind::KeyDown : Kind::KeyUp, 0, 0, Number(words, 2));
   } else if (what == "mouse-move") {
     inject(Kind::MouseMove, Number(words, 2), Number(words, 3));
+  } else if (what == "attach-wheel") {
+    AttachTestWheel();
   } else {
     TRACE(1, "Front-end script: unknown event \"%s\"", what.c_str());
   }
@@ -124,6 +145,10 @@ void FrontEndScript::Act(const std::vector<std::string>& words) {
     game.SetPaused(words.size() > 1 && words[1] == "on");
   } else if (command == "frametime") {
     SetFrameTime(words);
+  } else if (command == "profile-new") {
+    const std::string name = words.size() > 1 ? words[1] : "";
+    if (Linked<PlayerFileService>().CreateProfile(name.c_str()) != 0)
+      TRACE(1, "Front-end script: the profile \"%s\" could not be made", name.c_str());
   } else if (command == "report") {
     TRACE(1, "Front end: state %d paused %d focus %d", game.state, game.paused ? 1 : 0, osMan.hasFocus ? 1 : 0);
   } else {

@@ -13,6 +13,10 @@
 //   next S                one frame returns the state S (4 restart, 6 end, ...)
 //   hold                  frames go on until the user asks to close the program
 //   event focus-lost | focus-gained | close | key-down C | key-up C | mouse-move X Y
+//   event attach-wheel    a game controller ("Velora Test Wheel", 8 axes, 32
+//                         buttons, 4 hats) is attached in this process and the
+//                         input devices are set up again
+//   profile-new NAME      a new player profile of that name becomes the current one
 //   pause on | off        the player pauses or resumes the game
 //   report                a trace line with the game state, pause and focus
 //   frametime S           every frame from now on lasts S seconds of real time

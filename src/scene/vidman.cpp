@@ -165,6 +165,7 @@ void VidMan::Update() {
   double frame = lastFrame_ < 0.0 ? 0.0 : now - lastFrame_;
   lastFrame_ = now;
   if (fixedFrameTime > 0.0) frame = fixedFrameTime;
+  realTime += frame;
   frameTime_ = 0.0;
   if (!game.paused) {
     frameTime_ = std::clamp(frame * timeScale, 0.0, kMaxFrameStep);

@@ -41,4 +41,7 @@ class PlayerFileService : public GameModule {
   virtual void LoadRaceLengths() {}
   // The career's statistics of the track at a session end.
   virtual void UpdateCareerTrackStats() {}
+  // Creates a new profile of that name and makes it the current one: 0, or
+  // -1 when it cannot be made.
+  virtual int CreateProfile(const char* /*name*/) { return -1; }
 };

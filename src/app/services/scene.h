@@ -35,6 +35,8 @@ class VidManService : public GameModule {
   // Above 0: every frame lasts this long, whatever the real time (headless
   // runs and tests drive the clock with it).
   double fixedFrameTime = 0.0;
+  // Seconds of real frame time since start, paused or not (input timing).
+  double realTime = 0.0;
 
   // A track scene is loaded.
   bool sceneLoaded = false;

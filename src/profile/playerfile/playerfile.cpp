@@ -360,7 +360,7 @@ void PlayerFile::ApplyBasicAudio() {
 
 void PlayerFile::ApplyNewProfileDefaults(bool useDetectedController) {
   PlayerFileLinks& links = Linked<PlayerFileLinks>();
-  links.Controller().ApplyDefaults(useDetectedController);
+  links.Controller().ApplyDetectedDefaults(useDetectedController);
   if (basicDisplay.value > 0) basicDisplay.Set(5);
   links.SelectFirstSceneOfCurrentRace();
   ApplyDifficulty();
@@ -626,9 +626,9 @@ int PlayerFile::CreateProfile(const char* name) {
   std::string vehicle;
   if (links.CurrentVehicleFile(vehicle)) SelectVehicle(vehicle.c_str());
   ApplyNewProfileDefaults(true);
-  const char* controllerName = links.ControllerName();
-  if (controllerName != nullptr && std::strlen(controllerName) >= kWheelNameLength &&
-      StrIEqual(std::string(controllerName, kWheelNameLength).c_str(), kWheelName))
+  const std::string controllerName = links.ControllerName();
+  if (controllerName.size() >= kWheelNameLength &&
+      StrIEqual(controllerName.substr(0, kWheelNameLength).c_str(), kWheelName))
     links.Controller().LoadPreset(kWheelPreset);
   links.FavoriteSetups().Clear();
   return Save() == 0 ? 0 : -1;

@@ -124,7 +124,7 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   int Save();
   // Creates the profile's folder and files on this object. -1 for a null or
   // invalid name, a profile that exists already or a failed save.
-  int CreateProfile(const char* name);
+  int CreateProfile(const char* name) override;
   // The folder of `path`, ending with its separator.
   std::string GetFolder() const;
   // <profile folder>/<mod file stem>.cch; "" without a mod name or profile.

@@ -6,6 +6,7 @@
 #include "profile/playerfile/controllerfile.h"
 #include "profile/playerfile/favoritesetuplist.h"
 #include "profile/playerfile/playerfile.h"
+#include "profile/playerfile/playerinputlinks.h"
 
 void PlayerFileLinks::LoadMod(PlayerFile& playerFile, const char* mod, const char* season, int /*flag*/) {
   playerFile.gameDescription.Set(mod != nullptr ? mod : "");
@@ -14,7 +15,11 @@ void PlayerFileLinks::LoadMod(PlayerFile& playerFile, const char* mod, const cha
 
 int PlayerFileLinks::NetworkState() { return Linked<NetCommService>().GetState(); }
 
-ControllerFile& PlayerFileLinks::Controller() {
+ControllerFile& PlayerFileLinks::Controller() { return Linked<PlayerInputLinks>().Controller(); }
+
+std::string PlayerFileLinks::ControllerName() { return Linked<PlayerInputLinks>().ControllerName(); }
+
+ControllerFile& PlayerInputLinks::Controller() {
   static ControllerFile controllerFile;
   return controllerFile;
 }

@@ -117,9 +117,10 @@ class PlayerFileLinks {
   // Sound.
   virtual void SetMusicVolume(float /*volume*/) {}
 
-  // Input: the first game controller's product name, null when there is none;
-  // and the global controller file.
-  virtual const char* ControllerName() { return nullptr; }
+  // Input: the first game controller's product name, empty when there is
+  // none; and the global controller file. Both are the input module's
+  // (PlayerInputLinks).
+  virtual std::string ControllerName();
   virtual ControllerFile& Controller();
 
   // Setups: the profile's favourite and fixed setups.
