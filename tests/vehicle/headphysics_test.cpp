@@ -98,9 +98,12 @@ TEST_F(HeadPhysicsTest, BadFilesLeaveTheHeadWithoutEndlessOrBrokenSprings) {
   for (const std::string& m : log.Messages()) traced += m.find("springs, the rest are ignored") != std::string::npos;
   EXPECT_EQ(traced, 1);
 
-  // Rates whose squared term overflows: no springs.
-  EXPECT_FALSE(LoadText("Spring=NORMAL\nSpringParams=(1e308,1)\n"));
-  EXPECT_EQ(physics.Count(), 0);
+  // Rates whose squared term overflows, or no head's: no springs.
+  for (const char* text : {"Spring=NORMAL\nSpringParams=(1e308,1)\n", "Spring=FREEDAMPING\nSpringParams=(0,1e300)\n",
+                           "Spring=NORMAL\nSpringHead=(0,1e200,0)\n"}) {
+    EXPECT_FALSE(LoadText(text)) << text;
+    EXPECT_EQ(physics.Count(), 0) << text;
+  }
   // A mass that is not positive is refused.
   EXPECT_TRUE(LoadText("HeadMass=-2\n"));
   EXPECT_EQ(head.mass, 5.0);

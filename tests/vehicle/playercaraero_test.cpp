@@ -176,7 +176,9 @@ TEST_F(PlayerAeroTest, OnlyAirFromTheFrontReachesDiffuserAndFenders) {
     car.ApplyAeroForces();
     EXPECT_EQ(body.force.y < 0.0, c.force) << c.name;
     EXPECT_EQ(body.force.z > 0.0, c.force) << c.name;
-    if (!c.force) EXPECT_EQ(body.force, Vector3d{}) << c.name;
+    if (!c.force) {
+      EXPECT_EQ(body.force, Vector3d{}) << c.name;
+    }
   }
 }
 

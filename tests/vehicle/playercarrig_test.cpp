@@ -26,12 +26,13 @@ constexpr const char* kSampleModels[] = {"Meridian/Arvane/A9GT.pm", "Meridian/Ko
 std::string SampleModel(const char* name) { return ContentFolder() + "GameData/Vehicles/" + name; }
 std::string RigidRearModel() { return ContentFolder() + "physics/velora_rigidrear.pm"; }
 
-// The car's model text with the first occurrence of from replaced.
+// The car's model text with every occurrence of from replaced.
 std::string Edited(const std::string& path, const std::string& from, const std::string& to) {
   std::string text = ReadWholeFile(path);
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
+  EXPECT_NE(text.find(from), std::string::npos) << from;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
   return text;
 }
 
@@ -136,7 +137,8 @@ TEST_F(PlayerCarRigTest, EverySampleCarBindsItsNamedBodiesAndBars) {
 
 TEST_F(PlayerCarRigTest, AModelWithoutAChassisIsNotBound) {
   const std::string model = SampleModel(kSampleModels[0]);
-  EXPECT_FALSE(BindText(Edited(model, "name=body ", "name=hull ")));
+  EXPECT_FALSE(BindText(Edited(model, "=body", "=hull")));
+  EXPECT_FALSE(car.model.bodies.empty()) << "the model itself loads";
   EXPECT_FALSE(car.bound);
   EXPECT_EQ(car.chassis, nullptr);
   // The rig and the read-outs find nothing to act on.

@@ -24,7 +24,11 @@ bool ReadVector(ConfigLine& line, const char* key, Vector3d& out) {
   return true;
 }
 
-bool FiniteVector(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Larger numbers are no head's: their forces could overflow.
+constexpr double kLargestValue = 1e8;
+
+bool Plausible(double v) { return std::fabs(v) <= kLargestValue; }
+bool PlausibleVector(const Vector3d& v) { return Plausible(v.x) && Plausible(v.y) && Plausible(v.z); }
 
 }  // namespace
 
@@ -59,7 +63,7 @@ bool HeadPhysics::Load(RigidBody* head, const std::string& path, const Vector3d&
     if (HeadSpring::IsUnset(spring.k2)) spring.k2 = 0.0;
     if (HeadSpring::IsUnset(spring.d2)) spring.d2 = 0.0;
   }
-  if (!IsFinite()) {
+  if (!IsPlausible()) {
     TRACE(1, "Head physics file %s gives numbers out of range: the head has no springs", path.c_str());
     count = 0;
     springs = {};
@@ -135,13 +139,15 @@ void HeadPhysics::ReadLine(ConfigLine& line) {
   }
 }
 
-bool HeadPhysics::IsFinite() const {
-  if (!FiniteVector(MinPos) || !FiniteVector(MaxPos) || !FiniteVector(MinOri) || !FiniteVector(MaxOri)) return false;
+bool HeadPhysics::IsPlausible() const {
+  if (!PlausibleVector(MinPos) || !PlausibleVector(MaxPos) || !PlausibleVector(MinOri) || !PlausibleVector(MaxOri)) {
+    return false;
+  }
   for (std::int32_t i = 0; i < count; ++i) {
     const HeadSpring& s = springs[static_cast<std::size_t>(i)];
-    if (!FiniteVector(s.direction) || !FiniteVector(s.headPoint) || !FiniteVector(s.bodyPoint)) return false;
+    if (!PlausibleVector(s.direction) || !PlausibleVector(s.headPoint) || !PlausibleVector(s.bodyPoint)) return false;
     for (double v : {s.collisionLength, s.k1, s.k2, s.d1, s.d2}) {
-      if (!std::isfinite(v)) return false;
+      if (!Plausible(v)) return false;
     }
   }
   return true;

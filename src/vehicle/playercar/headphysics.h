@@ -3,8 +3,8 @@
 // springs of the car's head-physics file. Its motion moves the cockpit view.
 //
 // The file is outside input: at most kMaxSprings springs are kept (further
-// ones are traced and dropped), and a spring or head value that is not
-// finite leaves the head without springs (traced).
+// ones are traced and dropped), and a spring or limit value beyond
+// +-1e8 (or not finite) leaves the head without springs (traced).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,8 +52,8 @@ class HeadPhysics {
   void ReadLine(ConfigLine& line);
   // Starts a spring of the kind named; an unknown kind adds none.
   void StartSpring(const char* kindText);
-  // True when every stored number is finite.
-  bool IsFinite() const;
+  // True when every stored number lies within +-1e8.
+  bool IsPlausible() const;
   // The spring the keys apply to; -1 when none (or a dropped one).
   std::int32_t current_ = -1;
   bool tooManyTraced_ = false;
