@@ -334,6 +334,52 @@ TEST_F(PlayerCarRigTest, AKnockFromAnotherCarReachesTheForceFeedback) {
   EXPECT_EQ(input.impactTorque, car.externalTorque);
 }
 
+TEST_F(PlayerCarRigTest, ARevertedStepRestoresWheelsBodiesAndForces) {
+  ASSERT_TRUE(car.BindModel(SampleModel(kSampleModels[0])));
+  HDWheel& wheel = car.wheels[3];
+  wheel.savedRotation = 1.5;
+  wheel.savedSpin = 40.0;
+  wheel.savedAnchor = {1.0, 2.0, 3.0};
+  wheel.savedAnchorTime = 7.0;
+  car.savedEngineSpeed = 500.0;
+  for (std::size_t i = 0; i < car.savedForces.size(); ++i) car.savedForces[i] = static_cast<double>(i);
+  car.model.Integrate(1.0 / 360.0);  // saves the bodies' state
+  const Vector3d saved = car.chassis->position;
+  car.chassis->position += Vector3d{0.0, 1.0, 0.0};
+  wheel.rotation = wheel.spin = 0.0;
+  wheel.anchorTime = HDWheel::kNoAnchor;
+  car.engineSpeed = 0.0;
+  car.RevertStep();
+  EXPECT_EQ(car.chassis->position, saved);
+  EXPECT_EQ(wheel.rotation, 1.5);
+  EXPECT_EQ(wheel.spin, 40.0);
+  EXPECT_EQ(wheel.anchor, (Vector3d{1.0, 2.0, 3.0}));
+  EXPECT_EQ(wheel.anchorTime, 7.0);
+  EXPECT_EQ(car.engineSpeed, 500.0);
+  const RigidBody& second = car.model.bodies[1];
+  EXPECT_EQ(second.force, (Vector3d{6.0, 7.0, 8.0}));
+  EXPECT_EQ(second.torque, (Vector3d{9.0, 10.0, 11.0}));
+}
+
+TEST_F(PlayerCarRigTest, AxleTorqueAndHoldTargets) {
+  ASSERT_TRUE(car.BindModel(SampleModel(kSampleModels[0])));
+  HDWheel& wheel = car.wheels[0];
+  wheel.wheelBody->torque = {30.0, 4.0, -5.0};
+  EXPECT_EQ(wheel.TakeAxleTorque(), 30.0) << "the wheel's axle is its first body axis (x)";
+  EXPECT_EQ(wheel.wheelBody->torque, (Vector3d{0.0, 4.0, -5.0}));
+
+  car.contactPoints[1] = {0.5, -0.2, 1.0};
+  car.contactHeights[1] = 0.08;
+  car.holdOffsets[1] = 0.01;
+  car.SetHold(0.0, 0.02, 0.0, 0.0);
+  ASSERT_EQ(car.hold, 1);
+  const double ground = car.chassis->position.y - 0.2 - 0.08;
+  EXPECT_NEAR(car.holdTargets[1].y, ground + 0.02 + 0.01 + 1.5328125e-05 * car.chassisMass, 1e-12);
+  EXPECT_EQ(car.holdTargets[1].x, car.chassis->position.x + 0.5);
+  car.SetHold(0.0, 0.0, 0.0, 0.0);
+  EXPECT_EQ(car.hold, 0);
+}
+
 TEST(SpringDamperUnitTest, ForceFollowsTheDamperKneesAndTheStops) {
   SpringStops stops;
   stops.BumpTravel = 0.05;
