@@ -4,6 +4,7 @@
 // low-speed anchor, and the forces on the wheel body.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "foundation/base/link.h"
@@ -56,6 +57,39 @@ double CurveAt(const TireSlipCurve* curve, double peak, double slip) {
 
 bool Finite(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// The polygon under the query point, trying polygons found nearby before
+// the tree searches: with sticky any of them, else only those without the
+// overlap flag (as the tree's own lookups do). The nearby polygons must be
+// the tree's own.
+const HatPolygon* FindNear(const HeightTree& tree, HeightQuery& query, bool sticky,
+                           std::initializer_list<const HatPolygon*> nearby) {
+  const HatPolygon* first = nullptr;
+  for (const HatPolygon* polygon : nearby) {
+    if (polygon == nullptr) continue;
+    if (first == nullptr) first = polygon;
+    if ((sticky || polygon->overlap == 0) && polygon->Test(query)) return polygon;
+  }
+  query.lastPolygon = first;
+  return sticky ? tree.FindPolygonSticky(query) : tree.FindPolygon(query);
+}
+
+// sin(w (origin + i spacing)) for i = 0..3: one sine and cosine at the
+// origin, then turned by the step.
+void BumpSines(double w, double origin, double spacing, std::array<double, kSide>& out) {
+  const double start = w * origin;
+  const double step = w * spacing;
+  const double stepSin = std::sin(step);
+  const double stepCos = std::cos(step);
+  double sine = std::sin(start);
+  double cosine = std::cos(start);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = sine;
+    const double next = sine * stepCos + cosine * stepSin;
+    cosine = cosine * stepCos - sine * stepSin;
+    sine = next;
+  }
+}
+
 // Looks up the lattice: four cell corners first (the first from the
 // wheel's hint), then the sixteen points, each from its nearest corner.
 // The bump sines of the first corner's material are worked out once per
@@ -68,14 +102,15 @@ void FindLattice(const HeightTree& tree, const Vector3d& c, const Vector3d& sear
   const double y = c.y + kQueryLift;
   HeightQuery query;
   std::array<const HatPolygon*, 4> corners{};
-  const auto corner = [&](int k, double x, double z, const HatPolygon* from) {
-    query.Init(x, y, z, 0.0, from);
-    corners[static_cast<std::size_t>(k)] = tree.FindPolygon(query);
+  query.Init(x0, y, z0, 0.0, hint);
+  corners[0] = tree.FindPolygon(query);
+  const auto corner = [&](int k, double x, double z, std::initializer_list<const HatPolygon*> nearby) {
+    query.Init(x, y, z, 0.0, nullptr);
+    corners[static_cast<std::size_t>(k)] = FindNear(tree, query, false, nearby);
   };
-  corner(0, x0, z0, hint);
-  corner(1, x0 + cell, z0, corners[0]);
-  corner(2, x0, z0 + cell, corners[0]);
-  corner(3, x0 + cell, z0 + cell, corners[2]);
+  corner(1, x0 + cell, z0, {corners[0]});
+  corner(2, x0, z0 + cell, {corners[0], corners[1]});
+  corner(3, x0 + cell, z0 + cell, {corners[2], corners[1], corners[0]});
   hint = corners[0];
 
   VehicleSurface& surfaces = Linked<VehicleSurface>();
@@ -83,18 +118,22 @@ void FindLattice(const HeightTree& tree, const Vector3d& c, const Vector3d& sear
   const SurfaceValues referenceSurface = surfaces.Surface(corners[0]);
   std::array<double, kSide> sineX{};
   std::array<double, kSide> sineZ{};
-  for (int i = 0; i < kSide; ++i) {
-    sineX[static_cast<std::size_t>(i)] = std::sin(referenceSurface.bumpFrequency * (x0 + i * spacing));
-    sineZ[static_cast<std::size_t>(i)] = std::sin(referenceSurface.bumpFrequency * (z0 + i * spacing));
+  if (referenceSurface.bumpAmplitude != 0.0f) {
+    BumpSines(referenceSurface.bumpFrequency, x0, spacing, sineX);
+    BumpSines(referenceSurface.bumpFrequency, z0, spacing, sineZ);
   }
   for (int j = 0; j < kSide; ++j) {
     for (int i = 0; i < kSide; ++i) {
       const auto k = static_cast<std::size_t>(kSide * j + i);
       const double x = x0 + i * spacing;
       const double z = z0 + j * spacing;
-      const HatPolygon* from = corners[static_cast<std::size_t>((i < 2 ? 0 : 1) + (j < 2 ? 0 : 2))];
-      query.Init(x, y, z, 0.0, from);
-      const HatPolygon* polygon = tree.FindPolygonSticky(query);
+      // The neighbours found last are the likeliest polygons, then the
+      // nearest corner's.
+      query.Init(x, y, z, 0.0, nullptr);
+      const HatPolygon* polygon =
+          FindNear(tree, query, true,
+                   {i > 0 ? lattice.polygons[k - 1] : nullptr, j > 0 ? lattice.polygons[k - kSide] : nullptr,
+                    corners[static_cast<std::size_t>((i < 2 ? 0 : 1) + (j < 2 ? 0 : 2))]});
       lattice.polygons[k] = polygon;
       double height = y - kNoGroundDrop;
       if (polygon != nullptr) {
@@ -110,6 +149,18 @@ void FindLattice(const HeightTree& tree, const Vector3d& c, const Vector3d& sear
       lattice.points[k] = {x, height, z};
     }
   }
+}
+
+// False when the triangle cannot touch sphere 1 (and so the tyre): its
+// footprint lies beyond the sphere's reach across the ground, or all of it
+// lies below the sphere's underside over the footprint's nearest point.
+bool WithinReach(const Vector3d& a, const Vector3d& b, const Vector3d& c, const TyreSpheres& spheres) {
+  const Vector3d& centre = spheres.centre1;
+  const double dx = std::max({std::min({a.x, b.x, c.x}) - centre.x, 0.0, centre.x - std::max({a.x, b.x, c.x})});
+  const double dz = std::max({std::min({a.z, b.z, c.z}) - centre.z, 0.0, centre.z - std::max({a.z, b.z, c.z})});
+  const double across = spheres.radius1 * spheres.radius1 - (dx * dx + dz * dz);
+  if (!(across > 0.0)) return false;
+  return std::max({a.y, b.y, c.y}) > centre.y - std::sqrt(across);
 }
 
 // The polygon under the contact point, from lattice point 5; failing
@@ -166,11 +217,12 @@ void HDWheel::UpdateContact(double time) {
   Vector3d q;
   for (int t = 0; t < 18; ++t) {
     const bool central = t == kCentralFirst || t == kCentralSecond;
+    const Vector3d& a = lattice.points[static_cast<std::size_t>(kTriangles[t][0])];
+    const Vector3d& b = lattice.points[static_cast<std::size_t>(kTriangles[t][1])];
+    const Vector3d& e = lattice.points[static_cast<std::size_t>(kTriangles[t][2])];
+    if (!WithinReach(a, b, e, spheres)) continue;
     Vector3d point;
-    const double d = SphereTriangleDepth(lattice.points[static_cast<std::size_t>(kTriangles[t][0])],
-                                         lattice.points[static_cast<std::size_t>(kTriangles[t][1])],
-                                         lattice.points[static_cast<std::size_t>(kTriangles[t][2])], spheres,
-                                         !central, point);
+    const double d = SphereTriangleDepth(a, b, e, spheres, !central, point);
     if (d > depth) {
       depth = d;
       q = point;
@@ -258,10 +310,10 @@ void HDWheel::UpdateContact(double time) {
   double sin2 = 1.0;
   double invS = 0.0;
   if (S > 0.0) {
-    const double theta = std::atan2(y, x);
-    cos2 = std::cos(theta) * std::cos(theta);
-    sin2 = std::sin(theta) * std::sin(theta);
+    // cos^2 and sin^2 of the slip direction's angle atan2(y, x).
     invS = 1.0 / S;
+    cos2 = (x * invS) * (x * invS);
+    sin2 = (y * invS) * (y * invS);
   }
 
   // Peak slip at the effective load, and the three curves.
