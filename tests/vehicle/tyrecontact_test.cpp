@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 
 #include "foundation/base/link.h"
@@ -299,6 +300,29 @@ TEST_F(TyreContactTest, ADetachedWheelTouchesNothing) {
   EXPECT_EQ(wheel.groundHint, nullptr);
   EXPECT_EQ(wheel.anchorTime, HDWheel::kNoAnchor);
   EXPECT_EQ(body.force, Vector3d{});
+}
+
+TEST(TyreShapeTest, EarlyRejectionsNeverDropATouchingTriangle) {
+  std::mt19937 random(42);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  TyreSpheres spheres;
+  spheres.centre1 = {0.0, 0.3, 0.0};
+  spheres.radius1 = 0.33;
+  spheres.centre2 = {1.28, 0.3, 0.0};
+  spheres.radius2 = std::sqrt(1.56 * 1.56 + 0.33 * 0.33 - 0.28 * 0.28);
+  int touching = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const auto corner = [&] { return Vector3d{0.6 * unit(random), 0.2 * unit(random), 0.6 * unit(random)}; };
+    const Vector3d a = corner(), b = corner(), c = corner();
+    Vector3d all, quick;
+    const double depth = HDWheel::SphereTriangleDepth(a, b, c, spheres, false, all);
+    if (!(depth > 0.0)) continue;
+    ++touching;
+    ASSERT_TRUE(HDWheel::TriangleInReach(a, b, c, spheres)) << n;
+    ASSERT_EQ(HDWheel::SphereTriangleDepth(a, b, c, spheres, true, quick), depth) << n;
+    ASSERT_EQ(quick, all);
+  }
+  EXPECT_GT(touching, 1000);
 }
 
 TEST(LoadCubicTest, EvaluateHoldsBeyondTheEndLoad) {

@@ -43,6 +43,10 @@ class HDWheel {
   // the plane touching sphere 1 on a's side is skipped (it cannot touch).
   static double SphereTriangleDepth(const Vector3d& a, const Vector3d& b, const Vector3d& c,
                                     const TyreSpheres& spheres, bool quickReject, Vector3d& out);
+  // False when the triangle cannot touch sphere 1 (and so the tyre): its
+  // footprint lies beyond the sphere's reach across the ground, or all of it
+  // lies below the sphere's underside over the footprint's nearest point.
+  static bool TriangleInReach(const Vector3d& a, const Vector3d& b, const Vector3d& c, const TyreSpheres& spheres);
   // The tyre's shape for the wheel body's present pose.
   TyreSpheres Spheres(double effectiveRadius) const;
   // Suspension: deflection from the spring's length and speed.

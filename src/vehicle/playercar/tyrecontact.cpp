@@ -151,18 +151,6 @@ void FindLattice(const HeightTree& tree, const Vector3d& c, const Vector3d& sear
   }
 }
 
-// False when the triangle cannot touch sphere 1 (and so the tyre): its
-// footprint lies beyond the sphere's reach across the ground, or all of it
-// lies below the sphere's underside over the footprint's nearest point.
-bool WithinReach(const Vector3d& a, const Vector3d& b, const Vector3d& c, const TyreSpheres& spheres) {
-  const Vector3d& centre = spheres.centre1;
-  const double dx = std::max({std::min({a.x, b.x, c.x}) - centre.x, 0.0, centre.x - std::max({a.x, b.x, c.x})});
-  const double dz = std::max({std::min({a.z, b.z, c.z}) - centre.z, 0.0, centre.z - std::max({a.z, b.z, c.z})});
-  const double across = spheres.radius1 * spheres.radius1 - (dx * dx + dz * dz);
-  if (!(across > 0.0)) return false;
-  return std::max({a.y, b.y, c.y}) > centre.y - std::sqrt(across);
-}
-
 // The polygon under the contact point, from lattice point 5; failing
 // that the polygon of point 6, 7 or 8, then of any point; null when the
 // lattice found none.
@@ -181,6 +169,15 @@ const HatPolygon* ContactPolygon(const HeightTree& tree, const Vector3d& q, cons
 }
 
 }  // namespace
+
+bool HDWheel::TriangleInReach(const Vector3d& a, const Vector3d& b, const Vector3d& c, const TyreSpheres& spheres) {
+  const Vector3d& centre = spheres.centre1;
+  const double dx = std::max({std::min({a.x, b.x, c.x}) - centre.x, 0.0, centre.x - std::max({a.x, b.x, c.x})});
+  const double dz = std::max({std::min({a.z, b.z, c.z}) - centre.z, 0.0, centre.z - std::max({a.z, b.z, c.z})});
+  const double across = spheres.radius1 * spheres.radius1 - (dx * dx + dz * dz);
+  if (!(across > 0.0)) return false;
+  return std::max({a.y, b.y, c.y}) > centre.y - std::sqrt(across);
+}
 
 void HDWheel::UpdateContact(double time) {
   load = 0.0;
@@ -220,7 +217,7 @@ void HDWheel::UpdateContact(double time) {
     const Vector3d& a = lattice.points[static_cast<std::size_t>(kTriangles[t][0])];
     const Vector3d& b = lattice.points[static_cast<std::size_t>(kTriangles[t][1])];
     const Vector3d& e = lattice.points[static_cast<std::size_t>(kTriangles[t][2])];
-    if (!WithinReach(a, b, e, spheres)) continue;
+    if (!TriangleInReach(a, b, e, spheres)) continue;
     Vector3d point;
     const double d = SphereTriangleDepth(a, b, e, spheres, !central, point);
     if (d > depth) {
