@@ -1,10 +1,9 @@
 // The tyre's contact with the ground, once per wheel and physics step: the
-// ground lattice under the tyre, the deepest penetration, the normal load,
+// deepest penetration into the ground lattice under the tyre, the normal load,
 // slip and the slip curves, the friction limit, camber thrust, the
 // low-speed anchor, and the forces on the wheel body.
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <numbers>
 
 #include "foundation/base/link.h"
@@ -13,37 +12,17 @@
 #include "physics/rigidbody.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/links/surfacelink.h"
+#include "vehicle/playercar/groundlattice.h"
 #include "vehicle/playercar/hdwheel.h"
 #include "vehicle/tyres/tireslipcurve.h"
 #include "world/heighttree/heighttree.h"
 
 namespace {
 
-constexpr int kSide = 4;
-constexpr int kPoints = kSide * kSide;
-constexpr double kQueryLift = 0.1;
-constexpr double kNoGroundDrop = 100.0;
 constexpr double kFlatAxle = 0.99609375;
 constexpr double kAnchorReach = 0.03;
 constexpr double kAnchorSoftening = 0.015;
 constexpr double kAnchorSlide = 5.0;
-
-// The 18 triangles of the 3 x 3 squares, each split from (i+1, j) to
-// (i, j+1); lattice index 4 j + i. The central square's two come 9th and
-// 10th and are never rejected early.
-constexpr int kTriangles[18][3] = {
-    {1, 4, 0},  {5, 4, 1},  {5, 2, 1},   {5, 4, 8},    {6, 2, 3},    {6, 7, 3},
-    {5, 6, 2},  {9, 5, 8},  {5, 6, 9},   {6, 10, 9},   {6, 10, 7},   {9, 10, 13},
-    {9, 8, 12}, {9, 13, 12}, {10, 11, 7}, {10, 14, 13}, {10, 11, 14}, {11, 14, 15},
-};
-constexpr int kCentralFirst = 8;
-constexpr int kCentralSecond = 9;
-
-// The ground under the tyre: sixteen lattice points with their polygons.
-struct GroundLattice {
-  std::array<Vector3d, kPoints> points;
-  std::array<const HatPolygon*, kPoints> polygons{};
-};
 
 // The peak slip of one direction at effective load L.
 double PeakSlip(const PeakSlipCurve& peak, double L) {
@@ -57,127 +36,7 @@ double CurveAt(const TireSlipCurve* curve, double peak, double slip) {
 
 bool Finite(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The polygon under the query point, trying polygons found nearby before
-// the tree searches: with sticky any of them, else only those without the
-// overlap flag (as the tree's own lookups do). The nearby polygons must be
-// the tree's own.
-const HatPolygon* FindNear(const HeightTree& tree, HeightQuery& query, bool sticky,
-                           std::initializer_list<const HatPolygon*> nearby) {
-  const HatPolygon* first = nullptr;
-  for (const HatPolygon* polygon : nearby) {
-    if (polygon == nullptr) continue;
-    if (first == nullptr) first = polygon;
-    if ((sticky || polygon->overlap == 0) && polygon->Test(query)) return polygon;
-  }
-  query.lastPolygon = first;
-  return sticky ? tree.FindPolygonSticky(query) : tree.FindPolygon(query);
-}
-
-// sin(w (origin + i spacing)) for i = 0..3: one sine and cosine at the
-// origin, then turned by the step.
-void BumpSines(double w, double origin, double spacing, std::array<double, kSide>& out) {
-  const double start = w * origin;
-  const double step = w * spacing;
-  const double stepSin = std::sin(step);
-  const double stepCos = std::cos(step);
-  double sine = std::sin(start);
-  double cosine = std::cos(start);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = sine;
-    const double next = sine * stepCos + cosine * stepSin;
-    cosine = cosine * stepCos - sine * stepSin;
-    sine = next;
-  }
-}
-
-// Looks up the lattice: four cell corners first (the first from the
-// wheel's hint), then the sixteen points, each from its nearest corner.
-// The bump sines of the first corner's material are worked out once per
-// row and column.
-void FindLattice(const HeightTree& tree, const Vector3d& c, const Vector3d& search, double spacing,
-                 const HatPolygon*& hint, GroundLattice& lattice) {
-  const double cell = 3.0 * spacing;
-  const double x0 = std::floor(search.x / cell) * cell;
-  const double z0 = std::floor(search.z / cell) * cell;
-  const double y = c.y + kQueryLift;
-  HeightQuery query;
-  std::array<const HatPolygon*, 4> corners{};
-  query.Init(x0, y, z0, 0.0, hint);
-  corners[0] = tree.FindPolygon(query);
-  const auto corner = [&](int k, double x, double z, std::initializer_list<const HatPolygon*> nearby) {
-    query.Init(x, y, z, 0.0, nullptr);
-    corners[static_cast<std::size_t>(k)] = FindNear(tree, query, false, nearby);
-  };
-  corner(1, x0 + cell, z0, {corners[0]});
-  corner(2, x0, z0 + cell, {corners[0], corners[1]});
-  corner(3, x0 + cell, z0 + cell, {corners[2], corners[1], corners[0]});
-  hint = corners[0];
-
-  VehicleSurface& surfaces = Linked<VehicleSurface>();
-  const TerrainMaterial* reference = corners[0] != nullptr ? corners[0]->material : nullptr;
-  const SurfaceValues referenceSurface = surfaces.Surface(corners[0]);
-  std::array<double, kSide> sineX{};
-  std::array<double, kSide> sineZ{};
-  if (referenceSurface.bumpAmplitude != 0.0f) {
-    BumpSines(referenceSurface.bumpFrequency, x0, spacing, sineX);
-    BumpSines(referenceSurface.bumpFrequency, z0, spacing, sineZ);
-  }
-  for (int j = 0; j < kSide; ++j) {
-    for (int i = 0; i < kSide; ++i) {
-      const auto k = static_cast<std::size_t>(kSide * j + i);
-      const double x = x0 + i * spacing;
-      const double z = z0 + j * spacing;
-      // The neighbours found last are the likeliest polygons, then the
-      // nearest corner's.
-      query.Init(x, y, z, 0.0, nullptr);
-      const HatPolygon* polygon =
-          FindNear(tree, query, true,
-                   {i > 0 ? lattice.polygons[k - 1] : nullptr, j > 0 ? lattice.polygons[k - kSide] : nullptr,
-                    corners[static_cast<std::size_t>((i < 2 ? 0 : 1) + (j < 2 ? 0 : 2))]});
-      lattice.polygons[k] = polygon;
-      double height = y - kNoGroundDrop;
-      if (polygon != nullptr) {
-        if (polygon->material == reference) {
-          height = query.resultHeight + referenceSurface.bumpAmplitude *
-                                            (sineX[static_cast<std::size_t>(i)] + sineZ[static_cast<std::size_t>(j)]);
-        } else {
-          const SurfaceValues s = surfaces.Surface(polygon);
-          height = query.resultHeight +
-                   s.bumpAmplitude * (std::sin(s.bumpFrequency * x) + std::sin(s.bumpFrequency * z));
-        }
-      }
-      lattice.points[k] = {x, height, z};
-    }
-  }
-}
-
-// The polygon under the contact point, from lattice point 5; failing
-// that the polygon of point 6, 7 or 8, then of any point; null when the
-// lattice found none.
-const HatPolygon* ContactPolygon(const HeightTree& tree, const Vector3d& q, const Vector3d& c,
-                                 const GroundLattice& lattice) {
-  HeightQuery query;
-  query.Init(q.x, c.y + kQueryLift, q.z, 0.0, lattice.polygons[5]);
-  if (const HatPolygon* found = tree.FindPolygonSticky(query)) return found;
-  for (std::size_t k : {6u, 7u, 8u}) {
-    if (lattice.polygons[k] != nullptr) return lattice.polygons[k];
-  }
-  for (const HatPolygon* polygon : lattice.polygons) {
-    if (polygon != nullptr) return polygon;
-  }
-  return nullptr;
-}
-
 }  // namespace
-
-bool HDWheel::TriangleInReach(const Vector3d& a, const Vector3d& b, const Vector3d& c, const TyreSpheres& spheres) {
-  const Vector3d& centre = spheres.centre1;
-  const double dx = std::max({std::min({a.x, b.x, c.x}) - centre.x, 0.0, centre.x - std::max({a.x, b.x, c.x})});
-  const double dz = std::max({std::min({a.z, b.z, c.z}) - centre.z, 0.0, centre.z - std::max({a.z, b.z, c.z})});
-  const double across = spheres.radius1 * spheres.radius1 - (dx * dx + dz * dz);
-  if (!(across > 0.0)) return false;
-  return std::max({a.y, b.y, c.y}) > centre.y - std::sqrt(across);
-}
 
 void HDWheel::UpdateContact(double time) {
   load = 0.0;
@@ -209,14 +68,14 @@ void HDWheel::UpdateContact(double time) {
   const HeightTree& tree = Linked<HeightTree>();
   const double spacing = std::max(0.22, Width * std::numbers::sqrt2);
   GroundLattice lattice;
-  FindLattice(tree, c, c - up * r, spacing, groundHint, lattice);
+  lattice.Find(tree, c, c - up * r, spacing, groundHint);
   double depth = 0.0;
   Vector3d q;
-  for (int t = 0; t < 18; ++t) {
-    const bool central = t == kCentralFirst || t == kCentralSecond;
-    const Vector3d& a = lattice.points[static_cast<std::size_t>(kTriangles[t][0])];
-    const Vector3d& b = lattice.points[static_cast<std::size_t>(kTriangles[t][1])];
-    const Vector3d& e = lattice.points[static_cast<std::size_t>(kTriangles[t][2])];
+  for (int t = 0; t < GroundLattice::kTriangleCount; ++t) {
+    const bool central = t == GroundLattice::kCentralFirst || t == GroundLattice::kCentralSecond;
+    const Vector3d& a = lattice.points[static_cast<std::size_t>(GroundLattice::kTriangles[t][0])];
+    const Vector3d& b = lattice.points[static_cast<std::size_t>(GroundLattice::kTriangles[t][1])];
+    const Vector3d& e = lattice.points[static_cast<std::size_t>(GroundLattice::kTriangles[t][2])];
     if (!TriangleInReach(a, b, e, spheres)) continue;
     Vector3d point;
     const double d = SphereTriangleDepth(a, b, e, spheres, !central, point);
@@ -235,7 +94,7 @@ void HDWheel::UpdateContact(double time) {
   // Contact normal and the surface under the contact.
   Vector3d n = c - q;
   if (const double length = n.Length(); length > 0.0) n = n / length;
-  groundHint = ContactPolygon(tree, q, c, lattice);
+  groundHint = lattice.ContactPolygon(tree, q, c);
   if (groundHint == nullptr) {
     deflection = 0.0;
     anchorTime = kNoAnchor;

@@ -1,5 +1,6 @@
-// The tyre's shape (two spheres) and its penetration into one ground
-// triangle.
+// The tyre's shape (two spheres), its penetration into one ground triangle
+// and the early test of a triangle against it.
+#include <algorithm>
 #include <cmath>
 
 #include "physics/rigidbody.h"
@@ -93,4 +94,13 @@ TyreSpheres HDWheel::Spheres(double r) const {
   const double outer = 2.0 * Width + 1.0;
   spheres.radius2 = std::sqrt(outer * outer + shoulder);
   return spheres;
+}
+
+bool HDWheel::TriangleInReach(const Vector3d& a, const Vector3d& b, const Vector3d& c, const TyreSpheres& spheres) {
+  const Vector3d& centre = spheres.centre1;
+  const double dx = std::max({std::min({a.x, b.x, c.x}) - centre.x, 0.0, centre.x - std::max({a.x, b.x, c.x})});
+  const double dz = std::max({std::min({a.z, b.z, c.z}) - centre.z, 0.0, centre.z - std::max({a.z, b.z, c.z})});
+  const double across = spheres.radius1 * spheres.radius1 - (dx * dx + dz * dz);
+  if (!(across > 0.0)) return false;
+  return std::max({a.y, b.y, c.y}) > centre.y - std::sqrt(across);
 }
