@@ -47,7 +47,7 @@ void BumpSines(double w, double origin, double spacing, std::array<double, kSide
 }  // namespace
 
 void GroundLattice::Find(const HeightTree& tree, const Vector3d& c, const Vector3d& search, double spacing,
-                         const HatPolygon*& hint) {
+                         const HatPolygon*& hint, BumpSineCache& sines) {
   const double cell = 3.0 * spacing;
   const double x0 = std::floor(search.x / cell) * cell;
   const double z0 = std::floor(search.z / cell) * cell;
@@ -68,12 +68,15 @@ void GroundLattice::Find(const HeightTree& tree, const Vector3d& c, const Vector
   VehicleSurface& surfaces = Linked<VehicleSurface>();
   const TerrainMaterial* reference = corners[0] != nullptr ? corners[0]->material : nullptr;
   const SurfaceValues referenceSurface = surfaces.Surface(corners[0]);
-  std::array<double, kSide> sineX{};
-  std::array<double, kSide> sineZ{};
-  if (referenceSurface.bumpAmplitude != 0.0f) {
-    BumpSines(referenceSurface.bumpFrequency, x0, spacing, sineX);
-    BumpSines(referenceSurface.bumpFrequency, z0, spacing, sineZ);
+  const double frequency = referenceSurface.bumpFrequency;
+  if (referenceSurface.bumpAmplitude != 0.0f &&
+      !(sines.valid && sines.frequency == frequency && sines.x0 == x0 && sines.z0 == z0 && sines.spacing == spacing)) {
+    BumpSines(frequency, x0, spacing, sines.x);
+    BumpSines(frequency, z0, spacing, sines.z);
+    sines = {frequency, x0, z0, spacing, true, sines.x, sines.z};
   }
+  const std::array<double, kSide>& sineX = sines.x;
+  const std::array<double, kSide>& sineZ = sines.z;
   for (int j = 0; j < kSide; ++j) {
     for (int i = 0; i < kSide; ++i) {
       const auto k = static_cast<std::size_t>(kSide * j + i);

@@ -9,6 +9,18 @@
 class HatPolygon;
 class HeightTree;
 
+// The bump sines of one lattice's rows and columns, kept by the wheel so
+// that a lattice that has not moved reuses them (the same numbers).
+struct BumpSineCache {
+  double frequency = 0.0;
+  double x0 = 0.0;
+  double z0 = 0.0;
+  double spacing = 0.0;
+  bool valid = false;
+  std::array<double, 4> x{};
+  std::array<double, 4> z{};
+};
+
 struct GroundLattice {
   static constexpr int kSide = 4;
   static constexpr int kPoints = kSide * kSide;
@@ -31,9 +43,10 @@ struct GroundLattice {
   // Looks up the lattice of spacing d whose cell (3 d wide) holds search:
   // the four cell corners first (the first from hint, which then becomes
   // that corner's polygon), then the sixteen points. Heights include the
-  // bumps of each point's material. c is the wheel centre.
+  // bumps of each point's material, the first corner's from sines. c is
+  // the wheel centre.
   void Find(const HeightTree& tree, const Vector3d& c, const Vector3d& search, double spacing,
-            const HatPolygon*& hint);
+            const HatPolygon*& hint, BumpSineCache& sines);
   // The polygon under the contact point q, from point 5's; failing that
   // the polygon of point 6, 7 or 8, then of any point; null when the
   // lattice found none.

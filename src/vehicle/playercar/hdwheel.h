@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "physics/vector3d.h"
+#include "vehicle/playercar/groundlattice.h"
 #include "vehicle/playercar/springdamperunit.h"
 #include "vehicle/tyres/loadcubic.h"
 #include "vehicle/tyres/peakslipcurve.h"
@@ -149,6 +150,8 @@ class HDWheel {
   Vehicle* car = nullptr;
   // Set for a step in which the rim scraped a sparking surface fast enough.
   bool rimSparks = false;
+  // The bump sines of the last ground lattice.
+  BumpSineCache bumpSines;
   // A tyre whose peak slip is not positive was traced once.
   bool peakSlipTraced = false;
 };

@@ -68,7 +68,7 @@ void HDWheel::UpdateContact(double time) {
   const HeightTree& tree = Linked<HeightTree>();
   const double spacing = std::max(0.22, Width * std::numbers::sqrt2);
   GroundLattice lattice;
-  lattice.Find(tree, c, c - up * r, spacing, groundHint);
+  lattice.Find(tree, c, c - up * r, spacing, groundHint, bumpSines);
   double depth = 0.0;
   Vector3d q;
   for (int t = 0; t < GroundLattice::kTriangleCount; ++t) {

@@ -98,9 +98,16 @@ TyreSpheres HDWheel::Spheres(double r) const {
 
 bool HDWheel::TriangleInReach(const Vector3d& a, const Vector3d& b, const Vector3d& c, const TyreSpheres& spheres) {
   const Vector3d& centre = spheres.centre1;
-  const double dx = std::max({std::min({a.x, b.x, c.x}) - centre.x, 0.0, centre.x - std::max({a.x, b.x, c.x})});
-  const double dz = std::max({std::min({a.z, b.z, c.z}) - centre.z, 0.0, centre.z - std::max({a.z, b.z, c.z})});
+  // How far the footprint lies from the centre across the ground.
+  const double left = std::min(std::min(a.x, b.x), c.x) - centre.x;
+  const double right = centre.x - std::max(std::max(a.x, b.x), c.x);
+  const double dx = left > 0.0 ? left : (right > 0.0 ? right : 0.0);
+  const double front = std::min(std::min(a.z, b.z), c.z) - centre.z;
+  const double back = centre.z - std::max(std::max(a.z, b.z), c.z);
+  const double dz = front > 0.0 ? front : (back > 0.0 ? back : 0.0);
   const double across = spheres.radius1 * spheres.radius1 - (dx * dx + dz * dz);
   if (!(across > 0.0)) return false;
-  return std::max({a.y, b.y, c.y}) > centre.y - std::sqrt(across);
+  // The sphere's underside there lies sqrt(across) below the centre.
+  const double below = centre.y - std::max(std::max(a.y, b.y), c.y);
+  return below < 0.0 || below * below < across;
 }
