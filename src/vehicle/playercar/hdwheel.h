@@ -48,6 +48,10 @@ class HDWheel {
   // footprint lies beyond the sphere's reach across the ground, or all of it
   // lies below the sphere's underside over the footprint's nearest point.
   static bool TriangleInReach(const Vector3d& a, const Vector3d& b, const Vector3d& c, const TyreSpheres& spheres);
+  // The direction from the wheel centre up to the top of the tyre for an
+  // axle: across the horizontal rolling direction, never pointing down;
+  // (0, 0, 1) for a vertical axle.
+  static Vector3d RadialUp(const Vector3d& axle);
   // The tyre's shape for the wheel body's present pose.
   TyreSpheres Spheres(double effectiveRadius) const;
   // Suspension: deflection from the spring's length and speed.

@@ -58,11 +58,7 @@ void HDWheel::UpdateContact(double time) {
   const Vector3d axle = body.orientation.Column(0);
   const double r = Radius + RadiusRPM * std::fabs(spin);
   const TyreSpheres spheres = Spheres(r);
-  Vector3d up{0.0, 0.0, 1.0};
-  if (axle.x != 0.0 || axle.z != 0.0) {
-    Vector3d rolling{axle.z, 0.0, -axle.x};
-    up = Cross(axle, rolling / rolling.Length());
-  }
+  const Vector3d up = RadialUp(axle);
 
   // The ground lattice and the deepest triangle.
   const HeightTree& tree = Linked<HeightTree>();

@@ -71,17 +71,18 @@ double HDWheel::SphereTriangleDepth(const Vector3d& a, const Vector3d& b, const 
   return depth2;
 }
 
+Vector3d HDWheel::RadialUp(const Vector3d& axle) {
+  if (axle.x == 0.0 && axle.z == 0.0) return {0.0, 0.0, 1.0};
+  const Vector3d rolling{axle.z, 0.0, -axle.x};
+  return Cross(axle, rolling / rolling.Length());
+}
+
 TyreSpheres HDWheel::Spheres(double r) const {
   const Vector3d c = wheelBody->position;
   const Vector3d axle = wheelBody->orientation.Column(0);
-  Vector3d up{0.0, 0.0, 1.0};
+  const Vector3d up = RadialUp(axle);
   Vector3d side{0.0, 1.0, 0.0};
-  if (axle.x != 0.0 || axle.z != 0.0) {
-    Vector3d rolling{axle.z, 0.0, -axle.x};
-    rolling = rolling / rolling.Length();
-    up = Cross(axle, rolling);
-    side = axle.y < 0.0 ? -axle : axle;
-  }
+  if (axle.x != 0.0 || axle.z != 0.0) side = axle.y < 0.0 ? -axle : axle;
   TyreSpheres spheres;
   spheres.centre1 = c;
   spheres.radius1 = r;
