@@ -49,6 +49,7 @@ seeds_for() {
     enginefile_fuzz) echo "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     gearfile_fuzz) echo "$vehicles" ;;
     damagefile_fuzz) echo "$vehicles" ;;
+    headphysics_fuzz) echo "$vehicles" ;;
     trackdescription_fuzz) echo "$root/tools/trackgen/tracks" ;;
   esac
   if [ -d "$root/tests/fuzz/seeds/$1" ]; then echo "$root/tests/fuzz/seeds/$1"; fi

@@ -62,6 +62,8 @@
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
+#include "vehicle/links/terrainsurface.h"
+#include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/tyres/tiremanager.h"
 #include "world/collisionmesh/trackcollisionmesh.h"
 #include "world/events/eventbuffer.h"
@@ -180,6 +182,10 @@ struct GlobalObjects {
   HeightTreeCarStateWorld carStateWorld{heightTree};
   // The ground under the AI lines, from the same tree.
   HeightTreeAIGround aiGround{heightTree};
+  // The surface both car models read from a ground polygon's material; the
+  // full physics of the player's car.
+  TerrainSurface vehicleSurface;
+  HDVehicle hdVehicle;
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -256,6 +262,8 @@ struct GlobalObjects {
   LinkRegistration<TerrainGround> terrainGroundLink{terrainGround};
   LinkRegistration<TrackCollisionMesh> trackCollisionMeshLink{trackCollisionMesh};
   LinkRegistration<CarStateWorld> carStateWorldLink{carStateWorld};
+  LinkRegistration<VehicleSurface> vehicleSurfaceLink{vehicleSurface};
+  LinkRegistration<HDVehicle> hdVehicleLink{hdVehicle};
   // Still plain until their subsystems exist: the phrase table
   // (DialogPhrasesService), what the AI database asks of the weather and the
   // computer drivers (in aiWorld), the network session's peers

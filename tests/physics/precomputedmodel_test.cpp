@@ -338,7 +338,11 @@ struct CarPair {
 };
 
 TEST(PrecomputedModelTest, LoadedCarsSolveAsWithTheGeneralSolver) {
-  for (const char* file : {"velora_ind4.pm", "velora_rigidrear.pm", "velora_rigidrear4link.pm"}) {
+  // The physics samples, then the sample cars' own models, whose fuel tank
+  // and driver's head are bodies without constraints.
+  for (const char* file : {"velora_ind4.pm", "velora_rigidrear.pm", "velora_rigidrear4link.pm",
+                           "../GameData/Vehicles/Meridian/Arvane/A9GT.pm", "../GameData/Vehicles/Meridian/Korrel/K17GT.pm",
+                           "../GameData/Vehicles/Meridian/Tessaro/VentoPace.pm"}) {
     SCOPED_TRACE(file);
     CarPair cars(file);
     ASSERT_NE(cars.bound.BoundModel(), nullptr);

@@ -54,6 +54,7 @@ TEST_F(SampleVehicleFilesTest, FilesAreTheGeneratorsOutput) {
   EXPECT_EQ(ReadWholeFile(ContentVehicles() + SampleTireBrand().fileName), TireBrandText(SampleTireBrand()));
   EXPECT_EQ(ReadWholeFile(ContentVehicles() + SampleGearFile().fileName), GearFileText(SampleGearFile()));
   EXPECT_EQ(ReadWholeFile(ContentVehicles() + SampleDamageFile().fileName), DamageFileText(SampleDamageFile()));
+  EXPECT_EQ(ReadWholeFile(ContentVehicles() + SampleHeadFile().fileName), HeadFileText(SampleHeadFile()));
   for (const CarParams& car : SampleCars()) {
     EXPECT_EQ(ReadWholeFile(ContentVehicles() + car.fileName), DefinitionText(car)) << car.fileName;
     EXPECT_EQ(ReadWholeFile(ContentVehicles() + car.setupFile.fileName), SetupFileText(car)) << car.fileName;

@@ -1,5 +1,5 @@
 // vehiclefiles <vehicles folder>: writes the sample tyre brand, the class's
-// gear and damage files and the sample cars' definition, engine, default
+// gear, damage and driver-head files and the sample cars' definition, engine, default
 // setup and multibody model files from their parameter tables.
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   bool ok = WriteFile(folder / SampleTireBrand().fileName, TireBrandText(SampleTireBrand()));
   ok = WriteFile(folder / SampleGearFile().fileName, GearFileText(SampleGearFile())) && ok;
   ok = WriteFile(folder / SampleDamageFile().fileName, DamageFileText(SampleDamageFile())) && ok;
+  ok = WriteFile(folder / SampleHeadFile().fileName, HeadFileText(SampleHeadFile())) && ok;
   for (const CarParams& car : SampleCars()) {
     const std::filesystem::path definition = folder / car.fileName;
     ok = WriteFile(definition, DefinitionText(car)) && ok;

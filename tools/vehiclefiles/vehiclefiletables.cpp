@@ -229,3 +229,27 @@ const DamageFileParams& SampleDamageFile() {
   };
   return damage;
 }
+
+const HeadFileParams& SampleHeadFile() {
+  // A neck spring and a tether at the crown hold the head up and upright;
+  // two sliding springs centre it fore-aft and sideways; the headrest and
+  // the cockpit sides act past 4 cm; a little free damping settles it.
+  static const HeadFileParams head{
+      "Meridian/GTM_Head.ini",
+      kModelHeadMass,
+      {0.035, 0.03, 0.035},
+      {-0.03, -0.03, -0.04},
+      {0.03, 0.02, 0.04},
+      {-6.0, -8.0, -6.0},
+      {6.0, 8.0, 6.0},
+      {
+          {"NORMAL", {0.0, 1.0, 0.0}, {0.0, -0.1, 0.0}, {0.0, -0.1, 0.0}, 0.0, 30000.0, 400.0},
+          {"NORMAL", {0.0, 1.0, 0.0}, {0.0, 0.12, 0.0}, {0.0, 0.12, 0.0}, 0.0, 8000.0, 150.0},
+          {"SLIDING", {0.0, 0.0, 1.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, 0.0, 6000.0, 120.0},
+          {"SLIDING", {1.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, 0.0, 6000.0, 120.0},
+          {"NORMAL", {0.0, 1.0, 0.0}, {0.0, 0.0, 0.09}, {0.0, 0.0, 0.09}, 0.04, 40000.0, 600.0},
+          {"FREEDAMPING", {0.0, 1.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, 0.0, 0.0, 60.0},
+      },
+  };
+  return head;
+}

@@ -209,7 +209,39 @@ struct DamageFileParams {
   double wallSkidThresh;
 };
 
+// One spring of the head file: kind "NORMAL", "SLIDING" or "FREEDAMPING",
+// its direction (sliding springs), head and body points, collision length
+// (0: none), rate and damper.
+struct HeadSpringParams {
+  std::string kind;
+  Triple direction;
+  Triple head;
+  Triple body;
+  double collisionLength;
+  double rate;
+  double damper;
+};
+
+// The class's driver-head file: the head's mass and inertia, its limits
+// (metres and degrees) and the springs holding it to the chassis.
+struct HeadFileParams {
+  std::string fileName;  // below the vehicles folder
+  double mass;
+  Triple inertia;
+  Triple minPos, maxPos;
+  Triple minOri, maxOri;
+  std::vector<HeadSpringParams> springs;
+};
+
+// The driver's head and the fuel tank as bodies of each car's model: the
+// head sits at the eye point above the centre of gravity, the tank at the
+// definition's tank position; both come out of the chassis's mass.
+inline constexpr double kModelHeadMass = 6.0;
+inline constexpr Triple kModelHeadOffset{0.0, 0.62, 0.15};
+inline constexpr double kModelTankMass = 10.0;
+
 const TireBrandParams& SampleTireBrand();
 const std::vector<CarParams>& SampleCars();
 const GearFileParams& SampleGearFile();
 const DamageFileParams& SampleDamageFile();
+const HeadFileParams& SampleHeadFile();

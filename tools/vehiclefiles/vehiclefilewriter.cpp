@@ -26,6 +26,12 @@ std::string List(const std::array<double, N>& values) {
   return text + ")";
 }
 
+// A point to the millimetre, so the file reads cleanly.
+std::string Point(double x, double y, double z) {
+  auto mm = [](double v) { return std::nearbyint(v * 1000.0) / 1000.0; };
+  return List(Triple{mm(x), mm(y), mm(z)});
+}
+
 std::string Range(const std::string& key, const RangeParams& range) {
   return key + "Range=(" + Number(range.min) + "," + Number(range.step) + "," + Number(range.count) + ") " + key +
          "Setting=" + Number(range.setting);
@@ -73,9 +79,7 @@ void WriteCorner(std::ostringstream& out, const std::string& corner, double x, d
                  bool steered) {
   const std::string spindle = corner + "_spindle";
   const std::string wheel = corner + "_wheel";
-  // Points to the millimetre, so the file reads cleanly.
-  auto mm = [](double v) { return std::nearbyint(v * 1000.0) / 1000.0; };
-  auto point = [&](double px, double py, double pz) { return List(Triple{mm(px), mm(py), mm(pz)}); };
+  const auto point = Point;
   auto bar = [&](const std::string& name, const std::string& outer, const std::string& inner) {
     out << "[BAR]\nname=" << corner << "_" << name << " posbody=" << spindle << " negbody=body\npos=" << outer
         << " neg=" << inner << "\n\n";
@@ -87,10 +91,10 @@ void WriteCorner(std::ostringstream& out, const std::string& corner, double x, d
       << " axis=(1,0,0)\n\n";
   const double upper = x - side * 0.14;
   const double lower = x - side * 0.08;
-  bar("upper_fore", point(upper, r + 0.2, z), point(x - side * 0.46, r + 0.16, z - 0.22));
-  bar("upper_aft", point(upper, r + 0.2, z), point(x - side * 0.46, r + 0.16, z + 0.22));
-  bar("lower_fore", point(lower, r - 0.18, z), point(x - side * 0.54, r - 0.16, z - 0.26));
-  bar("lower_aft", point(lower, r - 0.18, z), point(x - side * 0.54, r - 0.16, z + 0.26));
+  bar("fore_upper", point(upper, r + 0.2, z), point(x - side * 0.46, r + 0.16, z - 0.22));
+  bar("aft_upper", point(upper, r + 0.2, z), point(x - side * 0.46, r + 0.16, z + 0.22));
+  bar("fore_lower", point(lower, r - 0.18, z), point(x - side * 0.54, r - 0.16, z - 0.26));
+  bar("aft_lower", point(lower, r - 0.18, z), point(x - side * 0.54, r - 0.16, z + 0.26));
   bar(steered ? "steering" : "toe_link", point(x - side * 0.1, r - 0.02, z + 0.15),
       point(x - side * 0.52, r - 0.02, z + 0.15));
 }
@@ -100,13 +104,19 @@ void WriteCorner(std::ostringstream& out, const std::string& corner, double x, d
 std::string ModelFileText(const CarParams& car, const TireBrandParams& brand) {
   const CompoundParams& tyres = brand.compounds.front();
   const double unsprung = 4 * (15.0 + 20.0);
+  const double carried = kModelHeadMass + kModelTankMass;
   std::ostringstream out;
   out << "// " << car.title << ": suspension model (written by tools/vehiclefiles)\n"
       << "// The car's own axes: x to the left, y up, z to the rear; metres, kg, kg m^2.\n"
       << "// The car rests with its wheel centres one tyre radius above y = 0, on the\n"
       << "// definition's tracks and wheelbase.\n\n"
-      << "[BODY]\nname=body mass=" << Number(car.mass - unsprung) << " inertia=" << List(car.inertia)
-      << "\npos=" << List(Triple{0.0, car.cgHeight, 0.0}) << "\n\n";
+      << "[BODY]\nname=body mass=" << Number(car.mass - unsprung - carried) << " inertia=" << List(car.inertia)
+      << "\npos=" << List(Triple{0.0, car.cgHeight, 0.0}) << "\n\n"
+      << "// The fuel tank and the driver's head: free bodies the car's physics holds.\n"
+      << "[BODY]\nname=fuel_tank mass=" << Number(kModelTankMass) << " inertia=(0.5,0.5,0.5)\npos="
+      << Point(car.fuelTankPos[0], car.cgHeight + car.fuelTankPos[1], car.fuelTankPos[2]) << "\n\n"
+      << "[BODY]\nname=driver_head mass=" << Number(kModelHeadMass) << " inertia=(0.035,0.03,0.035)\npos="
+      << Point(kModelHeadOffset[0], car.cgHeight + kModelHeadOffset[1], kModelHeadOffset[2]) << "\n\n";
   const std::array<const char*, 4> corners{"fl", "fr", "rl", "rr"};
   for (std::size_t w = 0; w < corners.size(); ++w) {
     const bool front = w < 2;
@@ -330,5 +340,23 @@ std::string DamageFileText(const DamageFileParams& damage) {
   }
   out << "DeactivateInstance=" << damage.deactivateInstance << "\n"
       << "WallSkidThresh=" << Number(damage.wallSkidThresh) << "\n";
+  return out.str();
+}
+
+std::string HeadFileText(const HeadFileParams& head) {
+  std::ostringstream out;
+  out << "// Driver head movement of the Meridian GT cars (written by tools/vehiclefiles).\n"
+      << "// Head frame: x to the left, y up, z to the rear; metres, kg, degrees, N/m, N s/m.\n\n"
+      << "HeadMass=" << Number(head.mass) << "\n"
+      << "HeadInertia=" << List(head.inertia) << "\n"
+      << "MinPos=" << List(head.minPos) << " MaxPos=" << List(head.maxPos) << "\n"
+      << "MinOri=" << List(head.minOri) << " MaxOri=" << List(head.maxOri) << "\n";
+  for (const HeadSpringParams& spring : head.springs) {
+    out << "\nSpring=" << spring.kind << "\n";
+    if (spring.kind == "SLIDING") out << "SpringDir=" << List(spring.direction) << "\n";
+    out << "SpringHead=" << List(spring.head) << " SpringBody=" << List(spring.body) << "\n";
+    if (spring.collisionLength > 0.0) out << "SpringCollLen=" << Number(spring.collisionLength) << "\n";
+    out << "SpringParams=" << List(Pair{spring.rate, spring.damper}) << "\n";
+  }
   return out.str();
 }

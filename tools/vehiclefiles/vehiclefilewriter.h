@@ -6,12 +6,14 @@
 struct CarParams;
 struct DamageFileParams;
 struct GearFileParams;
+struct HeadFileParams;
 struct TireBrandParams;
 
 std::string TireBrandText(const TireBrandParams& brand);
 std::string DefinitionText(const CarParams& car);
 // The car's multibody model file: chassis, uprights and wheels placed on the
-// definition's tracks and wheelbase at the brand's first compound's radii.
+// definition's tracks and wheelbase at the brand's first compound's radii,
+// with the fuel tank and the driver's head as free bodies.
 std::string ModelFileText(const CarParams& car, const TireBrandParams& brand);
 // The car's engine file; with restrictor, its restrictor-plate version.
 std::string EngineText(const CarParams& car, bool restrictor);
@@ -19,3 +21,4 @@ std::string EngineText(const CarParams& car, bool restrictor);
 std::string SetupFileText(const CarParams& car);
 std::string GearFileText(const GearFileParams& gears);
 std::string DamageFileText(const DamageFileParams& damage);
+std::string HeadFileText(const HeadFileParams& head);

@@ -1,14 +1,17 @@
 #pragma once
-// What the body model asks of the track world about the surface of a ground
-// polygon (the one the height query found). The track world registers its
-// implementation; the plain form is a smooth surface of full grip that
-// allows sparks.
+// What the car models ask of the track world about the surface of a ground
+// polygon (the one a height query found): grip dry and wet, rolling
+// resistance, bumps and sparks. The track world registers its
+// implementation (TerrainSurface); the plain form is a smooth surface of full
+// grip, dry or wet, without rolling resistance, that allows sparks.
 #include <cstdint>
 
 class HatPolygon;
 
 struct SurfaceValues {
-  float grip = 1.0f;
+  float grip = 1.0f;     // dry grip
+  float wetLoss = 0.0f;  // wet grip = grip - wetLoss
+  float resistance = 0.0f;
   float bumpFrequency = 0.0f;  // rad per metre
   float bumpAmplitude = 0.0f;  // metres
   bool sparks = true;

@@ -34,3 +34,8 @@ int LoadCubic::Fit(double slope, double endValue, double endLoad) {
   loadLimit = endLoad;
   return result;
 }
+
+double LoadCubic::Evaluate(double load) const {
+  const double L = std::min(load, loadLimit);
+  return ((A * L + B) * L + C) * L + D;
+}

@@ -8,6 +8,8 @@ struct LoadCubic {
   // f'(endLoad) = 0. A singular system stores the constant 1. Returns the
   // solver's result (0 on success, -1 when singular).
   int Fit(double slope, double endValue, double endLoad);
+  // The factor at a load; loads beyond the end load read as the end load.
+  double Evaluate(double load) const;
 
   double A = 0.0, B = 0.0, C = 0.0, D = 1.0;
   double loadLimit = 0.0;

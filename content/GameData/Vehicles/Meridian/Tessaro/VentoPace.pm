@@ -4,8 +4,17 @@
 // definition's tracks and wheelbase.
 
 [BODY]
-name=body mass=1250 inertia=(1650,1820,520)
+name=body mass=1234 inertia=(1650,1820,520)
 pos=(0,0.42,0)
+
+// The fuel tank and the driver's head: free bodies the car's physics holds.
+[BODY]
+name=fuel_tank mass=10 inertia=(0.5,0.5,0.5)
+pos=(0,0.67,0.35)
+
+[BODY]
+name=driver_head mass=6 inertia=(0.035,0.03,0.035)
+pos=(0,1.04,0.15)
 
 [BODY]
 name=fl_spindle mass=15 inertia=(0.3,0.25,0.3)
@@ -20,19 +29,19 @@ name=fl_hub posbody=fl_wheel negbody=fl_spindle
 pos=fl_wheel axis=(1,0,0)
 
 [BAR]
-name=fl_upper_fore posbody=fl_spindle negbody=body
+name=fl_fore_upper posbody=fl_spindle negbody=body
 pos=(0.67,0.526,-1.325) neg=(0.35,0.486,-1.545)
 
 [BAR]
-name=fl_upper_aft posbody=fl_spindle negbody=body
+name=fl_aft_upper posbody=fl_spindle negbody=body
 pos=(0.67,0.526,-1.325) neg=(0.35,0.486,-1.105)
 
 [BAR]
-name=fl_lower_fore posbody=fl_spindle negbody=body
+name=fl_fore_lower posbody=fl_spindle negbody=body
 pos=(0.73,0.146,-1.325) neg=(0.27,0.166,-1.585)
 
 [BAR]
-name=fl_lower_aft posbody=fl_spindle negbody=body
+name=fl_aft_lower posbody=fl_spindle negbody=body
 pos=(0.73,0.146,-1.325) neg=(0.27,0.166,-1.065)
 
 [BAR]
@@ -52,19 +61,19 @@ name=fr_hub posbody=fr_wheel negbody=fr_spindle
 pos=fr_wheel axis=(1,0,0)
 
 [BAR]
-name=fr_upper_fore posbody=fr_spindle negbody=body
+name=fr_fore_upper posbody=fr_spindle negbody=body
 pos=(-0.67,0.526,-1.325) neg=(-0.35,0.486,-1.545)
 
 [BAR]
-name=fr_upper_aft posbody=fr_spindle negbody=body
+name=fr_aft_upper posbody=fr_spindle negbody=body
 pos=(-0.67,0.526,-1.325) neg=(-0.35,0.486,-1.105)
 
 [BAR]
-name=fr_lower_fore posbody=fr_spindle negbody=body
+name=fr_fore_lower posbody=fr_spindle negbody=body
 pos=(-0.73,0.146,-1.325) neg=(-0.27,0.166,-1.585)
 
 [BAR]
-name=fr_lower_aft posbody=fr_spindle negbody=body
+name=fr_aft_lower posbody=fr_spindle negbody=body
 pos=(-0.73,0.146,-1.325) neg=(-0.27,0.166,-1.065)
 
 [BAR]
@@ -84,19 +93,19 @@ name=rl_hub posbody=rl_wheel negbody=rl_spindle
 pos=rl_wheel axis=(1,0,0)
 
 [BAR]
-name=rl_upper_fore posbody=rl_spindle negbody=body
+name=rl_fore_upper posbody=rl_spindle negbody=body
 pos=(0.66,0.538,1.325) neg=(0.34,0.498,1.105)
 
 [BAR]
-name=rl_upper_aft posbody=rl_spindle negbody=body
+name=rl_aft_upper posbody=rl_spindle negbody=body
 pos=(0.66,0.538,1.325) neg=(0.34,0.498,1.545)
 
 [BAR]
-name=rl_lower_fore posbody=rl_spindle negbody=body
+name=rl_fore_lower posbody=rl_spindle negbody=body
 pos=(0.72,0.158,1.325) neg=(0.26,0.178,1.065)
 
 [BAR]
-name=rl_lower_aft posbody=rl_spindle negbody=body
+name=rl_aft_lower posbody=rl_spindle negbody=body
 pos=(0.72,0.158,1.325) neg=(0.26,0.178,1.585)
 
 [BAR]
@@ -116,19 +125,19 @@ name=rr_hub posbody=rr_wheel negbody=rr_spindle
 pos=rr_wheel axis=(1,0,0)
 
 [BAR]
-name=rr_upper_fore posbody=rr_spindle negbody=body
+name=rr_fore_upper posbody=rr_spindle negbody=body
 pos=(-0.66,0.538,1.325) neg=(-0.34,0.498,1.105)
 
 [BAR]
-name=rr_upper_aft posbody=rr_spindle negbody=body
+name=rr_aft_upper posbody=rr_spindle negbody=body
 pos=(-0.66,0.538,1.325) neg=(-0.34,0.498,1.545)
 
 [BAR]
-name=rr_lower_fore posbody=rr_spindle negbody=body
+name=rr_fore_lower posbody=rr_spindle negbody=body
 pos=(-0.72,0.158,1.325) neg=(-0.26,0.178,1.065)
 
 [BAR]
-name=rr_lower_aft posbody=rr_spindle negbody=body
+name=rr_aft_lower posbody=rr_spindle negbody=body
 pos=(-0.72,0.158,1.325) neg=(-0.26,0.178,1.585)
 
 [BAR]
