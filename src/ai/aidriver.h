@@ -177,6 +177,10 @@ class AIDriver {
   void Recover();
   void Rejoin();
   void CheckStuck();
+  // A car crawling on the road during a recovery: its path speed (at least
+  // the database's least speed while recovering), and the strip it holds
+  // reserved for the cars behind while that is below its corner speed.
+  void HoldRecoveryStrip();
   // The eight speed bands choosing the look-ahead entry steered at.
   float AimBand(std::int32_t k) const;
 
