@@ -170,3 +170,13 @@ inline void ExpectSoundRace(const std::vector<DriverResult>& drivers, std::size_
     }
   }
 }
+
+// The overlaps the race watch counted: the moments two cars' boxes
+// overlapped, and the pairs that stayed overlapped longer than 0.5 s (-1
+// when the count is missing).
+inline double TracedOverlaps(const std::string& trace) {
+  return TracedNumber(trace, "overlaps \\(two cars' boxes overlapping when a frame looked\\): ([0-9]+)");
+}
+inline double TracedLongOverlaps(const std::string& trace) {
+  return TracedNumber(trace, "longer than 0\\.5 s: ([0-9]+)");
+}
