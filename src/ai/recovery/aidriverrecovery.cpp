@@ -49,10 +49,10 @@ void AIDriver::CheckRecovery() {
   leftAllowed = now > leftSqueezeUntil ? 1 : 0;
   rightAllowed = now > rightSqueezeUntil ? 1 : 0;
 
+  if (state == AIState::Racing && branchId == 1) preferredLine = 7;
   // A car in a recovery keeps its recovery code: the drift to the
   // preferred line starts once it is back on a driving line.
   if (state == AIState::Racing && lineCode >= RecoveryLine::FirstDrivingLine) {
-    if (branchId == 1) preferredLine = 7;
     if (preferredLine != lineCode && now > preferredLineFrom) {
       const std::int32_t line = NextLineTowards(preferredLine, lineCode);
       const bool free = passSide == 0 && now > lineChangeUntil && sideBySideRecord == nullptr && now > laneMoveHoldUntil;
