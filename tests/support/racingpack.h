@@ -12,7 +12,8 @@
 
 // Adds a racing car `behind` metres behind `front` along the path, `lateral`
 // metres to the right of the racing line there, with the pace `speedFactor`
-// (held: no slump changes it); returns its slot id.
+// (held: no slump changes it); returns its slot id. The driver's session
+// values are the program's defaults (no personality file).
 inline std::int32_t AddRacingCar(DecidingField& run, Waypoint& front, float behind, float lateral, float speedFactor) {
   Waypoint* w = &front;
   float covered = 0.0f;
@@ -23,7 +24,13 @@ inline std::int32_t AddRacingCar(DecidingField& run, Waypoint& front, float behi
   const std::int32_t id = run.AddCar(*w, AIState::Racing);
   KinematicCar& car = *run.cars[static_cast<std::size_t>(id)];
   car.position = car.position + w->perp * lateral;
-  Personality& p = run.drivers[static_cast<std::size_t>(id)]->personality;
+  // Set up for the session and taken over at its place, as the program
+  // does with every computer-driven car, then let go racing.
+  AIDriver& d = *run.drivers[static_cast<std::size_t>(id)];
+  d.ResetForSession(false);
+  d.InitForControl();
+  d.SetState(AIState::Racing);
+  Personality& p = d.personality;
   p.baseSpeed = speedFactor;
   p.speedFactor = speedFactor;
   p.composureRate = 0.0f;
