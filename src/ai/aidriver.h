@@ -163,12 +163,35 @@ class AIDriver {
   // wanted lateral. Answers side, or 0 when not giving way.
   std::int32_t YieldTo(std::int32_t otherSlot, std::int32_t side);
   bool QualifyingPriority() const;
+  // Forgets what was kept about the cars around (rivals, squeezes, passing,
+  // side-by-side, free road) and the recovery and stuck check; t is now.
+  void ResetFollowing(float t);
 
   // --- Reactions to nearby cars and pass decisions (ai/passing/) -------------------
   // Once per step: the geometry of the five near records, the squeezes and
   // the reaction to each car.
   void ReactToNearCars();
   void ReactToNearCar(std::int32_t index);
+  // What one reaction knows of the other car (ai/passing/nearcontext.h).
+  struct NearContext;
+  // Keeps this car's side against a car alongside or overlapping beside
+  // it: squeeze, line change or bound; `band` is the lateral tested.
+  void KeepSide(NearContext& c, float band, bool beside);
+  // The car ahead (class 2): whether and where to pass it, the pass itself
+  // and, when it stays behind, following it and running beside another car.
+  void ReactToCarInFront(NearContext& c);
+  std::int32_t DecidePass(NearContext& c, float approach, float required, bool canPass);
+  void ExecutePass(NearContext& c);
+  void StayBehind(NearContext& c);
+  // The local player's car.
+  bool IsPlayerVehicle() const;
+  // Metres moved since the previous step (kept by the lateral bounds), the
+  // waypoint the reactions saw last and whether the car has reached a new
+  // one since (the pass decisions are looked at again there).
+  float stepDistance = 0.0f;
+  Vector3 stepFrom;
+  const Waypoint* reactionWaypoint = nullptr;
+  bool reachedWaypoint = false;
 
   // --- Line permissions and recovery (ai/recovery/) ---------------------------------
   // The last driving step: which lines the car may move to, the drift to

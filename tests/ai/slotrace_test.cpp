@@ -186,6 +186,40 @@ TEST_F(SlotRaceField, TheLineOrderFollowsTheGridAndCaution) {
   EXPECT_FALSE(SlotRace(Car(0), &track.db).InSecondLine());
 }
 
+TEST_F(SlotRaceField, EachCarFollowsTheCarAheadInItsLine) {
+  // Slot ids 0..4 start from grid places 5..1 and run in places 2, 4, 1, 5, 3.
+  Activate(5);
+  const std::array<std::int32_t, 5> places{2, 4, 1, 5, 3};
+  for (std::int32_t id = 0; id < 5; ++id) {
+    Record(id).gridPosition = 5 - id;
+    Record(id).place = places[static_cast<std::size_t>(id)];
+  }
+  struct Case {
+    const char* name;
+    std::int32_t raceState;
+    std::array<std::int32_t, 5> followed;
+    std::array<std::int32_t, 5> position;
+  };
+  const std::array<Case, 2> cases{{
+      {"formation lap: two lines in grid order", VehicleRules::kFormationLap, {2, 3, 4, -2, -2}, {4, 3, 2, 1, 0}},
+      {"caution: one line in race order", VehicleRules::kUnderCaution, {2, 4, -2, 1, 0}, {1, 3, 0, 4, 2}},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::int32_t id = 0; id < 5; ++id) Record(id).raceState = c.raceState;
+    for (std::int32_t id = 0; id < 5; ++id) {
+      SCOPED_TRACE(id);
+      const SlotRace race(Car(id), &track.db);
+      EXPECT_EQ(race.FollowedId(), c.followed[static_cast<std::size_t>(id)]);
+      EXPECT_EQ(race.LinePosition(), c.position[static_cast<std::size_t>(id)]);
+    }
+  }
+  // A retired car leaves the line: the car behind it follows the next one.
+  Record(4).finishStatus = 2;
+  EXPECT_EQ(SlotRace(Car(0), &track.db).FollowedId(), 2);
+  EXPECT_EQ(SlotRace(Car(1), &track.db).FollowedId(), 0);
+}
+
 TEST_F(SlotRaceField, CarsUnderCautionSlowForTwoSecondsAfterTheLatestLine) {
   Activate(3);
   const SlotRace race(Car(0));

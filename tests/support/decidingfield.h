@@ -60,6 +60,17 @@ class DecidingField {
     return id;
   }
 
+  // The safety car on w's racing line, at rest, in the given state: out of
+  // the active list, under its own slot id. Added after every other car, it
+  // steps last.
+  AIDriver& AddSafetyCar(const Waypoint& w, std::int32_t state) {
+    const std::int32_t id = AddCar(w, state);
+    field.activeCars = id;
+    cars.back()->safetyCar = true;
+    drivers.back()->SetSlotId(AIDriver::kSafetyCarId);
+    return *drivers.back();
+  }
+
   void Step() {
     field.now += field.dt;
     for (auto& d : drivers) d->TrackPath();

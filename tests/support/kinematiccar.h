@@ -5,7 +5,10 @@
 // friction circle, the air drags it, and a fixed gear table turns its speed
 // into an engine speed. It answers the performance queries from the same
 // friction circle, engine and drag, so a test knows exactly what the car
-// can do; every wheel ratio is 1.
+// can do. Every traction ratio is 1; every slide ratio is the share of the
+// friction circle its tables drive at (the rest is grip in hand), and the
+// performance figure is the engine's pull times the scale the driver gave
+// the car (at most 1).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -85,6 +88,8 @@ class KinematicCar final : public DriverCar {
   }
   float AirflowRatio() const override { return std::min(1.0f, kDrag * speed * speed / kMaxAcceleration); }
   float DragDeceleration() const override { return kDrag * speed * speed; }
+  float SlideRatio(int) const override { return kTableShare; }
+  float PerformanceFigure() const override { return kMaxAcceleration * std::min(1.0f, performanceScale); }
   float EngineSpeed() const override {
     return gear > 0 ? speed * kGearRatios[static_cast<std::size_t>(gear)] : 0.0f;
   }

@@ -144,7 +144,13 @@ void AIDriver::HealthCheck() {
     static constexpr std::int32_t kLines[3] = {8, 7, 9};
     preferredLine = r < 3 ? kLines[r] : 10;
   }
-  // The rivals' pressure decays here once the passing work keeps it.
+  // The pressure built up behind each car of the field fades: slowly while
+  // small, by a tenth once large.
+  const auto count = static_cast<std::size_t>(std::clamp(field_->activeCars, 0, kSafetyCarId));
+  for (std::size_t n = 0; n < count; ++n) {
+    float& v = rivals[n].maxPressure;
+    v = std::max(0.0f, v < 4.0f ? v - 0.1f : v < 8.0f ? v - 0.2f : v * 0.9f);
+  }
   if (vehicle->DamageState() == 2 || vehicle->Fuel() <= 0.001f || vehicle->WheelsAttached() < 4) Disable();
   if (state != AIState::Disabled) return;
   garageLeaveAt = now + 120.0f;

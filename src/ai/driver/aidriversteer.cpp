@@ -44,6 +44,12 @@ std::int32_t AIDriver::RaiseLateralMin(float x) {
 void AIDriver::UpdateLateralBounds() {
   oldLateralMin = lateralMin - 0.1f;
   oldLateralMax = lateralMax + 0.1f;
+  // A squeeze from the side holds the car within last step's bounds.
+  squeezeMin = oldLateralMin;
+  squeezeMax = oldLateralMax;
+  const Vector3 here = vehicle->Position();
+  stepDistance = Finite((here - stepFrom).Length());
+  stepFrom = here;
   lateralMax = reachMax + 2.0f;
   lateralMin = reachMin - 2.0f;
   wideMax = reachMax + 10.0f;

@@ -62,6 +62,9 @@ class DriverCar {
   // Drag coefficient x air density x forward speed squared: the car's
   // deceleration when coasting.
   virtual float DragDeceleration() const { return 0.0f; }
+  // The figure two cars' drivers compare before a pass: a base value of
+  // what the car can do times a factor of at most 1; 0 when unknown.
+  virtual float PerformanceFigure() const { return 0.0f; }
   // AIBrakeLimit: how far (0..1) the pedal may go before the wheels lock;
   // AIZeroTorqueThrottle: the pedal (0..1) where the engine neither drives
   // nor holds the car back.

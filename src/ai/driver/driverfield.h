@@ -14,6 +14,7 @@
 class AIDatabase;
 class AIDriver;
 class DataNode;
+class SafetyCar;
 
 struct DriverField {
   static constexpr std::int32_t kSlots = 105;
@@ -29,6 +30,9 @@ struct DriverField {
   std::int32_t yellowState = 0;
   bool paceCarOut = false;
   std::int32_t startType = 0;
+  // Race control freezes the running order while a full-course yellow is
+  // pending.
+  bool freezeOrder = false;
   float pitLaneSpeedLimit = 80.0f / 3.6f;
   float formationSpeed = 30.0f;
   // How far a car must get from its garage spot before it is in the lane.
@@ -39,6 +43,9 @@ struct DriverField {
   float countdownStart = 0.0f;
   // The safety car may leave the field.
   bool safetyCarReleased = false;
+  // The safety-car controller the drivers may ask to give way; null when
+  // there is none to ask.
+  SafetyCar* safetyCar = nullptr;
   // The front end's monitor page is up (the local player's car stands).
   bool monitorMode = false;
   // The first driver to see the green after an AI reset spreads the grid.
@@ -58,6 +65,9 @@ struct DriverField {
   std::array<std::int32_t, kSlots> places{};
   // Drivers whose slump runs.
   std::int32_t slumpCount = 0;
+  // The working copies of the track's AI specification values, taken from
+  // the database whenever a driver takes a car at its start spot.
+  std::array<float, 4> aiSpec{1.0f, 1.0f, 1.0f, 1.0f};
 
   std::array<AIDriver*, kSlots> drivers{};
   // Slot ids of the active cars, in the active list's order.

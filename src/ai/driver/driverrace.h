@@ -69,4 +69,17 @@ class DriverRace {
   virtual const char* DriverName() const { return ""; }
   // Whether the pit crew lets the car leave its garage.
   virtual bool MayLeaveGarage() const { return true; }
+
+  // --- The line order and what following and giving way read ------------------
+  // The slot id of the car this one follows in the line order; -2 when it
+  // leads its line.
+  virtual std::int32_t FollowedId() const { return -2; }
+  // The car's place in the line order, 0 at the front.
+  virtual std::int32_t LinePosition() const { return 0; }
+  // The car runs its lucky-dog lap past the field.
+  virtual bool LuckyDogPass() const { return false; }
+  // The session's best lap (seconds); not above 0 for none.
+  virtual float BestLapTime() const { return -1.0f; }
+  // The current lap: 0 none started, 1 it does not count, 2 it counts.
+  virtual std::int32_t LapValidity() const { return 2; }
 };

@@ -18,6 +18,7 @@ void SessionDriverField::Fill(DriverField& field) {
   field.sessionPhase = game.sessionPhase;
   field.startType = steward_.StartType();
   field.yellowState = static_cast<std::int32_t>(steward_.yellowState);
+  field.freezeOrder = steward_.freezeOrder;
   field.formationSpeed = steward_.formationSpeed;
   field.pitLaneSpeedLimit = steward_.pitSpeedLimit;
   if (steward_.garageDepth > 0.0f) field.garageDepth = steward_.garageDepth;

@@ -55,6 +55,11 @@ float SlotCar::DragDeceleration() const {
   return vehicle.body.params.dragCoefficient * vehicle.inverseMass * forward * forward;
 }
 
+float SlotCar::PerformanceFigure() const {
+  const Vehicle* vehicle = Tabled();
+  return vehicle != nullptr ? vehicle->body.tables.peakSpecificPower * std::min(1.0f, vehicle->performanceScale) : 0.0f;
+}
+
 float SlotCar::AIZeroTorqueThrottle() const { return Tabled() != nullptr ? slot_.vehicle.ZeroThrottleRatio() : 0.0f; }
 std::int32_t SlotCar::DriveLayout() const { return slot_.vehicle.body.params.driveLayout; }
 

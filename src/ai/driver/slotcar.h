@@ -39,6 +39,9 @@ class SlotCar final : public DriverCar {
   float AirflowGain() const override;
   float DragDeceleration() const override;
   float AIZeroTorqueThrottle() const override;
+  // The body model's peak power per unit mass times its performance scale
+  // (taken as at most 1).
+  float PerformanceFigure() const override;
   std::int32_t DriveLayout() const override;
   float WheelLoad(int wheel) const override;
   float TractionRatio(int wheel) const override;

@@ -5,6 +5,7 @@
 
 #include "ai/aidatabase.h"
 #include "ai/driver/drivercar.h"
+#include "ai/driver/gridlineorder.h"
 #include "app/game.h"
 #include "foundation/base/link.h"
 #include "profile/session/sessionslots.h"
@@ -83,6 +84,36 @@ float SlotRace::CautionSlowUntil() const {
       latest = std::max(latest, rules->lapStartTime + kCautionSlowSeconds);
   }
   return latest;
+}
+
+bool SlotRace::SingleFile() const { return RaceState() == VehicleRules::kUnderCaution; }
+
+std::int32_t SlotRace::OrderNumber(const Slot& slot) const {
+  return SingleFile() ? slot.Rules().place : slot.Rules().gridPosition;
+}
+
+std::int32_t SlotRace::FollowedId() const {
+  FollowedInLine followed{OrderNumber(slot_), SingleFile()};
+  const DynMan& dynMan = Linked<DynMan>();
+  for (std::int32_t n = 0; n < dynMan.ActiveSlotCount(); ++n) {
+    const Slot* slot = dynMan.Active(n);
+    // Retired and disqualified cars leave the line.
+    if (slot == nullptr || slot == &slot_ || slot->Rules().finishStatus >= 2) continue;
+    followed.Offer(slot->Id(), OrderNumber(*slot));
+  }
+  return followed.id;
+}
+
+std::int32_t SlotRace::LinePosition() const { return std::max(0, OrderNumber(slot_) - 1); }
+
+float SlotRace::BestLapTime() const {
+  const VehicleRules* rules = Record();
+  return rules != nullptr ? rules->bestLapLapTime : -1.0f;
+}
+
+std::int32_t SlotRace::LapValidity() const {
+  const VehicleRules* rules = Record();
+  return rules != nullptr ? rules->lapValidity : 2;
 }
 
 void SlotRace::SetRetired(bool retired) { slot_.Rules().SetRetired(retired); }

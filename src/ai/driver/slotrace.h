@@ -35,6 +35,12 @@ class SlotRace final : public DriverRace {
   bool FormationLine1() const override;
   bool InSecondLine() const override;
   float CautionSlowUntil() const override;
+  // The line order from the grid or, under caution, the race order (see
+  // gridlineorder.h).
+  std::int32_t FollowedId() const override;
+  std::int32_t LinePosition() const override;
+  float BestLapTime() const override;
+  std::int32_t LapValidity() const override;
   void SetRetired(bool retired) override;
   bool LinedUpOnGrid() const override;
   void PlaceOnGarageSpot() override;
@@ -64,6 +70,11 @@ class SlotRace final : public DriverRace {
  private:
   // The slot's rules record; null without race control's records.
   const VehicleRules* Record() const;
+
+  // Under caution the line runs in race order, else in grid order.
+  bool SingleFile() const;
+  // The car's number in the line's order: its place or its grid position.
+  std::int32_t OrderNumber(const Slot& slot) const;
 
   // The car stopped at the spot, turned as the spot's angles say.
   void PlaceOn(const Vector3& position, const Vector3& angles);

@@ -21,6 +21,38 @@ bool OnMainTrack(const Waypoint& w) {
 
 }  // namespace
 
+// What the driver kept about the cars around it: the rivals of the field's
+// cars, the squeezes, the side-by-side and passing timers, the free road,
+// the recovery and the stuck check.
+void AIDriver::ResetFollowing(float t) {
+  const auto count = static_cast<std::size_t>(
+      std::clamp(field_ != nullptr ? field_->activeCars : kSafetyCarId, 0, kSafetyCarId));
+  for (std::size_t n = 0; n < count; ++n) rivals[n] = Rival{};
+  humanLateral.fill(0.0f);
+  humanLateralIndex = 0;
+  followLineDelay = -1.0f;
+  squeezeCount = 0;
+  squeezeMin = 0.0f;
+  squeezeMax = 0.0f;
+  queueDepth = 0;
+  passSide = 0;
+  passSideUntil = -1.0f;
+  passSideClaim = 0;
+  followTarget = nullptr;
+  sideBySideRecord = nullptr;
+  sideBySideUntil = -1.0f;
+  partnerSwitchAt = -1.0f;
+  laneMoveHoldUntil = -1.0f;
+  freeAheadRight = freeBehindRight = freeAheadLeft = freeBehindLeft = kFreeRoad;
+  prevFreeAheadRight = prevFreeBehindRight = prevFreeAheadLeft = prevFreeBehindLeft = kFreeRoad;
+  recovering = 0;
+  recoveryUntil = 0.0f;
+  spinCounter = 0;
+  spinBrake = 0.0f;
+  stuckCheckAt = t + 4.0f;
+  stuckCheckPos = vehicle != nullptr ? vehicle->Position() : Vector3{};
+}
+
 void AIDriver::ResetPathState(std::int32_t start) {
   for (std::size_t k = 0; k < 10; ++k) lookAhead[k] = nullptr;
   throttleCap = 1.0f;
@@ -121,6 +153,7 @@ void AIDriver::InitForControl() {
   DriverRace plainRace;
   DriverRace& race = race_ != nullptr ? *race_ : plainRace;
   const float t = field_ != nullptr ? field_->now : now;
+  if (field_ != nullptr && field_->database != nullptr) field_->aiSpec = field_->database->AISpec;
   preferredLine = 8;
   learnGoal = 0.0f;
   learnError = 0.0f;
@@ -147,6 +180,7 @@ void AIDriver::InitForControl() {
     nextMistakeAt = mistakes <= 0.01f ? t : t + static_cast<float>(field_->rand.Next() % 30) + 30.0f / mistakes;
   }
   for (NearCar& n : near) n = NearCar{};
+  ResetFollowing(t);
   const bool fromStart = (field_ != nullptr && field_->IsRace()) || garageWaypoint == nullptr;
   branchId = fromStart ? 0 : garageWaypoint->branchId;
   prevBranchId = branchId;

@@ -46,7 +46,15 @@ void AIDriver::UpdateStandingCar() {
         // the green it races on the main path every lap.
         ForgetGridSpot();
         preferredLineFrom = now + static_cast<float>(field_->rand.Next() % 500) * 0.02f;
-        // The rivals' pressure records come with the passing work.
+        // One car in four starts ready to try a pass on anyone at once,
+        // and counts as held up for a while by every car of the field.
+        if (slotId % 4 == 0) {
+          const auto count = static_cast<std::size_t>(std::clamp(field_->activeCars, 0, kSafetyCarId));
+          for (std::size_t n = 0; n < count; ++n) {
+            rivals[n].passAttemptAt = 1.0f;
+            rivals[n].heldUntil = now + 60.0f * personality.aggression;
+          }
+        }
         SetState(AIState::Racing);
       } else if (race.IsLocalPlayer()) {
         // Track learning on a test day comes later: the test day runs as a

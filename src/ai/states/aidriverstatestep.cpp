@@ -174,7 +174,7 @@ bool AIDriver::StateStep() {
       return false;
     case AIState::CautionToPits:
       PitApproach(999999.0f);
-      limitSpeed = LineFollowSpeed(-2, -1);
+      limitSpeed = LineFollowSpeed(race.FollowedId(), -1);
       SetWantedBranch(garagePitLane);
       break;
     case AIState::FormationRolling:
@@ -190,7 +190,7 @@ bool AIDriver::StateStep() {
         const bool flag = field_ != nullptr && field_->database != nullptr && field_->database->poleSideFlag;
         lineCode = odd != flag ? 9 : 7;
       }
-      limitSpeed = LineFollowSpeed(-2, -1);
+      limitSpeed = LineFollowSpeed(race.FollowedId(), -1);
       if (now < catchUpUntil) limitSpeed += 2.0f * (catchUpUntil - now);
       if (race.RaceState() == 9) {
         SetState(AIState::HoldLane);
@@ -236,7 +236,7 @@ bool AIDriver::StateStep() {
         }
       }
       if (speed > 1.5f * formation && w != nullptr) w->ApplySpeedRestriction(&speed, 0.5f, -1000.0f, 1000.0f, now);
-      const float follow = LineFollowSpeed(-2, -1);
+      const float follow = LineFollowSpeed(race.FollowedId(), -1);
       limitSpeed = now < race.CautionSlowUntil() && follow < formation ? formation : follow;
       if (drivingLines > 1) limitSpeed = std::max(limitSpeed, 0.75f * formation);
       if (!race.InSecondLine()) SetState(AIState::CautionFirstLine);
@@ -245,7 +245,7 @@ bool AIDriver::StateStep() {
     case AIState::CautionFirstLine:
       limitSpeed = formation * 0.8f;
       if (lineCode != 7 && now > lineChangeUntil && OnBranch(w, 0)) ChangeLine(7, 0.005f, false, 0.0f);
-      limitSpeed = std::max(limitSpeed, LineFollowSpeed(-2, -1));
+      limitSpeed = std::max(limitSpeed, LineFollowSpeed(race.FollowedId(), -1));
       if (race.InSecondLine()) SetState(AIState::CautionSecondLine);
       break;
     default:
