@@ -480,6 +480,9 @@ class AIDriver {
   float recoveryUntil = 0.0f;
   float stuckCheckAt = 0.0f;
   Vector3 stuckCheckPos;
+  // The last step the stuck detector watched the car: a car that stood
+  // between two of its steps (on the grid, in its box) starts a new check.
+  float stuckWatchedAt = -1.0f;
 
  private:
   // Lane 0 and lane 1 at w, from the racing line.

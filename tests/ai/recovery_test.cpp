@@ -148,6 +148,16 @@ TEST(RecoveryCasesTest, AStuckCarBacksOffThenStopsAndRejoinsOnTheNearerOuterLine
   }
 }
 
+TEST_F(RecoveryTest, ACarLetGoAfterStandingIsNotStuck) {
+  Step();
+  // Standing on the grid for ten seconds: no driving step runs.
+  field.now += 10.0f;
+  Step();
+  EXPECT_EQ(driver.lineCode, 8);
+  // Once let go it has four seconds to get moving.
+  EXPECT_LT(StepUntilLineChanges(3.9f), 0.0f);
+}
+
 TEST_F(RecoveryTest, AReversingCarStopsOnceItsBackFacesTheLine) {
   driver.lineCode = RecoveryLine::ReverseOut;
   driver.stuckCheckAt = field.now + 4.0f;

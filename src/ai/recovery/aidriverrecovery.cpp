@@ -172,6 +172,16 @@ void AIDriver::CheckStuck() {
       SelectLine(RecoveryLine::Decide);
     }
   }
+  // The 4 s count only while the car drives: after a pause (standing on
+  // the grid until the green, held in a standing state) the watch starts
+  // again from where the car is.
+  const bool paused = now - stuckWatchedAt > 2.0f * dt + 0.001f;
+  stuckWatchedAt = now;
+  if (paused) {
+    stuckCheckPos = position;
+    stuckCheckAt = now + 4.0f;
+    return;
+  }
   if (now > stuckCheckAt) {
     const bool moved = (position - stuckCheckPos).Length() >= 1.0f;
     if (!moved && now > recoveryUntil)
