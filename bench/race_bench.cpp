@@ -70,7 +70,7 @@ void BM_QuickRace(benchmark::State& state) {
                  "[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
                      std::to_string(kLaps) + "\"\nQUICK Opponents=\"" + std::to_string(cars) + "\"\nQUICK Formation Lap=\"3\"\n");
   const std::regex raced("Race over: ([0-9.]+) s of session time in ([0-9.]+) s of wall time");
-  const std::regex field("Race: [0-9]+ laps of [0-9]+ m with ([0-9]+) cars");
+  const std::regex field("Race: [0-9]+ laps and [0-9]+ s of [0-9]+ m with ([0-9]+) cars");
   double simulated = 0.0;
   double wall = 0.0;
   for (auto _ : state) {

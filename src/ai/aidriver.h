@@ -200,6 +200,10 @@ class AIDriver {
   void Recover();
   void Rejoin();
   void CheckStuck();
+  // A car crawling on the road during a recovery: its path speed (at least
+  // the database's least speed while recovering), and the strip it holds
+  // reserved for the cars behind while that is below its corner speed.
+  void HoldRecoveryStrip();
   // The eight speed bands choosing the look-ahead entry steered at.
   float AimBand(std::int32_t k) const;
 
@@ -476,6 +480,9 @@ class AIDriver {
   float recoveryUntil = 0.0f;
   float stuckCheckAt = 0.0f;
   Vector3 stuckCheckPos;
+  // The last step the stuck detector watched the car: a car that stood
+  // between two of its steps (on the grid, in its box) starts a new check.
+  float stuckWatchedAt = -1.0f;
 
  private:
   // Lane 0 and lane 1 at w, from the racing line.

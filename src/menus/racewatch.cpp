@@ -20,6 +20,7 @@
 #include "racecontrol/field/fieldvehicles.h"
 #include "racecontrol/rules/rulessession.h"
 #include "racecontrol/steward.h"
+#include "vehicle/car/vehicle.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -133,6 +134,23 @@ std::string StallText(StallCause cause, double lapAllowance, bool referenceUnusa
   return "";
 }
 
+// The car's box: the footprint of its wheels (the tyres' outer edges along
+// the car, half a tyre's radius beyond the mounts across it), about the
+// middle of the wheels.
+CarBox BoxOf(const Slot& slot) {
+  const Vehicle& car = slot.vehicle;
+  float front = 1e30f, rear = -1e30f, left = 1e30f, right = -1e30f;
+  for (const Vehicle::Wheel& wheel : car.wheels) {
+    front = std::min(front, wheel.mount.z - wheel.radius);
+    rear = std::max(rear, wheel.mount.z + wheel.radius);
+    left = std::min(left, wheel.mount.x - 0.5f * wheel.radius);
+    right = std::max(right, wheel.mount.x + 0.5f * wheel.radius);
+  }
+  Vector3 centre;
+  car.orientation.TransformPoint(car.position, {0.5f * (left + right), 0.0f, 0.5f * (front + rear)}, centre);
+  return {slot.Id(), centre.x, centre.z, car.angles.y, rear - front, right - left};
+}
+
 }  // namespace
 
 void RaceWatch::Reset(std::uint32_t seed) {
@@ -200,9 +218,21 @@ void RaceWatch::WatchGround(double frameTime) {
   }
 }
 
+
+void RaceWatch::WatchOverlaps(double frameTime) {
+  std::vector<CarBox> boxes;
+  for (const Slot* slot : FieldVehicles().Active()) {
+    if (!FieldVehicles::HasFinishStatus(*slot)) boxes.push_back(BoxOf(*slot));
+  }
+  for (const auto& [first, second] : overlaps_.Sample(boxes, frameTime))
+    TRACE(1, "Race: slots %d and %d overlapping for more than %.1f s at %.1f s", first, second,
+          OverlapCount::kLongOverlap, Linked<VidManService>().SessionClock());
+}
+
 bool RaceWatch::Start() {
   started_ = true;
   incidents_ = 0;
+  overlaps_.Reset();
   offTrackTime_.fill(0.0);
   carsWithoutGround_ = 0;
   carsThatNeverMoved_ = 0;
@@ -276,6 +306,7 @@ int RaceWatch::Update() {
   }
   const double now = Linked<VidManService>().SessionClock();
   if (game.sessionPhase >= Steward::kGreenFlag) WatchGround(Linked<VidManService>().FrameTime());
+  if (game.sessionPhase >= Steward::kFormationLap) WatchOverlaps(Linked<VidManService>().FrameTime());
   WatchProgress(now);
   const bool allDone = Linked<Steward>().AllVehiclesFinished();
   const bool over = game.sessionPhase == Steward::kSessionOver && allDone;
@@ -356,6 +387,10 @@ void RaceWatch::Finish() {
 
 void RaceWatch::PrintSummary() {
   for (const std::string& line : SummaryTable(SummaryField())) Report(line);
-  Report("Incidents (a car off the circuit's ground for more than a moment): " + std::to_string(incidents_));
+  char longest[32];
+  std::snprintf(longest, sizeof longest, "%.1f", overlaps_.LongestRun());
+  Report("Incidents (a car off the circuit's ground for more than a moment): " + std::to_string(incidents_) +
+         "; overlaps (two cars' boxes overlapping when a frame looked): " + std::to_string(overlaps_.Moments()) +
+         ", longer than 0.5 s: " + std::to_string(overlaps_.LongRuns()) + " (longest " + longest + " s)");
   std::fflush(stdout);
 }

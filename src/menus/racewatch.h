@@ -8,7 +8,10 @@
 // type, AI strength, seed); while it runs, one line per lap of the leader.
 //
 // A car off the circuit's ground for longer than a moment counts as an
-// incident, traced when it happens and summed when the race ends.
+// incident, traced when it happens and summed when the race ends. Overlaps,
+// two running cars whose boxes (the wheels' footprint) overlap when a frame
+// looks, are counted beside them from the formation lap on, with the pairs
+// that stay overlapped for longer than half a second (caroverlaps.h).
 //
 // A race ends by its lap limit, or by its time limit when it has no lap limit
 // to run. One that runs past twenty times its expected length (see
@@ -39,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/caroverlaps.h"
 #include "menus/leaderlaps.h"
 #include "menus/progresswatch.h"
 
@@ -60,6 +64,7 @@ class RaceWatch {
   // once a termination signal interrupted it.
   int ExitStatus() const { return exitStatus_; }
   int Incidents() const { return incidents_; }
+  const OverlapCount& Overlaps() const { return overlaps_; }
 
  private:
   bool Start();
@@ -77,6 +82,8 @@ class RaceWatch {
   void ReportLeaderLaps(bool raceOver);
   // Adds the frame's time to each car's time off the ground.
   void WatchGround(double frameTime);
+  // Looks for running cars whose boxes overlap.
+  void WatchOverlaps(double frameTime);
   // Retires the cars that never got going (see ProgressWatch).
   void WatchProgress(double now);
   // What left the race without a running car, for the line that gives it up.
@@ -94,6 +101,7 @@ class RaceWatch {
   int exitStatus_ = 0;
   int incidents_ = 0;
   std::array<double, kSlots> offTrackTime_{};
+  OverlapCount overlaps_;
   LeaderLaps leaderLaps_;
   ProgressWatch progress_;
   bool referenceUnusable_ = false;

@@ -10,6 +10,7 @@
 
 #include "ai/driver/driverrace.h"
 #include "decidingfield.h"
+#include "racingpack.h"
 #include "statehash.h"
 #include "waypointtext.h"
 
@@ -36,6 +37,44 @@ std::uint64_t RunField(std::uint32_t seed, int& slowestLaps) {
     if (slowestLaps >= 2) break;
   }
   return hash.Value();
+}
+
+// Twelve cars two abreast in rows 8 m apart, each at its own pace: every
+// driver has cars beside, ahead and behind it from the start.
+std::uint64_t RunPack(std::uint32_t seed, int& slowestLaps) {
+  DecidingField run(DecidingField::SampleCircuit("KestrelRidge"), seed);
+  Waypoint* start = nullptr;
+  for (std::int32_t k = 0; k < run.db.waypointCount && start == nullptr; ++k) {
+    Waypoint* w = run.db.GetWaypoint(k);
+    if (w != nullptr && w->branchId == 0 && w->scoreDistance >= 400.0f) start = w;
+  }
+  if (start == nullptr) return 0;
+  for (int k = 0; k < 12; ++k)
+    AddRacingCar(run, *start, 8.0f * static_cast<float>(k / 2), k % 2 == 0 ? -1.5f : 1.5f,
+                 0.9f + 0.1f * static_cast<float>((k * 5) % 12) / 11.0f);
+  for (auto& d : run.drivers) d->PreparePerformanceAll();
+  StateHash hash;
+  for (int step = 0; step < 40 * 60 * 6; ++step) {
+    run.Step();
+    for (const auto& car : run.cars) {
+      hash.Add(car->steer);
+      hash.Add(car->throttle);
+      hash.Add(car->brake);
+    }
+    slowestLaps = *std::min_element(run.laps.begin(), run.laps.end());
+    if (slowestLaps >= 2) break;
+  }
+  return hash.Value();
+}
+
+TEST(AIRace, APackRepeatsBitForBit) {
+  int lapsA = 0;
+  int lapsB = 0;
+  const std::uint64_t a = RunPack(17, lapsA);
+  const std::uint64_t b = RunPack(17, lapsB);
+  EXPECT_GE(lapsA, 2);
+  EXPECT_EQ(lapsA, lapsB);
+  EXPECT_EQ(a, b);
 }
 
 TEST(AIRace, TwentyCarsRepeatBitForBit) {

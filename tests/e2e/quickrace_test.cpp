@@ -22,8 +22,10 @@ TEST_P(QuickRaceTest, SixCarsRaceTwoLapsToAResultsFileThatHoldsTogether) {
   ASSERT_EQ(files.size(), 1u) << installation.trace;
   const double referenceLap = TracedReferenceLap(installation.trace);
   ASSERT_GT(referenceLap, 0.0) << installation.trace;
-  ExpectSoundRace(ParseRace(ReadWholeFile(files[0])), 6, referenceLap);
-  EXPECT_EQ(TracedIncidents(installation.trace), 0.0) << installation.trace;
+  const std::vector<DriverResult> drivers = ParseRace(ReadWholeFile(files[0]));
+  ExpectSoundRace(drivers, 6, referenceLap);
+  ExpectEveryCarFinished(drivers);
+  ExpectCleanRace(installation.trace);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleCircuits, QuickRaceTest, ::testing::Values("KestrelRidge", "PortHalloran"));
@@ -32,6 +34,14 @@ TEST(QuickRaceRepeatTest, TheSameRaceTwiceGivesTheSameResultsApartFromDates) {
   QuickRaceInstallation first("KestrelRidge", 6, 2);
   QuickRaceInstallation second("KestrelRidge", 6, 2);
   ExpectTheSameRaceTwice(first, second);
+}
+
+// The sample race, cars racing close together for three laps, twice.
+TEST(QuickRaceRepeatEightTest, EightCarsThreeLapsTwiceGiveTheSameResults) {
+  QuickRaceInstallation first("KestrelRidge", 8, 3);
+  QuickRaceInstallation second("KestrelRidge", 8, 3);
+  ExpectTheSameRaceTwice(first, second);
+  ExpectCleanRace(first.trace);
 }
 
 // The default front end: the program alone runs the profile's quick race,
@@ -55,7 +65,8 @@ TEST(QuickRaceMilestoneTest, EightCarsRaceThreeLapsOnKestrelRidgeWithoutAScript)
   std::set<std::string> names;
   for (const DriverResult& driver : drivers) names.insert(driver.name);
   EXPECT_EQ(names.size(), drivers.size()) << "each car entry races once";
-  EXPECT_EQ(TracedIncidents(installation.trace), 0.0) << installation.trace;
+  ExpectEveryCarFinished(drivers);
+  ExpectCleanRace(installation.trace);
 }
 
 // Bad input ends in a clear line and either a race of the cars that are left

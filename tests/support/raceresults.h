@@ -14,6 +14,7 @@
 struct ResultLap {
   double start = 0.0;  // session time the lap began
   double time = -1.0;  // -1: no time
+  int place = 0;       // the car's place at the end of the lap
 };
 
 struct DriverResult {
@@ -78,7 +79,8 @@ inline RaceResult ParseRaceResult(const std::string& xml) {
       const char* time = lap->GetText();
       const char* start = lap->Attribute("et");
       driver.lapList.push_back({start != nullptr ? std::strtod(start, nullptr) : 0.0,
-                                time != nullptr && time[0] != '-' ? std::strtod(time, nullptr) : -1.0});
+                                time != nullptr && time[0] != '-' ? std::strtod(time, nullptr) : -1.0,
+                                lap->IntAttribute("p", 0)});
     }
     for (const auto* range = block->FirstChildElement("ControlAndAids"); range != nullptr;
          range = range->NextSiblingElement("ControlAndAids"))
@@ -169,4 +171,37 @@ inline void ExpectSoundRace(const std::vector<DriverResult>& drivers, std::size_
       EXPECT_LE(winner->finishTime, driver.finishTime) << driver.name;
     }
   }
+}
+
+// The overlaps the race watch counted: the moments two cars' boxes
+// overlapped, and the pairs that stayed overlapped longer than 0.5 s (-1
+// when the count is missing).
+inline double TracedOverlaps(const std::string& trace) {
+  return TracedNumber(trace, "overlaps \\(two cars' boxes overlapping when a frame looked\\): ([0-9]+)");
+}
+inline double TracedLongOverlaps(const std::string& trace) {
+  return TracedNumber(trace, "longer than 0\\.5 s: ([0-9]+)");
+}
+
+// Every car of the race saw the chequered flag.
+inline void ExpectEveryCarFinished(const std::vector<DriverResult>& drivers) {
+  for (const DriverResult& driver : drivers) EXPECT_EQ(driver.finishStatus, "Finished Normally") << driver.name;
+}
+
+// What the race watch must have seen in a clean race: no car off the
+// ground for more than a moment and no two cars overlapping for longer
+// than half a second.
+inline void ExpectCleanRace(const std::string& trace) {
+  EXPECT_EQ(TracedIncidents(trace), 0.0) << trace;
+  EXPECT_EQ(TracedLongOverlaps(trace), 0.0) << "overlap moments: " << TracedOverlaps(trace) << "\n" << trace;
+}
+
+// The places that changed after the first lap: each time a car's place at
+// the end of a lap is better than at the end of its lap before.
+inline int PlacesGainedAfterTheFirstLap(const std::vector<DriverResult>& drivers) {
+  int gains = 0;
+  for (const DriverResult& driver : drivers)
+    for (std::size_t n = 1; n < driver.lapList.size(); ++n)
+      if (driver.lapList[n].place > 0 && driver.lapList[n].place < driver.lapList[n - 1].place) ++gains;
+  return gains;
 }

@@ -1,0 +1,102 @@
+// Computer cars racing each other on Kestrel Ridge: point-mass cars driven
+// by their drivers' whole decision step. A faster car catches a slower one
+// and gets by without the two touching; a field of twenty races ten laps
+// without cars running through each other or off the road, and the fastest
+// driver ends up at the front.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "racingpack.h"
+
+namespace {
+
+constexpr int kStepsPerSecond = 40;
+
+// A waypoint of the main path about 400 m into the lap: a start clear of
+// the finish line, so every car's laps count from 0.
+Waypoint* StartWaypoint(AIDatabase& db) {
+  for (std::int32_t k = 0; k < db.waypointCount; ++k) {
+    Waypoint* w = db.GetWaypoint(k);
+    if (w != nullptr && w->branchId == 0 && w->scoreDistance >= 400.0f) return w;
+  }
+  return nullptr;
+}
+
+void PrepareAll(DecidingField& run) {
+  for (auto& d : run.drivers) d->PreparePerformanceAll();
+}
+
+TEST(RacecraftTest, AFasterCarPassesASlowerOneWithoutTouchingIt) {
+  DecidingField run(DecidingField::SampleCircuit("KestrelRidge"), 5);
+  Waypoint* start = StartWaypoint(run.db);
+  ASSERT_NE(start, nullptr);
+  const std::int32_t slow = AddRacingCar(run, *start, 0.0f, 0.0f, 0.9f);
+  const std::int32_t fast = AddRacingCar(run, *start, 50.0f, 0.0f, 1.0f);
+  PrepareAll(run);
+  OverlapCount overlaps;
+  float passedAt = -1.0f;
+  const auto fastIndex = static_cast<std::size_t>(fast);
+  const auto slowIndex = static_cast<std::size_t>(slow);
+  for (int step = 0; step < kStepsPerSecond * 60 * 10 && run.laps[fastIndex] < 3; ++step) {
+    run.Step();
+    overlaps.Sample(Boxes(run), run.field.dt);
+    const double lead = RaceDistance(run, fastIndex) - RaceDistance(run, slowIndex);
+    if (passedAt < 0.0f && lead > run.drivers[slowIndex]->carLength) passedAt = run.field.now;
+  }
+  EXPECT_GT(passedAt, 0.0f) << "not passed within 3 laps";
+  EXPECT_EQ(overlaps.Moments(), 0) << "longest overlap " << overlaps.LongestRun() << " s";
+  std::printf("[ figures  ] passed after %.1f s; %d overlapping steps\n", passedAt, overlaps.Moments());
+}
+
+TEST(RacecraftTest, TwentyCarsRaceTenLapsWithoutRunningThroughEachOther) {
+  constexpr int kCars = 20;
+  constexpr int kLaps = 10;
+  DecidingField run(DecidingField::SampleCircuit("KestrelRidge"), 9);
+  Waypoint* start = StartWaypoint(run.db);
+  ASSERT_NE(start, nullptr);
+  // Paces 0.90 .. 1.00 in a fixed shuffle; the fastest starts in row 5.
+  std::vector<float> paces(kCars);
+  for (int k = 0; k < kCars; ++k) paces[static_cast<std::size_t>((k * 7 + 15) % kCars)] = 0.9f + 0.1f * k / (kCars - 1);
+  const auto fastest = static_cast<std::size_t>(std::max_element(paces.begin(), paces.end()) - paces.begin());
+  ASSERT_EQ(fastest / 2, 4u);
+  // Two abreast, rows 8 m apart.
+  for (int k = 0; k < kCars; ++k)
+    AddRacingCar(run, *start, 8.0f * static_cast<float>(k / 2), k % 2 == 0 ? -1.5f : 1.5f,
+                 paces[static_cast<std::size_t>(k)]);
+  PrepareAll(run);
+  OverlapCount overlaps;
+  OffRoadWatch offRoad;
+  std::vector<float> finishedAt(kCars, -1.0f);
+  const int limit = kStepsPerSecond * 60 * 30;
+  int step = 0;
+  for (; step < limit; ++step) {
+    run.Step();
+    overlaps.Sample(Boxes(run), run.field.dt);
+    offRoad.Sample(run);
+    bool all = true;
+    for (std::size_t i = 0; i < finishedAt.size(); ++i) {
+      if (finishedAt[i] < 0.0f && run.laps[i] >= kLaps) finishedAt[i] = run.field.now;
+      all = all && finishedAt[i] >= 0.0f;
+    }
+    if (all) break;
+  }
+  ASSERT_LT(step, limit) << "not every car finished";
+  std::vector<std::size_t> order(kCars);
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return finishedAt[a] < finishedAt[b]; });
+  const auto place = static_cast<std::size_t>(std::find(order.begin(), order.end(), fastest) - order.begin()) + 1;
+  EXPECT_EQ(overlaps.LongRuns(), 0) << "longest overlap " << overlaps.LongestRun() << " s";
+  EXPECT_LE(offRoad.longest, 3.0) << "a car was off the road that long";
+  EXPECT_LE(place, 3u) << "the fastest car finished " << place;
+  std::printf("[ figures  ] %d overlapping steps, %d longer than 0.5 s (longest %.3f s); longest off the road %.2f s; "
+              "fastest car finished %zu of %d after %.1f s (winner %.1f s)\n",
+              overlaps.Moments(), overlaps.LongRuns(), overlaps.LongestRun(), offRoad.longest, place, kCars,
+              finishedAt[fastest], finishedAt[order[0]]);
+}
+
+}  // namespace
