@@ -35,7 +35,9 @@ class LoggingFactory final : public SlotDriverFactory {
 class LoggingOrderAI final : public VehicleAI {
  public:
   explicit LoggingOrderAI(std::vector<int>& log) : log_(log) {}
+  void BeginTick(double stepTime) override { tickTimes.push_back(stepTime); }
   void UpdateTrackOrder() override { log_.push_back(-1); }
+  std::vector<double> tickTimes;
 
  private:
   std::vector<int>& log_;
@@ -62,6 +64,20 @@ TEST_F(SlotDriverTest, EveryAIStepTracksThePathsBeforeTheRingIsSorted) {
   clock.clock = 9.5 / 360.0;
   dynMan.Update();
   EXPECT_EQ(factory.log, (std::vector<int>{104, 2, 7, -1}));
+}
+
+// A long frame runs many AI steps; each reads the time of its own physics
+// step, 1/40 s after the one before, not the frame's clock.
+TEST_F(SlotDriverTest, EachAIStepReadsTheTimeOfItsOwnStep) {
+  Use(2, 1);
+  dynMan.Restart();
+  orderAI.tickTimes.clear();
+  clock.clock = 0.5;
+  dynMan.Update();
+  ASSERT_GE(orderAI.tickTimes.size(), 19u);
+  for (std::size_t k = 1; k < orderAI.tickTimes.size(); ++k)
+    EXPECT_NEAR(orderAI.tickTimes[k] - orderAI.tickTimes[k - 1], 1.0 / 40.0, 1e-9) << k;
+  EXPECT_LE(orderAI.tickTimes.back(), 0.5);
 }
 
 }  // namespace

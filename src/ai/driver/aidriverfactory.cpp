@@ -37,6 +37,8 @@ void AIDriverFactory::SetDefinitionValues(Slot& slot, const float* aimSpeeds, co
   slot.AI().SetDefinitionValues(aimSpeeds, slipReaction);
 }
 
+void AIDriverFactory::BeginTick(double stepTime) { field.now = static_cast<float>(stepTime); }
+
 void AIDriverFactory::UpdateTrackOrder() {
   Linked<DriverSession>().Fill(field);
   TakeActiveList();

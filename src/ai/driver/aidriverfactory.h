@@ -22,6 +22,7 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
   void ResetForSession(Slot& slot, bool reload) override;
   void LoadPersonality(Slot& slot, const char* driver) override;
   void ResetTrackOrder() override { field.ring.Reset(); }
+  void BeginTick(double stepTime) override;
   void UpdateTrackOrder() override;
   // The reference values of every active car, once per session (each
   // slot's expected lap time becomes its session entry's reference lap); a

@@ -32,10 +32,8 @@ void SlotAIDriver::SetDefinitionValues(const float* aimSpeeds, const float* slip
   driver_.SetThrottleScales(slipReaction);
 }
 
-bool SlotAIDriver::TrackPath() {
-  field_.now = static_cast<float>(Linked<VidManService>().SessionClock());
-  return driver_.TrackPath();
-}
+// The tick has set the field's clock to its step's time.
+bool SlotAIDriver::TrackPath() { return driver_.TrackPath(); }
 
 // The resets below come at a phase change, a new session, a change of hands
 // or of driver: they read the session (its phase, the player's AI settings,

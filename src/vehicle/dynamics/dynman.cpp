@@ -268,6 +268,7 @@ void DynMan::RunTick(double t) {
     for (std::int32_t k = 0; k < activeCount; ++k) work(*activeList_[static_cast<std::size_t>(k)]);
   };
 
+  ai.BeginTick(t);
   // Every car is placed on the path before any driver decides.
   forEachCar([](Slot& slot) { slot.AI().TrackPath(); });
   forEachCar([&](Slot& slot) { ai.Control(slot, slot.vehicle.inputs); });

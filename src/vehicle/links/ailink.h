@@ -32,6 +32,9 @@ class VehicleAI {
   virtual void SetPerformancePrepared(Slot& /*slot*/, bool /*prepared*/) {}
   virtual void SetDefinitionValues(Slot& /*slot*/, const float* /*aimSpeeds*/, const float* /*slipReaction*/) {}
 
+  // The start of an AI tick: the session time of its physics step, which
+  // every driver of the tick reads as "now".
+  virtual void BeginTick(double /*stepTime*/) {}
   // Once per session, and the car order along the track.
   virtual void PreparePerformanceAll() {}
   virtual void ResetTrackOrder() {}
