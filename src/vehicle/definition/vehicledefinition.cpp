@@ -40,10 +40,15 @@ void VehicleDefinition::BodyAero(double a, double b, double h1, double h2, float
            static_cast<float>(drag)};
 }
 
+double DiffuserCoefficient(const VehicleDefinition::DiffuserTerms& terms, double baseHeight, double frontHeight, double rearHeight) {
+  const double limit = terms.rakeLimit;
+  const double rake = std::min(std::max(rearHeight - frontHeight - terms.rake[0], -limit), limit);
+  return terms.base[0] + terms.base[1] * baseHeight + terms.base[2] * baseHeight * baseHeight +
+         terms.frontHeight * frontHeight + terms.rake[1] * rake + terms.rake[2] * rake * rake;
+}
+
 float VehicleDefinition::DiffuserAero(double frontHeight, double rearHeight) const {
   if (!DiffuserPresent) return 0.0f;
-  const double limit = DiffuserLimits[2];
-  const double rake = std::min(std::max(rearHeight - frontHeight - DiffuserRake[0], -limit), limit);
-  return static_cast<float>(DiffuserBase[0] + DiffuserBase[1] * rearHeight + DiffuserBase[2] * rearHeight * rearHeight +
-                            DiffuserFrontHeight * frontHeight + DiffuserRake[1] * rake + DiffuserRake[2] * rake * rake);
+  const DiffuserTerms terms{DiffuserBase, DiffuserRake, DiffuserLimits[2], DiffuserFrontHeight};
+  return static_cast<float>(DiffuserCoefficient(terms, rearHeight, frontHeight, rearHeight));
 }

@@ -71,6 +71,14 @@ class VehicleDefinition {
   void BodyAero(double a, double b, double h1, double h2, float& lift, FloatTriple& force) const;
   // Diffuser lift at the front and rear heights; 0 without a diffuser.
   float DiffuserAero(double frontHeight, double rearHeight) const;
+  // The diffuser's terms: base quadratic, rake offset and its two terms,
+  // the rake's limit and the front-height term.
+  struct DiffuserTerms {
+    const std::array<double, 3>& base;
+    const std::array<double, 3>& rake;
+    double rakeLimit;
+    double frontHeight;
+  };
 
   // Anti-sway bar rates at the anti-sway setting's physical value x. Only the
   // front bar may be taken off (x of 0 with AllowNoAntiSway gives 0).
@@ -245,3 +253,9 @@ class VehicleDefinition {
   // The end of a [DRIVELINE] section: defaults, present gears, gear spread.
   void FinishDriveline(LoadContext& context);
 };
+
+// The diffuser's lift coefficient: the base quadratic at baseHeight, the
+// front-height term and the rake terms of (rear - front - offset), the rake
+// held to its limit. Both car models evaluate it.
+double DiffuserCoefficient(const VehicleDefinition::DiffuserTerms& terms, double baseHeight, double frontHeight,
+                           double rearHeight);

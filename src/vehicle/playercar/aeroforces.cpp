@@ -6,6 +6,7 @@
 
 #include "physics/rigidbody.h"
 #include "vehicle/car/vehicle.h"
+#include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/playercar/hdvehicle.h"
 
 namespace {
@@ -78,11 +79,11 @@ void HDVehicle::ApplyAeroForces() {
   if (aero.diffuserPresent != 0) {
     const double u = motion.velocity.z + aero.DiffuserDraftLiftMult * std::min(bodyWake.z, 0.0);
     if (u < 0.0) {
-      const double h = std::min(hr, aero.DiffuserLimits[1]);
-      const double rake = std::clamp(hr - hf - aero.DiffuserRake[0], -aero.DiffuserLimits[2], aero.DiffuserLimits[2]);
-      const std::array<double, 3>& B = aero.DiffuserBase;
-      double C = B[0] + B[1] * h + B[2] * h * h + aero.DiffuserRake[1] * rake + aero.DiffuserRake[2] * rake * rake +
-                 aero.DiffuserFrontHeight * hf;
+      // The base terms see the rear height held to its limit; the damaged
+      // base is this car's own copy.
+      const VehicleDefinition::DiffuserTerms terms{aero.DiffuserBase, aero.DiffuserRake, aero.DiffuserLimits[2],
+                                                   aero.DiffuserFrontHeight};
+      double C = DiffuserCoefficient(terms, std::min(hr, aero.DiffuserLimits[1]), hf, hr);
       if (aero.DiffuserLimits[0] != 0.0) {
         const double low = std::min(hf, hr);
         const double corners = (contactHeights[0] + contactHeights[1] + contactHeights[2] + contactHeights[3]) / 4.0;
