@@ -17,15 +17,7 @@ class QuickRaceTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(QuickRaceTest, SixCarsRaceTwoLapsToAResultsFileThatHoldsTogether) {
   QuickRaceInstallation installation(GetParam(), 6, 2);
-  ASSERT_EQ(installation.Run(), 0) << installation.errors << installation.trace;
-  const std::vector<std::string> files = installation.ResultsFiles();
-  ASSERT_EQ(files.size(), 1u) << installation.trace;
-  const double referenceLap = TracedReferenceLap(installation.trace);
-  ASSERT_GT(referenceLap, 0.0) << installation.trace;
-  const std::vector<DriverResult> drivers = ParseRace(ReadWholeFile(files[0]));
-  ExpectSoundRace(drivers, 6, referenceLap);
-  ExpectEveryCarFinished(drivers);
-  ExpectCleanRace(installation.trace);
+  RunSoundRace(installation, 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleCircuits, QuickRaceTest, ::testing::Values("KestrelRidge", "PortHalloran"));

@@ -20,15 +20,8 @@ class RacePassesTest : public ::testing::TestWithParam<const char*> {};
 // finishes in grid order; enable once passes happen.
 TEST_P(RacePassesTest, DISABLED_TwelveCarsChangePlacesOverFiveLaps) {
   QuickRaceInstallation installation(GetParam(), 12, 5);
-  ASSERT_EQ(installation.Run(), 0) << installation.errors << installation.trace;
-  const std::vector<std::string> files = installation.ResultsFiles();
-  ASSERT_EQ(files.size(), 1u) << installation.trace;
-  const double referenceLap = TracedReferenceLap(installation.trace);
-  ASSERT_GT(referenceLap, 0.0) << installation.trace;
-  const std::vector<DriverResult> drivers = ParseRace(ReadWholeFile(files[0]));
-  ExpectSoundRace(drivers, 12, referenceLap);
-  ExpectEveryCarFinished(drivers);
-  ExpectCleanRace(installation.trace);
+  const std::vector<DriverResult> drivers = RunSoundRace(installation, 12);
+  ASSERT_FALSE(drivers.empty());
   const int gains = PlacesGainedAfterTheFirstLap(drivers);
   EXPECT_GE(gains, 1) << "nobody passed after the first lap";
   std::printf("[ figures  ] %s: %d places gained after the first lap; %g overlap moments, %g longer than 0.5 s\n",

@@ -127,3 +127,22 @@ inline void ExpectTheSameRaceTwice(QuickRaceInstallation& first, QuickRaceInstal
   ASSERT_EQ(second.ResultsFiles().size(), 1u);
   EXPECT_EQ(WithoutDates(ReadWholeFile(first.ResultsFiles()[0])), WithoutDates(ReadWholeFile(second.ResultsFiles()[0])));
 }
+
+// Runs the installation's race and checks what every race that ran to its end
+// holds: one results file, sound times against the traced reference lap,
+// every one of `cars` cars finished and a clean trace. The drivers; none when
+// the race did not run or wrote no single results file.
+inline std::vector<DriverResult> RunSoundRace(QuickRaceInstallation& installation, std::size_t cars) {
+  const int status = installation.Run();
+  EXPECT_EQ(status, 0) << installation.errors << installation.trace;
+  const std::vector<std::string> files = installation.ResultsFiles();
+  EXPECT_EQ(files.size(), 1u) << installation.trace;
+  const double referenceLap = TracedReferenceLap(installation.trace);
+  EXPECT_GT(referenceLap, 0.0) << installation.trace;
+  if (status != 0 || files.size() != 1u || !(referenceLap > 0.0)) return {};
+  std::vector<DriverResult> drivers = ParseRace(ReadWholeFile(files[0]));
+  ExpectSoundRace(drivers, cars, referenceLap);
+  ExpectEveryCarFinished(drivers);
+  ExpectCleanRace(installation.trace);
+  return drivers;
+}
