@@ -1,7 +1,7 @@
 #include "vehicle/playercar/groundlattice.h"
 
 #include <cmath>
-#include <initializer_list>
+#include <span>
 
 #include "foundation/base/link.h"
 #include "vehicle/links/surfacelink.h"
@@ -11,20 +11,18 @@ namespace {
 
 constexpr int kSide = GroundLattice::kSide;
 
-// The polygon under the query point, trying polygons found nearby before
-// the tree searches: with sticky any of them, else only those without the
-// overlap flag (as the tree's own lookups do). The nearby polygons must be
-// the tree's own.
-const HatPolygon* FindNear(const HeightTree& tree, HeightQuery& query, bool sticky,
-                           std::initializer_list<const HatPolygon*> nearby) {
-  const HatPolygon* first = nullptr;
-  for (const HatPolygon* polygon : nearby) {
-    if (polygon == nullptr) continue;
-    if (first == nullptr) first = polygon;
-    if ((sticky || polygon->overlap == 0) && polygon->Test(query)) return polygon;
-  }
-  query.lastPolygon = first;
-  return sticky ? tree.FindPolygonSticky(query) : tree.FindPolygon(query);
+// The polygon near the query point when it holds the point: with sticky any
+// polygon, else only one without the overlap flag (as the tree's own lookups
+// do). A miss leaves the query as it was.
+const HatPolygon* TryNear(const HatPolygon* polygon, HeightQuery& query, bool sticky) {
+  return polygon != nullptr && (sticky || polygon->overlap == 0) && polygon->Test(query) ? polygon : nullptr;
+}
+
+// The tree's own answer once the nearby polygons have missed: they were the
+// tree's and missed this very query, so as hints they would only miss again.
+const HatPolygon* Search(const HeightTree& tree, HeightQuery& query) {
+  query.lastPolygon = nullptr;
+  return tree.FindPolygonSticky(query);
 }
 
 // sin(w (origin + i spacing)) for i = 0..3: one sine and cosine at the
@@ -47,22 +45,39 @@ void BumpSines(double w, double origin, double spacing, std::array<double, kSide
 }  // namespace
 
 void GroundLattice::Find(const HeightTree& tree, const Vector3d& c, const Vector3d& search, double spacing,
-                         const HatPolygon*& hint, BumpSineCache& sines) {
+                         const HatPolygon*& hint, BumpSineCache& sines, LatticeHeightCache& known) {
   const double cell = 3.0 * spacing;
   const double x0 = std::floor(search.x / cell) * cell;
   const double z0 = std::floor(search.z / cell) * cell;
   const double y = c.y + kQueryLift;
   HeightQuery query;
-  std::array<const HatPolygon*, 4> corners{};
   query.Init(x0, y, z0, 0.0, hint);
-  corners[0] = tree.FindPolygon(query);
-  const auto corner = [&](int k, double x, double z, std::initializer_list<const HatPolygon*> nearby) {
-    query.Init(x, y, z, 0.0, nullptr);
-    corners[static_cast<std::size_t>(k)] = FindNear(tree, query, false, nearby);
+  // Corner 0 always; the others only when a point's neighbours miss (on
+  // large ground polygons they seldom do), each from the corners before it.
+  std::array<const HatPolygon*, 4> corners{tree.FindPolygon(query)};
+  std::array<bool, 4> cornerFound{true, false, false, false};
+  const auto corner = [&](const auto& self, int k) -> const HatPolygon* {
+    const auto index = static_cast<std::size_t>(k);
+    if (cornerFound[index]) return corners[index];
+    HeightQuery at;
+    at.Init((k & 1) != 0 ? x0 + cell : x0, y, (k & 2) != 0 ? z0 + cell : z0, 0.0, nullptr);
+    // The corners found before, nearest first.
+    const HatPolygon* found = nullptr;
+    if (k == 1) found = TryNear(corners[0], at, false);
+    if (k == 2) {
+      found = TryNear(corners[0], at, false);
+      if (found == nullptr) found = TryNear(self(self, 1), at, false);
+    }
+    if (k == 3) {
+      found = TryNear(self(self, 2), at, false);
+      if (found == nullptr) found = TryNear(self(self, 1), at, false);
+      if (found == nullptr) found = TryNear(corners[0], at, false);
+    }
+    if (found == nullptr) found = Search(tree, at);
+    corners[index] = found;
+    cornerFound[index] = true;
+    return found;
   };
-  corner(1, x0 + cell, z0, {corners[0]});
-  corner(2, x0, z0 + cell, {corners[0], corners[1]});
-  corner(3, x0 + cell, z0 + cell, {corners[2], corners[1], corners[0]});
   hint = corners[0];
 
   VehicleSurface& surfaces = Linked<VehicleSurface>();
@@ -75,6 +90,14 @@ void GroundLattice::Find(const HeightTree& tree, const Vector3d& c, const Vector
     BumpSines(frequency, z0, spacing, sines.z);
     sines = {frequency, x0, z0, spacing, true, sines.x, sines.z};
   }
+  // The heights kept from the last step hold while the lattice and the tree
+  // are the same.
+  const std::span<const HatPolygon> treePolygons = tree.Polygons();
+  if (!(known.tree == &tree && known.treePolygons == treePolygons.data() &&
+        known.treePolygonCount == treePolygons.size() && known.treeDigest == tree.digest && known.x0 == x0 &&
+        known.z0 == z0 && known.spacing == spacing)) {
+    known = {&tree, treePolygons.data(), treePolygons.size(), tree.digest, x0, z0, spacing, {}, {}};
+  }
   const std::array<double, kSide>& sineX = sines.x;
   const std::array<double, kSide>& sineZ = sines.z;
   for (int j = 0; j < kSide; ++j) {
@@ -85,11 +108,17 @@ void GroundLattice::Find(const HeightTree& tree, const Vector3d& c, const Vector
       // The neighbours found last are the likeliest polygons, then the
       // nearest corner's.
       query.Init(x, y, z, 0.0, nullptr);
-      const HatPolygon* polygon =
-          FindNear(tree, query, true,
-                   {i > 0 ? polygons[k - 1] : nullptr, j > 0 ? polygons[k - kSide] : nullptr,
-                    corners[static_cast<std::size_t>((i < 2 ? 0 : 1) + (j < 2 ? 0 : 2))]});
+      const auto tryNear = [&](const HatPolygon* near) -> const HatPolygon* {
+        if (near != nullptr && near == known.polygons[k]) return near->Accept(query, known.heights[k]) ? near : nullptr;
+        return TryNear(near, query, true);
+      };
+      const HatPolygon* polygon = i > 0 ? tryNear(polygons[k - 1]) : nullptr;
+      if (polygon == nullptr && j > 0) polygon = tryNear(polygons[k - kSide]);
+      if (polygon == nullptr) polygon = tryNear(corner(corner, (i < 2 ? 0 : 1) + (j < 2 ? 0 : 2)));
+      if (polygon == nullptr) polygon = Search(tree, query);
       polygons[k] = polygon;
+      known.polygons[k] = polygon;
+      known.heights[k] = query.resultHeight;
       double height = y - kNoGroundDrop;
       if (polygon != nullptr) {
         if (polygon->material == reference) {

@@ -3,6 +3,8 @@
 // aligned to a world grid (so successive steps query the same points), each
 // with the height-tree polygon found there, and the 18 triangles they span.
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "physics/vector3d.h"
 
@@ -20,6 +22,8 @@ struct BumpSineCache {
   std::array<double, 4> x{};
   std::array<double, 4> z{};
 };
+
+struct LatticeHeightCache;
 
 struct GroundLattice {
   static constexpr int kSide = 4;
@@ -41,12 +45,14 @@ struct GroundLattice {
   static constexpr int kCentralSecond = 9;
 
   // Looks up the lattice of spacing d whose cell (3 d wide) holds search:
-  // the four cell corners first (the first from hint, which then becomes
-  // that corner's polygon), then the sixteen points. Heights include the
-  // bumps of each point's material, the first corner's from sines. c is
-  // the wheel centre.
+  // the first cell corner from hint (which then becomes that corner's
+  // polygon), then the sixteen points, the other corners only where a
+  // point's neighbours miss. Heights include the
+  // bumps of each point's material, the first corner's from sines; known
+  // keeps the points' polygons and heights for the next step. c is the
+  // wheel centre.
   void Find(const HeightTree& tree, const Vector3d& c, const Vector3d& search, double spacing,
-            const HatPolygon*& hint, BumpSineCache& sines);
+            const HatPolygon*& hint, BumpSineCache& sines, LatticeHeightCache& known);
   // The polygon under the contact point q, from point 5's; failing that
   // the polygon of point 6, 7 or 8, then of any point; null when the
   // lattice found none.
@@ -54,4 +60,21 @@ struct GroundLattice {
 
   std::array<Vector3d, kPoints> points;
   std::array<const HatPolygon*, kPoints> polygons{};
+};
+
+// The ground heights found at the points of one lattice, kept by the wheel:
+// while the lattice stays in place over the same tree, a point's polygon
+// found last step has the same height there and needs no second
+// evaluation (only the comparison with the new query height).
+struct LatticeHeightCache {
+  const HeightTree* tree = nullptr;
+  const HatPolygon* treePolygons = nullptr;
+  std::size_t treePolygonCount = 0;
+  std::int32_t treeDigest = -1;
+  double x0 = 0.0;
+  double z0 = 0.0;
+  double spacing = 0.0;
+  // Per point: the polygon found there (it holds the point) and its height.
+  std::array<const HatPolygon*, GroundLattice::kPoints> polygons{};
+  std::array<double, GroundLattice::kPoints> heights{};
 };

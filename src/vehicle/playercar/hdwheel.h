@@ -156,6 +156,8 @@ class HDWheel {
   bool rimSparks = false;
   // The bump sines of the last ground lattice.
   BumpSineCache bumpSines;
+  // The ground heights of the last ground lattice.
+  LatticeHeightCache latticeHeights;
   // A tyre whose peak slip is not positive was traced once.
   bool peakSlipTraced = false;
 };

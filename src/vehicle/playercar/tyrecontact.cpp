@@ -3,8 +3,10 @@
 // slip and the slip curves, the friction limit, camber thrust, the
 // low-speed anchor, and the forces on the wheel body.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
@@ -28,6 +30,41 @@ constexpr double kAnchorSlide = 5.0;
 double PeakSlip(const PeakSlipCurve& peak, double L) {
   if (L > peak.loadFactor) return peak.mean - peak.halfDifference;
   return peak.mean + peak.halfDifference * std::cos(std::numbers::pi * L * peak.reciprocalLoadFactor);
+}
+
+// The peak slips of both directions at effective load L: one cosine serves
+// both when their load factors agree (the very number each would compute).
+std::pair<double, double> PeakSlips(const PeakSlipCurve& longPeak, const PeakSlipCurve& latPeak, double L) {
+  if (L > longPeak.loadFactor || L > latPeak.loadFactor ||
+      longPeak.reciprocalLoadFactor != latPeak.reciprocalLoadFactor) {
+    return {PeakSlip(longPeak, L), PeakSlip(latPeak, L)};
+  }
+  const double wave = std::cos(std::numbers::pi * L * longPeak.reciprocalLoadFactor);
+  return {longPeak.mean + longPeak.halfDifference * wave, latPeak.mean + latPeak.halfDifference * wave};
+}
+
+// The lattice square (column + 3 row) of each triangle: its corners span
+// the square's two columns and two rows.
+constexpr std::array<int, GroundLattice::kTriangleCount> kTriangleSquares = [] {
+  std::array<int, GroundLattice::kTriangleCount> squares{};
+  for (int t = 0; t < GroundLattice::kTriangleCount; ++t) {
+    int column = GroundLattice::kSide;
+    int row = GroundLattice::kSide;
+    for (const int point : GroundLattice::kTriangles[t]) {
+      column = std::min(column, point % GroundLattice::kSide);
+      row = std::min(row, point / GroundLattice::kSide);
+    }
+    squares[static_cast<std::size_t>(t)] = column + (GroundLattice::kSide - 1) * row;
+  }
+  return squares;
+}();
+
+// How far a lattice interval [low, high] lies from the centre coordinate
+// (0 when it holds it), as TriangleInReach measures a footprint.
+double Gap(double low, double high, double centre) {
+  const double before = low - centre;
+  const double after = centre - high;
+  return before > 0.0 ? before : (after > 0.0 ? after : 0.0);
 }
 
 double CurveAt(const TireSlipCurve* curve, double peak, double slip) {
@@ -64,10 +101,26 @@ void HDWheel::UpdateContact(double time) {
   const HeightTree& tree = Linked<HeightTree>();
   const double spacing = std::max(0.22, Width * std::numbers::sqrt2);
   GroundLattice lattice;
-  lattice.Find(tree, c, c - up * r, spacing, groundHint, bumpSines);
+  lattice.Find(tree, c, c - up * r, spacing, groundHint, bumpSines, latticeHeights);
+  // Squares whose footprint lies beyond sphere 1's reach across the ground
+  // are skipped whole: TriangleInReach would find the same bounds for each
+  // of their triangles and reject it.
+  constexpr int kSquares = GroundLattice::kSide - 1;
+  std::array<double, kSquares> gapX{};
+  std::array<double, kSquares> gapZ{};
+  for (std::size_t s = 0; s < kSquares; ++s) {
+    gapX[s] = Gap(lattice.points[s].x, lattice.points[s + 1].x, spheres.centre1.x);
+    gapZ[s] = Gap(lattice.points[GroundLattice::kSide * s].z, lattice.points[GroundLattice::kSide * (s + 1)].z,
+                  spheres.centre1.z);
+  }
+  const double reachSquared = spheres.radius1 * spheres.radius1;
   double depth = 0.0;
   Vector3d q;
   for (int t = 0; t < GroundLattice::kTriangleCount; ++t) {
+    const auto square = static_cast<std::size_t>(kTriangleSquares[static_cast<std::size_t>(t)]);
+    const double dx = gapX[square % kSquares];
+    const double dz = gapZ[square / kSquares];
+    if (!(reachSquared - (dx * dx + dz * dz) > 0.0)) continue;
     const bool central = t == GroundLattice::kCentralFirst || t == GroundLattice::kCentralSecond;
     const Vector3d& a = lattice.points[static_cast<std::size_t>(GroundLattice::kTriangles[t][0])];
     const Vector3d& b = lattice.points[static_cast<std::size_t>(GroundLattice::kTriangles[t][1])];
@@ -170,8 +223,7 @@ void HDWheel::UpdateContact(double time) {
 
   // Peak slip at the effective load, and the three curves.
   const double effectiveLoad = V * SpeedEffects[1] + F;
-  const double peakLong = PeakSlip(longPeak, effectiveLoad);
-  const double peakLat = PeakSlip(latPeak, effectiveLoad);
+  const auto [peakLong, peakLat] = PeakSlips(longPeak, latPeak, effectiveLoad);
   const double Pc = std::sqrt(sin2 * peakLong * peakLong + cos2 * peakLat * peakLat);
   double K = 0.0;
   if (Pc > 0.0) {

@@ -56,9 +56,11 @@ class HatPolygon {
   // Accepts the polygon when it contains the query's (x, z), its surface lies
   // at most maxAbove above y, and nearer to y than the best so far (strictly);
   // then sets best, resultHeight and lastPolygon.
-  bool Test(HeightQuery& query) const {
-    if (!Contains(query.x, query.z)) return false;
-    const double h = HeightAt(query.x, query.z);
+  bool Test(HeightQuery& query) const { return Contains(query.x, query.z) && Accept(query, HeightAt(query.x, query.z)); }
+
+  // The rest of Test for a point the polygon contains, whose height h is
+  // known (HeightAt of the query's x, z, kept by a caller that asked before).
+  bool Accept(HeightQuery& query, double h) const {
     const double d = h - query.y;
     if (d > query.maxAbove) return false;
     const double distance = std::fabs(d);
