@@ -16,16 +16,10 @@
 
 namespace {
 
-std::uint64_t RunField(std::uint32_t seed, int& slowestLaps) {
-  DecidingField run(DecidingField::SampleCircuit("KestrelRidge"), seed);
-  const std::int32_t count = run.db.waypointCount;
-  for (int k = 0; k < 20; ++k) {
-    Waypoint* w = run.db.GetWaypoint(k * 40 % count);
-    if (w == nullptr || w->branchId != 0) continue;
-    run.AddCar(*w, AIState::Racing);
-  }
-  for (auto& d : run.drivers) d->PreparePerformanceAll();
-  StateHash hash;  // every command handed to the cars
+// Steps the field until its slowest car has done two laps (at most six
+// minutes) and hashes every command handed to the cars on the way.
+std::uint64_t HashCommandsOverTwoLaps(DecidingField& run, int& slowestLaps) {
+  StateHash hash;
   for (int step = 0; step < 40 * 60 * 6; ++step) {
     run.Step();
     for (const auto& car : run.cars) {
@@ -37,6 +31,18 @@ std::uint64_t RunField(std::uint32_t seed, int& slowestLaps) {
     if (slowestLaps >= 2) break;
   }
   return hash.Value();
+}
+
+std::uint64_t RunField(std::uint32_t seed, int& slowestLaps) {
+  DecidingField run(DecidingField::SampleCircuit("KestrelRidge"), seed);
+  const std::int32_t count = run.db.waypointCount;
+  for (int k = 0; k < 20; ++k) {
+    Waypoint* w = run.db.GetWaypoint(k * 40 % count);
+    if (w == nullptr || w->branchId != 0) continue;
+    run.AddCar(*w, AIState::Racing);
+  }
+  for (auto& d : run.drivers) d->PreparePerformanceAll();
+  return HashCommandsOverTwoLaps(run, slowestLaps);
 }
 
 // Twelve cars two abreast in rows 8 m apart, each at its own pace: every
@@ -53,18 +59,7 @@ std::uint64_t RunPack(std::uint32_t seed, int& slowestLaps) {
     AddRacingCar(run, *start, 8.0f * static_cast<float>(k / 2), k % 2 == 0 ? -1.5f : 1.5f,
                  0.9f + 0.1f * static_cast<float>((k * 5) % 12) / 11.0f);
   for (auto& d : run.drivers) d->PreparePerformanceAll();
-  StateHash hash;
-  for (int step = 0; step < 40 * 60 * 6; ++step) {
-    run.Step();
-    for (const auto& car : run.cars) {
-      hash.Add(car->steer);
-      hash.Add(car->throttle);
-      hash.Add(car->brake);
-    }
-    slowestLaps = *std::min_element(run.laps.begin(), run.laps.end());
-    if (slowestLaps >= 2) break;
-  }
-  return hash.Value();
+  return HashCommandsOverTwoLaps(run, slowestLaps);
 }
 
 TEST(AIRace, APackRepeatsBitForBit) {
