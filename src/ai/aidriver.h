@@ -151,10 +151,11 @@ class AIDriver {
   // --- Following, side by side and giving way (ai/passing/) -----------------------
   // Speed management behind the car of near record `index`.
   void FollowCar(std::int32_t index, float margin, float lateralWeight, bool toTarget);
-  // Keeps this car's side against the car of near record `index`; false
-  // when there is no room.
+  // Holds this car's half of the road beside the car in near slot `index`
+  // (or takes that car's line); false when this car's side is too narrow.
   bool SideBySide(std::int32_t index, float rate);
-  // The reaction to a car ahead in the same column of a double-file line.
+  // Two-abreast lines: slows for, and steers clear of, the car directly in
+  // front in this car's file.
   void ReactToCarAhead(std::int32_t index);
   // The speed to keep in a line (formation, caution, restart): followId -2
   // leads the line, else the slot id of the car followed; otherId -1 none.

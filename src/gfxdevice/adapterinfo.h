@@ -14,6 +14,7 @@ struct AdapterInfo {
   std::int32_t maxTextureHeight = 0;
 };
 
-// The identifier as "%.8X-%.4X-%.4X-%.2X%.2X-%.2X%.2X%.2X%.2X%.2X%.2X"
-// (one 32-bit, two 16-bit and eight 8-bit parts, little-endian).
+// The adapter's 16-byte identifier as text, GUID style:
+// "%.8X-%.4X-%.4X-%.2X%.2X-%.2X%.2X%.2X%.2X%.2X%.2X", the first three fields
+// read little-endian from the bytes.
 std::string FormatAdapterId(const AdapterInfo& adapter);

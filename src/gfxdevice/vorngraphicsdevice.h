@@ -1,10 +1,9 @@
 #pragma once
-// The graphics device every drawing, image and video-memory operation goes
-// through. This class is the device's interface and, by its own behaviour,
-// the null device: it draws nothing and owns no device objects, but keeps
-// the device's state, answers every query with its default (255 for
-// formats, 0 for sizes) and still binds shaders to sections. The engine
-// start-up makes it for start flag 0x01; vornOpenGL is the hardware device.
+// vornGraphicsDevice: the one door to the graphics hardware. Used as it is,
+// it is the headless device: nothing is drawn and no GPU object exists, yet
+// it tracks the device state, gives neutral answers (format 255, size 0) and
+// binds shaders to mesh sections so scenes load the same way. Start flag
+// 0x01 selects it; otherwise the engine makes vornOpenGL.
 //
 // Operations that can fail return 0 or -1 after writing the last-error
 // store (code -1 error, -2 warning); look-ups return null or 255.
@@ -135,7 +134,8 @@ class vornGraphicsDevice : public EngineDevice {
   // The null device knows no device formats: format 0, code 255.
   virtual std::int32_t FormatFromCode(DeviceFormat* out, std::int32_t code, std::int32_t /*bits*/) const;
   virtual void CodeFromFormat(DeviceFormat format, std::int32_t* bits, std::int32_t* code) const;
-  // Code of the chosen 16- or 32-bit texture format (opaque or with alpha).
+  // The format code used for textures of that bit depth (16 or 32), with or
+  // without an alpha channel.
   virtual std::int32_t GetTextureFormat(std::int32_t /*bits*/, bool /*alpha*/) const { return kNoFormatCode; }
   std::int32_t GetTextureFormatEx(std::int32_t bits, bool alpha, std::int32_t /*unused*/) const {
     return GetTextureFormat(bits, alpha);

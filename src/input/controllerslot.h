@@ -33,7 +33,7 @@ class ControllerSlot {
   void Setup(std::int32_t minimumButtons);
   void SetInstance(const platform::JoystickInfo& info);
   void Release();
-  // 0, or -1 when the device is missing or does not answer.
+  // Reads the device's ranges again; -1 when it is gone or silent, else 0.
   int Recalibrate();
   void CalibrateAxis(int axis);
   void SetAxisSettings(int axis, float sensitivityFactor, float deadZoneFraction, float centreFraction);

@@ -17,10 +17,10 @@ class ControlState {
   static constexpr std::int32_t kAxisBound = 2;
   static constexpr int kSampleCount = 16;
 
-  // Attaches the binding with the trigger mode: 0 when bound as asked, -1
-  // when no input record carries the code (the control is then unbound), the
-  // kind minus 1 without any change for kinds other than 0 and 1. A key
-  // code outside 0 to 255 leaves the control unbound (traced).
+  // Binds the control to the binding's input with that trigger mode.
+  // Answers 0 on success; -1 (control left unbound) when no input record
+  // has the code or a key code lies outside 0..255 (traced); for a binding
+  // kind other than 0 or 1 nothing changes and the answer is kind - 1.
   int SetBinding(const ControlBinding& binding, std::int32_t mode, KeyboardDevice& keyboard,
                  InputRecordTables& records);
   // The key-bound control's mode goes back onto its key.

@@ -1,9 +1,8 @@
 #pragma once
-// KeyboardDevice: the keyboard part of the input module. Once per frame it
-// reads every key from the window system and turns it into a state per key
-// that reports presses by the key's trigger mode (once, repeat, continuous),
-// plus the list of keys that reported a press on this poll with the
-// modifiers held.
+// KeyboardDevice: polled once a frame, it asks the window system for every
+// key and keeps a state per key; whether a held key reports a press again
+// depends on its trigger mode (once, repeating, continuous). Each poll also
+// lists the keys that reported a press, together with the modifiers down.
 //
 // Key states: 0 up; 1 down, no press this poll; 3 down with a press this
 // poll (bit 1 is the press). The keyboard is read only while the program's

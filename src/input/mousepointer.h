@@ -1,7 +1,7 @@
 #pragma once
-// MousePointer: the pointer as the window's mouse events leave it: position
-// inside its area, motion accumulated since start, buttons, wheel steps,
-// capture by a view that turns the camera with the mouse, and the cursors.
+// MousePointer: what the window's mouse events add up to: where the pointer
+// is in the window, how far it has moved in total, the buttons, the wheel,
+// whether a mouse-look view holds it captured, and the cursor shown.
 #include <array>
 #include <cstdint>
 #include <memory>

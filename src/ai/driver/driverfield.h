@@ -65,7 +65,7 @@ struct DriverField {
   std::array<std::int32_t, kSlots> places{};
   // Drivers whose slump runs.
   std::int32_t slumpCount = 0;
-  // The working copies of the track's AI specification values, taken from
+  // The working copies of the track's AISpec values, taken from
   // the database whenever a driver takes a car at its start spot.
   std::array<float, 4> aiSpec{1.0f, 1.0f, 1.0f, 1.0f};
 

@@ -1,5 +1,6 @@
-// Line permissions, the drift to the preferred line and the recovery of a
-// car that has spun, stopped off its line or got stuck.
+// The last driving step of each AI update: may the car move left or right,
+// should it drift back to the line it likes, and is it spun, stopped away
+// from its line or stuck so that it must find its way back.
 //
 // A recovery is a line code below the driving lines (recoverylines.h): the
 // car decides how to get going (Decide), turns round reversing (TurnRound),

@@ -6,15 +6,15 @@
 
 namespace RecoveryLine {
 enum : std::int32_t {
-  // Stopped off the line: decide how to get going again.
+  // Standing away from its line: pick the way back.
   Decide = 0,
-  // Pointing against the path: turn round (reversing).
+  // Facing the wrong way: reverse round until it faces along the path.
   TurnRound = 1,
-  // Drive back onto the outer line nearest the car.
+  // Head for whichever edge line is closer and join there.
   Rejoin = 2,
-  // Stuck: back off.
+  // Wedged: reverse away from where it is stuck.
   ReverseOut = 3,
-  // Stop, then rejoin.
+  // Come to a standstill first, then join.
   StopThenRejoin = 4,
   // The first of the normal driving lines.
   FirstDrivingLine = 5,

@@ -6,11 +6,11 @@
 class Engine;
 struct VideoModeRequest;
 
-// Switches driver n of the engine's list to the requested mode, which
-// (re)creates the device: 0, or -1 with "Error setting video mode %d x %d x
-// %d". A windowed size the driver does not list is added to its modes; a
-// full-screen one is refused. Sizes of zero or less, or above the mode
-// limits, are refused.
+// Puts the engine's driver n into the mode asked for, making the device
+// anew. Answers 0, or -1 after setting "Error setting video mode %d x %d x
+// %d". An unlisted size is accepted (and remembered) only for a window, never
+// full screen; a width or height that is not positive or is past the
+// driver's limits is turned down before anything changes.
 int SetVideoMode(Engine& engine, int driver, const VideoModeRequest& request);
 // Presents through the device (flag 8: do not wait): its result (-2 when the
 // device was just reset); 0 without a device.
