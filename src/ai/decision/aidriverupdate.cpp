@@ -159,11 +159,7 @@ void AIDriver::HealthCheck() {
     const float right = RightEdgeWidth(*w);
     const float left = LeftEdgeWidth(*w);
     lateralWanted = std::fabs(right - lateral) <= std::fabs(-left - lateral) ? right : -left;
-    if (onRoad != 0) {
-      pathSpeed = std::max(field_->database != nullptr ? field_->database->minRestrictionSpeed : 0.0f,
-                           vehicle->Velocity().Dot(w->lineDir));
-      if (pathSpeed < cornerSpeed) ReserveStrip(false);
-    }
+    HoldRecoveryStrip();
   }
   if (field_->IsRace() && race_ != nullptr) race_->ClearControlState();
 }
