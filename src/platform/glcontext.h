@@ -206,6 +206,7 @@ class GlContext {
   unsigned CreateSampler();
   void DeleteSampler(unsigned sampler);
   void SetSamplerParameter(unsigned sampler, GlSamplerParam parameter, float value);
+  float SamplerParameter(unsigned sampler, GlSamplerParam parameter);
   void BindSampler(int unit, unsigned sampler);
   void BindTexture(int unit, unsigned texture);
   GlStateSnapshot ReadState();

@@ -29,6 +29,12 @@ GLenum SamplerEnum(GlSamplerParam parameter) {
   return GL_TEXTURE_MIN_FILTER;
 }
 
+bool IsCube(const GlFunctions& gl, GLuint texture) {
+  GLint target = 0;
+  gl.GetTextureParameteriv(texture, GL_TEXTURE_TARGET, &target);
+  return target == GL_TEXTURE_CUBE_MAP;
+}
+
 constexpr GLenum kPixelFormat = GL_BGRA;
 constexpr GLenum kPixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
 
@@ -59,8 +65,13 @@ void GlContext::WriteTexture(unsigned texture, int level, int face, int x, int y
                              const std::uint32_t* pixels) {
   Impl& impl = *impl_;
   impl.gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  impl.Call(impl.gl.TextureSubImage3D, texture, level, x, y, face, width, height, 1, kPixelFormat, kPixelType,
-            static_cast<const void*>(pixels));
+  if (IsCube(impl.gl, texture)) {
+    impl.Call(impl.gl.TextureSubImage3D, texture, level, x, y, face, width, height, 1, kPixelFormat, kPixelType,
+              static_cast<const void*>(pixels));
+  } else {
+    impl.Call(impl.gl.TextureSubImage2D, texture, level, x, y, width, height, kPixelFormat, kPixelType,
+              static_cast<const void*>(pixels));
+  }
 }
 
 std::vector<std::uint32_t> GlContext::ReadTexture(unsigned texture, int level, int face, int width, int height) {
@@ -78,8 +89,12 @@ unsigned GlContext::CreateFramebuffer(unsigned texture, int level, int face) {
   Impl& impl = *impl_;
   GLuint framebuffer = 0;
   impl.Call(impl.gl.CreateFramebuffers, 1, &framebuffer);
-  impl.Call(impl.gl.NamedFramebufferTextureLayer, framebuffer, static_cast<GLenum>(GL_COLOR_ATTACHMENT0), texture,
-            level, face);
+  if (IsCube(impl.gl, texture)) {
+    impl.Call(impl.gl.NamedFramebufferTextureLayer, framebuffer, static_cast<GLenum>(GL_COLOR_ATTACHMENT0), texture,
+              level, face);
+  } else {
+    impl.Call(impl.gl.NamedFramebufferTexture, framebuffer, static_cast<GLenum>(GL_COLOR_ATTACHMENT0), texture, level);
+  }
   if (impl.gl.CheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     impl.gl.DeleteFramebuffers(1, &framebuffer);
     return 0;
@@ -259,6 +274,18 @@ void GlContext::SetSamplerParameter(unsigned sampler, GlSamplerParam parameter, 
   } else {
     impl.Call(impl.gl.SamplerParameteri, sampler, SamplerEnum(parameter), static_cast<GLint>(value));
   }
+}
+
+float GlContext::SamplerParameter(unsigned sampler, GlSamplerParam parameter) {
+  const GlFunctions& gl = impl_->gl;
+  if (parameter == GlSamplerParam::kLodBias || parameter == GlSamplerParam::kMaxAnisotropy) {
+    GLfloat value = 0.0f;
+    gl.GetSamplerParameterfv(sampler, SamplerEnum(parameter), &value);
+    return value;
+  }
+  GLint value = 0;
+  gl.GetSamplerParameteriv(sampler, SamplerEnum(parameter), &value);
+  return static_cast<float>(value);
 }
 
 void GlContext::BindSampler(int unit, unsigned sampler) {
