@@ -210,7 +210,8 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   virtual int GetImageFileInfo(const std::uint8_t* data, std::size_t size, std::int32_t* width, std::int32_t* height,
                                std::int32_t* code, std::int32_t* levels, std::int32_t* kind);
   virtual bool IsDDSFile(const std::uint8_t* /*data*/, std::size_t /*size*/) const { return false; }
-  virtual Surface* GetCubeFace(Surface* /*surface*/, std::int32_t /*face*/) { return nullptr; }
+  // Level 0 of a face of a cube texture (no object when there is none).
+  virtual SurfaceLevel GetCubeFace(Surface* /*surface*/, std::int32_t /*face*/) { return SurfaceLevel{}; }
   static std::uint32_t RoundUpToPowerOfTwo(std::uint32_t& size) { return ::RoundUpToPowerOfTwo(size); }
   virtual std::int32_t GetRenderTargetFormat16(bool /*floating*/) const { return kNoFormatCode; }
   // ---- 80-89 ----

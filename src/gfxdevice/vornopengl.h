@@ -95,8 +95,11 @@ class vornOpenGL final : public vornGraphicsDevice {
   std::int32_t LockSurface(Surface* surface, std::int32_t level, std::int32_t kind, std::int32_t face) override;
   void UnlockSurface(Surface* surface, std::int32_t level, std::int32_t kind, std::int32_t face) override;
   int RefreshTexture(Surface* surface, std::int32_t from, std::int32_t to) override;
+  int RefreshSurface(Surface* surface, std::int32_t from, std::int32_t to) override;
+  SurfaceLevel GetCubeFace(Surface* surface, std::int32_t face) override;
   int ReleaseVideoTexture(Surface* texture) override;
-  // Render targets the device made, re-made after a reset.
+  // Render targets the device made, re-made after a reset (a surface is
+  // released before it is destroyed, as its GL objects must be).
   const std::vector<Surface*>& RenderTargets() const { return renderTargets_; }
 
   // Vertex layouts (vornopenglbuffers.cpp).

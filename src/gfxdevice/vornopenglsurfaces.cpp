@@ -646,3 +646,27 @@ int vornOpenGL::RefreshTexture(Surface* surface, std::int32_t from, std::int32_t
   surface->kind |= Surface::kVideoCopyCurrent;
   return 0;
 }
+
+int vornOpenGL::RefreshSurface(Surface* surface, std::int32_t from, std::int32_t to) {
+  if (surface == nullptr) return 0;
+  SurfaceObject* source = surface->Object(static_cast<std::uint32_t>(from));
+  SurfaceObject* target = surface->Object(static_cast<std::uint32_t>(to));
+  if (source != nullptr && target != nullptr) {
+    std::vector<std::uint32_t> argb;
+    if (!ReadLevel(SurfaceLevel{source, 0, 0}, argb) ||
+        !WriteLevel(SurfaceLevel{target, 0, 0}, 0, 0, target->width, target->height,
+                    ResampleArgb(argb, source->width, source->height, target->width, target->height))) {
+      return Fail("HW error during surface refresh.");
+    }
+  }
+  surface->kind |= Surface::kVideoCopyCurrent;
+  return 0;
+}
+
+SurfaceLevel vornOpenGL::GetCubeFace(Surface* surface, std::int32_t face) {
+  SurfaceObject* texture = surface != nullptr && (surface->kind & Surface::kCubeTexture) != 0
+                               ? surface->Object(Surface::kVideoTexture)
+                               : nullptr;
+  if (texture == nullptr || !texture->HasLevel(0, face)) return SurfaceLevel{};
+  return SurfaceLevel{texture, 0, face};
+}

@@ -231,6 +231,23 @@ TEST_F(SurfaceTest, SystemPixelsReachTheVideoTexture) {
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kRed), 16);
 }
 
+TEST_F(SurfaceTest, CubeFacesFillAloneAndSurfacesRefresh) {
+  Surface& cube = Make(Surface::kVideoTexture | Surface::kRenderTarget | Surface::kCubeTexture, 16, 16);
+  ASSERT_EQ(device_->FillRect(&cube, 0, 0, 16, 16, kBlue, 0), 0);
+  ASSERT_EQ(device_->FillRect(&cube, 0, 0, 16, 16, kRed, 3), 0);
+  const SurfaceLevel face = device_->GetCubeFace(&cube, 3);
+  ASSERT_NE(face.object, nullptr);
+  EXPECT_EQ(Gl().ReadTexture(face.object->texture, 0, 3, 16, 16)[0], kRed);
+  EXPECT_EQ(Gl().ReadTexture(face.object->texture, 0, 0, 16, 16)[255], kBlue);
+  EXPECT_EQ(device_->GetCubeFace(&cube, 6).object, nullptr);
+
+  Surface& picture = Make(Surface::kSystemSurface | Surface::kVideoSurface, 8, 8);
+  device_->FillRect(&picture, 0, 0, 8, 8, kGreen, 0);
+  ASSERT_EQ(device_->RefreshSurface(&picture, Surface::kSystemSurface, Surface::kVideoSurface), 0);
+  EXPECT_EQ(Gl().ReadTexture(picture.objects[1]->texture, 0, 0, 8, 8)[63], kGreen);
+  EXPECT_NE(picture.kind & Surface::kVideoCopyCurrent, 0u);
+}
+
 TEST_F(SurfaceTest, AResetRemakesRenderTargetsBlackAndEmptiesThePools) {
   Surface& target = Make(kTargetKinds);
   device_->FillRect(&target, 0, 0, 64, 64, kRed, 0);
