@@ -176,6 +176,9 @@ class vornOpenGL final : public vornGraphicsDevice {
   // filter from the filter and the mip filter.
   void SendMinFilter(std::int32_t sampler);
 
+  // Makes a vertex layout current (0: the context's own).
+  void UseLayout(unsigned layout);
+
   // Turns one changed render state into GL state or an emulation value.
   void ApplyRenderState(std::uint32_t state, std::uint32_t value);
   void ChooseFormats();
@@ -197,6 +200,7 @@ class vornOpenGL final : public vornGraphicsDevice {
   // GL layouts of the five declarations and the two FVF codes.
   unsigned declarationLayouts_[5] = {};
   unsigned fvfLayouts_[2] = {};
+  unsigned boundLayout_ = 0;
   // GL sampler objects and the filters the min filter is made of.
   unsigned samplerObjects_[kStageCount] = {};
   std::int32_t minFilters_[kStageCount] = {};

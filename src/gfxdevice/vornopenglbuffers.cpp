@@ -80,6 +80,7 @@ int vornOpenGL::CreateShaderResources() {
 
 void vornOpenGL::ReleaseShaderResources() {
   if (!gl_) return;
+  UseLayout(0);
   for (unsigned& layout : declarationLayouts_) {
     gl_->DeleteVertexLayout(layout);
     layout = 0;

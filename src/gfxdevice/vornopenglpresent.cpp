@@ -104,6 +104,8 @@ int vornOpenGL::SetDefaultState() {
 }
 
 void vornOpenGL::ResetSamplingState() {
+  // The screen vertices' layout, its streams and index buffer unbound below.
+  UseLayout(FvfLayoutObject(0x10144));
   ResetStagesAndSamplers();
   for (std::int32_t n = 0; n < kStageCount; ++n) {
     // GL is told what the records now say, whatever it held before.

@@ -237,6 +237,7 @@ GlStateSnapshot GlContext::ReadState() {
     gl.GetIntegeri_v(GL_VERTEX_BINDING_STRIDE, n, &state.vertexStrides[n]);
   }
   state.indexBuffer = static_cast<unsigned>(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING));
+  state.vertexLayout = static_cast<unsigned>(integer(GL_VERTEX_ARRAY_BINDING));
   return state;
 }
 

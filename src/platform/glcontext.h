@@ -95,6 +95,7 @@ struct GlStateSnapshot {
   unsigned vertexBuffers[8] = {};
   int vertexStrides[8] = {};
   unsigned indexBuffer = 0;
+  unsigned vertexLayout = 0;
 };
 
 // The GL enum values a snapshot holds, for the checks of tests.
@@ -199,6 +200,9 @@ class GlContext {
   // binding 0; 0 when GL cannot make it.
   unsigned CreateVertexLayout(const GlAttribute* attributes, int count);
   void DeleteVertexLayout(unsigned layout);
+  // Draws with a layout from now on (the context's own for 0). Buffer
+  // bindings belong to the layout.
+  void BindVertexLayout(unsigned layout);
   GlAttributeInfo ReadAttribute(unsigned layout, int location);
   std::vector<std::uint8_t> ReadBuffer(unsigned buffer, std::size_t offset, std::size_t bytes);
 

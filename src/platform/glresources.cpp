@@ -240,6 +240,10 @@ void GlContext::DeleteVertexLayout(unsigned layout) {
   if (layout != 0) impl_->Call(impl_->gl.DeleteVertexArrays, 1, static_cast<const GLuint*>(&layout));
 }
 
+void GlContext::BindVertexLayout(unsigned layout) {
+  impl_->Call(impl_->gl.BindVertexArray, layout != 0 ? layout : impl_->vertexArray);
+}
+
 GlAttributeInfo GlContext::ReadAttribute(unsigned layout, int location) {
   const GlFunctions& gl = impl_->gl;
   auto value = [&](GLenum name) {

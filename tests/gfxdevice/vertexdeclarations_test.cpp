@@ -94,4 +94,32 @@ TEST_F(DeclarationTest, StreamsCarryTheirLayouts) {
   }
 }
 
+TEST_F(DeclarationTest, BindingAStreamSelectsItsLayoutAndKeepsTheIndices) {
+  VertexBuffer* vertices = nullptr;
+  IndexBuffer* indices = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(&vertices, 16, VertexBuffer::kWorldBumpVertices, 0), 0);
+  ASSERT_EQ(device_->CreateIndexBuffer(&indices, 30, 2), 0);
+  DeviceSection section;
+  section.vertexBuffer = vertices;
+  section.indexBuffer = indices;
+  device_->BindSectionGeometry(section, false);
+  platform::GlStateSnapshot state = Gl().ReadState();
+  EXPECT_EQ(state.vertexLayout, device_->GetDeclarationObject(device_->GetDeclarationHandle("PSHADEBUMPDECL")));
+  EXPECT_EQ(state.vertexBuffers[0], vertices->streams[0].deviceBuffer);
+  EXPECT_EQ(state.vertexStrides[0], 88);
+  EXPECT_EQ(state.indexBuffer, indices->deviceBuffer);
+  // Drawn through the FVF code the world vertices have their own layout.
+  VertexBuffer* world = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(&world, 16, VertexBuffer::kWorldVertices, 0), 0);
+  section.vertexBuffer = world;
+  device_->BindSectionGeometry(section, true);
+  state = Gl().ReadState();
+  EXPECT_EQ(state.vertexLayout, device_->FvfLayoutObject(0x4D2));
+  EXPECT_EQ(state.vertexBuffers[0], world->streams[0].deviceBuffer);
+  EXPECT_EQ(state.indexBuffer, indices->deviceBuffer);
+  device_->ReleaseVertexBuffer(vertices, 0);
+  device_->ReleaseVertexBuffer(world, 0);
+  device_->ReleaseIndexBuffer(indices);
+}
+
 }  // namespace
