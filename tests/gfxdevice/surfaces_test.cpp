@@ -200,6 +200,7 @@ TEST_F(SurfaceTest, DepthBuffersForRenderTargets) {
   int expected = 0;
   while (expected < 3 && !Gl().DepthRenderable(order[expected])) ++expected;
   EXPECT_EQ(target.depth->objects[1]->depthFormat, expected);
+  RecordProperty("depthFormat", expected);
   EXPECT_EQ(device_->ReleaseZBuffer(&target), 0);
   EXPECT_FALSE(target.depth);
 }
