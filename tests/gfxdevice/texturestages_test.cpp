@@ -134,4 +134,32 @@ TEST_F(StageTest, TheMipBiasReachesSamplersAMaterialChanged) {
   EXPECT_EQ(null.globalMipBias, 0.0f);
 }
 
+TEST_F(StageTest, DirectDrawsSetStageZeroAndRestoreTheDepthTest) {
+  Surface texture;
+  texture.kind = Surface::kVideoTexture;
+  texture.width = texture.height = 4;
+  texture.formatCode = 8;
+  ASSERT_EQ(device_->CreateSurfaceObjects(&texture, 0), 0);
+  device_->DrawVertexBuffer(nullptr, 0, 3, nullptr, &texture, 0x20, 0, 63, 0);
+  EXPECT_EQ(device_->samplers[0].texture, nullptr);  // nothing without a buffer
+  VertexBuffer* buffer = device_->screenVertices;
+  // Blended, clamped in U, alpha-tested through the texture's alpha.
+  device_->DrawVertexBuffer(buffer, 0, 6, nullptr, &texture, 0x20, 0x400 | 0x80, 100, 0);
+  EXPECT_EQ(device_->samplers[0].texture, &texture);
+  EXPECT_EQ(device_->samplers[0].addressU, 1);
+  EXPECT_EQ(device_->samplers[0].addressV, 0);
+  EXPECT_EQ(device_->stages[0].colourPreset, 4);
+  EXPECT_EQ(device_->stages[0].alphaPreset, 2);
+  EXPECT_EQ(device_->stages[1].colourPreset, 0);
+  EXPECT_EQ(device_->renderStates.blendPair, 0x60005u);
+  EXPECT_EQ(device_->renderStates.lastWord, 0x100u | 0x800u | 0x1u);
+  EXPECT_EQ(device_->renderStates.Value(7 /* Z enable */), 1u);
+  EXPECT_EQ(device_->boundFvf, 0x10144u);
+  // Untextured: stage 0 disabled, opaque.
+  device_->DrawVertexBuffer(buffer, 0, 6, nullptr, nullptr, 0, 0, 63, 2);
+  EXPECT_EQ(device_->stages[0].colourPreset, 0);
+  EXPECT_EQ(device_->renderStates.blendPair, 0x10002u);
+  device_->ReleaseSurfaceObjects(&texture);
+}
+
 }  // namespace
