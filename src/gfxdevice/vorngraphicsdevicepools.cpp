@@ -102,7 +102,8 @@ int vornGraphicsDevice::AllocDynamicIndices(IndexBufferPool* pool, std::int32_t 
       UnlockIndexBuffer(buffer);
       LockIndices(buffer, 0, count, LockMode::kDiscard);
       buffer->used = 0;
-    } else if (!Locked(*buffer)) {
+    } else {
+      // A locked buffer keeps its pointer; the range sent at unlock grows.
       LockIndices(buffer, buffer->used, count, LockMode::kNoOverwrite);
     }
   }

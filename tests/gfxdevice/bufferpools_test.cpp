@@ -129,6 +129,12 @@ const std::vector<Case>& PoolCases() {
          ASSERT_EQ(device.AllocDynamicIndices(nullptr, 1000, 600, &again, &start), 0);
          EXPECT_EQ(again, buffer);
          EXPECT_EQ(start, 0);
+         // Reserved again before an unlock: the range sent covers both.
+         ASSERT_EQ(device.AllocDynamicIndices(nullptr, 1000, 300, &again, &start), 0);
+         EXPECT_EQ(start, 600);
+         EXPECT_EQ(again->lockedOffset, 0u);
+         EXPECT_EQ(again->lockedBytes, 900u * 2);
+         device.UnlockIndexBuffer(again);
          ASSERT_EQ(device.AllocDynamicIndices(nullptr, 1000, 2000, &again, &start), 0);
          EXPECT_EQ(again->capacity, 2000);
          EXPECT_EQ(device.dynamicIndices.buffers.size(), 1u);
