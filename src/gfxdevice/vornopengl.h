@@ -154,6 +154,7 @@ class vornOpenGL final : public vornGraphicsDevice {
   void SendDeviceBuffer(std::uint32_t name, std::size_t offset, std::size_t bytes, const void* data, bool orphan,
                         std::size_t totalBytes) override;
   void ReleaseDeviceBuffer(std::uint32_t& name) override;
+  void DrawPrimitive(std::int32_t type, std::int32_t first, std::int32_t primitives) override;
 
  private:
   // Default-state parts: the stage and sampler records with GL's samplers

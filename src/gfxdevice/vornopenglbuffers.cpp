@@ -55,6 +55,18 @@ void vornOpenGL::ReleaseDeviceBuffer(std::uint32_t& name) {
   name = 0;
 }
 
+void vornOpenGL::DrawPrimitive(std::int32_t type, std::int32_t first, std::int32_t primitives) {
+  if (!gl_ || primitives <= 0) return;
+  // Triangle lists (4) take three vertices a triangle; strips (5) and fans
+  // (6) two more than their triangles.
+  switch (type) {
+    case 4: gl_->DrawVertices(platform::GlPrimitive::kTriangles, first, primitives * 3); break;
+    case 5: gl_->DrawVertices(platform::GlPrimitive::kTriangleStrip, first, primitives + 2); break;
+    case 6: gl_->DrawVertices(platform::GlPrimitive::kTriangleFan, first, primitives + 2); break;
+    default: break;
+  }
+}
+
 int vornOpenGL::CreateShaderResources() {
   if (!gl_) return -1;
   static constexpr const char* kFailures[kDeclarationCount] = {

@@ -34,6 +34,7 @@ enum class GlFill { kPoint, kLine, kSolid };
 enum class GlFault { kNone, kLostNotResettable, kLostResettable, kResetFailsLost, kResetFailsOther };
 enum class GlResetResult { kReset, kLost, kFailed };
 
+enum class GlPrimitive { kTriangles, kTriangleStrip, kTriangleFan, kLines };
 // Textures: plain 2-D or cube (six faces, layer = face).
 enum class GlTextureShape { k2D, kCube };
 // Depth buffer formats, in the order the device tries them.
@@ -205,6 +206,11 @@ class GlContext {
   void BindVertexLayout(unsigned layout);
   GlAttributeInfo ReadAttribute(unsigned layout, int location);
   std::vector<std::uint8_t> ReadBuffer(unsigned buffer, std::size_t offset, std::size_t bytes);
+
+  // Draws from the bound layout: vertices first .. first + count, or
+  // `count` 16-bit indices from firstIndex with baseVertex added to each.
+  void DrawVertices(GlPrimitive primitive, int first, int count);
+  void DrawIndexed(GlPrimitive primitive, int count, int firstIndex, int baseVertex);
 
   // ---- Samplers.
   unsigned CreateSampler();

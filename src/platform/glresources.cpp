@@ -35,6 +35,16 @@ bool IsCube(const GlFunctions& gl, GLuint texture) {
   return target == GL_TEXTURE_CUBE_MAP;
 }
 
+GLenum PrimitiveEnum(GlPrimitive primitive) {
+  switch (primitive) {
+    case GlPrimitive::kTriangles: return GL_TRIANGLES;
+    case GlPrimitive::kTriangleStrip: return GL_TRIANGLE_STRIP;
+    case GlPrimitive::kTriangleFan: return GL_TRIANGLE_FAN;
+    case GlPrimitive::kLines: return GL_LINES;
+  }
+  return GL_TRIANGLES;
+}
+
 constexpr GLenum kPixelFormat = GL_BGRA;
 constexpr GLenum kPixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
 
@@ -259,6 +269,17 @@ GlAttributeInfo GlContext::ReadAttribute(unsigned layout, int location) {
   info.normalized = value(GL_VERTEX_ATTRIB_ARRAY_NORMALIZED) != 0;
   info.integer = value(GL_VERTEX_ATTRIB_ARRAY_INTEGER) != 0;
   return info;
+}
+
+void GlContext::DrawVertices(GlPrimitive primitive, int first, int count) {
+  if (count > 0) impl_->Call(impl_->gl.DrawArrays, PrimitiveEnum(primitive), first, count);
+}
+
+void GlContext::DrawIndexed(GlPrimitive primitive, int count, int firstIndex, int baseVertex) {
+  if (count <= 0 || firstIndex < 0) return;
+  const auto offset = static_cast<std::uintptr_t>(firstIndex) * 2u;
+  impl_->Call(impl_->gl.DrawElementsBaseVertex, PrimitiveEnum(primitive), count,
+              static_cast<GLenum>(GL_UNSIGNED_SHORT), reinterpret_cast<const void*>(offset), baseVertex);
 }
 
 unsigned GlContext::CreateSampler() {
