@@ -24,4 +24,13 @@ struct FixedFunctionUniforms {
   std::uint32_t normalizeNormals = 0;
   std::uint32_t clipping = 1;
   std::uint32_t materialSources[4] = {1, 2, 1, 0};  // diffuse, specular, ambient, emissive
+  // Material colours (r, g, b, a): diffuse, ambient, specular, emissive;
+  // and the specular power.
+  float materialColours[4][4] = {};
+  float materialPower = 0.0f;
+  // The texture-stage block: per stage its colour and alpha operations and
+  // arguments and its coordinate set; how many values were sent to it.
+  std::uint32_t stageValues[8][8] = {};
+  std::int32_t texCoordIndices[8] = {};
+  std::uint64_t stageSends = 0;
 };

@@ -23,9 +23,15 @@ std::string UpperCase(const char* text) {
 vornGraphicsDevice::vornGraphicsDevice() : fadeTimer(CreateEngineTimer(1)) {
   ClearError();
   AddShader(kBuiltInShader, {ShaderPass{}});
+  ResetStagesAndSamplers();
 }
 
-vornGraphicsDevice::~vornGraphicsDevice() = default;
+vornGraphicsDevice::~vornGraphicsDevice() {
+  DestroyBufferPools();
+  ReleaseVertexBuffer(screenVertices, 0);
+  ReleaseVertexBuffer(worldVertices, 0);
+  ReleaseIndexBuffer(boxIndices);
+}
 
 void vornGraphicsDevice::AddAdapter(std::unique_ptr<AdapterInfo> adapter) { adapters.Add(std::move(adapter)); }
 
@@ -119,7 +125,8 @@ void vornGraphicsDevice::BindSectionGeometry(DeviceSection& section, bool useFvf
   if (buffer == nullptr) return;
   const std::uint32_t kind = buffer->streams[0].kind;
   // Screen vertices (0x2000) are never bound for a section.
-  if (kind == 0x1000 || kind == 0x4000 || kind == 0x8000 || kind == 0x10000) {
+  if (kind == VertexBuffer::kWorldVertices || kind == VertexBuffer::kParticleVertices ||
+      kind == VertexBuffer::kWorldBumpVertices || kind == VertexBuffer::kStandardVertices) {
     const VertexStream& stream = buffer->streams[0];
     BindVertexStream(stream, stream.fvfCode, stream.declaration, useFvf);
   }
@@ -186,7 +193,7 @@ void vornGraphicsDevice::CodeFromFormat(DeviceFormat /*format*/, std::int32_t* b
 int vornGraphicsDevice::ReleaseSurfaceObjects(Surface* surface) {
   if (surface == nullptr) return 0;
   surface->kind &= ~(Surface::kSystemSurface | Surface::kVideoSurface | Surface::kSystemTexture | Surface::kVideoTexture);
-  for (void*& object : surface->objects) object = nullptr;
+  for (SurfaceObject*& object : surface->objects) object = nullptr;
   return 0;
 }
 
@@ -201,10 +208,10 @@ int vornGraphicsDevice::GetImageFileInfo(const std::uint8_t* /*data*/, std::size
   return 0;
 }
 
-void* vornGraphicsDevice::LockSurface(Surface* surface, std::int32_t /*level*/, std::int32_t /*kind*/,
-                                      std::int32_t /*face*/) {
+std::int32_t vornGraphicsDevice::LockSurface(Surface* surface, std::int32_t /*level*/, std::int32_t /*kind*/,
+                                             std::int32_t /*face*/) {
   if (surface != nullptr) surface->lockPointer = nullptr;
-  return nullptr;
+  return 0;
 }
 
 void vornGraphicsDevice::ReleaseMeshGeometry(std::vector<DeviceSection*>& sections, std::uint32_t& meshFlags) {
@@ -216,54 +223,6 @@ void vornGraphicsDevice::ReleaseMeshGeometry(std::vector<DeviceSection*>& sectio
   }
   meshFlags &= ~(0x800u | 0x1000u | 0x2000u);
 }
-
-namespace {
-
-// A buffer record: the one given is reused, else a new one is made. Its flag
-// word: software processing by the device flag, the usage's low four bits.
-template <class Buffer>
-int MakeBufferRecord(Buffer** buffer, std::int32_t count, std::uint32_t usage, std::uint32_t deviceFlags,
-                     const char* invalidText) {
-  if (buffer == nullptr) {
-    SetError(kEngineError, "%s", invalidText);
-    return -1;
-  }
-  if (*buffer == nullptr) *buffer = new Buffer();
-  **buffer = Buffer{};
-  (*buffer)->count = count;
-  (*buffer)->flags = ((deviceFlags & vornGraphicsDevice::kSoftwareVertexPrograms) != 0 ? VertexBuffer::kSoftwareProcessing
-                                                                                       : 0u) |
-                     (usage & 0xF);
-  return 0;
-}
-
-// Records that are not pooled are the caller's to free; pooled ones stay
-// with their pool.
-template <class Buffer>
-void ReleaseBufferRecord(Buffer*& buffer) {
-  if (buffer != nullptr && (buffer->flags & VertexBuffer::kPooled) == 0) delete buffer;
-  buffer = nullptr;
-}
-
-}  // namespace
-
-int vornGraphicsDevice::CreateVertexBuffer(VertexBuffer** buffer, std::int32_t count, std::uint32_t kind,
-                                           std::uint32_t usage) {
-  if (MakeBufferRecord(buffer, count, usage, flags, "Invalid VORN vertex buffer pointer") != 0) return -1;
-  (*buffer)->kinds = kind;
-  (*buffer)->streams[0].kind = kind;
-  return 0;
-}
-
-int vornGraphicsDevice::CreateIndexBuffer(IndexBuffer** buffer, std::int32_t count, std::uint32_t usage) {
-  return MakeBufferRecord(buffer, count, usage, flags, "Invalid VORN index buffer pointer");
-}
-
-void vornGraphicsDevice::ReleaseVertexBuffer(VertexBuffer*& buffer, std::int32_t /*kind*/) {
-  ReleaseBufferRecord(buffer);
-}
-
-void vornGraphicsDevice::ReleaseIndexBuffer(IndexBuffer*& buffer) { ReleaseBufferRecord(buffer); }
 
 int vornGraphicsDevice::AddShaderPass(Shader* shader, std::int32_t pass) {
   if (shader == nullptr || pass < 0 || pass >= Shader::kPassCount) {

@@ -21,7 +21,12 @@
 #include "gfxdevice/adapterinfo.h"
 #include "gfxdevice/devicerect.h"
 #include "gfxdevice/devicesection.h"
+#include "gfxdevice/bufferpools.h"
+#include "gfxdevice/pixelconvert.h"
 #include "gfxdevice/pixelformat.h"
+#include "gfxdevice/samplerstate.h"
+#include "gfxdevice/surfaceobject.h"
+#include "gfxdevice/texturestagecache.h"
 #include "gfxdevice/renderstatecache.h"
 #include "gfxdevice/shader.h"
 
@@ -29,7 +34,7 @@ class EngineTimer;
 struct Material;
 struct Scene;
 
-class vornGraphicsDevice : public EngineDevice {
+class vornGraphicsDevice : public EngineDevice, public StageOutput {
  public:
   // The shader every device has: unlit, one pass, no stage entries.
   static constexpr const char* kBuiltInShader = "L0NOLIGHTING";
@@ -64,15 +69,18 @@ class vornGraphicsDevice : public EngineDevice {
   // ---- 0-9 ----
   void AddAdapter(std::unique_ptr<AdapterInfo> adapter);
   void RemoveAdapter(AdapterInfo* adapter);
-  // Volume textures keep no per-level objects.
-  virtual int GetBestSurface(Surface* /*surface*/, std::int32_t /*kind*/, std::int32_t /*level*/, void** /*out*/) {
+  // Volume textures keep no per-level objects: the GL device refuses them.
+  virtual int GetBestSurface(Surface* /*surface*/, SurfaceLevel* /*out*/, std::int32_t /*level*/,
+                             std::int32_t /*kind*/) {
     return 0;
   }
-  virtual int GetBestSurface(Surface* /*surface*/, std::int32_t /*kind*/, std::int32_t /*level*/,
-                             std::int32_t /*face*/, void** /*out*/) {
+  // One level and face of a surface's object of a kind (0: its own kinds,
+  // textures before surfaces, system before video).
+  virtual int GetBestSurface(Surface* /*surface*/, SurfaceLevel* /*out*/, std::int32_t /*level*/,
+                             std::int32_t /*kind*/, std::int32_t /*face*/) {
     return 0;
   }
-  virtual void ReleaseBestSurface(Surface* /*surface*/, std::int32_t /*kind*/, void* /*object*/) {}
+  virtual void ReleaseBestSurface(Surface* /*surface*/, const SurfaceLevel& /*level*/, std::int32_t /*kind*/) {}
   virtual int SetupHWDevice() { return 0; }
   virtual void BindVertexStream(const VertexStream& /*stream*/, std::uint32_t /*fvf*/,
                                 std::uintptr_t /*declaration*/, bool /*useFvf*/) {}
@@ -82,7 +90,11 @@ class vornGraphicsDevice : public EngineDevice {
                              void** /*pixelProgram*/) {}
   // ---- 10-19 ----
   virtual void SetRenderState(std::uint32_t /*state*/, std::uint32_t /*value*/) {}
-  virtual void SetMaterialStages(Material* /*material*/, DeviceSection* /*section*/) {}
+  // Binds the textures of the material's current stages and sets each
+  // stage's presets and sampler values; the stage after the last is
+  // disabled. Every value goes through the stage and sampler records, so a
+  // material set twice in a row sends nothing the second time.
+  virtual void SetMaterialStages(Material* material, DeviceSection* section);
   virtual void DrawShadowObject(Scene* /*scene*/, void* /*shadow*/) {}
   virtual void DrawShadowLists(Scene* /*scene*/, View* /*view*/) {}
   virtual void DrawProjectors(Scene* /*scene*/, View* /*view*/) {}
@@ -92,11 +104,16 @@ class vornGraphicsDevice : public EngineDevice {
   virtual void RenderBucket(Scene* /*scene*/, View* /*view*/, std::int32_t /*bucket*/, std::int32_t /*passMode*/,
                             bool /*clear*/) {}
   virtual void SetDepthWrite(bool /*on*/) {}
-  virtual void CopyPixelsKeyed(const void* /*source*/, std::int32_t /*sourcePitch*/, void* /*destination*/,
-                               std::int32_t /*destinationPitch*/, std::int32_t /*width*/, std::int32_t /*height*/,
-                               std::int32_t /*pixelKind*/, std::uint32_t /*colourKey*/) {}
-  virtual void FillPixels(void* /*pixels*/, std::int32_t /*pitch*/, std::int32_t /*width*/, std::int32_t /*height*/,
-                          std::uint32_t /*value*/) {}
+  // Plain pixel work on both devices (pixelconvert.h).
+  virtual void CopyPixelsKeyed(const void* source, std::int32_t sourcePitch, void* destination,
+                               std::int32_t destinationPitch, std::int32_t width, std::int32_t height,
+                               std::uint32_t key, std::int32_t code) {
+    ::CopyPixelsKeyed(source, sourcePitch, destination, destinationPitch, width, height, key, code);
+  }
+  virtual void FillPixels(void* pixels, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                          std::uint32_t value, std::int32_t code) {
+    ::FillPixels(pixels, pitch, width, height, value, code);
+  }
   // ---- 20-29 ----
   virtual void DrawMeshDebug(View* /*view*/, const void* /*instance*/, const void* /*mesh*/) {}
   virtual void LayoutDebugOverlay() {}
@@ -183,7 +200,7 @@ class vornGraphicsDevice : public EngineDevice {
                                 std::int32_t /*destinationKind*/, std::uint32_t /*flags*/) {
     return 0;
   }
-  virtual int CopySurface(Surface* /*source*/, Surface* /*destination*/) { return 0; }
+  virtual int CopySurface(Surface* /*source*/, Surface* /*destination*/, std::int32_t /*level*/) { return 0; }
   virtual int LoadTextureFromMemory(const std::uint8_t* /*data*/, std::size_t /*size*/, Surface* /*surface*/,
                                     std::int32_t /*kind*/, std::int32_t /*skipLevels*/) {
     return 0;
@@ -193,7 +210,8 @@ class vornGraphicsDevice : public EngineDevice {
   virtual int GetImageFileInfo(const std::uint8_t* data, std::size_t size, std::int32_t* width, std::int32_t* height,
                                std::int32_t* code, std::int32_t* levels, std::int32_t* kind);
   virtual bool IsDDSFile(const std::uint8_t* /*data*/, std::size_t /*size*/) const { return false; }
-  virtual Surface* GetCubeFace(Surface* /*surface*/, std::int32_t /*face*/) { return nullptr; }
+  // Level 0 of a face of a cube texture (no object when there is none).
+  virtual SurfaceLevel GetCubeFace(Surface* /*surface*/, std::int32_t /*face*/) { return SurfaceLevel{}; }
   static std::uint32_t RoundUpToPowerOfTwo(std::uint32_t& size) { return ::RoundUpToPowerOfTwo(size); }
   virtual std::int32_t GetRenderTargetFormat16(bool /*floating*/) const { return kNoFormatCode; }
   // ---- 80-89 ----
@@ -204,8 +222,9 @@ class vornGraphicsDevice : public EngineDevice {
   // vertex by the layout flags, 2 bytes an index).
   static std::uint64_t GetMeshVideoMemory(const std::vector<const DeviceSection*>& sections);
   static std::uint64_t GetSurfaceMemory(const Surface* surface) { return SurfaceMemory(surface); }
-  virtual int CopyRect(Surface* /*source*/, const DeviceRect* /*sourceRect*/, Surface* /*destination*/,
-                       const DeviceRect* /*destinationRect*/, std::uint32_t /*colourKey*/) {
+  virtual int CopyRect(Surface* /*source*/, std::int32_t /*sourceX*/, std::int32_t /*sourceY*/,
+                       Surface* /*destination*/, std::int32_t /*destinationX*/, std::int32_t /*destinationY*/,
+                       std::int32_t /*width*/, std::int32_t /*height*/, std::uint32_t /*colourKey*/) {
     return 0;
   }
   virtual int ClearRect(std::int32_t /*count*/, const DeviceRect* /*rects*/, std::uint32_t /*colour*/) { return 0; }
@@ -213,11 +232,12 @@ class vornGraphicsDevice : public EngineDevice {
                        std::int32_t /*height*/, std::uint32_t /*colour*/, std::int32_t /*face*/) {
     return 0;
   }
-  // The null device has no pixels: the lock pointer is cleared.
-  virtual void* LockSurface(Surface* surface, std::int32_t level, std::int32_t kind, std::int32_t face);
+  // The pitch of the locked level (its pixels in the lock pointer), 0 on
+  // failure. The null device has no pixels: the lock pointer is cleared.
+  virtual std::int32_t LockSurface(Surface* surface, std::int32_t level, std::int32_t kind, std::int32_t face);
   virtual void UnlockSurface(Surface* /*surface*/, std::int32_t /*level*/, std::int32_t /*kind*/,
                              std::int32_t /*face*/) {}
-  virtual int RefreshSurface(Surface* /*surface*/) { return 0; }
+  virtual int RefreshSurface(Surface* /*surface*/, std::int32_t /*from*/, std::int32_t /*to*/) { return 0; }
   // ---- 90-99 ----
   virtual int RefreshTexture(Surface* /*surface*/, std::int32_t /*from*/, std::int32_t /*to*/) { return 0; }
   virtual int MakeTextureResident(Surface* /*texture*/) { return 1; }
@@ -226,30 +246,29 @@ class vornGraphicsDevice : public EngineDevice {
   virtual void EvictTextures(std::uint64_t /*wantedBytes*/) {}
   virtual void ReleasePolygonBuffers() {}
   virtual int Reserved96() { return 0; }
-  virtual int DestroyBufferPools() { return 0; }
-  virtual void LockPools() {}
-  virtual void UnlockPools() {}
+  // Removes every buffer from the four pools, releasing and deleting it.
+  virtual int DestroyBufferPools();
+  // Locks every buffer of the four pools whole.
+  virtual void LockPools();
+  // Unlocks the static-vertex, dynamic-vertex and static-index pools.
+  virtual void UnlockPools();
   // ---- 100-109 ----
-  virtual void CompactPools() {}
+  // Deletes every released or unused buffer of the chosen pools.
+  virtual void CompactPools(bool vertexPools = true, bool indexPools = true);
   virtual void Reserved101() {}
-  virtual void ReleasePoolObjects() {}
-  virtual int AllocDynamicVertices(void* /*pool*/, std::int32_t /*minimum*/, std::int32_t /*count*/,
-                                   std::uint32_t /*kind*/, VertexBuffer** /*out*/, std::int32_t* /*start*/,
-                                   bool /*dedicated*/) {
-    return 0;
-  }
-  virtual int AllocDynamicIndices(void* /*pool*/, std::int32_t /*minimum*/, std::int32_t /*count*/,
-                                  IndexBuffer** /*out*/, std::int32_t* /*start*/) {
-    return 0;
-  }
-  virtual int AllocStaticVertices(void* /*pool*/, std::int32_t /*count*/, std::uint32_t /*kind*/,
-                                  VertexBuffer** /*out*/, std::int32_t* /*start*/) {
-    return 0;
-  }
-  virtual int AllocStaticIndices(void* /*pool*/, std::int32_t /*count*/, IndexBuffer** /*out*/,
-                                 std::int32_t* /*start*/) {
-    return 0;
-  }
+  // Releases the device buffers of the chosen pools, keeping the records.
+  virtual void ReleasePoolObjects(bool vertexPools = true, bool indexPools = true);
+  // Reservations: a buffer of the pool (null: the default pool of the kind)
+  // and the first vertex or index reserved; 0, or -1 when no buffer can be
+  // made or locked. A reservation leaves its buffer locked.
+  virtual int AllocDynamicVertices(VertexBufferPool* pool, std::int32_t capacity, std::int32_t count, std::uint32_t kinds,
+                                   VertexBuffer** out, std::int32_t* start, bool ownBuffer);
+  virtual int AllocDynamicIndices(IndexBufferPool* pool, std::int32_t capacity, std::int32_t count, IndexBuffer** out,
+                                  std::int32_t* start);
+  virtual int AllocStaticVertices(VertexBufferPool* pool, std::int32_t size, std::int32_t count, std::uint32_t kinds,
+                                  VertexBuffer** out, std::int32_t* start, std::uintptr_t owner, bool matchOwner);
+  virtual int AllocStaticIndices(IndexBufferPool* pool, std::int32_t size, std::int32_t count, IndexBuffer** out,
+                                 std::int32_t* start, std::uintptr_t owner, bool matchOwner);
   virtual void CopySectionGeometry(DeviceSection* /*section*/) {}
   virtual int UploadSection(DeviceSection* /*section*/, bool /*dynamic*/) { return 1; }
   virtual int UploadMeshGeometry(std::vector<DeviceSection*>& /*sections*/, std::uint32_t& /*meshFlags*/) {
@@ -259,19 +278,28 @@ class vornGraphicsDevice : public EngineDevice {
   // Clears every section's buffer references and the mesh's resident marks
   // (0x800, 0x1000, 0x2000).
   virtual void ReleaseMeshGeometry(std::vector<DeviceSection*>& sections, std::uint32_t& meshFlags);
-  // A buffer record without a device buffer (null device): 0, or -1 with
-  // "Invalid VORN vertex buffer pointer" for a null out.
-  virtual int CreateVertexBuffer(VertexBuffer** buffer, std::int32_t count, std::uint32_t kind, std::uint32_t usage);
-  // Deletes a record that is not pooled; a pooled one stays with its pool.
-  virtual void ReleaseVertexBuffer(VertexBuffer*& buffer, std::int32_t kind);
-  virtual void LockVertexBuffer(VertexBuffer* /*buffer*/) {}
-  virtual void UnlockVertexBuffer(VertexBuffer* /*buffer*/, std::int32_t /*kind*/) {}
+  // A buffer record with its streams (the null device keeps their contents
+  // in memory only): 0, or -1 with "Invalid VORN vertex buffer pointer" for
+  // a null out or an error when a stream cannot be made.
+  virtual int CreateVertexBuffer(VertexBuffer** buffer, std::int32_t count, std::uint32_t kinds, std::uint32_t usage);
+  // Releases the streams of the kinds (0: all); a pooled record then goes
+  // with the pools' compaction, any other is deleted. The handle is cleared.
+  virtual void ReleaseVertexBuffer(VertexBuffer*& buffer, std::uint32_t kinds);
+  // The pointer of the last stream locked (start and count in vertices,
+  // count 0 = to the end); a buffer already locked gives its kept pointer.
+  // Null when a lock fails or the range lies outside the buffer.
+  virtual void* LockVertexBuffer(VertexBuffer* buffer, std::int32_t start, std::int32_t count, std::uint32_t kinds);
+  virtual void UnlockVertexBuffer(VertexBuffer* buffer, std::uint32_t kinds);
   virtual void Reserved115() {}
-  virtual void DrawVertexBufferTextured(VertexBuffer* /*buffer*/, std::int32_t /*first*/, std::int32_t /*count*/,
-                                        Surface* const* /*textures*/, std::int32_t /*textureCount*/,
-                                        std::uint32_t /*renderFlags*/) {}
-  virtual void DrawVertexBuffer(VertexBuffer* /*buffer*/, std::int32_t /*first*/, std::int32_t /*count*/,
-                                Surface* /*texture*/, std::uint32_t /*renderFlags*/) {}
+  // Draws a buffer's vertices directly (screen pictures, debug shapes):
+  // unlit, depth test off, a triangle list or, with a fan count, a fan.
+  virtual void DrawVertexBufferTextured(VertexBuffer* buffer, std::int32_t first, std::int32_t count, Shader* shader,
+                                        Surface* const* textures, std::int32_t textureCount,
+                                        std::uint32_t drawFlags, std::uint32_t textureFlags,
+                                        std::uint32_t alphaRef, std::int32_t fanCount);
+  virtual void DrawVertexBuffer(VertexBuffer* buffer, std::int32_t first, std::int32_t count, Shader* shader,
+                                Surface* texture, std::uint32_t drawFlags, std::uint32_t textureFlags,
+                                std::uint32_t alphaRef, std::int32_t fanCount);
   virtual void DrawParticleSystem(View* /*view*/, void* /*system*/, std::int32_t /*count*/) {}
   virtual int CreateQuery(const char* /*name*/, std::int32_t /*type*/) { return 0; }
   // ---- 120-129 ----
@@ -280,8 +308,11 @@ class vornGraphicsDevice : public EngineDevice {
   virtual void* FindQuery(const char* /*name*/) const { return nullptr; }
   virtual int CreateIndexBuffer(IndexBuffer** buffer, std::int32_t count, std::uint32_t usage);
   virtual void ReleaseIndexBuffer(IndexBuffer*& buffer);
-  virtual void LockIndexBuffer(IndexBuffer* /*buffer*/) {}
-  virtual void UnlockIndexBuffer(IndexBuffer* /*buffer*/) {}
+  // Locks indices start .. start + count (count 0 = to the end): 0, or -1
+  // when there is nothing to lock or the range lies outside the buffer. A
+  // locked buffer stays as it is (0).
+  virtual int LockIndexBuffer(IndexBuffer* buffer, std::int32_t start, std::int32_t count);
+  virtual void UnlockIndexBuffer(IndexBuffer* buffer);
   virtual void Reserved127() {}
   virtual void BeginScene(bool force);
   virtual void EndScene(bool force);
@@ -324,8 +355,10 @@ class vornGraphicsDevice : public EngineDevice {
   float GetMaxAnisotropy() const { return maxAnisotropy; }
   virtual void Reserved154() {}
   virtual void SetVideoTextureReduction(std::int32_t /*halvings*/) {}
-  virtual void SetMipBias(float /*bias*/) {}
-  virtual int SetTextureFilter(std::int32_t /*filter*/, std::int32_t /*sampler*/) { return 0; }
+  virtual void SetMipBias(float bias);
+  // Anisotropy n (0 linear, 1 linear, more: anisotropic up to the device's
+  // maximum) for one sampler or all (-1); 0.
+  virtual int SetTextureFilter(std::int32_t anisotropy, std::int32_t sampler);
   virtual void SetCullMode(std::uint32_t /*mode*/) {}
   // Kind 1 world, 2 view, 4 projection; other kinds nothing.
   virtual void SetTransform(std::int32_t /*kind*/, const EngineMatrix& /*matrix*/) {}
@@ -366,10 +399,26 @@ class vornGraphicsDevice : public EngineDevice {
   // The device's shader model codes; the null device has none (0).
   virtual void GetShaderVersions(std::int32_t* vertex, std::int32_t* pixel, std::int32_t* combined) const;
   void SetShaderLevelLimit(std::uint32_t limit) override;
-  std::uintptr_t GetDeclarationHandle(const char* name) { return FindDeclaration(name); }
-  virtual std::uintptr_t FindDeclaration(const char* /*name*/) { return 0; }
-  void* GetDeclarationObject(std::uintptr_t handle) { return FindDeclarationObject(handle); }
-  virtual void* FindDeclarationObject(std::uintptr_t /*handle*/) { return nullptr; }
+  // The handle of a declaration by name ("STANDARDDECL", ...; case
+  // ignored): 0, or -1 with out untouched. The null device answers a null
+  // handle.
+  virtual int FindDeclaration(const char* /*name*/, std::uintptr_t* out) {
+    if (out != nullptr) *out = 0;
+    return 0;
+  }
+  std::uintptr_t GetDeclarationHandle(const char* name) {
+    std::uintptr_t handle = 0;
+    return FindDeclaration(name, &handle) == 0 ? handle : 0;
+  }
+  // The device's layout object of a handle: 0, or -1 for an unknown handle.
+  virtual int FindDeclarationObject(std::uintptr_t /*handle*/, std::uintptr_t* out) {
+    if (out != nullptr) *out = 0;
+    return 0;
+  }
+  std::uintptr_t GetDeclarationObject(std::uintptr_t handle) {
+    std::uintptr_t object = 0;
+    return FindDeclarationObject(handle, &object) == 0 ? object : 0;
+  }
   virtual void Reserved182() {}
   virtual void Reserved183() {}
   virtual void Reserved184() {}
@@ -423,8 +472,65 @@ class vornGraphicsDevice : public EngineDevice {
   Surface backBuffer;
   // The screen view the default state sets up.
   View screenView;
+  // The four buffer pools.
+  VertexBufferPool staticVertices;
+  VertexBufferPool dynamicVertices;
+  IndexBufferPool staticIndices;
+  IndexBufferPool dynamicIndices;
+  // The default buffers of the default state.
+  VertexBuffer* screenVertices = nullptr;
+  VertexBuffer* worldVertices = nullptr;
+  IndexBuffer* boxIndices = nullptr;
+  // The eight texture stages and samplers, the global mip bias and the
+  // anisotropy last set.
+  static constexpr int kStageCount = 8;
+  TextureStageCache stages[kStageCount];
+  SamplerState samplers[kStageCount];
+  std::int32_t samplerCount = kStageCount;
+  float globalMipBias = 0.0f;
+  std::int32_t anisotropy = 0;
+  // Device objects made: surfaces (with depth buffers) and buffers.
+  std::int32_t createdSurfaces = 0;
+  // Whether a pixel program is current (none exist yet).
+  bool pixelProgramCurrent = false;
 
  protected:
+  // The device buffer behind a stream or an index buffer: made (false when
+  // it cannot be), sent a range of bytes (orphaning the old storage first
+  // when asked), released. The null device has none.
+  virtual bool CreateDeviceBuffer(std::uint32_t& name, std::size_t /*bytes*/) {
+    name = 0;
+    return true;
+  }
+  virtual void SendDeviceBuffer(std::uint32_t /*name*/, std::size_t /*offset*/, std::size_t /*bytes*/,
+                                const void* /*data*/, bool /*orphan*/, std::size_t /*totalBytes*/) {}
+  virtual void ReleaseDeviceBuffer(std::uint32_t& name) { name = 0; }
+  // Draws primitives of a kind (4 triangle list, 6 fan) from the bound
+  // streams; nothing on the null device.
+  virtual void DrawPrimitive(std::int32_t /*type*/, std::int32_t /*first*/, std::int32_t /*primitives*/) {}
+  // What the stage and sampler records send: nothing on the null device.
+  void SendStageValue(std::int32_t /*stage*/, StageValue /*value*/, std::uint32_t /*setting*/) override {}
+  void SendTexCoordIndex(std::int32_t /*stage*/, std::int32_t /*index*/) override {}
+  void SendSamplerValue(std::int32_t /*sampler*/, SamplerValue /*value*/, float /*setting*/) override {}
+  void SendSamplerTexture(std::int32_t /*sampler*/, Surface* /*texture*/) override {}
+  // The filters SetTextureFilter sets past the sampler records: the
+  // minification and magnification filters (-1 left as they are; 1 point, 2
+  // linear, 3 anisotropic) and the maximum anisotropy.
+  virtual void SendTextureFilter(std::int32_t /*sampler*/, std::int32_t /*minFilter*/, std::int32_t /*magFilter*/,
+                                 std::int32_t /*anisotropy*/) {}
+  // Puts the stage and sampler records in their reset state (the default
+  // state, construction).
+  void ResetStagesAndSamplers();
+  // Locks as the usage word says, or with discard, or without overwriting.
+  // Locking a locked buffer widens the range sent at unlock and gives the
+  // kept pointer.
+  enum class LockMode { kUsage, kDiscard, kNoOverwrite };
+  void* LockStreams(VertexBuffer* buffer, std::int32_t start, std::int32_t count, std::uint32_t kinds, LockMode mode);
+  int LockIndices(IndexBuffer* buffer, std::int32_t start, std::int32_t count, LockMode mode);
+  // Releases the device buffers of a record's streams (kinds 0: all) or of
+  // an index buffer, unlocking first; marks the record released.
+  void ReleaseStreams(VertexBuffer& buffer, std::uint32_t kinds);
+  void ReleaseIndexObject(IndexBuffer& buffer);
   // The fade's elapsed seconds.
   double FadeElapsed();
   // One step of the gamma fade (Present): the ramp between start and end,

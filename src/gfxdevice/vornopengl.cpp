@@ -63,9 +63,15 @@ void ModeFormat(const platform::DisplayModeInfo& mode, std::int32_t& code, std::
 
 }  // namespace
 
-vornOpenGL::vornOpenGL() { lowTextureMemory = 0x400000; }
+vornOpenGL::vornOpenGL() {
+  lowTextureMemory = 0x400000;
+  staticVertices.defaultSize = 32768;
+  dynamicVertices.defaultSize = 2048;
+  staticIndices.defaultSize = 65536;
+  dynamicIndices.defaultSize = 65536;
+}
 
-vornOpenGL::~vornOpenGL() = default;
+vornOpenGL::~vornOpenGL() { Shutdown(); }
 
 int vornOpenGL::Initialize() {
   vornGraphicsDevice::Initialize();
@@ -79,11 +85,19 @@ int vornOpenGL::Initialize() {
     return -1;
   }
   EnumerateAdapters(0);
+  for (unsigned& sampler : samplerObjects_) sampler = gl_->CreateSampler();
   return 0;
 }
 
 int vornOpenGL::Shutdown() {
   ReleaseDevice();
+  DestroyBufferPools();
+  if (gl_) {
+    for (unsigned& sampler : samplerObjects_) {
+      gl_->DeleteSampler(sampler);
+      sampler = 0;
+    }
+  }
   gl_.reset();
   return 0;
 }
@@ -227,10 +241,11 @@ int vornOpenGL::CreateDevice(VideoDriver& driver, const VideoModeRequest& reques
   currentDriver = &driver;
   if (SetupHWDevice() != 0) return -1;
   SetCapabilityFlags();
-  if (SetDefaultState() != 0) {
+  if (CreateShaderResources() != 0 || SetDefaultState() != 0) {
     ReleaseDevice();
     return -1;
   }
+  SetTextureFilter(DefaultMipFilter(), -1);
   return 0;
 }
 
@@ -259,12 +274,30 @@ int vornOpenGL::SetupHWDevice() {
   backBuffer.bitsPerPixel = BitsOfFormatCode(backBufferCode_);
   gl_->SetViewport(0, 0, backBuffer.width, backBuffer.height);
   if (multisampleCount > 0) SetRenderState(0xA1 /* multisample antialias */, 1);
+  // The back buffer's video surface is the back-buffer framebuffer.
+  DestroyObject(backBuffer.objects[1]);
+  auto* object = new SurfaceObject();
+  object->kind = Surface::kVideoSurface;
+  object->width = backBuffer.width;
+  object->height = backBuffer.height;
+  object->formatCode = backBufferCode_;
+  object->framebuffers.push_back(gl_->BackBufferFramebuffer());
+  object->backBuffer = true;
+  backBuffer.objects[1] = object;
+  if (CreateZBuffer(&backBuffer) != 0) return -1;
+  FillRect(&backBuffer, 0, 0, backBuffer.width, backBuffer.height, kOpaqueBlack, 0);
   currentDriver->textureMemory = GetTextureMemory();
   return 0;
 }
 
+std::int32_t vornOpenGL::DefaultMipFilter() const { return (flags & kMipLinear) != 0 ? 1 : 0; }
+
 void vornOpenGL::ReleaseDevice() {
+  CompactPools(true, true);
   ReleaseDefaultState();
+  ReleaseShaderResources();
+  ReleaseZBuffer(&backBuffer);
+  DestroyObject(backBuffer.objects[1]);
   backBuffer.kind &= ~(Surface::kVideoSurface | Surface::kBackBuffer | Surface::kRenderTarget);
   if (renderTargetSurface == &backBuffer) renderTargetSurface = nullptr;
   if (gl_) gl_->ReleaseBackBuffer();

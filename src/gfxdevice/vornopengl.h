@@ -6,6 +6,7 @@
 // emulation (FixedFunctionUniforms).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gfxdevice/fixedfunctionuniforms.h"
 #include "gfxdevice/vorngraphicsdevice.h"
@@ -20,6 +21,8 @@ class vornOpenGL final : public vornGraphicsDevice {
   static constexpr std::uint32_t kDeviceLost = 0x88760868;
   static constexpr std::uint32_t kDeviceNotReset = 0x88760869;
   static constexpr std::uint32_t kInvalidCall = 0x8876086C;
+  // The colour new back buffers and re-made render targets start with.
+  static constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
 
   vornOpenGL();
   ~vornOpenGL() override;
@@ -69,11 +72,65 @@ class vornOpenGL final : public vornGraphicsDevice {
   void BindGeometryStreams(VertexBuffer& buffer, bool useFvf) override;
   void BindIndexBuffer(IndexBuffer& buffer) override;
 
+  // Surfaces (vornopenglsurfaces.cpp).
+  int CreateSurfaceObjects(Surface* surface, std::int32_t unused) override;
+  int ReleaseSurfaceObjects(Surface* surface) override;
+  int CreateTextureObject(Surface* surface, std::int32_t levels, std::uint32_t usage, std::int32_t code,
+                          std::int32_t pool) override;
+  int CreateZBuffer(Surface* surface) override;
+  int CreateZBufferForSamples(Surface* surface, std::uint32_t multisampleBit) override;
+  int ReleaseZBuffer(Surface* surface) override;
+  int GetBestSurface(Surface* surface, SurfaceLevel* out, std::int32_t level, std::int32_t kind) override;
+  int GetBestSurface(Surface* surface, SurfaceLevel* out, std::int32_t level, std::int32_t kind,
+                     std::int32_t face) override;
+  int CopySurface(Surface* source, Surface* destination, std::int32_t level) override;
+  int CopySurfaceLevels(Surface* source, std::int32_t sourceKind, Surface* destination,
+                        std::int32_t destinationKind, std::uint32_t flags) override;
+  int CopyRect(Surface* source, std::int32_t sourceX, std::int32_t sourceY, Surface* destination,
+               std::int32_t destinationX, std::int32_t destinationY, std::int32_t width, std::int32_t height,
+               std::uint32_t colourKey) override;
+  int ClearRect(std::int32_t count, const DeviceRect* rects, std::uint32_t colour) override;
+  int FillRect(Surface* surface, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+               std::uint32_t colour, std::int32_t face) override;
+  std::int32_t LockSurface(Surface* surface, std::int32_t level, std::int32_t kind, std::int32_t face) override;
+  void UnlockSurface(Surface* surface, std::int32_t level, std::int32_t kind, std::int32_t face) override;
+  int RefreshTexture(Surface* surface, std::int32_t from, std::int32_t to) override;
+  int RefreshSurface(Surface* surface, std::int32_t from, std::int32_t to) override;
+  SurfaceLevel GetCubeFace(Surface* surface, std::int32_t face) override;
+  int ReleaseVideoTexture(Surface* texture) override;
+  // Render targets the device made, re-made after a reset (a surface is
+  // released before it is destroyed, as its GL objects must be).
+  const std::vector<Surface*>& RenderTargets() const { return renderTargets_; }
+
+  // Vertex layouts (vornopenglbuffers.cpp).
+  int CreateShaderResources() override;
+  void ReleaseShaderResources() override;
+  int FindDeclaration(const char* name, std::uintptr_t* out) override;
+  int FindDeclarationObject(std::uintptr_t handle, std::uintptr_t* out) override;
+  // The GL layout of an FVF code (0 when it has none).
+  unsigned FvfLayoutObject(std::uint32_t fvf) const;
+
+  // Stage and sampler values (vornopenglstages.cpp).
+  void SendStageValue(std::int32_t stage, StageValue value, std::uint32_t setting) override;
+  void SendTexCoordIndex(std::int32_t stage, std::int32_t index) override;
+  void SendSamplerValue(std::int32_t sampler, SamplerValue value, float setting) override;
+  void SendSamplerTexture(std::int32_t sampler, Surface* texture) override;
+  void SendTextureFilter(std::int32_t sampler, std::int32_t minFilter, std::int32_t magFilter,
+                         std::int32_t anisotropy) override;
+  // The GL sampler object of a sampler number.
+  unsigned SamplerObject(std::int32_t sampler) const { return sampler >= 0 && sampler < kStageCount ? samplerObjects_[sampler] : 0; }
+
+  // The mip filter the texture filter starts with: 1 with linear mip
+  // filtering, else 0.
+  std::int32_t DefaultMipFilter() const;
   // The GL layer, for tests (call counter, state readback, faults); null
   // without GL.
   platform::GlContext* Gl() const { return gl_.get(); }
 
   FixedFunctionUniforms uniforms;
+  // The chosen depth format of the last Z buffer made (0 D32, 1 D24X8, 2
+  // D16; -1 none yet).
+  std::int32_t lastDepthFormat = -1;
   // World, view and projection.
   EngineMatrix world;
   EngineMatrix view;
@@ -92,7 +149,37 @@ class vornOpenGL final : public vornGraphicsDevice {
   // Sample count of the chosen multisampling (0 none).
   std::int32_t multisampleCount = 0;
 
+ protected:
+  bool CreateDeviceBuffer(std::uint32_t& name, std::size_t bytes) override;
+  void SendDeviceBuffer(std::uint32_t name, std::size_t offset, std::size_t bytes, const void* data, bool orphan,
+                        std::size_t totalBytes) override;
+  void ReleaseDeviceBuffer(std::uint32_t& name) override;
+  void DrawPrimitive(std::int32_t type, std::int32_t first, std::int32_t primitives) override;
+
  private:
+  // Default-state parts: the stage and sampler records with GL's samplers
+  // and the stream bindings; the default buffers.
+  void ResetSamplingState();
+  int CreateDefaultBuffers();
+  // Surface helpers (vornopenglsurfaces.cpp).
+  SurfaceObject* MakeSystemObject(std::uint32_t kind, const Surface& surface, std::int32_t levels,
+                                  std::int32_t faces, std::int32_t code);
+  SurfaceObject* MakeVideoObject(std::uint32_t kind, const Surface& surface, std::int32_t levels,
+                                 std::int32_t faces, bool renderTarget);
+  void DestroyObject(SurfaceObject*& object);
+  bool CheckSize(const Surface& surface);
+  // The pixels of a level (whole) as ARGB words; false when it cannot be read.
+  bool ReadLevel(const SurfaceLevel& level, std::vector<std::uint32_t>& argb);
+  // ARGB words into a rectangle of a level.
+  bool WriteLevel(const SurfaceLevel& level, std::int32_t x, std::int32_t y, std::int32_t width,
+                  std::int32_t height, const std::vector<std::uint32_t>& argb);
+  // A picture into the stage values' sampler GL state: the minification
+  // filter from the filter and the mip filter.
+  void SendMinFilter(std::int32_t sampler);
+
+  // Makes a vertex layout current (0: the context's own).
+  void UseLayout(unsigned layout);
+
   // Turns one changed render state into GL state or an emulation value.
   void ApplyRenderState(std::uint32_t state, std::uint32_t value);
   void ChooseFormats();
@@ -110,6 +197,15 @@ class vornOpenGL final : public vornGraphicsDevice {
   // alpha; render targets 16, 32, 16 float, 32 float.
   std::int32_t textureFormats_[4] = {kNoFormatCode, kNoFormatCode, kNoFormatCode, kNoFormatCode};
   std::int32_t targetFormats_[4] = {kNoFormatCode, kNoFormatCode, kNoFormatCode, kNoFormatCode};
+  std::vector<Surface*> renderTargets_;
+  // GL layouts of the five declarations and the two FVF codes.
+  unsigned declarationLayouts_[5] = {};
+  unsigned fvfLayouts_[2] = {};
+  unsigned boundLayout_ = 0;
+  // GL sampler objects and the filters the min filter is made of.
+  unsigned samplerObjects_[kStageCount] = {};
+  std::int32_t minFilters_[kStageCount] = {};
+  std::int32_t mipFilters_[kStageCount] = {};
 };
 
 // Makes the OpenGL device for the engine start-up (register with a

@@ -151,24 +151,36 @@ int vornOpenGL::SetFog(const Scene* scene) {
   return 0;
 }
 
+void vornOpenGL::UseLayout(unsigned layout) {
+  if (layout == boundLayout_) return;
+  if (gl_) gl_->BindVertexLayout(layout);
+  boundLayout_ = layout;
+  // The buffers bound so far belong to the other layout.
+  for (std::uint32_t& bound : boundStreams) bound = 0;
+  if (boundIndexBuffer != 0 && gl_) gl_->BindIndexBuffer(boundIndexBuffer);
+}
+
 void vornOpenGL::BindVertexStream(const VertexStream& stream, std::uint32_t fvf, std::uintptr_t declaration,
                                   bool useFvf) {
   if (stream.streamNumber < 0 || stream.streamNumber >= 8) return;
-  std::uint32_t& bound = boundStreams[stream.streamNumber];
-  if (bound != stream.deviceBuffer) {
-    if (gl_) gl_->BindVertexBuffer(stream.streamNumber, stream.deviceBuffer, stream.stride);
-    bound = stream.deviceBuffer;
-  }
   // The layout is compared even when the buffer was bound already: another
-  // draw may have left a different one.
+  // draw may have left a different one. It goes first, as GL keeps buffer
+  // bindings with the layout.
   if (useFvf) {
     if (fvf != boundFvf) {
       boundDeclaration = 0;
       boundFvf = fvf;
+      UseLayout(FvfLayoutObject(fvf));
     }
   } else if (declaration != boundDeclaration) {
     boundFvf = 0;
     boundDeclaration = declaration;
+    UseLayout(static_cast<unsigned>(GetDeclarationObject(declaration)));
+  }
+  std::uint32_t& bound = boundStreams[stream.streamNumber];
+  if (bound != stream.deviceBuffer) {
+    if (gl_) gl_->BindVertexBuffer(stream.streamNumber, stream.deviceBuffer, stream.stride);
+    bound = stream.deviceBuffer;
   }
 }
 

@@ -1,194 +1,11 @@
 #include "platform/glcontext.h"
 
-#include <SDL.h>
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 
+#include "platform/glcontextimpl.h"
 #include "platform/sdlwindowsystem.h"
 
 namespace platform {
-namespace {
-
-// Entry points the device uses, loaded through SDL from the context's driver.
-struct GlFunctions {
-  PFNGLGETSTRINGPROC GetString = nullptr;
-  PFNGLGETSTRINGIPROC GetStringi = nullptr;
-  PFNGLGETINTEGERVPROC GetIntegerv = nullptr;
-  PFNGLGETINTEGERI_VPROC GetIntegeri_v = nullptr;
-  PFNGLGETBOOLEANVPROC GetBooleanv = nullptr;
-  PFNGLGETFLOATVPROC GetFloatv = nullptr;
-  PFNGLISENABLEDPROC IsEnabled = nullptr;
-  PFNGLGETINTERNALFORMATIVPROC GetInternalformativ = nullptr;
-  PFNGLCLIPCONTROLPROC ClipControl = nullptr;
-  PFNGLCREATEFRAMEBUFFERSPROC CreateFramebuffers = nullptr;
-  PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
-  PFNGLCREATERENDERBUFFERSPROC CreateRenderbuffers = nullptr;
-  PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
-  PFNGLNAMEDRENDERBUFFERSTORAGEPROC NamedRenderbufferStorage = nullptr;
-  PFNGLNAMEDFRAMEBUFFERRENDERBUFFERPROC NamedFramebufferRenderbuffer = nullptr;
-  PFNGLCHECKNAMEDFRAMEBUFFERSTATUSPROC CheckNamedFramebufferStatus = nullptr;
-  PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
-  PFNGLBLITNAMEDFRAMEBUFFERPROC BlitNamedFramebuffer = nullptr;
-  PFNGLENABLEPROC Enable = nullptr;
-  PFNGLDISABLEPROC Disable = nullptr;
-  PFNGLCULLFACEPROC CullFace = nullptr;
-  PFNGLFRONTFACEPROC FrontFace = nullptr;
-  PFNGLDEPTHFUNCPROC DepthFunc = nullptr;
-  PFNGLDEPTHMASKPROC DepthMask = nullptr;
-  PFNGLCOLORMASKPROC ColorMask = nullptr;
-  PFNGLBLENDFUNCPROC BlendFunc = nullptr;
-  PFNGLPOLYGONMODEPROC PolygonMode = nullptr;
-  PFNGLVIEWPORTPROC Viewport = nullptr;
-  PFNGLCLEARCOLORPROC ClearColor = nullptr;
-  PFNGLCLEARPROC Clear = nullptr;
-  PFNGLCREATEBUFFERSPROC CreateBuffers = nullptr;
-  PFNGLNAMEDBUFFERDATAPROC NamedBufferData = nullptr;
-  PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
-  PFNGLCREATEVERTEXARRAYSPROC CreateVertexArrays = nullptr;
-  PFNGLDELETEVERTEXARRAYSPROC DeleteVertexArrays = nullptr;
-  PFNGLBINDVERTEXARRAYPROC BindVertexArray = nullptr;
-  PFNGLBINDVERTEXBUFFERPROC BindVertexBuffer = nullptr;
-  PFNGLBINDBUFFERPROC BindBuffer = nullptr;
-  PFNGLREADPIXELSPROC ReadPixels = nullptr;
-  PFNGLPIXELSTOREIPROC PixelStorei = nullptr;
-
-  template <class Function>
-  static bool Load(Function& function, const char* name) {
-    function = reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
-    return function != nullptr;
-  }
-
-  bool LoadAll() {
-#define VELORA_GL_LOAD(name) ok = Load(name, "gl" #name) && ok
-    bool ok = true;
-    VELORA_GL_LOAD(GetString); VELORA_GL_LOAD(GetStringi); VELORA_GL_LOAD(GetIntegerv);
-    VELORA_GL_LOAD(GetIntegeri_v); VELORA_GL_LOAD(GetBooleanv); VELORA_GL_LOAD(GetFloatv);
-    VELORA_GL_LOAD(IsEnabled); VELORA_GL_LOAD(GetInternalformativ); VELORA_GL_LOAD(ClipControl);
-    VELORA_GL_LOAD(CreateFramebuffers); VELORA_GL_LOAD(DeleteFramebuffers); VELORA_GL_LOAD(CreateRenderbuffers);
-    VELORA_GL_LOAD(DeleteRenderbuffers); VELORA_GL_LOAD(NamedRenderbufferStorage);
-    VELORA_GL_LOAD(NamedFramebufferRenderbuffer); VELORA_GL_LOAD(CheckNamedFramebufferStatus);
-    VELORA_GL_LOAD(BindFramebuffer); VELORA_GL_LOAD(BlitNamedFramebuffer); VELORA_GL_LOAD(Enable);
-    VELORA_GL_LOAD(Disable); VELORA_GL_LOAD(CullFace); VELORA_GL_LOAD(FrontFace); VELORA_GL_LOAD(DepthFunc);
-    VELORA_GL_LOAD(DepthMask); VELORA_GL_LOAD(ColorMask); VELORA_GL_LOAD(BlendFunc); VELORA_GL_LOAD(PolygonMode);
-    VELORA_GL_LOAD(Viewport); VELORA_GL_LOAD(ClearColor); VELORA_GL_LOAD(Clear); VELORA_GL_LOAD(CreateBuffers);
-    VELORA_GL_LOAD(NamedBufferData); VELORA_GL_LOAD(DeleteBuffers); VELORA_GL_LOAD(CreateVertexArrays);
-    VELORA_GL_LOAD(DeleteVertexArrays); VELORA_GL_LOAD(BindVertexArray); VELORA_GL_LOAD(BindVertexBuffer);
-    VELORA_GL_LOAD(BindBuffer); VELORA_GL_LOAD(ReadPixels); VELORA_GL_LOAD(PixelStorei);
-#undef VELORA_GL_LOAD
-    return ok;
-  }
-};
-
-GLenum InternalFormat(GlFormat format) {
-  switch (format) {
-    case GlFormat::kRgba4: return GL_RGBA4;
-    case GlFormat::kRgb5A1: return GL_RGB5_A1;
-    case GlFormat::kRgb565: return GL_RGB565;
-    case GlFormat::kRgb8: return GL_RGB8;
-    case GlFormat::kRgba8: return GL_RGBA8;
-    case GlFormat::kRgb10A2: return GL_RGB10_A2;
-    case GlFormat::kR16F: return GL_R16F;
-    case GlFormat::kR32F: return GL_R32F;
-    case GlFormat::kDxt1: return 0x83F1;  // COMPRESSED_RGBA_S3TC_DXT1_EXT
-    case GlFormat::kDxt3: return 0x83F2;
-    case GlFormat::kDxt5: return 0x83F3;
-  }
-  return GL_RGBA8;
-}
-
-GLenum CompareEnum(GlCompare compare) { return GL_NEVER + static_cast<GLenum>(compare); }
-
-GLenum BlendEnum(GlBlend blend) {
-  static constexpr GLenum kTable[] = {GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR,
-                                      GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
-                                      GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE};
-  return kTable[static_cast<int>(blend)];
-}
-
-GLenum CapEnum(GlCap cap) {
-  switch (cap) {
-    case GlCap::kDepthTest: return GL_DEPTH_TEST;
-    case GlCap::kBlend: return GL_BLEND;
-    case GlCap::kDither: return GL_DITHER;
-    case GlCap::kMultisample: return GL_MULTISAMPLE;
-    case GlCap::kPolygonOffset: return GL_POLYGON_OFFSET_FILL;
-  }
-  return GL_DITHER;
-}
-
-bool HasExtension(const GlFunctions& gl, const char* name) {
-  GLint count = 0;
-  gl.GetIntegerv(GL_NUM_EXTENSIONS, &count);
-  for (GLint n = 0; n < count; ++n) {
-    const auto* extension = reinterpret_cast<const char*>(gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(n)));
-    if (extension != nullptr && SDL_strcmp(extension, name) == 0) return true;
-  }
-  return false;
-}
-
-std::string Text(const GLubyte* text) { return text != nullptr ? reinterpret_cast<const char*>(text) : ""; }
-
-}  // namespace
-
-struct GlContext::Impl {
-  SDL_Window* ownWindow = nullptr;  // hidden, for the context to start on
-  SDL_Window* window = nullptr;     // the game window, once attached
-  SDL_GLContext context = nullptr;
-  GlFunctions gl;
-  GlInfo info;
-  GLuint vertexArray = 0;
-  GLuint framebuffer = 0;
-  GLuint colour = 0;
-  int width = 0;
-  int height = 0;
-  std::uint64_t calls = 0;
-  GlFault fault = GlFault::kNone;
-  bool lost = false;
-
-  // Every call the device makes goes through here, so tests can count them.
-  template <class Function, class... Args>
-  void Call(Function function, Args... args) {
-    ++calls;
-    function(args...);
-  }
-
-  ~Impl() {
-    if (context != nullptr) {
-      // The game window may be gone already.
-      SDL_GL_MakeCurrent(ownWindow, context);
-      ReleaseBackBuffer();
-      if (vertexArray != 0) gl.DeleteVertexArrays(1, &vertexArray);
-      SDL_GL_MakeCurrent(ownWindow, nullptr);
-      SDL_GL_DeleteContext(context);
-    }
-    if (ownWindow != nullptr) SDL_DestroyWindow(ownWindow);
-  }
-
-  void ReleaseBackBuffer() {
-    if (framebuffer != 0) gl.DeleteFramebuffers(1, &framebuffer);
-    if (colour != 0) gl.DeleteRenderbuffers(1, &colour);
-    framebuffer = colour = 0;
-    width = height = 0;
-  }
-
-  bool CreateBackBuffer(int w, int h) {
-    ReleaseBackBuffer();
-    if (w <= 0 || h <= 0 || w > info.maxRenderbufferSize || h > info.maxRenderbufferSize) return false;
-    gl.CreateRenderbuffers(1, &colour);
-    gl.NamedRenderbufferStorage(colour, GL_RGBA8, w, h);
-    gl.CreateFramebuffers(1, &framebuffer);
-    gl.NamedFramebufferRenderbuffer(framebuffer, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    if (gl.CheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      ReleaseBackBuffer();
-      return false;
-    }
-    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    width = w;
-    height = h;
-    return true;
-  }
-};
 
 GlContext::GlContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlContext::~GlContext() = default;
@@ -384,12 +201,7 @@ void GlContext::BindIndexBuffer(unsigned buffer) {
 }
 
 std::vector<std::uint32_t> GlContext::ReadPixels(int x, int y, int width, int height) {
-  std::vector<std::uint32_t> pixels;
-  if (width <= 0 || height <= 0 || impl_->framebuffer == 0) return pixels;
-  pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  impl_->gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-  impl_->gl.ReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-  return pixels;
+  return ReadFramebuffer(impl_->framebuffer, x, y, width, height);
 }
 
 GlStateSnapshot GlContext::ReadState() {
@@ -425,6 +237,7 @@ GlStateSnapshot GlContext::ReadState() {
     gl.GetIntegeri_v(GL_VERTEX_BINDING_STRIDE, n, &state.vertexStrides[n]);
   }
   state.indexBuffer = static_cast<unsigned>(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING));
+  state.vertexLayout = static_cast<unsigned>(integer(GL_VERTEX_ARRAY_BINDING));
   return state;
 }
 

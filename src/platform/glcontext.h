@@ -34,6 +34,38 @@ enum class GlFill { kPoint, kLine, kSolid };
 enum class GlFault { kNone, kLostNotResettable, kLostResettable, kResetFailsLost, kResetFailsOther };
 enum class GlResetResult { kReset, kLost, kFailed };
 
+enum class GlPrimitive { kTriangles, kTriangleStrip, kTriangleFan, kLines };
+// Textures: plain 2-D or cube (six faces, layer = face).
+enum class GlTextureShape { k2D, kCube };
+// Depth buffer formats, in the order the device tries them.
+enum class GlDepthFormat { kD32, kD24X8, kD16 };
+// Vertex attribute types: floats, a colour of four bytes in B, G, R, A order
+// read as normalised values, four unsigned bytes read as integers.
+enum class GlAttribType { kFloat, kColour, kUByte4 };
+struct GlAttribute {
+  int location = 0;
+  int components = 0;
+  GlAttribType type = GlAttribType::kFloat;
+  int offset = 0;
+};
+// What a vertex layout tells of one attribute location.
+struct GlAttributeInfo {
+  bool enabled = false;
+  int offset = 0;
+  int components = 0;
+  int type = 0;  // GL enum
+  bool normalized = false;
+  bool integer = false;
+};
+enum class GlSamplerParam { kWrapS, kWrapT, kWrapR, kMinFilter, kMagFilter, kLodBias, kMaxAnisotropy };
+// Sampler parameter values (GL enums) the device sets.
+namespace glsampler {
+inline constexpr int kRepeat = 0x2901, kClampToEdge = 0x812F, kMirroredRepeat = 0x8370;
+inline constexpr int kNearest = 0x2600, kLinear = 0x2601;
+inline constexpr int kNearestMipmapNearest = 0x2700, kLinearMipmapNearest = 0x2701;
+inline constexpr int kNearestMipmapLinear = 0x2702, kLinearMipmapLinear = 0x2703;
+}  // namespace glsampler
+
 struct GlInfo {
   std::string vendor;
   std::string renderer;
@@ -64,6 +96,7 @@ struct GlStateSnapshot {
   unsigned vertexBuffers[8] = {};
   int vertexStrides[8] = {};
   unsigned indexBuffer = 0;
+  unsigned vertexLayout = 0;
 };
 
 // The GL enum values a snapshot holds, for the checks of tests.
@@ -128,6 +161,64 @@ class GlContext {
 
   // Pixels of the back buffer as ARGB words, top row first.
   std::vector<std::uint32_t> ReadPixels(int x, int y, int width, int height);
+
+  // ---- Images (glresources.cpp). Pixels are ARGB words, top row first.
+  // An RGBA8 texture with that many levels; 0 when GL cannot make it.
+  unsigned CreateTexture(GlTextureShape shape, int width, int height, int levels);
+  void DeleteTexture(unsigned texture);
+  void WriteTexture(unsigned texture, int level, int face, int x, int y, int width, int height,
+                    const std::uint32_t* pixels);
+  std::vector<std::uint32_t> ReadTexture(unsigned texture, int level, int face, int width, int height);
+  // A framebuffer drawing into one level (and face) of a texture; 0 when GL
+  // finds it incomplete.
+  unsigned CreateFramebuffer(unsigned texture, int level, int face);
+  void DeleteFramebuffer(unsigned framebuffer);
+  // The back buffer's framebuffer (0 without a back buffer).
+  unsigned BackBufferFramebuffer() const;
+  // Makes a framebuffer the draw target (the back buffer's for 0).
+  void BindFramebuffer(unsigned framebuffer);
+  unsigned BoundFramebuffer() const;
+  bool DepthRenderable(GlDepthFormat format);
+  // A depth buffer; 0 when GL cannot make it.
+  unsigned CreateDepthBuffer(GlDepthFormat format, int width, int height, int samples);
+  void DeleteDepthBuffer(unsigned depth);
+  // Attaches a depth buffer (0 detaches); false when the framebuffer is then
+  // incomplete (the depth buffer is detached again).
+  bool AttachDepthBuffer(unsigned framebuffer, unsigned depth);
+  // Clears a rectangle of a framebuffer's colour to an ARGB value: a
+  // scissored clear.
+  void ClearRect(unsigned framebuffer, int x, int y, int width, int height, std::uint32_t argb);
+  std::vector<std::uint32_t> ReadFramebuffer(unsigned framebuffer, int x, int y, int width, int height);
+  // Copies a rectangle between framebuffers, pixel for pixel.
+  void CopyFramebuffer(unsigned from, int x, int y, int width, int height, unsigned to, int toX, int toY);
+
+  // ---- Buffers and vertex layouts.
+  // Sends bytes into a buffer; with orphan set the buffer's storage is
+  // renewed first (its old contents may still be drawn from).
+  void WriteBuffer(unsigned buffer, std::size_t offset, std::size_t bytes, const void* data, bool orphan,
+                   std::size_t bufferBytes);
+  // A vertex layout (vertex array object) reading every attribute from
+  // binding 0; 0 when GL cannot make it.
+  unsigned CreateVertexLayout(const GlAttribute* attributes, int count);
+  void DeleteVertexLayout(unsigned layout);
+  // Draws with a layout from now on (the context's own for 0). Buffer
+  // bindings belong to the layout.
+  void BindVertexLayout(unsigned layout);
+  GlAttributeInfo ReadAttribute(unsigned layout, int location);
+  std::vector<std::uint8_t> ReadBuffer(unsigned buffer, std::size_t offset, std::size_t bytes);
+
+  // Draws from the bound layout: vertices first .. first + count, or
+  // `count` 16-bit indices from firstIndex with baseVertex added to each.
+  void DrawVertices(GlPrimitive primitive, int first, int count);
+  void DrawIndexed(GlPrimitive primitive, int count, int firstIndex, int baseVertex);
+
+  // ---- Samplers.
+  unsigned CreateSampler();
+  void DeleteSampler(unsigned sampler);
+  void SetSamplerParameter(unsigned sampler, GlSamplerParam parameter, float value);
+  float SamplerParameter(unsigned sampler, GlSamplerParam parameter);
+  void BindSampler(int unit, unsigned sampler);
+  void BindTexture(int unit, unsigned texture);
   GlStateSnapshot ReadState();
   std::uint64_t CallCount() const;
 

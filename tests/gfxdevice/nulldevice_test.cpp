@@ -59,7 +59,7 @@ TEST(NullDevice, KeepsRecordsButNoDeviceObjects) {
   EXPECT_EQ(device.ReleaseSurfaceObjects(&surface), 0);
   EXPECT_EQ(surface.kind, Surface::kRenderTarget);
   surface.lockPointer = &surface;
-  EXPECT_EQ(device.LockSurface(&surface, 0, 0, 0), nullptr);
+  EXPECT_EQ(device.LockSurface(&surface, 0, 0, 0), 0);
   EXPECT_EQ(surface.lockPointer, nullptr);
 
   EXPECT_EQ(device.CreateVertexBuffer(nullptr, 10, 0x1000, 0), -1);
@@ -72,7 +72,7 @@ TEST(NullDevice, KeepsRecordsButNoDeviceObjects) {
   ASSERT_EQ(device.CreateIndexBuffer(&section.indexBuffer, 96, 2), 0);
   EXPECT_EQ(section.vertexBuffer->flags, 0x40u | 0xEu);
   EXPECT_EQ(section.vertexBuffer->streams[0].kind, 0x1000u);
-  EXPECT_EQ(section.indexBuffer->count, 96);
+  EXPECT_EQ(section.indexBuffer->capacity, 96);
   std::vector<DeviceSection*> sections{&section};
   std::uint32_t meshFlags = 0x3801;
   device.ReleaseMeshGeometry(sections, meshFlags);

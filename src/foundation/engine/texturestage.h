@@ -7,6 +7,7 @@
 
 #include "foundation/math/matrix4.h"
 
+struct Surface;
 struct Texture;
 class VideoStream;
 
@@ -60,7 +61,14 @@ struct TextureStage {
   std::int32_t alphaReference = 0;
   std::int32_t parameterC = 0;
   float parameterD = 1.0f;
-  // Sampler values and switches the shader's first pass gives at binding.
+  // Sampler values and switches the shader's first pass gives at binding:
+  // the address kinds U, V, W (0 wrap, 1 clamp, 2 mirror), then the
+  // mip-filter kind and the mip-map mark.
   std::int32_t samplerValues[3] = {};
   std::int32_t switches[2] = {};
+  // The stage's own mip bias, added to the device's.
+  float mipBias = 0.0f;
+  // The surface of the frame the stage samples now (the engine keeps it
+  // current as frames advance); null without a texture.
+  Surface* surface = nullptr;
 };

@@ -1,0 +1,3 @@
+#include "foundation/engine/surface.h"
+
+Surface::~Surface() = default;

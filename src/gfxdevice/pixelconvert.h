@@ -1,0 +1,56 @@
+#pragma once
+// The one converter between the engine's pixel-format codes and 32-bit ARGB
+// words (the form the GL device keeps its textures in), the keyed copy and
+// the fill of pixel rectangles, and the clipping every rectangle of the
+// surface operations goes through. DXT codes are decoded and encoded with
+// libsquish.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Bytes of one pixel of a code (0 for block-compressed and unknown codes).
+std::int32_t PixelBytes(std::int32_t code);
+bool IsBlockCode(std::int32_t code);
+// Whether the converter reads and writes the code.
+bool IsConvertibleCode(std::int32_t code);
+// Row pitch (bytes) and the bytes of one level of width x height; 0 for
+// codes the converter does not know. Computed in 64 bits.
+std::uint64_t LevelPitch(std::int32_t code, std::int32_t width);
+std::uint64_t LevelBytes(std::int32_t code, std::int32_t width, std::int32_t height);
+
+// Pixels of a code (rows of `pitch` bytes) into ARGB words, width x height,
+// top row first; false for codes it does not know. Block codes read whole
+// 4 x 4 blocks.
+bool PixelsToArgb(std::int32_t code, const std::uint8_t* pixels, std::uint64_t pitch, std::int32_t width,
+                  std::int32_t height, std::uint32_t* out);
+// ARGB words into pixels of a code; false for codes it does not know.
+bool ArgbToPixels(std::int32_t code, const std::uint32_t* argb, std::int32_t width, std::int32_t height,
+                  std::uint8_t* pixels, std::uint64_t pitch);
+
+// Copies a rectangle of pixels of code 3, 5, 6 (16-bit) or 8 (32-bit); other
+// codes copy nothing. Source pixels equal to the key (its low 12 bits for
+// 16-bit pixels, its low 24 bits for 32-bit) are left out; a key of all ones
+// copies everything.
+void CopyPixelsKeyed(const void* source, std::int32_t sourcePitch, void* destination, std::int32_t destinationPitch,
+                     std::int32_t width, std::int32_t height, std::uint32_t key, std::int32_t code);
+// Code 8 only: every pixel of the rectangle becomes value; rows advance by
+// the pitch rounded down to a multiple of 4.
+void FillPixels(void* pixels, std::int32_t pitch, std::int32_t width, std::int32_t height, std::uint32_t value,
+                std::int32_t code);
+
+// Replaces every word equal to the key by transparent black (0: no key).
+void ApplyColourKey(std::vector<std::uint32_t>& argb, std::uint32_t key);
+// A box-filtered copy of an ARGB picture at another size (the same size
+// copies).
+std::vector<std::uint32_t> ResampleArgb(const std::vector<std::uint32_t>& argb, std::int32_t width,
+                                        std::int32_t height, std::int32_t toWidth, std::int32_t toHeight);
+
+// A rectangle x, y, width, height clipped to a width x height area; false
+// when nothing is left. Sizes and sums are taken in 64 bits.
+struct PixelRect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+bool ClipRect(PixelRect& rect, std::int32_t areaWidth, std::int32_t areaHeight);
