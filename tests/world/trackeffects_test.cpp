@@ -32,15 +32,20 @@ namespace {
 class ClockVidMan : public VidManService {
  public:
   double SessionClock() const override { return clock; }
+  double FrameTime() const override { return step; }
   double clock = 0.0;
+  double step = 0.0;
 };
 
 class PlayingReplay : public ReplayService {
  public:
   int GetState() const override { return state; }
   double GetTime() const override { return time; }
+  double GetTimeStep() const override { return step; }
+  bool IsPlayingForward() const override { return step > 0.0; }
   int state = kOff;
   double time = 0.0;
+  double step = 0.0;
 };
 
 class GridOnly : public AIDatabaseService {
@@ -293,6 +298,7 @@ TEST_F(SpecialFXTest, VibrationPhasesFollowTheFrameTimeAndWrap) {
   settings.cockpitVibrationFreq2.value = 10.0f;
   fx.Restart();
   vidMan.clock = 1.0;
+  vidMan.step = 1.0;
   fx.Update();
   EXPECT_FLOAT_EQ(fx.vibrationPhases[0], 42.0f);
   EXPECT_FLOAT_EQ(fx.vibrationPhases[3], 12.15f);
@@ -304,7 +310,9 @@ TEST_F(SpecialFXTest, VibrationPhasesFollowTheFrameTimeAndWrap) {
   fx.Restart();
   replay.state = ReplayService::kPlaying;
   replay.time = 0.5;
+  replay.step = 0.5;
   vidMan.clock = 7.0;
+  vidMan.step = 5.0;
   fx.Update();
   EXPECT_FLOAT_EQ(fx.vibrationPhases[4], 5.0f);
 }
