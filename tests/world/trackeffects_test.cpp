@@ -18,6 +18,7 @@
 #include "foundation/base/link.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/files/filechecksum.h"
+#include "foundation/files/searchpaths.h"
 #include "platform/paths.h"
 #include "platform/windowsystem.h"
 #include "profile/content/scenelist.h"
@@ -289,6 +290,46 @@ TEST_F(SpecialFXTest, GroundNoCarCanRaceOnFailsTheSessionLoadWithItsCause) {
       EXPECT_EQ(status, 1);
       EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
     }
+    fx.Post();
+  }
+}
+
+// The particle systems are made with the tracks folder on the search
+// paths (and taken off again); the detail level thins all but the grooves
+// and wall marks; a [LOOSE] folder outside the data folders is not used.
+TEST_F(SpecialFXTest, ParticleSystemsFollowTheDetailLevelAndFindTheirTextures) {
+  WriteTrack("");
+  WriteWholeFile(config.TracksDir + "FXDUST.BMP", "BM");
+  WriteWholeFile(config.TracksDir + "terrain.tdf",
+                 "[FEEDBACK]\nMATERIALS=\"ROAD\"\nDRY=1.0\nREACTION=DUST MAX=10 TEX=fxdust\n"
+                 "REACTION=SKID MAX=10\nREACTION=GROOVE MAX=10\n\n"
+                 "[LOOSE]\nREACTION=WALLSKID MAX=10\nREACTION=SPARK MAX=10\nSEARCHPATH=..\\..\\elsewhere\n");
+  OneMaterialGround ground;
+  LinkRegistration<TerrainGround> groundLink{ground};
+  struct Case {
+    std::int32_t level;
+    std::int32_t capacities[5];  // dust, skid, groove, wall skid, spark
+  };
+  for (const Case& c : {Case{4, {10, 10, 10, 10, 10}}, Case{0, {0, 0, 10, 10, 0}}}) {
+    SCOPED_TRACE(c.level);
+    settings.specialFX.value = c.level;
+    const std::int32_t searchPaths = SearchPathList(false).Count();
+    ASSERT_EQ(fx.Init(), 0);
+    EXPECT_EQ(SearchPathList(false).Count(), searchPaths);
+    ASSERT_EQ(fx.ReactionCount(), 5);
+    for (std::int32_t i = 0; i < 5; ++i) {
+      const Reaction& reaction = *fx.GetReaction(i);
+      EXPECT_EQ(reaction.capacity, c.capacities[i]) << i;
+      EXPECT_EQ(reaction.System() != nullptr, c.capacities[i] > 0) << i;
+    }
+    // The grooves' kind gets the strips; killing all empties every ring.
+    StripSegment segment;
+    segment.to.centre = {1.0f, 0.0f, 0.0f};
+    fx.AddStripSegment(Reaction::kGroove, segment);
+    fx.AddStripSegment(Reaction::kWetGroove, segment);  // none of that kind: nothing
+    EXPECT_EQ(fx.GetReaction(2)->LiveCount(), 1);
+    fx.KillAllParticles();
+    EXPECT_EQ(fx.GetReaction(2)->LiveCount(), 0);
     fx.Post();
   }
 }

@@ -11,29 +11,14 @@
 
 #include "engine/particles/particlesystem.h"
 #include "engine/particles/particlesystemdesc.h"
-#include "world/terrain/effectstime.h"
+#include "world/terrain/effectsframe.h"
 #include "world/terrain/particle.h"
 
 class ConfigLine;
 class DebrisBody;
-class FlowList;
 class HatPolygon;
 struct EffectsCar;
-struct FlowSphere;
 struct StripSection;
-
-// What one frame's update needs besides the reaction.
-struct EffectsFrame {
-  EffectsTime time;
-  bool hasCamera = false;
-  Vector3 cameraVelocity;
-  const FlowList* flow = nullptr;
-  const FlowSphere* sphere = nullptr;
-  std::int32_t viewedSlot = -1;
-  bool smokeFlow = true;
-  std::int32_t rainsprayFlow = 0;  // 0 none, 1 viewed car, 2 all but it, 3 all
-  std::int32_t sparkFlow = 1;      // the same for sparks and debris
-};
 
 class Reaction {
  public:

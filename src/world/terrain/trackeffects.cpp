@@ -14,6 +14,7 @@
 #include "engine/materials/materiallibrary.h"
 #include "engine/materials/materialops.h"
 #include "engine/materials/textureanimation.h"
+#include "engine/safefilename.h"
 #include "foundation/archives/masfile.h"
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
@@ -161,13 +162,22 @@ Reaction* SpecialFX::FirstReaction(std::int32_t kind) {
 }
 
 void SpecialFX::CreateParticleSystems() {
-  const std::string searchPaths[] = {terrain_.searchPath, config.TracksDir, config.VehiclesDir};
-  const std::string archives[] = {terrain_.masFile, "COMMONMAPS.MAS", "CMAPS.MAS"};
+  // The terrain data file's folder and archive are content: they must stay
+  // inside the data folders.
+  const auto inside = [](const std::string& name, const char* key) {
+    if (name.empty() || IsSafeContentName(name)) return name;
+    TRACE(1, "Terrain data file %s %s leaves the data folders: not used", key, name.c_str());
+    return std::string();
+  };
+  const std::string searchPaths[] = {inside(terrain_.searchPath, "SEARCHPATH"), config.TracksDir, config.VehiclesDir};
+  const std::string archives[] = {inside(terrain_.masFile, "MASFILE"), "COMMONMAPS.MAS", "CMAPS.MAS"};
   // Only what this load added is taken away again: a folder already on the
   // search paths stays there.
-  std::vector<std::string> added;
+  std::vector<std::string> added;  // as the list keeps them
+  ItemList<SearchPathEntry>& paths = SearchPathList(false);
   for (const std::string& path : searchPaths) {
-    if (!path.empty() && AddSearchPath(path.c_str(), false) == 0) added.push_back(path);
+    if (path.empty() || AddSearchPath(path.c_str(), false) != 0) continue;
+    if (const SearchPathEntry* entry = paths.SeekItem(paths.Count() - 1)) added.push_back(entry->path);
   }
   std::vector<MASFile*> opened;
   for (const std::string& name : archives) {
