@@ -16,6 +16,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "world/terrain/effectscamera.h"
 #include "world/terrain/effectscars.h"
+#include "world/terrain/effectsrandom.h"
 #include "world/terrain/flowlist.h"
 #include "world/terrain/reaction.h"
 #include "world/terrain/terraindatafile.h"
@@ -84,7 +85,10 @@ class PlacedCars : public EffectsCars, public DynManService {
 
 class EffectsTest : public ::testing::Test {
  protected:
-  void SetUp() override { randomSource.Fill(7u, 11u); }
+  void SetUp() override {
+    randomSource.Fill(7u, 11u);
+    ResetEffectsRandom();
+  }
 
   // The reactions of the REACTION lines (one a line), in order.
   std::vector<Reaction>& Read(const std::string& lines) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effectsfixture.h"
+#include "world/terrain/effectsrandom.h"
 #include "world/terrain/emissionspacing.h"
 #include "world/terrain/terrainmaterial.h"
 #include "world/terrain/wheeleffectstate.h"
@@ -152,7 +153,7 @@ TEST_F(ReactionParticlesTest, SplashAlwaysSprayOnlyWithAnAmountAndSpeed) {
 TEST_F(ReactionParticlesTest, SlowSprayIsFainterByTheRampFactor) {
   Reaction& spray = Made("REACTION=SPRAY MAX=4 RAMPSPEED=16 OFFSETVEL=2");
   const auto opacityAt = [&](float speed) {
-    randomSource.position = 0;
+    ResetEffectsRandom();
     spray.EmitSpray(0.0f, {}, {speed, 0.0f, 0.0f}, 1.0f, nullptr, -1, 1.0f);
     return spray.particles[static_cast<std::size_t>((spray.cursor + 3) % 4)];
   };

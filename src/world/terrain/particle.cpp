@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "foundation/base/random.h"
 #include "foundation/math/roundtoeven.h"
+#include "world/terrain/effectsrandom.h"
 #include "world/terrain/reaction.h"
 
 void Particle::Randomize(const Reaction& reaction) {
-  const float life = 1.0f + 0.2f * randomSource.NextSigned();
-  const float a = (1.0f + 0.2f * randomSource.NextSigned()) * reaction.attack;
-  float s = (1.0f + 0.2f * randomSource.NextSigned()) * reaction.sustain;
-  float d = (1.0f + 0.2f * randomSource.NextSigned()) * reaction.decay;
+  const float life = 1.0f + 0.2f * EffectsSigned();
+  const float a = (1.0f + 0.2f * EffectsSigned()) * reaction.attack;
+  float s = (1.0f + 0.2f * EffectsSigned()) * reaction.sustain;
+  float d = (1.0f + 0.2f * EffectsSigned()) * reaction.decay;
   lifetime = life * reaction.duration;
-  if (randomSource.NextUnit() < reaction.distributionShare) {
+  if (EffectsUnit() < reaction.distributionShare) {
     lifetime *= reaction.distributionFactor;
     s *= reaction.distributionFactor;
     d *= reaction.distributionFactor;
@@ -23,11 +23,11 @@ void Particle::Randomize(const Reaction& reaction) {
   inverseAttack = a != 0.0f ? 1.0f / a : 0.0f;
   inverseDecay = d != 0.0f ? 1.0f / d : 0.0f;
   timeScale = 1.0f;
-  const float spread = randomSource.NextSigned();
+  const float spread = EffectsSigned();
   opacity = 214.0f + 40.0f * spread;
   colour = (static_cast<std::uint32_t>(RoundToEven(opacity)) << 24) | 0x00FFFFFFu;
-  sizeFactor = 1.0f + 0.2f * randomSource.NextSigned();
-  direction = {randomSource.NextSigned(), randomSource.NextSigned(), randomSource.NextSigned()};
+  sizeFactor = 1.0f + 0.2f * EffectsSigned();
+  direction = {EffectsSigned(), EffectsSigned(), EffectsSigned()};
   if (direction.IsZero()) direction = {0.0f, 1.0f, 0.0f};
   else direction.Normalise();
 }

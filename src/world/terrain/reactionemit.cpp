@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/base/random.h"
 #include "world/terrain/effectsground.h"
+#include "world/terrain/effectsrandom.h"
 #include "world/terrain/reaction.h"
 
 namespace {
@@ -32,7 +32,7 @@ void Reaction::EmitPuff(float time, const Vector3& position, const Vector3& velo
   StartParticle(particle, time, timeScale, owner);
   particle.position = position;
   particle.velocity = velocity;
-  particle.opacity = (190.0f + 64.0f * randomSource.NextUnit()) * intensity;
+  particle.opacity = (190.0f + 64.0f * EffectsUnit()) * intensity;
 
   float ground = position.y - 0.25f;
   EffectsGroundUnder(position, hint, ground, particle.groundNormal);
@@ -56,7 +56,7 @@ void Reaction::EmitSpray(float time, const Vector3& position, const Vector3& vel
   if (!(speed >= 1.0f) || capacity <= 0) return;
   Particle& particle = NextParticle();
   StartParticle(particle, time, timeScale, owner);
-  particle.opacity = (190.0f + 64.0f * randomSource.NextUnit()) * intensity;
+  particle.opacity = (190.0f + 64.0f * EffectsUnit()) * intensity;
   if (speed < rampSpeed) {
     // Slow wheels throw fainter spray.
     const float t = 1.0f - speed * inverseRampSpeed;

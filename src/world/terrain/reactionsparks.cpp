@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "foundation/base/link.h"
-#include "foundation/base/random.h"
 #include "foundation/math/roundtoeven.h"
 #include "world/terrain/debrisbody.h"
 #include "world/terrain/effectscamera.h"
 #include "world/terrain/effectsground.h"
+#include "world/terrain/effectsrandom.h"
 #include "world/terrain/flowlist.h"
 #include "world/terrain/reaction.h"
 
@@ -23,9 +23,9 @@ constexpr float kDebrisLift = 0.03f;
 constexpr float kTwoPi = 6.2831855f;
 
 Vector3 SignedDraws() {
-  const float x = randomSource.NextSigned();
-  const float y = randomSource.NextSigned();
-  const float z = randomSource.NextSigned();
+  const float x = EffectsSigned();
+  const float y = EffectsSigned();
+  const float z = EffectsSigned();
   return {x, y, z};
 }
 
@@ -63,11 +63,11 @@ void Reaction::EmitBurst(const Vector3& point, float amount, const Vector3& velo
     Particle& particle = NextParticle();
     particle.birth = static_cast<float>(time.now);
     particle.death = particle.birth + particle.lifetime;
-    const float r = randomSource.NextSigned();
+    const float r = EffectsSigned();
     particle.position = point + motion * r + SignedDraws() * positionSpread;
     const float height = normal.Dot(particle.position);
     if (height < plane) {
-      particle.position += normal * (positionSpread * randomSource.NextUnit() + (plane - height));
+      particle.position += normal * (positionSpread * EffectsUnit() + (plane - height));
     }
     particle.velocity = velocity + SignedDraws() * velocitySpread;
     particle.groundNormal = normal;
@@ -96,7 +96,7 @@ void Reaction::EmitDebris(const Vector3& point, float amount, const Vector3& vel
     body.SetSpin(ToDouble(spin));
     CopyToPreviousState(body);
     // Each piece starts at its own attitude.
-    body.Integrate(2.0 * randomSource.NextUnit());
+    body.Integrate(2.0 * EffectsUnit());
     body.position = ToDouble(particle.position);
     body.velocity = ToDouble(particle.velocity);
     debris.groundNormal = ToDouble(particle.groundNormal);

@@ -17,7 +17,6 @@
 #include "engine/safefilename.h"
 #include "foundation/archives/masfile.h"
 #include "foundation/base/link.h"
-#include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "foundation/files/filechecksum.h"
 #include "foundation/files/filenames.h"
@@ -29,6 +28,7 @@
 #include "world/terrain/aidatabaselink.h"
 #include "world/terrain/effectscamera.h"
 #include "world/terrain/effectscars.h"
+#include "world/terrain/effectsrandom.h"
 #include "world/terrain/emissionspacing.h"
 #include "world/terrain/terrainground.h"
 #include "world/terrain/vehiclesmokestate.h"
@@ -228,8 +228,8 @@ void SpecialFX::EmitVehicleSmoke(VehicleSmokeState& state, float time, const Vec
     const float x = time + m;
     const auto emit = [&](Reaction* reaction, SmokeSource& source, float spread, float timeScale) {
       MarkEmission(source.last, x, at);
-      const float dx = spread * randomSource.NextSigned();
-      const float dz = spread * randomSource.NextSigned();
+      const float dx = spread * EffectsSigned();
+      const float dz = spread * EffectsSigned();
       reaction->EmitPuff(x, {at.x + dx, at.y, at.z + dz}, velocity, source.amount, nullptr, 2, flowOwner,
                          timeScale);
     };
@@ -288,6 +288,7 @@ int SpecialFX::Init() {
   }
   HATFilterMethod = terrain_.hatFilterMethod;
   TRACE(2, "Read %d terrain materials and %d reactions from %s", MaterialCount(), ReactionCount(), path.c_str());
+  ResetEffectsRandom();
   CreateParticleSystems();
   AttachSceneMaterials();
   sparkReaction = LastReaction(Reaction::kSpark);

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "foundation/base/link.h"
-#include "foundation/base/random.h"
 #include "foundation/math/roundtoeven.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "world/terrain/effectsrandom.h"
 #include "world/terrain/effectstime.h"
 #include "world/terrain/emissionspacing.h"
 #include "world/terrain/reaction.h"
@@ -22,8 +22,8 @@ constexpr float kStripBreakSquared = 400.0f;       // 20 m
 constexpr std::uint32_t kNoMark = 0x00FFFFFFu;
 
 Vector3 SpreadPosition(const Vector3& p, float spread) {
-  const float dx = spread * randomSource.NextSigned();
-  const float dz = spread * randomSource.NextSigned();
+  const float dx = spread * EffectsSigned();
+  const float dz = spread * EffectsSigned();
   return {p.x + dx, p.y, p.z + dz};
 }
 
