@@ -9,6 +9,8 @@
 #include "world/terrain/effectsrandom.h"
 #include "world/terrain/emissionspacing.h"
 #include "world/terrain/terrainmaterial.h"
+#include "world/terrain/trackeffects.h"
+#include "world/terrain/vehiclesmokestate.h"
 #include "world/terrain/wheeleffectstate.h"
 
 namespace {
@@ -148,6 +150,28 @@ TEST_F(ReactionParticlesTest, SplashAlwaysSprayOnlyWithAnAmountAndSpeed) {
     EXPECT_EQ(spray.LiveCount(), c.sprays);
     EXPECT_EQ(splash.LiveCount(), c.speed >= 1.0f ? 1 : 0);  // every step, but only moving
   }
+}
+
+TEST_F(ReactionParticlesTest, EngineSmokeAndFlamesByTheirOwnSpacing) {
+  settings.specialFX.value = 4;
+  std::vector<Reaction>& reactions = Read("REACTION=WHITESMOKE MAX=50 DURATION=100\nREACTION=FLAMES MAX=50 DURATION=100");
+  for (Reaction& r : reactions) r.CreateParticles(0, false, sphere);
+  SpecialFX fx;
+  fx.whiteSmokeReaction = &reactions[0];
+  fx.flamesReaction = &reactions[1];
+  VehicleSmokeState car;
+  EXPECT_FALSE(SpecialFX::HasVehicleSmoke(car));
+  car.white.amount = 0.5f;
+  car.flames.amount = 1.0f;
+  car.black.amount = 1.0f;  // no black-smoke reaction: nothing
+  EXPECT_TRUE(SpecialFX::HasVehicleSmoke(car));
+  // One effects step standing still: white smoke once (every 0.05 s), flames
+  // on the first and the last sub-step (every 0.015 s).
+  fx.EmitVehicleSmoke(car, 1.0f, {}, {}, 4);
+  EXPECT_EQ(reactions[0].LiveCount(), 1);
+  EXPECT_EQ(reactions[1].LiveCount(), 2);
+  // The cars' smoke rises on its own.
+  EXPECT_FLOAT_EQ(reactions[0].particles[0].velocity.y, 0.25f);
 }
 
 TEST_F(ReactionParticlesTest, SlowSprayIsFainterByTheRampFactor) {
