@@ -146,7 +146,8 @@ class Reaction {
   void UpdateDebris(const EffectsFrame& frame);
   void UpdateWetMarks(const EffectsFrame& frame);
   void TrimToReplayTime(const EffectsFrame& frame);
-  // Sparks and debris: steps 1-4 of a burst; false when nothing was emitted.
+  // Sparks and debris: a burst of particles thrown from the point, each
+  // handed to each(particle, camera velocity) when set.
   template <class EachParticle>
   void EmitBurst(const Vector3& point, float amount, const Vector3& velocity, float spread, const HatPolygon* hint,
                  EachParticle&& each);
