@@ -60,6 +60,7 @@
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/dynamics/dynmaneffectscars.h"
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
 #include "vehicle/links/terrainsurface.h"
@@ -205,6 +206,8 @@ struct GlobalObjects {
   LinkRegistration<PlayerFile> playerFileSelfLink{playerFile};
   LinkRegistration<DynManService> dynManLink{dynMan};
   LinkRegistration<DynMan> dynManSelfLink{dynMan};
+  DynManEffectsCars effectsCars{dynMan};
+  LinkRegistration<EffectsCars> effectsCarsLink{effectsCars};
   LinkRegistration<StewardService> stewardLink{steward};
   // The menus follow a race's end through race control itself.
   LinkRegistration<Steward> stewardSelfLink{steward};

@@ -6,6 +6,7 @@
 #include "app/config.h"
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/world.h"
 #include "foundation/engine/engine.h"
 #include "foundation/engine/enginestartparams.h"
 #include "foundation/engine/videodriver.h"
@@ -157,6 +158,8 @@ int VidMan::Restart() {
   Entered("Restart");
   sessionClock_ = 0.0;
   lastFrame_ = platform::MonotonicSeconds();
+  // The clock starts again: particles of the last run would live on.
+  Linked<SpecialFXService>().KillAllParticles();
   return 0;
 }
 

@@ -4,11 +4,25 @@
 
 #include <cmath>
 
+#include <array>
+#include <vector>
+
 #include "kinematiccar.h"
 #include "stadiumdatabase.h"
-#include "world/terrain/trackeffects.h"
+#include "world/terrain/surfacestrips.h"
 
 namespace {
+
+// Keeps the strips it is given by kind, as the surface effects lay them.
+class RecordedStrips final : public SurfaceStrips {
+ public:
+  void ClearStrips(std::int32_t kind) override { Strips(kind).clear(); }
+  void AddStripSegment(std::int32_t kind, const StripSegment& segment) override { Strips(kind).push_back(segment); }
+  std::vector<StripSegment>& Strips(std::int32_t kind) { return kinds_.at(static_cast<std::size_t>(kind)); }
+
+ private:
+  std::array<std::vector<StripSegment>, 16> kinds_;
+};
 
 // Ground at height 0.5 between two x values, nowhere else.
 class BandGround final : public AIGround {
@@ -75,7 +89,7 @@ TEST(Groove, SectionsNarrowOverGapsAndStopAtWidthZero) {
 TEST(Groove, StripsGoOnceAroundAClosedPathWithTheirOpacity) {
   StadiumDatabase track;
   AIDatabase& db = track.db;
-  SpecialFX effects;
+  RecordedStrips effects;
   LinkRegistration<SurfaceStrips> stripsLink{effects};
   std::int32_t loop = 0;
   for (const Waypoint& w : db.waypoints) loop += w.branchId == 0 ? 1 : 0;
@@ -116,7 +130,7 @@ TEST(Groove, AnOpenPathGetsNoStrips) {
   DatabaseFromText file(FileOf(StraightPath(30, 10.0f, false)));
   ASSERT_TRUE(file.read);
   file.db.Restart();
-  SpecialFX effects;
+  RecordedStrips effects;
   LinkRegistration<SurfaceStrips> stripsLink{effects};
   file.db.BuildGroove(1, 0);
   EXPECT_TRUE(effects.Strips(SurfaceStrips::kDryGroove).empty());

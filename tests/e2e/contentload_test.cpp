@@ -115,8 +115,10 @@ TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers
 TEST_F(ContentLoadTest, TheSessionReadsTheTracksOwnTerrainData) {
   ChooseTrack(kPortHalloran);
   ASSERT_EQ(Run(), 0) << errors << trace;
-  // Six surfaces; the three that leave skid marks share one reaction.
-  EXPECT_TRUE(Traced("Read 6 terrain materials and 8 reactions from "
+  // Six surfaces; the three paved ones share their skid, wet skid and spray
+  // reactions, grass and gravel their soft skids and dirt: 16 reactions,
+  // one of each kind.
+  EXPECT_TRUE(Traced("Read 6 terrain materials and 16 reactions from "
                      "GameData\\Locations\\PortHalloran\\PortHalloran.tdf"))
       << trace;
   EXPECT_TRUE(Traced("Entered Game::Run()")) << trace;

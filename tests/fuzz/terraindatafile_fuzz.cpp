@@ -1,6 +1,7 @@
 // A terrain data file comes with a track: any text reads without a crash,
 // every material links only reactions of the array, at most eight of them,
-// and no material value is NaN.
+// no material value is NaN, and no reaction asks for more particles than
+// the limit.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const Reaction& reaction : file.reactions) {
     Require(reaction.kind >= 0 && reaction.kind < Reaction::kRain, "kept kinds only");
-    Require(reaction.capacity >= 0, "no negative capacity");
+    Require(reaction.capacity >= 0 && reaction.capacity <= Reaction::kMaxCapacity, "capacity within its limit");
   }
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "profile/content/scenelist.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "particletextures.h"
 #include "tempfolder.h"
 #include "trackmaterials.h"
 #include "world/terrain/trackeffects.h"
@@ -63,6 +64,30 @@ TEST(TerrainFileTest, EverySceneMaterialFindsItsSurface) {
   bool sparks = false;
   for (const Reaction& reaction : file.reactions) sparks = sparks || reaction.kind == Reaction::kSpark;
   EXPECT_TRUE(sparks);
+}
+
+// Every kind of reaction is there, and every texture a reaction names is
+// one of the generated ones, a 32 x 32 BMP of 32 bits.
+TEST(TerrainFileTest, EveryReactionKindWithItsGeneratedTexture) {
+  TerrainDataFile file;
+  TerrainSoundNames sounds;
+  TerrainDataFile::Context context;
+  context.reaction.waypointCount = 500;
+  file.ReadText(MakeTerrainFile("test"), context, sounds);
+  const std::vector<ParticleTexture> textures = MakeParticleTextures();
+  std::uint32_t kinds = 0;
+  for (const Reaction& reaction : file.reactions) {
+    kinds |= 1u << reaction.kind;
+    const std::string name = reaction.particleData->textureName.data();
+    bool made = false;
+    for (const ParticleTexture& texture : textures) made = made || texture.name == name;
+    EXPECT_TRUE(made) << name;
+  }
+  EXPECT_EQ(kinds, 0xFFFFu);
+  for (const ParticleTexture& texture : textures) {
+    ASSERT_EQ(texture.bytes.size(), 54u + 32u * 32u * 4u) << texture.name;
+    EXPECT_EQ(texture.bytes.substr(0, 2), "BM");
+  }
 }
 
 TEST(TerrainFileTest, WritingReplacesTheFileWhole) {

@@ -156,6 +156,11 @@ TEST(TrackModelTest, BrokenDescriptionsNameTheirLine) {
        "test.trk line 3: element needs ELEVATION"},
       {"wall beyond the grass", replace("WALL=(6, 6)", "WALL=(6, 9)"), "test.trk line 12: a WALL may not stand"},
       {"no sectors", replace("SECTORS=(200, 400)\n", ""), "test.trk: no SECTORS line"},
+      {"gravel out to the wall", square + "GRAVELLEFT=(10, 50, 5)\n",
+       "test.trk line 15: a gravel run-off must end within the GRASS and before the WALL"},
+      {"gravel without a width", square + "GRAVELRIGHT=(10, 50, 0)\n", "test.trk line 15: GRAVELRIGHT needs"},
+      {"gravel beyond the lap", square + "GRAVELRIGHT=(10, 900, 2)\n",
+       "test.trk line 15: a gravel run-off lies beyond the lap"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

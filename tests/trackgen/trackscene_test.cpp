@@ -137,7 +137,7 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
       for (const MeshSection& section : mesh.sections) {
         EXPECT_LE(section.vertexCount, 65535);
         const std::string material = section.material->name;
-        EXPECT_TRUE(std::regex_search(material, std::regex("^(ROAD|KERB|GRASS|WALL|X)"))) << material;
+        EXPECT_TRUE(std::regex_search(material, std::regex("^(ROAD|KERB|GRASS|GRAVEL|WALL|X)"))) << material;
       }
     }
     for (const auto& [name, response] : triggers) EXPECT_EQ(instances_.count(name), 1u) << name;
@@ -167,6 +167,25 @@ TEST_F(CircuitSceneTest, GroundLiesUnderTheCentreLineAndAcrossTheVerges) {
     }
     std::vector<const GroundFace*> inside, touching;
     std::vector<double> heights;
+    // A gravel run-off lies where the description puts it, a metre of grass
+    // off the paved edge, and nowhere else.
+    for (const GravelRange& gravel : model_.Description().gravels) {
+      const TrackSample sample = model_.SampleAt(0.5 * (gravel.from + gravel.to));
+      const TrackPoint right = TrackModel::Right(sample.heading);
+      const double sign = gravel.side == 0 ? -1.0 : 1.0;
+      struct Probe {
+        double lateral;
+        const char* material;
+      };
+      for (const Probe probe : {Probe{sample.paved[gravel.side] + 0.5, "GRASS_VERGE"},
+                                Probe{sample.paved[gravel.side] + 1.0 + 0.5 * gravel.width, "GRAVEL_TRAP"},
+                                Probe{sample.paved[gravel.side] + 1.5 + gravel.width, "GRASS_VERGE"}}) {
+        ground.Under(sample.centre.x + right.x * sign * probe.lateral, sample.centre.z + right.z * sign * probe.lateral,
+                     inside, touching, heights);
+        ASSERT_EQ(inside.size(), 1u) << probe.lateral;
+        EXPECT_EQ(inside[0]->material, probe.material) << probe.lateral;
+      }
+    }
     // Every metre of the centre line: road at the described height.
     for (double d = 0.0; d < model_.LapLength(); d += 1.0) {
       const TrackSample sample = model_.SampleAt(d);

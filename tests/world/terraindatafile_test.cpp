@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tempfolder.h"
+#include "testtrace.h"
 #include "world/terrain/terrainsoundnames.h"
 
 namespace {
@@ -217,6 +218,57 @@ TEST_F(TerrainDataFileTest, ReactionKeys) {
   EXPECT_EQ(skid.rampSpeed, 1.0f);
   EXPECT_EQ(skid.capacity, 0);
   EXPECT_EQ(skid.particleData->shapeFlags, 2065u);
+}
+
+TEST_F(TerrainDataFileTest, ReactionEnvelopeCapacityAndNameLimits) {
+  TempFolder folder;
+  ScopedTestTrace traced(folder.folder());
+  context.reaction.colourDepth = 16;
+  context.reaction.waypointCount = 100000;
+  struct Case {
+    const char* name;
+    const char* line;
+    float attack, sustain, decay, duration;
+    std::int32_t capacity;
+    const char* texture;
+    const char* traced;  // part of a trace line; null: none expected
+  };
+  const std::string longName(40, 'N');
+  const std::string cutName = std::string(31, 'N');
+  const std::string withLongName = "REACTION=DUST TEX=" + longName;
+  const Case cases[] = {
+      {"spray on a 16-bit display", "REACTION=SPRAY ASDENVELOPE=(2,4,6) MAX=10", 0.6f, 1.2f, 1.8f, 3.6f, 10, "", nullptr},
+      {"dust keeps its envelope", "REACTION=DUST ASDENVELOPE=(2,4,6)", 2.0f, 4.0f, 6.0f, 12.0f, 0, "", nullptr},
+      {"a huge MAX is limited", "REACTION=DUST MAX=2000000000", 3.0f, 3.0f, 3.0f, 10.0f, 65535, "",
+       "more than 65535 particles"},
+      {"so are the track's waypoints", "REACTION=GROOVE MAX=NUMWAYPOINTS", 3.0f, 3.0f, 3.0f, 10.0f, 65535, "",
+       "more than 65535 particles"},
+      {"a long texture name is cut", withLongName.c_str(), 3.0f, 3.0f, 3.0f, 10.0f, 0, cutName.c_str(),
+       "Reaction TEX name"},
+      {"a name that fits with its extension", "REACTION=DUST TEX=smoke", 3.0f, 3.0f, 3.0f, 10.0f, 0, "SMOKE.BMP",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t tracedBefore = traced.Messages().size();
+    Read(std::string("[LOOSE]\n") + c.line + "\n");
+    ASSERT_EQ(file.reactions.size(), 1u);
+    const Reaction& r = file.reactions[0];
+    EXPECT_NEAR(r.attack, c.attack, 1e-6f);
+    EXPECT_NEAR(r.sustain, c.sustain, 1e-6f);
+    EXPECT_NEAR(r.decay, c.decay, 1e-6f);
+    EXPECT_NEAR(r.duration, c.duration, 1e-5f);
+    EXPECT_EQ(r.capacity, c.capacity);
+    EXPECT_STREQ(r.particleData->textureName.data(), c.texture);
+    const std::vector<std::string> messages = traced.Messages();
+    bool found = false;
+    for (std::size_t i = tracedBefore; i < messages.size(); ++i)
+      found = found || (c.traced != nullptr && messages[i].find(c.traced) != std::string::npos);
+    EXPECT_EQ(found, c.traced != nullptr);
+    if (c.traced == nullptr) {
+      EXPECT_EQ(messages.size(), tracedBefore);
+    }
+  }
 }
 
 TEST_F(TerrainDataFileTest, ReadsAFileAndRefusesAMissingOne) {

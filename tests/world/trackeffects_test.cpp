@@ -18,6 +18,7 @@
 #include "foundation/base/link.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/files/filechecksum.h"
+#include "foundation/files/searchpaths.h"
 #include "platform/paths.h"
 #include "platform/windowsystem.h"
 #include "profile/content/scenelist.h"
@@ -32,15 +33,20 @@ namespace {
 class ClockVidMan : public VidManService {
  public:
   double SessionClock() const override { return clock; }
+  double FrameTime() const override { return step; }
   double clock = 0.0;
+  double step = 0.0;
 };
 
 class PlayingReplay : public ReplayService {
  public:
   int GetState() const override { return state; }
   double GetTime() const override { return time; }
+  double GetTimeStep() const override { return step; }
+  bool IsPlayingForward() const override { return step > 0.0; }
   int state = kOff;
   double time = 0.0;
+  double step = 0.0;
 };
 
 class GridOnly : public AIDatabaseService {
@@ -288,11 +294,52 @@ TEST_F(SpecialFXTest, GroundNoCarCanRaceOnFailsTheSessionLoadWithItsCause) {
   }
 }
 
+// The particle systems are made with the tracks folder on the search
+// paths (and taken off again); the detail level thins all but the grooves
+// and wall marks; a [LOOSE] folder outside the data folders is not used.
+TEST_F(SpecialFXTest, ParticleSystemsFollowTheDetailLevelAndFindTheirTextures) {
+  WriteTrack("");
+  WriteWholeFile(config.TracksDir + "FXDUST.BMP", "BM");
+  WriteWholeFile(config.TracksDir + "terrain.tdf",
+                 "[FEEDBACK]\nMATERIALS=\"ROAD\"\nDRY=1.0\nREACTION=DUST MAX=10 TEX=fxdust\n"
+                 "REACTION=SKID MAX=10\nREACTION=GROOVE MAX=10\n\n"
+                 "[LOOSE]\nREACTION=WALLSKID MAX=10\nREACTION=SPARK MAX=10\nSEARCHPATH=..\\..\\elsewhere\n");
+  OneMaterialGround ground;
+  LinkRegistration<TerrainGround> groundLink{ground};
+  struct Case {
+    std::int32_t level;
+    std::int32_t capacities[5];  // dust, skid, groove, wall skid, spark
+  };
+  for (const Case& c : {Case{4, {10, 10, 10, 10, 10}}, Case{0, {0, 0, 10, 10, 0}}}) {
+    SCOPED_TRACE(c.level);
+    settings.specialFX.value = c.level;
+    const std::int32_t searchPaths = SearchPathList(false).Count();
+    ASSERT_EQ(fx.Init(), 0);
+    EXPECT_EQ(SearchPathList(false).Count(), searchPaths);
+    ASSERT_EQ(fx.ReactionCount(), 5);
+    for (std::int32_t i = 0; i < 5; ++i) {
+      const Reaction& reaction = *fx.GetReaction(i);
+      EXPECT_EQ(reaction.capacity, c.capacities[i]) << i;
+      EXPECT_EQ(reaction.System() != nullptr, c.capacities[i] > 0) << i;
+    }
+    // The grooves' kind gets the strips; killing all empties every ring.
+    StripSegment segment;
+    segment.to.centre = {1.0f, 0.0f, 0.0f};
+    fx.AddStripSegment(Reaction::kGroove, segment);
+    fx.AddStripSegment(Reaction::kWetGroove, segment);  // none of that kind: nothing
+    EXPECT_EQ(fx.GetReaction(2)->LiveCount(), 1);
+    fx.KillAllParticles();
+    EXPECT_EQ(fx.GetReaction(2)->LiveCount(), 0);
+    fx.Post();
+  }
+}
+
 TEST_F(SpecialFXTest, VibrationPhasesFollowTheFrameTimeAndWrap) {
   settings.cockpitVibrationFreq1.value = 42.0f;
   settings.cockpitVibrationFreq2.value = 10.0f;
   fx.Restart();
   vidMan.clock = 1.0;
+  vidMan.step = 1.0;
   fx.Update();
   EXPECT_FLOAT_EQ(fx.vibrationPhases[0], 42.0f);
   EXPECT_FLOAT_EQ(fx.vibrationPhases[3], 12.15f);
@@ -304,7 +351,9 @@ TEST_F(SpecialFXTest, VibrationPhasesFollowTheFrameTimeAndWrap) {
   fx.Restart();
   replay.state = ReplayService::kPlaying;
   replay.time = 0.5;
+  replay.step = 0.5;
   vidMan.clock = 7.0;
+  vidMan.step = 5.0;
   fx.Update();
   EXPECT_FLOAT_EQ(fx.vibrationPhases[4], 5.0f);
 }

@@ -107,8 +107,17 @@ void TrackModel::PlaceVerges() {
   for (TrackSample& sample : samples_) {
     for (int s = 0; s < 2; ++s) {
       sample.paved[s] = std::max(sample.kerb[s], sample.laneOuter[s]);
+      sample.gravelInner[s] = sample.gravelOuter[s] = sample.paved[s];
       sample.grass[s] = sample.paved[s] + description_.grass[s];
       sample.wall[s] = description_.wall[s] > 0.0 ? sample.paved[s] + description_.wall[s] : 0.0;
+    }
+  }
+  for (const GravelRange& gravel : description_.gravels) {
+    const double span = Along(gravel.to, gravel.from, lapLength_);
+    for (TrackSample& sample : samples_) {
+      if (Along(sample.distance, gravel.from, lapLength_) > span) continue;
+      sample.gravelInner[gravel.side] = sample.paved[gravel.side] + kGravelInset;
+      sample.gravelOuter[gravel.side] = sample.gravelInner[gravel.side] + gravel.width;
     }
   }
 }

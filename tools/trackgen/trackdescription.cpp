@@ -26,7 +26,7 @@ bool Within(double value, double low, double high) { return value >= low && valu
 
 constexpr const char* kKnownKeys[] = {"START", "HEADING", "STRAIGHT", "ARC",      "ELEVATION", "BANK",
                                       "WIDTH", "GRASS",   "WALL",     "KERBWIDTH", "KERBLEFT",  "KERBRIGHT",
-                                      "SECTORS", "PITSIDE", "PITLANE", "GRID"};
+                                      "GRAVELLEFT", "GRAVELRIGHT", "SECTORS", "PITSIDE", "PITLANE", "GRID"};
 
 // The first key of the normalised line that the description does not know;
 // empty when every key is known (or the line has no "=" at all).
@@ -78,6 +78,14 @@ class Reader {
       if (out_.wall[side] > out_.grass[side]) {
         line_ = wallLine_;
         return Fail("a WALL may not stand beyond the GRASS", error);
+      }
+    }
+    for (const GravelRange& gravel : out_.gravels) {
+      const double outer = kGravelInset + gravel.width;
+      const double wall = out_.wall[gravel.side];
+      if (outer > out_.grass[gravel.side] || (wall > 0.0 && outer >= wall)) {
+        line_ = gravel.line;
+        return Fail("a gravel run-off must end within the GRASS and before the WALL", error);
       }
     }
     if (out_.hasPitLane && pitSideLine_ == 0) {
@@ -165,6 +173,20 @@ class Reader {
         return Fail(std::string(key) + " needs (from, to): two different lap distances", error);
       if (out_.kerbs.size() == kMostKerbs) return Fail("too many kerbs", error);
       out_.kerbs.push_back(kerb);
+    }
+    for (int side = 0; side < 2; ++side) {
+      const char* key = side == 0 ? "GRAVELLEFT" : "GRAVELRIGHT";
+      if (!config.FindKey(key)) continue;
+      GravelRange gravel;
+      gravel.line = line_;
+      gravel.side = side;
+      if (!config.GetDoubles(key, &gravel.from, &gravel.to, &gravel.width) || !Within(gravel.from, 0.0, kLongestLap) ||
+          !Within(gravel.to, 0.0, kLongestLap) || gravel.from == gravel.to || !(gravel.width > 0.0) ||
+          gravel.width > kFarthest)
+        return Fail(std::string(key) + " needs (from, to, width): two different lap distances and a width above 0",
+                    error);
+      if (out_.gravels.size() == kMostKerbs) return Fail("too many gravel run-offs", error);
+      out_.gravels.push_back(gravel);
     }
     if (config.FindKey("SECTORS")) {
       if (!config.GetDoubles("SECTORS", &out_.sectors[0], &out_.sectors[1]) || out_.sectors[0] <= 0.0 ||

@@ -15,6 +15,9 @@
 //   GRASS=(left, right)              ground beyond the outermost paved edge
 //   WALL=(left, right)               barrier distance beyond that edge, 0 none
 //   KERBWIDTH=w                      and KERBLEFT=(from, to), KERBRIGHT=(from, to)
+//   GRAVELLEFT=(from, to, width), GRAVELRIGHT=(from, to, width)
+//                                    a gravel run-off in the grass, starting
+//                                    1 m beyond the outermost paved edge
 //   SECTORS=(end of sector 1, end of sector 2)
 //   PITSIDE=LEFT|RIGHT               and PITLANE=(entry, exit, offset, width)
 //   GRID=(spacing, stagger)          distance between grid spots and their
@@ -42,6 +45,17 @@ struct KerbRange {
   double to = 0.0;  // may be below from: the kerb runs over the start line
 };
 
+struct GravelRange {
+  int line = 0;
+  int side = 0;  // 0 left, 1 right
+  double from = 0.0;
+  double to = 0.0;  // may be below from: the gravel runs over the start line
+  double width = 0.0;
+};
+
+// Grass left between the paved edge and a gravel run-off.
+inline constexpr double kGravelInset = 1.0;
+
 struct PitLaneDescription {
   int line = 0;
   int side = 1;  // 0 left, 1 right
@@ -62,6 +76,7 @@ struct TrackDescription {
   double wall[2] = {0.0, 0.0};
   double kerbWidth = 0.0;
   std::vector<KerbRange> kerbs;
+  std::vector<GravelRange> gravels;
   int sectorLine = 0;
   double sectors[2] = {0.0, 0.0};
   bool hasPitLane = false;

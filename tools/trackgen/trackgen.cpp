@@ -8,11 +8,13 @@
 // folder as the program names it from its data folder, for example
 // GameData\Locations\KestrelRidge. A description with a fault is reported
 // with its line and nothing is written. With a terrain data file named, it
-// is written too (surfaces for the materials the scene uses).
+// is written too (surfaces for the materials the scene uses), with the
+// archive of the textures its reactions name beside it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "particletextures.h"
 #include "trackdescription.h"
 #include "trackfiles.h"
 #include "terrainfile.h"
@@ -32,9 +34,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   const TrackFiles files = MakeTrackFiles(model, track, argv[3]);
-  if (!WriteTrackFiles(files, argv[2], track, error) ||
-      (argc == 5 && !WriteTerrainFile(MakeTerrainFile("Track surfaces, written with the " + track + " circuit"),
-                                      argv[4], error))) {
+  bool written = WriteTrackFiles(files, argv[2], track, error);
+  if (written && argc == 5) {
+    const std::string terrain = argv[4];
+    const std::string textures = (std::filesystem::path(terrain).parent_path() / kParticleArchive).string();
+    written = WriteTerrainFile(MakeTerrainFile("Track surfaces, written with the " + track + " circuit"), terrain,
+                               error) &&
+              WriteParticleTextures(textures, error);
+  }
+  if (!written) {
     std::fprintf(stderr, "trackgen: %s\n", error.c_str());
     return 1;
   }

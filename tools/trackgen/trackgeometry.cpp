@@ -41,11 +41,13 @@ void AddGround(const TrackModel& model, int first, int end, TrackMesh& mesh) {
     const TrackSample& b = samples[static_cast<std::size_t>((i + 1) % count)];
     const char* kerb = i % 2 == 0 ? kKerbRed : kKerbWhite;
     for (int side = 0; side < 2; ++side) {
-      const double edgesA[6] = {0.0, a.road[side], a.kerb[side], a.laneInner[side], a.laneOuter[side], a.grass[side]};
-      const double edgesB[6] = {0.0, b.road[side], b.kerb[side], b.laneInner[side], b.laneOuter[side], b.grass[side]};
-      const char* materials[5] = {kRoadAsphalt, kerb, kGrassVerge, kRoadPitLane, kGrassVerge};
+      const double edgesA[8] = {0.0,         a.road[side],        a.kerb[side],        a.laneInner[side],
+                                a.laneOuter[side], a.gravelInner[side], a.gravelOuter[side], a.grass[side]};
+      const double edgesB[8] = {0.0,         b.road[side],        b.kerb[side],        b.laneInner[side],
+                                b.laneOuter[side], b.gravelInner[side], b.gravelOuter[side], b.grass[side]};
+      const char* materials[7] = {kRoadAsphalt, kerb, kGrassVerge, kRoadPitLane, kGrassVerge, kGravelTrap, kGrassVerge};
       const double sign = Sign(side);
-      for (int band = 0; band < 5; ++band) {
+      for (int band = 0; band < 7; ++band) {
         mesh.AddQuad(materials[band], TrackModel::SurfacePoint(a, sign * edgesA[band]),
                      TrackModel::SurfacePoint(a, sign * edgesA[band + 1]),
                      TrackModel::SurfacePoint(b, sign * edgesB[band + 1]),

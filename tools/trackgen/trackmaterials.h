@@ -1,6 +1,6 @@
 #pragma once
 // The circuits' materials. Their names begin with the surface prefix that
-// the terrain file's material entries match: ROAD, KERB, GRASS, WALL, and X
+// the terrain file's material entries match: ROAD, KERB, GRASS, GRAVEL, WALL, and X
 // for the hidden timing and pit-lane triggers.
 #include "engine/meshes/kvmwriter.h"
 
@@ -9,6 +9,7 @@ inline constexpr const char* kRoadPitLane = "ROAD_PITLANE";
 inline constexpr const char* kKerbRed = "KERB_RED";
 inline constexpr const char* kKerbWhite = "KERB_WHITE";
 inline constexpr const char* kGrassVerge = "GRASS_VERGE";
+inline constexpr const char* kGravelTrap = "GRAVEL_TRAP";
 inline constexpr const char* kWallConcrete = "WALL_CONCRETE";
 inline constexpr const char* kTrigger = "XTRIGGER";
 

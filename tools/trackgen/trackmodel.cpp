@@ -49,6 +49,9 @@ bool TrackModel::Build(const TrackDescription& description, std::string& error) 
   sectors_[1] = description_.sectors[1];
   for (const KerbRange& kerb : description_.kerbs)
     if (kerb.from > lapLength_ || kerb.to > lapLength_) return Fail(kerb.line, "a kerb lies beyond the lap", error);
+  for (const GravelRange& gravel : description_.gravels)
+    if (gravel.from > lapLength_ || gravel.to > lapLength_)
+      return Fail(gravel.line, "a gravel run-off lies beyond the lap", error);
   if (description_.hasPitLane &&
       (description_.pitLane.entry >= lapLength_ || description_.pitLane.exit >= lapLength_))
     return Fail(description_.pitLane.line, "the pit lane lies beyond the lap", error);

@@ -36,6 +36,8 @@ struct TrackSample {
   double laneInner[2] = {};  // pit lane's inner and outer edges; both equal
   double laneOuter[2] = {};  // kerb where the lane is not beside this sample
   double paved[2] = {};  // outermost paved edge (kerb or pit lane)
+  double gravelInner[2] = {};  // a gravel run-off's edges; both the paved
+  double gravelOuter[2] = {};  // edge where there is none
   double grass[2] = {};  // outer edge of the ground
   double wall[2] = {};   // the barrier, 0 where there is none
   double pitWall = 0.0;  // the pit wall on the pit side, 0 where there is none

@@ -36,6 +36,10 @@ class ReplayService : public GameModule {
   virtual int GetState() const { return kOff; }
   // The playback time in seconds.
   virtual double GetTime() const { return 0.0; }
+  // The playback step of this frame in seconds (negative backwards).
+  virtual double GetTimeStep() const { return 0.0; }
+  // Playback runs forward at a normal speed (effects are laid only then).
+  virtual bool IsPlayingForward() const { return false; }
   virtual void PlaybackUpdate() {}
   virtual void RecordReceivedMessages() {}
   virtual void RecordUpdate() {}

@@ -9,6 +9,9 @@ class SpecialFXService : public GameModule {
   SpecialFXService() : GameModule("SpecialFX") {}
   using GameModule::GameModule;
   virtual void Update() {}
+  // Removes every live particle (the video manager at restart and when it
+  // jumps in time).
+  virtual void KillAllParticles() {}
 };
 
 class SearchGridService : public RootBase {

@@ -7,6 +7,7 @@
 #include "foundation/base/trace.h"
 #include "foundation/text/configline.h"
 #include "foundation/text/textutil.h"
+#include "world/terrain/debrisbody.h"
 #include "world/terrain/terrainvalues.h"
 
 namespace {
@@ -66,11 +67,15 @@ std::uint32_t HexFromEnd(const std::string& text) {
   return value;
 }
 
-// A bounded copy of the name; with no "." in it, extension is appended.
+// A bounded copy of the name; with no "." in it, extension is appended. A
+// name too long for the field is cut, and the cut traced.
 template <std::size_t N>
-void SetFileName(std::array<char, N>& target, const std::string& name, const char* extension) {
+void SetFileName(std::array<char, N>& target, const char* key, const std::string& name, const char* extension) {
   std::string text = name;
   if (text.find('.') == std::string::npos) text += extension;
+  if (text.size() > N - 1) {
+    TRACE(1, "Reaction %s name \"%s\" is longer than %d characters: cut", key, text.c_str(), static_cast<int>(N - 1));
+  }
   StrCopyN(target.data(), text.c_str(), static_cast<int>(N) - 1);
 }
 
@@ -96,6 +101,15 @@ Reaction::Reaction() = default;
 Reaction::~Reaction() = default;
 Reaction::Reaction(Reaction&&) noexcept = default;
 Reaction& Reaction::operator=(Reaction&&) noexcept = default;
+
+const char* Reaction::SystemName(std::int32_t kind) {
+  static constexpr const char* kSystemNames[] = {
+      "RT_DUST",  "RT_DIRT",    "RT_WHITESMOKE", "RT_TIRESMOKE", "RT_BLACKSMOKE", "RT_FLAMES",
+      "RT_SPRAY", "RT_SPLASH",  "RT_SKID",       "RT_SOFTSKID",  "RT_WETSKID",    "RT_GROOVE",
+      "RT_WETGROOVE", "RT_PARTICLE", "RT_SPARK", "RT_WALLSKID"};
+  if (kind < 0 || kind >= static_cast<std::int32_t>(std::size(kSystemNames))) return "ReactUnk";
+  return kSystemNames[kind];
+}
 
 std::int32_t Reaction::KindFromName(const char* name) {
   for (std::size_t i = 0; i < std::size(kKindNames); ++i) {
@@ -144,15 +158,19 @@ void Reaction::Read(ConfigLine& line, const Context& context) {
     std::int32_t count = 0;
     if (text == "NUMWAYPOINTS") count = context.waypointCount;
     else line.GetInts("MAX", &count);
+    if (count > kMaxCapacity) {
+      TRACE(1, "Reaction MAX=%d is more than %d particles: %d taken", count, kMaxCapacity, kMaxCapacity);
+      count = kMaxCapacity;
+    }
     capacity = std::max(count, 0);
   }
 
   particleData = NewParticleData();
   ParticleSystemDesc& data = *particleData;
-  if (TextValue(line, "MAT", text)) SetFileName(data.materialName, text, ".BMP");
-  if (TextValue(line, "TEX", text)) SetFileName(data.textureName, text, ".BMP");
-  if (TextValue(line, "EMAP", text)) SetFileName(data.environmentMapName, text, ".BMP");
-  if (TextValue(line, "KVM", text)) SetFileName(data.meshName, text, ".KVM");
+  if (TextValue(line, "MAT", text)) SetFileName(data.materialName, "MAT", text, ".BMP");
+  if (TextValue(line, "TEX", text)) SetFileName(data.textureName, "TEX", text, ".BMP");
+  if (TextValue(line, "EMAP", text)) SetFileName(data.environmentMapName, "EMAP", text, ".BMP");
+  if (TextValue(line, "KVM", text)) SetFileName(data.meshName, "KVM", text, ".KVM");
   if (TextValue(line, "SHADER", text)) data.shadingFlags = FlagsOf(text, kShadingWords);
   if (TextValue(line, "PIXEL", text)) data.pixelFlags = FlagsOf(text, kPixelWords);
   if (TextValue(line, "CHROMA", text)) data.chromaColour = HexFromEnd(text);

@@ -10,8 +10,12 @@
 
 #include "foundation/text/string.h"
 
+#include "foundation/math/vector3.h"
+
 class ConfigLine;
+class HatPolygon;
 class Reaction;
+struct WheelEffectState;
 class TrackVariables;
 struct TerrainSoundNames;
 
@@ -36,6 +40,17 @@ class TerrainMaterial {
   static std::optional<double> ReadNumber(ConfigLine& line, const char* key, const TrackVariables& variables);
   // Links a reaction; false (and nothing linked) when eight are linked.
   bool AddReaction(Reaction* reaction);
+
+  // One wheel contact's dust, dirt, tyre smoke, spray and splash over the
+  // four sub-steps of an effects step ending at time (contact point p,
+  // velocity v, the ground polygon under it, the car's slot).
+  void EmitWheelReactions(WheelEffectState& state, float time, const Vector3& p, const Vector3& v,
+                          const HatPolygon* polygon, std::int32_t owner) const;
+  // True when one of the surface's puff or spray reactions would emit.
+  bool HasWheelReactions(const WheelEffectState& state) const;
+  // Lays the wheel's skid, soft-skid and wet-skid marks up to point p
+  // (ground normal n) when it moved more than 0.1 m since the last section.
+  void LayWheelMarks(WheelEffectState& state, const Vector3& p, const Vector3& n) const;
 
   String names;  // comma-separated, upper case, no blanks
   float dryGrip = 0.0f;

@@ -10,18 +10,28 @@
 #include "app/services/ai.h"
 #include "app/services/camera.h"
 #include "app/services/scene.h"
+#include "app/services/vehicles.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/materials/materialops.h"
+#include "engine/materials/textureanimation.h"
+#include "engine/safefilename.h"
+#include "foundation/archives/masfile.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/files/filechecksum.h"
 #include "foundation/files/filenames.h"
+#include "foundation/files/searchpaths.h"
 #include "foundation/text/textutil.h"
 #include "profile/content/scenelist.h"
 #include "profile/content/seasonraces.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "world/terrain/aidatabaselink.h"
+#include "world/terrain/effectscamera.h"
+#include "world/terrain/effectscars.h"
+#include "world/terrain/effectsrandom.h"
+#include "world/terrain/emissionspacing.h"
 #include "world/terrain/terrainground.h"
+#include "world/terrain/vehiclesmokestate.h"
 
 namespace {
 
@@ -65,6 +75,40 @@ MissingGround FindMissingGround(AIDatabaseLink& path, TerrainGround& ground) {
 bool SeasonRaceValue(const char* key, std::size_t size, std::string& value) {
   return GetSeasonRaceString(value, size, key, nullptr) == 0;
 }
+
+// The sweeps that make the particle systems: marks first, then flames,
+// debris and sparks, then the rest; whether each kind follows the detail
+// level.
+struct Sweep {
+  std::int32_t sweep;
+  bool scaled;
+};
+
+Sweep SweepOf(std::int32_t kind) {
+  switch (kind) {
+    case Reaction::kSkid:
+    case Reaction::kSoftSkid:
+    case Reaction::kWetSkid:
+      return {0, true};
+    case Reaction::kGroove:
+    case Reaction::kWetGroove:
+    case Reaction::kWallSkid:
+      return {0, false};
+    case Reaction::kFlames:
+    case Reaction::kParticle:
+    case Reaction::kSpark:
+      return {1, true};
+    default:
+      return {2, true};
+  }
+}
+
+constexpr std::int32_t kSweeps = 3;
+constexpr float kFlameSpread = 0.15f;
+constexpr float kSmokeSpread = 0.25f;
+constexpr float kFlameTimeFactor = 0.3f;
+constexpr float kFlameDistanceFactor = 0.09f;
+constexpr float kSmokeRise = 0.25f;
 
 }  // namespace
 
@@ -110,6 +154,100 @@ void SpecialFX::AttachSceneMaterials() {
   }
 }
 
+Reaction* SpecialFX::FirstReaction(std::int32_t kind) {
+  for (Reaction& reaction : terrain_.reactions) {
+    if (reaction.kind == kind) return &reaction;
+  }
+  return nullptr;
+}
+
+void SpecialFX::CreateParticleSystems() {
+  // The terrain data file's folder and archive are content: they must stay
+  // inside the data folders.
+  const auto inside = [](const std::string& name, const char* key) {
+    if (name.empty() || IsSafeContentName(name)) return name;
+    TRACE(1, "Terrain data file %s %s leaves the data folders: not used", key, name.c_str());
+    return std::string();
+  };
+  const std::string searchPaths[] = {inside(terrain_.searchPath, "SEARCHPATH"), config.TracksDir, config.VehiclesDir};
+  const std::string archives[] = {inside(terrain_.masFile, "MASFILE"), "COMMONMAPS.MAS", "CMAPS.MAS"};
+  // Only what this load added is taken away again: a folder already on the
+  // search paths stays there.
+  std::vector<std::string> added;  // as the list keeps them
+  ItemList<SearchPathEntry>& paths = SearchPathList(false);
+  for (const std::string& path : searchPaths) {
+    if (path.empty() || AddSearchPath(path.c_str(), false) != 0) continue;
+    if (const SearchPathEntry* entry = paths.SeekItem(paths.Count() - 1)) added.push_back(entry->path);
+  }
+  std::vector<MASFile*> opened;
+  for (const std::string& name : archives) {
+    MASFile* archive = nullptr;
+    if (!name.empty() && OpenMASFile(&archive, name.c_str(), false) == 0) opened.push_back(archive);
+  }
+  for (std::int32_t sweep = 0; sweep < kSweeps; ++sweep) {
+    for (std::int32_t i = 0; i < ReactionCount(); ++i) {
+      Reaction& reaction = terrain_.reactions[static_cast<std::size_t>(i)];
+      const Sweep kind = SweepOf(reaction.kind);
+      if (kind.sweep == sweep) reaction.CreateParticles(i, kind.scaled, sphere_);
+    }
+  }
+  for (const std::string& path : added) RemoveSearchPath(path.c_str(), false);
+  for (MASFile* archive : opened) CloseMASFile(archive, false);
+}
+
+void SpecialFX::SetReactionAlpha(std::int32_t kind, float opacity) {
+  if (Reaction* reaction = FirstReaction(kind)) reaction->SetAlpha(opacity);
+}
+
+void SpecialFX::KillReactionParticles(std::int32_t kind) {
+  if (Reaction* reaction = FirstReaction(kind)) reaction->KillParticles();
+}
+
+void SpecialFX::KillAllParticles() {
+  for (Reaction& reaction : terrain_.reactions) reaction.KillParticles();
+}
+
+void SpecialFX::AddStripSegment(std::int32_t kind, const StripSegment& segment) {
+  if (Reaction* reaction = FirstReaction(kind)) reaction->AddStripSegment(segment.from, segment.to);
+}
+
+bool SpecialFX::HasVehicleSmoke(const VehicleSmokeState& state) {
+  return state.white.amount != 0.0f || state.black.amount != 0.0f || state.flames.amount != 0.0f;
+}
+
+void SpecialFX::EmitVehicleSmoke(VehicleSmokeState& state, float time, const Vector3& p, const Vector3& v,
+                                 std::int32_t owner) {
+  const PlayerFileItems& settings = Linked<PlayerFileItems>();
+  const std::int32_t flowOwner =
+      FlowOwner(settings.engineEmitterFlow.value != 0, settings.smokeFlow.value != 0, owner);
+  const EmissionSpacing spacing = SpacingForLevel(settings.specialFX.value);
+  const Vector3 velocity{0.1f * v.x, 0.1f * v.y + kSmokeRise, 0.1f * v.z};
+  for (std::int32_t k = 0; k < kEmissionSubSteps; ++k) {
+    const float m = static_cast<float>(k - (kEmissionSubSteps - 1)) * kSubStepTime;
+    const Vector3 at = p + v * m;
+    const float x = time + m;
+    const auto emit = [&](Reaction* reaction, SmokeSource& source, float spread, float timeScale) {
+      MarkEmission(source.last, x, at);
+      const float dx = spread * EffectsSigned();
+      const float dz = spread * EffectsSigned();
+      reaction->EmitPuff(x, {at.x + dx, at.y, at.z + dz}, velocity, source.amount, nullptr, 2, flowOwner,
+                         timeScale);
+    };
+    if (state.white.amount != 0.0f && whiteSmokeReaction != nullptr &&
+        EmissionDue(state.white.last, x, at, spacing, 1.0f, 1.0f)) {
+      emit(whiteSmokeReaction, state.white, kSmokeSpread, PuffTimeScale(state.whiteCounter));
+    }
+    if (state.black.amount != 0.0f && blackSmokeReaction != nullptr &&
+        EmissionDue(state.black.last, x, at, spacing, 1.0f, 1.0f)) {
+      emit(blackSmokeReaction, state.black, kSmokeSpread, PuffTimeScale(state.blackCounter));
+    }
+    if (state.flames.amount != 0.0f && flamesReaction != nullptr &&
+        EmissionDue(state.flames.last, x, at, spacing, kFlameTimeFactor, kFlameDistanceFactor)) {
+      emit(flamesReaction, state.flames, kFlameSpread, SprayTimeScale(state.flamesCounter));
+    }
+  }
+}
+
 Reaction* SpecialFX::LastReaction(std::int32_t kind) {
   for (auto it = terrain_.reactions.rbegin(); it != terrain_.reactions.rend(); ++it) {
     if (it->kind == kind) return &*it;
@@ -150,7 +288,8 @@ int SpecialFX::Init() {
   }
   HATFilterMethod = terrain_.hatFilterMethod;
   TRACE(2, "Read %d terrain materials and %d reactions from %s", MaterialCount(), ReactionCount(), path.c_str());
-  // The particle systems of the reactions are made by the particle code.
+  ResetEffectsRandom();
+  CreateParticleSystems();
   AttachSceneMaterials();
   sparkReaction = LastReaction(Reaction::kSpark);
   whiteSmokeReaction = LastReaction(Reaction::kWhiteSmoke);
@@ -212,21 +351,39 @@ void SpecialFX::ReadSeasonRaceStartValues() {
 int SpecialFX::Restart() {
   Entered("Restart");
   vibrationPhases.fill(0.0f);
-  lastClock_ = 0.0;  // the session clock starts again at 0
   return 0;
 }
 
 void SpecialFX::Update() {
-  // Frame time: the replay's own step while one plays, else the simulation's.
-  const ReplayService& replay = Linked<ReplayService>();
-  const double clock = Linked<VidManService>().SessionClock();
-  const double replayTime = replay.GetTime();
-  const bool replaying = replay.GetState() == ReplayService::kPlaying;
-  const auto frameTime = static_cast<float>(replaying ? replayTime - lastReplayTime_ : clock - lastClock_);
-  lastClock_ = clock;
-  lastReplayTime_ = replayTime;
-
+  flow_.Build();
   const PlayerFileItems& settings = Linked<PlayerFileItems>();
+  EffectsFrame frame;
+  frame.time = CurrentEffectsTime();
+  frame.flow = &flow_;
+  frame.sphere = &sphere_;
+  frame.hasCamera = Linked<EffectsCamera>().ActiveVelocity(frame.cameraVelocity);
+  EffectsCars& cars = Linked<EffectsCars>();
+  frame.viewedSlot = cars.ViewedSlot();
+  frame.smokeFlow = settings.smokeFlow.value != 0;
+  frame.rainsprayFlow = settings.rainsprayFlow.value;
+  frame.sparkFlow = settings.sparkFlow.value;
+  // While the game is paused outside a replay only the smoke and spray
+  // settle; marks, sparks and debris wait.
+  const bool pausedSession = game.paused && !frame.time.replaying;
+  for (Reaction& reaction : terrain_.reactions) {
+    if (!pausedSession || (reaction.kind >= Reaction::kDust && reaction.kind <= Reaction::kSplash)) {
+      reaction.Update(frame);
+    }
+  }
+  if (!pausedSession) {
+    const DynManService& dynMan = Linked<DynManService>();
+    for (std::int32_t n = 0; n < dynMan.ActiveSlotCount(); ++n) {
+      if (Reaction* own = cars.OwnReaction(dynMan.ActiveSlot(n))) own->Update(frame);
+    }
+  }
+  const float frameTime = frame.time.frameTime;
+  AdvanceTextureAnimations(GlobalMaterialLibrary(), std::fabs(frameTime));
+
   const float frequency1 = settings.cockpitVibrationFreq1.value;
   const float frequency2 = settings.cockpitVibrationFreq2.value;
   const float rates[6] = {frequency1,          frequency1 * 1.215f, frequency1 * 1.41f,
@@ -238,23 +395,11 @@ void SpecialFX::Update() {
   }
 }
 
-void SpecialFX::ClearStrips(std::int32_t effect) {
-  if (effect >= 0 && effect < kStripEffects) strips_[static_cast<std::size_t>(effect)].clear();
-}
-
-void SpecialFX::AddStripSegment(std::int32_t effect, const StripSegment& segment) {
-  if (effect >= 0 && effect < kStripEffects) strips_[static_cast<std::size_t>(effect)].push_back(segment);
-}
-
-const std::vector<StripSegment>& SpecialFX::Strips(std::int32_t effect) const {
-  static const std::vector<StripSegment> none;
-  return effect >= 0 && effect < kStripEffects ? strips_[static_cast<std::size_t>(effect)] : none;
-}
-
 void SpecialFX::Post() {
   Entered("Post");
-  for (auto& strip : strips_) strip.clear();
   Linked<TerrainGround>().Free();
+  for (Reaction& reaction : terrain_.reactions) reaction.Destroy();
+  flow_.Clear();
   terrain_.Clear();
   sparkReaction = whiteSmokeReaction = blackSmokeReaction = flamesReaction = wallSkidReaction = nullptr;
   startMaterial = nullptr;

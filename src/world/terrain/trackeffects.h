@@ -2,8 +2,8 @@
 // SpecialFX: everything a track's ground does apart from its geometry: the
 // terrain data file with its materials and reactions, the terrain start
 // values of a session (how grip, tyre wear and fuel use are scaled for the
-// AI), and some work done each frame (texture animation clock, cockpit vibration
-// phases). The composition root owns the one instance and registers it both
+// AI), and some work done each frame (the reactions' particles, texture
+// animation clock, cockpit vibration phases). The composition root owns the one instance and registers it both
 // as the life cycle's SpecialFXService and as itself (Linked<SpecialFX>()),
 // through which the ground code and the cars reach the materials.
 //
@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "app/services/world.h"
+#include "world/terrain/flowlist.h"
 #include "world/terrain/terraindatafile.h"
 #include "world/terrain/surfacestrips.h"
 #include "world/terrain/terrainsoundnames.h"
+
+struct VehicleSmokeState;
 
 class SpecialFX : public SpecialFXService, public SurfaceStrips {
  public:
@@ -53,20 +56,26 @@ class SpecialFX : public SpecialFXService, public SurfaceStrips {
   // material (null when none) as user pointer 0.
   void AttachSceneMaterials();
 
-  // Services by reaction kind, for the first reaction of the kind. The
-  // reactions have no particles yet, so there is nothing to fade or remove.
-  void SetReactionAlpha(std::int32_t /*kind*/, float /*opacity*/) {}
-  void KillReactionParticles(std::int32_t /*kind*/) {}
-  void KillAllParticles() {}
+  // Services by reaction kind, acting on the first reaction of the kind
+  // (nothing when there is none).
+  void SetReactionAlpha(std::int32_t kind, float opacity);
+  void KillReactionParticles(std::int32_t kind);
+  // Removes the live particles of every reaction.
+  void KillAllParticles() override;
+  // Strips laid by kind (the grooves): cleared means the reaction's marks
+  // removed; a segment is one mark quad.
+  void ClearStrips(std::int32_t kind) override { KillReactionParticles(kind); }
+  void AddStripSegment(std::int32_t kind, const StripSegment& segment) override;
 
-  // Strips laid on the surface by effect number (0..kStripEffects - 1;
-  // others are ignored): cleared and added to by the groove, kept until
-  // cleared again.
-  static constexpr std::int32_t kStripEffects = 16;
-  void ClearStrips(std::int32_t effect) override;
-  void AddStripSegment(std::int32_t effect, const StripSegment& segment) override;
-  // The effect's segments; empty outside the range.
-  const std::vector<StripSegment>& Strips(std::int32_t effect) const;
+  // A car's engine smoke and flames over the four sub-steps of an effects
+  // step ending at time (point p, velocity v, the car's slot).
+  void EmitVehicleSmoke(VehicleSmokeState& state, float time, const Vector3& p, const Vector3& v,
+                        std::int32_t owner);
+  // True when the car has white smoke, black smoke or flames to show.
+  static bool HasVehicleSmoke(const VehicleSmokeState& state);
+
+  const FlowList& Flow() const { return flow_; }
+  const FlowSphere& Sphere() const { return sphere_; }
 
   // The last reaction of each kind the cars emit themselves; null when none.
   Reaction* sparkReaction = nullptr;
@@ -91,12 +100,15 @@ class SpecialFX : public SpecialFXService, public SurfaceStrips {
   std::array<float, 6> vibrationPhases{};
 
  private:
-  // The last reaction of kind; null when none.
+  // The last or the first reaction of kind; null when none.
   Reaction* LastReaction(std::int32_t kind);
+  Reaction* FirstReaction(std::int32_t kind);
   void ReadSeasonRaceStartValues();
+  // Makes the reactions' particle systems, with the [LOOSE] search path and
+  // archive (and the common ones) open while they look for their files.
+  void CreateParticleSystems();
 
   TerrainDataFile terrain_;
-  std::array<std::vector<StripSegment>, kStripEffects> strips_;
-  double lastClock_ = 0.0;
-  double lastReplayTime_ = 0.0;
+  FlowList flow_;
+  FlowSphere sphere_;
 };

@@ -1,0 +1,28 @@
+#include "vehicle/dynamics/dynmaneffectscars.h"
+
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
+
+namespace {
+
+// A race car's extent in its own frame (x left, y up, z to the rear).
+constexpr Vector3 kBoxLow{-1.0f, -0.3f, -2.4f};
+constexpr Vector3 kBoxHigh{1.0f, 1.1f, 2.4f};
+
+}  // namespace
+
+bool DynManEffectsCars::Car(std::int32_t slot, EffectsCar& car) {
+  const Slot* held = dynMan_.GetSlot(slot);
+  if (held == nullptr || held->ControlKind() < 0) return false;
+  car.position = held->vehicle.position;
+  car.orientation = held->vehicle.orientation;
+  car.flowPoint = {};
+  car.boxLow = kBoxLow;
+  car.boxHigh = kBoxHigh;
+  return true;
+}
+
+std::int32_t DynManEffectsCars::ViewedSlot() {
+  const Slot* viewed = dynMan_.ViewedSlot();
+  return viewed != nullptr ? viewed->Id() : -1;
+}

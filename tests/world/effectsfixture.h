@@ -1,0 +1,145 @@
+#pragma once
+// A small world for the surface effects: a clock and a replay the test
+// drives, a camera, the cars of a flow list, fixed random tables, and
+// reactions read from REACTION lines and given their particles.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/services/camera.h"
+#include "app/services/scene.h"
+#include "app/services/vehicles.h"
+#include "foundation/base/link.h"
+#include "foundation/base/random.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "world/terrain/effectscamera.h"
+#include "world/terrain/effectscars.h"
+#include "world/terrain/effectsrandom.h"
+#include "world/terrain/flowlist.h"
+#include "world/terrain/reaction.h"
+#include "world/terrain/terraindatafile.h"
+#include "world/terrain/terrainsoundnames.h"
+
+class SteppedVidMan : public VidManService {
+ public:
+  double SessionClock() const override { return clock; }
+  double FrameTime() const override { return step; }
+  double clock = 10.0;
+  double step = 0.0;
+};
+
+class SteppedReplay : public ReplayService {
+ public:
+  int GetState() const override { return state; }
+  double GetTime() const override { return time; }
+  double GetTimeStep() const override { return step; }
+  bool IsPlayingForward() const override { return step > 0.0; }
+  int state = kOff;
+  double time = 0.0;
+  double step = 0.0;
+};
+
+class MovingCamera : public EffectsCamera {
+ public:
+  bool ActiveVelocity(Vector3& v) override {
+    v = velocity;
+    return active;
+  }
+  bool active = true;
+  Vector3 velocity;
+};
+
+// Cars at fixed places, all active; slot ids as given.
+class PlacedCars : public EffectsCars, public DynManService {
+ public:
+  bool Car(std::int32_t slot, EffectsCar& car) override {
+    for (const Placed& p : cars) {
+      if (p.slot == slot) {
+        car = p.car;
+        return true;
+      }
+    }
+    return false;
+  }
+  std::int32_t ViewedSlot() override { return viewed; }
+  std::int32_t ActiveSlotCount() const override { return static_cast<std::int32_t>(cars.size()); }
+  std::int32_t ActiveSlot(std::int32_t n) const override { return cars[static_cast<std::size_t>(n)].slot; }
+  void Place(std::int32_t slot, const Vector3& position) {
+    Placed p;
+    p.slot = slot;
+    p.car.position = position;
+    p.car.orientation = Matrix3::Identity();
+    p.car.boxLow = {-1.0f, -0.5f, -2.0f};
+    p.car.boxHigh = {1.0f, 1.0f, 2.0f};
+    cars.push_back(p);
+  }
+  struct Placed {
+    std::int32_t slot = 0;
+    EffectsCar car;
+  };
+  std::vector<Placed> cars;
+  std::int32_t viewed = -1;
+};
+
+class EffectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    randomSource.Fill(7u, 11u);
+    ResetEffectsRandom();
+  }
+
+  // The reactions of the REACTION lines (one a line), in order.
+  std::vector<Reaction>& Read(const std::string& lines) {
+    TerrainDataFile::Context context;
+    context.reaction.colourDepth = 32;
+    context.reaction.waypointCount = 120;
+    file_.ReadText("[LOOSE]\n" + lines + "\n", context, sounds_);
+    return file_.reactions;
+  }
+  // The first reaction of the lines, with its particles (not scaled by detail).
+  Reaction& Made(const std::string& line, bool scaled = false) {
+    Reaction& reaction = Read(line).front();
+    reaction.CreateParticles(0, scaled, sphere);
+    return reaction;
+  }
+  // The frame the module would hand the updates now.
+  EffectsFrame Frame() {
+    flow.Build();
+    EffectsFrame frame;
+    frame.time = CurrentEffectsTime();
+    frame.flow = &flow;
+    frame.sphere = &sphere;
+    frame.hasCamera = camera.ActiveVelocity(frame.cameraVelocity);
+    frame.viewedSlot = cars.viewed;
+    frame.smokeFlow = settings.smokeFlow.value != 0;
+    frame.rainsprayFlow = settings.rainsprayFlow.value;
+    frame.sparkFlow = settings.sparkFlow.value;
+    return frame;
+  }
+  // Moves the clock on by step and returns the frame.
+  EffectsFrame Step(double step) {
+    vidMan.step = step;
+    vidMan.clock += step;
+    return Frame();
+  }
+
+  PlayerFileItems settings;
+  SteppedVidMan vidMan;
+  SteppedReplay replay;
+  MovingCamera camera;
+  PlacedCars cars;
+  FlowList flow;
+  FlowSphere sphere;
+  LinkRegistration<PlayerFileItems> settingsLink{settings};
+  LinkRegistration<VidManService> vidManLink{vidMan};
+  LinkRegistration<ReplayService> replayLink{replay};
+  LinkRegistration<EffectsCamera> cameraLink{camera};
+  LinkRegistration<EffectsCars> carsLink{cars};
+  LinkRegistration<DynManService> dynManLink{cars};
+
+ private:
+  TerrainDataFile file_;
+  TerrainSoundNames sounds_;
+};
