@@ -31,14 +31,7 @@ void PrepareAll(DecidingField& run) {
   for (auto& d : run.drivers) d->PreparePerformanceAll();
 }
 
-// Not run yet: the point-mass car turns exactly as it is steered, so
-// steering at a point ahead cuts a bend about a metre inside the lateral
-// target (1.1-1.5 m in the 25 m/s bend some 3 km into the lap, even with
-// no other car near). Two cars side by side both cut in, while each keeps
-// its clearance from where the other car actually is, so their centres end
-// up about 1.5 m apart and the box checks below fail. Enable once the test
-// car tracks its target through bends.
-TEST(RacecraftTest, DISABLED_AFasterCarPassesASlowerOneWithoutTouchingIt) {
+TEST(RacecraftTest, AFasterCarPassesASlowerOneWithoutTouchingIt) {
   DecidingField run(DecidingField::SampleCircuit("KestrelRidge"), 5);
   Waypoint* start = StartWaypoint(run.db);
   ASSERT_NE(start, nullptr);

@@ -24,6 +24,12 @@ namespace {
 // Where the other car stands relative to this one.
 enum Class : std::int32_t { kBeside = 0, kAlongside = 1, kAhead = 2, kBehind = 3 };
 
+// On a one-line road the clearance kept from a car at the side shrinks with
+// the room left on this car's far side; it never shrinks below the two cars'
+// half-widths and this much air between them, or a car pressed to the edge
+// would aim into the other's flank.
+constexpr float kSideBySideMargin = 0.3f;
+
 // The free road on one side: ahead when the other car is ahead, behind when
 // it is behind; 0 when it overlaps.
 void NarrowFreeRoad(float gap, float otherLength, float ownLength, float& ahead, float& behind) {
@@ -220,7 +226,7 @@ void AIDriver::KeepSide(NearContext& c, float band, bool beside) {
     if (drivingLines == 2) {
       ChangeLine(7, 0.005f, true, 5.0f);
     } else if (drivingLines == 1) {
-      const float bound = p - k * roomLeft;
+      const float bound = p - std::max(k * roomLeft, h + kSideBySideMargin);
       LowerMax(*this, bound);
       // No room to go beside it: stay level or drop back.
       if (beside && bound < edgeLeft) CapSpeed(*this, otherSpeed - 0.2f, false);
@@ -238,7 +244,7 @@ void AIDriver::KeepSide(NearContext& c, float band, bool beside) {
     if (drivingLines == 2) {
       ChangeLine(9, 0.005f, true, 5.0f);
     } else if (drivingLines == 1) {
-      const float bound = p + k * roomRight;
+      const float bound = p + std::max(k * roomRight, h + kSideBySideMargin);
       RaiseMin(*this, bound);
       if (beside && bound > edgeRight) CapSpeed(*this, otherSpeed - 0.2f, false);
     } else {
