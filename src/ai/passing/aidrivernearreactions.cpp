@@ -18,17 +18,12 @@
 using NearReaction::CapSpeed;
 using NearReaction::LowerMax;
 using NearReaction::RaiseMin;
+using NearReaction::kSideAir;
 
 namespace {
 
 // Where the other car stands relative to this one.
 enum Class : std::int32_t { kBeside = 0, kAlongside = 1, kAhead = 2, kBehind = 3 };
-
-// On a one-line road the clearance kept from a car at the side shrinks with
-// the room left on this car's far side; it never shrinks below the two cars'
-// half-widths and this much air between them, or a car pressed to the edge
-// would aim into the other's flank.
-constexpr float kSideBySideMargin = 0.3f;
 
 // The free road on one side: ahead when the other car is ahead, behind when
 // it is behind; 0 when it overlaps.
@@ -226,7 +221,10 @@ void AIDriver::KeepSide(NearContext& c, float band, bool beside) {
     if (drivingLines == 2) {
       ChangeLine(7, 0.005f, true, 5.0f);
     } else if (drivingLines == 1) {
-      const float bound = p - std::max(k * roomLeft, h + kSideBySideMargin);
+      // The clearance shrinks with the room on this car's far side, never
+      // below the two half-widths and some air: a car pressed to the edge
+      // would otherwise aim into the other's flank.
+      const float bound = p - std::max(k * roomLeft, h + kSideAir);
       LowerMax(*this, bound);
       // No room to go beside it: stay level or drop back.
       if (beside && bound < edgeLeft) CapSpeed(*this, otherSpeed - 0.2f, false);
@@ -244,7 +242,7 @@ void AIDriver::KeepSide(NearContext& c, float band, bool beside) {
     if (drivingLines == 2) {
       ChangeLine(9, 0.005f, true, 5.0f);
     } else if (drivingLines == 1) {
-      const float bound = p + std::max(k * roomRight, h + kSideBySideMargin);
+      const float bound = p + std::max(k * roomRight, h + kSideAir);
       RaiseMin(*this, bound);
       if (beside && bound > edgeRight) CapSpeed(*this, otherSpeed - 0.2f, false);
     } else {
