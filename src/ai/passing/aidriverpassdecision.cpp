@@ -21,8 +21,8 @@ using NearReaction::kSideAir;
 namespace {
 
 // Until a passing car is out of line with the car it passes (their sides
-// kSideAir apart), it keeps this much road (metres) between
-// its nose and the other car's tail.
+// kSideAir apart), it keeps this much road (metres) between its nose and
+// the other car's tail.
 constexpr float kPassTailRoom = 1.0f;
 
 // The closing speed this car's means give it over the other's: 2 x (own
