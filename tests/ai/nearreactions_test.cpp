@@ -97,6 +97,30 @@ TEST(NearReactions, ASqueezePassesAlongARowOfCarsSideBySide) {
   }
 }
 
+TEST(NearReactions, ACarSqueezedTowardsTheEdgeStillKeepsClearOfTheOtherCarsSide) {
+  struct Case {
+    const char* name;
+    float roomLeft;  // the share of the road left of car 0
+  };
+  const Case cases[] = {
+      {"room on the left", 1.0f},
+      {"at the left edge", 0.1f},
+      {"no room at all", 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NearScene s;
+    s.Place(0, 0.0f, 200.0f, 30.0f);
+    s.Place(1, 2.2f, 200.0f, 30.0f);
+    s.Track();
+    s.drivers[0].roomLeft = c.roomLeft;
+    s.React(0);
+    // Never aimed closer to the other car's centre than the two half-widths.
+    const float halfWidths = 0.5f * (s.drivers[0].carWidth + s.drivers[1].carWidth);
+    EXPECT_LE(s.drivers[0].lateralMax, s.drivers[1].lateral - halfWidths);
+  }
+}
+
 TEST(NearReactions, FreeRoadIsMeasuredOnlyWhereACarIs) {
   NearScene s(3);
   // Car 1 overlaps on the right; car 2 is 20 m behind on the left.

@@ -60,6 +60,33 @@ TEST(PassDecision, SideAndTimeOfAPass) {
   }
 }
 
+TEST(PassDecision, APassPullsOutBeforeItClosesOnTheOtherCarsTail) {
+  struct Case {
+    const char* name;
+    float across;       // car 1's offset to the right of car 0
+    bool closesFaster;  // the pass's speed target lies above car 1's speed
+  };
+  // 4 m cars, centres 5 m apart: a metre between nose and tail.
+  const Case cases[] = {
+      {"right behind it", 0.0f, false},
+      {"half out of line", 1.0f, false},
+      {"pulled out", 2.5f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NearScene s;
+    s.Place(0, 0.0f, 200.0f, 40.0f);
+    s.Place(1, c.across, 205.0f, 30.0f);
+    s.cars[0].performance = 10.0f;
+    s.cars[1].performance = 1.0f;
+    s.Track();
+    s.React(0);
+    const std::int32_t decision = s.RivalOf(0, 1).passDecision;
+    ASSERT_TRUE(decision == Rival::kPassRight || decision == Rival::kPassLeft);
+    EXPECT_EQ(s.drivers[0].targetSpeed > 30.0f, c.closesFaster) << s.drivers[0].targetSpeed;
+  }
+}
+
 TEST(PassDecision, ASecondClaimOfTheSameSideStaysBehindAndLooksAgainInASecond) {
   for (const bool claimedFirst : {true, false}) {
     SCOPED_TRACE(claimedFirst ? "car ahead claims the right first" : "no claim");

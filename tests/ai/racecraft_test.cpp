@@ -31,14 +31,7 @@ void PrepareAll(DecidingField& run) {
   for (auto& d : run.drivers) d->PreparePerformanceAll();
 }
 
-// Not run yet: the point-mass car turns exactly as it is steered, so
-// steering at a point ahead cuts a bend about a metre inside the lateral
-// target (1.1-1.5 m in the 25 m/s bend some 3 km into the lap, even with
-// no other car near). Two cars side by side both cut in, while each keeps
-// its clearance from where the other car actually is, so their centres end
-// up about 1.5 m apart and the box checks below fail. Enable once the test
-// car tracks its target through bends.
-TEST(RacecraftTest, DISABLED_AFasterCarPassesASlowerOneWithoutTouchingIt) {
+TEST(RacecraftTest, AFasterCarPassesASlowerOneWithoutTouchingIt) {
   DecidingField run(DecidingField::SampleCircuit("KestrelRidge"), 5);
   Waypoint* start = StartWaypoint(run.db);
   ASSERT_NE(start, nullptr);
@@ -60,13 +53,15 @@ TEST(RacecraftTest, DISABLED_AFasterCarPassesASlowerOneWithoutTouchingIt) {
   std::printf("[ figures  ] passed after %.1f s; %d overlapping steps\n", passedAt, overlaps.Moments());
 }
 
-// Not run yet: the point-mass car turns exactly as it is steered, so
-// steering at a point ahead cuts a bend about a metre inside the lateral
-// target (1.1-1.5 m in the 25 m/s bend some 3 km into the lap, even with
-// no other car near). Two cars side by side both cut in, while each keeps
-// its clearance from where the other car actually is, so their centres end
-// up about 1.5 m apart and the box checks below fail. Enable once the test
-// car tracks its target through bends.
+// Not run yet. No two cars run into each other in line any more, but a
+// pair still overlaps side by side for 0.775 s (70 overlapping steps in
+// all): a car passing on the inside of a bend cannot turn in further than
+// its reach allows, while the car beside it trails its own clearance by
+// about half a metre. And the fastest car (pace 1.00) finishes 5th: from
+// the third lap it sits behind a car of pace 0.937 that neither means to
+// pass covers (the figures are equal, the pace rule wants the other car 8%
+// slower), and the pressure it builds there is cancelled by the car running
+// within 10 m ahead of that one.
 TEST(RacecraftTest, DISABLED_TwentyCarsRaceTenLapsWithoutRunningThroughEachOther) {
   constexpr int kCars = 20;
   constexpr int kLaps = 10;

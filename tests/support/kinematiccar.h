@@ -42,7 +42,8 @@ class KinematicCar final : public DriverCar {
   void Step(float dt) {
     const float grip = kMu * kGravity;
     const float delta = std::clamp(steer, -1.0f, 1.0f) * lock;
-    float yawRate = speed / kWheelbase * std::tan(delta);
+    // Understeer: the faster the car, the less it turns for the same lock.
+    float yawRate = speed / (kWheelbase + understeer * speed * speed) * std::tan(delta);
     // Beyond the friction circle the car runs wide: the turn is cut back.
     const float lateralLimit = speed > 0.0f ? grip / speed : 0.0f;
     yawRate = std::clamp(yawRate, -lateralLimit, lateralLimit);
@@ -118,6 +119,8 @@ class KinematicCar final : public DriverCar {
   Vector3 position;
   float yaw = 0.0f;
   float lock = 0.35f;
+  // Understeer gradient (s^2/m): 0 turns exactly as steered.
+  float understeer = 0.0f;
   float speed = 0.0f;
   float acceleration = 0.0f;
   float steer = 0.0f;

@@ -10,6 +10,15 @@
 #include "decidingfield.h"
 #include "menus/caroverlaps.h"
 
+// The racing cars answer their steering like a car with some understeer:
+// the driver steers its wheels at the point it aims at, several waypoints
+// ahead, and a car that turned exactly as steered would cut every bend a
+// metre or more inside the line it is given (two cars side by side would
+// both cut in and close on each other). With this gradient a car holds its
+// lateral target round Kestrel Ridge within 0.2 m on average and 1 m at
+// worst (0.7 m and 1.9 m when it turns exactly as steered).
+inline constexpr float kRacingUndersteer = 0.006f;
+
 // Adds a racing car `behind` metres behind `front` along the path, `lateral`
 // metres to the right of the racing line there, with the pace `speedFactor`
 // (held: no slump changes it); returns its slot id. The driver's session
@@ -24,6 +33,7 @@ inline std::int32_t AddRacingCar(DecidingField& run, Waypoint& front, float behi
   const std::int32_t id = run.AddCar(*w, AIState::Racing);
   KinematicCar& car = *run.cars[static_cast<std::size_t>(id)];
   car.position = car.position + w->perp * lateral;
+  car.understeer = kRacingUndersteer;
   // Set up for the session and taken over at its place, as the program
   // does with every computer-driven car, then let go racing.
   AIDriver& d = *run.drivers[static_cast<std::size_t>(id)];

@@ -18,6 +18,7 @@
 using NearReaction::CapSpeed;
 using NearReaction::LowerMax;
 using NearReaction::RaiseMin;
+using NearReaction::kSideAir;
 
 namespace {
 
@@ -220,7 +221,10 @@ void AIDriver::KeepSide(NearContext& c, float band, bool beside) {
     if (drivingLines == 2) {
       ChangeLine(7, 0.005f, true, 5.0f);
     } else if (drivingLines == 1) {
-      const float bound = p - k * roomLeft;
+      // The clearance shrinks with the room on this car's far side, never
+      // below the two half-widths and some air: a car pressed to the edge
+      // would otherwise aim into the other's flank.
+      const float bound = p - std::max(k * roomLeft, h + kSideAir);
       LowerMax(*this, bound);
       // No room to go beside it: stay level or drop back.
       if (beside && bound < edgeLeft) CapSpeed(*this, otherSpeed - 0.2f, false);
@@ -238,7 +242,7 @@ void AIDriver::KeepSide(NearContext& c, float band, bool beside) {
     if (drivingLines == 2) {
       ChangeLine(9, 0.005f, true, 5.0f);
     } else if (drivingLines == 1) {
-      const float bound = p + k * roomRight;
+      const float bound = p + std::max(k * roomRight, h + kSideAir);
       RaiseMin(*this, bound);
       if (beside && bound > edgeRight) CapSpeed(*this, otherSpeed - 0.2f, false);
     } else {

@@ -16,8 +16,14 @@
 using NearReaction::CapSpeed;
 using NearReaction::LowerMax;
 using NearReaction::RaiseMin;
+using NearReaction::kSideAir;
 
 namespace {
+
+// Until a passing car is out of line with the car it passes (their sides
+// kSideAir apart), it keeps this much road (metres) between its nose and
+// the other car's tail.
+constexpr float kPassTailRoom = 1.0f;
 
 // The closing speed this car's means give it over the other's: 2 x (own
 // figure / other's) - 1, no advantage (1) when the other's figure is not
@@ -205,6 +211,13 @@ void AIDriver::ExecutePass(NearContext& c) {
       target = e.otherSpeed + std::max(0.0f, s / k) * (0.5f * e.gap + 10.0f) + 1.0f;
     }
     CapSpeed(*this, target, true);
+  }
+  // Still behind the other car and not yet out of line with it: the pass
+  // pulls out before it closes on the other car's tail, and meanwhile holds
+  // back to kPassTailRoom behind it.
+  if (e.gap > 0.0f && std::fabs(c.across) < c.halfWidths + kSideAir) {
+    const float behind = e.gap - 0.5f * (c.otherLength + c.ownLength);
+    CapSpeed(*this, e.otherSpeed + (behind - kPassTailRoom), true);
   }
   if (right) o.YieldTo(slotId, Rival::kPassRight);
   if (right) {

@@ -42,6 +42,9 @@ struct AIDriver::NearContext {
 
 namespace NearReaction {
 
+// The least air (metres) kept between the sides of two cars side by side.
+inline constexpr float kSideAir = 0.3f;
+
 // Whether a lateral offset lies on the road at w (within 1.5 m of its
 // edges).
 inline bool OnRoadAt(const Waypoint& w, float offset) {
