@@ -59,6 +59,7 @@
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
+#include "vehicle/car/carparts.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
@@ -186,6 +187,8 @@ struct GlobalObjects {
   // full physics of the player's car.
   TerrainSurface vehicleSurface;
   HDVehicle hdVehicle;
+  // The cars' parts: the player's car on its full physics.
+  CarParts carParts{hdVehicle};
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -264,6 +267,7 @@ struct GlobalObjects {
   LinkRegistration<CarStateWorld> carStateWorldLink{carStateWorld};
   LinkRegistration<VehicleSurface> vehicleSurfaceLink{vehicleSurface};
   LinkRegistration<HDVehicle> hdVehicleLink{hdVehicle};
+  LinkRegistration<VehicleParts> vehiclePartsLink{carParts};
   // Still plain until their subsystems exist: the phrase table
   // (DialogPhrasesService), what the AI database asks of the weather and the
   // computer drivers (in aiWorld), the network session's peers
