@@ -134,6 +134,9 @@ class HDVehicle : public HDVehicleFields {
 
   // Drivetrain.
   void DrivetrainStep(double h);
+  // The differentials' locking torques for a sub-step h, added to the
+  // wheels' road torques before the solve.
+  void ApplyDifferentials(double h, std::array<double, 4>& road) const;
   bool IsDriven(int wheel) const;
   // The overall ratio of a gear: -1 reverse, 0 neutral (0), 1.. forward.
   double GearRatio(std::int32_t gear) const;
@@ -147,6 +150,8 @@ class HDVehicle : public HDVehicleFields {
   void ProcessControls();
   void UpdateEngineControl(bool assist, std::int32_t mode);
   void UpdateEngineThermals();
+  // One step of the starter cranking the engine.
+  void Crank();
   // One step of the push-to-pass boost: pressed is the boost control's
   // press, now the simulation time, displayBoostTime the player's setting.
   void UpdateBoost(bool pressed, std::int32_t requestedLevel, double now, double displayBoostTime);
@@ -183,8 +188,6 @@ class HDVehicle : public HDVehicleFields {
   ModelBar* FindTrackBar();
   void ChooseTyreBrand(VehicleSetup& carSetup, const VehicleDefinition& definition);
   bool ApplyEngineKeys(VehicleSetup& carSetup, const VehicleDefinition& definition);
-  void ApplyDifferentials(double h, std::array<double, 4>& road) const;
-  void Crank();
   void WearEngine(double speed);
   void PlayOneShot(std::int32_t sound);
   bool PitcrewMayPush() const { return pitcrewPush; }
