@@ -34,6 +34,7 @@
 #include "input/hwinput.h"
 #include "input/hwinputplayerlinks.h"
 #include "menus/options.h"
+#include "menus/scriptedinput.h"
 #include "profile/career/career.h"
 #include "profile/career/careerlinks.h"
 #include "profile/content/contentloader.h"
@@ -189,6 +190,9 @@ struct GlobalObjects {
   HDVehicle hdVehicle;
   // The cars' parts: the player's car on its full physics.
   CarParts carParts{hdVehicle};
+  // The player's controls from the front-end script: a stand-in until the
+  // input module drives the player's car.
+  ScriptedInput scriptedInput;
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -268,6 +272,8 @@ struct GlobalObjects {
   LinkRegistration<VehicleSurface> vehicleSurfaceLink{vehicleSurface};
   LinkRegistration<HDVehicle> hdVehicleLink{hdVehicle};
   LinkRegistration<VehicleParts> vehiclePartsLink{carParts};
+  LinkRegistration<VehicleInput> scriptedInputLink{scriptedInput};
+  LinkRegistration<ScriptedInput> scriptedInputSelfLink{scriptedInput};
   // Still plain until their subsystems exist: the phrase table
   // (DialogPhrasesService), what the AI database asks of the weather and the
   // computer drivers (in aiWorld), the network session's peers

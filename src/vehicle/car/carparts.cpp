@@ -1,6 +1,7 @@
 #include "vehicle/car/carparts.h"
 
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "physics/rigidbody.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "vehicle/car/playermodelstate.h"
@@ -33,7 +34,11 @@ void CarParts::PlayerPhysicsStep(Vehicle& vehicle, double time) {
 }
 
 void CarParts::ReleasePlayerPhysics(Vehicle& vehicle) {
-  if (player_.owner == &vehicle) player_.Release();
+  if (player_.owner != &vehicle) return;
+  if (player_.loaded)
+    TRACE(1, "Player car: released after %.1f m, engine up to %.0f rad/s", player_.step.distance,
+          player_.step.topEngineSpeed);
+  player_.Release();
 }
 
 void CarParts::SetPlayerRollingState(Vehicle& vehicle) {

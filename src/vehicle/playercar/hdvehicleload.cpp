@@ -92,5 +92,7 @@ bool HDVehicle::LoadFromFiles(const std::string& definitionName, const std::stri
   ApplyDrivingAids();
   LoadHeadPhysics(headFile, Vector3d{});
   loaded = true;
+  TRACE(1, "Player car: %s on its full physics, %.1f kg, %d bodies", definitionName.c_str(), chassisMass,
+        static_cast<int>(model.bodies.size()));
   return true;
 }

@@ -1,6 +1,7 @@
 // One fixed physics step of the player's car: the controls, the adaptive
 // predictor-corrector integration of bodies and rotating parts, then the
 // read-outs, engine thermals, wheel upkeep and the spindles' realignment.
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/base/precisionguard.h"
@@ -103,6 +104,8 @@ void HDVehicle::PhysicsStep(double target) {
   for (HDWheel& w : wheels) w.rotation = WrapWheelAngle(w.rotation);
   RealignSpindles(false);
   if (!StateIsFinite()) RecoverFromNonFinite();
+  step.distance += chassis->velocity.Length() * dt;
+  step.topEngineSpeed = std::max(step.topEngineSpeed, engineSpeed);
 }
 
 void HDVehicle::RealignSpindles(bool frontOnly) {

@@ -173,6 +173,10 @@ struct StepValues {
   double fuelTankDamping = 1.4;      // the file's value doubled
   // Set after a non-finite state was reverted and the car stopped.
   bool nonFiniteTraced = false;
+  // Distance the chassis has covered since the load (m), and the engine's
+  // highest speed (rad/s): the summary a release traces.
+  double distance = 0.0;
+  double topEngineSpeed = 0.0;
   // Sub-steps of the last step.
   std::int32_t subSteps = 0;
   std::vector<BodyStart> start;
