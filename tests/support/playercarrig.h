@@ -12,6 +12,7 @@
 #include "foundation/base/link.h"
 #include "hatmeshes.h"
 #include "physics/rigidbody.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "vehicle/links/terrainsurface.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/tyres/tiremanager.h"
@@ -41,6 +42,9 @@ class PlayerCarRig {
     tree.ComputeBounds(ground);
     built = tree.Build(ground);
     tree.BuildGrid();
+    // The player file's plain form draws from the shared random tables when
+    // it is first made; made here, every load draws alike.
+    static_cast<void>(Linked<PlayerFileItems>());
   }
 
   // Loads the car and puts it on the ground at (x, z) facing -z, its tyres

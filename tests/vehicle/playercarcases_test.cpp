@@ -135,7 +135,11 @@ TEST_F(PlayerCarRefusalTest, AChassisWithoutMassOrInertiaIsRefusedNotStepped) {
 }
 
 TEST_F(PlayerCarRefusalTest, AModelThatDoesNotBindLeavesNoDrivenCar) {
+  // The model loader leaves its error file in the working folder.
+  const std::filesystem::path working = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
   EXPECT_FALSE(LoadEdited("PhysicalModelFile=A9GT", "PhysicalModelFile=NoSuchModel"));
+  std::filesystem::current_path(working);
   EXPECT_TRUE(Traced("does not bind"));
   EXPECT_FALSE(rig.car.loaded);
 }

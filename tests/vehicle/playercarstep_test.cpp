@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "foundation/base/link.h"
+#include "foundation/base/random.h"
 #include "playercarrig.h"
 #include "tempfolder.h"
 #include "testtrace.h"
@@ -103,6 +104,11 @@ TEST_F(PlayerCarStepTest, TheSampleCarStandsOnItsTyresAndItsHeadSettles) {
   EXPECT_FALSE(rig.car.step.groundContact) << "the undertray stays clear of the ground";
 }
 
+// The hash every build must reach after the scripted drive: a change of
+// compiler, flags or libm that moves a single bit shows here. Update it only
+// for a deliberate change of the player car's physics.
+constexpr std::uint64_t kScriptedDriveHash = 0x67dee357bd9bb483ull;
+
 TEST_F(PlayerCarStepTest, AScriptedDriveStaysFiniteAndRepeatsBitForBit) {
   ScriptedDriver driver;
   LinkRegistration<VehicleInput> driverLink{driver};
@@ -110,6 +116,7 @@ TEST_F(PlayerCarStepTest, AScriptedDriveStaysFiniteAndRepeatsBitForBit) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     stepCount = 0;
+    randomSource.Fill(7, 7);  // the starter's timing draws from the shared tables
     ASSERT_TRUE(rig.Load());
     StepFor(30.0);
     EXPECT_TRUE(Finite(rig.car.chassis->position));
@@ -118,6 +125,7 @@ TEST_F(PlayerCarStepTest, AScriptedDriveStaysFiniteAndRepeatsBitForBit) {
     if (run == 0) first = HashState(rig.car);
     else EXPECT_EQ(HashState(rig.car), first);
   }
+  EXPECT_EQ(first, kScriptedDriveHash) << std::hex << "0x" << first;
   // The car drove off under its own engine.
   EXPECT_LT(rig.car.chassis->position.z, -100.0);
 }

@@ -1,0 +1,116 @@
+// The player car's full physics step: the Arvane A9 GT at 50 m/s on a
+// generated ground of 200,000 triangles (both multibody solves, four tyre
+// contacts, the drivetrain and every force), a frame that catches up 181
+// steps, and the drivetrain alone. The target: a step under 10 us on one
+// core.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/base/link.h"
+#include "playercarrig.h"
+#include "vehicle/links/inputlink.h"
+
+namespace {
+
+constexpr int kCells = 316;
+constexpr double kCell = 10.0;
+constexpr double kStep = 1.0 / 360.0;
+constexpr double kSpeed = 50.0;
+
+HatGround RollingGround() {
+  HatGround ground;
+  AddPatch(ground, RectangleMap(0.0, 0.0, kCells * kCell, kCells * kCell), kCells, kCells, [](double x, double z) {
+    return 0.6 * std::sin(x / kCell * 0.21) * std::cos(z / kCell * 0.17);
+  });
+  return ground;
+}
+
+// A driver holding the speed with a part throttle.
+class CruisingDriver : public VehicleInput {
+ public:
+  void GetInputsAt(double, PlayerInputs& out, double) override {
+    out = PlayerInputs{};
+    out.brake = 0.0f;
+    out.throttle = 0.6f;
+  }
+};
+
+struct Fixture {
+  Fixture() : rig(RollingGround()) {
+    if (!rig.Load()) std::fprintf(stderr, "the A9 GT did not load\n");
+    Restart();
+  }
+  // Back to the start of the run: placed on the ground and rolling.
+  void Restart() {
+    const double x = kCells * kCell * 0.5;
+    const double z = kCells * kCell * 0.9;
+    rig.car.PlaceAt({x, 0.6 * std::sin(x / kCell * 0.21) * std::cos(z / kCell * 0.17) + rig.LowestTyreDrop(), z}, {});
+    rig.car.SetRollingState({0.0, 0.0, -kSpeed});
+    steps = 0;
+  }
+  void Step() {
+    ++steps;
+    rig.car.PhysicsStep(rig.car.time + kStep);
+  }
+  CruisingDriver driver;
+  LinkRegistration<VehicleInput> driverLink{driver};
+  PlayerCarRig rig;
+  long steps = 0;
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+// Restarts well before the car leaves the ground (2,500 m ahead).
+constexpr long kStepsPerRun = 360 * 20;
+
+void BM_PlayerCarPhysicsStep(benchmark::State& state) {
+  Fixture& f = Shared();
+  f.Restart();
+  for (auto _ : state) {
+    if (f.steps >= kStepsPerRun) {
+      state.PauseTiming();
+      f.Restart();
+      state.ResumeTiming();
+    }
+    f.Step();
+  }
+  state.counters["triangles"] = 2.0 * kCells * kCells;
+  state.counters["speed_mps"] = f.rig.car.chassis->velocity.Length();
+  state.counters["substeps"] = f.rig.car.step.subSteps;
+}
+BENCHMARK(BM_PlayerCarPhysicsStep);
+
+void BM_PlayerCarCatchUpFrame(benchmark::State& state) {
+  Fixture& f = Shared();
+  f.Restart();
+  for (auto _ : state) {
+    if (f.steps + 181 > kStepsPerRun) {
+      state.PauseTiming();
+      f.Restart();
+      state.ResumeTiming();
+    }
+    for (int i = 0; i < 181; ++i) f.Step();
+  }
+}
+BENCHMARK(BM_PlayerCarCatchUpFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayerCarDrivetrainStep(benchmark::State& state) {
+  Fixture& f = Shared();
+  f.Restart();
+  for (int i = 0; i < 360; ++i) f.Step();
+  HDVehicle& car = f.rig.car;
+  car.controls.throttle = 0.6;
+  for (auto _ : state) {
+    car.RestoreStepState();
+    car.DrivetrainStep(kStep);
+    benchmark::DoNotOptimize(car.engineSpeed);
+  }
+}
+BENCHMARK(BM_PlayerCarDrivetrainStep);
+
+}  // namespace
