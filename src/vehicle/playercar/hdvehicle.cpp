@@ -53,6 +53,7 @@ void HDVehicle::Release() {
   }
   head.Clear();
   model.Clear();
+  alternateTree_.Free();
   static_cast<HDVehicleFields&>(*this) = HDVehicleFields{};
   SetDefaults();
 }

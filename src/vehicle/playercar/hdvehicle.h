@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "foundation/math/vector3.h"
+#include "physics/boundingtree.h"
 #include "physics/matrix3d.h"
 #include "physics/multibodymodel.h"
 #include "physics/vector3d.h"
@@ -128,6 +129,10 @@ class HDVehicle : public HDVehicleFields {
   void ApplySuspensionForces();
   void ApplyFuelTankForces();
   void ApplyPitcrewPush();
+  // The feeler segments against the track's collision mesh, while the
+  // player file's "Alternate Collision" is on (the mesh is built on first
+  // use).
+  void ApplyAlternateCollision();
   // Spindles that came apart from the car (or, with frontOnly, both front
   // ones) back at their nominal places.
   void RealignSpindles(bool frontOnly);
@@ -195,6 +200,8 @@ class HDVehicle : public HDVehicleFields {
   bool StateIsFinite() const;
   void RecoverFromNonFinite();
 
+  // The feeler segments of the alternate collision, built on first use.
+  BoundingTree alternateTree_;
   // The definition and setup the car was loaded with.
   std::unique_ptr<VehicleDefinition> definition_;
   std::unique_ptr<VehicleSetup> ownSetup_;

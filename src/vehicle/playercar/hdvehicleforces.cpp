@@ -51,6 +51,7 @@ Vector3d PointVelocity(const RigidBody& body, const Vector3d& offset) {
 
 void HDVehicle::ComputeForces() {
   model.ClearBodyForces();
+  ApplyAlternateCollision();
   ApplyGroundContacts();
   ApplySuspensionForces();
   ApplyAeroForces();
