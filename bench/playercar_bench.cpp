@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "foundation/base/link.h"
-#include "playercarrig.h"
+#include "playercarscript.h"
 #include "vehicle/links/inputlink.h"
 
 namespace {
@@ -112,5 +112,20 @@ void BM_PlayerCarDrivetrainStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlayerCarDrivetrainStep);
+
+// The scripted 30 s drive once: its state hash must be the one the tests
+// hold for every build (the label says whether it is).
+void BM_PlayerCarScriptedDrive(benchmark::State& state) {
+  PlayerCarRig rig;
+  std::uint64_t hash = 0;
+  std::int32_t subSteps = 0;
+  for (auto _ : state) hash = DriveScript(rig, subSteps);
+  char label[64];
+  std::snprintf(label, sizeof label, "hash 0x%016llx %s", static_cast<unsigned long long>(hash),
+                hash == kScriptedDriveHash ? "as in every build" : "DIFFERS");
+  state.SetLabel(label);
+  state.counters["max_substeps"] = subSteps;
+}
+BENCHMARK(BM_PlayerCarScriptedDrive)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
