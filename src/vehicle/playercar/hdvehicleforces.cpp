@@ -27,6 +27,7 @@ constexpr double kPushPerSpeed = 93.75;
 struct GroundPoint {
   const HatPolygon* polygon = nullptr;
   double height = 0.0;
+  SurfaceValues surface;
 };
 
 GroundPoint FindGroundUnder(const Vector3d& w, const HatPolygon*& hint) {
@@ -37,9 +38,11 @@ GroundPoint FindGroundUnder(const Vector3d& w, const HatPolygon*& hint) {
   ground.polygon = Linked<HeightTree>().FindPolygon(query);
   if (ground.polygon == nullptr) return ground;
   hint = ground.polygon;
-  const SurfaceValues surface = Linked<VehicleSurface>().Surface(ground.polygon);
-  const double f = surface.bumpFrequency;
-  ground.height = query.resultHeight + surface.bumpAmplitude * (std::sin(f * w.x) + std::sin(f * w.z));
+  ground.surface = Linked<VehicleSurface>().Surface(ground.polygon);
+  const double f = ground.surface.bumpFrequency;
+  ground.height = query.resultHeight;
+  if (ground.surface.bumpAmplitude != 0.0f)
+    ground.height += ground.surface.bumpAmplitude * (std::sin(f * w.x) + std::sin(f * w.z));
   return ground;
 }
 
@@ -100,9 +103,8 @@ void HDVehicle::ApplyGroundContacts() {
     Vector3d t = v - n * vn;
     const double sliding = t.Length();
     if (sliding > 1.0) t = t / sliding;
-    const SurfaceValues surface = Linked<VehicleSurface>().Surface(ground.polygon);
-    body.AddForceAtOffset(r, (n - t * (step.undertrayFriction * surface.grip)) * load);
-    if (surface.sparks && load > step.largestContactLoad) step.largestContactLoad = load;
+    body.AddForceAtOffset(r, (n - t * (step.undertrayFriction * ground.surface.grip)) * load);
+    if (ground.surface.sparks && load > step.largestContactLoad) step.largestContactLoad = load;
   }
   if (hold == 0) return;
   for (std::size_t i = 0; i < holdTargets.size(); ++i) {
