@@ -445,6 +445,45 @@ TEST_F(EngineControlTest, BrakeBiasShowsFrontToRear) {
   EXPECT_EQ(console.lines.back(), "Brake Bias (F:R) 57.0:43.0");
 }
 
+TEST_F(EngineControlTest, LaunchControlArmsHoldsTheRevsAndLaunchesOnRelease) {
+  car.UpdateLaunchControl(true);
+  ASSERT_FALSE(console.lines.empty());
+  EXPECT_EQ(console.lines.back(), "Launch control is not available on this vehicle");
+  EXPECT_EQ(car.engine.launchState, 0);
+  car.UpdateLaunchControl(false);
+
+  car.engine.launchEfficiency = 0.9;
+  car.engine.launchLow = 300.0;
+  car.engine.launchHigh = 400.0;
+  car.engine.gear = 1;
+  car.UpdateLaunchControl(true);
+  EXPECT_EQ(car.engine.launchState, 0) << "arms only in neutral";
+  car.UpdateLaunchControl(false);
+  car.engine.gear = 0;
+  car.UpdateLaunchControl(true);
+  EXPECT_EQ(car.engine.launchState, 1);
+  struct Case {
+    double speed;
+    double throttle;
+  };
+  for (const Case& c : {Case{250.0, 1.0}, Case{350.0, 0.5}, Case{400.0, 0.0}}) {
+    car.engineSpeed = c.speed;
+    car.controls.throttle = 1.0;
+    car.UpdateLaunchControl(true);
+    EXPECT_DOUBLE_EQ(car.controls.throttle, c.throttle) << c.speed;
+    EXPECT_EQ(car.controls.clutch, 1.0) << "the clutch is open while armed";
+    EXPECT_EQ(car.controls.brake, 1.0) << "and the car held";
+  }
+  car.engineSpeed = 350.0;
+  car.controls.throttle = 1.0;
+  car.UpdateLaunchControl(false);
+  EXPECT_EQ(car.engine.launchState, 2) << "the release launches";
+  EXPECT_EQ(car.controls.clutch, 0.0);
+  car.controls.throttle = 0.5;
+  car.UpdateLaunchControl(false);
+  EXPECT_EQ(car.engine.launchState, 0) << "a lifted throttle ends the launch";
+}
+
 TEST_F(EngineControlTest, FuelNoiseIsDefinedAtEveryTime) {
   for (double t : {-1000.3, -3.3, -0.01, 0.0, 7.7, 1e7}) {
     car.time = t;

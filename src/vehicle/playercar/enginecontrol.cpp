@@ -167,3 +167,53 @@ void HDVehicle::UpdateBoost(bool pressed, std::int32_t requestedLevel, double no
   ++e.boostCount;
   e.boostsRemaining = kMaxBoosts - e.boostCount;
 }
+
+void HDVehicle::UpdateLaunchControl(bool held) {
+  EngineValues& e = engine;
+  ControlValues& c = controls;
+  const bool pressed = held && !e.launchHeld;
+  const bool released = !held && e.launchHeld;
+  e.launchHeld = held;
+  if (pressed && e.launchState == 0) {
+    const double speed = chassis != nullptr ? chassis->velocity.Length() : 0.0;
+    if (e.launchEfficiency == 0.0) {
+      ShowConsoleLine(nullptr, textTable.Translate("Launch control is not available on this vehicle"));
+    } else if (e.gear == 0 && speed < 2.0) {
+      e.launchState = 1;
+      PlayLaunchControlSound();
+    }
+  }
+  if (e.launchState == 0) return;
+  if (e.launchState == 1 && released) {
+    e.launchState = 2;
+    PlayLaunchControlSound();
+  }
+  const auto holdRevs = [&] {
+    if (engineSpeed >= e.launchHigh) {
+      c.throttle = 0.0;
+    } else if (engineSpeed > e.launchLow && e.launchHigh > e.launchLow) {
+      c.throttle = std::min(c.throttle, (e.launchHigh - engineSpeed) / (e.launchHigh - e.launchLow));
+    }
+  };
+  if (e.launchState == 1) {
+    c.brake = 1.0;  // the car is held while armed
+    c.clutch = 1.0;
+    holdRevs();
+    return;
+  }
+  if (c.throttle < 0.8) {
+    e.launchState = 0;
+    return;
+  }
+  c.clutch = 0.0;
+  if (e.gear == 1 && engineSpeed > drivelineSpeed && drive.clutchTorque > 0.0 && GearRatio(1) != 0.0) {
+    double grip = 0.0;
+    for (int k = 0; k < 4; ++k) {
+      const HDWheel& w = wheels[static_cast<std::size_t>(k)];
+      if (IsDriven(k)) grip += (w.Radius - w.deflection) * w.maxFriction;
+    }
+    c.clutch = std::clamp(1.0 - (e.launchEfficiency / GearRatio(1)) * grip / drive.clutchTorque, 0.0, 1.0);
+  }
+  holdRevs();
+  if (engineSpeed < e.idleLow) c.clutch = 1.0;
+}

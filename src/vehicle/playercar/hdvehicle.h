@@ -157,6 +157,9 @@ class HDVehicle : public HDVehicleFields {
   void UpdateEngineThermals();
   // One step of the starter cranking the engine.
   void Crank();
+  // One step of the launch control with its control held or not: arming,
+  // the launch on release, and the clutch and throttle while it runs.
+  void UpdateLaunchControl(bool held);
   // One step of the push-to-pass boost: pressed is the boost control's
   // press, now the simulation time, displayBoostTime the player's setting.
   void UpdateBoost(bool pressed, std::int32_t requestedLevel, double now, double displayBoostTime);

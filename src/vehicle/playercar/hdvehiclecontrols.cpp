@@ -27,7 +27,9 @@ void HDVehicle::ProcessControls() {
   controls.clutch = Clamp01(in.clutch);
   controls.handbrake = Clamp01(in.handbrake);
   controls.steering = std::isfinite(in.steering) ? std::clamp(static_cast<double>(in.steering), -1.0, 1.0) : 0.0;
-  if (in.gear >= -1 && in.gear <= drive.forwardGears && in.gear != engine.targetGear && engine.shiftDirection == 0)
+  UpdateLaunchControl(in.launchControl);
+  if (engine.launchState == 0 && in.gear >= -1 && in.gear <= drive.forwardGears && in.gear != engine.targetGear &&
+      engine.shiftDirection == 0)
     RequestGear(in.gear, 0);
   // The rack moves the steering bars' chassis ends.
   for (SteeringSide& side : steering) {

@@ -202,6 +202,10 @@ bool HDVehicle::ApplyEngineKeys(VehicleSetup& s, const VehicleDefinition& d) {
   engine.onboardStarter = e.OnboardStarter ? 1 : 0;
   engine.limiterFitted = e.SpeedLimiter ? 1 : 0;
   engine.boostLimitStep = e.BoostEffects[0];
+  engine.launchEfficiency = std::isfinite(e.LaunchEfficiency) ? e.LaunchEfficiency : 0.0;
+  engine.launchLow = e.LaunchRPMLogic[0];
+  engine.launchHigh = e.LaunchRPMLogic[1];
+  engine.launchVariables = e.LaunchVariables;
   engine.boostTorque = e.BoostTorque;
   engine.boostPower = e.BoostPower;
   engine.ramEffects = e.RamEffects;

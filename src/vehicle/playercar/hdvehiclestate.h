@@ -124,7 +124,12 @@ struct EngineValues {
   std::int32_t boostCount = 0;
   double boostStart = -1.0;
   double lastBoostEnd = -999999.0;
-  std::int32_t launchState = 0;
+  std::int32_t launchState = 0;  // 0 off, 1 armed, 2 launching
+  bool launchHeld = false;
+  double launchEfficiency = 0.0;
+  double launchLow = 300.0;
+  double launchHigh = 400.0;
+  std::int32_t launchVariables = 7;
   double ramPressure = 0.0;
   EngineTorqueCurve torque;
   // Engine file values the management and thermals read.
