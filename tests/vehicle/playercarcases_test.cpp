@@ -88,6 +88,16 @@ TEST(PlayerCarSetupCases, DrivingAidsFollowTheirRules) {
   EXPECT_EQ(ResolveDrivingAids({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, limited)[0], 1) << "the allowed level caps";
 }
 
+TEST(PlayerCarSetupCases, AParcFermeCarStartsWithTheRecordsShareOfItsTank) {
+  GarageValue fuel;
+  fuel.Min = 5.0;
+  fuel.Step = 1.0;
+  fuel.Count = 116;  // a tank of 120 litres
+  EXPECT_NEAR(ParcFermeFuel(fuel, 32768), 60.0, 1e-3);
+  EXPECT_EQ(ParcFermeFuel(fuel, 65535), 120.0);
+  EXPECT_EQ(ParcFermeFuel(fuel, 0), 0.0);
+}
+
 // A copy of the sample definition with one key line changed.
 class PlayerCarRefusalTest : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/engine/torquecurve.h"
+#include "vehicle/links/netlink.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/tyres/tirebrand.h"
 #include "vehicle/tyres/tiremanager.h"
@@ -48,6 +49,11 @@ bool Reciprocal(double value, const char* key, double& out) {
 }
 
 }  // namespace
+
+double ParcFermeFuel(const GarageValue& fuelSetting, std::uint16_t recordFuel) {
+  const double capacity = fuelSetting.Min + (fuelSetting.Count - 1) * fuelSetting.Step;
+  return std::max(capacity, 0.0) * (recordFuel / 65535.0);
+}
 
 void HDVehicle::ChooseTyreBrand(VehicleSetup& carSetup, const VehicleDefinition& d) {
   choices.tyreBrand = Linked<TireManager>().FindBrand(d.TireBrand.c_str());
@@ -112,6 +118,9 @@ bool HDVehicle::ApplyPhysicsKeys(VehicleSetup& s, const VehicleDefinition& d) {
   SetupAero(s, d);
   // 6. Fuel and its tank.
   engine.fuel = std::max(s.General(VehicleSetup::kFuel).Value(), 0.0);
+  ServerVehicleRules rules;
+  if (Linked<VehicleNet>().GetServerVehicleRules(rules) && rules.parcFermeFuel > 0)
+    engine.fuel = ParcFermeFuel(s.General(VehicleSetup::kFuel), rules.fuel);
   const Vector3d rearCentre = (wheels[2].wheelBody->position + wheels[3].wheelBody->position) * 0.5;
   const Vector3d mount = Vector3d{rearCentre.x, 0.0, rearCentre.z} + Vector3d{d.FuelTankPos[0], d.FuelTankPos[1], d.FuelTankPos[2]};
   step.fuelTankMount = chassis->orientation.TransformTransposed(mount - chassis->position);
