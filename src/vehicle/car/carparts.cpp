@@ -90,10 +90,6 @@ bool CarParts::SetPlayerSpeedLimiter(Vehicle& vehicle, bool on, bool silent) {
   return true;
 }
 
-void CarParts::SetPlayerHoldMode(Vehicle& vehicle, std::int32_t mode) {
-  if (Driving(vehicle) != nullptr) holdMode_ = mode;
-}
-
 void CarParts::SetPlayerWheelHold(Vehicle& vehicle, const float* v) {
   if (HDVehicle* car = Driving(vehicle)) car->SetHold(v[0], v[1], v[2], v[3]);
 }

@@ -20,7 +20,6 @@ class CarParts : public VehicleParts {
   bool PlayerLimiterOn(Vehicle& vehicle) override;
   bool PlayerState(const Vehicle& vehicle, PlayerModelState& state) override;
   bool SetPlayerSpeedLimiter(Vehicle& vehicle, bool on, bool silent) override;
-  void SetPlayerHoldMode(Vehicle& vehicle, std::int32_t mode) override;
   void SetPlayerWheelHold(Vehicle& vehicle, const float* fourValues) override;
   void ResetPlayerControls(Vehicle& vehicle) override;
   void ResetPlayerRandomness(Vehicle& vehicle, bool keep) override;
@@ -32,5 +31,4 @@ class CarParts : public VehicleParts {
   HDVehicle* Driving(const Vehicle& vehicle) const;
 
   HDVehicle& player_;
-  std::int32_t holdMode_ = 0;
 };

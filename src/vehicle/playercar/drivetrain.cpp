@@ -77,14 +77,14 @@ void HDVehicle::ApplyDifferentials(double h, std::array<double, 4>& road) const 
   for (std::size_t k = 0; k < 4; ++k) predicted[k] = wheels[k].spin + h * 0.5 * wheels[k].inverseSpinInertia * road[k];
   const auto inv = [&](std::size_t k) { return wheels[k].inverseSpinInertia; };
   // One axle's differential between wheels l and r with input torque and
-  // the factors of index (1 for everything on a two-wheel drive).
+  // the four-wheel drive's factors of index.
+  const bool four = drive.layout == 1;
   const auto axle = [&](std::size_t l, std::size_t r, double input, int index) {
-    const double f = drive.layout == 1 ? 1.0 : 0.0;
     const std::size_t i = static_cast<std::size_t>(index);
-    const double pump = drive.pump * (f != 0.0 ? drive.pump4wd[i] : 1.0);
-    const double power = drive.power * (f != 0.0 ? drive.power4wd[i] : 1.0);
-    const double coast = drive.coast * (f != 0.0 ? drive.coast4wd[i] : 1.0);
-    const double preload = drive.preload * (f != 0.0 ? drive.preload4wd[i] : 1.0);
+    const double pump = drive.pump * (four ? drive.pump4wd[i] : 1.0);
+    const double power = drive.power * (four ? drive.power4wd[i] : 1.0);
+    const double coast = drive.coast * (four ? drive.coast4wd[i] : 1.0);
+    const double preload = drive.preload * (four ? drive.preload4wd[i] : 1.0);
     const double dw = predicted[l] - predicted[r];
     double t = 0.5 * LockingTorque(dw, input, pump, power, coast, preload);
     t = LimitOvershoot(t, dw, h * 0.5 * (inv(l) + inv(r)));
