@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,18 @@ TEST(PlayerCarSetupCases, DrivingAidsFollowTheirRules) {
   std::array<std::int32_t, 13> limited = allowed;
   limited[0] = 1;
   EXPECT_EQ(ResolveDrivingAids({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, limited)[0], 1) << "the allowed level caps";
+}
+
+TEST(PlayerCarSetupCases, TheFailureRateSetsTheEnginesLife) {
+  struct Case {
+    std::int32_t rate;
+    bool race;
+    double scale;
+    double life;
+  };
+  const Case cases[] = {{0, true, 4.0, std::numeric_limits<double>::max()}, {1, true, 4.0, 8000.0},
+                        {2, true, 4.0, 2000.0}, {2, false, 4.0, 8000.0}, {3, true, -1.0, 8000.0}};
+  for (const Case& c : cases) EXPECT_EQ(ScaledEngineLife(8000.0, c.rate, c.race, c.scale), c.life) << c.rate;
 }
 
 TEST(PlayerCarSetupCases, AParcFermeCarStartsWithTheRecordsShareOfItsTank) {

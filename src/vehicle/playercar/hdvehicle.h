@@ -226,6 +226,9 @@ std::array<std::int32_t, 13> ResolveDrivingAids(std::array<std::int32_t, 13> aid
 std::int32_t ShiftAssistanceMode(const std::array<std::int32_t, 13>& aids);
 // The share of the rev limit a rolling start aims the engine at.
 double RollingTargetFraction(double forwardSpeed);
+// The engine's life under the player file's failure rate: none (0) never
+// fails; time-scaled ones (2, 3) last 1/timeScale as long in a race.
+double ScaledEngineLife(double life, std::int32_t failureRate, bool raceSession, double timeScale);
 // The fuel a parc-fermé car starts with: the record's share of the tank's
 // capacity (the largest fuel setting).
 double ParcFermeFuel(const GarageValue& fuelSetting, std::uint16_t recordFuel);

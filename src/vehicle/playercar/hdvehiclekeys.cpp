@@ -3,11 +3,14 @@
 // boost counters.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "app/game.h"
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "physics/rigidbody.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/engine/torquecurve.h"
@@ -49,6 +52,12 @@ bool Reciprocal(double value, const char* key, double& out) {
 }
 
 }  // namespace
+
+double ScaledEngineLife(double life, std::int32_t failureRate, bool raceSession, double timeScale) {
+  if (failureRate == 0) return std::numeric_limits<double>::max();
+  if ((failureRate == 2 || failureRate == 3) && raceSession && timeScale > 0.0) return life / timeScale;
+  return life;
+}
 
 double ParcFermeFuel(const GarageValue& fuelSetting, std::uint16_t recordFuel) {
   const double capacity = fuelSetting.Min + (fuelSetting.Count - 1) * fuelSetting.Step;
@@ -234,7 +243,10 @@ bool HDVehicle::ApplyEngineKeys(VehicleSetup& s, const VehicleDefinition& d) {
   waterTemperature = ambient;
   engine.oilPressure = engine.waterPressure = 0.0;
   double life = static_cast<double>(randomSource.NextGaussian()) * e.LifetimeVar + e.LifetimeAvg;
-  engine.life = life > 0.0 ? life : e.LifetimeAvg;
+  PlayerFileItems& settings = Linked<PlayerFileItems>();
+  engine.life = ScaledEngineLife(life > 0.0 ? life : e.LifetimeAvg, settings.failureRate[kModeCurrent].value,
+                                 game.sessionType >= 10 && game.sessionType <= 13,
+                                 settings.raceTimeScale[kModeCurrent].value);
   engine.lifetimeRpm = e.LifetimeEngineRPM[0];
   engine.lifetimeRpmScale = e.LifetimeEngineRPM[1] != 0.0 ? 1.0 / e.LifetimeEngineRPM[1] : 0.0;
   engine.lifetimeOil = e.LifetimeOilTemp[0];
