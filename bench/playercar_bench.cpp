@@ -27,13 +27,13 @@ HatGround RollingGround() {
   return ground;
 }
 
-// A driver holding the speed with a part throttle.
+// A driver keeping the throttle open.
 class CruisingDriver : public VehicleInput {
  public:
   void GetInputsAt(double, PlayerInputs& out, double) override {
     out = PlayerInputs{};
     out.brake = 0.0f;
-    out.throttle = 0.6f;
+    out.throttle = 1.0f;
   }
 };
 
@@ -65,8 +65,8 @@ Fixture& Shared() {
   return fixture;
 }
 
-// Restarts well before the car leaves the ground (2,500 m ahead).
-constexpr long kStepsPerRun = 360 * 20;
+// Restarts every 5 s, near 50 m/s and well before the car leaves the ground.
+constexpr long kStepsPerRun = 360 * 5;
 
 void BM_PlayerCarPhysicsStep(benchmark::State& state) {
   Fixture& f = Shared();
