@@ -34,6 +34,7 @@
 #include "input/hwinput.h"
 #include "input/hwinputplayerlinks.h"
 #include "menus/options.h"
+#include "menus/scriptedinput.h"
 #include "profile/career/career.h"
 #include "profile/career/careerlinks.h"
 #include "profile/content/contentloader.h"
@@ -59,6 +60,7 @@
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
+#include "vehicle/car/carparts.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/dynamics/dynmaneffectscars.h"
 #include "vehicle/dynamics/slotsession.h"
@@ -187,6 +189,11 @@ struct GlobalObjects {
   // full physics of the player's car.
   TerrainSurface vehicleSurface;
   HDVehicle hdVehicle;
+  // The cars' parts: the player's car on its full physics.
+  CarParts carParts{hdVehicle};
+  // The player's controls from the front-end script: a stand-in until the
+  // input module drives the player's car.
+  ScriptedInput scriptedInput;
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -267,6 +274,9 @@ struct GlobalObjects {
   LinkRegistration<CarStateWorld> carStateWorldLink{carStateWorld};
   LinkRegistration<VehicleSurface> vehicleSurfaceLink{vehicleSurface};
   LinkRegistration<HDVehicle> hdVehicleLink{hdVehicle};
+  LinkRegistration<VehicleParts> vehiclePartsLink{carParts};
+  LinkRegistration<VehicleInput> scriptedInputLink{scriptedInput};
+  LinkRegistration<ScriptedInput> scriptedInputSelfLink{scriptedInput};
   // Still plain until their subsystems exist: the phrase table
   // (DialogPhrasesService), what the AI database asks of the weather and the
   // computer drivers (in aiWorld), the network session's peers

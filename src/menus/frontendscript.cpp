@@ -13,6 +13,7 @@
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "menus/scriptedinput.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/virtualjoystick.h"
@@ -100,6 +101,36 @@ void SetFrameTime(const std::vector<std::string>& words) {
         Linked<VidManService>().fixedFrameTime);
 }
 
+// "inputs T THROTTLE BRAKE CLUTCH STEERING GEAR": the player's controls from
+// simulation time T on. Every number must be finite; pedals lie in 0..1,
+// steering in -1..1, the gear in -2 (none) .. 7. A line that breaks this is
+// refused whole.
+void AddScriptedInputs(const std::vector<std::string>& words) {
+  double v[6] = {};
+  bool valid = words.size() == 7;
+  for (std::size_t i = 0; valid && i < 6; ++i) {
+    char* end = nullptr;
+    v[i] = std::strtod(words[i + 1].c_str(), &end);
+    valid = *end == '\0' && std::isfinite(v[i]);
+  }
+  const auto within = [](double x, double low, double high) { return x >= low && x <= high; };
+  valid = valid && v[0] >= 0.0 && within(v[1], 0.0, 1.0) && within(v[2], 0.0, 1.0) && within(v[3], 0.0, 1.0) &&
+          within(v[4], -1.0, 1.0) && within(v[5], -2.0, 7.0) && v[5] == std::floor(v[5]);
+  if (!valid) {
+    TRACE(1, "Front-end script: an \"inputs\" line needs a time and throttle, brake, clutch (0..1), steering (-1..1) "
+             "and a gear (-2..7); the line is refused");
+    return;
+  }
+  ScriptedInput::Keyframe keyframe;
+  keyframe.time = v[0];
+  keyframe.inputs.throttle = static_cast<float>(v[1]);
+  keyframe.inputs.brake = static_cast<float>(v[2]);
+  keyframe.inputs.clutch = static_cast<float>(v[3]);
+  keyframe.inputs.steering = static_cast<float>(v[4]);
+  keyframe.inputs.gear = static_cast<std::int32_t>(v[5]);
+  Linked<ScriptedInput>().Add(keyframe);
+}
+
 bool IsAnswer(const std::string& command) {
   return command == "start" || command == "quickrace" || command == "quit" || command == "run" || command == "next" ||
          command == "hold" || command == "race";
@@ -149,6 +180,8 @@ void FrontEndScript::Act(const std::vector<std::string>& words) {
     const std::string name = words.size() > 1 ? words[1] : "";
     if (Linked<PlayerFileService>().CreateProfile(name.c_str()) != 0)
       TRACE(1, "Front-end script: the profile \"%s\" could not be made", name.c_str());
+  } else if (command == "inputs") {
+    AddScriptedInputs(words);
   } else if (command == "report") {
     TRACE(1, "Front end: state %d paused %d focus %d", game.state, game.paused ? 1 : 0, osMan.hasFocus ? 1 : 0);
   } else {

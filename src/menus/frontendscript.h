@@ -21,6 +21,11 @@
 //   report                a trace line with the game state, pause and focus
 //   frametime S           every frame from now on lasts S seconds of real time
 //                         (a positive number; any other value is refused)
+//   inputs T THR BRK CLU STEER GEAR
+//                         the local player's controls from simulation time T
+//                         on: throttle, brake, clutch 0..1, steering -1..1,
+//                         gear -1 reverse, 0 neutral, 1.. forward, -2 none
+//                         (a stand-in for the input module's samples)
 // Without a script the front end runs one quick race at a fixed frame time of
 // half a second, then quits.
 // A request to close the program ends the running session and quits.

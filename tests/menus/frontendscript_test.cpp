@@ -1,5 +1,7 @@
 // The front-end script's frame time: only a positive, finite number of
-// seconds is taken; anything else would stop or race the session clock.
+// seconds is taken; anything else would stop or race the session clock. Its
+// "inputs" lines: the player's controls from their times on, and a line out
+// of range is refused whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +9,7 @@
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "menus/frontendscript.h"
+#include "menus/scriptedinput.h"
 
 namespace {
 
@@ -26,6 +29,41 @@ TEST(FrontEndScriptTest, OnlyAPositiveFiniteFrameTimeIsTaken) {
     script.NextFrameState();
     EXPECT_EQ(Linked<VidManService>().fixedFrameTime, c.frameTime);
   }
+}
+
+TEST(FrontEndScriptTest, InputsLinesHoldFromTheirTimeOn) {
+  ScriptedInput input;
+  LinkRegistration<ScriptedInput> inputLink{input};
+  FrontEndScript script;
+  script.LoadText(
+      "inputs 2 1 0 0 0.5 2\n"
+      "inputs 0 0 1 1 0 1\n"
+      "inputs 3 2 0 0 0 1\n"       // throttle out of range
+      "inputs 3 1 0 0 0 1.5\n"     // not a whole gear
+      "inputs 3 nan 0 0 0 1\n"
+      "inputs 3 1 0 0\n"           // too few numbers
+      "inputs -1 1 0 0 0 1\n"      // before the start
+      "run 1\n");
+  script.NextFrameState();
+  struct Case {
+    double time;
+    float throttle, brake, steering;
+    int gear;
+  };
+  const Case cases[] = {{0.0, 0.0f, 1.0f, 0.0f, 1}, {1.9, 0.0f, 1.0f, 0.0f, 1}, {2.0, 1.0f, 0.0f, 0.5f, 2}, {9.0, 1.0f, 0.0f, 0.5f, 2}};
+  for (const Case& c : cases) {
+    PlayerInputs out;
+    input.GetInputsAt(1.0 / 360.0, out, c.time);
+    EXPECT_EQ(out.throttle, c.throttle) << c.time;
+    EXPECT_EQ(out.brake, c.brake) << c.time;
+    EXPECT_EQ(out.steering, c.steering) << c.time;
+    EXPECT_EQ(out.gear, c.gear) << c.time;
+  }
+  ScriptedInput empty;
+  PlayerInputs out;
+  empty.GetInputsAt(1.0 / 360.0, out, 5.0);
+  EXPECT_EQ(out.brake, 1.0f) << "without lines the plain driver holds the brake";
+  EXPECT_EQ(out.gear, -2);
 }
 
 }  // namespace

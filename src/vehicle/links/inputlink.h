@@ -13,6 +13,7 @@ struct PlayerInputs {
   float clutch = 0.0f;
   float handbrake = 0.0f;
   std::int32_t gear = -2;  // none
+  bool launchControl = false;  // the launch-control control is held
 };
 
 class VehicleInput {

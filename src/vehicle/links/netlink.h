@@ -8,6 +8,16 @@
 
 struct VehicleMessage;
 
+// The server's vehicle-rules record of this machine's car: its fuel and the
+// four tyres' wear as 16-bit shares of full, with the session's parc-fermé
+// settings of fuel and tyres.
+struct ServerVehicleRules {
+  std::uint16_t fuel = 0;
+  std::uint16_t tyreWear[4] = {};
+  std::int32_t parcFermeFuel = 0;
+  std::int32_t parcFermeTires = 0;
+};
+
 class VehicleNet {
  public:
   virtual ~VehicleNet() = default;
@@ -24,6 +34,9 @@ class VehicleNet {
   virtual void MoveVehicleSample(std::int32_t /*slotId*/, const Vector3& /*offset*/) {}
   virtual std::int32_t TemporaryVehicleGraphics() { return 0; }
   virtual bool DelayVehicleGraphics() { return false; }
+  // The server's record for this machine's car; false when there is none
+  // (offline, or hosting).
+  virtual bool GetServerVehicleRules(ServerVehicleRules& /*out*/) { return false; }
 
   // Plugins.
   virtual void PluginsStartup() {}

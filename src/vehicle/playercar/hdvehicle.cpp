@@ -6,6 +6,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/precisionguard.h"
 #include "physics/rigidbody.h"
+#include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/links/inputlink.h"
 
@@ -52,6 +53,7 @@ void HDVehicle::Release() {
   }
   head.Clear();
   model.Clear();
+  alternateTree_.Free();
   static_cast<HDVehicleFields&>(*this) = HDVehicleFields{};
   SetDefaults();
 }

@@ -9,16 +9,23 @@
 // The model file is outside input: a missing body or bar leaves a null
 // pointer that every use checks, and a model without a chassis or a wheel
 // is not bound (traced; the car is not driven).
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "foundation/math/vector3.h"
+#include "physics/boundingtree.h"
 #include "physics/matrix3d.h"
 #include "physics/multibodymodel.h"
 #include "physics/vector3d.h"
 #include "vehicle/playercar/headphysics.h"
 #include "vehicle/playercar/hdvehiclefields.h"
 
+class Slot;
 class VehicleDefinition;
+class VehicleSetup;
 
 class HDVehicle : public HDVehicleFields {
  public:
@@ -94,8 +101,91 @@ class HDVehicle : public HDVehicleFields {
   // One fender flap; the wake at chassis z is blended + gradient (z - z_ref).
   void ApplyFenderFlap(const AeroSurface& flap, const Vector3d& blendedWake, const Vector3d& wakeGradient);
 
+  // Set-up. LoadPhysics reads the slot's upgraded definition, its setup
+  // and model; false (traced) when the car cannot be driven: no definition,
+  // a model that does not bind, or masses, inertias or engine values that
+  // could only step into NaN. LoadFromFiles is the same from file names.
+  bool LoadPhysics(Slot& slot);
+  bool LoadFromFiles(const std::string& definitionName, const std::string& vehicleFile, const std::string& setupFile,
+                     const std::string& headFile, bool deleteDefinition);
+  bool BuildBodies(VehicleSetup& carSetup, const VehicleDefinition& definition);
+  bool ApplyPhysicsKeys(VehicleSetup& carSetup, const VehicleDefinition& definition);
+  void SetupTires(int wheel);
+  void SetAxleCompound(int wheel, std::int32_t compound);
+  void ApplyDrivingAids();
+  // Steady motion at velocity in a suitable gear, engine running.
+  void SetRollingState(const Vector3d& velocity);
+  void LoadHeadPhysics(const std::string& file, const Vector3d& eyePoint);
+  void GetHeadOffset(Vector3& offset, Vector3& rotation);
+  // The radius of the wheel's compound; 0.325 m without one.
+  double CompoundRadius(int wheel) const;
+
+  // The physics step to the target time and its parts.
+  void PhysicsStep(double target);
+  void PredictorStep(double h);
+  double CorrectorStep(double h);
+  void ComputeForces();
+  void ApplyGroundContacts();
+  void ApplySuspensionForces();
+  void ApplyFuelTankForces();
+  void ApplyPitcrewPush();
+  // The feeler segments against the track's collision mesh, while the
+  // player file's "Alternate Collision" is on (the mesh is built on first
+  // use).
+  void ApplyAlternateCollision();
+  // Spindles that came apart from the car (or, with frontOnly, both front
+  // ones) back at their nominal places.
+  void RealignSpindles(bool frontOnly);
+
+  // Drivetrain.
+  void DrivetrainStep(double h);
+  // The differentials' locking torques for a sub-step h, added to the
+  // wheels' road torques before the solve.
+  void ApplyDifferentials(double h, std::array<double, 4>& road) const;
+  bool IsDriven(int wheel) const;
+  // The overall ratio of a gear: -1 reverse, 0 neutral (0), 1.. forward.
+  double GearRatio(std::int32_t gear) const;
+  // -0.5 for two driven wheels, -0.25 for four.
+  double DriveRadiusFactor() const;
+  // The driven wheels' mean spin times -1 (positive rolling forwards).
+  double DrivenMeanSpin() const;
+  double DrivenRadius() const;
+
+  // Engine management.
+  void ProcessControls();
+  void UpdateEngineControl(bool assist, std::int32_t mode);
+  void UpdateEngineThermals();
+  // One step of the starter cranking the engine.
+  void Crank();
+  // One step of the launch control with its control held or not: arming,
+  // the launch on release, and the clutch and throttle while it runs.
+  void UpdateLaunchControl(bool held);
+  // One step of the push-to-pass boost: pressed is the boost control's
+  // press, now the simulation time, displayBoostTime the player's setting.
+  void UpdateBoost(bool pressed, std::int32_t requestedLevel, double now, double displayBoostTime);
+
+  // Driver adjustments and read-outs.
+  void AdjustBrakeBias(int direction);
+  void SetBoostLevel(std::int32_t level);
+  void RequestGear(std::int32_t gear, std::int32_t kind);
+  void SetSpeedLimiter(bool on, bool silent);
+  void PlayStarterSound();
+  void PlaySpeedLimiterSound();
+  void PlayLaunchControlSound();
+  bool CanCrankEngine() const;
+  void StartEngine(bool instant);
+  void StopEngine();
+  void WearOutEngine();
+  double FuelNoise() const;
+  double FuelFeedFactor() const;
+  double FuelPressure() const;
+  double GetDrivenWheelSpeed() const;
+  bool DrivenWheelsAbove(double limit) const;
+
   MultibodyModel model;
   HeadPhysics head;
+  // Set by the car's owner before each step: the pit crew may push the car.
+  bool pitcrewPush = false;
 
  private:
   // The defaults after the zeroing of Release.
@@ -104,7 +194,46 @@ class HDVehicle : public HDVehicleFields {
   void AdjustCaster(int wheel, double caster);
   // The bar named "track_bar" joining chassis and rear axle; null if none.
   ModelBar* FindTrackBar();
+  void ChooseTyreBrand(VehicleSetup& carSetup, const VehicleDefinition& definition);
+  bool ApplyEngineKeys(VehicleSetup& carSetup, const VehicleDefinition& definition);
+  void WearEngine(double speed);
+  void PlayOneShot(std::int32_t sound);
+  bool PitcrewMayPush() const { return pitcrewPush; }
+  void SaveStepStart();
+  bool StateIsFinite() const;
+  void RecoverFromNonFinite();
+
+  // The feeler segments of the alternate collision, built on first use.
+  BoundingTree alternateTree_;
+  // The definition and setup the car was loaded with.
+  std::unique_ptr<VehicleDefinition> definition_;
+  std::unique_ptr<VehicleSetup> ownSetup_;
 };
+
+// The wheel centres after alignment, centring, tracks and wheelbases;
+// bodyCentreX is the body's lateral middle.
+void PlaceWheelCentres(std::array<Vector3d, 4>& centres, const VehicleDefinition& definition, double bodyCentreX);
+// The next sub-step of the adaptive loop for the corrector's fraction, the
+// chassis's squared speed and the time left; remaining when accepted.
+double NextSubStep(double fraction, double chassisSpeedSquared, double remaining);
+// A wheel angle reduced to one turn, keeping its sign.
+double WrapWheelAngle(double angle);
+// The water pressure gauge's target at an engine speed and temperature.
+double WaterPressureTarget(double speed, double water);
+// The aid levels after the allowed levels and the rules between aids.
+std::array<std::int32_t, 13> ResolveDrivingAids(std::array<std::int32_t, 13> aids,
+                                                const std::array<std::int32_t, 13>& allowed);
+std::int32_t ShiftAssistanceMode(const std::array<std::int32_t, 13>& aids);
+// The share of the rev limit a rolling start aims the engine at.
+double RollingTargetFraction(double forwardSpeed);
+// The engine's life under the player file's failure rate: none (0) never
+// fails; time-scaled ones (2, 3) last 1/timeScale as long in a race.
+double ScaledEngineLife(double life, std::int32_t failureRate, bool raceSession, double timeScale);
+// The fuel a parc-fermé car starts with: the record's share of the tank's
+// capacity (the largest fuel setting).
+double ParcFermeFuel(const GarageValue& fuelSetting, std::uint16_t recordFuel);
+// The console line of a rear brake share: the label, then front:rear.
+std::string BrakeBiasText(double rearShare);
 
 // True when |a - b| < 1e-9.
 bool NearlyEqual(double a, double b);

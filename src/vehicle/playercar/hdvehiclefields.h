@@ -8,6 +8,7 @@
 
 #include "physics/vector3d.h"
 #include "vehicle/playercar/aerostate.h"
+#include "vehicle/playercar/hdvehiclestate.h"
 #include "vehicle/playercar/hdwheel.h"
 #include "vehicle/playercar/springdamperunit.h"
 
@@ -85,4 +86,13 @@ struct HDVehicleFields {
   Vector3d externalTorque;
   // Set when the model's chassis and wheels were found: the car can be driven.
   bool bound = false;
+  // Set by a completed set-up whose masses and inertias are usable.
+  bool loaded = false;
+  // 19. Driving state: controls, drivetrain, engine, the step's read-outs
+  // and the set-up's choices.
+  ControlValues controls;
+  DrivetrainValues drive;
+  EngineValues engine;
+  StepValues step;
+  SetupChoices choices;
 };

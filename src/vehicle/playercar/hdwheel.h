@@ -92,6 +92,16 @@ class HDWheel {
   // 5. Bodies of the model (null when the model has none).
   RigidBody* wheelBody = nullptr;
   RigidBody* spindleBody = nullptr;
+  // Where the spindle belongs: its point and rotation vector in the
+  // chassis frame, kept by the set-up for the realignment.
+  Vector3d nominalSpindlePoint;
+  Vector3d nominalSpindleRotation;
+  // Spring anchors in the frames of the carrier (spindle or axle) and the
+  // chassis.
+  Vector3d springSpindleAnchor;
+  Vector3d springChassisAnchor;
+  // The sprung weight this corner carries at rest (N).
+  double staticLoad = 0.0;
   // 6. Damage.
   std::uint8_t detached = 0;
   std::uint8_t misaligned = 0;

@@ -32,6 +32,14 @@ class HeadPhysics {
   void ApplySpringForces(const RigidBody& chassis) const;
   // No body, no springs, everything zero.
   void Clear();
+  // Lets the head come to rest in the standing chassis under gravity and its
+  // springs; its rest offset becomes the reference and its placement is
+  // restored. False when there is no head or it never came to rest.
+  bool Settle(const RigidBody& chassis);
+  // The head's offset from its reference in the chassis frame, and its
+  // rotation against the chassis as angles; with clamp limited to the file's
+  // ranges. Zero without a head.
+  void GetOffset(const RigidBody& chassis, Vector3d& offset, Vector3d& rotation, bool clamp) const;
 
   std::int32_t Count() const { return count; }
   const HeadSpring& Spring(std::int32_t i) const { return springs[static_cast<std::size_t>(i)]; }

@@ -1,0 +1,27 @@
+#pragma once
+// ScriptedInput: the player's controls from the front-end script's "inputs"
+// lines, a stand-in for the input module's fixed-rate samples until that
+// module drives the player's car. Each line sets the controls from its
+// simulation time on, until the next line's time. Before the first line (or
+// with none) the controls are the plain driver's: the brake held.
+#include <vector>
+
+#include "vehicle/links/inputlink.h"
+
+class ScriptedInput : public VehicleInput {
+ public:
+  struct Keyframe {
+    double time = 0.0;
+    PlayerInputs inputs;
+  };
+
+  void GetInputsAt(double stepLength, PlayerInputs& out, double endTime) override;
+  // Adds a keyframe (kept in time order; a later one at the same time
+  // replaces it).
+  void Add(const Keyframe& keyframe);
+  void Clear() { keyframes_.clear(); }
+  bool Empty() const { return keyframes_.empty(); }
+
+ private:
+  std::vector<Keyframe> keyframes_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// CarParts: the program's VehicleParts. The local player's car runs on the
+// full physics object (HDVehicle); everything else keeps the plain form's
+// answers until the parts that own it fill them in here.
+#include "vehicle/car/vehicleparts.h"
+
+class HDVehicle;
+
+class CarParts : public VehicleParts {
+ public:
+  explicit CarParts(HDVehicle& player) : player_(player) {}
+
+  // 0 when the player's car was built and can be driven, else -1 (traced;
+  // the car then only rolls to a stop).
+  int LoadPlayerPhysics(Vehicle& vehicle) override;
+  void PlayerPhysicsStep(Vehicle& vehicle, double time) override;
+  void ReleasePlayerPhysics(Vehicle& vehicle) override;
+  void SetPlayerRollingState(Vehicle& vehicle) override;
+  void SetPlayerPose(Vehicle& vehicle) override;
+  bool PlayerLimiterOn(Vehicle& vehicle) override;
+  bool PlayerState(const Vehicle& vehicle, PlayerModelState& state) override;
+  bool SetPlayerSpeedLimiter(Vehicle& vehicle, bool on, bool silent) override;
+  void SetPlayerWheelHold(Vehicle& vehicle, const float* fourValues) override;
+  void ResetPlayerControls(Vehicle& vehicle) override;
+  void ResetPlayerRandomness(Vehicle& vehicle, bool keep) override;
+  void ApplyPlayerSetting(Vehicle& vehicle, std::int32_t kind, std::int32_t sub, std::int32_t value) override;
+  void MovePlayerModel(Vehicle& vehicle, const Vector3& offset) override;
+
+ private:
+  // The full physics object when it drives this car.
+  HDVehicle* Driving(const Vehicle& vehicle) const;
+
+  HDVehicle& player_;
+};
