@@ -76,7 +76,7 @@ void Vehicle::InitFailureTimers(const VehicleDefinition& d) {
   const auto spread = static_cast<float>(d.engine.LifetimeVar);
   for (std::size_t i = 0; i < VehicleUpkeep::kTimers; ++i) {
     const float b = kLifeFactors[i];
-    float t = randomSource.NextGaussian() * (b * spread) + b * average;
+    float t = randomSource.NextTableGaussian() * (b * spread) + b * average;
     // A scale of zero or less (an unscaled or broken setting) leaves the
     // lives as they are.
     if (rate == 2 && IsRaceSessionType(game.sessionType) && scale > 0.0f) t /= scale;

@@ -10,6 +10,7 @@
 #include "app/services/camera.h"
 #include "foundation/archives/masfile.h"
 #include "foundation/base/link.h"
+#include "foundation/base/randgenerator.h"
 #include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "foundation/files/filenames.h"
@@ -99,7 +100,7 @@ void SkyClouds::LoadTextures(bool chooseNew) {
     }
     const auto pick = [](const std::vector<std::string>& names, std::string& chosen) {
       if (names.empty()) return;
-      const auto draw = static_cast<std::uint32_t>(randomSource.Next()) & 0x7FFFu;
+      const auto draw = static_cast<std::uint32_t>(randGenerator.Next());
       chosen = names[draw % names.size()].substr(0, kMaxName);
     };
     pick(plain, cloudsName);

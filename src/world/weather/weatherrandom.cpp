@@ -29,10 +29,10 @@ float Clamp(float value, float limit) { return std::clamp(value, -limit, limit);
 void Weather::GenerateRandomSchedule(float offset, float length) {
   const float averageTemperature = SeasonRaceNumber("Average Day Temp", 25.0f, 0.0f, 50.0f);
   const float averageRain = SeasonRaceNumber("Average Rain", 0.3f, 0.0f, 1.0f);
-  float gap = Clamp(randomSource.NextGaussian() * 360.0f, 900.0f);
-  float cloudDrift = Clamp(randomSource.NextGaussian() * 0.4f, 1.0f);
+  float gap = Clamp(randomSource.NextTableGaussian() * 360.0f, 900.0f);
+  float cloudDrift = Clamp(randomSource.NextTableGaussian() * 0.4f, 1.0f);
   float cloudSpeed = Clamp(cloudDrift * 0.005625f, 0.1f);
-  float warmDrift = Clamp(randomSource.NextGaussian() * 5.0f, 12.5f);
+  float warmDrift = Clamp(randomSource.NextTableGaussian() * 5.0f, 12.5f);
   float warmSpeed = Clamp(warmDrift * 0.0025f, 2.0f);
   float previousCloudiness = std::clamp(cloudDrift + averageRain, 0.0f, 1.0f);
 
@@ -43,9 +43,9 @@ void Weather::GenerateRandomSchedule(float offset, float length) {
     const float u = std::fmod(time + offset, kDaySeconds);
     const float base = (averageTemperature - 10.0f) + 10.0f * std::sin(u * 0.0000363610260832152f) -
                        5.0f * (previousCloudiness - 0.5f);
-    warmSpeed = Clamp(0.9f * (warmSpeed + 0.19f * randomSource.NextGaussian() - 0.0025f * warmDrift), 2.0f);
+    warmSpeed = Clamp(0.9f * (warmSpeed + 0.19f * randomSource.NextTableGaussian() - 0.0025f * warmDrift), 2.0f);
     warmDrift = Clamp(warmDrift + warmSpeed, 12.5f);
-    cloudSpeed = Clamp(0.85f * (cloudSpeed + 0.013f * randomSource.NextGaussian() - 0.005625f * cloudDrift), 0.1f);
+    cloudSpeed = Clamp(0.85f * (cloudSpeed + 0.013f * randomSource.NextTableGaussian() - 0.005625f * cloudDrift), 0.1f);
     cloudDrift = Clamp(cloudDrift + cloudSpeed, 1.0f);
     float cloudiness = std::clamp(cloudDrift + averageRain, 0.0f, 1.0f);
     previousCloudiness = cloudiness;
