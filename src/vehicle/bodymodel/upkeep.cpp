@@ -6,6 +6,7 @@
 
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
+#include "foundation/base/trace.h"
 #include "profile/session/sessionslots.h"
 #include "app/game.h"
 #include "vehicle/car/vehicle.h"
@@ -82,6 +83,8 @@ void Vehicle::InitFailureTimers(const VehicleDefinition& d) {
     if (rate == 2 && IsRaceSessionType(game.sessionType) && scale > 0.0f) t /= scale;
     upkeep.failureTimers[i] = std::isfinite(t) ? std::min(t, VehicleUpkeep::kNever) : VehicleUpkeep::kNever;
   }
+  TRACE(2, "Vehicle: slot %d: failure timers %.0f %.0f %.0f %.0f s", owner_.Id(), upkeep.failureTimers[0],
+        upkeep.failureTimers[1], upkeep.failureTimers[2], upkeep.failureTimers[3]);
 }
 
 void Vehicle::UpdateWearAndFailures(float dt) {
@@ -195,6 +198,8 @@ void Vehicle::Fail(std::int32_t timer, bool wornOut) {
       break;
     }
   }
+  static constexpr const char* kParts[] = {"engine", "brakes", "gearbox", "suspension"};
+  TRACE(1, "Vehicle: slot %d: %s failure at %.1f s", owner_.Id(), kParts[timer], lastUpdateTime);
   NoteReason(owner_.Rules(), kFailureReasons[static_cast<std::size_t>(timer)]);
 }
 
