@@ -106,6 +106,7 @@ void SkyClouds::LoadTextures(bool chooseNew) {
     pick(plain, cloudsName);
     pick(rainy, rainName);
   }
+  TRACE(2, "Sky: clouds %s, rain clouds %s", cloudsName.c_str(), rainName.c_str());
   if (!cloudsName.empty()) ApplyTexture("WCCLOUDS", cloudsName);
   if (!rainName.empty()) ApplyTexture("WCCLOUDR", rainName);
   CloseMASFile(archive, false);
