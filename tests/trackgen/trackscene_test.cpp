@@ -4,6 +4,7 @@
 // triggers, and the lap length against the track database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -143,6 +144,23 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
     for (const auto& [name, response] : triggers) EXPECT_EQ(instances_.count(name), 1u) << name;
     // Stretches of about 250 m.
     EXPECT_EQ(grounds, static_cast<int>(std::lround(model_.LapLength() / 250.0)));
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+TEST_F(CircuitSceneTest, NightLightsStandAboveTheTrackAndStartSwitchedOff) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    int lights = 0;
+    for (const SceneBlockRecord& block : scene_->blocks) {
+      if (block.kind != "LIGHT" || block.name.rfind("NIGHTLIGHT", 0) != 0) continue;
+      ++lights;
+      EXPECT_NE(std::find(block.lines.begin(), block.lines.end(), "TYPE=OMNI"), block.lines.end());
+      EXPECT_NE(std::find(block.lines.begin(), block.lines.end(), "ACTIVE=FALSE"), block.lines.end());
+    }
+    EXPECT_EQ(lights, static_cast<int>(std::lround(model_.LapLength() / 300.0)));
     UnloadScene(nullptr, scene_);
     instances_.clear();
   }

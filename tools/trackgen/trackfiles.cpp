@@ -64,6 +64,22 @@ void AddInstance(TrackFiles& files, const std::string& track, const std::string&
   files.sceneText += "\nINSTANCE=" + instance + "\n{\n  MESHFILE=" + file + " " + meshOptions + "\n" + extraLines + "}\n";
 }
 
+// The lights that come on at dusk: one above the track every stretch of
+// about kNightLightSpacing metres, switched off in the scene as made.
+void AddNightLights(const TrackModel& model, TrackFiles& files) {
+  const int lights = std::max(1, static_cast<int>(std::lround(model.LapLength() / kNightLightSpacing)));
+  for (int k = 0; k < lights; ++k) {
+    const TrackSample& at = model.Samples()[static_cast<std::size_t>(
+        model.SampleIndexAt(model.LapLength() * k / lights))];
+    char block[256];
+    std::snprintf(block, sizeof block,
+                  "\nLIGHT=NIGHTLIGHT%02d\n{\n  TYPE=OMNI\n  POS=(%.2f, %.2f, %.2f)\n  COLOR=(255, 224, 170)\n"
+                  "  RANGE=60.0\n  ACTIVE=FALSE\n}\n",
+                  k, at.centre.x, at.centre.y + kNightLightHeight, at.centre.z);
+    files.sceneText += block;
+  }
+}
+
 bool WriteInPlace(const std::string& path, const std::string& bytes) {
   const std::string temporary = path + ".tmp";
   {
@@ -99,6 +115,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     if (!walls.Empty()) AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
     first = end;
   }
+  AddNightLights(model, files);
   for (const TriggerKind& trigger : kTriggers) {
     const bool pitLine = trigger.line == TriggerLine::kPitIn || trigger.line == TriggerLine::kPitOut;
     if (pitLine && !model.PitLane().present) continue;

@@ -17,6 +17,9 @@ struct TrackFiles {
 };
 
 inline constexpr double kInstanceLength = 250.0;  // ground and walls are cut into stretches of about this
+// The night lights ("NIGHTLIGHTnn"): one every stretch of about this, this high above the track.
+inline constexpr double kNightLightSpacing = 300.0;
+inline constexpr double kNightLightHeight = 9.0;
 
 // Makes the files of the circuit named track. dataFolder is the track's
 // folder as the program names it from its data folder (for example
