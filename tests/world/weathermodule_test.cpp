@@ -46,7 +46,7 @@ TEST_F(WeatherModuleTest, ALowSunCastsWeakerShadowsFromTheLowestAngle) {
   };
   for (const Case& c : {Case{43200.0f, false}, Case{6.0f * 3600.0f + 1800.0f, true}}) {
     weather.timeOfDay = c.timeOfDay;
-    weather.UpdateLightAndSky(0.0f, 0.0f);
+    weather.UpdateLightAndSky(0.0f);
     Vector3 sun = weather.sun.GetPosition(c.timeOfDay);
     sun.NormaliseSafe();
     if (c.low) {

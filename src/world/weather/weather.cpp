@@ -146,7 +146,7 @@ void Weather::Update() {
   // A replay rewinding gives negative times: keep the time of day in a day.
   timeOfDay = std::isfinite(day) ? (day < 0.0f ? day + kDaySeconds : day) : 43200.0f;
   stepCountdown -= dt;
-  if (RunsSession()) StepOnHost(dt, weatherTime, sessionTime);
+  if (RunsSession()) StepOnHost(weatherTime, sessionTime);
 
   if (stepCountdown <= 0.0f) {
     shownDarkness = darkness;
@@ -154,12 +154,11 @@ void Weather::Update() {
     const float share = std::fabs(dt) / (stepCountdown + std::fabs(dt));
     shownDarkness += (darkness - shownDarkness) * share;
   }
-  UpdateLightAndSky(dt, sessionTime);
+  UpdateLightAndSky(sessionTime);
   if (offPathWetness > 0.0f) trackWasWet = true;
 }
 
-void Weather::StepOnHost(float dt, float weatherTime, float sessionTime) {
-  static_cast<void>(dt);
+void Weather::StepOnHost(float weatherTime, float sessionTime) {
   if (stepCountdown < 0.0f) {
     if (cloudNamesDue) {
       cloudNamesDue = false;
@@ -205,8 +204,7 @@ void Weather::Post() {
 }
 
 void Weather::UpdateSky() {
-  const bool replaying = Linked<ReplayService>().GetState() == ReplayService::kPlaying;
-  static_cast<void>(replaying);  // a replay's frames step the sky by the same frame time
+  // A replay's frames step the sky by the same frame time.
   clouds.Update(static_cast<float>(Linked<VidManService>().FrameTime()), shownDarkness,
                 Linked<PlayerFileItems>().cloudBlend.value);
 }

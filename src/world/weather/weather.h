@@ -94,7 +94,8 @@ class Weather : public WeatherService {
   // blend range) and sets the sun up.
   void ReadTrackKeys();
   void ApplyNight(bool night);
-  void UpdateLightAndSky(float dt, float sessionTime);
+  // The frame's light, sky, night lights, shadows, fog and wet line.
+  void UpdateLightAndSky(float sessionTime);
   // Places, scrolls and fades the sky box and the cloud layers.
   void UpdateSky() override;
 
@@ -156,7 +157,9 @@ class Weather : public WeatherService {
 
  private:
   void SetColourDefaults();
-  void StepOnHost(float dt, float weatherTime, float sessionTime);
+  // Steps the conditions once a second and sends their record and the due
+  // lightning.
+  void StepOnHost(float weatherTime, float sessionTime);
   void SendStateRecord(float sessionTime);
   void SendDueLightning(float sessionTime);
 };

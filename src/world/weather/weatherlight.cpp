@@ -205,7 +205,7 @@ FogValues Weather::FogAt(float murk) const {
   return fog;
 }
 
-void Weather::UpdateLightAndSky(float dt, float sessionTime) {
+void Weather::UpdateLightAndSky(float sessionTime) {
   WeatherScene& scene = Linked<WeatherScene>();
   clouds.SetDaylight(DaylightFactor(timeOfDay));
 
@@ -289,5 +289,4 @@ void Weather::UpdateLightAndSky(float dt, float sessionTime) {
     lastWetSoundWetness = onPathWetness;
     scene.SetWetSounds(onPathWetness > 0.03f);
   }
-  static_cast<void>(dt);
 }
