@@ -146,7 +146,10 @@ float Weather::DaylightFactor(float t) {
 }
 
 std::array<float, Weather::kPeriods> Weather::PeriodWeights(float e, float t) const {
-  const auto [s0, s1, s2, s3] = skyBlend;
+  const float s0 = skyBlend[0];
+  const float s1 = skyBlend[1];
+  const float s2 = skyBlend[2];
+  const float s3 = skyBlend[3];
   std::array<float, kPeriods> w{-1.0f, -1.0f, -1.0f, -1.0f};
   const auto twilight = [&]() {
     if (e > s2) return 1.0f - (e - s2) / (s3 - s2);

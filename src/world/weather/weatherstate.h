@@ -21,12 +21,12 @@ struct WeatherState {
   // Packs the values (each limited to its field).
   static WeatherState Pack(float darkness, float rain, float onPath, float offPath, float ambient, float track,
                            float startTimeOfDay, bool wetSession, float timeScale);
-  float Darkness() const { return U16(0) / 65535.0f; }
-  float Rain() const { return U16(2) / 65535.0f; }
-  float OnPath() const { return U16(4) / 65535.0f; }
-  float OffPath() const { return U16(6) / 65535.0f; }
-  float Ambient() const { return static_cast<float>(static_cast<std::int16_t>(U16(8))) / 128.0f; }
-  float Track() const { return static_cast<float>(static_cast<std::int16_t>(U16(10))) / 128.0f; }
+  float Darkness() const { return ShareAt(0); }
+  float Rain() const { return ShareAt(2); }
+  float OnPath() const { return ShareAt(4); }
+  float OffPath() const { return ShareAt(6); }
+  float Ambient() const { return CelsiusAt(8); }
+  float Track() const { return CelsiusAt(10); }
   float StartTimeOfDay() const { return static_cast<float>(bytes[12] & 127u) * 900.0f; }
   bool WetSession() const { return (bytes[12] & 128u) != 0; }
   float TimeScale() const { return static_cast<float>(bytes[13]) / 4.0f; }
@@ -39,8 +39,10 @@ struct WeatherState {
   friend bool operator==(const WeatherState&, const WeatherState&) = default;
 
  private:
-  float U16(std::size_t at) const {
-    return static_cast<float>(bytes[at] | (static_cast<std::uint32_t>(bytes[at + 1]) << 8));
+  std::uint16_t U16(std::size_t at) const {
+    return static_cast<std::uint16_t>(bytes[at] | (static_cast<std::uint32_t>(bytes[at + 1]) << 8));
   }
+  float ShareAt(std::size_t at) const { return static_cast<float>(U16(at)) / 65535.0f; }
+  float CelsiusAt(std::size_t at) const { return static_cast<float>(static_cast<std::int16_t>(U16(at))) / 128.0f; }
 };
 static_assert(sizeof(WeatherState) == WeatherState::kLength);
