@@ -52,6 +52,7 @@
 #include "racecontrol/standings/standingsreceipts.h"
 #include "racecontrol/session/racesessionslots.h"
 #include "racecontrol/session/stewardrulessession.h"
+#include "racecontrol/session/stewardweathersession.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/carrulesreceipts.h"
 #include "racecontrol/timing/stewardrulesservices.h"
@@ -66,6 +67,7 @@
 #include "vehicle/dynamics/slotsession.h"
 #include "vehicle/links/playerprofilelink.h"
 #include "vehicle/links/terrainsurface.h"
+#include "vehicle/links/worldweather.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/tyres/tiremanager.h"
 #include "world/collisionmesh/trackcollisionmesh.h"
@@ -79,6 +81,8 @@
 #include "world/heighttree/heighttree.h"
 #include "world/heighttree/heighttreecarstateworld.h"
 #include "world/terrain/trackeffects.h"
+#include "world/weather/weather.h"
+#include "world/weather/weatherreceipts.h"
 
 namespace {
 
@@ -140,7 +144,8 @@ struct GlobalObjects {
   PitStopsService pitStops;
   LapSectors lapSectors{steward.segmentEnds};
   TimingLineStandIn timingLineStandIn{lapSectors};
-  WeatherService weather;
+  Weather weather;
+  WeatherReceipts weatherReceipts{weather, messageDispatcher};
   DevicePresentStatus graphicsDevice;
   // The content loading of the player's mod, with the career's per-mod choices.
   ContentLoader contentLoader{playerFile, &career};
@@ -172,7 +177,7 @@ struct GlobalObjects {
   AITrackPath aiTrackPath{aiDatabase};
   AITerrainView aiTerrainView{aiDatabase};
   // What the AI database asks of the Steward and the slots.
-  SessionAIWorld aiWorld{steward, dynMan};
+  SessionAIWorld aiWorld{steward, dynMan, weather};
   // The session values the computer drivers share, from the Steward.
   SessionDriverField aiSession{steward};
   // The terrain height tree with its ground and materials, as the terrain
@@ -188,6 +193,9 @@ struct GlobalObjects {
   // The surface both car models read from a ground polygon's material; the
   // full physics of the player's car.
   TerrainSurface vehicleSurface;
+  // The weather as the cars and the weather's own questions to the steward see it.
+  WorldWeather vehicleWeather{weather};
+  StewardWeatherSession weatherSession{steward};
   HDVehicle hdVehicle;
   // The cars' parts: the player's car on its full physics.
   CarParts carParts{hdVehicle};
@@ -245,6 +253,9 @@ struct GlobalObjects {
   LinkRegistration<LapSectors> lapSectorsSelfLink{lapSectors};
   LinkRegistration<TimingLineStandIn> timingLineStandInLink{timingLineStandIn};
   LinkRegistration<WeatherService> weatherLink{weather};
+  LinkRegistration<Weather> weatherSelfLink{weather};
+  LinkRegistration<VehicleWeather> vehicleWeatherLink{vehicleWeather};
+  LinkRegistration<WeatherSession> weatherSessionLink{weatherSession};
   LinkRegistration<GraphicsDeviceService> graphicsDeviceLink{graphicsDevice};
   LinkRegistration<ContentLoadingService> contentLoadingLink{contentLoader};
   LinkRegistration<PlayerFileItems> contentSettingsLink{playerFile};
@@ -278,8 +289,9 @@ struct GlobalObjects {
   LinkRegistration<VehicleInput> scriptedInputLink{scriptedInput};
   LinkRegistration<ScriptedInput> scriptedInputSelfLink{scriptedInput};
   // Still plain until their subsystems exist: the phrase table
-  // (DialogPhrasesService), what the AI database asks of the weather and the
-  // computer drivers (in aiWorld), the network session's peers
+  // (DialogPhrasesService), what the AI database asks of the computer
+  // drivers (in aiWorld), what the weather asks of the 3-D scene
+  // (WeatherScene), the network session's peers
   // (MessageSource: every record is local), and the vehicles' links into
   // race control, the AI, the car presentation, input and the network
   // (vehicle/links/).

@@ -3,6 +3,7 @@
 #include "racecontrol/steward.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
+#include "world/weather/weather.h"
 
 std::int32_t SessionAIWorld::StartLocation() { return steward_.startLocation; }
 
@@ -14,4 +15,13 @@ bool SessionAIWorld::PlayerPitSpot(std::int32_t& controlKind, std::int32_t& pitS
   controlKind = player->ControlKind();
   pitSpot = player->garageSpot;
   return true;
+}
+
+void SessionAIWorld::TrackWetness(float& first, float& second) {
+  first = weather_.onPathWetness;
+  second = weather_.offPathWetness;
+}
+
+void SessionAIWorld::SetWeatherValue(const char* key, std::span<const float> values) {
+  weather_.SetWaypointValue(key, values);
 }

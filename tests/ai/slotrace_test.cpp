@@ -95,6 +95,24 @@ TEST_F(SlotRaceField, AnswersFromTheSlotItself) {
   EXPECT_FALSE(race.IsLocalPlayer());
 }
 
+TEST_F(SlotRaceField, TheCarRunsUntilAFailureOrAnEmptyTankStopsIt) {
+  Activate(1);
+  Vehicle& vehicle = Car(0).vehicle;
+  const SlotRace race(Car(0));
+  vehicle.fuel = 30.0f;
+  EXPECT_TRUE(race.Running());
+  EXPECT_FALSE(race.EngineFailed());
+  vehicle.upkeep.failureState = VehicleUpkeep::kPartial;  // a gearbox stuck in its gear
+  EXPECT_TRUE(race.Running());
+  vehicle.fuel = 0.0f;
+  EXPECT_FALSE(race.Running());
+  vehicle.fuel = 30.0f;
+  vehicle.upkeep.failureState = VehicleUpkeep::kTerminal;
+  vehicle.upkeep.engineFailed = true;
+  EXPECT_FALSE(race.Running());
+  EXPECT_TRUE(race.EngineFailed());
+}
+
 TEST(SlotRaceUpgrades, TheKeyNamesTheInstalledLevelsOnly) {
   struct Case {
     const char* name;

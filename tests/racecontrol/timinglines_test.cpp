@@ -182,6 +182,25 @@ TEST_F(TimingLinesTest, AMissedSectorLineCountsNothingUntilTheLineIsCrossed) {
   EXPECT_FLOAT_EQ(line.lineTime, 90.0f);
 }
 
+TEST_F(TimingLinesTest, TheLapKeepsTheLowestFuelShareItsLinesReport) {
+  Field(1, kRace1);
+  OnLastSector(0, 3);
+  VehicleRules& car = Car(0);
+  ASSERT_NE(car.slot, nullptr);
+  Vehicle& vehicle = car.slot->vehicle;
+  vehicle.upkeep.fuelCapacity = 100.0f;
+  vehicle.fuel = 40.0f;
+  car.NoteLapFuel(200);  // a line earlier in the lap saw more
+  car.DetectLineCrossing(0, 190.0f);
+  TimingLine line;
+  const char* why = nullptr;
+  ASSERT_TRUE(ReadTimingLine(events.Record(0), line, why));
+  EXPECT_EQ(line.fuel, 102) << "40 of 100 litres";
+  EXPECT_EQ(car.Lap(3)->fuel, 102);
+  vehicle.upkeep.fuelCapacity = 0.0f;
+  EXPECT_EQ(car.FuelByte(), LapRecord::kNoFuel) << "a car without a tank tells no fuel";
+}
+
 TEST_F(TimingLinesTest, ALapThatDoesNotCountIsStillCounted) {
   Field(1, kRace1);
   OnLastSector(0, 3);

@@ -4,6 +4,7 @@
 // triggers, and the lap length against the track database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -119,6 +120,7 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
     for (const auto& [name, instance] : instances_) {
       SCOPED_TRACE(name);
       EXPECT_LE(name.size(), 31u);
+      if (name == "SKYBOXI") continue;  // the sky (below)
       ASSERT_EQ(instance->meshes.size(), 1u);
       const Mesh& mesh = *instance->meshes[0];
       const std::uint32_t kinds = mesh.flags & (Mesh::kHatTarget | Mesh::kCollTarget | Mesh::kHidden);
@@ -143,6 +145,43 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
     for (const auto& [name, response] : triggers) EXPECT_EQ(instances_.count(name), 1u) << name;
     // Stretches of about 250 m.
     EXPECT_EQ(grounds, static_cast<int>(std::lround(model_.LapLength() / 250.0)));
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+TEST_F(CircuitSceneTest, TheSkyBoxHoldsItsThreeCloudLayers) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    ASSERT_EQ(instances_.count("SKYBOXI"), 1u);
+    const Instance& sky = *instances_.at("SKYBOXI");
+    ASSERT_EQ(sky.meshes.size(), 1u);
+    EXPECT_EQ(sky.meshes[0]->flags & (Mesh::kHatTarget | Mesh::kCollTarget), 0u) << "nothing drives on the sky";
+    std::vector<std::string> layers;
+    for (const auto& child : sky.children) {
+      layers.emplace_back(child->name);
+      ASSERT_EQ(child->meshes.size(), 1u);
+      EXPECT_EQ(child->meshes[0]->flags & (Mesh::kHatTarget | Mesh::kCollTarget), 0u);
+    }
+    EXPECT_EQ(layers, (std::vector<std::string>{"CLOUDS", "CLOUDSNY", "CLOUDRNY"}));
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+TEST_F(CircuitSceneTest, NightLightsStandAboveTheTrackAndStartSwitchedOff) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    int lights = 0;
+    for (const SceneBlockRecord& block : scene_->blocks) {
+      if (block.kind != "LIGHT" || block.name.rfind("NIGHTLIGHT", 0) != 0) continue;
+      ++lights;
+      EXPECT_NE(std::find(block.lines.begin(), block.lines.end(), "TYPE=OMNI"), block.lines.end());
+      EXPECT_NE(std::find(block.lines.begin(), block.lines.end(), "ACTIVE=FALSE"), block.lines.end());
+    }
+    EXPECT_EQ(lights, static_cast<int>(std::lround(model_.LapLength() / 300.0)));
     UnloadScene(nullptr, scene_);
     instances_.clear();
   }

@@ -206,6 +206,8 @@ TEST_F(DynManTest, SixHundredFramesAtSixtyHertzRunEverySubRate) {
   Use(0, 0);
   Use(3, 1);
   dynMan.Restart();
+  // The AI car's hot brakes cool at 8 Hz.
+  SlotAt(3).vehicle.upkeep.brakeTemperature.fill(600.0f);
   for (int frame = 1; frame <= 600; ++frame) {
     clock.clock = frame / 60.0;
     dynMan.Update();
@@ -216,9 +218,10 @@ TEST_F(DynManTest, SixHundredFramesAtSixtyHertzRunEverySubRate) {
   // plugin scoring; 1 Hz: the AI car's once-a-second work.
   EXPECT_EQ(ai.updates, 2 * 400);
   EXPECT_EQ(profile.recoveryChecks, 2 * 80);
-  EXPECT_EQ(parts.brakeUpdates, 80);
+  EXPECT_LT(SlotAt(3).vehicle.upkeep.brakeTemperature[0], 600.0f);
+  EXPECT_EQ(SlotAt(0).vehicle.upkeep.brakeTemperature[0], VehicleUpkeep{}.brakeTemperature[0]) << "not the player's";
   EXPECT_EQ(net.scorings, 20);
-  EXPECT_EQ(parts.wearUpdates, 10);
+  EXPECT_GT(SlotAt(3).vehicle.lastTableRebuild, -1e30f);
   EXPECT_EQ(race.ruleUpdates, 400);
   // The player's car runs every step, on the 40 Hz ones through the item step.
   EXPECT_EQ(parts.playerSteps, 3600);

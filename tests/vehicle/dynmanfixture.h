@@ -44,16 +44,12 @@ class RecordingParts : public VehicleParts {
     ++bodyTicks;
     VehicleParts::UpdateBodyModel(vehicle, dt);
   }
-  void UpdateWearAndFailures(Vehicle&, float) override { ++wearUpdates; }
-  void UpdateBrakeTemperatures(Vehicle&, float) override { ++brakeUpdates; }
 
   std::vector<std::string> definitionNames;
   std::int32_t passesInFile = 1;
   int playerSteps = 0;
   int playerStepsOnTick = 0;
   int bodyTicks = 0;
-  int wearUpdates = 0;
-  int brakeUpdates = 0;
 
  private:
   DynMan& dynMan_;

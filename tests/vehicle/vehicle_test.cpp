@@ -111,7 +111,7 @@ TEST_F(VehicleTest, OdometerAndStartingOffAtSpeed) {
   EXPECT_NEAR(car.engineSpeed, 440.0f, 1e-3f);
   car.PerSecondUpdate(1.0f);
   EXPECT_NEAR(car.odometer, 30.0f, 1e-4f);
-  EXPECT_EQ(parts.wearUpdates, 1);
+  EXPECT_GT(car.lastTableRebuild, -1e30f) << "the once-a-second upkeep rebuilt the tables";
   EXPECT_EQ(SlotAt(1).aidsUsed & 1, 1);
 
   car.SetForwardSpeed(1.0f);  // too slow for any gear: idle in neutral

@@ -1,5 +1,6 @@
 #include "trackfiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -64,6 +65,77 @@ void AddInstance(TrackFiles& files, const std::string& track, const std::string&
   files.sceneText += "\nINSTANCE=" + instance + "\n{\n  MESHFILE=" + file + " " + meshOptions + "\n" + extraLines + "}\n";
 }
 
+// The lights that come on at dusk: one above the track every stretch of
+// about kNightLightSpacing metres, switched off in the scene as made.
+void AddNightLights(const TrackModel& model, TrackFiles& files) {
+  const int lights = std::max(1, static_cast<int>(std::lround(model.LapLength() / kNightLightSpacing)));
+  for (int k = 0; k < lights; ++k) {
+    const TrackSample& at = model.Samples()[static_cast<std::size_t>(
+        model.SampleIndexAt(model.LapLength() * k / lights))];
+    char block[256];
+    std::snprintf(block, sizeof block,
+                  "\nLIGHT=NIGHTLIGHT%02d\n{\n  TYPE=OMNI\n  POS=(%.2f, %.2f, %.2f)\n  COLOR=(255, 224, 170)\n"
+                  "  RANGE=60.0\n  ACTIVE=FALSE\n}\n",
+                  k, at.centre.x, at.centre.y + kNightLightHeight, at.centre.z);
+    files.sceneText += block;
+  }
+}
+
+// A flat square of the material at the height, centred over the circuit,
+// facing down at the cars.
+TrackMesh SkyLayer(const TrackPoint& centre, double half, double height, const std::string& material) {
+  TrackMesh mesh;
+  const TrackPoint a{centre.x - half, height, centre.z - half};
+  const TrackPoint b{centre.x + half, height, centre.z - half};
+  const TrackPoint c{centre.x + half, height, centre.z + half};
+  const TrackPoint d{centre.x - half, height, centre.z + half};
+  mesh.AddQuad(material, a, b, c, d, TrackPoint{centre.x, height - 1.0, centre.z});
+  return mesh;
+}
+
+// The sky box ("SKYBOXI": four walls and a roof round the circuit, seen from
+// inside) with its three cloud layers under it: the plain clouds, the
+// clear-weather clouds and the rain clouds, one above the other.
+void AddSky(const TrackModel& model, const std::string& track, TrackFiles& files) {
+  TrackPoint centre;
+  for (const TrackSample& sample : model.Samples()) {
+    centre.x += sample.centre.x;
+    centre.z += sample.centre.z;
+  }
+  const double count = static_cast<double>(std::max<std::size_t>(1, model.Samples().size()));
+  centre.x /= count;
+  centre.z /= count;
+  double reach = 0.0;
+  for (const TrackSample& sample : model.Samples())
+    reach = std::max(reach, std::hypot(sample.centre.x - centre.x, sample.centre.z - centre.z));
+  const double half = kSkyReach * std::max(reach, 500.0);
+  const double top = kSkyHeight;
+  TrackMesh box;
+  const TrackPoint corners[4] = {{centre.x - half, 0.0, centre.z - half}, {centre.x + half, 0.0, centre.z - half},
+                                 {centre.x + half, 0.0, centre.z + half}, {centre.x - half, 0.0, centre.z + half}};
+  const auto raised = [top](const TrackPoint& p) { return TrackPoint{p.x, top, p.z}; };
+  const TrackPoint inside{centre.x, 0.5 * top, centre.z};
+  for (int k = 0; k < 4; ++k) {
+    const TrackPoint& a = corners[k];
+    const TrackPoint& b = corners[(k + 1) % 4];
+    box.AddQuad("SKYBOX", a, b, raised(b), raised(a), inside);
+  }
+  box.AddQuad("SKYBOX", raised(corners[0]), raised(corners[1]), raised(corners[2]), raised(corners[3]), inside);
+  std::string layers;
+  struct Layer {
+    const char* name;
+    const char* material;
+    double height;
+  };
+  for (const Layer& layer : {Layer{"CLOUDS", "WCCLOUDSA", 0.60}, Layer{"CLOUDSNY", "CLOUDSNY", 0.65},
+                             Layer{"CLOUDRNY", "CLOUDRNY", 0.70}}) {
+    const std::string file = track + "_" + layer.name + ".kvm";
+    files.meshes.push_back({file, SkyLayer(centre, half, layer.height * top, layer.material).Build(track + "_" + layer.name)});
+    layers += std::string("  INSTANCE=") + layer.name + "\n  {\n    MESHFILE=" + file + "\n  }\n";
+  }
+  AddInstance(files, track, "SKYBOXI", box, "", layers);
+}
+
 bool WriteInPlace(const std::string& path, const std::string& bytes) {
   const std::string temporary = path + ".tmp";
   {
@@ -99,6 +171,8 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     if (!walls.Empty()) AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
     first = end;
   }
+  AddNightLights(model, files);
+  AddSky(model, track, files);
   for (const TriggerKind& trigger : kTriggers) {
     const bool pitLine = trigger.line == TriggerLine::kPitIn || trigger.line == TriggerLine::kPitOut;
     if (pitLine && !model.PitLane().present) continue;

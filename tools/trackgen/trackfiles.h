@@ -17,6 +17,13 @@ struct TrackFiles {
 };
 
 inline constexpr double kInstanceLength = 250.0;  // ground and walls are cut into stretches of about this
+// The night lights ("NIGHTLIGHTnn"): one every stretch of about this, this high above the track.
+inline constexpr double kNightLightSpacing = 300.0;
+inline constexpr double kNightLightHeight = 9.0;
+// The sky box reaches this many times the circuit's own reach from its
+// middle and rises this high; the cloud layers hang inside it.
+inline constexpr double kSkyReach = 3.0;
+inline constexpr double kSkyHeight = 1000.0;
 
 // Makes the files of the circuit named track. dataFolder is the track's
 // folder as the program names it from its data folder (for example

@@ -179,6 +179,9 @@ std::string DefinitionText(const CarParams& car) {
   // the aim about 0.8 s ahead: nearer, the steering overshoots at the limit;
   // further, the car cuts across the inside of the corners.
   out << "AIAimSpeedsPerWP=(6,12,18,24,30,36,42,48)\n"
+      // The computer drivers' fuel use: a full setup tank lasts the default
+      // quick race of 50 minutes, which they run without refuelling.
+      << "AIFuelMult=0.7\n"
       << "\n"
       << "[PITMENU]\n"
       << "StopGo=1 Fuel=1 FrontRearTires=(1,1) FrontWing=1 Driver=1 Damage=1\n\n"

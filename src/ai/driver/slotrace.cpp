@@ -45,6 +45,13 @@ const VehicleRules* SlotRace::Record() const {
 std::int32_t SlotRace::GridPosition() const { return slot_.Rules().gridPosition; }
 std::int32_t SlotRace::LapsCompleted() const { return slot_.Rules().lapsCompleted; }
 bool SlotRace::Finished() const { return slot_.Rules().finishStatus == 1; }
+bool SlotRace::Running() const {
+  const Vehicle& car = slot_.vehicle;
+  return car.upkeep.failureState < VehicleUpkeep::kTerminal && car.fuel > 0.0f;
+}
+
+bool SlotRace::EngineFailed() const { return slot_.vehicle.upkeep.engineFailed; }
+
 std::int32_t SlotRace::FinishStatus() const { return slot_.Rules().finishStatus; }
 std::int32_t SlotRace::Place() const { return slot_.Rules().place; }
 

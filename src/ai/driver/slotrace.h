@@ -28,6 +28,10 @@ class SlotRace final : public DriverRace {
   std::int32_t GridPosition() const override;
   std::int32_t LapsCompleted() const override;
   bool Finished() const override;
+  // The car still runs: no terminal failure and fuel left; the engine
+  // failed by its own failure timer or damage.
+  bool Running() const override;
+  bool EngineFailed() const override;
   std::int32_t FinishStatus() const override;
   std::int32_t Place() const override;
   std::int32_t RaceState() const override;

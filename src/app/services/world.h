@@ -26,6 +26,8 @@ class WeatherService : public RootBase {
   virtual void SetUpSession() {}  // the session's weather and sky
   virtual void Update() {}
   virtual void Post() {}
+  // The renderer's call before it draws the scene: the sky box and clouds.
+  virtual void UpdateSky() {}
   // Makes the next update set the sky up again (window activated again).
   virtual void ResetRefreshCounter() {}
   // Clears the two flags of a race weekend (practice 1 begins).

@@ -24,7 +24,15 @@ class Random {
   // Scrambled 32-bit value; do not expect the same sequence twice.
   std::int32_t Next();
   // An approximately standard-normal value; never beyond (16 + 0.5) / sqrt(8).
+  // It mixes in the clock: for draws that must repeat with a seed, use
+  // NextTableGaussian.
   float NextGaussian();
+  // An approximately standard-normal value from four entries of the signed
+  // table alone (within +-3.47), so the same Fill gives the same values.
+  float NextTableGaussian() {
+    const float sum = NextSigned() + NextSigned() + NextSigned() + NextSigned();
+    return sum * 0.8660254f;  // four uniforms of variance 1/3 each
+  }
 
   std::uint32_t position = 0;
   std::array<float, 256> unit{};

@@ -235,7 +235,7 @@ void PlayerFileItems::DeclareItems() {
   DeclareFamily(blueFlags, "BlueFlags", 7, 0, 7,
                 "0=none, 1=show but never penalize, 2=show and penalize if following within 0.3 seconds, 3=0.5s, "
                 "4=0.7s, 5=0.9s, 6=1.1s, 7=use SKM value \"BlueFlags=<0-6>\" (default is 3)");
-  DeclareFamily(weather, "Weather", 0, 0, 0, "Random/season/sunny/etc.");
+  DeclareFamily(weather, "Weather", 0, 0, 5, "Random/season/sunny/etc.");
   DeclareFamily(timeScaledWeather, "TimeScaledWeather", 1, 0, 1, "Whether weather time is scaled with session length");
   practice1StartingTime.Init("Practice1StartingTime", -1, -3, 1439, kStartingTimeComment, true);
   qualifyingStartingTime.Init("QualifyingStartingTime", -1, -3, 1439, kStartingTimeComment, true);

@@ -100,3 +100,7 @@ void GridSpots::RefreshGarageOccupancy() { boxes_.RefreshOccupancy(); }
 void GridSpots::FlagGarageOccupancyStale() { steward_.pitBoxRefreshPending = true; }
 
 void GridSpots::LogEvent(const char* name, const char* text) { steward_.LogEvent(name, text); }
+
+bool GridSpots::IsSessionStarted() { return steward_.IsSessionStarted(); }
+
+float GridSpots::RaceTimeScale() { return steward_.timeScale; }

@@ -29,6 +29,9 @@ class GridSpots final : public VehicleRaceControl {
   void FlagGarageOccupancyStale() override;
   // The vehicles' event lines (driver changes) go to the results file.
   void LogEvent(const char* name, const char* text) override;
+  // The Steward's own session start and race time scale.
+  bool IsSessionStarted() override;
+  float RaceTimeScale() override;
 
   // The session as the start spot reads it now.
   StartSpotSituation Situation() const;

@@ -77,6 +77,12 @@ class VehicleRules : public SlotRules {
   LapRecord* Lap(std::int32_t lap);
   const LapRecord* Lap(std::int32_t lap) const;
 
+  // The car's fuel as a share of its tank, x 255 rounded (kNoFuel without a
+  // car or a tank).
+  std::uint8_t FuelByte() const;
+  // A timing line reported the fuel: the current lap keeps the lowest.
+  void NoteLapFuel(std::uint8_t fuel);
+
   // The timed lap begins at session time t.
   void StartTimedLap(float t);
   void SetPlace(std::int32_t p) { place = p; }

@@ -108,5 +108,6 @@ void CarRulesReceipts::ReceiveTimingLine(const VehicleMessage& record, std::uint
     car->lineControlFlags = line.controlFlags;
     car->lineControlExtra = line.controlExtra;
   }
+  car->NoteLapFuel(line.fuel);
   car->CrossTimingLine(line.lineTime, line.sessionTime, line.line, line.lapsCompleted);
 }

@@ -84,7 +84,8 @@ void VehicleRules::DetectLineCrossing(std::int32_t line, float t) {
   const float a = lapValidity == kLapCounts ? t - lapStartTime : -1.0f;
 
   const bool flagsChanged = lapControlFlags != lineControlFlags || lapControlExtra != lineControlExtra;
-  TimingLine record{a, t, lapsCompleted, line, LapRecord::kNoFuel, false, lapControlFlags, lapControlExtra};
+  TimingLine record{a, t, lapsCompleted, line, FuelByte(), false, lapControlFlags, lapControlExtra};
+  NoteLapFuel(record.fuel);
   record.withFlags = flagsChanged && (game.networkRole & 1) == 0;
   WriteTimingLine(record, SlotId());
   if (flagsChanged) {
@@ -96,6 +97,18 @@ void VehicleRules::DetectLineCrossing(std::int32_t line, float t) {
     lapControlExtra = 0;
   }
   CrossTimingLine(a, t, line, lapsCompleted);
+}
+
+std::uint8_t VehicleRules::FuelByte() const {
+  if (slot == nullptr) return LapRecord::kNoFuel;
+  const Vehicle& car = slot->vehicle;
+  if (!(car.upkeep.fuelCapacity > 0.0f)) return LapRecord::kNoFuel;
+  const float share = std::clamp(car.fuel / car.upkeep.fuelCapacity, 0.0f, 1.0f);
+  return static_cast<std::uint8_t>(std::lround((share == share ? share : 1.0f) * 255.0f));
+}
+
+void VehicleRules::NoteLapFuel(std::uint8_t fuel) {
+  if (LapRecord* lap = Lap(lapsCompleted)) lap->fuel = std::min(lap->fuel, fuel);
 }
 
 void VehicleRules::CrossTimingLine(float a, float b, std::int32_t line, std::int32_t d) {

@@ -284,5 +284,7 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
   tableParameter2 = d.AITableParams[1] > 0.0 ? static_cast<float>(d.AITableParams[1]) : tableParameter2;
   for (std::size_t i = 0; i < 3; ++i)
     if (d.AIPerfUsage[i] > 0.0) performanceUsage[i] = static_cast<float>(d.AIPerfUsage[i]);
+  SetupUpkeep(d, Largest(setup.General(VehicleSetup::kFuel)));
+  InitFailureTimers(d);
   if (PrepareBodyModel()) BuildPerformanceTables(false);
 }

@@ -305,7 +305,7 @@ void Vehicle::ReturnToGarageSpot() {
 
 void Vehicle::PerSecondUpdate(float dt) {
   if (ControlKind() == 1) {
-    Linked<VehicleParts>().UpdateWearAndFailures(*this, dt);
+    UpdateWearAndFailures(dt);
     owner_.aidsUsed |= 1u;
   } else if (ControlKind() == 0) {
     RecordAidsUsed();

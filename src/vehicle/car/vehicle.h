@@ -15,6 +15,7 @@
 #include "vehicle/bodymodel/bodymodel.h"
 #include "vehicle/bodymodel/enginetorque.h"
 #include "vehicle/car/definitionvalues.h"
+#include "vehicle/car/vehicleupkeep.h"
 #include "vehicle/damage/damagedefinition.h"
 #include "vehicle/links/ailink.h"
 
@@ -205,6 +206,15 @@ class Vehicle {
   // multibody model file, and their mean height; false when unreadable.
   bool ComputeUnsprungMass(const std::string& modelFile, float& unsprungMass, float& height);
 
+  // Upkeep of a computer-driven car (vehicle/bodymodel/upkeep.cpp): the
+  // fuel use and brake terms of the definition and the tank's size; the
+  // failure timers by "Failure Rate"; once a second fuel, tyres, grip and
+  // failures; at 8 Hz the brakes' heat.
+  void SetupUpkeep(const VehicleDefinition& definition, float tankCapacity);
+  void InitFailureTimers(const VehicleDefinition& definition);
+  void UpdateWearAndFailures(float dt);
+  void UpdateBrakeTemperatures(float dt);
+
   // AI performance tables and their queries (vehicle/bodymodel/).
   void BuildPerformanceTables(bool derate);
   float AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature, float grip) const;
@@ -305,6 +315,7 @@ class Vehicle {
   void SendPartState();
 
   BodyModel body;
+  VehicleUpkeep upkeep;
   // Engine-state block: the state asked for, the state reached, the
   // starter's sound, and the flags of the last request.
   struct EngineStateBlock {
@@ -370,6 +381,11 @@ class Vehicle {
   std::array<std::uint8_t, 16> lastPartRecord{};
 
  private:
+  // A failure timer ran out: the failure happens, or waits (its timer
+  // re-armed) until the car is in a state to suffer it.
+  void Fail(std::int32_t timer, bool wornOut);
+  // The engine weakens (false: it runs on a while) or dies.
+  bool FailEngine(bool wornOut);
   // Pass steps of the body model, in order.
   void UpdateGearbox(float dt);
   void ApplyAeroAndGravity();

@@ -87,8 +87,6 @@ class VehicleParts {
 
   virtual void UpdateCollisions(Vehicle& /*vehicle*/) {}
   virtual void UpdateWheelEffects(Vehicle& /*vehicle*/, std::int32_t /*mode*/) {}
-  virtual void UpdateBrakeTemperatures(Vehicle& /*vehicle*/, float /*dt*/) {}
-  virtual void UpdateWearAndFailures(Vehicle& /*vehicle*/, float /*dt*/) {}
 
   // The ground height under a point, searched from `above` metres over it;
   // false when there is no ground. The plain form asks the track world's

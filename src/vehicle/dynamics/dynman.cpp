@@ -288,7 +288,7 @@ void DynMan::RunTick(double t) {
   if (stepCount % kEightHertzSteps == 0) {
     forEachActive([](Slot& slot) { slot.vehicle.RecoveryUpdate(kEightHertzStep); });
     forEachActive([&](Slot& slot) {
-      if (slot.ControlKind() == 1) parts.UpdateBrakeTemperatures(slot.vehicle, kEightHertzStep);
+      if (slot.ControlKind() == 1) slot.vehicle.UpdateBrakeTemperatures(kEightHertzStep);
     });
     forEachActive([](Slot& slot) {
       if (slot.vehicle.worldVelocity.LengthSquared() <= kMovingSpeedSquared) return;

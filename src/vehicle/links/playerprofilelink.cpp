@@ -49,6 +49,11 @@ float PlayerProfileLink::TyreWearMultiplier() {
   return static_cast<float>(playerFile_.tireWearMultiplier[mode].value);
 }
 
+std::int32_t PlayerProfileLink::FailureRate() {
+  const auto mode = static_cast<std::size_t>(std::clamp(GameMode(), 0, kGameModeCount - 1));
+  return playerFile_.failureRate[mode].value;
+}
+
 std::int32_t PlayerProfileLink::DrivingAid(std::int32_t aid) { return playerFile_.GetDrivingAid(aid); }
 
 void PlayerProfileLink::AddToOdometer(const std::string& vehicleFile, float metres) {

@@ -29,6 +29,8 @@ class PlayerProfileLink final : public VehicleProfile {
   void AddToOdometer(const std::string& vehicleFile, float metres) override;
   // The game mode's "Tire Wear Multiplier".
   float TyreWearMultiplier() override;
+  // The game mode's "Failure Rate".
+  std::int32_t FailureRate() override;
 
  private:
   PlayerFile& playerFile_;

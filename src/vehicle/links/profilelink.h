@@ -41,4 +41,6 @@ class VehicleProfile {
   virtual bool MenuShown() { return false; }
   // The session's tyre-wear multiplier the computer-driven cars wear by.
   virtual float TyreWearMultiplier() { return 1.0f; }
+  // "Failure Rate": 0 none, 1 normal, 2 scaled with the race's time scale.
+  virtual std::int32_t FailureRate() { return 0; }
 };

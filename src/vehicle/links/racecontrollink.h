@@ -42,6 +42,8 @@ class VehicleRaceControl {
   // Session phase (0-8) and whether the session has started (phase 5 on).
   virtual std::int32_t SessionPhase() { return 5; }
   virtual bool IsSessionStarted() { return SessionPhase() >= 5; }
+  // The race's time scale (1 when not scaled).
+  virtual float RaceTimeScale() { return 1.0f; }
   virtual bool SingleRunMode() { return false; }
   // Seconds a car may stand still before it is retired.
   virtual float StuckTimeLimit() { return 60.0f; }

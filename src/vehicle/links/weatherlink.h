@@ -1,11 +1,14 @@
 #pragma once
 // What a car asks of the weather: the sun's brightness (0 night .. 1 full
-// day) and the wetness on and off the racing line (0 dry .. 1 soaked). The
-// weather registers its implementation; the plain form is a dry day.
+// day), the wetness on and off the racing line (0 dry .. 1 soaked) and the
+// air and track temperatures (deg C). The weather registers its
+// implementation (WorldWeather); the plain form is a dry day at 20 deg C.
 class VehicleWeather {
  public:
   virtual ~VehicleWeather() = default;
   virtual float SunBrightness() { return 1.0f; }
   virtual float PathWetness() { return 0.0f; }
   virtual float OffPathWetness() { return 0.0f; }
+  virtual float AirTemperature() { return 20.0f; }
+  virtual float TrackTemperature() { return 20.0f; }
 };

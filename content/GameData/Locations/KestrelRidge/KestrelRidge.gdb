@@ -17,4 +17,52 @@ KestrelRidge
   Max Vehicles = 24
   // The long ridge straight needs a longer caution to clear an incident.
   MinimumYellowLaps = 4
+  // Where the ridge lies and when the race is run: the sun's path and the
+  // light of the day follow from them.
+  Latitude = 46.8
+  NorthDirection = 20
+  RaceDate = June 14
+  Average Day Temp = 24
+  Average Rain = 0.25
+  SunriseAmbientRGB = (76, 56, 54)
+  DayAmbientRGB = (78, 78, 82)
+  SunsetDirectionalRGB = (190, 170, 120)
+  SkyBlendRange = (-0.35, -0.05, 0.05, 0.35)
+  ShadowMinSunAngle = 19
+  // The season's weather ("Weather" setting 5): a dry start, showers later.
+  Weather
+  {
+    Practice1
+    {
+      Conditions = Nice
+      AmbientTemp = 21
+    }
+    Qualify
+    {
+      Conditions = Clear
+      TrackWetness = Dry
+      AmbientTemp = Warm
+      Minute = 30
+      {
+        Conditions = Overcast
+      }
+    }
+    Race
+    {
+      Conditions = Nice
+      OnPathWetness = Dry
+      OffPathWetness = Damp
+      AmbientTemp = 23
+      TrackTemp = 29
+      Minute = 40
+      {
+        Conditions = Drizzle
+        AmbientTemp = 19
+      }
+      Minute = 75
+      {
+        Conditions = Overcast
+      }
+    }
+  }
 }

@@ -1,0 +1,13 @@
+#include "vehicle/links/worldweather.h"
+
+#include "world/weather/weather.h"
+
+float WorldWeather::SunBrightness() { return weather_.sunBrightness; }
+
+float WorldWeather::PathWetness() { return weather_.onPathWetness; }
+
+float WorldWeather::OffPathWetness() { return weather_.offPathWetness; }
+
+float WorldWeather::AirTemperature() { return weather_.ambientTemperature; }
+
+float WorldWeather::TrackTemperature() { return weather_.trackTemperature; }

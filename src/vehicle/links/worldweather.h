@@ -1,0 +1,18 @@
+#pragma once
+// WorldWeather: the cars' questions answered by the session's weather.
+#include "vehicle/links/weatherlink.h"
+
+class Weather;
+
+class WorldWeather final : public VehicleWeather {
+ public:
+  explicit WorldWeather(const Weather& weather) : weather_(weather) {}
+  float SunBrightness() override;
+  float PathWetness() override;
+  float OffPathWetness() override;
+  float AirTemperature() override;
+  float TrackTemperature() override;
+
+ private:
+  const Weather& weather_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// WeatherReceipts: the weather records a machine takes from the one that
+// runs the session (the state and the cloud names), checked by sender and
+// length before the weather reads them.
+#include <cstdint>
+#include <vector>
+
+class MessageDispatcher;
+class Weather;
+
+class WeatherReceipts {
+ public:
+  WeatherReceipts(Weather& weather, MessageDispatcher& dispatcher);
+  ~WeatherReceipts();
+  WeatherReceipts(const WeatherReceipts&) = delete;
+  WeatherReceipts& operator=(const WeatherReceipts&) = delete;
+
+ private:
+  MessageDispatcher& dispatcher_;
+  std::vector<std::int32_t> ids_;
+};
