@@ -129,12 +129,15 @@ TEST(FollowCar, PullingAwayOnlyCapsACarThatIsTooClose) {
     float lateral;
     float target;  // 999999: untouched
   };
-  // Car B is 4 m long; the margin is 2 m; B pulls away at 1 m/s.
+  // Car B is 4 m long; the margin is 2 m; B pulls away at 1 m/s. Both cars
+  // are 1.7 m wide: their sides are apart with the 0.3 m of air from 2 m
+  // aside.
   const Case cases[] = {
       {"at its length plus the margin", 6.0f, 0.0f, 999999.0f},
       {"beyond it", 9.0f, 0.0f, 999999.0f},
       {"2 m too close: slower by the shortfall less the closing speed", 4.0f, 0.0f, 19.0f},
-      {"2 m too close but 2.5 m aside: the side allowance", 4.0f, 2.5f, 29.0f},
+      {"2 m too close and 1.5 m aside, still in line: no side allowance", 4.0f, 1.5f, 19.0f},
+      {"2 m too close but 2.5 m aside: the side allowance for the 0.5 m beyond", 4.0f, 2.5f, 19.0f + 10.0f / 3.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,7 +146,32 @@ TEST(FollowCar, PullingAwayOnlyCapsACarThatIsTooClose) {
     e.otherLateral = c.lateral;
     cars.a.targetSpeed = 999999.0f;
     cars.a.FollowCar(0, 2.0f, 1.0f, true);
-    EXPECT_FLOAT_EQ(cars.a.targetSpeed, c.target);
+    EXPECT_NEAR(cars.a.targetSpeed, c.target, 1e-4f);
+  }
+}
+
+TEST(FollowCar, ACarTooCloseGetsNoSideAllowanceWhileItsSideOverlaps) {
+  struct Case {
+    const char* name;
+    float lateral;
+    float target;
+  };
+  // Both at 20 m/s, B 4 m ahead: 1.2 m closer than B's length, the 2 m
+  // margin and the stopping allowance (-0.8 m) keep, so 18.8 m/s; the side
+  // allowance adds 5/3 m/s per metre beyond 0.25 m past the sides' air.
+  const Case cases[] = {
+      {"in line", 0.0f, 18.8f},
+      {"1.5 m aside: the 1.7 m wide cars still overlap", 1.5f, 18.8f},
+      {"3 m aside: 1 m beyond the sides and their air", 3.0f, 18.8f + 1.25f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoCars cars(4.0f);
+    NearCar& e = cars.Measure(20.0f, 20.0f);
+    e.otherLateral = c.lateral;
+    cars.a.targetSpeed = 999999.0f;
+    cars.a.FollowCar(0, 2.0f, 1.0f, true);
+    EXPECT_NEAR(cars.a.targetSpeed, c.target, 1e-4f);
   }
 }
 

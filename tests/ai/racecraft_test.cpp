@@ -53,15 +53,24 @@ TEST(RacecraftTest, AFasterCarPassesASlowerOneWithoutTouchingIt) {
   std::printf("[ figures  ] passed after %.1f s; %d overlapping steps\n", passedAt, overlaps.Moments());
 }
 
-// Not run yet. No two cars run into each other in line any more, but a
-// pair still overlaps side by side for 0.775 s (70 overlapping steps in
-// all): a car passing on the inside of a bend cannot turn in further than
-// its reach allows, while the car beside it trails its own clearance by
-// about half a metre. And the fastest car (pace 1.00) finishes 5th: from
-// the third lap it sits behind a car of pace 0.937 that neither means to
-// pass covers (the figures are equal, the pace rule wants the other car 8%
-// slower), and the pressure it builds there is cancelled by the car running
-// within 10 m ahead of that one.
+// Not run yet. A follower no longer closes on the corner of a car only 1 to
+// 2 m aside (35 overlapping steps, from 70), but one pair still overlaps
+// side by side for 0.625 s: a car passing beside another, its nose up to
+// the other's tail, steers out only as fast as its reach allows (its bound
+// collapses to its reach minimum less 2 m), its side 1.6 m from the other
+// car's while that car trails its own clearance by half a metre. Holding
+// the passer back behind the other car's tail until 0.8 m of air shows
+// stops passing altogether; holding it back once its nose is beside the
+// other car keeps the pair overlapped longer (2.3 s); a speed cap while
+// its bound is out of reach only moves the overlaps to other starts. The fastest car (pace 1.00) finishes 11th: with equal
+// performance figures a pass needs a pass attempt from built-up pressure;
+// the slowest car (0.905) runs third for ten minutes with most of the
+// field queued behind it, passes begun before a braking zone are not out
+// far enough by the corner, the pressure window (held up over 2 s with 15
+// m/s in hand) rarely holds, and in a queue the car within 10 m ahead of
+// the one to pass cancels each attempt. Spacing the rows 7.5 to 10 m apart
+// gives 0 to 189 overlapping steps and places 3 to 11: the outcome is
+// chaotic.
 TEST(RacecraftTest, DISABLED_TwentyCarsRaceTenLapsWithoutRunningThroughEachOther) {
   constexpr int kCars = 20;
   constexpr int kLaps = 10;

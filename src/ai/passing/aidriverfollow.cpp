@@ -9,6 +9,7 @@
 #include "ai/driver/drivercar.h"
 #include "ai/driver/driverfield.h"
 #include "ai/driver/driverrace.h"
+#include "ai/passing/nearcontext.h"
 #include "ai/passing/quadratic.h"
 #include "ai/states/aistate.h"
 
@@ -17,6 +18,13 @@ namespace {
 // The path walk that looks for where a catch happens stops after this many
 // waypoints: a catch further on does not bear on this step.
 constexpr std::int32_t kCatchWalkLimit = 64;
+
+// How far (metres) the other car sits aside beyond the least lateral offset
+// at which the two cars' sides are apart. A car further aside than that may
+// come closer behind it; one less far aside is still in line with it.
+float AsideBeyondSides(float otherLateral, float halfWidths) {
+  return std::fabs(otherLateral) - (halfWidths + NearReaction::kSideAir);
+}
 
 // Extends a "held until" time by `extra` seconds, from now when it lies in
 // the past.
@@ -35,6 +43,7 @@ void AIDriver::FollowCar(std::int32_t index, float margin, float lateralWeight, 
   Rival& r = e.other < kSafetyCarId ? rivals[static_cast<std::size_t>(e.other)] : scratch;
   const float length = o->carLength;
   const float a = personality.aggression;
+  const float aside = AsideBeyondSides(e.otherLateral, 0.5f * (carWidth + o->carWidth));
   // The braking deceleration is -1 until the speed planning has set it and
   // may be 0: a floor keeps the stopping allowance's sign and size sound.
   const float b = std::max(brakeDecel, 0.1f);
@@ -52,7 +61,7 @@ void AIDriver::FollowCar(std::int32_t index, float margin, float lateralWeight, 
     // The other car pulls away: only a car already too close slows.
     const float d = length + margin - e.gap;
     if (d <= 0.0f) return;
-    const float side = 10.0f * lateralWeight * (2.0f / 3.0f) * std::max(0.0f, std::fabs(e.otherLateral) - 1.0f);
+    const float side = 10.0f * lateralWeight * (2.0f / 3.0f) * std::max(0.0f, aside);
     const float cap = speed + e.closing - d + side;
     if (std::isfinite(cap)) LowerSpeedTarget(cap, toTarget);
     return;
@@ -101,7 +110,7 @@ void AIDriver::FollowCar(std::int32_t index, float margin, float lateralWeight, 
     Extend(r.heldUntil, now, 5.0f * dt);
     queueDepth = std::max(queueDepth, o->queueDepth + 1);
   }
-  float side = std::max(0.0f, std::fabs(e.otherLateral) - 1.25f) / 3.0f;
+  float side = std::max(0.0f, aside - 0.25f) / 3.0f;
   if (field_->yellowState == 1 && field_->paceCarOut && o->speed > 10.0f) side = 0.0f;
   const float cap = v + 5.0f * lateralWeight * side;
   if (std::isfinite(cap)) LowerSpeedTarget(cap, toTarget);
