@@ -20,6 +20,7 @@
 #include "world/events/eventbuffer.h"
 #include "world/weather/weatherscene.h"
 #include "world/weather/weathersession.h"
+#include "world/weather/weathersetting.h"
 
 namespace {
 
@@ -32,8 +33,6 @@ constexpr int kLightningClass = 1;
 constexpr int kLightningType = 6;
 constexpr int kThunderClass = 2;
 constexpr int kThunderType = 1;
-
-std::int32_t WeatherSetting() { return Linked<PlayerFileItems>().weather[kModeCurrent].value; }
 
 bool RunsSession() {
   return (game.networkRole & 1) != 0 && Linked<ReplayService>().GetState() != ReplayService::kPlaying;

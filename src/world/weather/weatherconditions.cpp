@@ -9,6 +9,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "profile/session/sessionslots.h"
 #include "world/weather/weather.h"
+#include "world/weather/weathersetting.h"
 #include "world/weather/weatherwords.h"
 
 namespace {
@@ -19,8 +20,6 @@ constexpr std::array<float, 4> kFixedCloudiness{0.3f, 0.65f, 0.82f, 0.94f};
 // Their air temperature: mean and swing over the day.
 constexpr std::array<float, 4> kFixedAmbientMean{20.5f, 17.5f, 15.0f, 13.5f};
 constexpr std::array<float, 4> kFixedAmbientSwing{6.5f, 5.5f, 5.0f, 4.5f};
-
-std::int32_t WeatherSetting() { return Linked<PlayerFileItems>().weather[kModeCurrent].value; }
 
 // Dries a wetness by the amount, never below the rain.
 float Dry(float wetness, float rain, float amount) {
