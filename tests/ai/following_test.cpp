@@ -505,7 +505,7 @@ TEST(InitForControl, ForgetsWhatItKeptAboutTheCarsAround) {
   EXPECT_EQ(d.stuckCheckAt, cars.field.now + 4.0f);
 }
 
-TEST(InitForControl, TakesTheTracksAISpecificationIntoTheWorkingCopies) {
+TEST(InitForControl, CopiesTheTracksAIValuesIntoTheWorkingCopies) {
   TwoCars cars;
   AIDatabase db;
   db.AISpec = {0.0f, 1.1f, 0.5f, 1.0f};
