@@ -24,6 +24,7 @@
 #include "vehicle/playercar/hdvehiclefields.h"
 
 class Slot;
+class Vehicle;
 class VehicleDefinition;
 class VehicleSetup;
 
@@ -129,6 +130,8 @@ class HDVehicle : public HDVehicleFields {
   void ApplySuspensionForces();
   void ApplyFuelTankForces();
   void ApplyPitcrewPush();
+  // Each wheel's tyre and brake heat, wear and grip after a step of dt.
+  void UpdateWheelHeat(double dt);
   // The feeler segments against the track's collision mesh, while the
   // player file's "Alternate Collision" is on (the mesh is built on first
   // use).
@@ -235,6 +238,9 @@ double ParcFermeFuel(const GarageValue& fuelSetting, std::uint16_t recordFuel);
 // The console line of a rear brake share: the label, then front:rear.
 std::string BrakeBiasText(double rearShare);
 
+// The player's car retires for a reason unless one is set already; no car,
+// nothing.
+void SetPlayerRetirementReason(Vehicle* car, std::int32_t reason);
 // True when |a - b| < 1e-9.
 bool NearlyEqual(double a, double b);
 // In the x-z plane: the parameter t at which p + t d meets the line through

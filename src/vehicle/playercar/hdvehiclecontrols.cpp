@@ -40,8 +40,9 @@ void HDVehicle::ProcessControls() {
   const double rear = std::clamp(controls.rearBrakeShare, 0.0, 1.0);
   for (std::size_t k = 0; k < 4; ++k) {
     const double axle = k < 2 ? 2.0 * (1.0 - rear) : 2.0 * rear;
-    double capacity = controls.brake * controls.brakePressure * axle * controls.brakeTorque[k];
-    if (k >= 2) capacity += controls.handbrake * controls.brakeTorque[k];
+    const double available = wheels[k].brake.availableTorque;
+    double capacity = controls.brake * controls.brakePressure * axle * available;
+    if (k >= 2) capacity += controls.handbrake * available;
     controls.brakeCapacity[k] = capacity + drive.baseBrakeTorque[k];
   }
   UpdateEngineControl(choices.aids[4] != 0, choices.shiftAssistance);

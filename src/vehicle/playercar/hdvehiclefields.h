@@ -75,6 +75,9 @@ struct HDVehicleFields {
   std::array<double, 4> holdOffsets{};
   // 14. Aerodynamics.
   AeroState aero;
+  // The air, track and rain around the car; the car's owner may set them
+  // before a step (the plain values are a dry 20 degree day).
+  OutsideConditions outside;
   // 15. Engine temperatures (K).
   double waterTemperature = 0.0;
   double oilTemperature = 0.0;
