@@ -114,6 +114,7 @@ void CarParts::ResetPlayerControls(Vehicle& vehicle) {
   car->controls.brakePressure = pressure;
   car->controls.onboardBias = bias;
   car->controls.rearBrakeValue = rearBrake;
+  car->controlMemory = ControlMemory{};
 }
 
 void CarParts::ResetPlayerRandomness(Vehicle& /*vehicle*/, bool /*keep*/) {}

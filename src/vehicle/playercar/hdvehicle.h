@@ -24,6 +24,7 @@
 #include "vehicle/playercar/hdvehiclefields.h"
 
 class Slot;
+struct PlayerInputs;
 class Vehicle;
 class VehicleDefinition;
 class VehicleSetup;
@@ -154,8 +155,23 @@ class HDVehicle : public HDVehicleFields {
   double DrivenMeanSpin() const;
   double DrivenRadius() const;
 
-  // Engine management.
+  // The driver's controls and the driving aids of one step.
   void ProcessControls();
+  // The shift points, aid strengths and clutch values of the definition
+  // and setup.
+  void SetupControls(VehicleSetup& setup, const VehicleDefinition& definition);
+  // Whether a new shift press (raw +1 up, -1 down) passes the repeat,
+  // override and manual-override filters.
+  bool ShiftPressAllowed(std::int32_t raw, std::int32_t shiftMode, std::int32_t repeatShifts, double autoOverride) const;
+  // Effective lock, speed-sensitive steering and opposite lock; returns the
+  // steering multiplier.
+  double SteerWithAids(const std::array<std::int32_t, 13>& aids);
+  void ShiftAutomatically(std::int32_t mode, bool autoReverse, const PlayerInputs& in);
+  void RequestManualGear(std::int32_t selection, std::int32_t shift, bool neutralRequest, bool neutralBound);
+  // Traction control, clutch, hold, brake split, stability control,
+  // handbrake, anti-lock brakes and the brake capacities.
+  void ApplyBrakeAids(const std::array<std::int32_t, 13>& aids, bool tractionOverride);
+  // Engine management.
   void UpdateEngineControl(bool assist, std::int32_t mode);
   void UpdateEngineThermals();
   // One step of the starter cranking the engine.
@@ -241,6 +257,12 @@ std::string BrakeBiasText(double rearShare);
 // The player's car retires for a reason unless one is set already; no car,
 // nothing.
 void SetPlayerRetirementReason(Vehicle* car, std::int32_t reason);
+// The share of the steering speed-sensitive steering takes away at a speed
+// (m/s) for its factor.
+double SpeedSensitiveShare(double factor, double speed);
+// Stability control's brake correction for a slide-angle error (rad) at a
+// level; 0 inside the level's dead band.
+double StabilityCorrection(std::int32_t level, double slideError);
 // True when |a - b| < 1e-9.
 bool NearlyEqual(double a, double b);
 // In the x-z plane: the parameter t at which p + t d meets the line through

@@ -176,6 +176,7 @@ bool HDVehicle::ApplyPhysicsKeys(VehicleSetup& s, const VehicleDefinition& d) {
   engine.downshiftClutchTime = -d.DownshiftClutchTime;
   engine.upshiftLiftThrottle = d.UpshiftLiftThrottle;
   engine.downshiftBlipThrottle = d.DownshiftBlipThrottle;
+  SetupControls(s, d);
   engine.semiAutomatic = d.SemiAutomatic ? 1 : 0;
   // 9. Brake split, boost counters, driver input.
   controls.rearBrakeShare = s.General(VehicleSetup::kRearBrake).Value();
