@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@
 #include "vehicle/playercar/hdvehiclefields.h"
 
 class Slot;
+struct DataLogSample;
+struct WearStateRecord;
 struct PlayerInputs;
 class Vehicle;
 class VehicleDefinition;
@@ -102,6 +105,22 @@ class HDVehicle : public HDVehicleFields {
   void ApplyAeroForces();
   // One fender flap; the wake at chassis z is blended + gradient (z - z_ref).
   void ApplyFenderFlap(const AeroSurface& flap, const Vector3d& blendedWake, const Vector3d& wakeGradient);
+
+  // Damage outside the step. A negative amount resets the wheel's bend;
+  // otherwise each unit bends it up to 5 degrees in a random direction.
+  void BendWheel(int wheel, double amount);
+  // Wing damage gone, body and diffuser damage down to a remainder; with
+  // resetWheels every wheel's bend reset too.
+  void RepairAero(bool resetWheels);
+  // The largest wheel bend in tens of degrees, 0..1.
+  double GetSuspensionDamage() const;
+
+  // Records: the wear and damage of a driver swap, and the data log's
+  // sample. ApplyDamageState refuses (traced, false) a record that is not a
+  // whole finite one or whose fuel or engine life is out of range.
+  void PackWearState(WearStateRecord& out) const;
+  bool ApplyDamageState(std::span<const std::uint8_t> bytes);
+  void FillDataLogSample(DataLogSample& out) const;
 
   // Set-up. LoadPhysics reads the slot's upgraded definition, its setup
   // and model; false (traced) when the car cannot be driven: no definition,
@@ -263,6 +282,13 @@ double SpeedSensitiveShare(double factor, double speed);
 // Stability control's brake correction for a slide-angle error (rad) at a
 // level; 0 inside the level's dead band.
 double StabilityCorrection(std::int32_t level, double slideError);
+// A tyre's skid and soft-skid levels (0..1) for its grip usage; none when
+// it carries no friction.
+struct WheelSkid {
+  double skid = 0.0;
+  double softSkid = 0.0;
+};
+WheelSkid SkidLevels(double gripUsage, double maxFriction);
 // True when |a - b| < 1e-9.
 bool NearlyEqual(double a, double b);
 // In the x-z plane: the parameter t at which p + t d meets the line through

@@ -129,6 +129,7 @@ class HDWheel {
   std::uint8_t detached = 0;
   std::uint8_t misaligned = 0;
   Vector3d misalignment;
+  Vector3d nominalMisalignment;  // the set-up's alignment a reset returns to
   double bend = 0.0;
   // 7. Spring state.
   double springDeflection = 0.0;
