@@ -59,6 +59,10 @@ struct ControlMemory {
   double tractionCut = 0.0;
   // Each wheel's brake share this step, 0..1.
   std::array<double, 4> brakes{};
+  // The nearest waypoint of the track's path and where the chassis was
+  // when it was found (x, z).
+  std::int32_t pathWaypoint = -1;
+  std::array<double, 2> pathSearchPoint{};
   // Set once first gear was reached by an up-shift or reverse selected:
   // the car is pulling away.
   bool pullingAway = false;

@@ -185,6 +185,24 @@ class HDVehicle : public HDVehicleFields {
   // Effective lock, speed-sensitive steering and opposite lock; returns the
   // steering multiplier.
   double SteerWithAids(const std::array<std::int32_t, 13>& aids);
+  // Where the car is against the track's path: the nearest waypoint, its
+  // forward and lateral directions (level), the car's lateral offset and
+  // the path's width on that side. False without a path.
+  struct PathPoint {
+    std::int32_t index = -1;
+    Vector3d point;
+    Vector3d forward;
+    Vector3d lateral;
+    double segment = 0.0;
+    double lateralOffset = 0.0;
+    double width = 0.0;
+  };
+  bool NearestPathPoint(PathPoint& out);
+  // The braking help's look-ahead to the next corner (above 14 m/s).
+  void ApplyCornerLookAhead(const PathPoint& p);
+  // Braking help and steering help; multiplier is the steering's after
+  // speed-sensitive steering and opposite lock.
+  void ApplyPathAids(const std::array<std::int32_t, 13>& aids, double multiplier);
   void ShiftAutomatically(std::int32_t mode, bool autoReverse, const PlayerInputs& in);
   void RequestManualGear(std::int32_t selection, std::int32_t shift, bool neutralRequest, bool neutralBound);
   // Traction control, clutch, hold, brake split, stability control,

@@ -127,7 +127,7 @@ void HDVehicle::ProcessControls() {
     shift = 0;
   }
   const double multiplier = SteerWithAids(aids);
-  (void)multiplier;
+  ApplyPathAids(aids, multiplier);
   const bool requested = shift != 0 || neutralRequest || (in.gear != -2 && in.gear != engine.requestedGear);
   if (aids[kShiftModeAid] != 0 && !requested &&
       (engine.requestKind >= 4 || time - engine.requestTime >= static_cast<double>(player.manualShiftOverrideTime.value)))
