@@ -66,7 +66,7 @@ inline std::uint64_t HashState(const HDVehicle& car) {
 // The hash every build must reach after the scripted drive: a change of
 // compiler, flags or libm that moves a single bit shows here. Update it only
 // for a deliberate change of the player car's physics.
-inline constexpr std::uint64_t kScriptedDriveHash = 0x0414505f41cfee7eull;
+inline constexpr std::uint64_t kScriptedDriveHash = 0x36a9ee4fa386443dull;
 inline constexpr double kScriptedDriveSeconds = 30.0;
 
 // Loads the car afresh and drives the script for its 30 s; the hash of the

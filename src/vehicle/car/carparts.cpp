@@ -64,16 +64,20 @@ bool CarParts::PlayerState(const Vehicle& vehicle, PlayerModelState& s) {
   s.chassisAngularVelocity = chassis.angularVelocity;
   s.chassisForce = chassis.force;
   s.referenceOffset = car->referenceOffset;
+  double worn = 0.0;
   for (std::size_t w = 0; w < s.wheels.size(); ++w) {
     const HDWheel& wheel = car->wheels[w];
     PlayerModelState::Wheel& out = s.wheels[w];
     out.spin = static_cast<float>(wheel.spin);
     out.gripUse = 1.0f;
-    out.tread = 1.0f;
+    out.tread = static_cast<float>(wheel.tyre.tread);
     out.height = static_cast<float>(car->GetWheelHeight(static_cast<int>(w)));
     out.load = static_cast<float>(wheel.load);
-    out.tyreFailed = false;
+    out.tyreFailed = wheel.tyre.failed != 0;
+    worn += 1.0 - wheel.tyre.tread;
   }
+  // The crew sees the mean tread worn away.
+  s.pitWear = static_cast<float>(worn * 0.25);
   s.gear = car->engine.gear;
   s.engineSpeed = static_cast<float>(car->engineSpeed);
   s.throttle = static_cast<float>(car->controls.throttle);
@@ -110,6 +114,7 @@ void CarParts::ResetPlayerControls(Vehicle& vehicle) {
   car->controls.brakePressure = pressure;
   car->controls.onboardBias = bias;
   car->controls.rearBrakeValue = rearBrake;
+  car->controlMemory = ControlMemory{};
 }
 
 void CarParts::ResetPlayerRandomness(Vehicle& /*vehicle*/, bool /*keep*/) {}

@@ -1,7 +1,8 @@
 #pragma once
 // What the vehicles ask of the input module: the player's controls for a
-// physics step and the force feedback. The plain form is a driver who holds
-// the brake, with no controller bound; it keeps the impacts it is given.
+// physics step, the controller's settings and the force feedback. The plain
+// form is a driver who holds the brake, with no controller bound and the
+// settings' defaults; it keeps the impacts it is given.
 #include <cstdint>
 
 #include "physics/vector3d.h"
@@ -14,12 +15,26 @@ struct PlayerInputs {
   float handbrake = 0.0f;
   std::int32_t gear = -2;  // none
   bool launchControl = false;  // the launch-control control is held
+  bool shiftUp = false;
+  bool shiftDown = false;
+  bool neutral = false;     // the "Neutral" control is held
+  bool tcOverride = false;  // traction control is overridden while held
+};
+
+// The controller file's settings the car's controls follow.
+struct ControllerSettings {
+  bool autoReverse = false;
+  bool alternateNeutral = false;  // both paddles together select neutral
+  bool neutralBound = false;      // the "Neutral" control has a binding
+  float steerRatioSpeed = 0.0f;   // m/s
+  float speedSensitiveSteering = 0.5f;
 };
 
 class VehicleInput {
  public:
   virtual ~VehicleInput() = default;
   virtual void GetInputsAt(double /*stepLength*/, PlayerInputs& out, double /*endTime*/) { out = PlayerInputs{}; }
+  virtual ControllerSettings Settings() { return {}; }
   virtual bool HeadlightsBound() { return false; }
   virtual float ForceFeedbackResetInterval() { return 0.0f; }
   virtual void SetUpForceFeedback() {}

@@ -10,6 +10,7 @@ SurfaceValues TerrainSurface::Surface(const HatPolygon* polygon) {
   values.grip = m.dryGrip;
   values.wetLoss = m.wetLoss;
   values.resistance = m.resistance;
+  values.wear = m.wear;
   values.bumpFrequency = m.bumpWaveNumber;
   values.bumpAmplitude = m.bumpAmplitude;
   values.sparks = m.sparks;

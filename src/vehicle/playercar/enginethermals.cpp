@@ -24,13 +24,13 @@ constexpr double kWornOutMark = 2.2250738585072014e-308;
 constexpr std::int32_t kReasonEngine = 1;
 constexpr std::int32_t kReasonFuel = 9;
 
-void SetRetirementReason(Vehicle* car, std::int32_t reason) {
+}  // namespace
+
+void SetPlayerRetirementReason(Vehicle* car, std::int32_t reason) {
   if (car == nullptr) return;
   std::int32_t& current = car->Owner().Rules().dnfReason;
   if (current == 0) current = reason;
 }
-
-}  // namespace
 
 void HDVehicle::UpdateEngineThermals() {
   EngineValues& e = engine;
@@ -45,7 +45,7 @@ void HDVehicle::UpdateEngineThermals() {
     e.fuel -= e.fuelUseFactor * use;
     if (e.fuel <= 0.0) {
       e.fuel = 0.0;
-      SetRetirementReason(owner, kReasonFuel);
+      SetPlayerRetirementReason(owner, kReasonFuel);
     }
     if (fuelTank != nullptr) {
       fuelTank->mass = e.fuel * kFuelDensity + kEmptyTankMass + e.ballast;
@@ -102,7 +102,7 @@ void HDVehicle::WearEngine(double speed) {
             (1.0 + boost * e.boostEffects[2]);
   if (e.life > 0.0) return;
   e.life = 0.0;
-  SetRetirementReason(owner, kReasonEngine);
+  SetPlayerRetirementReason(owner, kReasonEngine);
   const bool shown = before == kWornOutMark ? randomSource.NextSigned() > 0.3f : true;
   const double r = randomSource.NextUnit();
   auto& level = e.failureLevels;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@
 #include "vehicle/playercar/hdvehiclefields.h"
 
 class Slot;
+struct DataLogSample;
+struct WearStateRecord;
+struct PlayerInputs;
+class Vehicle;
 class VehicleDefinition;
 class VehicleSetup;
 
@@ -101,6 +106,22 @@ class HDVehicle : public HDVehicleFields {
   // One fender flap; the wake at chassis z is blended + gradient (z - z_ref).
   void ApplyFenderFlap(const AeroSurface& flap, const Vector3d& blendedWake, const Vector3d& wakeGradient);
 
+  // Damage outside the step. A negative amount resets the wheel's bend;
+  // otherwise each unit bends it up to 5 degrees in a random direction.
+  void BendWheel(int wheel, double amount);
+  // Wing damage gone, body and diffuser damage down to a remainder; with
+  // resetWheels every wheel's bend reset too.
+  void RepairAero(bool resetWheels);
+  // The largest wheel bend in tens of degrees, 0..1.
+  double GetSuspensionDamage() const;
+
+  // Records: the wear and damage of a driver swap, and the data log's
+  // sample. ApplyDamageState refuses (traced, false) a record that is not a
+  // whole finite one or whose fuel or engine life is out of range.
+  void PackWearState(WearStateRecord& out) const;
+  bool ApplyDamageState(std::span<const std::uint8_t> bytes);
+  void FillDataLogSample(DataLogSample& out) const;
+
   // Set-up. LoadPhysics reads the slot's upgraded definition, its setup
   // and model; false (traced) when the car cannot be driven: no definition,
   // a model that does not bind, or masses, inertias or engine values that
@@ -129,6 +150,8 @@ class HDVehicle : public HDVehicleFields {
   void ApplySuspensionForces();
   void ApplyFuelTankForces();
   void ApplyPitcrewPush();
+  // Each wheel's tyre and brake heat, wear and grip after a step of dt.
+  void UpdateWheelHeat(double dt);
   // The feeler segments against the track's collision mesh, while the
   // player file's "Alternate Collision" is on (the mesh is built on first
   // use).
@@ -151,8 +174,41 @@ class HDVehicle : public HDVehicleFields {
   double DrivenMeanSpin() const;
   double DrivenRadius() const;
 
-  // Engine management.
+  // The driver's controls and the driving aids of one step.
   void ProcessControls();
+  // The shift points, aid strengths and clutch values of the definition
+  // and setup.
+  void SetupControls(VehicleSetup& setup, const VehicleDefinition& definition);
+  // Whether a new shift press (raw +1 up, -1 down) passes the repeat,
+  // override and manual-override filters.
+  bool ShiftPressAllowed(std::int32_t raw, std::int32_t shiftMode, std::int32_t repeatShifts, double autoOverride) const;
+  // Effective lock, speed-sensitive steering and opposite lock; returns the
+  // steering multiplier.
+  double SteerWithAids(const std::array<std::int32_t, 13>& aids);
+  // Where the car is against the track's path: the nearest waypoint, its
+  // forward and lateral directions (level), the car's lateral offset and
+  // the path's width on that side. False without a path.
+  struct PathPoint {
+    std::int32_t index = -1;
+    Vector3d point;
+    Vector3d forward;
+    Vector3d lateral;
+    double segment = 0.0;
+    double lateralOffset = 0.0;
+    double width = 0.0;
+  };
+  bool NearestPathPoint(PathPoint& out);
+  // The braking help's look-ahead to the next corner (above 14 m/s).
+  void ApplyCornerLookAhead(const PathPoint& p);
+  // Braking help and steering help; multiplier is the steering's after
+  // speed-sensitive steering and opposite lock.
+  void ApplyPathAids(const std::array<std::int32_t, 13>& aids, double multiplier);
+  void ShiftAutomatically(std::int32_t mode, bool autoReverse, const PlayerInputs& in);
+  void RequestManualGear(std::int32_t selection, std::int32_t shift, bool neutralRequest, bool neutralBound);
+  // Traction control, clutch, hold, brake split, stability control,
+  // handbrake, anti-lock brakes and the brake capacities.
+  void ApplyBrakeAids(const std::array<std::int32_t, 13>& aids, bool tractionOverride);
+  // Engine management.
   void UpdateEngineControl(bool assist, std::int32_t mode);
   void UpdateEngineThermals();
   // One step of the starter cranking the engine.
@@ -235,6 +291,22 @@ double ParcFermeFuel(const GarageValue& fuelSetting, std::uint16_t recordFuel);
 // The console line of a rear brake share: the label, then front:rear.
 std::string BrakeBiasText(double rearShare);
 
+// The player's car retires for a reason unless one is set already; no car,
+// nothing.
+void SetPlayerRetirementReason(Vehicle* car, std::int32_t reason);
+// The share of the steering speed-sensitive steering takes away at a speed
+// (m/s) for its factor.
+double SpeedSensitiveShare(double factor, double speed);
+// Stability control's brake correction for a slide-angle error (rad) at a
+// level; 0 inside the level's dead band.
+double StabilityCorrection(std::int32_t level, double slideError);
+// A tyre's skid and soft-skid levels (0..1) for its grip usage; none when
+// it carries no friction.
+struct WheelSkid {
+  double skid = 0.0;
+  double softSkid = 0.0;
+};
+WheelSkid SkidLevels(double gripUsage, double maxFriction);
 // True when |a - b| < 1e-9.
 bool NearlyEqual(double a, double b);
 // In the x-z plane: the parameter t at which p + t d meets the line through

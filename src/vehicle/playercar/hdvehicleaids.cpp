@@ -6,6 +6,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/precisionguard.h"
 #include "physics/rigidbody.h"
+#include "vehicle/links/inputlink.h"
 #include "vehicle/links/profilelink.h"
 #include "vehicle/playercar/hdvehicle.h"
 
@@ -44,6 +45,7 @@ void HDVehicle::ApplyDrivingAids() {
   for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = profile.DrivingAid(static_cast<std::int32_t>(i));
   choices.aids = ResolveDrivingAids(levels, kAidMaxima);
   choices.shiftAssistance = ShiftAssistanceMode(choices.aids);
+  choices.speedSensitiveSteering = static_cast<double>(Linked<VehicleInput>().Settings().speedSensitiveSteering) * 0.95;
 }
 
 double RollingTargetFraction(double forwardSpeed) { return std::clamp(std::fabs(forwardSpeed) * 0.01 + 0.45, 0.0, 0.85); }

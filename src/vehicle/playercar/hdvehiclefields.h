@@ -8,6 +8,7 @@
 
 #include "physics/vector3d.h"
 #include "vehicle/playercar/aerostate.h"
+#include "vehicle/playercar/controlaids.h"
 #include "vehicle/playercar/hdvehiclestate.h"
 #include "vehicle/playercar/hdwheel.h"
 #include "vehicle/playercar/springdamperunit.h"
@@ -67,6 +68,8 @@ struct HDVehicleFields {
   double inverseFullLock = 0.0;
   double lockRatio = 0.0;
   double steeringOffset = 0.0;
+  // The lock share of this step (the set share, more at low speed).
+  double effectiveLockRatio = 0.0;
   // 12. Chassis contact points and the hold.
   std::array<Vector3d, kContactPoints> contactPoints{};
   std::array<double, kContactPoints> contactHeights{};
@@ -75,6 +78,9 @@ struct HDVehicleFields {
   std::array<double, 4> holdOffsets{};
   // 14. Aerodynamics.
   AeroState aero;
+  // The air, track and rain around the car; the car's owner may set them
+  // before a step (the plain values are a dry 20 degree day).
+  OutsideConditions outside;
   // 15. Engine temperatures (K).
   double waterTemperature = 0.0;
   double oilTemperature = 0.0;
@@ -91,6 +97,8 @@ struct HDVehicleFields {
   // 19. Driving state: controls, drivetrain, engine, the step's read-outs
   // and the set-up's choices.
   ControlValues controls;
+  AidParameters aidParameters;
+  ControlMemory controlMemory;
   DrivetrainValues drive;
   EngineValues engine;
   StepValues step;

@@ -15,6 +15,7 @@
 #include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/engine/torquecurve.h"
 #include "vehicle/links/netlink.h"
+#include "vehicle/links/profilelink.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/tyres/tirebrand.h"
 #include "vehicle/tyres/tiremanager.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr double kCelsius = 273.16;
 constexpr double kFuelDensity = 0.74;
 constexpr double kEmptyTankMass = 0.5;
-// The ambient air until the weather tells the car its temperature.
-constexpr double kAmbientCelsius = 20.0;
 
 bool Finite(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -89,6 +88,8 @@ bool HDVehicle::ApplyPhysicsKeys(VehicleSetup& s, const VehicleDefinition& d) {
     w.inverseSpinInertia = 1.0 / wd.SpinInertia;
     const double pressure = s.Corner(i, VehicleSetup::kPressure).Value();
     if (pressure > 0.0) w.gaugePressure = pressure;
+    w.SetupBrake(wd, s.Corner(i, VehicleSetup::kBrakeDisc), s.General(VehicleSetup::kBrakeDuct).Value(),
+                 outside.airCelsius);
     w.car = owner;
     w.ClearAnchor();
   }
@@ -175,6 +176,7 @@ bool HDVehicle::ApplyPhysicsKeys(VehicleSetup& s, const VehicleDefinition& d) {
   engine.downshiftClutchTime = -d.DownshiftClutchTime;
   engine.upshiftLiftThrottle = d.UpshiftLiftThrottle;
   engine.downshiftBlipThrottle = d.DownshiftBlipThrottle;
+  SetupControls(s, d);
   engine.semiAutomatic = d.SemiAutomatic ? 1 : 0;
   // 9. Brake split, boost counters, driver input.
   controls.rearBrakeShare = s.General(VehicleSetup::kRearBrake).Value();
@@ -238,7 +240,7 @@ bool HDVehicle::ApplyEngineKeys(VehicleSetup& s, const VehicleDefinition& d) {
   engine.boostLevel = -1;
   const GarageValue& boost = s.General(VehicleSetup::kEngineBoost);
   SetBoostLevel(boost.Count > 1 ? boost.Setting : 0);
-  const double ambient = kAmbientCelsius + kCelsius;
+  const double ambient = outside.airCelsius + kCelsius;
   oilTemperature = (ambient + e.OptimumOilTemp) / 2.0;
   waterTemperature = ambient;
   engine.oilPressure = engine.waterPressure = 0.0;
@@ -317,4 +319,7 @@ void HDVehicle::SetupTires(int wheel) {
   w.rimSpring = p[P::kRim + 1];
   w.rimDamper = p[P::kRim + 2];
   w.sparkSpeedSquared = p[P::kRim + 3] * p[P::kRim + 3];
+  const double wear = static_cast<double>(Linked<VehicleProfile>().TyreWearMultiplier()) *
+                      static_cast<double>(Linked<SpecialFX>().playerTireWear);
+  w.SetupTyreThermal(p, wear, 1.0);
 }

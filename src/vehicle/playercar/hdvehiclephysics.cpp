@@ -101,11 +101,22 @@ void HDVehicle::PhysicsStep(double target) {
       (step.aligningRing[0] + step.aligningRing[1] + step.aligningRing[2] + step.aligningRing[3]) * 0.25;
   time = target;
   UpdateEngineThermals();
+  UpdateWheelHeat(dt);
   for (HDWheel& w : wheels) w.rotation = WrapWheelAngle(w.rotation);
   RealignSpindles(false);
   if (!StateIsFinite()) RecoverFromNonFinite();
   step.distance += chassis->velocity.Length() * dt;
   step.topEngineSpeed = std::max(step.topEngineSpeed, engineSpeed);
+}
+
+void HDVehicle::UpdateWheelHeat(double dt) {
+  for (std::size_t i = 0; i < wheels.size(); ++i) {
+    HDWheel& w = wheels[i];
+    w.UpdateThermal(dt, outside);
+    w.brake.excessTorque = drive.brakeHeatingTorque[i];
+    const RigidBody* carrier = i >= 2 && rearAxle != nullptr ? rearAxle : w.spindleBody;
+    w.UpdateBrake(dt, carrier, outside);
+  }
 }
 
 void HDVehicle::RealignSpindles(bool frontOnly) {

@@ -10,10 +10,14 @@
 #include "physics/vector3d.h"
 #include "vehicle/playercar/groundlattice.h"
 #include "vehicle/playercar/springdamperunit.h"
+#include "vehicle/playercar/tyrethermal.h"
 #include "vehicle/tyres/loadcubic.h"
 #include "vehicle/tyres/peakslipcurve.h"
 
 class HatPolygon;
+struct GarageValue;
+struct TireWheelParams;
+struct WheelDefinition;
 class RigidBody;
 class TireSlipCurve;
 class Vehicle;
@@ -58,6 +62,25 @@ class HDWheel {
   void UpdateSpring(double length, double speed);
   // Removes the wheel body's torque about its axle and returns it.
   double TakeAxleTorque();
+  // The tyre's thermal and wear coefficients from its compound; wear is
+  // the session's and the track's wear multipliers, heat the heat one. The
+  // inner air starts at the tread's mean temperature.
+  void SetupTyreThermal(const TireWheelParams& params, double wear, double heat);
+  // The brake's coefficients from the wheel's definition, its disc setting
+  // and the duct setting; the disc starts at the chosen thickness and the
+  // brake at the air's temperature (Celsius).
+  void SetupBrake(const WheelDefinition& definition, const GarageValue& disc, double duct, double airCelsius);
+  // After a step's integration: tread zones, inner air, pressure, wear,
+  // failure and the grip factor the contact model uses.
+  void UpdateThermal(double dt, const OutsideConditions& outside);
+  // Gauge pressure and the tyre's spring rate from the inner air.
+  void UpdatePressure();
+  // A worn-through or overheated tyre: its response changes once.
+  void FailTyre();
+  // After a step's integration: brake heat, disc wear, fade and failure,
+  // and the wheel's spin inertia with the disc left. body is the wheel's
+  // carrier (spindle or rear axle); null counts as standing still.
+  void UpdateBrake(double dt, const RigidBody* body, const OutsideConditions& outside);
   // No anchor now, nor in the saved copy.
   void ClearAnchor() {
     anchorTime = kNoAnchor;
@@ -106,6 +129,7 @@ class HDWheel {
   std::uint8_t detached = 0;
   std::uint8_t misaligned = 0;
   Vector3d misalignment;
+  Vector3d nominalMisalignment;  // the set-up's alignment a reset returns to
   double bend = 0.0;
   // 7. Spring state.
   double springDeflection = 0.0;
@@ -151,6 +175,7 @@ class HDWheel {
   double gripFactor = 1.0;
   std::array<double, 3> treadTemperature{};
   double gaugePressure = 0.0;
+  TyreThermal tyre;
   // 10. Rim.
   double rimRadius = 0.15;
   double rimSpring = 0.0;
@@ -159,6 +184,7 @@ class HDWheel {
   // 11. Brake (the brake model owns the rest).
   double brakeTemperature = 0.0;
   double discThickness = 0.0;
+  BrakeThermal brake;
 
   // The car object that shows this wheel's sparks; null: none shown.
   Vehicle* car = nullptr;

@@ -248,6 +248,7 @@ void HDWheel::UpdateContact(double time) {
 
   // Friction limit.
   surfaceGrip = surface.grip - wetness * surface.wetLoss;
+  tyre.surfaceWear = surface.wear;
   const double muLat = latLoadSens.Evaluate(F) * (dryLat - wetness * latWetLoss);
   const double muLong = longLoadSens.Evaluate(F) * (dryLong - wetness * longWetLoss);
   const double mu = std::sqrt(sin2 * muLong * muLong + cos2 * muLat * muLat);

@@ -1,0 +1,150 @@
+// Damage to the player's car outside the physics step: bent and reset
+// wheels, aerodynamic repair, and the wear-and-damage record a driver swap
+// brings.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "foundation/base/random.h"
+#include "foundation/base/trace.h"
+#include "foundation/messages/wearstaterecord.h"
+#include "physics/rigidbody.h"
+#include "vehicle/car/vehicle.h"
+#include "vehicle/definition/vehiclesetup.h"
+#include "vehicle/playercar/hdvehicle.h"
+#include "vehicle/slots/slot.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kRadiansPerUnit = kPi / 36.0;  // 5 degrees
+constexpr double kBendLimit = 0.17453292519943295;  // 10 degrees
+constexpr double kRetiringBend = 0.015;
+constexpr double kTensOfDegrees = 5.729577951308232;  // per radian
+constexpr std::int32_t kReasonSuspension = 4;
+constexpr double kLargestFuel = std::numeric_limits<double>::max();
+
+}  // namespace
+
+void HDVehicle::BendWheel(int wheel, double amount) {
+  if (wheel < 0 || wheel > 3) return;
+  HDWheel& w = wheels[static_cast<std::size_t>(wheel)];
+  if (amount < 0.0) {
+    w.misalignment = w.nominalMisalignment;
+    w.bend = 0.0;
+    const Vector3d& n = w.nominalMisalignment;
+    w.misaligned = n.x != 0.0 || n.y != 0.0 || n.z != 0.0 ? 1 : 0;
+    if (owner != nullptr) {
+      std::int32_t& reason = owner->Owner().Rules().dnfReason;
+      if (reason == kReasonSuspension) reason = 0;
+    }
+  } else if (std::isfinite(amount)) {
+    w.misaligned = 1;
+    const double a = amount * kRadiansPerUnit;
+    const double phi = static_cast<double>(randomSource.NextUnit()) * kPi;
+    const double toe = wheel == 0 || wheel == 3 ? a * std::sin(phi) : -a * std::sin(phi);
+    w.misalignment.y = std::clamp(w.misalignment.y + toe, -kBendLimit, kBendLimit);
+    w.misalignment.z = std::clamp(w.misalignment.z + a * std::cos(phi), -kBendLimit, kBendLimit);
+    w.bend += a;
+    if (w.bend > kRetiringBend) SetPlayerRetirementReason(owner, kReasonSuspension);
+  }
+  SyncWheelBodies();
+}
+
+WheelSkid SkidLevels(double gripUsage, double maxFriction) {
+  WheelSkid out;
+  if (!(maxFriction > 0.0)) return out;
+  const double g = 1.0 - std::sqrt(std::max(gripUsage, 0.0));
+  if (g > 0.6) out.skid = std::min(1.0, (g - 0.6) * 3.333334);
+  if (g > 0.4) out.softSkid = std::min(1.0, (g - 0.4) * 2.0000002);
+  return out;
+}
+
+double HDVehicle::GetSuspensionDamage() const {
+  double largest = 0.0;
+  for (const HDWheel& w : wheels) largest = std::max(largest, w.bend);
+  return std::clamp(largest * kTensOfDegrees, 0.0, 1.0);
+}
+
+void HDVehicle::RepairAero(bool resetWheels) {
+  AeroState& a = aero;
+  a.frontWing.lift[0] = a.frontWing.liftConstantSetUp;
+  a.frontWing.drag[0] = a.frontWing.dragConstantSetUp;
+  SetFrontWing(a.frontWing.value);
+  a.bodyLiftBase = std::clamp(a.bodyLiftBase, a.bodyLiftBaseSetUp, a.bodyLiftBaseSetUp + 0.15);
+  a.bodyDragBase = std::clamp(a.bodyDragBase, a.bodyDragBaseSetUp, a.bodyDragBaseSetUp + 0.12);
+  SetRadiator(a.radiatorValue);
+  a.DiffuserBase[0] = std::clamp(a.DiffuserBase[0], a.diffuserBaseSetUp, a.diffuserBaseSetUp + 0.25);
+  a.rearWing.lift[0] = a.rearWing.liftConstantSetUp;
+  a.rearWing.drag[0] = a.rearWing.dragConstantSetUp;
+  SetRearWing(a.rearWing.value);
+  if (resetWheels)
+    for (int w = 0; w < 4; ++w) BendWheel(w, -1.0);
+}
+
+void HDVehicle::PackWearState(WearStateRecord& out) const {
+  for (std::size_t i = 0; i < wheels.size(); ++i) {
+    const HDWheel& w = wheels[i];
+    WearStateWheel& e = out.wheels[i];
+    e.wheelDetached = w.detached != 0 ? 1 : 0;
+    e.suspensionDetached = w.suspensionDetached != 0 ? 1 : 0;
+    e.tyreFailed = w.tyre.failed != 0 ? 1 : 0;
+    e.bend = WearStateRecord::PackBend(w.bend * kTensOfDegrees);
+    for (std::size_t z = 0; z < 3; ++z) e.tread[z] = WearStateRecord::PackTyreTemperature(w.treadTemperature[z]);
+    e.innerAir = WearStateRecord::PackTyreTemperature(w.tyre.innerAir);
+    e.remaining = WearStateRecord::PackTread(w.tyre.tread);
+    e.brakeTemperature = WearStateRecord::PackBrakeTemperature(w.brakeTemperature);
+    e.discThickness = WearStateRecord::PackThickness(w.discThickness);
+    e.failureThickness = WearStateRecord::PackThickness(w.brake.failureThickness);
+  }
+  out.fuel = static_cast<float>(engine.fuel);
+  out.aero = {static_cast<float>(aero.frontWing.lift[0]), static_cast<float>(aero.frontWing.drag[0]),
+              static_cast<float>(aero.bodyLiftBase),      static_cast<float>(aero.bodyDragBase),
+              static_cast<float>(aero.DiffuserBase[0]),   static_cast<float>(aero.rearWing.lift[0]),
+              static_cast<float>(aero.rearWing.drag[0])};
+  out.engineLife = WearStateRecord::PackEngineLife(engine.life);
+}
+
+bool HDVehicle::ApplyDamageState(std::span<const std::uint8_t> bytes) {
+  WearStateRecord r;
+  if (!WearStateRecord::Decode(bytes, r)) {
+    TRACE(1, "Player car: a wear record of %zu bytes that is not a whole, finite record was refused", bytes.size());
+    return false;
+  }
+  double tank = kLargestFuel;
+  if (setup != nullptr) {
+    const GarageValue& fuel = setup->General(VehicleSetup::kFuel);
+    tank = fuel.Min + (fuel.Count - 1) * fuel.Step;
+  }
+  if (r.fuel < 0.0f || static_cast<double>(r.fuel) > tank || r.engineLife < 0.0f) {
+    TRACE(1, "Player car: a wear record with fuel %g or engine life %g out of range was refused",
+          static_cast<double>(r.fuel), static_cast<double>(r.engineLife));
+    return false;
+  }
+  for (std::size_t i = 0; i < wheels.size(); ++i) {
+    HDWheel& w = wheels[i];
+    const WearStateWheel& e = r.wheels[i];
+    w.detached = e.wheelDetached;
+    w.suspensionDetached = e.suspensionDetached;
+    w.tyre.failed = e.tyreFailed;
+    // The record holds the magnitude in tens of degrees; a bend unit is 5.
+    const double bend = WearStateRecord::UnpackBend(e.bend);
+    BendWheel(static_cast<int>(i), bend < 0.0 ? -1.0 : 2.0 * bend);
+    for (std::size_t z = 0; z < 3; ++z) w.treadTemperature[z] = WearStateRecord::UnpackTyreTemperature(e.tread[z]);
+    w.tyre.innerAir = WearStateRecord::UnpackTyreTemperature(e.innerAir);
+    w.tyre.tread = WearStateRecord::UnpackTread(e.remaining);
+    w.brakeTemperature = WearStateRecord::UnpackBrakeTemperature(e.brakeTemperature);
+    w.discThickness = WearStateRecord::UnpackThickness(e.discThickness);
+    w.brake.failureThickness = WearStateRecord::UnpackThickness(e.failureThickness);
+  }
+  engine.fuel = static_cast<double>(r.fuel);
+  aero.frontWing.lift[0] = static_cast<double>(r.aero[0]);
+  aero.frontWing.drag[0] = static_cast<double>(r.aero[1]);
+  aero.bodyLiftBase = static_cast<double>(r.aero[2]);
+  aero.bodyDragBase = static_cast<double>(r.aero[3]);
+  aero.DiffuserBase[0] = static_cast<double>(r.aero[4]);
+  aero.rearWing.lift[0] = static_cast<double>(r.aero[5]);
+  aero.rearWing.drag[0] = static_cast<double>(r.aero[6]);
+  engine.life = static_cast<double>(r.engineLife);
+  return true;
+}

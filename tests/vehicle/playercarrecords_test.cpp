@@ -1,0 +1,217 @@
+// The player car's damage and its records: bent and reset wheels, the pit
+// repair's remainder, skid levels, the 120-byte wear record with its
+// encodings and round trip to a second car, and the data log's sample.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "foundation/base/random.h"
+#include "foundation/messages/wearstaterecord.h"
+#include "playercarrig.h"
+#include "tempfolder.h"
+#include "testtrace.h"
+
+namespace {
+
+constexpr double kFiveDegrees = 0.08726646259971647;
+constexpr double kTenDegrees = 0.17453292519943295;
+
+TEST(PlayerCarRecordCases, FieldsPackByTheirEncodings) {
+  using R = WearStateRecord;
+  EXPECT_EQ(R::PackTyreTemperature(1000.5), 65535);
+  EXPECT_EQ(R::PackTyreTemperature(359.86), 27397);
+  EXPECT_EQ(R::PackTyreTemperature(-200.0), 0);
+  EXPECT_EQ(R::PackTyreTemperature(NAN), 0);
+  EXPECT_EQ(R::PackBend(0.0), 0) << "not round(0.1 x 59577.27)";
+  EXPECT_EQ(R::PackBend(-0.05), 2979);
+  EXPECT_EQ(R::PackBend(2.0), 65535);
+  EXPECT_EQ(R::PackTread(0.5), 32768) << "32767.5 rounds to even";
+  EXPECT_EQ(R::PackThickness(0.028), 18350);
+  EXPECT_EQ(R::PackBrakeTemperature(293.16), 5052);
+  EXPECT_EQ(R::PackEngineLife(std::numeric_limits<double>::max()), 3.4028235e38f);
+  EXPECT_NEAR(R::UnpackTyreTemperature(27397), 359.86, 0.02);
+  EXPECT_NEAR(R::UnpackBend(0), -0.1, 1e-7);
+}
+
+TEST(PlayerCarRecordCases, OnlyWholeFiniteRecordsDecode) {
+  WearStateRecord good;
+  good.fuel = 40.0f;
+  good.wheels[2].tyreFailed = 1;
+  const auto bytes = good.Encode();
+  ASSERT_EQ(bytes.size(), 120u);
+  WearStateRecord out;
+  ASSERT_TRUE(WearStateRecord::Decode(bytes, out));
+  EXPECT_EQ(out.fuel, 40.0f);
+  EXPECT_EQ(out.wheels[2].tyreFailed, 1);
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::size_t at;  // a byte changed, or size for none
+    std::uint8_t value;
+  };
+  const Case cases[] = {{"short", 119, 119, 0}, {"oversized", 121, 121, 0}, {"flag 2", 120, 2, 2},
+                        {"NaN fuel", 120, 87, 0x7f}, {"infinite life", 120, 119, 0x7f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> v(bytes.begin(), bytes.end());
+    v.resize(c.size, 0);
+    if (c.at < v.size()) v[c.at] = c.value;
+    if (c.at == 87 || c.at == 119) v[c.at - 1] = 0xc0;  // exponent all ones, fraction non-zero
+    if (c.at == 119) v[c.at - 1] = 0x80, v[c.at - 2] = 0, v[c.at - 3] = 0;
+    WearStateRecord refused;
+    EXPECT_FALSE(WearStateRecord::Decode(v, refused));
+  }
+}
+
+TEST(PlayerCarRecordCases, SkidLevelsFollowGripUsage) {
+  struct Case {
+    double usage, friction, skid, soft;
+  };
+  const Case cases[] = {{0.25, 1.0, 0.0, 0.2}, {1.0, 1.0, 0.0, 0.0}, {0.0, 1.0, 1.0, 1.0}, {0.0, 0.0, 0.0, 0.0}};
+  for (const Case& c : cases) {
+    const WheelSkid s = SkidLevels(c.usage, c.friction);
+    EXPECT_NEAR(s.skid, c.skid, 1e-6) << c.usage;
+    EXPECT_NEAR(s.softSkid, c.soft, 1e-6) << c.usage;
+  }
+}
+
+class PlayerCarDamageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    randomSource.Fill(7, 7);
+    ASSERT_TRUE(rig.built);
+    ASSERT_TRUE(rig.Load());
+  }
+  TempFolder folder;
+  ScopedTestTrace log{folder.folder()};
+  PlayerCarRig rig;
+};
+
+TEST_F(PlayerCarDamageTest, BendsStayWithinTheirLimitsAndResetToNominal) {
+  HDVehicle& car = rig.car;
+  for (int wheel = 0; wheel < 4; ++wheel) {
+    SCOPED_TRACE(wheel);
+    HDWheel& w = car.wheels[static_cast<std::size_t>(wheel)];
+    car.BendWheel(wheel, 1.0);
+    EXPECT_LE(std::fabs(w.misalignment.y), kFiveDegrees + 1e-12);
+    EXPECT_LE(std::fabs(w.misalignment.z), kFiveDegrees + 1e-12);
+    EXPECT_NEAR(w.bend, kFiveDegrees, 1e-12);
+    for (int k = 0; k < 6; ++k) car.BendWheel(wheel, 1.0);
+    EXPECT_LE(std::fabs(w.misalignment.y), kTenDegrees);
+    EXPECT_LE(std::fabs(w.misalignment.z), kTenDegrees);
+    // Bent straight in camber twice: the second reaches the limit, a third
+    // goes no further.
+    car.BendWheel(wheel, -1.0);
+    const std::array<float, 256> unit = randomSource.unit;
+    randomSource.unit.fill(0.0f);
+    car.BendWheel(wheel, 1.0);
+    EXPECT_NEAR(w.misalignment.z, kFiveDegrees, 1e-12);
+    car.BendWheel(wheel, 1.0);
+    EXPECT_NEAR(w.misalignment.z, kTenDegrees, 1e-12);
+    car.BendWheel(wheel, 1.0);
+    EXPECT_EQ(w.misalignment.z, kTenDegrees);
+    randomSource.unit = unit;
+    EXPECT_DOUBLE_EQ(car.GetSuspensionDamage(), 1.0);
+    car.BendWheel(wheel, -1.0);
+    EXPECT_EQ(w.misaligned, 0);
+    EXPECT_EQ(w.bend, 0.0);
+    EXPECT_EQ(w.misalignment.y, 0.0);
+  }
+  EXPECT_EQ(car.GetSuspensionDamage(), 0.0);
+  car.BendWheel(2, 0.2);
+  EXPECT_NEAR(car.GetSuspensionDamage(), std::min(1.0, 0.2 * kFiveDegrees * 5.729577951308232), 1e-12);
+}
+
+TEST_F(PlayerCarDamageTest, APitRepairLeavesSomeBodyAndDiffuserDamage) {
+  HDVehicle& car = rig.car;
+  const AeroState before = car.aero;
+  for (int k = 0; k < 50; ++k) {
+    car.DamageFrontWing(1.0);
+    car.DamageRearWing(1.0);
+    car.DamageBody(1.0);
+    car.DamageDiffuser(1.0);
+  }
+  car.RepairAero(true);
+  EXPECT_EQ(car.aero.frontWing.lift[0], before.frontWing.lift[0]);
+  EXPECT_EQ(car.aero.rearWing.drag[0], before.rearWing.drag[0]);
+  EXPECT_LE(car.aero.bodyLiftBase - before.bodyLiftBase, 0.15 + 1e-12);
+  EXPECT_GE(car.aero.bodyLiftBase, before.bodyLiftBase);
+  EXPECT_LE(car.aero.bodyDragBase - before.bodyDragBase, 0.12 + 1e-12);
+  EXPECT_LE(std::fabs(car.aero.DiffuserBase[0] - before.DiffuserBase[0]), 0.25 + 1e-12);
+}
+
+TEST_F(PlayerCarDamageTest, AWearRecordCarriesWearAndDamageToASecondCar) {
+  HDVehicle& car = rig.car;
+  car.wheels[0].treadTemperature = {360.0, 372.5, 381.0};
+  car.wheels[0].tyre.innerAir = 345.0;
+  car.wheels[1].tyre.tread = 0.61;
+  car.wheels[2].brakeTemperature = 812.0;
+  car.wheels[2].discThickness = 0.0231;
+  car.wheels[3].tyre.failed = 1;
+  car.BendWheel(1, 0.1);
+  car.engine.fuel = 37.5;
+  car.engine.life = std::numeric_limits<double>::max();
+  car.DamageBody(0.3);
+  WearStateRecord record;
+  car.PackWearState(record);
+  const auto bytes = record.Encode();
+  const HDVehicleFields sent = car;
+
+  ASSERT_TRUE(rig.Load());
+  ASSERT_TRUE(rig.car.ApplyDamageState(bytes));
+  const HDVehicle& second = rig.car;
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const HDWheel& a = sent.wheels[i];
+    const HDWheel& b = second.wheels[i];
+    for (std::size_t z = 0; z < 3; ++z) EXPECT_NEAR(b.treadTemperature[z], a.treadTemperature[z], 0.01);
+    EXPECT_NEAR(b.tyre.innerAir, a.tyre.innerAir, 0.01);
+    EXPECT_NEAR(b.tyre.tread, a.tyre.tread, 1e-5);
+    EXPECT_NEAR(b.brakeTemperature, a.brakeTemperature, 0.05);
+    EXPECT_NEAR(b.discThickness, a.discThickness, 1e-6);
+    EXPECT_NEAR(b.brake.failureThickness, a.brake.failureThickness, 1e-6);
+    EXPECT_EQ(b.tyre.failed, a.tyre.failed);
+    EXPECT_NEAR(b.bend, a.bend, 1e-4);
+  }
+  EXPECT_EQ(second.engine.fuel, 37.5);
+  EXPECT_EQ(second.engine.life, 3.4028234663852886e38);
+  EXPECT_FLOAT_EQ(static_cast<float>(second.aero.bodyLiftBase), static_cast<float>(sent.aero.bodyLiftBase));
+}
+
+TEST_F(PlayerCarDamageTest, AWearRecordOutOfRangeIsRefusedWhole) {
+  WearStateRecord record;
+  rig.car.PackWearState(record);
+  struct Case {
+    const char* name;
+    float fuel, life;
+  };
+  for (const Case& c : {Case{"negative fuel", -1.0f, 10.0f}, Case{"beyond the tank", 1e6f, 10.0f},
+                        Case{"negative life", 10.0f, -5.0f}}) {
+    SCOPED_TRACE(c.name);
+    WearStateRecord bad = record;
+    bad.fuel = c.fuel;
+    bad.engineLife = c.life;
+    bad.wheels[0].remaining = 0;
+    const double fuel = rig.car.engine.fuel;
+    EXPECT_FALSE(rig.car.ApplyDamageState(bad.Encode()));
+    EXPECT_EQ(rig.car.engine.fuel, fuel);
+    EXPECT_EQ(rig.car.wheels[0].tyre.tread, 1.0) << "nothing of the record was taken";
+  }
+}
+
+TEST_F(PlayerCarDamageTest, TheDataLogSampleIs228BytesOfTheCarsState) {
+  for (int i = 1; i <= 360; ++i) rig.car.PhysicsStep(i / 360.0);
+  DataLogSample sample;
+  rig.car.FillDataLogSample(sample);
+  EXPECT_EQ(sample.Encode().size(), 228u);
+  for (float v : sample.values) EXPECT_TRUE(std::isfinite(v));
+  EXPECT_FLOAT_EQ(sample.values[0], 1.0f);
+  EXPECT_FLOAT_EQ(sample.values[3], static_cast<float>(rig.car.chassis->position.z));
+  EXPECT_FLOAT_EQ(sample.values[18 + 9 + 7], static_cast<float>(rig.car.wheels[1].tyre.tread));
+  EXPECT_FLOAT_EQ(sample.values[54], static_cast<float>(rig.car.engine.gear));
+}
+
+}  // namespace
