@@ -8,6 +8,8 @@
 
 #include "ai/learning/learnedlinefile.h"
 #include "foundation/files/filestream.h"
+#include "contentfolder.h"
+#include "drivingfield.h"
 #include "learningrig.h"
 #include "testtrace.h"
 
@@ -196,6 +198,89 @@ TEST_F(TrackLearning, Learned2NeverExceedsFifteen) {
   EXPECT_LE(w.prev->learned2, 15.0f);
   EXPECT_LE(w.learned2, 15.0f);
   EXPECT_LE(w.next->learned2, 15.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Learning on the generated Kestrel Ridge: the player's car stands, one
+// point-mass AI car in slot 1 laps on a test day until a lap beats the goal.
+TEST(TrackLearningOnKestrelRidge, LapsUntilTheGoalAndTheNextSessionDrivesTheFile) {
+  TestAIWorld world;
+  LinkRegistration<AIWorld> worldLink{world};
+  TempFolder folder;
+  KeptConsole console;
+  LinkRegistration<OnScreenService> consoleLink{console};
+  KeptChat chat;
+  LinkRegistration<NetCommService> chatLink{chat};
+  AIDatabase db;
+  db.InitFrom(ContentFolder() + "GameData/Locations/KestrelRidge/KestrelRidge.aiw", 100);
+  db.Restart();
+  ASSERT_GT(db.waypointCount, 100);
+
+  DrivingField run(db);
+  run.AddCar(*db.GetWaypoint(0), -4.0f, 0.0f);
+  run.cars[0]->controlKind = 0;
+  run.AddCar(*db.GetWaypoint(5), 0.0f, 10.0f);
+  DriverField& field = run.field;
+  field.sessionType = 0;
+  field.sessionPhase = 5;
+  field.autocalibrate = 1;
+  field.sceneName = "GameData\\Locations\\KestrelRidge\\KestrelRidge";
+  field.learnedLineFolder = folder.folder();
+  NamedRace race;
+  AIDriver& d = *run.drivers[1];
+  d.SetRace(&race);
+
+  d.SetState(AIState::WaitInGarage);
+  d.lastPhase = 4;
+  d.UpdateStandingCar();
+  ASSERT_TRUE(db.learningMode);
+  ASSERT_FALSE(chat.lines.empty());
+  EXPECT_EQ(chat.lines[0].text, "Track learning started.  Stay out of my way, human.");
+  d.SetState(AIState::Racing);
+
+  const auto hold = [&](std::size_t i, KinematicCar& car) {
+    if (i == 0) return;
+    float limit = 25.0f;
+    const Waypoint* w = d.lookAhead[0];
+    for (int k = 0; k < 20 && w != nullptr; ++k, w = w->next)
+      limit = std::min(limit, 0.7f * car.AICornerSpeed(w->lineRadius, 1.0f));
+    car.speed = limit;
+  };
+  float lastDistance = d.lapDistance;
+  int laps = 0;
+  for (int step = 0; db.learningMode && laps < 12 && step < 400000; ++step) {
+    run.Step(hold);
+    if (d.lapDistance + 0.5f * db.lap_length < lastDistance) {
+      ++laps;
+      d.HandleEvent(1);
+    }
+    lastDistance = d.lapDistance;
+    d.now = field.now;
+    if (d.now > d.runEndAt) d.TickChecks();
+  }
+  ASSERT_FALSE(db.learningMode) << laps << " laps";
+  // The first lap always misses its goal of 0.
+  EXPECT_GE(laps, 2);
+  EXPECT_EQ(chat.lines.size(), static_cast<std::size_t>(laps) + 1u);
+
+  ASSERT_GE(chat.lines.size(), 3u);
+  for (std::size_t n = 1; n + 1 < chat.lines.size(); ++n)
+    EXPECT_EQ(chat.lines[n].text.rfind("I can do better. Off by ", 0), 0u) << chat.lines[n].text;
+  EXPECT_EQ(chat.lines.back().text.rfind("Track Learning successful at ", 0), 0u) << chat.lines.back().text;
+  EXPECT_EQ(chat.lines.back().sender, "Ilse Varga");
+
+  const std::string saved = folder / "GameData/Vehicles/Kestrel/KestrelRidge.ini";
+  const std::string text = ReadWholeFile(saved);
+  EXPECT_EQ(WithoutHeader(text).rfind("size=" + std::to_string(db.waypointCount) + "\n", 0), 0u);
+
+  AIDriver next;
+  next.SetVehicle(run.cars[1].get(), &field);
+  next.SetRace(&race);
+  next.ResetForSession(false);
+  EXPECT_EQ(next.learnedCount, db.waypointCount);
 }
 
 }  // namespace
