@@ -1,12 +1,10 @@
 #include "ai/chat/dialogphrases.h"
 
-#include <cstring>
 
 #include "app/config.h"
 #include "foundation/base/trace.h"
 #include "foundation/files/filenames.h"
 #include "foundation/text/configline.h"
-#include "foundation/text/string.h"
 #include "foundation/text/textreader.h"
 #include "foundation/text/textutil.h"
 
