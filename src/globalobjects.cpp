@@ -8,6 +8,8 @@
 #include "ai/aidatabase.h"
 #include "ai/aipathview.h"
 #include "ai/aitrackpath.h"
+#include "ai/chat/dialogphrases.h"
+#include "ai/chat/slotchatreplies.h"
 #include "ai/aiterrainview.h"
 #include "ai/heighttreeaiground.h"
 #include "ai/driver/aidriverfactory.h"
@@ -98,6 +100,11 @@ struct GlobalObjects {
   // field this maker holds until the slots have gone.
   AIDriverFactory aiDrivers{aiDatabase};
   LinkRegistration<SlotDriverFactory> driverFactoryLink{aiDrivers};
+  // The drivers' phrase table and their answers to the player's chat.
+  DialogPhrases dialogPhrases;
+  LinkRegistration<DialogPhrasesService> dialogPhrasesLink{dialogPhrases};
+  SlotChatReplies chatReplies;
+  LinkRegistration<AIChatService> chatRepliesLink{chatReplies};
   CamManService camMan;
   CollisionObjectsService collisionObjects;
   SearchGridService searchGrid;
@@ -288,8 +295,7 @@ struct GlobalObjects {
   LinkRegistration<VehicleParts> vehiclePartsLink{carParts};
   LinkRegistration<VehicleInput> scriptedInputLink{scriptedInput};
   LinkRegistration<ScriptedInput> scriptedInputSelfLink{scriptedInput};
-  // Still plain until their subsystems exist: the phrase table
-  // (DialogPhrasesService), what the AI database asks of the computer
+  // Still plain until their subsystems exist: what the AI database asks of the computer
   // drivers (in aiWorld), what the weather asks of the 3-D scene
   // (WeatherScene), the network session's peers
   // (MessageSource: every record is local), and the vehicles' links into

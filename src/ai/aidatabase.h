@@ -21,6 +21,7 @@
 #include "app/services/ai.h"
 
 class DriverCar;
+struct DriverField;
 struct StripSection;
 
 class AIDatabase : public AIDatabaseService {
@@ -54,6 +55,7 @@ class AIDatabase : public AIDatabaseService {
   void InitFrom(const std::string& path, std::int32_t strength);
   void Restart() override;
   void LearningUpdate() override { UpdateLineBlend(); }
+  bool LearningModeOn() const override { return learningMode; }
   // The computer driver of that slot back on the path (slots without one,
   // and ids outside the field, are left alone).
   void ResetPathState(std::int32_t slot, std::int32_t start) override;
@@ -93,6 +95,16 @@ class AIDatabase : public AIDatabaseService {
   // The pole side of the grid, and which grid places stand in the first
   // of the formation's two lines.
   void ComputeGridSide();
+
+  // --- Learning mode (ai/learning/) -----------------------------------------------
+  // Switching on needs exactly two active cars (the player's and one AI car);
+  // switching off writes the learned-line file. Each shows its console text.
+  void SetLearningMode(bool on, const DriverField& field);
+  // The learned-line file of the second active car, in the field's user-data
+  // folder; nothing unless exactly two cars are active.
+  void WriteLearningFile(const DriverField& field);
+  // The "faster" step: +1 on learned2 of every main-path waypoint.
+  void AddLearningBias();
 
   // --- Looking up waypoints ------------------------------------------------------
   // The main-path or pit-lane waypoint closest to a point (null when the

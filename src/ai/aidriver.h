@@ -217,6 +217,41 @@ class AIDriver {
   void FilterLateralTarget();
   void Steer();
 
+  // --- Track learning and learned lines (ai/learning/) -----------------------------
+  // Replaces the learned arrays with the file's values; a file that does not
+  // open leaves none (learnedCount -1).
+  void ReadLearnedLine(const std::string& path);
+  // Looks for this car's learned-line file and reads it when found.
+  void LookUpLearnedLine();
+  // The learning adjustment at main-path waypoint w for a lateral error x
+  // (metres, positive right of the racing line); fromTracking when the path
+  // tracking reached w.
+  void LearnAtWaypoint(Waypoint* w, float x, bool fromTracking);
+  // At the green of a test day: starts track learning when this car may
+  // learn (the learning car, two cars, "Autocalibrate AI Mode" on).
+  bool StartTrackLearning();
+  // The lap report of the learning car, two seconds after the line.
+  void ReportLearningLap();
+  // The vehicle file and the current driver's name and abbreviation (empty
+  // for none).
+  const char* VehicleFile() const;
+  const char* DriverName() const;
+  const char* DriverAbbreviation() const;
+
+  // --- Chat (ai/chat/) ----------------------------------------------------------------
+  // A line the local player submitted: learning commands, "Lag." when it
+  // names this driver, now and then an unprompted reply. At most one reply
+  // is queued.
+  void ReplyToChat(const char* line);
+  // This car touched another; the point in the car's body frame (z towards
+  // the rear).
+  void OnCarContact(const Vector3& contact);
+  // The five-second tick: sends the queued line (if any, in a session) and
+  // empties the queue.
+  void FlushChat();
+  // A line to the chat at once, mode 1, under this driver's name or none.
+  void SendChat(const char* text, bool underName);
+
   // --- Reference values ------------------------------------------------------------
   // Every active car's reference corner speed and expected lap time, once
   // per session (until the database's flag is cleared again); cars of the
@@ -327,6 +362,14 @@ class AIDriver {
   std::int32_t lastStopLap = 0;
   // The compound kind fitted in the dry (see TireCompoundKind).
   std::int32_t dryCompoundKind = 2;
+  // Track learning: the last extrapolated error, the steering side seen
+  // (-1, 0, 1), whether the line has settled, the run of waypoints off by
+  // more than 0.5 m and when the settling completes (FLT_MAX: not armed).
+  float learnLastError = 0.0f;
+  std::int32_t learnSteerSign = 0;
+  std::int32_t learnSettled = 0;
+  std::int32_t learnErrorCount = 0;
+  float learnSettleAt = FLT_MAX;
   std::int32_t chatCooldown = 0;
   std::int32_t chatFlags = 0;
   std::array<std::string, 8> texts;
@@ -509,6 +552,8 @@ class AIDriver {
   // The car no longer heads for its grid spot or that spot's branch.
   void ForgetGridSpot();
   void Disable();
+  // LearnAtWaypoint; depth counts the moves to a previous waypoint.
+  void LearnStep(Waypoint* w, float x, bool fromTracking, std::int32_t depth);
 
   DriverField* field_ = nullptr;
   DriverRace* race_ = nullptr;

@@ -13,6 +13,7 @@
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "menus/chatline.h"
 #include "menus/scriptedinput.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -182,6 +183,10 @@ void FrontEndScript::Act(const std::vector<std::string>& words) {
       TRACE(1, "Front-end script: the profile \"%s\" could not be made", name.c_str());
   } else if (command == "inputs") {
     AddScriptedInputs(words);
+  } else if (command == "chat") {
+    std::string line;
+    for (std::size_t n = 1; n < words.size(); ++n) line += (n > 1 ? " " : "") + words[n];
+    SubmitChatLine(line.c_str());
   } else if (command == "report") {
     TRACE(1, "Front end: state %d paused %d focus %d", game.state, game.paused ? 1 : 0, osMan.hasFocus ? 1 : 0);
   } else {

@@ -19,6 +19,8 @@
 //   profile-new NAME      a new player profile of that name becomes the current one
 //   pause on | off        the player pauses or resumes the game
 //   report                a trace line with the game state, pause and focus
+//   chat TEXT             the local player submits the chat line TEXT (its
+//                         words joined by single blanks)
 //   frametime S           every frame from now on lasts S seconds of real time
 //                         (a positive number; any other value is refused)
 //   inputs T THR BRK CLU STEER GEAR

@@ -117,7 +117,7 @@ void AIDriver::TickChecks() {
   DriverRace plainRace;
   DriverRace& race = race_ != nullptr ? *race_ : plainRace;
   if (now > runEndAt) {
-    // The track-learning lap report joins here once learning is built.
+    ReportLearningLap();
     runEndAt = FLT_MAX;
     if (field_->sessionPhase == 8)
       RequestPitStop();
@@ -129,6 +129,7 @@ void AIDriver::TickChecks() {
   if (now <= nextTickAt) return;
   if (race.FinishStatus() == 2 && speed < 1.0f) SetState(AIState::Parked);
   nextTickAt = now + 5.0f;
+  FlushChat();
   HealthCheck();
   if (field_->IsRace()) UpdateComposure();
 }

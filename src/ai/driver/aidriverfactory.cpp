@@ -22,7 +22,10 @@ void AIDriverFactory::ResetState(Slot& slot) {
   if (slot.ControlKind() == 1) slot.AI().ResetState();
 }
 
-void AIDriverFactory::ResetForSession(Slot& slot, bool reload) { slot.AI().ResetForSession(reload); }
+void AIDriverFactory::ResetForSession(Slot& slot, bool reload) {
+  Linked<DriverSession>().FillFiles(field);
+  slot.AI().ResetForSession(reload);
+}
 
 void AIDriverFactory::LoadPersonality(Slot& slot, const char* driver) { slot.AI().LoadPersonality(driver); }
 

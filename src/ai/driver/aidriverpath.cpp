@@ -124,6 +124,9 @@ bool AIDriver::TrackPath() {
     const Vector3& c = current->linePoint;
     const Vector3& d = current->lineDir;
     lateral = d.z * (position.x - c.x) - d.x * (position.z - c.z);
+    if (waypointChanged != 0 && slotId == 1 && branchId == 0 && field_->database != nullptr &&
+        field_->database->learningMode)
+      LearnAtWaypoint(current, lateral - LineOffset(8, 0.0f, current), true);
     waypointChanged = 0;
     const bool offRight = lateral >= RightWidth(*current) + 2.5f;
     const bool offLeft = lateral <= -(LeftWidth(*current) + 2.5f);

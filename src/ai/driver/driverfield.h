@@ -6,6 +6,7 @@
 // The dynamics manager's AI service fills it; tests make their own.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "ai/ring/nearcarcache.h"
 #include "ai/ring/trackorderring.h"
@@ -68,6 +69,11 @@ struct DriverField {
   // The working copies of the track's AISpec values, taken from
   // the database whenever a driver takes a car at its start spot.
   std::array<float, 4> aiSpec{1.0f, 1.0f, 1.0f, 1.0f};
+
+  // Track learning: the current scene's file name and the user-data folder
+  // that receives learned-line files ("" for none: nothing is written there).
+  std::string sceneName;
+  std::string learnedLineFolder;
 
   std::array<AIDriver*, kSlots> drivers{};
   // Slot ids of the active cars, in the active list's order.

@@ -67,6 +67,8 @@ class DriverRace {
   virtual void ResetToStart() {}
   // The driver now in the car; empty for none.
   virtual const char* DriverName() const { return ""; }
+  // That driver's abbreviation; empty for none.
+  virtual const char* DriverAbbreviation() const { return ""; }
   // Whether the pit crew lets the car leave its garage.
   virtual bool MayLeaveGarage() const { return true; }
 

@@ -9,4 +9,7 @@ class DriverSession {
  public:
   virtual ~DriverSession() = default;
   virtual void Fill(DriverField& /*field*/) {}
+  // The current scene's file name and the user-data folder of learned
+  // lines, before the drivers' session reset.
+  virtual void FillFiles(DriverField& /*field*/) {}
 };

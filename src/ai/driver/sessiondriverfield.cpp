@@ -1,8 +1,11 @@
 #include "ai/driver/sessiondriverfield.h"
 
 #include "ai/driver/driverfield.h"
+#include "app/config.h"
 #include "app/game.h"
 #include "foundation/datatree/datatree.h"
+#include "profile/content/sceneentry.h"
+#include "profile/content/scenelist.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/steward.h"
 #include "foundation/base/link.h"
@@ -36,4 +39,11 @@ void SessionDriverField::Fill(DriverField& field) {
     if (slot == nullptr || slot->Id() < 0 || slot->Id() >= DriverField::kSlots) continue;
     field.places[static_cast<std::size_t>(slot->Id())] = slot->Rules().place;
   }
+}
+
+void SessionDriverField::FillFiles(DriverField& field) {
+  const SceneEntry* scene = sceneList.Current();
+  field.sceneName = scene != nullptr ? scene->scenePath : std::string{};
+  // Learned lines are the user's own data: kept beside the logs and results.
+  field.learnedLineFolder = config.SaveDir;
 }

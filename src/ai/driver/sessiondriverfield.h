@@ -10,6 +10,7 @@ class SessionDriverField final : public DriverSession {
  public:
   explicit SessionDriverField(Steward& steward) : steward_(steward) {}
   void Fill(DriverField& field) override;
+  void FillFiles(DriverField& field) override;
 
  private:
   Steward& steward_;

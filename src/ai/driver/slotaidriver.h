@@ -18,6 +18,8 @@ class SlotAIDriver final : public SlotDriver {
   void ResetForSession(bool reload) override;
   void LoadPersonality(const char* driver) override;
   void SetDefinitionValues(const float* aimSpeeds, const float* slipReaction) override;
+  void ReplyToChat(const char* line) override { driver_.ReplyToChat(line); }
+  void OnCarContact(float x, float y, float z) override { driver_.OnCarContact(Vector3{x, y, z}); }
 
  private:
   // The session's values and clock as they are now, for a reset called

@@ -151,6 +151,11 @@ void SlotRace::ReturnToGarage() { slot_.vehicle.ReturnToGarageSpot(); }
 
 bool SlotRace::IsLocalPlayer() const { return slot_.IsPlayerVehicle(); }
 const char* SlotRace::DriverName() const { return slot_.entry.CurrentDriverName().c_str(); }
+const char* SlotRace::DriverAbbreviation() const {
+  const std::int32_t n = slot_.entry.currentDriver;
+  if (n < 0 || n >= static_cast<std::int32_t>(slot_.drivers.size())) return "";
+  return slot_.drivers[static_cast<std::size_t>(n)].abbreviation.c_str();
+}
 const char* SlotRace::VehicleFile() const { return slot_.entry.vehicleFile.c_str(); }
 std::uint64_t SlotRace::UpgradeCode() const { return UpgradeKey(slot_.entry.upgrades); }
 

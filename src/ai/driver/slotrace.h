@@ -54,6 +54,7 @@ class SlotRace final : public DriverRace {
 
   bool IsLocalPlayer() const override;
   const char* DriverName() const override;
+  const char* DriverAbbreviation() const override;
   const char* VehicleFile() const override;
   std::uint64_t UpgradeCode() const override;
 

@@ -100,9 +100,7 @@ void AIDriver::ResetPathState(std::int32_t start) {
 }
 
 void AIDriver::ResetForSession(bool reload) {
-  learnedLateral.reset();
-  learnedLateral2.reset();
-  learnedCount = -1;
+  LookUpLearnedLine();
   if (field_ != nullptr && field_->database != nullptr && !field_->database->referenceValuesReady)
     personality.refCornerSpeed = 0.0f;
   maxSpeedSeen = 10.0f;

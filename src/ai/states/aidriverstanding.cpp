@@ -56,9 +56,10 @@ void AIDriver::UpdateStandingCar() {
           }
         }
         SetState(AIState::Racing);
+      } else if (field_->sessionType == 0 && StartTrackLearning()) {
+        // The learning car drove out of its garage; any other test-day car
+        // goes on as in practice.
       } else if (race.IsLocalPlayer()) {
-        // Track learning on a test day comes later: the test day runs as a
-        // practice session.
         ResetPathState(-1);
       } else {
         SetState(AIState::WaitInGarage);

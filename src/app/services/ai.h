@@ -2,7 +2,9 @@
 // What the life cycle, the sessions and the content loading ask of the AI
 // database and the computer drivers.
 #include <cstdint>
+#include <string>
 
+#include "foundation/base/randgenerator.h"
 #include "foundation/containers/rootbase.h"
 #include "foundation/math/vector3.h"
 
@@ -13,6 +15,8 @@ class AIDatabaseService : public RootBase {
   virtual int Init() { return 0; }
   virtual void Restart() {}
   virtual void LearningUpdate() {}
+  // One AI car is learning the track.
+  virtual bool LearningModeOn() const { return false; }
   virtual void Release() {}
   // Resets the computer driver of the slot after its car was placed (start
   // -1: the nearest waypoint).
@@ -51,9 +55,19 @@ inline bool IsLocationSet(const Vector3& position, const Vector3& angles) {
   return position.x != 0.0f || position.z != 0.0f || !(angles == Vector3{});
 }
 
+// The computer drivers as the front end reaches them.
+class AIChatService : public RootBase {
+ public:
+  // Every active car's driver may answer a line the local player submitted.
+  virtual void ReplyToChat(const char* /*line*/) {}
+};
+
 // The computer drivers' phrase table, loaded with the content.
 class DialogPhrasesService : public RootBase {
  public:
   virtual void Load(const char* /*fileName*/) {}
   virtual void Clear() {}
+  // A phrase of the type named exactly so, one alternative of each of its
+  // lines drawn from `rand`; "" for an unknown type.
+  virtual std::string GetRandomPhrase(const char* /*type*/, RandGenerator& /*rand*/) { return {}; }
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What the program entry, the shell and the life cycle ask of the network
 // session, the plugins, the statistics reporter and the message queues.
+#include <cstddef>
 #include <cstdint>
 
 #include "app/gamemodule.h"
@@ -35,6 +36,12 @@ class NetCommService : public GameModule {
     std::int32_t warmupMinutes = 0;
   };
   virtual std::int32_t HostSessionType() const { return 1; }
+  // The longest chat text sent; longer ones are cut.
+  static constexpr std::size_t kMaxChatLength = 127;
+  // A chat line to every machine of the session (mode 1) under the sender's
+  // name (null or empty: the local player's). Until the network session
+  // exists the plain form shows it on the local console and traces it.
+  virtual void SendChat(const char* text, std::int32_t mode, const char* sender);
   virtual SessionLengths HostSessionLengths() const { return {}; }
 };
 

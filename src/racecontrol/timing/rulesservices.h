@@ -17,7 +17,7 @@ class RulesServices {
   virtual void AddReward(float /*amount*/) {}
   virtual std::int32_t Money() { return 0; }
   // A chat line to every machine.
-  virtual void SendChat(const char* /*line*/) {}
+  virtual void SendChat(const char* line);
   // A line of the Steward's event log under a name ("Penalty", "Score").
   virtual void LogEvent(const char* /*name*/, const char* /*text*/) {}
 

@@ -29,4 +29,9 @@ class SlotDriver {
   // The definition's values for the driver: eight look-ahead speed bands
   // and two slip-reaction values (each already at least 1).
   virtual void SetDefinitionValues(const float* /*aimSpeeds*/, const float* /*slipReaction*/) {}
+  // A chat line the local player submitted.
+  virtual void ReplyToChat(const char* /*line*/) {}
+  // The car touched another; the point in the car's body frame (x right,
+  // y up, z towards the rear).
+  virtual void OnCarContact(float /*x*/, float /*y*/, float /*z*/) {}
 };

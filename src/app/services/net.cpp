@@ -1,0 +1,25 @@
+#include "app/services/net.h"
+
+#include <string>
+
+#include "app/services/ui.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
+
+namespace {
+
+// The in-race console's chat level and that level's own colour.
+constexpr std::int32_t kChatLevel = 3;
+constexpr std::uint32_t kLevelColour = 0x01020304u;
+
+}  // namespace
+
+void NetCommService::SendChat(const char* text, std::int32_t /*mode*/, const char* sender) {
+  if (text == nullptr) return;
+  std::string line(text, std::char_traits<char>::length(text) < kMaxChatLength
+                             ? std::char_traits<char>::length(text)
+                             : kMaxChatLength);
+  if (sender != nullptr && sender[0] != '\0') line = std::string(sender) + ": " + line;
+  Linked<OnScreenService>().AddMessage(line.c_str(), kChatLevel, kLevelColour);
+  trace.Line(__FILE__, __LINE__, "Chat: %s", line.c_str());
+}
