@@ -183,7 +183,14 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
                                   std::int32_t /*code*/, std::int32_t /*pool*/) {
     return 0;
   }
-  virtual int SaveScreenshot(const char* /*path*/, const DeviceRect* /*rect*/) { return 0; }
+  // The last presented frame (or a rectangle of it: width and height above
+  // 0) into an image file: the path given, or the next free "GRAB_" name in
+  // the screenshot folder in the requested format (1 BMP, 3 PNG, 4 DDS,
+  // other JPG). 0 or -1.
+  virtual int SaveScreenshot(Surface* /*surface*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*width*/,
+                             std::int32_t /*height*/, const char* /*path*/, std::int32_t /*format*/) {
+    return 0;
+  }
   // The default render state: does nothing (0) once it exists.
   virtual int SetDefaultState() { return 0; }
   virtual void ReleaseDefaultState() {}

@@ -238,6 +238,7 @@ int vornOpenGL::CreateDevice(VideoDriver& driver, const VideoModeRequest& reques
     return -1;
   }
   created_ = true;
+  windows_ = windows;
   currentDriver = &driver;
   if (SetupHWDevice() != 0) return -1;
   SetCapabilityFlags();

@@ -13,6 +13,7 @@
 
 namespace platform {
 class GlContext;
+class WindowSystem;
 }
 
 class vornOpenGL final : public vornGraphicsDevice {
@@ -98,6 +99,24 @@ class vornOpenGL final : public vornGraphicsDevice {
   int RefreshSurface(Surface* surface, std::int32_t from, std::int32_t to) override;
   SurfaceLevel GetCubeFace(Surface* surface, std::int32_t face) override;
   int ReleaseVideoTexture(Surface* texture) override;
+
+  // Image files (vornopenglimages.cpp). A DDS file is checked against its
+  // header: its size must be exactly what the header announces, sides at
+  // most the maximum texture size, levels at most what the sides allow.
+  int GetImageFileInfo(const std::uint8_t* data, std::size_t size, std::int32_t* width, std::int32_t* height,
+                       std::int32_t* code, std::int32_t* levels, std::int32_t* kind) override;
+  bool IsDDSFile(const std::uint8_t* data, std::size_t size) const override;
+  // Fills the surface's levels from the file's levels from skipLevels on
+  // (DDS), or the picture scaled into every level (other files).
+  int LoadTextureFromMemory(const std::uint8_t* data, std::size_t size, Surface* surface, std::int32_t kind,
+                            std::int32_t skipLevels) override;
+  // One level of every face of a DDS file into one level of the surface.
+  int LoadDDSImage(const std::uint8_t* data, std::size_t size, Surface* surface, std::int32_t kind,
+                   std::int32_t sourceLevel, std::int32_t destinationLevel);
+  int SaveScreenshot(Surface* surface, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                     const char* path, std::int32_t format) override;
+  // The largest texture side the GL accepts.
+  std::int32_t MaxTextureSide() const;
   // Render targets the device made, re-made after a reset (a surface is
   // released before it is destroyed, as its GL objects must be).
   const std::vector<Surface*>& RenderTargets() const { return renderTargets_; }
@@ -187,6 +206,8 @@ class vornOpenGL final : public vornGraphicsDevice {
   void SetCapabilityFlags();
 
   std::unique_ptr<platform::GlContext> gl_;
+  // The window system the device draws into (null: the hidden window).
+  platform::WindowSystem* windows_ = nullptr;
   bool created_ = false;
   std::uint32_t colourWriteFlags_ = 15;
   std::uint32_t textureFactor_ = 0xFFFFFFFF;
