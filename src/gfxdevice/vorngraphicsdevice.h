@@ -247,10 +247,18 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   virtual int RefreshSurface(Surface* /*surface*/, std::int32_t /*from*/, std::int32_t /*to*/) { return 0; }
   // ---- 90-99 ----
   virtual int RefreshTexture(Surface* /*surface*/, std::int32_t /*from*/, std::int32_t /*to*/) { return 0; }
-  virtual int MakeTextureResident(Surface* /*texture*/) { return 1; }
+  // Gives a texture frame its up-to-date video copy (made, reused from an
+  // unused texture of the same shape, or made after eviction) and stamps its
+  // last use: 1 when it may be bound, 0 when not (or no frame).
+  virtual int MakeTextureResident(Surface* texture);
+  // The frame's video texture, halved by the texture reduction when large:
+  // 0, -1 when it cannot be made, -2 when it exists already.
   virtual int CreateVideoTexture(Surface* /*texture*/) { return 0; }
-  virtual int ReleaseVideoTexture(Surface* /*texture*/) { return 0; }
-  virtual void EvictTextures(std::uint64_t /*wantedBytes*/) {}
+  // Drops the frame's video texture (render targets only when asked).
+  virtual int ReleaseVideoTexture(Surface* texture, bool renderTargetsToo = true);
+  // Releases the video copies of resident textures in list order until the
+  // free texture memory reaches wantedBytes (0: all of them).
+  virtual void EvictTextures(bool renderTargetsToo, std::uint64_t wantedBytes);
   virtual void ReleasePolygonBuffers() {}
   virtual int Reserved96() { return 0; }
   // Removes every buffer from the four pools, releasing and deleting it.
@@ -361,7 +369,7 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   bool SupportsAnisotropy() const { return (flags & (kAnisotropicMin | kAnisotropicMag)) != 0; }
   float GetMaxAnisotropy() const { return maxAnisotropy; }
   virtual void Reserved154() {}
-  virtual void SetVideoTextureReduction(std::int32_t /*halvings*/) {}
+  virtual void SetVideoTextureReduction(std::int32_t halvings) { textureReduction = halvings > 0 ? halvings : 0; }
   virtual void SetMipBias(float bias);
   // Anisotropy n (0 linear, 1 linear, more: anisotropic up to the device's
   // maximum) for one sampler or all (-1); 0.
@@ -496,8 +504,17 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   std::int32_t samplerCount = kStageCount;
   float globalMipBias = 0.0f;
   std::int32_t anisotropy = 0;
-  // Device objects made: surfaces (with depth buffers) and buffers.
+  // Device objects made: surfaces (with depth buffers) and buffers; the
+  // watch's resource-creation counter.
   std::int32_t createdSurfaces = 0;
+  // Residency: the engine's texture list (null: none registered), the
+  // texture reduction (halvings of large textures) and the watch's other
+  // counters.
+  std::vector<TextureFrames>* textureList = nullptr;
+  std::int32_t textureReduction = 0;
+  std::int32_t evictionCreations = 0;
+  std::int32_t textureUploads = 0;
+  std::int32_t geometryCopies = 0;
   // Whether a pixel program is current (none exist yet).
   bool pixelProgramCurrent = false;
 
@@ -543,6 +560,9 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // One step of the gamma fade (Present): the ramp between start and end,
   // or the end ramp when the time is up.
   void AdvanceGammaFade();
+  // The last frame found that is resident, unused in this frame, not kept
+  // resident and of the same shape as the texture; null when none.
+  Surface* FindReusableTexture(const Surface& texture) const;
 
  private:
   std::vector<std::unique_ptr<Shader>> shaders_;

@@ -6,6 +6,7 @@
 // emulation (FixedFunctionUniforms).
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "gfxdevice/fixedfunctionuniforms.h"
@@ -98,7 +99,14 @@ class vornOpenGL final : public vornGraphicsDevice {
   int RefreshTexture(Surface* surface, std::int32_t from, std::int32_t to) override;
   int RefreshSurface(Surface* surface, std::int32_t from, std::int32_t to) override;
   SurfaceLevel GetCubeFace(Surface* surface, std::int32_t face) override;
-  int ReleaseVideoTexture(Surface* texture) override;
+  int ReleaseVideoTexture(Surface* texture, bool renderTargetsToo = true) override;
+  int CreateVideoTexture(Surface* texture) override;
+  // What the device may still give textures and buffers: the budget less
+  // the bytes of video textures and device buffers.
+  std::uint64_t GetTextureMemory() const override;
+  // GL tells no free memory here: the budget the account starts from
+  // (256 MiB unless set).
+  std::uint64_t textureMemoryBudget = std::uint64_t{256} << 20;
 
   // Image files (vornopenglimages.cpp). A DDS file is checked against its
   // header: its size must be exactly what the header announces, sides at
@@ -184,7 +192,8 @@ class vornOpenGL final : public vornGraphicsDevice {
   SurfaceObject* MakeSystemObject(std::uint32_t kind, const Surface& surface, std::int32_t levels,
                                   std::int32_t faces, std::int32_t code);
   SurfaceObject* MakeVideoObject(std::uint32_t kind, const Surface& surface, std::int32_t levels,
-                                 std::int32_t faces, bool renderTarget);
+                                 std::int32_t faces, bool renderTarget, std::int32_t width = 0,
+                                 std::int32_t height = 0);
   void DestroyObject(SurfaceObject*& object);
   bool CheckSize(const Surface& surface);
   // The pixels of a level (whole) as ARGB words; false when it cannot be read.
@@ -206,6 +215,9 @@ class vornOpenGL final : public vornGraphicsDevice {
   void SetCapabilityFlags();
 
   std::unique_ptr<platform::GlContext> gl_;
+  // Bytes held by video textures and by device buffers (by buffer name).
+  std::uint64_t videoTextureBytes_ = 0;
+  std::unordered_map<std::uint32_t, std::uint64_t> bufferBytes_;
   // The window system the device draws into (null: the hidden window).
   platform::WindowSystem* windows_ = nullptr;
   bool created_ = false;
