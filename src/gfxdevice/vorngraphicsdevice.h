@@ -22,6 +22,8 @@
 #include "gfxdevice/devicerect.h"
 #include "gfxdevice/devicesection.h"
 #include "gfxdevice/bufferpools.h"
+#include "gfxdevice/debugoverlay.h"
+#include "gfxdevice/devicequery.h"
 #include "gfxdevice/pixelconvert.h"
 #include "gfxdevice/pixelformat.h"
 #include "gfxdevice/samplerstate.h"
@@ -116,7 +118,9 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   }
   // ---- 20-29 ----
   virtual void DrawMeshDebug(View* /*view*/, const void* /*instance*/, const void* /*mesh*/) {}
-  virtual void LayoutDebugOverlay() {}
+  // Recomputes the overlay's rectangles from the back buffer's size and the
+  // overlay's two screen fractions.
+  virtual void LayoutDebugOverlay();
   int CreateApi() override { return Initialize(); }
   // Forgets the fog state, then makes the shader resources: 0 or -1.
   virtual int Initialize();
@@ -160,9 +164,16 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   virtual std::uint64_t GetTextureMemory() const { return 0; }
   std::uint64_t GetLowTextureMemory() const { return lowTextureMemory; }
   void SetLowTextureMemory(std::uint64_t bytes) { lowTextureMemory = bytes; }
-  virtual void SetDebugOverlayMode(bool /*shown*/, bool /*bars*/) {}
-  virtual void SetDebugOverlayPosition(float /*x*/, float /*y*/) {}
+  virtual void SetDebugOverlayMode(bool shown, bool bars) {
+    overlayShown = shown;
+    overlayBars = bars;
+  }
+  // Each fraction clamped to 0..1; the layout follows.
+  virtual void SetDebugOverlayPosition(float x, float y);
   // ---- 50-59 ----
+  // Once a frame: the texture-memory watch (the reduction raised when
+  // memory runs short or textures had to be made after eviction), then the
+  // overlay. The null device does neither.
   virtual void DrawDebugOverlay() {}
   std::int32_t GetAdapterCount() const { return adapters.Count(); }
   std::int32_t GetCurrentAdapter() const { return currentAdapter; }
@@ -316,11 +327,14 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
                                 Surface* texture, std::uint32_t drawFlags, std::uint32_t textureFlags,
                                 std::uint32_t alphaRef, std::int32_t fanCount);
   virtual void DrawParticleSystem(View* /*view*/, void* /*system*/, std::int32_t /*count*/) {}
-  virtual int CreateQuery(const char* /*name*/, std::int32_t /*type*/) { return 0; }
+  // A named query added to the device's list (out: the record): 0, or -1
+  // when the device cannot make its object.
+  virtual int CreateQuery(const char* name, std::int32_t type, DeviceQuery** out);
   // ---- 120-129 ----
-  virtual void DestroyQueryByName(const char* /*name*/) {}
-  virtual void DestroyQuery(void* /*query*/) {}
-  virtual void* FindQuery(const char* /*name*/) const { return nullptr; }
+  virtual void DestroyQueryByName(const char* name);
+  virtual void DestroyQuery(DeviceQuery* query);
+  // The first query of that name, case ignored; null when none.
+  virtual DeviceQuery* FindQuery(const char* name) const;
   virtual int CreateIndexBuffer(IndexBuffer** buffer, std::int32_t count, std::uint32_t usage);
   virtual void ReleaseIndexBuffer(IndexBuffer*& buffer);
   // Locks indices start .. start + count (count 0 = to the end): 0, or -1
@@ -511,6 +525,17 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // texture reduction (halvings of large textures) and the watch's other
   // counters.
   std::vector<TextureFrames>* textureList = nullptr;
+  // The debug overlay: shown, bar mode, the screen fractions and the
+  // rectangles; the text drawer the scene engine registers (text, ARGB
+  // colour, x, y; none: the text line is not drawn).
+  bool overlayShown = false;
+  bool overlayBars = false;
+  float overlayX = 0.0f;
+  float overlayY = 0.0f;
+  DebugOverlayLayout overlayLayout;
+  std::function<void(const std::string&, std::uint32_t, std::int32_t, std::int32_t)> debugTextDrawer;
+  // The device queries, in creation order.
+  std::vector<std::unique_ptr<DeviceQuery>> queries;
   std::int32_t textureReduction = 0;
   std::int32_t evictionCreations = 0;
   std::int32_t textureUploads = 0;
@@ -563,6 +588,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // The last frame found that is resident, unused in this frame, not kept
   // resident and of the same shape as the texture; null when none.
   Surface* FindReusableTexture(const Surface& texture) const;
+  // Makes a query's device object: the null device has none ("No HW device
+  // available for creating device query", -1).
+  virtual int InitQuery(DeviceQuery& query, const char* name, std::int32_t type);
+  virtual void ReleaseQuery(DeviceQuery& query);
 
  private:
   std::vector<std::unique_ptr<Shader>> shaders_;

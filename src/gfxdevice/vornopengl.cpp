@@ -294,6 +294,7 @@ int vornOpenGL::SetupHWDevice() {
 std::int32_t vornOpenGL::DefaultMipFilter() const { return (flags & kMipLinear) != 0 ? 1 : 0; }
 
 void vornOpenGL::ReleaseDevice() {
+  for (auto& query : queries) ReleaseQuery(*query);
   CompactPools(true, true);
   ReleaseDefaultState();
   ReleaseShaderResources();

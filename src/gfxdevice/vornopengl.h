@@ -123,6 +123,9 @@ class vornOpenGL final : public vornGraphicsDevice {
                    std::int32_t sourceLevel, std::int32_t destinationLevel);
   int SaveScreenshot(Surface* surface, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                      const char* path, std::int32_t format) override;
+  // The watch and the overlay, once a frame (vornopenglwatch.cpp).
+  void DrawDebugOverlay() override;
+
   // The largest texture side the GL accepts.
   std::int32_t MaxTextureSide() const;
   // Render targets the device made, re-made after a reset (a surface is
@@ -177,6 +180,8 @@ class vornOpenGL final : public vornGraphicsDevice {
   std::int32_t multisampleCount = 0;
 
  protected:
+  int InitQuery(DeviceQuery& query, const char* name, std::int32_t type) override;
+  void ReleaseQuery(DeviceQuery& query) override;
   bool CreateDeviceBuffer(std::uint32_t& name, std::size_t bytes) override;
   void SendDeviceBuffer(std::uint32_t name, std::size_t offset, std::size_t bytes, const void* data, bool orphan,
                         std::size_t totalBytes) override;
