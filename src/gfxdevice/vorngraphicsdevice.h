@@ -295,11 +295,22 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
                                   VertexBuffer** out, std::int32_t* start, std::uintptr_t owner, bool matchOwner);
   virtual int AllocStaticIndices(IndexBufferPool* pool, std::int32_t size, std::int32_t count, IndexBuffer** out,
                                  std::int32_t* start, std::uintptr_t owner, bool matchOwner);
-  virtual void CopySectionGeometry(DeviceSection* /*section*/) {}
-  virtual int UploadSection(DeviceSection* /*section*/, bool /*dynamic*/) { return 1; }
-  virtual int UploadMeshGeometry(std::vector<DeviceSection*>& /*sections*/, std::uint32_t& /*meshFlags*/) {
-    return 1;
-  }
+  // Copies a section's vertices (and indices when asked) into its locked
+  // buffers, at its own positions when asked, else at their starts.
+  virtual void CopySectionGeometry(DeviceSection* section, bool indices, bool takePositions);
+  // Upload modes: per instance (the owner's own buffers) and dynamic.
+  static constexpr std::uint32_t kUploadPerInstance = 0x100000;
+  static constexpr std::uint32_t kUploadDynamic = 0x200000;
+  // Copies one section into device buffers of the mode: 1, or 0 when no
+  // buffer space can be found even after eviction.
+  virtual int UploadSection(DeviceSection* section, std::uint32_t mode, std::uintptr_t owner = 0,
+                            std::int32_t poolSize = 0);
+  // Makes every section of a mesh resident (mesh flags 0x800 vertices, 0x1000
+  // indices, 0x2000 keep the marks, 0x20000000 dynamic); an owner gives the
+  // instance's own buffers of poolSize vertices. 1, or 0 on failure or while
+  // the device is lost.
+  virtual int UploadMeshGeometry(std::vector<DeviceSection*>& sections, std::uint32_t& meshFlags,
+                                 std::uintptr_t owner = 0, std::int32_t poolSize = 0);
   // ---- 110-119 ----
   // Clears every section's buffer references and the mesh's resident marks
   // (0x800, 0x1000, 0x2000).
