@@ -270,7 +270,11 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // Releases the video copies of resident textures in list order until the
   // free texture memory reaches wantedBytes (0: all of them).
   virtual void EvictTextures(bool renderTargetsToo, std::uint64_t wantedBytes);
-  virtual void ReleasePolygonBuffers() {}
+  // Releases the device buffer of every polygon of the engine's polygon
+  // list through the releaser the scene engine registers (none: nothing).
+  virtual void ReleasePolygonBuffers() {
+    if (polygonBufferReleaser) polygonBufferReleaser();
+  }
   virtual int Reserved96() { return 0; }
   // Removes every buffer from the four pools, releasing and deleting it.
   virtual int DestroyBufferPools();
@@ -545,6 +549,8 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   float overlayY = 0.0f;
   DebugOverlayLayout overlayLayout;
   std::function<void(const std::string&, std::uint32_t, std::int32_t, std::int32_t)> debugTextDrawer;
+  // Walks the engine's polygon list for ReleasePolygonBuffers.
+  std::function<void()> polygonBufferReleaser;
   // The device queries, in creation order.
   std::vector<std::unique_ptr<DeviceQuery>> queries;
   std::int32_t textureReduction = 0;

@@ -102,3 +102,16 @@ TEST_F(MeshGeometryTest, DynamicAndPerInstanceSectionsGoToTheirOwnBuffers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PolygonBuffers, AreReleasedThroughTheEnginesReleaser) {
+  vornGraphicsDevice device;
+  device.ReleasePolygonBuffers();  // none registered: nothing happens
+  int calls = 0;
+  device.polygonBufferReleaser = [&calls] { ++calls; };
+  device.ReleasePolygonBuffers();
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
