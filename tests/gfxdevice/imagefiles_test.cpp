@@ -17,6 +17,7 @@
 #include "headlessgl.h"
 #include "picturecompare.h"
 #include "tempfolder.h"
+#include "tracktextures.h"
 
 namespace {
 
@@ -201,6 +202,26 @@ TEST_F(ImageFileTest, PicturesLoadWithTheColourKey) {
   const Bytes junk(200, 0x42);
   EXPECT_EQ(device_->GetImageFileInfo(junk.data(), junk.size(), nullptr, nullptr, nullptr, nullptr, nullptr), -1);
   EXPECT_EQ(LastErrorText(), "Error reading image file info");
+}
+
+TEST_F(ImageFileTest, EveryGeneratedTrackTextureLoads) {
+  const std::vector<GeneratedTexture> textures = MakeTrackTextures();
+  ASSERT_GE(textures.size(), 6u);
+  for (const GeneratedTexture& texture : textures) {
+    SCOPED_TRACE(texture.name);
+    std::int32_t width = 0, height = 0, code = 0, levels = 0;
+    ASSERT_EQ(device_->GetImageFileInfo(texture.bytes.data(), texture.bytes.size(), &width, &height, &code, &levels,
+                                        nullptr),
+              0)
+        << LastErrorText();
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 64);
+    EXPECT_EQ(levels, 7);
+    Surface& surface = Texture(64, 64, 7);
+    EXPECT_EQ(device_->LoadTextureFromMemory(texture.bytes.data(), texture.bytes.size(), &surface, 0, 0), 0)
+        << LastErrorText();
+    EXPECT_NE(Level(surface, 6)[0] >> 24, 0u);  // the smallest level is filled, opaque
+  }
 }
 
 class ScreenshotTest : public ImageFileTest {
