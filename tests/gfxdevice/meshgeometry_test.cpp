@@ -115,3 +115,56 @@ TEST(PolygonBuffers, AreReleasedThroughTheEnginesReleaser) {
 }
 
 }  // namespace
+
+#include <set>
+
+#include "contentfolder.h"
+#include "engine/instances/instance.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/scenefiles/actorregistry.h"
+#include "engine/scenes/sceneload.h"
+#include "platform/process.h"
+
+namespace {
+
+class CircuitUploadTest : public HeadlessGlTest {};
+
+void CollectMeshes(Instance& instance, std::set<Mesh*>& meshes) {
+  for (auto& mesh : instance.meshes) meshes.insert(mesh.get());
+  for (auto& child : instance.children) CollectMeshes(*child, meshes);
+}
+
+TEST_F(CircuitUploadTest, EveryMeshOfKestrelRidgeIsUploadedOnceAndGivenBack) {
+  const std::string previous = platform::WorkingFolder();
+  platform::ChangeWorkingFolder(ContentFolder());
+  RegisterActor("VEHICLE", nullptr, nullptr);
+  RegisterResponse("TIMING", nullptr, nullptr);
+  RegisterResponse("PITSTOP", nullptr, nullptr);
+  const std::size_t buffersBefore = device_->staticVertices.buffers.size() + device_->staticIndices.buffers.size();
+  Scene* scene = nullptr;
+  ASSERT_EQ(LoadScene(nullptr, &scene, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0), 0);
+  std::set<Mesh*> meshes;
+  for (auto* list : {&scene->staticInstances, &scene->moveableInstances}) {
+    for (Instance* instance : *list) CollectMeshes(*instance, meshes);
+  }
+  ASSERT_FALSE(meshes.empty());
+  device_->geometryCopies = 0;
+  int sections = 0;
+  for (Mesh* mesh : meshes) {
+    std::vector<DeviceSection*> pointers;
+    for (MeshSection& section : mesh->sections) pointers.push_back(&section);
+    sections += static_cast<int>(pointers.size());
+    ASSERT_EQ(device_->UploadMeshGeometry(pointers, mesh->flags), 1) << LastErrorText();
+    ASSERT_EQ(device_->UploadMeshGeometry(pointers, mesh->flags), 1);  // resident: nothing more
+  }
+  EXPECT_EQ(device_->geometryCopies, sections);
+  device_->UnlockPools();
+  UnloadScene(nullptr, scene);
+  device_->CompactPools(true, true);
+  EXPECT_EQ(device_->staticVertices.buffers.size() + device_->staticIndices.buffers.size(), buffersBefore);
+  ClearMaterialLibrary(GlobalMaterialLibrary(), true);
+  ClearActorRegistry();
+  platform::ChangeWorkingFolder(previous);
+}
+
+}  // namespace
