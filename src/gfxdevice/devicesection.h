@@ -3,7 +3,9 @@
 // their positions, counts, vertex layout, primitive, material, shader and
 // draw pass. The scene engine's section record is built on it, so the device
 // walks sections without knowing meshes.
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/engine/indexbuffer.h"
 #include "foundation/engine/vertexbuffer.h"
@@ -16,7 +18,18 @@ struct DeviceSection {
   static constexpr std::uint32_t kVertices88 = 0x8;
   static constexpr std::uint32_t kVertices128 = 0x80;
 
+  // Section flags the device reads: geometry changed since the last copy.
+  static constexpr std::uint32_t kVerticesChanged = 0x4000000;
+  static constexpr std::uint32_t kIndicesChanged = 0x8000000;
+
   std::uint32_t flags = 0;
+  // The system copies: component streams as read (position 32, second 8,
+  // third 24, fourth 32, fifth 32 bytes a vertex; empty after binding),
+  // interleaved vertices (128-byte as read, 64 or 88 bytes once streams are
+  // converted) and 16-bit indices.
+  std::array<std::vector<std::uint8_t>, 5> streams;
+  std::vector<std::uint8_t> vertices;
+  std::vector<std::uint16_t> indices;
   std::int32_t vertexCount = 0;
   std::int32_t indexCount = 0;
   VertexBuffer* vertexBuffer = nullptr;

@@ -22,6 +22,8 @@
 #include "gfxdevice/devicerect.h"
 #include "gfxdevice/devicesection.h"
 #include "gfxdevice/bufferpools.h"
+#include "gfxdevice/debugoverlay.h"
+#include "gfxdevice/devicequery.h"
 #include "gfxdevice/pixelconvert.h"
 #include "gfxdevice/pixelformat.h"
 #include "gfxdevice/samplerstate.h"
@@ -116,7 +118,9 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   }
   // ---- 20-29 ----
   virtual void DrawMeshDebug(View* /*view*/, const void* /*instance*/, const void* /*mesh*/) {}
-  virtual void LayoutDebugOverlay() {}
+  // Recomputes the overlay's rectangles from the back buffer's size and the
+  // overlay's two screen fractions.
+  virtual void LayoutDebugOverlay();
   int CreateApi() override { return Initialize(); }
   // Forgets the fog state, then makes the shader resources: 0 or -1.
   virtual int Initialize();
@@ -160,9 +164,16 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   virtual std::uint64_t GetTextureMemory() const { return 0; }
   std::uint64_t GetLowTextureMemory() const { return lowTextureMemory; }
   void SetLowTextureMemory(std::uint64_t bytes) { lowTextureMemory = bytes; }
-  virtual void SetDebugOverlayMode(bool /*shown*/, bool /*bars*/) {}
-  virtual void SetDebugOverlayPosition(float /*x*/, float /*y*/) {}
+  virtual void SetDebugOverlayMode(bool shown, bool bars) {
+    overlayShown = shown;
+    overlayBars = bars;
+  }
+  // Each fraction clamped to 0..1; the layout follows.
+  virtual void SetDebugOverlayPosition(float x, float y);
   // ---- 50-59 ----
+  // Once a frame: the texture-memory watch (the reduction raised when
+  // memory runs short or textures had to be made after eviction), then the
+  // overlay. The null device does neither.
   virtual void DrawDebugOverlay() {}
   std::int32_t GetAdapterCount() const { return adapters.Count(); }
   std::int32_t GetCurrentAdapter() const { return currentAdapter; }
@@ -183,7 +194,14 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
                                   std::int32_t /*code*/, std::int32_t /*pool*/) {
     return 0;
   }
-  virtual int SaveScreenshot(const char* /*path*/, const DeviceRect* /*rect*/) { return 0; }
+  // The last presented frame (or a rectangle of it: width and height above
+  // 0) into an image file: the path given, or the next free "GRAB_" name in
+  // the screenshot folder in the requested format (1 BMP, 3 PNG, 4 DDS,
+  // other JPG). 0 or -1.
+  virtual int SaveScreenshot(Surface* /*surface*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*width*/,
+                             std::int32_t /*height*/, const char* /*path*/, std::int32_t /*format*/) {
+    return 0;
+  }
   // The default render state: does nothing (0) once it exists.
   virtual int SetDefaultState() { return 0; }
   virtual void ReleaseDefaultState() {}
@@ -240,11 +258,23 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   virtual int RefreshSurface(Surface* /*surface*/, std::int32_t /*from*/, std::int32_t /*to*/) { return 0; }
   // ---- 90-99 ----
   virtual int RefreshTexture(Surface* /*surface*/, std::int32_t /*from*/, std::int32_t /*to*/) { return 0; }
-  virtual int MakeTextureResident(Surface* /*texture*/) { return 1; }
+  // Gives a texture frame its up-to-date video copy (made, reused from an
+  // unused texture of the same shape, or made after eviction) and stamps its
+  // last use: 1 when it may be bound, 0 when not (or no frame).
+  virtual int MakeTextureResident(Surface* texture);
+  // The frame's video texture, halved by the texture reduction when large:
+  // 0, -1 when it cannot be made, -2 when it exists already.
   virtual int CreateVideoTexture(Surface* /*texture*/) { return 0; }
-  virtual int ReleaseVideoTexture(Surface* /*texture*/) { return 0; }
-  virtual void EvictTextures(std::uint64_t /*wantedBytes*/) {}
-  virtual void ReleasePolygonBuffers() {}
+  // Drops the frame's video texture (render targets only when asked).
+  virtual int ReleaseVideoTexture(Surface* texture, bool renderTargetsToo = true);
+  // Releases the video copies of resident textures in list order until the
+  // free texture memory reaches wantedBytes (0: all of them).
+  virtual void EvictTextures(bool renderTargetsToo, std::uint64_t wantedBytes);
+  // Releases the device buffer of every polygon of the engine's polygon
+  // list through the releaser the scene engine registers (none: nothing).
+  virtual void ReleasePolygonBuffers() {
+    if (polygonBufferReleaser) polygonBufferReleaser();
+  }
   virtual int Reserved96() { return 0; }
   // Removes every buffer from the four pools, releasing and deleting it.
   virtual int DestroyBufferPools();
@@ -269,11 +299,22 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
                                   VertexBuffer** out, std::int32_t* start, std::uintptr_t owner, bool matchOwner);
   virtual int AllocStaticIndices(IndexBufferPool* pool, std::int32_t size, std::int32_t count, IndexBuffer** out,
                                  std::int32_t* start, std::uintptr_t owner, bool matchOwner);
-  virtual void CopySectionGeometry(DeviceSection* /*section*/) {}
-  virtual int UploadSection(DeviceSection* /*section*/, bool /*dynamic*/) { return 1; }
-  virtual int UploadMeshGeometry(std::vector<DeviceSection*>& /*sections*/, std::uint32_t& /*meshFlags*/) {
-    return 1;
-  }
+  // Copies a section's vertices (and indices when asked) into its locked
+  // buffers, at its own positions when asked, else at their starts.
+  virtual void CopySectionGeometry(DeviceSection* section, bool indices, bool takePositions);
+  // Upload modes: per instance (the owner's own buffers) and dynamic.
+  static constexpr std::uint32_t kUploadPerInstance = 0x100000;
+  static constexpr std::uint32_t kUploadDynamic = 0x200000;
+  // Copies one section into device buffers of the mode: 1, or 0 when no
+  // buffer space can be found even after eviction.
+  virtual int UploadSection(DeviceSection* section, std::uint32_t mode, std::uintptr_t owner = 0,
+                            std::int32_t poolSize = 0);
+  // Makes every section of a mesh resident (mesh flags 0x800 vertices, 0x1000
+  // indices, 0x2000 keep the marks, 0x20000000 dynamic); an owner gives the
+  // instance's own buffers of poolSize vertices. 1, or 0 on failure or while
+  // the device is lost.
+  virtual int UploadMeshGeometry(std::vector<DeviceSection*>& sections, std::uint32_t& meshFlags,
+                                 std::uintptr_t owner = 0, std::int32_t poolSize = 0);
   // ---- 110-119 ----
   // Clears every section's buffer references and the mesh's resident marks
   // (0x800, 0x1000, 0x2000).
@@ -301,11 +342,14 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
                                 Surface* texture, std::uint32_t drawFlags, std::uint32_t textureFlags,
                                 std::uint32_t alphaRef, std::int32_t fanCount);
   virtual void DrawParticleSystem(View* /*view*/, void* /*system*/, std::int32_t /*count*/) {}
-  virtual int CreateQuery(const char* /*name*/, std::int32_t /*type*/) { return 0; }
+  // A named query added to the device's list (out: the record): 0, or -1
+  // when the device cannot make its object.
+  virtual int CreateQuery(const char* name, std::int32_t type, DeviceQuery** out);
   // ---- 120-129 ----
-  virtual void DestroyQueryByName(const char* /*name*/) {}
-  virtual void DestroyQuery(void* /*query*/) {}
-  virtual void* FindQuery(const char* /*name*/) const { return nullptr; }
+  virtual void DestroyQueryByName(const char* name);
+  virtual void DestroyQuery(DeviceQuery* query);
+  // The first query of that name, case ignored; null when none.
+  virtual DeviceQuery* FindQuery(const char* name) const;
   virtual int CreateIndexBuffer(IndexBuffer** buffer, std::int32_t count, std::uint32_t usage);
   virtual void ReleaseIndexBuffer(IndexBuffer*& buffer);
   // Locks indices start .. start + count (count 0 = to the end): 0, or -1
@@ -354,7 +398,7 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   bool SupportsAnisotropy() const { return (flags & (kAnisotropicMin | kAnisotropicMag)) != 0; }
   float GetMaxAnisotropy() const { return maxAnisotropy; }
   virtual void Reserved154() {}
-  virtual void SetVideoTextureReduction(std::int32_t /*halvings*/) {}
+  virtual void SetVideoTextureReduction(std::int32_t halvings) { textureReduction = halvings > 0 ? halvings : 0; }
   virtual void SetMipBias(float bias);
   // Anisotropy n (0 linear, 1 linear, more: anisotropic up to the device's
   // maximum) for one sampler or all (-1); 0.
@@ -489,8 +533,30 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   std::int32_t samplerCount = kStageCount;
   float globalMipBias = 0.0f;
   std::int32_t anisotropy = 0;
-  // Device objects made: surfaces (with depth buffers) and buffers.
+  // Device objects made: surfaces (with depth buffers) and buffers; the
+  // watch's resource-creation counter.
   std::int32_t createdSurfaces = 0;
+  // Residency: the engine's texture list (null: none registered), the
+  // texture reduction (halvings of large textures) and the watch's other
+  // counters.
+  std::vector<TextureFrames>* textureList = nullptr;
+  // The debug overlay: shown, bar mode, the screen fractions and the
+  // rectangles; the text drawer the scene engine registers (text, ARGB
+  // colour, x, y; none: the text line is not drawn).
+  bool overlayShown = false;
+  bool overlayBars = false;
+  float overlayX = 0.0f;
+  float overlayY = 0.0f;
+  DebugOverlayLayout overlayLayout;
+  std::function<void(const std::string&, std::uint32_t, std::int32_t, std::int32_t)> debugTextDrawer;
+  // Walks the engine's polygon list for ReleasePolygonBuffers.
+  std::function<void()> polygonBufferReleaser;
+  // The device queries, in creation order.
+  std::vector<std::unique_ptr<DeviceQuery>> queries;
+  std::int32_t textureReduction = 0;
+  std::int32_t evictionCreations = 0;
+  std::int32_t textureUploads = 0;
+  std::int32_t geometryCopies = 0;
   // Whether a pixel program is current (none exist yet).
   bool pixelProgramCurrent = false;
 
@@ -536,6 +602,13 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // One step of the gamma fade (Present): the ramp between start and end,
   // or the end ramp when the time is up.
   void AdvanceGammaFade();
+  // The last frame found that is resident, unused in this frame, not kept
+  // resident and of the same shape as the texture; null when none.
+  Surface* FindReusableTexture(const Surface& texture) const;
+  // Makes a query's device object: the null device has none ("No HW device
+  // available for creating device query", -1).
+  virtual int InitQuery(DeviceQuery& query, const char* name, std::int32_t type);
+  virtual void ReleaseQuery(DeviceQuery& query);
 
  private:
   std::vector<std::unique_ptr<Shader>> shaders_;

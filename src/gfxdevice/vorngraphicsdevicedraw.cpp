@@ -30,7 +30,7 @@ void vornGraphicsDevice::DrawVertexBufferTextured(VertexBuffer* buffer, std::int
   if (buffer == nullptr) return;
   const std::int32_t stageTotal = textures != nullptr ? std::min(textureCount, kStageCount) : 0;
   for (std::int32_t n = 0; n < stageTotal; ++n) {
-    if (textures[n] == nullptr || MakeTextureResident(textures[n]) < 0) return;
+    if (textures[n] == nullptr || MakeTextureResident(textures[n]) == 0) return;
   }
   SetRenderState(renderstate::kZEnable, 0);
   std::uint32_t word = RenderStateCache::kGouraud;

@@ -238,6 +238,7 @@ int vornOpenGL::CreateDevice(VideoDriver& driver, const VideoModeRequest& reques
     return -1;
   }
   created_ = true;
+  windows_ = windows;
   currentDriver = &driver;
   if (SetupHWDevice() != 0) return -1;
   SetCapabilityFlags();
@@ -293,6 +294,7 @@ int vornOpenGL::SetupHWDevice() {
 std::int32_t vornOpenGL::DefaultMipFilter() const { return (flags & kMipLinear) != 0 ? 1 : 0; }
 
 void vornOpenGL::ReleaseDevice() {
+  for (auto& query : queries) ReleaseQuery(*query);
   CompactPools(true, true);
   ReleaseDefaultState();
   ReleaseShaderResources();

@@ -6,6 +6,7 @@
 // emulation (FixedFunctionUniforms).
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "gfxdevice/fixedfunctionuniforms.h"
@@ -13,6 +14,7 @@
 
 namespace platform {
 class GlContext;
+class WindowSystem;
 }
 
 class vornOpenGL final : public vornGraphicsDevice {
@@ -97,7 +99,35 @@ class vornOpenGL final : public vornGraphicsDevice {
   int RefreshTexture(Surface* surface, std::int32_t from, std::int32_t to) override;
   int RefreshSurface(Surface* surface, std::int32_t from, std::int32_t to) override;
   SurfaceLevel GetCubeFace(Surface* surface, std::int32_t face) override;
-  int ReleaseVideoTexture(Surface* texture) override;
+  int ReleaseVideoTexture(Surface* texture, bool renderTargetsToo = true) override;
+  int CreateVideoTexture(Surface* texture) override;
+  // What the device may still give textures and buffers: the budget less
+  // the bytes of video textures and device buffers.
+  std::uint64_t GetTextureMemory() const override;
+  // GL tells no free memory here: the budget the account starts from
+  // (256 MiB unless set).
+  std::uint64_t textureMemoryBudget = std::uint64_t{256} << 20;
+
+  // Image files (vornopenglimages.cpp). A DDS file is checked against its
+  // header: its size must be exactly what the header announces, sides at
+  // most the maximum texture size, levels at most what the sides allow.
+  int GetImageFileInfo(const std::uint8_t* data, std::size_t size, std::int32_t* width, std::int32_t* height,
+                       std::int32_t* code, std::int32_t* levels, std::int32_t* kind) override;
+  bool IsDDSFile(const std::uint8_t* data, std::size_t size) const override;
+  // Fills the surface's levels from the file's levels from skipLevels on
+  // (DDS), or the picture scaled into every level (other files).
+  int LoadTextureFromMemory(const std::uint8_t* data, std::size_t size, Surface* surface, std::int32_t kind,
+                            std::int32_t skipLevels) override;
+  // One level of every face of a DDS file into one level of the surface.
+  int LoadDDSImage(const std::uint8_t* data, std::size_t size, Surface* surface, std::int32_t kind,
+                   std::int32_t sourceLevel, std::int32_t destinationLevel);
+  int SaveScreenshot(Surface* surface, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                     const char* path, std::int32_t format) override;
+  // The watch and the overlay, once a frame (vornopenglwatch.cpp).
+  void DrawDebugOverlay() override;
+
+  // The largest texture side the GL accepts.
+  std::int32_t MaxTextureSide() const;
   // Render targets the device made, re-made after a reset (a surface is
   // released before it is destroyed, as its GL objects must be).
   const std::vector<Surface*>& RenderTargets() const { return renderTargets_; }
@@ -150,6 +180,8 @@ class vornOpenGL final : public vornGraphicsDevice {
   std::int32_t multisampleCount = 0;
 
  protected:
+  int InitQuery(DeviceQuery& query, const char* name, std::int32_t type) override;
+  void ReleaseQuery(DeviceQuery& query) override;
   bool CreateDeviceBuffer(std::uint32_t& name, std::size_t bytes) override;
   void SendDeviceBuffer(std::uint32_t name, std::size_t offset, std::size_t bytes, const void* data, bool orphan,
                         std::size_t totalBytes) override;
@@ -165,7 +197,8 @@ class vornOpenGL final : public vornGraphicsDevice {
   SurfaceObject* MakeSystemObject(std::uint32_t kind, const Surface& surface, std::int32_t levels,
                                   std::int32_t faces, std::int32_t code);
   SurfaceObject* MakeVideoObject(std::uint32_t kind, const Surface& surface, std::int32_t levels,
-                                 std::int32_t faces, bool renderTarget);
+                                 std::int32_t faces, bool renderTarget, std::int32_t width = 0,
+                                 std::int32_t height = 0);
   void DestroyObject(SurfaceObject*& object);
   bool CheckSize(const Surface& surface);
   // The pixels of a level (whole) as ARGB words; false when it cannot be read.
@@ -187,6 +220,11 @@ class vornOpenGL final : public vornGraphicsDevice {
   void SetCapabilityFlags();
 
   std::unique_ptr<platform::GlContext> gl_;
+  // Bytes held by video textures and by device buffers (by buffer name).
+  std::uint64_t videoTextureBytes_ = 0;
+  std::unordered_map<std::uint32_t, std::uint64_t> bufferBytes_;
+  // The window system the device draws into (null: the hidden window).
+  platform::WindowSystem* windows_ = nullptr;
   bool created_ = false;
   std::uint32_t colourWriteFlags_ = 15;
   std::uint32_t textureFactor_ = 0xFFFFFFFF;

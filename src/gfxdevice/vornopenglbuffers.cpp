@@ -37,12 +37,14 @@ std::vector<platform::GlAttribute> Attributes(const VertexDeclaration& declarati
 
 bool vornOpenGL::CreateDeviceBuffer(std::uint32_t& name, std::size_t bytes) {
   name = gl_ ? gl_->CreateBuffer(bytes) : 0;
+  if (name != 0) bufferBytes_[name] = bytes;
   return name != 0;
 }
 
 void vornOpenGL::SendDeviceBuffer(std::uint32_t name, std::size_t offset, std::size_t bytes, const void* data,
                                   bool orphan, std::size_t totalBytes) {
   if (gl_) gl_->WriteBuffer(name, offset, bytes, data, orphan, totalBytes);
+  if (orphan && name != 0) bufferBytes_[name] = totalBytes;
 }
 
 void vornOpenGL::ReleaseDeviceBuffer(std::uint32_t& name) {
@@ -51,6 +53,7 @@ void vornOpenGL::ReleaseDeviceBuffer(std::uint32_t& name) {
       if (bound == name) bound = 0;
     if (boundIndexBuffer == name) boundIndexBuffer = 0;
     gl_->DeleteBuffer(name);
+    bufferBytes_.erase(name);
   }
   name = 0;
 }

@@ -168,6 +168,8 @@ void vornOpenGL::ReleaseDefaultState() {
 
 int vornOpenGL::ReleaseDeviceResources(bool textures, bool /*particles*/, bool defaultState, bool backBufferToo) {
   if (backBufferToo) {
+    // Queries keep their records and lose their GL objects until made again.
+    for (auto& query : queries) ReleaseQuery(*query);
     ReleaseZBuffer(&backBuffer);
     DestroyObject(backBuffer.objects[1]);
     backBuffer.kind &= ~Surface::kVideoSurface;

@@ -54,6 +54,19 @@ unsigned TargetFramebuffer(Surface& surface, std::int32_t face) {
   return 0;
 }
 
+// What a GL texture takes: every level of every face, 4 bytes a texel for
+// codes the converter does not size.
+std::uint64_t VideoObjectBytes(const SurfaceObject& object) {
+  std::uint64_t bytes = 0;
+  for (std::int32_t level = 0; level < object.levels; ++level) {
+    const std::uint64_t known = LevelBytes(object.formatCode, object.LevelWidth(level), object.LevelHeight(level));
+    bytes += known != 0 ? known
+                        : static_cast<std::uint64_t>(object.LevelWidth(level)) *
+                              static_cast<std::uint64_t>(object.LevelHeight(level)) * 4;
+  }
+  return bytes * static_cast<std::uint64_t>(std::max(object.faces, 1));
+}
+
 }  // namespace
 
 bool vornOpenGL::CheckSize(const Surface& surface) {
@@ -84,19 +97,25 @@ SurfaceObject* vornOpenGL::MakeSystemObject(std::uint32_t kind, const Surface& s
 }
 
 SurfaceObject* vornOpenGL::MakeVideoObject(std::uint32_t kind, const Surface& surface, std::int32_t levels,
-                                           std::int32_t faces, bool renderTarget) {
+                                           std::int32_t faces, bool renderTarget, std::int32_t width,
+                                           std::int32_t height) {
+  if (width <= 0 || height <= 0) {
+    width = surface.width;
+    height = surface.height;
+  }
   const unsigned texture = gl_->CreateTexture(faces == 6 ? platform::GlTextureShape::kCube
                                                          : platform::GlTextureShape::k2D,
-                                              surface.width, surface.height, levels);
+                                              width, height, levels);
   if (texture == 0) return nullptr;
   auto* object = new SurfaceObject();
   object->kind = kind;
-  object->width = faces == 6 ? std::max(surface.width, surface.height) : surface.width;
-  object->height = faces == 6 ? object->width : surface.height;
+  object->width = faces == 6 ? std::max(width, height) : width;
+  object->height = faces == 6 ? object->width : height;
   object->levels = levels;
   object->faces = faces;
   object->formatCode = surface.formatCode;
   object->texture = texture;
+  videoTextureBytes_ += VideoObjectBytes(*object);
   if (renderTarget) {
     for (std::int32_t face = 0; face < faces; ++face) {
       const unsigned framebuffer = gl_->CreateFramebuffer(texture, 0, face);
@@ -112,6 +131,7 @@ SurfaceObject* vornOpenGL::MakeVideoObject(std::uint32_t kind, const Surface& su
 
 void vornOpenGL::DestroyObject(SurfaceObject*& object) {
   if (object == nullptr) return;
+  if (object->texture != 0) videoTextureBytes_ -= std::min(videoTextureBytes_, VideoObjectBytes(*object));
   if (gl_ && !object->backBuffer) {
     for (unsigned framebuffer : object->framebuffers) gl_->DeleteFramebuffer(framebuffer);
     gl_->DeleteTexture(object->texture);
@@ -154,7 +174,7 @@ int vornOpenGL::CreateSurfaceObjects(Surface* surface, std::int32_t /*unused*/) 
       if ((surface->kind & Surface::kVolumeTexture) == 0) {
         surface->objects[3] = MakeVideoObject(Surface::kVideoTexture, *surface, 1, faces, true);
         if (surface->objects[3] == nullptr) {
-          EvictTextures(SurfaceMemory(surface));
+          EvictTextures(false, SurfaceMemory(surface));
           surface->objects[3] = MakeVideoObject(Surface::kVideoTexture, *surface, 1, faces, true);
         }
       }
@@ -214,14 +234,63 @@ int vornOpenGL::ReleaseSurfaceObjects(Surface* surface) {
   return 0;
 }
 
-int vornOpenGL::ReleaseVideoTexture(Surface* texture) {
-  if (texture == nullptr || texture->objects[3] == nullptr) return 0;
-  if ((texture->kind & Surface::kRenderTarget) != 0) ReleaseZBuffer(texture);
-  for (std::int32_t n = 0; n < kStageCount; ++n) {
+int vornOpenGL::ReleaseVideoTexture(Surface* texture, bool renderTargetsToo) {
+  if (texture == nullptr) return 0;
+  const bool renderTarget = (texture->kind & Surface::kRenderTarget) != 0;
+  if (renderTarget && !renderTargetsToo) return 0;
+  for (std::int32_t n = 0; n < samplerCount; ++n) {
     if (samplers[n].texture == texture) samplers[n].UnbindTexture();
   }
+  if (renderTarget) ReleaseZBuffer(texture);
   DestroyObject(texture->objects[3]);
+  texture->kind &= ~Surface::kVideoCopyCurrent;
+  if (!renderTarget) texture->kind &= ~Surface::kVideoTexture;
+  texture->lastUseFrame = 0;
   return 0;
+}
+
+int vornOpenGL::CreateVideoTexture(Surface* texture) {
+  if (texture == nullptr || !created_) return Fail("Error 0x%x creating D3D texture");
+  if (texture->objects[3] != nullptr) return -2;
+  if (!CheckSize(*texture)) return -1;
+  const bool cube = (texture->kind & Surface::kCubeTexture) != 0;
+  const bool renderTarget = (texture->kind & Surface::kRenderTarget) != 0;
+  std::int32_t width = texture->width;
+  std::int32_t height = texture->height;
+  std::int32_t levels = std::max(texture->Levels(), 1);
+  if (cube) {
+    width = height = std::max(width, height);
+  } else if (static_cast<std::int64_t>(width) * height > 4096 && textureReduction > 0 && levels != 1) {
+    width = std::max(width >> textureReduction, 1);
+    height = std::max(height >> textureReduction, 1);
+    levels = std::max(levels - textureReduction, 1);
+  }
+  levels = std::min(levels, FullChain(width, height));
+  // Out of texture memory as the account sees it, as a card would be.
+  SurfaceObject probe;
+  probe.width = width;
+  probe.height = height;
+  probe.levels = levels;
+  probe.faces = cube ? 6 : 1;
+  probe.formatCode = texture->formatCode;
+  if (VideoObjectBytes(probe) > GetTextureMemory()) return Fail("Error 0x%x creating D3D texture");
+  SurfaceObject* object =
+      MakeVideoObject(Surface::kVideoTexture, *texture, levels, cube ? 6 : 1, renderTarget, width, height);
+  if (object == nullptr) return Fail("Error 0x%x creating D3D texture");
+  texture->objects[3] = object;
+  texture->kind |= Surface::kVideoTexture;
+  if (renderTarget && (texture->kind & Surface::kNoDepthBuffer) == 0 && !texture->depth &&
+      CreateZBuffer(texture) != 0) {
+    return -1;
+  }
+  ++createdSurfaces;
+  return 0;
+}
+
+std::uint64_t vornOpenGL::GetTextureMemory() const {
+  std::uint64_t used = videoTextureBytes_;
+  for (const auto& [name, bytes] : bufferBytes_) used += bytes;
+  return used < textureMemoryBudget ? textureMemoryBudget - used : 0;
 }
 
 int vornOpenGL::CreateZBuffer(Surface* surface) { return CreateZBufferForSamples(surface, 0); }
@@ -613,12 +682,21 @@ int vornOpenGL::RefreshTexture(Surface* surface, std::int32_t from, std::int32_t
     SurfaceObject* system = surface->Object(Surface::kSystemTexture);
     SurfaceObject* video = surface->Object(Surface::kVideoTexture);
     if (system == nullptr || video == nullptr) return Fail("HW error during texture refresh - system to video.");
+    // A reduced video copy starts at the system level of its own size.
+    std::int32_t skip = 0;
+    while (skip + 1 < system->levels && system->LevelWidth(skip) > video->width &&
+           system->LevelHeight(skip) > video->height) {
+      ++skip;
+    }
     for (std::int32_t face = 0; face < std::min(system->faces, video->faces); ++face) {
-      for (std::int32_t level = 0; level < std::min(system->levels, video->levels); ++level) {
+      for (std::int32_t level = 0; level < std::min(system->levels - skip, video->levels); ++level) {
         std::vector<std::uint32_t> argb;
-        if (!ReadLevel(SurfaceLevel{system, level, face}, argb) ||
-            !WriteLevel(SurfaceLevel{video, level, face}, 0, 0, video->LevelWidth(level), video->LevelHeight(level),
-                        argb)) {
+        const std::int32_t width = video->LevelWidth(level);
+        const std::int32_t height = video->LevelHeight(level);
+        if (!ReadLevel(SurfaceLevel{system, level + skip, face}, argb) ||
+            !WriteLevel(SurfaceLevel{video, level, face}, 0, 0, width, height,
+                        ResampleArgb(argb, system->LevelWidth(level + skip), system->LevelHeight(level + skip), width,
+                                     height))) {
           return Fail("HW error during texture refresh - system to video.");
         }
       }

@@ -178,4 +178,17 @@ bool RemoveFile(std::string_view name) {
   return unlink(real.c_str()) == 0 || errno == ENOENT;
 }
 
+bool WriteFileAtomically(std::string_view path, std::span<const std::uint8_t> bytes) {
+  const std::string temporary = std::string(path) + std::string(kTemporarySuffix);
+  std::FILE* file = CreateTemporaryStream(temporary);
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    RemoveFile(temporary);
+    return false;
+  }
+  return ReplaceFileAtomically(temporary, path);
+}
+
 }  // namespace platform

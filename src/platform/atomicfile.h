@@ -1,6 +1,7 @@
 #pragma once
 // Safe replacement of files on disk and the writability checks of the file
 // streams. Paths are program paths (see paths.h); each is resolved here.
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -23,6 +24,10 @@ bool MakeFileWritable(std::string_view name);
 // replaces, it is renamed over `final` in one step and the folder is flushed.
 // On failure the temporary file is removed and any old `final` stays as it was.
 bool ReplaceFileAtomically(std::string_view temporary, std::string_view final);
+
+// Writes the bytes to "<path>.tmp" and puts that file in place of `path` as
+// ReplaceFileAtomically does; false (the old file kept) on failure.
+bool WriteFileAtomically(std::string_view path, std::span<const std::uint8_t> bytes);
 
 // Creates the temporary file of a safe save for reading and writing, and only
 // a new one: a symbolic link (or anything else that is not a plain file) at

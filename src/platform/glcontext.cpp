@@ -180,6 +180,27 @@ void GlContext::ClearColour(std::uint32_t argb) {
   impl_->Call(impl_->gl.Clear, static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT));
 }
 
+std::uintptr_t GlContext::CreateQuery(GlQuery kind) {
+  if (kind == GlQuery::kFence) {
+    ++impl_->calls;
+    return reinterpret_cast<std::uintptr_t>(impl_->gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  }
+  GLuint query = 0;
+  impl_->Call(impl_->gl.CreateQueries, static_cast<GLenum>(kind == GlQuery::kTimestamp ? GL_TIMESTAMP : GL_SAMPLES_PASSED),
+              1, &query);
+  return query;
+}
+
+void GlContext::DeleteQuery(GlQuery kind, std::uintptr_t handle) {
+  if (handle == 0) return;
+  if (kind == GlQuery::kFence) {
+    impl_->Call(impl_->gl.DeleteSync, reinterpret_cast<GLsync>(handle));
+  } else {
+    const auto query = static_cast<GLuint>(handle);
+    impl_->Call(impl_->gl.DeleteQueries, 1, &query);
+  }
+}
+
 unsigned GlContext::CreateBuffer(std::size_t bytes) {
   GLuint buffer = 0;
   impl_->Call(impl_->gl.CreateBuffers, 1, &buffer);

@@ -15,6 +15,8 @@
 
 namespace platform {
 
+enum class GlQuery { kSamplesPassed, kTimestamp, kFence };
+
 class WindowSystem;
 
 enum class GlFormat { kRgba4, kRgb5A1, kRgb565, kRgb8, kRgba8, kRgb10A2, kR16F, kR32F, kDxt1, kDxt3, kDxt5 };
@@ -152,6 +154,11 @@ class GlContext {
   void SetViewport(int x, int y, int width, int height);
   // Clears the back buffer's colour to an ARGB value.
   void ClearColour(std::uint32_t argb);
+
+  // Device queries: samples passed, a timestamp, or a fence for an event.
+  // The handle (a query name or the fence), 0 when GL cannot make one.
+  std::uintptr_t CreateQuery(GlQuery kind);
+  void DeleteQuery(GlQuery kind, std::uintptr_t handle);
 
   // Buffer objects (vertex or index data); 0 when GL cannot make one.
   unsigned CreateBuffer(std::size_t bytes);

@@ -47,6 +47,10 @@ struct GlFunctions {
   PFNGLCREATEBUFFERSPROC CreateBuffers = nullptr;
   PFNGLNAMEDBUFFERDATAPROC NamedBufferData = nullptr;
   PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+  PFNGLCREATEQUERIESPROC CreateQueries = nullptr;
+  PFNGLDELETEQUERIESPROC DeleteQueries = nullptr;
+  PFNGLFENCESYNCPROC FenceSync = nullptr;
+  PFNGLDELETESYNCPROC DeleteSync = nullptr;
   PFNGLCREATEVERTEXARRAYSPROC CreateVertexArrays = nullptr;
   PFNGLDELETEVERTEXARRAYSPROC DeleteVertexArrays = nullptr;
   PFNGLBINDVERTEXARRAYPROC BindVertexArray = nullptr;
@@ -110,6 +114,7 @@ struct GlFunctions {
     VELORA_GL_LOAD(DeleteVertexArrays); VELORA_GL_LOAD(BindVertexArray); VELORA_GL_LOAD(BindVertexBuffer);
     VELORA_GL_LOAD(BindBuffer); VELORA_GL_LOAD(ReadPixels); VELORA_GL_LOAD(PixelStorei);
     VELORA_GL_LOAD(CreateTextures); VELORA_GL_LOAD(DeleteTextures); VELORA_GL_LOAD(TextureStorage2D); VELORA_GL_LOAD(TextureSubImage2D); VELORA_GL_LOAD(TextureSubImage3D); VELORA_GL_LOAD(GetTextureSubImage); VELORA_GL_LOAD(CopyImageSubData); VELORA_GL_LOAD(NamedFramebufferTexture); VELORA_GL_LOAD(NamedFramebufferTextureLayer); VELORA_GL_LOAD(ClearNamedFramebufferfv); VELORA_GL_LOAD(Scissor); VELORA_GL_LOAD(NamedBufferSubData); VELORA_GL_LOAD(EnableVertexArrayAttrib); VELORA_GL_LOAD(VertexArrayAttribFormat); VELORA_GL_LOAD(VertexArrayAttribIFormat); VELORA_GL_LOAD(VertexArrayAttribBinding); VELORA_GL_LOAD(GetVertexArrayIndexediv); VELORA_GL_LOAD(CreateSamplers); VELORA_GL_LOAD(DeleteSamplers); VELORA_GL_LOAD(SamplerParameterf); VELORA_GL_LOAD(SamplerParameteri); VELORA_GL_LOAD(BindSampler); VELORA_GL_LOAD(BindTextureUnit); VELORA_GL_LOAD(NamedRenderbufferStorageMultisample); VELORA_GL_LOAD(NamedFramebufferReadBuffer); VELORA_GL_LOAD(DrawArrays); VELORA_GL_LOAD(DrawElementsBaseVertex); VELORA_GL_LOAD(GetError); VELORA_GL_LOAD(GetTextureParameteriv); VELORA_GL_LOAD(GetSamplerParameterfv); VELORA_GL_LOAD(GetSamplerParameteriv); VELORA_GL_LOAD(GetNamedBufferSubData);
+    VELORA_GL_LOAD(CreateQueries); VELORA_GL_LOAD(DeleteQueries); VELORA_GL_LOAD(FenceSync); VELORA_GL_LOAD(DeleteSync);
 #undef VELORA_GL_LOAD
     return ok;
   }

@@ -8,6 +8,7 @@
 
 #include "foundation/archives/maswriter.h"
 #include "trackgeometry.h"
+#include "tracktextures.h"
 
 namespace {
 
@@ -191,6 +192,13 @@ bool WriteTrackFiles(const TrackFiles& files, const std::string& folder, const s
     const std::string bytes(mesh.bytes.begin(), mesh.bytes.end());
     if (!archive.Add(mesh.name, bytes, false)) {
       error = "cannot pack " + mesh.name;
+      return false;
+    }
+  }
+  // The textures the materials name travel in the same archive.
+  for (const GeneratedTexture& texture : MakeTrackTextures()) {
+    if (!archive.Add(texture.name, std::string(texture.bytes.begin(), texture.bytes.end()), false)) {
+      error = "cannot pack " + texture.name;
       return false;
     }
   }

@@ -243,14 +243,7 @@ std::int32_t GetInstanceIndexTotal(const Instance& instance) { return instance.i
 
 void ReleaseInstanceDeviceBuffers(Instance& instance) {
   for (auto& child : instance.children) ReleaseInstanceDeviceBuffers(*child);
-  vornGraphicsDevice& device = CurrentGraphicsDevice();
-  for (auto& mesh : instance.meshes) {
-    for (MeshSection& section : mesh->sections) {
-      device.ReleaseVertexBuffer(section.vertexBuffer, 0);
-      device.ReleaseIndexBuffer(section.indexBuffer);
-    }
-    mesh->flags &= ~(0x1000u | 0x2000u);
-  }
+  for (auto& mesh : instance.meshes) ReleaseMeshBuffers(*mesh);
 }
 
 void ReleaseInstanceContents(Instance& instance) {

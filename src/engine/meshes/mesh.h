@@ -36,13 +36,8 @@ struct MeshSection : DeviceSection {
   static constexpr std::uint32_t kTriangleList = 0x20000000;
   static constexpr std::uint32_t kMaterialBound = 0x40000000;
 
-  // Stream-form data as read (position, second, texture coordinates, fourth,
-  // tangent); empty after binding.
-  std::array<std::vector<std::uint8_t>, 5> streams;
-  // Interleaved vertices (128-byte as read, 64 or 88 bytes once streams are
-  // converted).
-  std::vector<std::uint8_t> vertices;
-  std::vector<std::uint16_t> indices;
+  // The system copies of the geometry (streams, vertices, indices) are the
+  // device part's: it copies them into its buffers.
   // The file's material index until binding; then the global material.
   std::uint32_t materialIndex = 0;
   std::int32_t drawWords[3] = {};

@@ -239,8 +239,14 @@ int BindMesh(Mesh& mesh, const MaterialLibrary& localLibrary) {
   return 0;
 }
 
+void ReleaseMeshBuffers(Mesh& mesh) {
+  std::vector<DeviceSection*> sections;
+  sections.reserve(mesh.sections.size());
+  for (MeshSection& section : mesh.sections) sections.push_back(&section);
+  CurrentGraphicsDevice().ReleaseMeshGeometry(sections, mesh.flags);
+}
+
 void ReleaseMesh(Mesh& mesh) {
-  vornGraphicsDevice& device = CurrentGraphicsDevice();
   for (MeshSection& section : mesh.sections) {
     if ((section.flags & MeshSection::kMaterialBound) != 0 && section.material != nullptr) {
       RemoveMaterialPassUse(*section.material, section.passIndex);
@@ -248,10 +254,8 @@ void ReleaseMesh(Mesh& mesh) {
     }
     section.material = nullptr;
     section.flags &= ~MeshSection::kMaterialBound;
-    device.ReleaseVertexBuffer(section.vertexBuffer, 0);
-    device.ReleaseIndexBuffer(section.indexBuffer);
-    section.bufferPositions[0] = section.bufferPositions[1] = 0;
   }
+  ReleaseMeshBuffers(mesh);
   mesh.animations = nullptr;
   Scene* scene = mesh.instance != nullptr ? mesh.instance->scene : nullptr;
   if (scene != nullptr) {

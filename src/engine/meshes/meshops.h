@@ -17,6 +17,9 @@ int BindMesh(Mesh& mesh, const MaterialLibrary& localLibrary);
 // Gives back the sections' material uses and device buffers and takes the
 // mesh out of the scene's animated-mesh list. The memory stays the caller's.
 void ReleaseMesh(Mesh& mesh);
+// Gives back every section's device buffers and clears the mesh's resident
+// marks.
+void ReleaseMeshBuffers(Mesh& mesh);
 void SetMeshName(Mesh& mesh, const char* name);
 MeshSection* GetMeshSection(Mesh& mesh, std::int32_t n);
 std::int32_t GetMeshVertexTotal(const Mesh& mesh);

@@ -5,8 +5,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SurfaceObject;
+struct Surface;
+
+// The engine's textures as the device walks them for eviction and reuse:
+// each texture with its frames.
+using TextureFrames = std::vector<Surface*>;
 
 struct Surface {
   // Kind bits.
@@ -21,6 +27,7 @@ struct Surface {
   static constexpr std::uint32_t kVideoCopyCurrent = 0x100;
   static constexpr std::uint32_t kColourKeyed = 0x200;
   static constexpr std::uint32_t kBackBuffer = 0x2000;
+  static constexpr std::uint32_t kKeepResident = 0x10000;  // never evicted
   static constexpr std::uint32_t kNoDepthBuffer = 0x40000;
   static constexpr std::uint32_t kObjectKinds = kSystemSurface | kVideoSurface | kSystemTexture | kVideoTexture;
 
@@ -44,6 +51,9 @@ struct Surface {
   // The sampler this texture was last bound to (-1 none), so that a texture
   // about to become a render target can be unbound first.
   std::int32_t boundSampler = -1;
+  // The device frame number of the last draw that used the texture (0 when
+  // it has no video copy).
+  std::uint32_t lastUseFrame = 0;
   // The device's objects for the kinds 0x1, 0x2, 0x4 and 0x8, in that order
   // (none on the null device). The device creates and releases them.
   SurfaceObject* objects[4] = {};

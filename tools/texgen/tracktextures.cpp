@@ -1,0 +1,76 @@
+#include "tracktextures.h"
+
+#include <algorithm>
+
+#include "gfxdevice/ddsfile.h"
+#include "gfxdevice/pixelconvert.h"
+
+namespace {
+
+constexpr int kSide = 64;
+
+enum class Pattern { kGrain, kStripes, kBlocks };
+
+struct TextureRecipe {
+  const char* name;
+  std::uint32_t colour;  // ARGB
+  Pattern pattern;
+  std::int32_t code;     // 9 DXT1, 8 A8R8G8B8
+};
+
+constexpr TextureRecipe kRecipes[] = {
+    {"road_asphalt.dds", 0xFF4A4A4E, Pattern::kGrain, 9},  {"road_pitlane.dds", 0xFF5C5C60, Pattern::kGrain, 9},
+    {"kerb_red.dds", 0xFFC8281E, Pattern::kStripes, 8},    {"kerb_white.dds", 0xFFEDEDED, Pattern::kStripes, 8},
+    {"grass_verge.dds", 0xFF3C7A2E, Pattern::kGrain, 9},   {"gravel_trap.dds", 0xFFB59A6A, Pattern::kGrain, 9},
+    {"wall_concrete.dds", 0xFF9A9890, Pattern::kBlocks, 8},
+};
+
+// A fixed hash of a texel: the same picture on every build.
+std::uint32_t Hash(std::uint32_t x, std::uint32_t y) {
+  std::uint32_t h = x * 374761393u + y * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+
+std::uint32_t Shade(std::uint32_t argb, int delta) {
+  std::uint32_t out = argb & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int channel = std::clamp(static_cast<int>((argb >> shift) & 0xFF) + delta, 0, 255);
+    out |= static_cast<std::uint32_t>(channel) << shift;
+  }
+  return out;
+}
+
+std::vector<std::uint32_t> Picture(const TextureRecipe& recipe) {
+  std::vector<std::uint32_t> argb(kSide * kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      int delta = static_cast<int>(Hash(x, y) % 25) - 12;
+      if (recipe.pattern == Pattern::kStripes && (x / 16) % 2 == 1) delta -= 40;
+      if (recipe.pattern == Pattern::kBlocks && (y % 16 == 0 || (x + (y / 16) * 8) % 32 == 0)) delta -= 50;
+      argb[static_cast<std::size_t>(y * kSide + x)] = Shade(recipe.colour, delta);
+    }
+  }
+  return argb;
+}
+
+}  // namespace
+
+std::vector<GeneratedTexture> MakeTrackTextures() {
+  std::vector<GeneratedTexture> textures;
+  for (const TextureRecipe& recipe : kRecipes) {
+    DdsImage image;
+    image.width = image.height = kSide;
+    image.formatCode = recipe.code;
+    const std::vector<std::uint32_t> top = Picture(recipe);
+    for (int side = kSide; side >= 1; side /= 2) {
+      const std::vector<std::uint32_t> level = ResampleArgb(top, kSide, kSide, side, side);
+      std::vector<std::uint8_t> pixels(LevelBytes(recipe.code, side, side));
+      ArgbToPixels(recipe.code, level.data(), side, side, pixels.data(), LevelPitch(recipe.code, side));
+      image.pixels.push_back(std::move(pixels));
+    }
+    image.levels = static_cast<std::int32_t>(image.pixels.size());
+    textures.push_back(GeneratedTexture{recipe.name, WriteDds(image)});
+  }
+  return textures;
+}
