@@ -14,6 +14,8 @@
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "replaystub.h"
+#include "sessionclockstub.h"
 #include "world/terrain/effectscamera.h"
 #include "world/terrain/effectscars.h"
 #include "world/terrain/effectsrandom.h"
@@ -21,25 +23,6 @@
 #include "world/terrain/reaction.h"
 #include "world/terrain/terraindatafile.h"
 #include "world/terrain/terrainsoundnames.h"
-
-class SteppedVidMan : public VidManService {
- public:
-  double SessionClock() const override { return clock; }
-  double FrameTime() const override { return step; }
-  double clock = 10.0;
-  double step = 0.0;
-};
-
-class SteppedReplay : public ReplayService {
- public:
-  int GetState() const override { return state; }
-  double GetTime() const override { return time; }
-  double GetTimeStep() const override { return step; }
-  bool IsPlayingForward() const override { return step > 0.0; }
-  int state = kOff;
-  double time = 0.0;
-  double step = 0.0;
-};
 
 class MovingCamera : public EffectsCamera {
  public:
@@ -86,6 +69,7 @@ class PlacedCars : public EffectsCars, public DynManService {
 class EffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    vidMan.clock = 10.0;
     randomSource.Fill(7u, 11u);
     ResetEffectsRandom();
   }
@@ -120,14 +104,14 @@ class EffectsTest : public ::testing::Test {
   }
   // Moves the clock on by step and returns the frame.
   EffectsFrame Step(double step) {
-    vidMan.step = step;
+    vidMan.frame = step;
     vidMan.clock += step;
     return Frame();
   }
 
   PlayerFileItems settings;
-  SteppedVidMan vidMan;
-  SteppedReplay replay;
+  SessionClockStub vidMan;
+  ReplayStub replay;
   MovingCamera camera;
   PlacedCars cars;
   FlowList flow;

@@ -23,31 +23,14 @@
 #include "platform/windowsystem.h"
 #include "profile/content/scenelist.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "replaystub.h"
+#include "sessionclockstub.h"
 #include "standinmodules.h"
 #include "tempfolder.h"
 #include "world/terrain/aidatabaselink.h"
 #include "world/terrain/terrainground.h"
 
 namespace {
-
-class ClockVidMan : public VidManService {
- public:
-  double SessionClock() const override { return clock; }
-  double FrameTime() const override { return step; }
-  double clock = 0.0;
-  double step = 0.0;
-};
-
-class PlayingReplay : public ReplayService {
- public:
-  int GetState() const override { return state; }
-  double GetTime() const override { return time; }
-  double GetTimeStep() const override { return step; }
-  bool IsPlayingForward() const override { return step > 0.0; }
-  int state = kOff;
-  double time = 0.0;
-  double step = 0.0;
-};
 
 class GridOnly : public AIDatabaseService {
  public:
@@ -129,8 +112,8 @@ class SpecialFXTest : public ::testing::Test {
 
   TempFolder root;
   PlayerFileItems settings;
-  ClockVidMan vidMan;
-  PlayingReplay replay;
+  SessionClockStub vidMan;
+  ReplayStub replay;
   SpecialFX fx;
   LinkRegistration<PlayerFileItems> settingsLink{settings};
   LinkRegistration<VidManService> vidManLink{vidMan};
@@ -339,7 +322,7 @@ TEST_F(SpecialFXTest, VibrationPhasesFollowTheFrameTimeAndWrap) {
   settings.cockpitVibrationFreq2.value = 10.0f;
   fx.Restart();
   vidMan.clock = 1.0;
-  vidMan.step = 1.0;
+  vidMan.frame = 1.0;
   fx.Update();
   EXPECT_FLOAT_EQ(fx.vibrationPhases[0], 42.0f);
   EXPECT_FLOAT_EQ(fx.vibrationPhases[3], 12.15f);
@@ -353,7 +336,7 @@ TEST_F(SpecialFXTest, VibrationPhasesFollowTheFrameTimeAndWrap) {
   replay.time = 0.5;
   replay.step = 0.5;
   vidMan.clock = 7.0;
-  vidMan.step = 5.0;
+  vidMan.frame = 5.0;
   fx.Update();
   EXPECT_FLOAT_EQ(fx.vibrationPhases[4], 5.0f);
 }

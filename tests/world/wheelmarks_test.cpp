@@ -100,7 +100,7 @@ TEST_F(WheelMarksTest, WetSkidsFadeOverTheirDuration) {
   StripSection a, b;
   a.colour = b.colour = 0x40FFFFFFu;  // lowest byte 255
   b.centre = {1.0f, 0.0f, 0.0f};
-  vidMan.step = 0.5;
+  vidMan.frame = 0.5;
   First().AddStripSegment(a, b);
   // The old end starts clear; the new end fades from 255/254 and the old
   // one from 255/254 less the frame's share of the duration (0.125).
