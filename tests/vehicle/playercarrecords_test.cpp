@@ -10,6 +10,7 @@
 
 #include "foundation/base/random.h"
 #include "foundation/messages/wearstaterecord.h"
+#include "physics/modelbar.h"
 #include "playercarrig.h"
 #include "tempfolder.h"
 #include "testtrace.h"
@@ -123,6 +124,43 @@ TEST_F(PlayerCarDamageTest, BendsStayWithinTheirLimitsAndResetToNominal) {
   EXPECT_EQ(car.GetSuspensionDamage(), 0.0);
   car.BendWheel(2, 0.2);
   EXPECT_NEAR(car.GetSuspensionDamage(), std::min(1.0, 0.2 * kFiveDegrees * 5.729577951308232), 1e-12);
+}
+
+TEST_F(PlayerCarDamageTest, AReattachedWheelIsBackAtItsNominalPoint) {
+  HDVehicle& car = rig.car;
+  const int wheel = 0;
+  HDWheel& w = car.wheels[wheel];
+  const Vector3d nominal = w.nominalWheelPoint;
+  const auto spindleBars = [&](bool off) {
+    int count = 0;
+    for (const ModelBar& bar : car.model.bars)
+      if (bar.Joins(w.spindleBody)) {
+        ++count;
+        EXPECT_EQ(bar.IsSwitchedOff(), off) << bar.name;
+      }
+    return count;
+  };
+  ASSERT_NE(w.spindleBody, nullptr);
+  car.BendWheel(wheel, 1.5);
+  car.SetWheelDetached(wheel, 1);
+  EXPECT_EQ(w.detached, 1);
+  EXPECT_GT(spindleBars(true), 0);
+  car.PlaceAt({4.0, rig.LowestTyreDrop() + 0.005, -30.0}, {0.0, 0.3, 0.0});
+  for (int k = 0; k < 20; ++k) car.PhysicsStep(car.time + 1.0 / 360.0);
+
+  car.SetWheelDetached(wheel, 0);
+  EXPECT_EQ(w.detached, 0);
+  spindleBars(false);
+  const Vector3d local = car.chassis->orientation.TransformTransposed(w.wheelBody->position - car.chassis->position);
+  EXPECT_NEAR(local.x, nominal.x, 1e-9);
+  EXPECT_NEAR(local.y, nominal.y, 1e-9);
+  EXPECT_NEAR(local.z, nominal.z, 1e-9);
+  EXPECT_EQ(w.bend, 0.0);
+  EXPECT_EQ(w.misalignment.y, w.nominalMisalignment.y);
+  EXPECT_EQ(w.misalignment.z, w.nominalMisalignment.z);
+  // Back on, the car drives on it: a few steps keep the state finite.
+  for (int k = 0; k < 36; ++k) car.PhysicsStep(car.time + 1.0 / 360.0);
+  EXPECT_TRUE(std::isfinite(w.wheelBody->position.y));
 }
 
 TEST_F(PlayerCarDamageTest, APitRepairLeavesSomeBodyAndDiffuserDamage) {

@@ -109,6 +109,9 @@ class HDVehicle : public HDVehicleFields {
   // Damage outside the step. A negative amount resets the wheel's bend;
   // otherwise each unit bends it up to 5 degrees in a random direction.
   void BendWheel(int wheel, double amount);
+  // A wheel (with its spindle) comes off the car, detached != 0, or goes
+  // back on at its nominal point with its bend reset.
+  void SetWheelDetached(int wheel, std::uint8_t detached);
   // Wing damage gone, body and diffuser damage down to a remainder; with
   // resetWheels every wheel's bend reset too.
   void RepairAero(bool resetWheels);
