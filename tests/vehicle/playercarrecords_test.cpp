@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
 #include "foundation/base/random.h"
 #include "foundation/messages/wearstaterecord.h"
 #include "physics/modelbar.h"
+#include "vehicle/links/inputlink.h"
 #include "playercarrig.h"
 #include "tempfolder.h"
 #include "testtrace.h"
@@ -253,3 +255,49 @@ TEST_F(PlayerCarDamageTest, TheDataLogSampleIs228BytesOfTheCarsState) {
 }
 
 }  // namespace
+
+TEST(PlayerCarFeedbackCases, TheAxisBisectionEndsWithinItsTolerance) {
+  struct Case {
+    const char* name;
+    std::function<double(double)> curve;
+    double target, position, tolerance;
+  };
+  const Case cases[] = {
+      {"straight", [](double p) { return p; }, 0.5, 0.5, 0.02},
+      {"cubic", [](double p) { return p * p * p; }, 0.125, 0.5, 0.02},
+      {"never reached", [](double) { return 0.0; }, 1.0, 1.0, 0.02},
+      {"not a number", [](double p) { return p; }, std::nan(""), 0.0, 0.0},
+      {"a curve of NaN", [](double) { return std::nan(""); }, 0.3, -1.0, 0.02},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(BisectAxisCurve(c.curve, c.target), c.position, c.tolerance);
+  }
+}
+
+TEST_F(PlayerCarDamageTest, SteeringFeedbackPointsWhereTheFrontTyresRun) {
+  HDVehicle& car = rig.car;
+  SteeringAxisBinding axis;
+  axis.steeringAxis = true;
+  EXPECT_EQ(car.GetSteeringFeedback(axis), 0.0) << "no front load yet";
+  for (int k = 0; k < 120; ++k) car.PhysicsStep(car.time + 1.0 / 360.0);
+  const auto slideAt = [&](double lateral) {
+    car.SetRollingState({lateral, 0.0, -15.0});
+    for (int k = 0; k < 3; ++k) car.PhysicsStep(car.time + 1.0 / 360.0);
+    return car.GetSteeringFeedback(axis);
+  };
+  const double right = slideAt(2.0);
+  EXPECT_NE(right, 0.0);
+  EXPECT_LE(std::fabs(right), 1.0);
+  SteeringAxisBinding other = axis;
+  other.steeringAxis = false;
+  EXPECT_EQ(car.GetSteeringFeedback(other), 0.0);
+  other = axis;
+  other.gain = 2.0;
+  EXPECT_DOUBLE_EQ(car.GetSteeringFeedback(other), 2.0 * right);
+  other = axis;
+  other.deflection = right;
+  EXPECT_DOUBLE_EQ(car.GetSteeringFeedback(other), 0.0) << "already there";
+  const double left = slideAt(-2.0);
+  EXPECT_LT(left * right, 0.0) << left << " " << right;
+}

@@ -11,6 +11,7 @@
 // is not bound (traced; the car is not driven).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,6 +29,7 @@ class Slot;
 struct DataLogSample;
 struct WearStateRecord;
 struct PlayerInputs;
+struct SteeringAxisBinding;
 class Vehicle;
 class VehicleDefinition;
 class VehicleSetup;
@@ -117,6 +119,10 @@ class HDVehicle : public HDVehicleFields {
   void RepairAero(bool resetWheels);
   // The largest wheel bend in tens of degrees, 0..1.
   double GetSuspensionDamage() const;
+  // For the force feedback: how far the steering axis should move (times its
+  // gain) to reach the angle the loaded front tyres would settle at; 0 for a
+  // binding that is not the steering on an axis or without front load.
+  double GetSteeringFeedback(const SteeringAxisBinding& binding) const;
 
   // Records: the wear and damage of a driver swap, and the data log's
   // sample. ApplyDamageState refuses (traced, false) a record that is not a
@@ -303,6 +309,9 @@ double SpeedSensitiveShare(double factor, double speed);
 // Stability control's brake correction for a slide-angle error (rad) at a
 // level; 0 inside the level's dead band.
 double StabilityCorrection(std::int32_t level, double slideError);
+// The axis position (-1..1) whose curve value is target, by bisection on an
+// increasing curve, to within 0.02; a bounded number of halvings.
+double BisectAxisCurve(const std::function<double(double)>& curve, double target);
 // A tyre's skid and soft-skid levels (0..1) for its grip usage; none when
 // it carries no friction.
 struct WheelSkid {
