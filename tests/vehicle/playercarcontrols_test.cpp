@@ -11,6 +11,7 @@
 #include "playercarrig.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "tempfolder.h"
+#include "straighttrackpath.h"
 #include "testtrace.h"
 #include "vehicle/links/inputlink.h"
 
@@ -181,3 +182,28 @@ TEST(PlayerCarControlCases, StabilityControlActsOutsideItsBand) {
 }
 
 }  // namespace
+
+TEST_F(PlayerCarControlsTest, SpinRecoveryTurnsAStandingCarTowardsThePath) {
+  // The path runs along +x; the car stands facing -z, a quarter turn off.
+  StraightTrackPath path(1000.0f, 300.0f, 600.0f);
+  LinkRegistration<TrackPath> pathLink{path};
+  struct Case {
+    std::int32_t level;
+    bool turns;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, true}}) {
+    SCOPED_TRACE(c.level);
+    ASSERT_TRUE(rig.Load(50.0, 0.0));
+    rig.car.choices.aids[kSpinRecoveryAid] = c.level;
+    rig.car.aidForce = {1.0, 2.0, 3.0};
+    rig.car.aidTorque = {4.0, 5.0, 6.0};
+    StepFor(kStep);
+    EXPECT_EQ(rig.car.aidForce.Length(), 0.0) << "the aids' force is cleared every step";
+    if (c.turns) {
+      // Towards +x is a negative turn about the vertical.
+      EXPECT_LT(rig.car.aidTorque.y, -15000.0);
+    } else {
+      EXPECT_EQ(rig.car.aidTorque.Length(), 0.0);
+    }
+  }
+}

@@ -212,6 +212,11 @@ class HDVehicle : public HDVehicleFields {
   // Braking help and steering help; multiplier is the steering's after
   // speed-sensitive steering and opposite lock.
   void ApplyPathAids(const std::array<std::int32_t, 13>& aids, double multiplier);
+  // Spin recovery: clears the aids' extra force pair, then turns a car
+  // that stands still facing the wrong way back towards the path, and
+  // pushes one that is off it (level 2 and up) forwards. autopit is true
+  // while the automatic pit lane drives the car.
+  void ApplySpinRecovery(std::int32_t level, bool autopit);
   void ShiftAutomatically(std::int32_t mode, bool autoReverse, const PlayerInputs& in);
   void RequestManualGear(std::int32_t selection, std::int32_t shift, bool neutralRequest, bool neutralBound);
   // Traction control, clutch, hold, brake split, stability control,
