@@ -14,6 +14,7 @@
 #include "straighttrackpath.h"
 #include "testtrace.h"
 #include "vehicle/links/inputlink.h"
+#include "vehicle/links/racecontrollink.h"
 
 namespace {
 
@@ -206,4 +207,42 @@ TEST_F(PlayerCarControlsTest, SpinRecoveryTurnsAStandingCarTowardsThePath) {
       EXPECT_EQ(rig.car.aidTorque.Length(), 0.0);
     }
   }
+}
+
+TEST(PlayerCarControlCases, TheClutchIsHeldThroughAStandingStart) {
+  struct Case {
+    const char* name;
+    bool setting;
+    std::int32_t shiftMode;
+    RaceStartState start;
+    bool held;
+  };
+  const Case cases[] = {
+      {"countdown", true, 3, {true, false, 4, 10.0}, true},
+      {"just after the green", true, 1, {true, false, 5, 0.2}, true},
+      {"a third of a second on", true, 3, {true, false, 5, 0.33}, false},
+      {"setting off", false, 3, {true, false, 4, 0.0}, false},
+      {"manual shifting", true, 0, {true, false, 4, 0.0}, false},
+      {"rolling start", true, 3, {true, true, 4, 0.0}, false},
+      {"not a race", true, 3, {false, false, 4, 0.0}, false},
+      {"formation", true, 3, {true, false, 3, 0.0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HoldsClutchForStart(c.setting, c.shiftMode, c.start), c.held) << c.name;
+}
+
+TEST_F(PlayerCarControlsTest, HoldClutchOnStartKeepsTheClutchDownInTheCountdown) {
+  class Countdown : public VehicleRaceControl {
+   public:
+    RaceStartState RaceStart() override { return {true, false, 4, 1.0}; }
+  } countdown;
+  LinkRegistration<VehicleRaceControl> raceLink{countdown};
+  playerFile.holdClutchOnStart.value = 1;
+  rig.car.choices.aids[kShiftModeAid] = 3;
+  rig.car.choices.aids[kAutoClutchAid] = 0;
+  driver.plan = [](double, PlayerInputs& in) { in.throttle = 0.5f; };
+  StepFor(0.1);
+  EXPECT_EQ(rig.car.controls.clutch, 1.0);
+  playerFile.holdClutchOnStart.value = 0;
+  StepFor(0.1);
+  EXPECT_EQ(rig.car.controls.clutch, 0.0) << "the driver's clutch without the setting";
 }

@@ -30,6 +30,7 @@ struct DataLogSample;
 struct WearStateRecord;
 struct PlayerInputs;
 struct SteeringAxisBinding;
+struct RaceStartState;
 class Vehicle;
 class VehicleDefinition;
 class VehicleSetup;
@@ -305,6 +306,10 @@ double ParcFermeFuel(const GarageValue& fuelSetting, std::uint16_t recordFuel);
 // The console line of a rear brake share: the label, then front:rear.
 std::string BrakeBiasText(double rearShare);
 
+// Whether "Hold Clutch On Start" keeps the clutch down now: with automatic
+// shifting, a race started from the grid, during the countdown and shortly
+// after the green flag.
+bool HoldsClutchForStart(bool setting, std::int32_t shiftMode, const RaceStartState& start);
 // The player's car retires for a reason unless one is set already; no car,
 // nothing.
 void SetPlayerRetirementReason(Vehicle* car, std::int32_t reason);
