@@ -276,3 +276,20 @@ TEST_F(GridSpotsSessionTest, TheStewardKeepsTheBoxesOverTheSession) {
 }
 
 }  // namespace
+
+TEST_F(GridSpotsSessionTest, TheRaceStartTellsTheStartTypeAndTheTimeSinceThePhaseBegan) {
+  game.sessionType = Game::kRace1;
+  game.sessionPhase = Steward::kStartLights;
+  steward.startType = Steward::kStandingStart;
+  clock.clock = 31.5;
+  steward.phaseStartTime = 30.0f;
+  RaceStartState s = spots.RaceStart();
+  EXPECT_TRUE(s.race);
+  EXPECT_FALSE(s.rolling);
+  EXPECT_EQ(s.phase, Steward::kStartLights);
+  EXPECT_DOUBLE_EQ(s.sincePhaseStart, 1.5);
+  steward.startType = Steward::kFastRollingStart;
+  EXPECT_TRUE(spots.RaceStart().rolling);
+  game.sessionType = 1;
+  EXPECT_FALSE(spots.RaceStart().race);
+}

@@ -11,8 +11,10 @@
 #include "playercarrig.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "tempfolder.h"
+#include "straighttrackpath.h"
 #include "testtrace.h"
 #include "vehicle/links/inputlink.h"
+#include "vehicle/links/racecontrollink.h"
 
 namespace {
 
@@ -181,3 +183,66 @@ TEST(PlayerCarControlCases, StabilityControlActsOutsideItsBand) {
 }
 
 }  // namespace
+
+TEST_F(PlayerCarControlsTest, SpinRecoveryTurnsAStandingCarTowardsThePath) {
+  // The path runs along +x; the car stands facing -z, a quarter turn off.
+  StraightTrackPath path(1000.0f, 300.0f, 600.0f);
+  LinkRegistration<TrackPath> pathLink{path};
+  struct Case {
+    std::int32_t level;
+    bool turns;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, true}}) {
+    SCOPED_TRACE(c.level);
+    ASSERT_TRUE(rig.Load(50.0, 0.0));
+    rig.car.choices.aids[kSpinRecoveryAid] = c.level;
+    rig.car.aidForce = {1.0, 2.0, 3.0};
+    rig.car.aidTorque = {4.0, 5.0, 6.0};
+    StepFor(kStep);
+    EXPECT_EQ(rig.car.aidForce.Length(), 0.0) << "the aids' force is cleared every step";
+    if (c.turns) {
+      // Towards +x is a negative turn about the vertical.
+      EXPECT_LT(rig.car.aidTorque.y, -15000.0);
+    } else {
+      EXPECT_EQ(rig.car.aidTorque.Length(), 0.0);
+    }
+  }
+}
+
+TEST(PlayerCarControlCases, TheClutchIsHeldThroughAStandingStart) {
+  struct Case {
+    const char* name;
+    bool setting;
+    std::int32_t shiftMode;
+    RaceStartState start;
+    bool held;
+  };
+  const Case cases[] = {
+      {"countdown", true, 3, {true, false, 4, 10.0}, true},
+      {"just after the green", true, 1, {true, false, 5, 0.2}, true},
+      {"a third of a second on", true, 3, {true, false, 5, 0.33}, false},
+      {"setting off", false, 3, {true, false, 4, 0.0}, false},
+      {"manual shifting", true, 0, {true, false, 4, 0.0}, false},
+      {"rolling start", true, 3, {true, true, 4, 0.0}, false},
+      {"not a race", true, 3, {false, false, 4, 0.0}, false},
+      {"formation", true, 3, {true, false, 3, 0.0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HoldsClutchForStart(c.setting, c.shiftMode, c.start), c.held) << c.name;
+}
+
+TEST_F(PlayerCarControlsTest, HoldClutchOnStartKeepsTheClutchDownInTheCountdown) {
+  class Countdown : public VehicleRaceControl {
+   public:
+    RaceStartState RaceStart() override { return {true, false, 4, 1.0}; }
+  } countdown;
+  LinkRegistration<VehicleRaceControl> raceLink{countdown};
+  playerFile.holdClutchOnStart.value = 1;
+  rig.car.choices.aids[kShiftModeAid] = 3;
+  rig.car.choices.aids[kAutoClutchAid] = 0;
+  driver.plan = [](double, PlayerInputs& in) { in.throttle = 0.5f; };
+  StepFor(0.1);
+  EXPECT_EQ(rig.car.controls.clutch, 1.0);
+  playerFile.holdClutchOnStart.value = 0;
+  StepFor(0.1);
+  EXPECT_EQ(rig.car.controls.clutch, 0.0) << "the driver's clutch without the setting";
+}

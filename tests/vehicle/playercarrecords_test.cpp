@@ -5,11 +5,14 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
 #include "foundation/base/random.h"
 #include "foundation/messages/wearstaterecord.h"
+#include "physics/modelbar.h"
+#include "vehicle/links/inputlink.h"
 #include "playercarrig.h"
 #include "tempfolder.h"
 #include "testtrace.h"
@@ -125,6 +128,43 @@ TEST_F(PlayerCarDamageTest, BendsStayWithinTheirLimitsAndResetToNominal) {
   EXPECT_NEAR(car.GetSuspensionDamage(), std::min(1.0, 0.2 * kFiveDegrees * 5.729577951308232), 1e-12);
 }
 
+TEST_F(PlayerCarDamageTest, AReattachedWheelIsBackAtItsNominalPoint) {
+  HDVehicle& car = rig.car;
+  const int wheel = 0;
+  HDWheel& w = car.wheels[wheel];
+  const Vector3d nominal = w.nominalWheelPoint;
+  const auto spindleBars = [&](bool off) {
+    int count = 0;
+    for (const ModelBar& bar : car.model.bars)
+      if (bar.Joins(w.spindleBody)) {
+        ++count;
+        EXPECT_EQ(bar.IsSwitchedOff(), off) << bar.name;
+      }
+    return count;
+  };
+  ASSERT_NE(w.spindleBody, nullptr);
+  car.BendWheel(wheel, 1.5);
+  car.SetWheelDetached(wheel, 1);
+  EXPECT_EQ(w.detached, 1);
+  EXPECT_GT(spindleBars(true), 0);
+  car.PlaceAt({4.0, rig.LowestTyreDrop() + 0.005, -30.0}, {0.0, 0.3, 0.0});
+  for (int k = 0; k < 20; ++k) car.PhysicsStep(car.time + 1.0 / 360.0);
+
+  car.SetWheelDetached(wheel, 0);
+  EXPECT_EQ(w.detached, 0);
+  spindleBars(false);
+  const Vector3d local = car.chassis->orientation.TransformTransposed(w.wheelBody->position - car.chassis->position);
+  EXPECT_NEAR(local.x, nominal.x, 1e-9);
+  EXPECT_NEAR(local.y, nominal.y, 1e-9);
+  EXPECT_NEAR(local.z, nominal.z, 1e-9);
+  EXPECT_EQ(w.bend, 0.0);
+  EXPECT_EQ(w.misalignment.y, w.nominalMisalignment.y);
+  EXPECT_EQ(w.misalignment.z, w.nominalMisalignment.z);
+  // Back on, the car drives on it: a few steps keep the state finite.
+  for (int k = 0; k < 36; ++k) car.PhysicsStep(car.time + 1.0 / 360.0);
+  EXPECT_TRUE(std::isfinite(w.wheelBody->position.y));
+}
+
 TEST_F(PlayerCarDamageTest, APitRepairLeavesSomeBodyAndDiffuserDamage) {
   HDVehicle& car = rig.car;
   const AeroState before = car.aero;
@@ -215,3 +255,49 @@ TEST_F(PlayerCarDamageTest, TheDataLogSampleIs228BytesOfTheCarsState) {
 }
 
 }  // namespace
+
+TEST(PlayerCarFeedbackCases, TheAxisBisectionEndsWithinItsTolerance) {
+  struct Case {
+    const char* name;
+    std::function<double(double)> curve;
+    double target, position, tolerance;
+  };
+  const Case cases[] = {
+      {"straight", [](double p) { return p; }, 0.5, 0.5, 0.02},
+      {"cubic", [](double p) { return p * p * p; }, 0.125, 0.5, 0.02},
+      {"never reached", [](double) { return 0.0; }, 1.0, 1.0, 0.02},
+      {"not a number", [](double p) { return p; }, std::nan(""), 0.0, 0.0},
+      {"a curve of NaN", [](double) { return std::nan(""); }, 0.3, -1.0, 0.02},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(BisectAxisCurve(c.curve, c.target), c.position, c.tolerance);
+  }
+}
+
+TEST_F(PlayerCarDamageTest, SteeringFeedbackPointsWhereTheFrontTyresRun) {
+  HDVehicle& car = rig.car;
+  SteeringAxisBinding axis;
+  axis.steeringAxis = true;
+  EXPECT_EQ(car.GetSteeringFeedback(axis), 0.0) << "no front load yet";
+  for (int k = 0; k < 120; ++k) car.PhysicsStep(car.time + 1.0 / 360.0);
+  const auto slideAt = [&](double lateral) {
+    car.SetRollingState({lateral, 0.0, -15.0});
+    for (int k = 0; k < 3; ++k) car.PhysicsStep(car.time + 1.0 / 360.0);
+    return car.GetSteeringFeedback(axis);
+  };
+  const double right = slideAt(2.0);
+  EXPECT_NE(right, 0.0);
+  EXPECT_LE(std::fabs(right), 1.0);
+  SteeringAxisBinding other = axis;
+  other.steeringAxis = false;
+  EXPECT_EQ(car.GetSteeringFeedback(other), 0.0);
+  other = axis;
+  other.gain = 2.0;
+  EXPECT_DOUBLE_EQ(car.GetSteeringFeedback(other), 2.0 * right);
+  other = axis;
+  other.deflection = right;
+  EXPECT_DOUBLE_EQ(car.GetSteeringFeedback(other), 0.0) << "already there";
+  const double left = slideAt(-2.0);
+  EXPECT_LT(left * right, 0.0) << left << " " << right;
+}

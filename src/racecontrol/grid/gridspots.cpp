@@ -104,3 +104,13 @@ void GridSpots::LogEvent(const char* name, const char* text) { steward_.LogEvent
 bool GridSpots::IsSessionStarted() { return steward_.IsSessionStarted(); }
 
 float GridSpots::RaceTimeScale() { return steward_.timeScale; }
+
+RaceStartState GridSpots::RaceStart() {
+  const StartSpotSituation now = Situation();
+  RaceStartState s;
+  s.race = now.race;
+  s.rolling = steward_.startType == Steward::kRollingStart || steward_.startType == Steward::kFastRollingStart;
+  s.phase = now.phase;
+  s.sincePhaseStart = static_cast<double>(now.sinceFormationStart);
+  return s;
+}

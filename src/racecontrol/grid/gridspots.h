@@ -32,6 +32,8 @@ class GridSpots final : public VehicleRaceControl {
   // The Steward's own session start and race time scale.
   bool IsSessionStarted() override;
   float RaceTimeScale() override;
+  // The race's start type and the time since the phase began.
+  RaceStartState RaceStart() override;
 
   // The session as the start spot reads it now.
   StartSpotSituation Situation() const;

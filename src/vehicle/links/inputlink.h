@@ -30,11 +30,24 @@ struct ControllerSettings {
   float speedSensitiveSteering = 0.5f;
 };
 
+// A control's binding as the force feedback sees it: whether it is the
+// steering on a controller axis, the axis's direction (+1 or -1), its
+// present deflection from the centre and its gain.
+struct SteeringAxisBinding {
+  bool steeringAxis = false;
+  double sign = 1.0;
+  double deflection = 0.0;
+  double gain = 1.0;
+};
+
 class VehicleInput {
  public:
   virtual ~VehicleInput() = default;
   virtual void GetInputsAt(double /*stepLength*/, PlayerInputs& out, double /*endTime*/) { out = PlayerInputs{}; }
   virtual ControllerSettings Settings() { return {}; }
+  // The steering axis's response curve: the steering input (-1..1) an axis
+  // position (-1..1) gives. Plain: straight through.
+  virtual double SteeringAxisCurve(double position) { return position; }
   virtual bool HeadlightsBound() { return false; }
   virtual float ForceFeedbackResetInterval() { return 0.0f; }
   virtual void SetUpForceFeedback() {}

@@ -11,6 +11,14 @@
 
 class Slot;
 
+// The start of the session as the player's controls see it.
+struct RaceStartState {
+  bool race = false;     // a race session
+  bool rolling = false;  // started rolling, not from the grid
+  std::int32_t phase = 5;
+  double sincePhaseStart = 0.0;  // s; in phase 5, since the green flag
+};
+
 class VehicleRaceControl {
  public:
   static constexpr float kRowSpacing = 8.0f;
@@ -42,6 +50,8 @@ class VehicleRaceControl {
   // Session phase (0-8) and whether the session has started (phase 5 on).
   virtual std::int32_t SessionPhase() { return 5; }
   virtual bool IsSessionStarted() { return SessionPhase() >= 5; }
+  // The session's start; plain: not a race.
+  virtual RaceStartState RaceStart() { return {}; }
   // The race's time scale (1 when not scaled).
   virtual float RaceTimeScale() { return 1.0f; }
   virtual bool SingleRunMode() { return false; }

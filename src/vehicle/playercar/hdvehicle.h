@@ -11,6 +11,7 @@
 // is not bound (traced; the car is not driven).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,6 +29,8 @@ class Slot;
 struct DataLogSample;
 struct WearStateRecord;
 struct PlayerInputs;
+struct SteeringAxisBinding;
+struct RaceStartState;
 class Vehicle;
 class VehicleDefinition;
 class VehicleSetup;
@@ -109,11 +112,18 @@ class HDVehicle : public HDVehicleFields {
   // Damage outside the step. A negative amount resets the wheel's bend;
   // otherwise each unit bends it up to 5 degrees in a random direction.
   void BendWheel(int wheel, double amount);
+  // A wheel (with its spindle) comes off the car, detached != 0, or goes
+  // back on at its nominal point with its bend reset.
+  void SetWheelDetached(int wheel, std::uint8_t detached);
   // Wing damage gone, body and diffuser damage down to a remainder; with
   // resetWheels every wheel's bend reset too.
   void RepairAero(bool resetWheels);
   // The largest wheel bend in tens of degrees, 0..1.
   double GetSuspensionDamage() const;
+  // For the force feedback: how far the steering axis should move (times its
+  // gain) to reach the angle the loaded front tyres would settle at; 0 for a
+  // binding that is not the steering on an axis or without front load.
+  double GetSteeringFeedback(const SteeringAxisBinding& binding) const;
 
   // Records: the wear and damage of a driver swap, and the data log's
   // sample. ApplyDamageState refuses (traced, false) a record that is not a
@@ -203,6 +213,11 @@ class HDVehicle : public HDVehicleFields {
   // Braking help and steering help; multiplier is the steering's after
   // speed-sensitive steering and opposite lock.
   void ApplyPathAids(const std::array<std::int32_t, 13>& aids, double multiplier);
+  // Spin recovery: clears the aids' extra force pair, then turns a car
+  // that stands still facing the wrong way back towards the path, and
+  // pushes one that is off it (level 2 and up) forwards. autopit is true
+  // while the automatic pit lane drives the car.
+  void ApplySpinRecovery(std::int32_t level, bool autopit);
   void ShiftAutomatically(std::int32_t mode, bool autoReverse, const PlayerInputs& in);
   void RequestManualGear(std::int32_t selection, std::int32_t shift, bool neutralRequest, bool neutralBound);
   // Traction control, clutch, hold, brake split, stability control,
@@ -291,6 +306,10 @@ double ParcFermeFuel(const GarageValue& fuelSetting, std::uint16_t recordFuel);
 // The console line of a rear brake share: the label, then front:rear.
 std::string BrakeBiasText(double rearShare);
 
+// Whether "Hold Clutch On Start" keeps the clutch down now: with automatic
+// shifting, a race started from the grid, during the countdown and shortly
+// after the green flag.
+bool HoldsClutchForStart(bool setting, std::int32_t shiftMode, const RaceStartState& start);
 // The player's car retires for a reason unless one is set already; no car,
 // nothing.
 void SetPlayerRetirementReason(Vehicle* car, std::int32_t reason);
@@ -300,6 +319,9 @@ double SpeedSensitiveShare(double factor, double speed);
 // Stability control's brake correction for a slide-angle error (rad) at a
 // level; 0 inside the level's dead band.
 double StabilityCorrection(std::int32_t level, double slideError);
+// The axis position (-1..1) whose curve value is target, by bisection on an
+// increasing curve, to within 0.02; a bounded number of halvings.
+double BisectAxisCurve(const std::function<double(double)>& curve, double target);
 // A tyre's skid and soft-skid levels (0..1) for its grip usage; none when
 // it carries no friction.
 struct WheelSkid {

@@ -176,6 +176,8 @@ bool HDVehicle::BuildBodies(VehicleSetup& carSetup, const VehicleDefinition& d) 
     w.springChassisAnchor = chassis->orientation.TransformTransposed(bodyAt - chassis->position);
     w.staticLoad = cornerLoads[static_cast<std::size_t>(i)];
     w.springRestLength = (bodyAt - spindleAt).Length();
+    if (w.wheelBody != nullptr)
+      w.nominalWheelPoint = chassis->orientation.TransformTransposed(w.wheelBody->position - chassis->position);
     if (w.spindleBody != nullptr) {
       w.nominalSpindlePoint = chassis->orientation.TransformTransposed(w.spindleBody->position - chassis->position);
       w.nominalSpindleRotation = {};

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/base/link.h"
 #include "physics/rigidbody.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "vehicle/links/racecontrollink.h"
 #include "vehicle/playercar/hdvehicle.h"
 
 namespace {
@@ -17,6 +20,11 @@ struct StabilityLevel {
 constexpr StabilityLevel kStability[] = {{0.08, 0.45, 0.15}, {0.04, 0.9, 0.3}};
 
 }  // namespace
+
+bool HoldsClutchForStart(bool setting, std::int32_t shiftMode, const RaceStartState& start) {
+  if (!setting || shiftMode == 0 || !start.race || start.rolling) return false;
+  return start.phase == 4 || (start.phase == 5 && start.sincePhaseStart < 0.33);
+}
 
 double StabilityCorrection(std::int32_t level, double slideError) {
   if (level < 1 || level > 2) return 0.0;
@@ -68,6 +76,9 @@ void HDVehicle::ApplyBrakeAids(const std::array<std::int32_t, 13>& aids, bool tr
     }
     controls.clutch = c;
   }
+  if (HoldsClutchForStart(Linked<PlayerFileItems>().holdClutchOnStart.value != 0, aids[kShiftModeAid],
+                          Linked<VehicleRaceControl>().RaceStart()))
+    controls.clutch = 1.0;
   // Hold states.
   if (m.holdState == 1) {
     if (engine.gear == 0 || engine.launchState == 1)

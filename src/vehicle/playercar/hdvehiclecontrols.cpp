@@ -128,6 +128,7 @@ void HDVehicle::ProcessControls() {
   }
   const double multiplier = SteerWithAids(aids);
   ApplyPathAids(aids, multiplier);
+  ApplySpinRecovery(aids[kSpinRecoveryAid], autopit);
   const bool requested = shift != 0 || neutralRequest || (in.gear != -2 && in.gear != engine.requestedGear);
   if (aids[kShiftModeAid] != 0 && !requested &&
       (engine.requestKind >= 4 || time - engine.requestTime >= static_cast<double>(player.manualShiftOverrideTime.value)))

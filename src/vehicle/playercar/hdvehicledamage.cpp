@@ -8,6 +8,9 @@
 #include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "foundation/messages/wearstaterecord.h"
+#include "physics/modelbar.h"
+#include "physics/modelhinge.h"
+#include "physics/modeljoint.h"
 #include "physics/rigidbody.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/definition/vehiclesetup.h"
@@ -49,6 +52,58 @@ void HDVehicle::BendWheel(int wheel, double amount) {
     if (w.bend > kRetiringBend) SetPlayerRetirementReason(owner, kReasonSuspension);
   }
   SyncWheelBodies();
+}
+
+namespace {
+
+// Switches a constraint off (the part hangs free) or back on.
+template <typename Constraint>
+void SwitchConstraint(Constraint& c, bool off) {
+  if (off)
+    c.flags |= Constraint::kSwitchedOff;
+  else
+    c.flags &= ~Constraint::kSwitchedOff;
+}
+
+// Puts a body at its place in the chassis frame, moving with the chassis.
+void PlaceOnChassis(RigidBody& body, const RigidBody& chassis, const Vector3d& point) {
+  body.position = chassis.position + chassis.orientation.Transform(point);
+  body.orientation = chassis.orientation;
+  body.velocity = chassis.velocity;
+  body.UpdateWorldInertia();
+  body.SetAngularVelocity(chassis.angularVelocity);
+}
+
+}  // namespace
+
+void HDVehicle::SetWheelDetached(int wheel, std::uint8_t detached) {
+  if (wheel < 0 || wheel > 3) return;
+  HDWheel& w = wheels[static_cast<std::size_t>(wheel)];
+  w.detached = detached;
+  const bool off = detached != 0;
+  if (w.spindleBody != nullptr) {
+    for (ModelBar& bar : model.bars)
+      if (bar.Joins(w.spindleBody)) SwitchConstraint(bar, off);
+  } else if (w.wheelBody != nullptr) {
+    for (ModelJoint& joint : model.joints)
+      if (joint.Joins(w.wheelBody)) SwitchConstraint(joint, off);
+    for (ModelHinge& hinge : model.hinges)
+      if (hinge.Joins(w.wheelBody)) SwitchConstraint(hinge, off);
+  }
+  if (off) {
+    SyncWheelBodies();
+    return;
+  }
+  if (chassis != nullptr) {
+    if (w.spindleBody != nullptr) {
+      PlaceOnChassis(*w.spindleBody, *chassis, w.nominalSpindlePoint);
+      w.spindleBody->orientation.RotateLocal(w.nominalSpindleRotation);
+      w.spindleBody->UpdateWorldInertia();
+    }
+    if (w.wheelBody != nullptr) PlaceOnChassis(*w.wheelBody, *chassis, w.nominalWheelPoint);
+  }
+  BendWheel(wheel, -1.0);
+  model.UpdateConstraints();
 }
 
 WheelSkid SkidLevels(double gripUsage, double maxFriction) {

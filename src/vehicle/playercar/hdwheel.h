@@ -119,6 +119,9 @@ class HDWheel {
   // chassis frame, kept by the set-up for the realignment.
   Vector3d nominalSpindlePoint;
   Vector3d nominalSpindleRotation;
+  // Where the wheel body belongs in the chassis frame; a re-attached wheel
+  // goes back there.
+  Vector3d nominalWheelPoint;
   // Spring anchors in the frames of the carrier (spindle or axle) and the
   // chassis.
   Vector3d springSpindleAnchor;
