@@ -493,10 +493,10 @@ class AIDriver {
   std::array<float, 4> humanLateral{};
   std::int32_t humanLateralIndex = 0;
   float followLineDelay = -1.0f;
-  // Reactions to nearby cars: bound changes made this step for cars being
-  // passed, the squeezed bounds carried between steps, the passing side's
-  // end, this step's claimed side (-1, 0, 1), the car followed under a
-  // pending yellow with a frozen order and the side-by-side partner.
+  // State of the near-car reactions: how many cars being passed moved our
+  // bounds this step, the squeeze kept from step to step, until when the
+  // pass side holds, which side was claimed this step (-1, 0, 1), whom we
+  // follow while a yellow freezes the order, and who runs beside us.
   std::int32_t squeezeCount = 0;
   float squeezeMin = 0.0f;
   float squeezeMax = 0.0f;

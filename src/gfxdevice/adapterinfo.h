@@ -14,7 +14,7 @@ struct AdapterInfo {
   std::int32_t maxTextureHeight = 0;
 };
 
-// The adapter's 16-byte identifier as text, GUID style:
-// "%.8X-%.4X-%.4X-%.2X%.2X-%.2X%.2X%.2X%.2X%.2X%.2X", the first three fields
-// read little-endian from the bytes.
+// Formats the adapter's 16 identifier bytes in the usual GUID layout
+// (8-4-4-4-12 hex digits, upper case); the first three groups are stored
+// little-endian, the rest byte by byte.
 std::string FormatAdapterId(const AdapterInfo& adapter);

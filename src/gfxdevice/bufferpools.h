@@ -1,7 +1,7 @@
 #pragma once
-// The device's buffer pools: a default size and the buffers callers reserve
-// ranges of. The pool owns its buffers; buffers whose stream kinds are
-// exactly the screen-vertex kind come first.
+// A pool of device buffers that callers carve ranges out of, with the size
+// a new buffer gets by default. The pool owns what it holds and keeps the
+// screen-vertex-only buffers at the front of its list.
 #include <cstdint>
 #include <memory>
 #include <vector>

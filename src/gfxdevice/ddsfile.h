@@ -1,9 +1,10 @@
 #pragma once
-// DDS texture files: the 128-byte header (magic included), then per face
-// (one, or six for a cube map) the mip levels from the largest down; a
-// volume texture stores each level's slices one after the other. The reader
-// trusts nothing in the header: sides, level count and every level's range
-// are checked against the data before anything is copied. Sizes are 64-bit.
+// Reading and writing DDS textures. After the fixed header come the faces
+// (a cube map has six, anything else one), each holding its mip chain from
+// the largest level down; volume levels lay their depth slices end to end.
+// Nothing in a header is believed: the sides, the number of levels and the
+// byte range of each level are validated against the file, in 64-bit
+// arithmetic, before a single byte is copied.
 #include <cstddef>
 #include <cstdint>
 #include <string>

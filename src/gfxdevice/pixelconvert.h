@@ -27,14 +27,14 @@ bool PixelsToArgb(std::int32_t code, const std::uint8_t* pixels, std::uint64_t p
 bool ArgbToPixels(std::int32_t code, const std::uint32_t* argb, std::int32_t width, std::int32_t height,
                   std::uint8_t* pixels, std::uint64_t pitch);
 
-// Copies a rectangle of pixels of code 3, 5, 6 (16-bit) or 8 (32-bit); other
-// codes copy nothing. Source pixels equal to the key (its low 12 bits for
-// 16-bit pixels, its low 24 bits for 32-bit) are left out; a key of all ones
-// copies everything.
+// Rectangle copy that skips key-coloured source pixels. Handles the 16-bit
+// codes 3, 5, 6 (compared on the key's low 12 bits) and the 32-bit code 8
+// (low 24 bits); any other code is a no-op, and an all-ones key disables
+// the skipping.
 void CopyPixelsKeyed(const void* source, std::int32_t sourcePitch, void* destination, std::int32_t destinationPitch,
                      std::int32_t width, std::int32_t height, std::uint32_t key, std::int32_t code);
-// Code 8 only: every pixel of the rectangle becomes value; rows advance by
-// the pitch rounded down to a multiple of 4.
+// Sets a rectangle of 32-bit (code 8) pixels to one value; other codes are
+// left alone. The row step is the pitch truncated to whole 32-bit words.
 void FillPixels(void* pixels, std::int32_t pitch, std::int32_t width, std::int32_t height, std::uint32_t value,
                 std::int32_t code);
 

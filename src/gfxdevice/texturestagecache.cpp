@@ -4,10 +4,12 @@
 
 namespace {
 
-// Operations: 1 disable, 2 select argument 1, 4 modulate, 7 add, 11 add
-// smooth, 14 blend factor alpha, 24 dot product, 25 multiply-add, 26 lerp.
-// Arguments: 0 diffuse, 1 current, 2 texture, 3 texture factor, 4 specular,
-// 0x20 the alpha of the argument. -1: left as it is.
+// A preset's numbers use the engine's stage codes. Ops: 1 off, 2 pass the
+// first argument, 4 multiply, 7 sum, 11 smooth sum, 14 mix by the factor's
+// alpha, 24 dot3, 25 multiply then add, 26 interpolate. Argument sources: 0
+// vertex colour, 1 previous stage, 2 this stage's texture, 3 constant
+// factor, 4 specular; or-ing 0x20 takes that source's alpha. -1 keeps
+// whatever the stage had.
 struct ColourPreset {
   std::int32_t op, arg1, arg2, arg0;
 };

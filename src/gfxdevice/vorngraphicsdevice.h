@@ -267,16 +267,17 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   virtual int CreateVideoTexture(Surface* /*texture*/) { return 0; }
   // Drops the frame's video texture (render targets only when asked).
   virtual int ReleaseVideoTexture(Surface* texture, bool renderTargetsToo = true);
-  // Releases the video copies of resident textures in list order until the
-  // free texture memory reaches wantedBytes (0: all of them).
+  // Drops resident textures' video copies, walking the texture list from the
+  // front, until at least wantedBytes of texture memory are free (0 drops
+  // every one).
   virtual void EvictTextures(bool renderTargetsToo, std::uint64_t wantedBytes);
-  // Releases the device buffer of every polygon of the engine's polygon
-  // list through the releaser the scene engine registers (none: nothing).
+  // The polygons' device buffers belong to the scene engine: this asks its
+  // registered releaser to free them, and does nothing without one.
   virtual void ReleasePolygonBuffers() {
     if (polygonBufferReleaser) polygonBufferReleaser();
   }
   virtual int Reserved96() { return 0; }
-  // Removes every buffer from the four pools, releasing and deleting it.
+  // Empties all four pools, freeing each buffer's device objects and record.
   virtual int DestroyBufferPools();
   // Locks every buffer of the four pools whole.
   virtual void LockPools();

@@ -1,7 +1,7 @@
 #pragma once
-// The display name of quick-chat control n (1 to 12) from the player's text
-// for it: "Vote Yes", "Vote No" and "Ping" for the vote and ping commands
-// (any case), otherwise "Quick Chat #n".
+// Label shown for quick-chat key n (1..12): the vote and ping commands in
+// the player's text for it (matched without regard to case) show as
+// "Vote Yes", "Vote No" or "Ping"; any other text as "Quick Chat #n".
 #include <string>
 
 std::string GetQuickChatName(const char* text, int n);

@@ -10,9 +10,9 @@ class DialogPhraseType {
  public:
   explicit DialogPhraseType(std::string typeName) : name(std::move(typeName)) {}
 
-  // Adds a line of alternatives: the text cut at every double quote, each
-  // piece that ends at a quote one alternative (empty ones too), the text
-  // after the last quote dropped. A line without quotes adds no alternative.
+  // Splits a line into its choices: every stretch of text closed by a double
+  // quote is one choice (an empty stretch counts), whatever trails the final
+  // quote is ignored, and a line with no quote at all gives no choice.
   void AddLine(const char* text);
   // One alternative of every line (rand's draw modulo the line's count),
   // joined; lines without alternatives add nothing.

@@ -41,10 +41,10 @@ class ParticleSystem {
   std::int32_t drawBias = 0;  // 0: no biasing
 };
 
-// Makes a system with the description's count of emitters. 0; or -1, a null
-// system and the engine's last error set when the count is below 1 or the
-// texture (or the mesh of a mesh-shaped system) is found neither on the
-// search paths nor in the open archives.
+// Builds a system with as many emitters as the description asks for and
+// answers 0. It fails (-1, out left null, the engine's error text set) when
+// fewer than one emitter is asked for, or when its texture, or its mesh for
+// mesh particles, is in no search folder and no open archive.
 int CreateParticleSystem(std::unique_ptr<ParticleSystem>& out, const ParticleSystemDesc& description);
 void DestroyParticleSystem(std::unique_ptr<ParticleSystem>& system);
 

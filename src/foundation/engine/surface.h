@@ -48,8 +48,8 @@ struct Surface {
   // While locked: the pixels and the row pitch in bytes.
   void* lockPointer = nullptr;
   std::int32_t pitch = 0;
-  // The sampler this texture was last bound to (-1 none), so that a texture
-  // about to become a render target can be unbound first.
+  // Which sampler slot holds this texture right now (-1: none); drawing into
+  // a texture that is still bound for reading must unbind it first.
   std::int32_t boundSampler = -1;
   // The device frame number of the last draw that used the texture (0 when
   // it has no video copy).

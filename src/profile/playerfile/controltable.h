@@ -1,8 +1,8 @@
 #pragma once
-// The game controls: 131 fixed indices, each with the name the control pages
-// show, the key of its line in the controller file ("Control - " + fileKey),
-// the name hardware plugins know it by, its trigger mode and the key it is
-// bound to in a new file. The table lives beside the controller file, which
+// The table of the 131 game controls, indexed by a fixed number. Each row
+// holds the label the menus display, the controller-file key suffix (the
+// line reads "Control - " + fileKey), the name plugins use for it, how it
+// triggers and the key a fresh file binds it to. The table lives beside the controller file, which
 // declares one binding entry per control; the input module reads it too.
 //
 // Controls 126 and 127 show as "Driving Aids" and "Vehicle Status" while

@@ -1,9 +1,9 @@
 #pragma once
-// Reaction: one particle effect of a track surface or of the cars (dust,
-// smoke, spray, marks, sparks, debris), defined by one REACTION line of the
-// terrain data file. It owns a particle system with a fixed number of
-// emitters, made at session load, and a ring of particle records that the
-// emitters fill and Update animates; nothing is allocated after load.
+// Reaction: what one REACTION line of the terrain data file describes, an
+// effect that a surface or a car produces (dust, smoke, spray, marks,
+// sparks, debris). All its memory is taken when the session loads: a
+// particle system sized once, and a ring of particles that emitting writes
+// into and Update moves along, so running never allocates.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -48,8 +48,9 @@ class TerrainMaterial {
                           const HatPolygon* polygon, std::int32_t owner) const;
   // True when one of the surface's puff or spray reactions would emit.
   bool HasWheelReactions(const WheelEffectState& state) const;
-  // Lays the wheel's skid, soft-skid and wet-skid marks up to point p
-  // (ground normal n) when it moved more than 0.1 m since the last section.
+  // Extends this wheel's skid, soft-skid and wet-skid strips to p (with the
+  // ground normal n), once the wheel has travelled over 0.1 m from where the
+  // previous section ended.
   void LayWheelMarks(WheelEffectState& state, const Vector3& p, const Vector3& n) const;
 
   String names;  // comma-separated, upper case, no blanks
