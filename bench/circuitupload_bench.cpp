@@ -4,17 +4,16 @@
 // loads once; each round gives the geometry back untimed.
 #include <benchmark/benchmark.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include "contentfolder.h"
-#include "engine/instances/instance.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/sceneload.h"
 #include "offscreengl.h"
 #include "platform/process.h"
+#include "scenemeshes.h"
 
 namespace {
 
@@ -23,18 +22,10 @@ struct MeshSections {
   std::vector<DeviceSection*> sections;
 };
 
-void CollectMeshes(Instance& instance, std::set<Mesh*>& meshes) {
-  for (auto& mesh : instance.meshes) meshes.insert(mesh.get());
-  for (auto& child : instance.children) CollectMeshes(*child, meshes);
-}
-
 void BM_UploadKestrelRidge(benchmark::State& state) {
   OffscreenGl gl;
-  vornOpenGL* device = gl.Device();
-  if (device == nullptr) {
-    state.SkipWithError("no OpenGL 4.5 core on SDL's offscreen driver");
-    return;
-  }
+  vornOpenGL* device = gl.DeviceOrSkip(state);
+  if (device == nullptr) return;
   const std::string previous = platform::WorkingFolder();
   platform::ChangeWorkingFolder(ContentFolder());
   RegisterActor("VEHICLE", nullptr, nullptr);
@@ -44,12 +35,8 @@ void BM_UploadKestrelRidge(benchmark::State& state) {
   if (LoadScene(nullptr, &scene, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0) != 0) {
     state.SkipWithError("Kestrel Ridge did not load");
   } else {
-    std::set<Mesh*> unique;
-    for (auto* list : {&scene->staticInstances, &scene->moveableInstances}) {
-      for (Instance* instance : *list) CollectMeshes(*instance, unique);
-    }
     std::vector<MeshSections> meshes;
-    for (Mesh* mesh : unique) {
+    for (Mesh* mesh : SceneMeshes(*scene)) {
       MeshSections entry{mesh, {}};
       for (MeshSection& section : mesh->sections) entry.sections.push_back(&section);
       meshes.push_back(std::move(entry));

@@ -56,10 +56,7 @@ void OnNullDevice(benchmark::State& state) {
 template <void (*Run)(benchmark::State&, vornGraphicsDevice&)>
 void OnGl(benchmark::State& state) {
   OffscreenGl gl;
-  if (gl.Device() == nullptr) {
-    state.SkipWithError("no OpenGL 4.5 core on SDL's offscreen driver");
-    return;
-  }
+  if (gl.DeviceOrSkip(state) == nullptr) return;
   Run(state, *gl.Device());
 }
 
@@ -70,11 +67,8 @@ BENCHMARK(OnGl<RunDynamic>)->Name("AllocDynamicVertices/gl");
 
 void SetMaterialStagesRepeated(benchmark::State& state) {
   OffscreenGl gl;
-  vornOpenGL* device = gl.Device();
-  if (device == nullptr) {
-    state.SkipWithError("no OpenGL 4.5 core on SDL's offscreen driver");
-    return;
-  }
+  vornOpenGL* device = gl.DeviceOrSkip(state);
+  if (device == nullptr) return;
   Surface texture;
   texture.kind = Surface::kVideoTexture;
   texture.width = texture.height = 64;

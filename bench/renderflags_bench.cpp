@@ -47,10 +47,7 @@ BENCHMARK(BM_NullDeviceUnchanged);
 
 void RunOnGl(benchmark::State& state, void (*run)(benchmark::State&, vornGraphicsDevice&)) {
   OffscreenGl gl;
-  if (gl.Device() == nullptr) {
-    state.SkipWithError("no OpenGL 4.5 core on SDL's offscreen driver");
-    return;
-  }
+  if (gl.DeviceOrSkip(state) == nullptr) return;
   run(state, *gl.Device());
 }
 

@@ -9,11 +9,8 @@ namespace {
 
 void MakeTextureResidentOfAResidentTexture(benchmark::State& state) {
   OffscreenGl gl;
-  vornOpenGL* device = gl.Device();
-  if (device == nullptr) {
-    state.SkipWithError("no OpenGL 4.5 core on SDL's offscreen driver");
-    return;
-  }
+  vornOpenGL* device = gl.DeviceOrSkip(state);
+  if (device == nullptr) return;
   Surface texture;
   texture.kind = Surface::kSystemTexture;
   texture.width = texture.height = 64;

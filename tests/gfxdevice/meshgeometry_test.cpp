@@ -5,9 +5,17 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "contentfolder.h"
+#include "engine/instances/instance.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/scenefiles/actorregistry.h"
+#include "engine/scenes/sceneload.h"
 #include "headlessgl.h"
+#include "platform/process.h"
+#include "scenemeshes.h"
 
 namespace {
 
@@ -101,10 +109,6 @@ TEST_F(MeshGeometryTest, DynamicAndPerInstanceSectionsGoToTheirOwnBuffers) {
   ReleaseAll(ownFlags);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(PolygonBuffers, AreReleasedThroughTheEnginesReleaser) {
   vornGraphicsDevice device;
   device.ReleasePolygonBuffers();  // none registered: nothing happens
@@ -116,23 +120,10 @@ TEST(PolygonBuffers, AreReleasedThroughTheEnginesReleaser) {
 
 }  // namespace
 
-#include <set>
-
-#include "contentfolder.h"
-#include "engine/instances/instance.h"
-#include "engine/materials/materiallibrary.h"
-#include "engine/scenefiles/actorregistry.h"
-#include "engine/scenes/sceneload.h"
-#include "platform/process.h"
 
 namespace {
 
 class CircuitUploadTest : public HeadlessGlTest {};
-
-void CollectMeshes(Instance& instance, std::set<Mesh*>& meshes) {
-  for (auto& mesh : instance.meshes) meshes.insert(mesh.get());
-  for (auto& child : instance.children) CollectMeshes(*child, meshes);
-}
 
 TEST_F(CircuitUploadTest, EveryMeshOfKestrelRidgeIsUploadedOnceAndGivenBack) {
   const std::string previous = platform::WorkingFolder();
@@ -143,10 +134,7 @@ TEST_F(CircuitUploadTest, EveryMeshOfKestrelRidgeIsUploadedOnceAndGivenBack) {
   const std::size_t buffersBefore = device_->staticVertices.buffers.size() + device_->staticIndices.buffers.size();
   Scene* scene = nullptr;
   ASSERT_EQ(LoadScene(nullptr, &scene, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0), 0);
-  std::set<Mesh*> meshes;
-  for (auto* list : {&scene->staticInstances, &scene->moveableInstances}) {
-    for (Instance* instance : *list) CollectMeshes(*instance, meshes);
-  }
+  const std::set<Mesh*> meshes = SceneMeshes(*scene);
   ASSERT_FALSE(meshes.empty());
   device_->geometryCopies = 0;
   int sections = 0;

@@ -2,6 +2,8 @@
 // The OpenGL device for benchmarks, in a 320 x 240 window of SDL's offscreen
 // driver (Mesa's llvmpipe); Device() is null when this machine has no GL 4.5
 // core there.
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -34,6 +36,11 @@ class OffscreenGl {
     if (engine_ != nullptr) ShutdownEngine(engine_);
   }
   vornOpenGL* Device() { return device_; }
+  // The device, or null with the benchmark marked skipped.
+  vornOpenGL* DeviceOrSkip(benchmark::State& state) {
+    if (device_ == nullptr) state.SkipWithError("no OpenGL 4.5 core on SDL's offscreen driver");
+    return device_;
+  }
 
  private:
   OpenGLDeviceMaker maker_;
