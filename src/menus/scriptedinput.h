@@ -16,6 +16,9 @@ class ScriptedInput : public VehicleInput {
   };
 
   void GetInputsAt(double stepLength, PlayerInputs& out, double endTime) override;
+  // The controller file's steering settings (speed-sensitive steering and
+  // the low-speed lock's speed); the rest keep their plain values.
+  ControllerSettings Settings() override;
   // Adds a keyframe (kept in time order; a later one at the same time
   // replaces it).
   void Add(const Keyframe& keyframe);
