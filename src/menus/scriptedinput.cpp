@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/base/link.h"
-#include "profile/playerfile/controllerfile.h"
-#include "profile/playerfile/playerfilelinks.h"
-
 void ScriptedInput::GetInputsAt(double stepLength, PlayerInputs& out, double endTime) {
   const auto after = std::upper_bound(keyframes_.begin(), keyframes_.end(), endTime,
                                       [](double t, const Keyframe& k) { return t < k.time; });
@@ -24,12 +20,4 @@ void ScriptedInput::Add(const Keyframe& keyframe) {
     return;
   }
   keyframes_.insert(at, keyframe);
-}
-
-ControllerSettings ScriptedInput::Settings() {
-  ControllerSettings settings;
-  const ControllerFile& controller = Linked<PlayerFileLinks>().Controller();
-  settings.speedSensitiveSteering = controller.speedSensitiveSteering.value;
-  settings.steerRatioSpeed = controller.steerRatioSpeed.value;
-  return settings;
 }
