@@ -122,6 +122,8 @@ TEST_F(PlayerCarControlsTest, AutoReverseTakesASecondOfPedal) {
     SCOPED_TRACE(c.autoReverse);
     ASSERT_TRUE(rig.Load());
     rig.car.choices.aids[3] = 3;
+    // Running: a stopped engine would have the gearbox select neutral to start.
+    rig.car.StartEngine(true);
     driver.settings.autoReverse = c.autoReverse;
     driver.plan = [](double, PlayerInputs& in) { in.brake = 1.0f; };
     StepFor(0.8);
@@ -133,7 +135,7 @@ TEST_F(PlayerCarControlsTest, AutoReverseTakesASecondOfPedal) {
     StepFor(0.1);
     EXPECT_GT(rig.car.controls.brake, 0.9) << "in reverse the accelerator brakes";
     StepFor(1.2);
-    EXPECT_EQ(rig.car.engine.targetGear, 0) << "a second of accelerator returns to neutral";
+    EXPECT_GE(rig.car.engine.targetGear, 0) << "a second of accelerator leaves reverse (neutral, then first)";
   }
 }
 

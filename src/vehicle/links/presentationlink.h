@@ -45,6 +45,11 @@ class VehiclePresentation {
   virtual void ReleaseSounds(Slot& /*slot*/) {}
   virtual void StopLoopingSounds(Slot& /*slot*/) {}
   virtual void PlayCarSound(Slot& /*slot*/, std::int32_t /*sound*/, std::int32_t /*value*/) {}
+  // A one-shot event of the car's sound file at a priority, gain and pitch.
+  virtual void PlayCarEvent(Slot& /*slot*/, std::int32_t /*sound*/, std::int32_t /*priority*/, float /*gain*/,
+                            float /*pitch*/) {}
+  // The car's gear-change sound, up or down.
+  virtual void PlayShiftSound(Slot& /*slot*/, bool /*up*/) {}
   // The expanded graphics description of the slot's vehicle as text; "" when
   // there is nothing to expand.
   virtual std::string ExpandGraphicsDescription(Slot& /*slot*/) { return {}; }

@@ -25,7 +25,12 @@
 #include "vehicle/playercar/headphysics.h"
 #include "vehicle/playercar/hdvehiclefields.h"
 
+class PlayerFileItems;
+class Random;
 class Slot;
+class TerrainMaterial;
+struct ServerVehicleRules;
+struct TrackWaypoint;
 struct DataLogSample;
 struct WearStateRecord;
 struct PlayerInputs;
@@ -34,6 +39,15 @@ struct RaceStartState;
 class Vehicle;
 class VehicleDefinition;
 class VehicleSetup;
+
+// A one-shot switch sound's gain and pitch.
+struct SwitchSound {
+  float gain = 1.0f;
+  float pitch = 1.0f;
+};
+// The varied gain and pitch of a switch sound: two draws at the shared
+// random cursor, which moves on by two.
+SwitchSound SwitchSoundVariation(Random& random);
 
 class HDVehicle : public HDVehicleFields {
  public:
@@ -135,10 +149,11 @@ class HDVehicle : public HDVehicleFields {
   // Set-up. LoadPhysics reads the slot's upgraded definition, its setup
   // and model; false (traced) when the car cannot be driven: no definition,
   // a model that does not bind, or masses, inertias or engine values that
-  // could only step into NaN. LoadFromFiles is the same from file names.
+  // could only step into NaN. LoadFromFiles is the same from file names,
+  // for the car object given (none in a bare rig).
   bool LoadPhysics(Slot& slot);
   bool LoadFromFiles(const std::string& definitionName, const std::string& vehicleFile, const std::string& setupFile,
-                     const std::string& headFile, bool deleteDefinition);
+                     const std::string& headFile, bool deleteDefinition, Vehicle* car = nullptr);
   bool BuildBodies(VehicleSetup& carSetup, const VehicleDefinition& definition);
   bool ApplyPhysicsKeys(VehicleSetup& carSetup, const VehicleDefinition& definition);
   void SetupTires(int wheel);
@@ -157,6 +172,11 @@ class HDVehicle : public HDVehicleFields {
   double CorrectorStep(double h);
   void ComputeForces();
   void ApplyGroundContacts();
+  // Each wheel's wetness: the weather's on-line value, or where the two
+  // differ the value at the wheel's distance from the racing line.
+  void UpdateWheelWetness();
+  // Keeps the strongest scraping spark (point in the chassis frame).
+  void RecordSpark(const Vector3d& point, double slidingSpeed, double load);
   void ApplySuspensionForces();
   void ApplyFuelTankForces();
   void ApplyPitcrewPush();
@@ -234,6 +254,9 @@ class HDVehicle : public HDVehicleFields {
   // One step of the push-to-pass boost: pressed is the boost control's
   // press, now the simulation time, displayBoostTime the player's setting.
   void UpdateBoost(bool pressed, std::int32_t requestedLevel, double now, double displayBoostTime);
+  // While the launch control is armed or launching: automatic up-shifts and
+  // the throttle lift for the step, and the launch's traction control.
+  void ApplyLaunchAids(std::array<std::int32_t, 13>& aids, std::int32_t& assistance) const;
 
   // Driver adjustments and read-outs.
   void AdjustBrakeBias(int direction);
@@ -268,7 +291,7 @@ class HDVehicle : public HDVehicleFields {
   void ChooseTyreBrand(VehicleSetup& carSetup, const VehicleDefinition& definition);
   bool ApplyEngineKeys(VehicleSetup& carSetup, const VehicleDefinition& definition);
   void WearEngine(double speed);
-  void PlayOneShot(std::int32_t sound);
+  void PlayOneShot(std::int32_t sound, const SwitchSound& variation);
   bool PitcrewMayPush() const { return pitcrewPush; }
   void SaveStepStart();
   bool StateIsFinite() const;
@@ -287,6 +310,20 @@ void PlaceWheelCentres(std::array<Vector3d, 4>& centres, const VehicleDefinition
 // The next sub-step of the adaptive loop for the corrector's fraction, the
 // chassis's squared speed and the time left; remaining when accepted.
 double NextSubStep(double fraction, double chassisSpeedSquared, double remaining);
+// The sliding velocity across a contact's normal, cut to unit length above
+// 1 m/s: friction grows with the sliding speed up to there.
+Vector3d CappedSliding(const Vector3d& velocity, const Vector3d& normal, double normalSpeed);
+// The alternate collision's force at a contact of the feeler segments with
+// the track's mesh: a spring and damper along the normal, friction across
+// it; none while the contact pulls.
+Vector3d TrackContactForce(const Vector3d& velocity, const Vector3d& normal, double depth);
+// How far a point lies across the racing line at a waypoint, measured
+// along its lateral axis.
+double DistanceAcrossLine(const TrackWaypoint& waypoint, const Vector3d& point);
+// A scraping spark's level (0..1) and size for the sliding speed (m/s)
+// and the contact's load (N).
+double SparkLevel(double slidingSpeed, double load);
+double SparkSize(double slidingSpeed);
 // A wheel angle reduced to one turn, keeping its sign.
 double WrapWheelAngle(double angle);
 // The water pressure gauge's target at an engine speed and temperature.
@@ -303,6 +340,24 @@ double ScaledEngineLife(double life, std::int32_t failureRate, bool raceSession,
 // The fuel a parc-fermé car starts with: the record's share of the tank's
 // capacity (the largest fuel setting).
 double ParcFermeFuel(const GarageValue& fuelSetting, std::uint16_t recordFuel);
+// What the failure rate does to the brakes' wear: none (0) never wears
+// them; time-scaled ones (2, 3) wear them timeScale times as fast.
+double BrakeWearRateFactor(std::int32_t failureRate, double timeScale);
+// Whether a server's parc-fermé record sets the tyres' wear: qualifying
+// sessions (types 5 to 8) always, race sessions (10 to 13) while the
+// record's setting is at least the car's own count.
+bool ParcFermeTyresApply(const ServerVehicleRules& rules, std::int32_t sessionType, std::int32_t carCount);
+// The current season race's heat multiplier for a wheel's tyres: the
+// axle's own, else the general one, else 1.
+double SeasonTyreHeatMultiplier(int wheel);
+// The largest share of a tyre's dry friction that any track material takes
+// away when wet.
+double WetGripRatio(std::span<const TerrainMaterial* const> materials, double dryFriction, double wetFriction);
+// The player file's own levels of the 13 driving aids.
+std::array<std::int32_t, 13> PlayerAidSettings(const PlayerFileItems& p);
+// The console line that reminds the driver the speed limiter is on, for
+// its control's binding name.
+std::string SpeedLimiterReminder(const std::string& binding);
 // The console line of a rear brake share: the label, then front:rear.
 std::string BrakeBiasText(double rearShare);
 
