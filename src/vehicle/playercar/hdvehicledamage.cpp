@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "foundation/messages/wearstaterecord.h"
@@ -14,6 +15,7 @@
 #include "physics/rigidbody.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/definition/vehiclesetup.h"
+#include "vehicle/links/racecontrollink.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/slots/slot.h"
 
@@ -25,6 +27,7 @@ constexpr double kBendLimit = 0.17453292519943295;  // 10 degrees
 constexpr double kRetiringBend = 0.015;
 constexpr double kTensOfDegrees = 5.729577951308232;  // per radian
 constexpr std::int32_t kReasonSuspension = 4;
+constexpr std::int32_t kSuspensionRepair = 2;
 constexpr double kLargestFuel = std::numeric_limits<double>::max();
 
 }  // namespace
@@ -50,8 +53,52 @@ void HDVehicle::BendWheel(int wheel, double amount) {
     w.misalignment.z = std::clamp(w.misalignment.z + a * std::cos(phi), -kBendLimit, kBendLimit);
     w.bend += a;
     if (w.bend > kRetiringBend) SetPlayerRetirementReason(owner, kReasonSuspension);
+    if (owner != nullptr) {
+      // A bent corner is mended at the next stop when the crew already
+      // plans repairs of that extent.
+      VehicleRaceControl& race = Linked<VehicleRaceControl>();
+      Slot& slot = owner->Owner();
+      if (race.PendingRepairLevel(slot) >= kSuspensionRepair) race.RaiseRepairLevel(slot, kSuspensionRepair);
+    }
   }
   SyncWheelBodies();
+  ReanchorCarrierJoints(wheel);
+}
+
+void HDVehicle::ReanchorCarrierJoints(int wheel) {
+  if (wheel < 0 || wheel > 3) return;
+  HDWheel& w = wheels[static_cast<std::size_t>(wheel)];
+  RigidBody* carrier = wheel >= 2 && rearAxle != nullptr ? rearAxle : w.spindleBody;
+  // A wheel that is off the car lies parked; it is anchored again when it
+  // goes back on.
+  if (carrier == nullptr || w.detached != 0) return;
+  const Matrix3d& carrierFrame = carrier->orientation;
+  for (ModelJoint& joint : model.joints) {
+    if (!joint.Joins(carrier) || joint.positiveAttachment == nullptr || joint.negativeAttachment == nullptr) continue;
+    const bool carrierPositive = joint.positiveBody == carrier;
+    const JointAttachment& own = carrierPositive ? *joint.positiveAttachment : *joint.negativeAttachment;
+    JointAttachment& other = carrierPositive ? *joint.negativeAttachment : *joint.positiveAttachment;
+    const RigidBody* otherBody = carrierPositive ? joint.negativeBody : joint.positiveBody;
+    if (otherBody == nullptr || otherBody == carrier) continue;
+    const Vector3d point = carrier->position + carrierFrame.Transform(own.bodyPoint);
+    other.bodyPoint = otherBody->orientation.TransformTransposed(point - otherBody->position);
+    joint.Update();
+  }
+  for (ModelHinge& hinge : model.hinges) {
+    if (!hinge.Joins(carrier) || hinge.positiveAttachment == nullptr || hinge.negativeAttachment == nullptr) continue;
+    const bool carrierPositive = hinge.positiveBody == carrier;
+    const HingeAttachment& own = carrierPositive ? *hinge.positiveAttachment : *hinge.negativeAttachment;
+    HingeAttachment& other = carrierPositive ? *hinge.negativeAttachment : *hinge.positiveAttachment;
+    const RigidBody* otherBody = carrierPositive ? hinge.negativeBody : hinge.positiveBody;
+    if (otherBody == nullptr || otherBody == carrier) continue;
+    const auto expressed = [&](const Vector3d& axis) {
+      return otherBody->orientation.TransformTransposed(carrierFrame.Transform(axis));
+    };
+    other.bodyAxis = expressed(own.bodyAxis);
+    other.bodyCrossAxis1 = expressed(own.bodyCrossAxis1);
+    other.bodyCrossAxis2 = expressed(own.bodyCrossAxis2);
+    hinge.Update();
+  }
 }
 
 namespace {
@@ -104,15 +151,6 @@ void HDVehicle::SetWheelDetached(int wheel, std::uint8_t detached) {
   }
   BendWheel(wheel, -1.0);
   model.UpdateConstraints();
-}
-
-WheelSkid SkidLevels(double gripUsage, double maxFriction) {
-  WheelSkid out;
-  if (!(maxFriction > 0.0)) return out;
-  const double g = 1.0 - std::sqrt(std::max(gripUsage, 0.0));
-  if (g > 0.6) out.skid = std::min(1.0, (g - 0.6) * 3.333334);
-  if (g > 0.4) out.softSkid = std::min(1.0, (g - 0.4) * 2.0000002);
-  return out;
 }
 
 double HDVehicle::GetSuspensionDamage() const {
@@ -179,7 +217,7 @@ bool HDVehicle::ApplyDamageState(std::span<const std::uint8_t> bytes) {
   for (std::size_t i = 0; i < wheels.size(); ++i) {
     HDWheel& w = wheels[i];
     const WearStateWheel& e = r.wheels[i];
-    w.detached = e.wheelDetached;
+    if (w.detached != e.wheelDetached) SetWheelDetached(static_cast<int>(i), e.wheelDetached);
     w.suspensionDetached = e.suspensionDetached;
     w.tyre.failed = e.tyreFailed;
     // The record holds the magnitude in tens of degrees; a bend unit is 5.
