@@ -51,6 +51,9 @@ bool HDVehicle::LoadPhysics(Slot& slot) {
   const std::string headFile = entry != nullptr ? entry->headPhysicsFile : std::string{};
   const bool ready = LoadFromFiles(name, vehicleFile, setupFile, headFile, formatted);
   owner = &slot.vehicle;
+  // The load started from a cleared car; the wheels show their sparks and
+  // brake failures on this one.
+  for (HDWheel& w : wheels) w.car = owner;
   return ready;
 }
 
