@@ -19,6 +19,7 @@
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/inputlink.h"
 #include "vehicle/links/racecontrollink.h"
+#include "vehicle/playercar/careffectrecord.h"
 #include "vehicle/slots/slot.h"
 #include "vehicle/slots/slotrules.h"
 #include "playercarrig.h"
@@ -252,6 +253,46 @@ TEST_F(PlayerCarDamageTest, BentSuspensionAndWornBrakesRetireTheCarInItsSlot) {
     EXPECT_EQ(orders.raised.size(), c.raises);
   }
   EXPECT_EQ(orders.raised.front(), 2);
+}
+
+TEST_F(PlayerCarDamageTest, TheEffectsShowSkidsAndEngineSmoke) {
+  HDVehicle& car = rig.car;
+  car.SetRollingState({0.0, 0.0, -12.0});
+  car.PhysicsStep(1.0 / 360.0);
+  car.wheels[0].gripUsage = 0.25;
+  car.wheels[0].maxFriction = 4000.0;
+  car.wheels[0].load = 3000.0;
+  car.wheels[1].load = 0.0;  // in the air
+  car.wheels[1].gripUsage = 0.0;
+  car.engine.failureLevels = {-0.5, 0.3, 0.0};
+  car.controls.throttle = 1.0;
+  car.engineSpeed = 0.5 * car.engine.revLimit;
+  CarEffectRecord effects;
+  effects.wheels[1].skidIntensity = 1.0f;
+  car.EmitWheelEffects(effects, true);
+  const WheelEffectState& sliding = effects.wheels[0];
+  EXPECT_NEAR(sliding.softSkidIntensity, 0.2f, 1e-6f);
+  EXPECT_EQ(sliding.dirtAmount, sliding.softSkidIntensity);
+  EXPECT_EQ(sliding.skidIntensity, 0.0f);
+  EXPECT_NEAR(sliding.dustAmount, car.chassis->velocity.Length() - 2.0, 1e-4);
+  const WheelEffectState& flying = effects.wheels[1];
+  EXPECT_EQ(flying.skidIntensity, 0.0f);
+  EXPECT_EQ(flying.softSkidIntensity, 0.0f);
+  EXPECT_EQ(flying.dustAmount, 0.0f);
+  // A negative failure level shows in proportion to the load.
+  EXPECT_NEAR(effects.engine.white.amount, 0.25f, 1e-6f);
+  EXPECT_NEAR(effects.engine.black.amount, 0.3f, 1e-6f);
+  EXPECT_EQ(effects.engine.flames.amount, 0.0f);
+  // Without failures or hot oil there is no smoke.
+  car.engine.failureLevels = {};
+  car.oilTemperature = car.engine.oilSmokeThreshold - 1.0;
+  car.EmitWheelEffects(effects, true);
+  EXPECT_EQ(effects.engine.white.amount, 0.0f);
+  EXPECT_EQ(effects.engine.black.amount, 0.0f);
+  // Oil above its smoke threshold puffs white smoke.
+  car.oilTemperature = car.engine.oilSmokeThreshold + 10.0;
+  car.EmitWheelEffects(effects, true);
+  EXPECT_GE(effects.engine.white.amount, 0.1f);
 }
 
 TEST_F(PlayerCarDamageTest, APitRepairLeavesSomeBodyAndDiffuserDamage) {
