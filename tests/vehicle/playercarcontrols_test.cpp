@@ -9,6 +9,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "physics/rigidbody.h"
+#include "planneddriver.h"
 #include "playercarrig.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "tempfolder.h"
@@ -20,21 +21,6 @@
 namespace {
 
 constexpr double kStep = 1.0 / 360.0;
-
-// A driver whose controls are a function of the step's end time, with the
-// controller settings a case chooses.
-class PlannedDriver : public VehicleInput {
- public:
-  void GetInputsAt(double, PlayerInputs& out, double endTime) override {
-    out = PlayerInputs{};
-    out.brake = 0.0f;
-    if (plan) plan(endTime, out);
-  }
-  ControllerSettings Settings() override { return settings; }
-
-  std::function<void(double, PlayerInputs&)> plan;
-  ControllerSettings settings;
-};
 
 class PlayerCarControlsTest : public ::testing::Test {
  protected:

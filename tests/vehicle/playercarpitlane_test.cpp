@@ -10,6 +10,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "physics/rigidbody.h"
+#include "planneddriver.h"
 #include "playercarrig.h"
 #include "straighttrackpath.h"
 #include "tempfolder.h"
@@ -57,17 +58,6 @@ TEST(PlayerCarPathAidCases, ThePitApproachPedalsAndSteeringShare) {
                          Share{9.5, 11.5, std::sqrt(0.5)}, Share{-2.0, 11.5, std::sqrt(0.5)}})
     EXPECT_NEAR(PitSteerShare(c.x, c.reach), c.share, 1e-12) << c.x;
 }
-
-// A driver whose controls are a function of the step's end time.
-class PlannedDriver : public VehicleInput {
- public:
-  void GetInputsAt(double, PlayerInputs& out, double endTime) override {
-    out = PlayerInputs{};
-    out.brake = 0.0f;
-    if (plan) plan(endTime, out);
-  }
-  std::function<void(double, PlayerInputs&)> plan;
-};
 
 class Rain : public VehicleWeather {
  public:

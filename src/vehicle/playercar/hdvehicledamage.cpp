@@ -72,33 +72,30 @@ void HDVehicle::ReanchorCarrierJoints(int wheel) {
   // A wheel that is off the car lies parked; it is anchored again when it
   // goes back on.
   if (carrier == nullptr || w.detached != 0) return;
-  const Matrix3d& carrierFrame = carrier->orientation;
-  for (ModelJoint& joint : model.joints) {
-    if (!joint.Joins(carrier) || joint.positiveAttachment == nullptr || joint.negativeAttachment == nullptr) continue;
-    const bool carrierPositive = joint.positiveBody == carrier;
-    const JointAttachment& own = carrierPositive ? *joint.positiveAttachment : *joint.negativeAttachment;
-    JointAttachment& other = carrierPositive ? *joint.negativeAttachment : *joint.positiveAttachment;
-    const RigidBody* otherBody = carrierPositive ? joint.negativeBody : joint.positiveBody;
-    if (otherBody == nullptr || otherBody == carrier) continue;
-    const Vector3d point = carrier->position + carrierFrame.Transform(own.bodyPoint);
-    other.bodyPoint = otherBody->orientation.TransformTransposed(point - otherBody->position);
-    joint.Update();
-  }
-  for (ModelHinge& hinge : model.hinges) {
-    if (!hinge.Joins(carrier) || hinge.positiveAttachment == nullptr || hinge.negativeAttachment == nullptr) continue;
-    const bool carrierPositive = hinge.positiveBody == carrier;
-    const HingeAttachment& own = carrierPositive ? *hinge.positiveAttachment : *hinge.negativeAttachment;
-    HingeAttachment& other = carrierPositive ? *hinge.negativeAttachment : *hinge.positiveAttachment;
-    const RigidBody* otherBody = carrierPositive ? hinge.negativeBody : hinge.positiveBody;
-    if (otherBody == nullptr || otherBody == carrier) continue;
-    const auto expressed = [&](const Vector3d& axis) {
-      return otherBody->orientation.TransformTransposed(carrierFrame.Transform(axis));
-    };
+  const Matrix3d& frame = carrier->orientation;
+  // Each constraint between the carrier and another body: the other body's
+  // end is set to where the carrier's end is now.
+  const auto reanchor = [carrier](auto& constraints, auto&& place) {
+    for (auto& c : constraints) {
+      if (!c.Joins(carrier) || c.positiveAttachment == nullptr || c.negativeAttachment == nullptr) continue;
+      const bool carrierPositive = c.positiveBody == carrier;
+      const RigidBody* otherBody = carrierPositive ? c.negativeBody : c.positiveBody;
+      if (otherBody == nullptr || otherBody == carrier) continue;
+      place(carrierPositive ? *c.positiveAttachment : *c.negativeAttachment,
+            carrierPositive ? *c.negativeAttachment : *c.positiveAttachment, *otherBody);
+      c.Update();
+    }
+  };
+  reanchor(model.joints, [&](const JointAttachment& own, JointAttachment& other, const RigidBody& body) {
+    const Vector3d point = carrier->position + frame.Transform(own.bodyPoint);
+    other.bodyPoint = body.orientation.TransformTransposed(point - body.position);
+  });
+  reanchor(model.hinges, [&](const HingeAttachment& own, HingeAttachment& other, const RigidBody& body) {
+    const auto expressed = [&](const Vector3d& axis) { return body.orientation.TransformTransposed(frame.Transform(axis)); };
     other.bodyAxis = expressed(own.bodyAxis);
     other.bodyCrossAxis1 = expressed(own.bodyCrossAxis1);
     other.bodyCrossAxis2 = expressed(own.bodyCrossAxis2);
-    hinge.Update();
-  }
+  });
 }
 
 namespace {
