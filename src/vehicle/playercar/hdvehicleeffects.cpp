@@ -87,7 +87,9 @@ void HDVehicle::EmitWheelEffects(CarEffectRecord& effects, bool replay) {
   // Sparks where the undertray is below a surface that sparks.
   Reaction* sparks = emit ? Linked<SpecialFX>().sparkReaction : nullptr;
   if (sparks == nullptr) return;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(step.contactCount); ++i) {
+  const std::size_t points = std::min({static_cast<std::size_t>(std::max(step.contactCount, 0)), step.contactHints.size(),
+                                       contactPoints.size()});
+  for (std::size_t i = 0; i < points; ++i) {
     const HatPolygon* ground = step.contactHints[i];
     if (!(contactHeights[i] < 0.0) || ground == nullptr || ground->material == nullptr || !ground->material->sparks)
       continue;
