@@ -74,9 +74,11 @@ class PitLane : public VehicleRaceControl {
     angles = {};
   }
   void GetGarageSpot(Slot&, Vector3& position, Vector3& angles) override {
-    position = {0.0f, 0.0f, -200.0f};
+    position = garage;
     angles = {};
   }
+  float PitApproachDistance() override { return 20.0f; }
+  Vector3 garage{0.0f, 0.0f, -200.0f};
 };
 
 class PlayerCarPathAidTest : public ::testing::Test {
@@ -177,6 +179,41 @@ TEST_F(PlayerCarPathAidTest, BrakingHelpHoldsTheCarToTheTargetSpeed) {
   rig.car.choices.aids[kBrakingHelpAid] = 2;
   StepFor(kStep);
   EXPECT_GT(rig.car.controls.brake, 0.9) << "the wet target lies below 18 m/s";
+}
+
+TEST_F(PlayerCarPathAidTest, InThePitLaneTheSteeringHelpLetsGoAtTheGarage) {
+  SlowPath path;
+  LinkRegistration<TrackPath> pathLink{path};
+  PitLane lane;
+  LinkRegistration<VehicleRaceControl> laneLink{lane};
+  Slot& own = *dynMan.GetSlot(0);
+  struct Case {
+    const char* name;
+    bool inPitLane;
+    float garageZ;  // the car is at z = 0
+    bool steers;
+  };
+  const Case cases[] = {
+      {"in the lane, far from the garage", true, -100.0f, true},
+      {"in the lane, at the garage", true, 0.0f, false},
+      {"on the track beside the garage", false, 0.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stepCount = 0;
+    ASSERT_TRUE(rig.Load());
+    // Rolling, turned a little off the path's heading, so the help has work
+    // to do.
+    rig.car.PlaceAt({0.0, rig.LowestTyreDrop() + 0.005, 0.0}, {0.0, 0.2, 0.0});
+    rig.car.SetRollingState(rig.car.chassis->orientation.Column(2) * -10.0);
+    rig.car.owner = &own.vehicle;
+    own.pit.inPitLane = c.inPitLane;
+    lane.garage = {0.0f, 0.0f, c.garageZ};
+    rig.car.choices.aids[kSteeringHelpAid] = 3;
+    rig.car.choices.aids[kAutopitAid] = 0;
+    StepFor(kStep);
+    EXPECT_EQ(std::fabs(rig.car.controls.steering) > 0.05, c.steers) << rig.car.controls.steering;
+  }
 }
 
 class PlayerCarPitLaneTest : public PlayerCarPathAidTest {

@@ -353,6 +353,8 @@ void ApproachPedals(double u, double& throttle, double& brake);
 // The share f (0..1) of the car's entry offset the pit lane's steering target
 // keeps at x metres before the spot, for a window of reach r (> 7.5).
 double PitSteerShare(double x, double r);
+// How far a point lies from a spot on the ground, seen from above.
+double LevelDistance(const Vector3d& point, const Vector3& spot);
 // The share of the steering speed-sensitive steering takes away at a speed
 // (m/s) for its factor.
 double SpeedSensitiveShare(double factor, double speed);

@@ -135,6 +135,12 @@ void HDVehicle::ApplyCornerLookAhead(const PathPoint& p) {
   }
 }
 
+double LevelDistance(const Vector3d& point, const Vector3& spot) {
+  const double dx = point.x - spot.x;
+  const double dz = point.z - spot.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
 Vector3d HDVehicle::ReferencePoint() const {
   return chassis != nullptr ? chassis->position + chassis->orientation.Transform(referenceOffset) : Vector3d{};
 }
@@ -197,7 +203,7 @@ void HDVehicle::ApplySteeringHelp(const PathPoint& p, std::int32_t level, double
     VehicleRaceControl& race = Linked<VehicleRaceControl>();
     race.GetGarageSpot(owner->Owner(), garage, angles);
     const Vector3d car = ReferencePoint();
-    const double distance = (Vector3d{garage.x, garage.y, garage.z} - car).Length();
+    const double distance = LevelDistance(car, garage);
     controls.steering = c * std::clamp(distance - race.PitApproachDistance() + 0.5, 0.0, 1.0);
     return;
   }

@@ -107,7 +107,7 @@ HDVehicle::PitSteer HDVehicle::DriveToPitSpot(const PathPoint* path) {
       }
     } else {
       race.GetGarageSpot(slot, position, angles);
-      if ((Vector3d{position.x, position.y, position.z} - car).Length() < kGarageStop) Stop(throttle, brake);
+      if (LevelDistance(car, position) < kGarageStop) Stop(throttle, brake);
       if (markers) {
         const double d = std::min(static_cast<double>(markerDistance), kMarkerReach);
         const double u = (d + 10.0) * 0.2 - s;
