@@ -29,6 +29,7 @@ class PlayerFileItems;
 class Random;
 class Slot;
 class TerrainMaterial;
+struct CarEffectRecord;
 struct ServerVehicleRules;
 struct TrackWaypoint;
 struct DataLogSample;
@@ -129,9 +130,16 @@ class HDVehicle : public HDVehicleFields {
   // A wheel (with its spindle) comes off the car, detached != 0, or goes
   // back on at its nominal point with its bend reset.
   void SetWheelDetached(int wheel, std::uint8_t detached);
+  // The joints and hinges of the wheel's carrier (spindle, or the rear axle)
+  // take the carrier's present pose as their rest on the other body.
+  void ReanchorCarrierJoints(int wheel);
   // Wing damage gone, body and diffuser damage down to a remainder; with
   // resetWheels every wheel's bend reset too.
   void RepairAero(bool resetWheels);
+  // The effects of an effects step: each wheel's skid levels and surface
+  // reactions, the engine's smoke and the undertray's sparks. A replay
+  // sets the levels but emits nothing.
+  void EmitWheelEffects(CarEffectRecord& effects, bool replay);
   // The largest wheel bend in tens of degrees, 0..1.
   double GetSuspensionDamage() const;
   // For the force feedback: how far the steering axis should move (times its
@@ -218,21 +226,42 @@ class HDVehicle : public HDVehicleFields {
   // Where the car is against the track's path: the nearest waypoint, its
   // forward and lateral directions (level), the car's lateral offset and
   // the path's width on that side. False without a path.
+  // The lateral offset and the target speed are blended with the
+  // neighbouring waypoint by how far the car is towards it.
   struct PathPoint {
     std::int32_t index = -1;
     Vector3d point;
     Vector3d forward;
     Vector3d lateral;
     double segment = 0.0;
+    double ahead = 0.0;  // how far the waypoint lies ahead of the car along forward
     double lateralOffset = 0.0;
     double width = 0.0;
+    double targetSpeed = 0.0;  // m/s; 0 where the path gives none
   };
   bool NearestPathPoint(PathPoint& out);
+  // The braking help towards the path's target speed (level 1 or 2).
+  void ApplyBrakingHelp(const PathPoint& p, std::int32_t level);
   // The braking help's look-ahead to the next corner (above 14 m/s).
   void ApplyCornerLookAhead(const PathPoint& p);
-  // Braking help and steering help; multiplier is the steering's after
-  // speed-sensitive steering and opposite lock.
-  void ApplyPathAids(const std::array<std::int32_t, 13>& aids, double multiplier);
+  // How the automatic pit lane moves the steering help's target: while
+  // active, by shift instead of the car's own offset from the path.
+  struct PitSteer {
+    bool active = false;
+    Vector3d shift;
+  };
+  // The automatic pit lane's drive (the car in the pit lane with the aid on):
+  // out of reverse, to its pit or garage spot, and not into the cars ahead.
+  // path is null when the track has no path.
+  PitSteer DriveToPitSpot(const PathPoint* path);
+  void ApplySteeringHelp(const PathPoint& p, std::int32_t level, double multiplier, bool inPitLane,
+                         const PitSteer& pit);
+  // Braking help, the automatic pit lane's drive and steering help;
+  // multiplier is the steering's after speed-sensitive steering and
+  // opposite lock.
+  void ApplyPathAids(const std::array<std::int32_t, 13>& aids, double multiplier, bool autopit, bool inPitLane);
+  // The chassis's reference point in the world.
+  Vector3d ReferencePoint() const;
   // Spin recovery: clears the aids' extra force pair, then turns a car
   // that stands still facing the wrong way back towards the path, and
   // pushes one that is off it (level 2 and up) forwards. autopit is true
@@ -368,6 +397,19 @@ bool HoldsClutchForStart(bool setting, std::int32_t shiftMode, const RaceStartSt
 // The player's car retires for a reason unless one is set already; no car,
 // nothing.
 void SetPlayerRetirementReason(Vehicle* car, std::int32_t reason);
+// The braking help's target speed (m/s) in the wet: wetness 0..1 and the
+// car's wet-grip ratio lower it; dry, or a ratio that leaves no grip, it
+// stays as it is.
+double WetTargetSpeed(double target, double wetness, double wetGripRatio);
+// The pedals that bring a car towards a spot it should reach with margin u
+// (m/s of speed to spare): throttle 0.2 u for u >= 0, else no throttle and
+// at least -0.2 u of brake.
+void ApproachPedals(double u, double& throttle, double& brake);
+// The share f (0..1) of the car's entry offset the pit lane's steering target
+// keeps at x metres before the spot, for a window of reach r (> 7.5).
+double PitSteerShare(double x, double r);
+// How far a point lies from a spot on the ground, seen from above.
+double LevelDistance(const Vector3d& point, const Vector3& spot);
 // The share of the steering speed-sensitive steering takes away at a speed
 // (m/s) for its factor.
 double SpeedSensitiveShare(double factor, double speed);

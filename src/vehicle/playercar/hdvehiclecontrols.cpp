@@ -133,7 +133,8 @@ void HDVehicle::ProcessControls() {
   }
   ApplyLaunchAids(aids, assistance);
   const double multiplier = SteerWithAids(aids);
-  ApplyPathAids(aids, multiplier);
+  if (!inPitLane) m.pitLaneOffsetKnown = false;
+  ApplyPathAids(aids, multiplier, autopit, inPitLane);
   ApplySpinRecovery(aids[kSpinRecoveryAid], autopit);
   const bool requested = shift != 0 || neutralRequest || (in.gear != -2 && in.gear != engine.requestedGear);
   if (aids[kShiftModeAid] != 0 && !requested &&
