@@ -49,6 +49,11 @@ class VehicleInput {
   // position (-1..1) gives. Plain: straight through.
   virtual double SteeringAxisCurve(double position) { return position; }
   virtual bool HeadlightsBound() { return false; }
+  // The player's game controls in this frame, by name: fired once per press,
+  // and held; a keyboard key (set-1 code) held down.
+  virtual bool ControlFired(const char* /*control*/) { return false; }
+  virtual bool ControlHeld(const char* /*control*/) { return false; }
+  virtual bool KeyHeld(std::int32_t /*code*/) { return false; }
   virtual float ForceFeedbackResetInterval() { return 0.0f; }
   virtual void SetUpForceFeedback() {}
   virtual void UpdateForceFeedback() {}

@@ -77,4 +77,11 @@ class VehicleRaceControl {
   virtual void SetInGarage(Slot& /*slot*/) {}
   virtual void SetOnTrack(Slot& /*slot*/) {}
   virtual void SetPitState(Slot& /*slot*/, std::int32_t /*state*/) {}
+  // The player asks for a pit stop, or takes the request back.
+  virtual void TogglePitRequest(Slot& /*slot*/) {}
+  // The driver the pit record has chosen to take the car next; plain: the
+  // current one.
+  virtual std::int32_t RequestedDriver(const Slot& slot);
+  // The untranslated name of a retirement reason.
+  virtual const char* RetirementName(std::int32_t /*reason*/) { return "DNF"; }
 };
