@@ -153,4 +153,18 @@ TEST_F(DraftingTest, CarBehindAtSpeedSavesDrag) {
   EXPECT_GT(follower.AirflowGain(), 0.0f);
 }
 
+TEST_F(DraftingTest, TheStepScheduleComputesTheWakes) {
+  Use(0, 1);
+  Use(1, 1);
+  for (std::int32_t id : {0, 1}) {
+    Vehicle& car = SlotAt(id).vehicle;
+    car.draftingTable = &DefaultTable();
+    car.worldVelocity = {0.0f, 0.0f, -45.0f};
+    car.position = {0.0f, 0.5f, id * 8.0f};
+  }
+  clock.clock = 1.0 / DynMan::kStepsPerSecond;  // the first step is on the 8 Hz beat
+  dynMan.Update();
+  EXPECT_LT(SlotAt(1).vehicle.wakeMean.z, 0.0f);
+}
+
 }  // namespace
