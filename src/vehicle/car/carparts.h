@@ -19,6 +19,7 @@ class CarParts : public VehicleParts {
   void SetPlayerRollingState(Vehicle& vehicle) override;
   void SetPlayerPose(Vehicle& vehicle) override;
   bool PlayerLimiterOn(Vehicle& vehicle) override;
+  HDVehicle* PlayerPhysics(Vehicle& vehicle) override { return Driving(vehicle); }
   bool PlayerState(const Vehicle& vehicle, PlayerModelState& state) override;
   bool SetPlayerSpeedLimiter(Vehicle& vehicle, bool on, bool silent) override;
   void SetPlayerWheelHold(Vehicle& vehicle, const float* fourValues) override;

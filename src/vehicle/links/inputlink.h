@@ -53,6 +53,11 @@ class VehicleInput {
   virtual bool HeadlightsBound() { return false; }
   // The name of the speed-limiter control's binding; empty when unbound.
   virtual std::string SpeedLimiterBinding() { return {}; }
+  // The player's game controls in this frame, by name: fired once per press,
+  // and held; a keyboard key (set-1 code) held down.
+  virtual bool ControlFired(const char* /*control*/) { return false; }
+  virtual bool ControlHeld(const char* /*control*/) { return false; }
+  virtual bool KeyHeld(std::int32_t /*code*/) { return false; }
   virtual float ForceFeedbackResetInterval() { return 0.0f; }
   virtual void SetUpForceFeedback() {}
   virtual void UpdateForceFeedback() {}

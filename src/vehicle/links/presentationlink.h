@@ -21,6 +21,8 @@ class VehiclePresentation {
   virtual void ReleaseGraphics(Slot& /*slot*/) {}
   virtual void ResetGraphics(Slot& /*slot*/) {}
   virtual void SetViewMode(Slot& /*slot*/, std::int32_t /*mode*/) {}
+  // The view mode the car's graphics are in (1: from the cockpit).
+  virtual std::int32_t ViewMode(const Slot& /*slot*/) { return 0; }
   virtual void SetPose(Slot& /*slot*/, const Vector3& /*position*/, const Vector3& /*angles*/,
                        const Matrix3& /*orientation*/) {}
   virtual void SetRimRadius(Slot& /*slot*/, std::int32_t /*wheel*/, float /*radius*/) {}

@@ -87,4 +87,11 @@ class VehicleRaceControl {
   // raising it (bounded by the car's damage). Plain: no pit stops.
   virtual std::int32_t PendingRepairLevel(const Slot& /*slot*/) { return 0; }
   virtual void RaiseRepairLevel(Slot& /*slot*/, std::int32_t /*level*/) {}
+  // The player asks for a pit stop, or takes the request back.
+  virtual void TogglePitRequest(Slot& /*slot*/) {}
+  // The driver the pit record has chosen to take the car next; plain: the
+  // current one.
+  virtual std::int32_t RequestedDriver(const Slot& slot);
+  // The untranslated name of a retirement reason.
+  virtual const char* RetirementName(std::int32_t /*reason*/) { return "DNF"; }
 };

@@ -292,6 +292,9 @@ class HDVehicle : public HDVehicleFields {
   void SetBoostLevel(std::int32_t level);
   void RequestGear(std::int32_t gear, std::int32_t kind);
   void SetSpeedLimiter(bool on, bool silent);
+  // The driver's limiter switch: with the ignition on, the automatic pit
+  // lane off and a limiter fitted, the limiter changes state.
+  void TogglePitLimiter();
   void PlayStarterSound();
   void PlaySpeedLimiterSound();
   void PlayLaunchControlSound();
