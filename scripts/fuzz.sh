@@ -37,6 +37,7 @@ vehicles="$content/GameData/Vehicles/Meridian"
 seeds_for() {
   case "$1" in
     datatree_fuzz) echo "$content/SKM" ;;
+    drafting_fuzz) echo "$content/SKM" ;;
     multibodymodel_fuzz) echo "$content/physics" ;;
     enginetextparser_fuzz) echo "$locations/KestrelRidge" ;;
     vehicleentry_fuzz) echo "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;

@@ -35,6 +35,7 @@
 #include "gfxdevice/vornopengl.h"
 #include "input/hwinput.h"
 #include "input/hwinputplayerlinks.h"
+#include "profile/playerfile/controllerfile.h"
 #include "menus/options.h"
 #include "menus/scriptedinput.h"
 #include "profile/career/career.h"
@@ -163,6 +164,14 @@ struct GlobalObjects {
     steward.timingLines = &timingLineStandIn;
     steward.pitGroups = &pitGroups;
     steward.pitBoxes = &pitBoxes;
+    // The scripted driver steers with the controller file's steering settings.
+    scriptedInput.settingsSource = [this] {
+      ControllerSettings settings;
+      const ControllerFile& controller = playerInputLinks.Controller();
+      settings.speedSensitiveSteering = controller.speedSensitiveSteering.value;
+      settings.steerRatioSpeed = controller.steerRatioSpeed.value;
+      return settings;
+    };
   }
 
   // What the lower subsystems ask of the modules above them.

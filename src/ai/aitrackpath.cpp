@@ -34,6 +34,7 @@ void AITrackPath::Refresh() {
     t.next = indexOf(w.next);
     t.referenceValue = w.refTime;
     t.kind = w.branchId;
+    t.targetSpeed = w.refBrakingSpeed;
   }
   version_ = database_.geometryVersion;
   copied_ = true;

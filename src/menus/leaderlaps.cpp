@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-std::string LapTimeText(float seconds) {
-  if (!(seconds > 0.0f)) return "-";
-  const int minutes = static_cast<int>(seconds / 60.0f);
-  char text[32];
-  std::snprintf(text, sizeof text, "%d:%06.3f", minutes, static_cast<double>(seconds) - minutes * 60.0);
-  return text;
-}
+#include "vehicle/dynamics/laptimetext.h"
+
+std::string LapTimeText(float seconds) { return seconds > 0.0f ? MinutesText(seconds) : "-"; }
 
 void LeaderLaps::Reset(std::int32_t lapLimit) {
   lapLimit_ = lapLimit;

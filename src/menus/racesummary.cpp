@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "menus/leaderlaps.h"
+#include "vehicle/dynamics/laptimetext.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ const char* StatusName(std::int32_t status) {
 // "h:mm:ss.sss" or "m:ss.sss" for a finished car, else "-".
 std::string TotalTimeText(const SummaryCar& car) {
   if (car.finishStatus != kFinished || !(car.totalTime > 0.0f)) return "-";
-  const double seconds = car.totalTime;
-  const int hours = static_cast<int>(seconds / 3600.0);
-  if (hours == 0) return LapTimeText(car.totalTime);
-  char text[32];
-  const int minutes = static_cast<int>((seconds - hours * 3600.0) / 60.0);
-  std::snprintf(text, sizeof text, "%d:%02d:%06.3f", hours, minutes, seconds - hours * 3600.0 - minutes * 60.0);
-  return text;
+  return car.totalTime < 3600.0f ? LapTimeText(car.totalTime) : HoursText(car.totalTime);
 }
 
 std::string GapText(const SummaryCar& car, const SummaryCar& winner) {

@@ -4,6 +4,7 @@
 // module drives the player's car. Each line sets the controls from its
 // simulation time on, until the next line's time. Before the first line (or
 // with none) the controls are the plain driver's: the brake held.
+#include <functional>
 #include <vector>
 
 #include "vehicle/links/inputlink.h"
@@ -16,11 +17,16 @@ class ScriptedInput : public VehicleInput {
   };
 
   void GetInputsAt(double stepLength, PlayerInputs& out, double endTime) override;
+  // The controller's settings from the source the program gives (its
+  // controller file); the plain ones without a source.
+  ControllerSettings Settings() override { return settingsSource ? settingsSource() : VehicleInput::Settings(); }
   // Adds a keyframe (kept in time order; a later one at the same time
   // replaces it).
   void Add(const Keyframe& keyframe);
   void Clear() { keyframes_.clear(); }
   bool Empty() const { return keyframes_.empty(); }
+
+  std::function<ControllerSettings()> settingsSource;
 
  private:
   std::vector<Keyframe> keyframes_;

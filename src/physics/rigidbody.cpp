@@ -156,16 +156,6 @@ void RigidBody::AddForceAtPoint(const Vector3d& point, const Vector3d& f) {
   torque += Cross(point - position, f);
 }
 
-void RigidBody::AddForceAtOffset(const Vector3d& leverArm, const Vector3d& f) {
-  force += f;
-  torque += Cross(leverArm, f);
-}
-
-void RigidBody::SubtractForceAtOffset(const Vector3d& leverArm, const Vector3d& f) {
-  force -= f;
-  torque -= Cross(leverArm, f);
-}
-
 void RigidBody::AllocateAttachments() {
   SizeArray(jointAttachments, jointAttachmentCount);
   SizeArray(hingeAttachments, hingeAttachmentCount);

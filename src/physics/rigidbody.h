@@ -81,9 +81,15 @@ class RigidBody {
   // force += F; torque += (p - position) x F.
   void AddForceAtPoint(const Vector3d& point, const Vector3d& f);
   // force += F; torque += r x F.
-  void AddForceAtOffset(const Vector3d& leverArm, const Vector3d& f);
+  void AddForceAtOffset(const Vector3d& leverArm, const Vector3d& f) {
+    force += f;
+    torque += Cross(leverArm, f);
+  }
   // force -= F; torque -= r x F.
-  void SubtractForceAtOffset(const Vector3d& leverArm, const Vector3d& f);
+  void SubtractForceAtOffset(const Vector3d& leverArm, const Vector3d& f) {
+    force -= f;
+    torque -= Cross(leverArm, f);
+  }
 
   // Sizes the three attachment arrays to the counts the loader gathered, then
   // sets the counts to 0 for the adds below.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/aitrackpath.h"
 #include "kinematiccar.h"
 #include "stadiumdatabase.h"
 #include "testtrace.h"
@@ -54,6 +55,21 @@ TEST(ReferenceSpeeds, TheArcGetsTheClosedFormAndBrakingEndsWhereItStarts) {
     EXPECT_LE(gained, 2.0f * (KinematicCar::kMaxDeceleration + 8.0f) * w->segmentLength) << w->index;
   }
   EXPECT_NEAR(db.minRefSpeed, arcSpeed, 0.05f * arcSpeed);
+}
+
+TEST(ReferenceSpeeds, ThePathTheCarsReadAimsAtTheBrakingSpeeds) {
+  StadiumDatabase track;
+  AIDatabase& db = track.db;
+  AITrackPath path(db);
+  ASSERT_NE(path.Waypoint(0), nullptr);
+  EXPECT_EQ(path.Waypoint(0)->targetSpeed, 0.0f) << "none before the reference values";
+  db.ComputeReferenceValues(PointMass());
+  for (std::size_t i = 0; i < db.waypoints.size(); ++i) {
+    const TrackWaypoint* w = path.Waypoint(static_cast<std::int32_t>(i));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->targetSpeed, db.waypoints[i].refBrakingSpeed) << i;
+    EXPECT_GT(w->targetSpeed, 0.0f) << i;
+  }
 }
 
 TEST(ReferenceSpeeds, TimesRunFromTheStartLineAndGiveTheLapTime) {

@@ -13,7 +13,9 @@
 // direction points along +x.
 class StraightTrackPath : public TrackPath {
  public:
-  StraightTrackPath(float length, float line1, float line2) : length_(length) {
+  // With a half width the path has its lateral axis (+z) and that width to
+  // each side; without one, neither.
+  StraightTrackPath(float length, float line1, float line2, float halfWidth = 0.0f) : length_(length) {
     const auto count = static_cast<std::int32_t>(length / 10.0f);
     for (std::int32_t i = 0; i < count; ++i) {
       TrackWaypoint w;
@@ -22,6 +24,10 @@ class StraightTrackPath : public TrackPath {
       w.sector = w.pathDistance < line1 ? 0 : (w.pathDistance < line2 ? 1 : 2);
       w.previous = i - 1;
       w.next = i + 1 < count ? i + 1 : -1;
+      if (halfWidth > 0.0f) {
+        w.lateral = {0.0f, 0.0f, 1.0f};
+        w.leftWidth = w.rightWidth = halfWidth;
+      }
       points_.push_back(w);
     }
   }

@@ -8,6 +8,8 @@
 
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
+#include "physics/rigidbody.h"
+#include "planneddriver.h"
 #include "playercarrig.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "tempfolder.h"
@@ -19,21 +21,6 @@
 namespace {
 
 constexpr double kStep = 1.0 / 360.0;
-
-// A driver whose controls are a function of the step's end time, with the
-// controller settings a case chooses.
-class PlannedDriver : public VehicleInput {
- public:
-  void GetInputsAt(double, PlayerInputs& out, double endTime) override {
-    out = PlayerInputs{};
-    out.brake = 0.0f;
-    if (plan) plan(endTime, out);
-  }
-  ControllerSettings Settings() override { return settings; }
-
-  std::function<void(double, PlayerInputs&)> plan;
-  ControllerSettings settings;
-};
 
 class PlayerCarControlsTest : public ::testing::Test {
  protected:
@@ -122,6 +109,8 @@ TEST_F(PlayerCarControlsTest, AutoReverseTakesASecondOfPedal) {
     SCOPED_TRACE(c.autoReverse);
     ASSERT_TRUE(rig.Load());
     rig.car.choices.aids[3] = 3;
+    // Running: a stopped engine would have the gearbox select neutral to start.
+    rig.car.StartEngine(true);
     driver.settings.autoReverse = c.autoReverse;
     driver.plan = [](double, PlayerInputs& in) { in.brake = 1.0f; };
     StepFor(0.8);
@@ -133,7 +122,7 @@ TEST_F(PlayerCarControlsTest, AutoReverseTakesASecondOfPedal) {
     StepFor(0.1);
     EXPECT_GT(rig.car.controls.brake, 0.9) << "in reverse the accelerator brakes";
     StepFor(1.2);
-    EXPECT_EQ(rig.car.engine.targetGear, 0) << "a second of accelerator returns to neutral";
+    EXPECT_GE(rig.car.engine.targetGear, 0) << "a second of accelerator leaves reverse (neutral, then first)";
   }
 }
 
@@ -206,6 +195,38 @@ TEST_F(PlayerCarControlsTest, SpinRecoveryTurnsAStandingCarTowardsThePath) {
     } else {
       EXPECT_EQ(rig.car.aidTorque.Length(), 0.0);
     }
+  }
+}
+
+TEST_F(PlayerCarControlsTest, SpinRecoveryPushesACarOffThePathBackTowardsIt) {
+  // The path runs along +x, 5 m to each side; the car faces -z, towards the
+  // path's next point when it stands 50 m out.
+  StraightTrackPath path(1000.0f, 300.0f, 600.0f, 5.0f);
+  LinkRegistration<TrackPath> pathLink{path};
+  struct Case {
+    const char* name;
+    std::int32_t level;
+    double z;
+    bool pushes, turns;
+  };
+  const Case cases[] = {
+      {"level 2, off the path", 2, 50.0, true, false},
+      {"level 1, off the path", 1, 50.0, false, false},
+      {"level 2, on the path across it", 2, 3.0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(rig.Load(500.0, c.z));
+    rig.car.choices.aids[kSpinRecoveryAid] = c.level;
+    StepFor(kStep);
+    const Vector3d forward = rig.car.chassis->orientation.Column(2) * -1.0;
+    if (c.pushes) {
+      EXPECT_NEAR(Dot(rig.car.aidForce, forward), 2000.0, 1e-3);
+      EXPECT_NEAR(rig.car.aidForce.Length(), 2000.0, 1e-9);
+    } else {
+      EXPECT_EQ(rig.car.aidForce.Length(), 0.0);
+    }
+    EXPECT_EQ(rig.car.aidTorque.Length() > 0.0, c.turns);
   }
 }
 

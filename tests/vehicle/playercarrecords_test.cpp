@@ -11,8 +11,17 @@
 
 #include "foundation/base/random.h"
 #include "foundation/messages/wearstaterecord.h"
+#include "contentfolder.h"
 #include "physics/modelbar.h"
+#include "physics/modelhinge.h"
+#include "physics/modeljoint.h"
+#include "physics/rigidbody.h"
+#include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/inputlink.h"
+#include "vehicle/links/racecontrollink.h"
+#include "vehicle/playercar/careffectrecord.h"
+#include "vehicle/slots/slot.h"
+#include "vehicle/slots/slotrules.h"
 #include "playercarrig.h"
 #include "tempfolder.h"
 #include "testtrace.h"
@@ -165,6 +174,127 @@ TEST_F(PlayerCarDamageTest, AReattachedWheelIsBackAtItsNominalPoint) {
   EXPECT_TRUE(std::isfinite(w.wheelBody->position.y));
 }
 
+TEST_F(PlayerCarDamageTest, ABentWheelsHubFollowsItsNewAlignment) {
+  HDVehicle& car = rig.car;
+  for (int wheel = 0; wheel < 4; ++wheel) {
+    SCOPED_TRACE(wheel);
+    const HDWheel& w = car.wheels[static_cast<std::size_t>(wheel)];
+    car.BendWheel(wheel, 1.5);
+    // Each hinge of the carrier now holds the bent wheel where it is: its
+    // axis seen from both bodies is one direction.
+    int hinges = 0;
+    for (const ModelHinge& hinge : car.model.hinges) {
+      if (!hinge.Joins(w.wheelBody)) continue;
+      ++hinges;
+      const Vector3d a = hinge.positiveBody->orientation.Transform(hinge.positiveAttachment->bodyAxis);
+      const Vector3d b = hinge.negativeBody->orientation.Transform(hinge.negativeAttachment->bodyAxis);
+      EXPECT_NEAR((a - b).Length(), 0.0, 1e-9) << hinge.name;
+    }
+    EXPECT_GT(hinges, 0);
+    for (const ModelJoint& joint : car.model.joints) {
+      if (!joint.Joins(w.wheelBody)) continue;
+      const Vector3d a = joint.positiveBody->position + joint.positiveBody->orientation.Transform(joint.positiveAttachment->bodyPoint);
+      const Vector3d b = joint.negativeBody->position + joint.negativeBody->orientation.Transform(joint.negativeAttachment->bodyPoint);
+      EXPECT_NEAR((a - b).Length(), 0.0, 1e-9) << joint.name;
+    }
+  }
+  for (int k = 0; k < 72; ++k) car.PhysicsStep(car.time + 1.0 / 360.0);
+  for (const HDWheel& w : car.wheels) EXPECT_TRUE(std::isfinite(w.wheelBody->position.y));
+}
+
+// Race control as the car's damage reaches it: the repair level the crew
+// plans and the raises it is asked for.
+class RepairOrders : public VehicleRaceControl {
+ public:
+  std::int32_t PendingRepairLevel(const Slot&) override { return pending; }
+  void RaiseRepairLevel(Slot&, std::int32_t level) override { raised.push_back(level); }
+  std::int32_t pending = 0;
+  std::vector<std::int32_t> raised;
+};
+
+TEST_F(PlayerCarDamageTest, BentSuspensionAndWornBrakesRetireTheCarInItsSlot) {
+  RepairOrders orders;
+  LinkRegistration<VehicleRaceControl> ordersLink{orders};
+  DynMan dynMan;
+  dynMan.Enter();
+  Slot& slot = *dynMan.GetSlot(3);
+  slot.preparedDefinition = ContentFolder() + PlayerCarRig::kCarFolder + "A9GT.hdv";
+  ASSERT_TRUE(rig.car.LoadPhysics(slot));
+  HDVehicle& car = rig.car;
+  ASSERT_EQ(car.owner, &slot.vehicle);
+  std::int32_t& reason = slot.Rules().dnfReason;
+  const auto wearThroughBrake = [&](int wheel) {
+    HDWheel& w = car.wheels[static_cast<std::size_t>(wheel)];
+    w.discThickness = w.brake.failureThickness + 1e-9;
+    w.brake.excessTorque = 2000.0;
+    w.spin = 50.0;
+    w.UpdateBrake(1.0 / 360.0, nullptr, {});
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    std::int32_t pending;
+    std::int32_t reason;
+    std::size_t raises;
+  };
+  const Case cases[] = {
+      {"a slight bend", [&] { car.BendWheel(0, 0.1); }, 0, 0, 0},
+      {"bent beyond 0.015 rad", [&] { car.BendWheel(0, 0.1); }, 2, 4, 1},
+      {"another bend keeps the reason", [&] { car.BendWheel(1, 1.0); }, 1, 4, 1},
+      {"resetting clears the suspension", [&] { car.BendWheel(0, -1.0); }, 0, 0, 1},
+      {"a brake worn through", [&] { wearThroughBrake(2); }, 0, 5, 1},
+      {"a reset leaves the brakes' reason", [&] { car.BendWheel(1, -1.0); }, 0, 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orders.pending = c.pending;
+    c.act();
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(orders.raised.size(), c.raises);
+  }
+  EXPECT_EQ(orders.raised.front(), 2);
+}
+
+TEST_F(PlayerCarDamageTest, TheEffectsShowSkidsAndEngineSmoke) {
+  HDVehicle& car = rig.car;
+  car.SetRollingState({0.0, 0.0, -12.0});
+  car.PhysicsStep(1.0 / 360.0);
+  car.wheels[0].gripUsage = 0.25;
+  car.wheels[0].maxFriction = 4000.0;
+  car.wheels[0].load = 3000.0;
+  car.wheels[1].load = 0.0;  // in the air
+  car.wheels[1].gripUsage = 0.0;
+  car.engine.failureLevels = {-0.5, 0.3, 0.0};
+  car.controls.throttle = 1.0;
+  car.engineSpeed = 0.5 * car.engine.revLimit;
+  CarEffectRecord effects;
+  effects.wheels[1].skidIntensity = 1.0f;
+  car.EmitWheelEffects(effects, true);
+  const WheelEffectState& sliding = effects.wheels[0];
+  EXPECT_NEAR(sliding.softSkidIntensity, 0.2f, 1e-6f);
+  EXPECT_EQ(sliding.dirtAmount, sliding.softSkidIntensity);
+  EXPECT_EQ(sliding.skidIntensity, 0.0f);
+  EXPECT_NEAR(sliding.dustAmount, car.chassis->velocity.Length() - 2.0, 1e-4);
+  const WheelEffectState& flying = effects.wheels[1];
+  EXPECT_EQ(flying.skidIntensity, 0.0f);
+  EXPECT_EQ(flying.softSkidIntensity, 0.0f);
+  EXPECT_EQ(flying.dustAmount, 0.0f);
+  // A negative failure level shows in proportion to the load.
+  EXPECT_NEAR(effects.engine.white.amount, 0.25f, 1e-6f);
+  EXPECT_NEAR(effects.engine.black.amount, 0.3f, 1e-6f);
+  EXPECT_EQ(effects.engine.flames.amount, 0.0f);
+  // Without failures or hot oil there is no smoke.
+  car.engine.failureLevels = {};
+  car.oilTemperature = car.engine.oilSmokeThreshold - 1.0;
+  car.EmitWheelEffects(effects, true);
+  EXPECT_EQ(effects.engine.white.amount, 0.0f);
+  EXPECT_EQ(effects.engine.black.amount, 0.0f);
+  // Oil above its smoke threshold puffs white smoke.
+  car.oilTemperature = car.engine.oilSmokeThreshold + 10.0;
+  car.EmitWheelEffects(effects, true);
+  EXPECT_GE(effects.engine.white.amount, 0.1f);
+}
+
 TEST_F(PlayerCarDamageTest, APitRepairLeavesSomeBodyAndDiffuserDamage) {
   HDVehicle& car = rig.car;
   const AeroState before = car.aero;
@@ -191,6 +321,7 @@ TEST_F(PlayerCarDamageTest, AWearRecordCarriesWearAndDamageToASecondCar) {
   car.wheels[2].brakeTemperature = 812.0;
   car.wheels[2].discThickness = 0.0231;
   car.wheels[3].tyre.failed = 1;
+  car.SetWheelDetached(3, 1);
   car.BendWheel(1, 0.1);
   car.engine.fuel = 37.5;
   car.engine.life = std::numeric_limits<double>::max();
@@ -216,6 +347,17 @@ TEST_F(PlayerCarDamageTest, AWearRecordCarriesWearAndDamageToASecondCar) {
     EXPECT_EQ(b.tyre.failed, a.tyre.failed);
     EXPECT_NEAR(b.bend, a.bend, 1e-4);
   }
+  // The lost wheel is off the second car too, its suspension let go.
+  EXPECT_EQ(second.wheels[3].detached, 1);
+  const RigidBody* spindle = second.wheels[3].spindleBody;
+  ASSERT_NE(spindle, nullptr);
+  int bars = 0;
+  for (const ModelBar& bar : second.model.bars)
+    if (bar.Joins(spindle)) {
+      ++bars;
+      EXPECT_TRUE(bar.IsSwitchedOff()) << bar.name;
+    }
+  EXPECT_GT(bars, 0);
   EXPECT_EQ(second.engine.fuel, 37.5);
   EXPECT_EQ(second.engine.life, 3.4028234663852886e38);
   EXPECT_FLOAT_EQ(static_cast<float>(second.aero.bodyLiftBase), static_cast<float>(sent.aero.bodyLiftBase));

@@ -173,4 +173,11 @@ class SceneEngineService : public RootBase {
   virtual void ResetTextureFrames(SceneInstance* /*instance*/) {}
   virtual void SetStageOverride(SceneInstance* /*instance*/, bool /*on*/) {}
   virtual void SetTextureFrameOffset(SceneInstance* /*instance*/, std::int32_t /*frame*/) {}
+
+  // A further scene file loaded beside the track (the placeholder cars of
+  // network clients) and its instance found by name; null when either
+  // fails. Its instances take flags and new names.
+  virtual SceneInstance* LoadSceneInstance(const char* /*file*/, const char* /*instance*/) { return nullptr; }
+  virtual void SetInstanceFlags(SceneInstance* /*instance*/, std::uint32_t /*flags*/) {}
+  virtual void RenameInstance(SceneInstance* /*instance*/, const char* /*name*/) {}
 };

@@ -9,6 +9,7 @@
 #include "profile/session/sessionslots.h"
 #include "racecontrol/grid/pitboxes.h"
 #include "racecontrol/grid/pitgroups.h"
+#include "racecontrol/rules/rulesnames.h"
 #include "racecontrol/steward.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
@@ -100,6 +101,8 @@ void GridSpots::RefreshGarageOccupancy() { boxes_.RefreshOccupancy(); }
 void GridSpots::FlagGarageOccupancyStale() { steward_.pitBoxRefreshPending = true; }
 
 void GridSpots::LogEvent(const char* name, const char* text) { steward_.LogEvent(name, text); }
+
+const char* GridSpots::RetirementName(std::int32_t reason) { return FailureName(reason); }
 
 bool GridSpots::IsSessionStarted() { return steward_.IsSessionStarted(); }
 

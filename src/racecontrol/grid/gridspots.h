@@ -29,6 +29,7 @@ class GridSpots final : public VehicleRaceControl {
   void FlagGarageOccupancyStale() override;
   // The vehicles' event lines (driver changes) go to the results file.
   void LogEvent(const char* name, const char* text) override;
+  const char* RetirementName(std::int32_t reason) override;
   // The Steward's own session start and race time scale.
   bool IsSessionStarted() override;
   float RaceTimeScale() override;

@@ -131,3 +131,12 @@ void CarParts::ApplyPlayerSetting(Vehicle& vehicle, std::int32_t kind, std::int3
 void CarParts::MovePlayerModel(Vehicle& vehicle, const Vector3& offset) {
   if (HDVehicle* car = Driving(vehicle)) car->MoveBy(ToDouble(offset));
 }
+
+void CarParts::UpdateWheelEffects(Vehicle& vehicle, std::int32_t mode) {
+  HDVehicle* car = Driving(vehicle);
+  if (car == nullptr) {
+    VehicleParts::UpdateWheelEffects(vehicle, mode);
+    return;
+  }
+  car->EmitWheelEffects(playerEffects_, false);
+}

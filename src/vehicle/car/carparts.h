@@ -3,6 +3,7 @@
 // full physics object (HDVehicle); everything else keeps the plain form's
 // answers until the parts that own it fill them in here.
 #include "vehicle/car/vehicleparts.h"
+#include "vehicle/playercar/careffectrecord.h"
 
 class HDVehicle;
 
@@ -18,6 +19,7 @@ class CarParts : public VehicleParts {
   void SetPlayerRollingState(Vehicle& vehicle) override;
   void SetPlayerPose(Vehicle& vehicle) override;
   bool PlayerLimiterOn(Vehicle& vehicle) override;
+  HDVehicle* PlayerPhysics(Vehicle& vehicle) override { return Driving(vehicle); }
   bool PlayerState(const Vehicle& vehicle, PlayerModelState& state) override;
   bool SetPlayerSpeedLimiter(Vehicle& vehicle, bool on, bool silent) override;
   void SetPlayerWheelHold(Vehicle& vehicle, const float* fourValues) override;
@@ -25,10 +27,13 @@ class CarParts : public VehicleParts {
   void ResetPlayerRandomness(Vehicle& vehicle, bool keep) override;
   void ApplyPlayerSetting(Vehicle& vehicle, std::int32_t kind, std::int32_t sub, std::int32_t value) override;
   void MovePlayerModel(Vehicle& vehicle, const Vector3& offset) override;
+  // The player's car shows its own skids, smoke and sparks.
+  void UpdateWheelEffects(Vehicle& vehicle, std::int32_t mode) override;
 
  private:
   // The full physics object when it drives this car.
   HDVehicle* Driving(const Vehicle& vehicle) const;
 
   HDVehicle& player_;
+  CarEffectRecord playerEffects_;
 };

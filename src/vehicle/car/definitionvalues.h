@@ -26,4 +26,7 @@ struct DefinitionValues {
   std::string deactivateInstance;
   std::string activateInstance;
   std::string radiatorCoverInstance;
+  // The drafting parameters in the dynamics manager's order; -5e50: not
+  // given, the mod's or the default value holds.
+  std::array<double, 7> drafting{-5e50, -5e50, -5e50, -5e50, -5e50, -5e50, -5e50};
 };

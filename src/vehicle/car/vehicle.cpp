@@ -107,6 +107,7 @@ int Vehicle::InitFromDefinition(std::int32_t pitPlan) {
   parts.LoadDefinition(name.c_str(), *setup, entry != nullptr ? entry->fileName.c_str() : nullptr, 0, definition);
   setup->StoreChoicesAsDefaults();
   if (formatted) memoryFileStore.Delete(name);
+  draftingTable = owner_.Manager().ReadDraftingParams(definition.drafting.data());
 
   std::array<float, 2> slip = definition.aiSlipReaction;
   for (float& value : slip) value = std::max(value, 1.0f);

@@ -26,6 +26,7 @@ struct TrackWaypoint;
 class TireBrand;
 class VehicleDefinition;
 class VehicleSetup;
+struct WakeTable;
 
 class Vehicle {
  public:
@@ -340,6 +341,9 @@ class Vehicle {
   Vector3 wakeFront;
   Vector3 wakeRear;
   Vector3 wakeMean;
+  // The wake this car leaves, shared with the cars of the same drafting
+  // parameters (the dynamics manager owns it).
+  const WakeTable* draftingTable = nullptr;
 
   // State behind the small helpers (vehicle/location/).
   // Player's model or replay: the replay's turn in the car's frame.

@@ -12,6 +12,7 @@
 
 #include "foundation/math/vector3.h"
 
+class HDVehicle;
 class Vehicle;
 struct DefinitionValues;
 struct PlayerModelState;
@@ -68,6 +69,8 @@ class VehicleParts {
   virtual void SetPlayerRollingState(Vehicle& /*vehicle*/) {}
   virtual void SetPlayerPose(Vehicle& /*vehicle*/) {}
   virtual bool PlayerLimiterOn(Vehicle& /*vehicle*/) { return false; }
+  // The full model when it drives the car; null otherwise (the plain form).
+  virtual HDVehicle* PlayerPhysics(Vehicle& /*vehicle*/) { return nullptr; }
   // The model's state after its last step; false when there is no model
   // (the plain form), and the car keeps its own fields.
   virtual bool PlayerState(const Vehicle& /*vehicle*/, PlayerModelState& /*state*/) { return false; }

@@ -50,6 +50,9 @@ void FillValues(const VehicleDefinition& definition, VehicleSetup& setup, Defini
   values.deactivateInstance = damage.DeactivateInstance.data();
   values.activateInstance = damage.ActivateInstance.data();
   values.radiatorCoverInstance = damage.RadiatorCoverInstance.data();
+  values.drafting = {definition.BaseDropoff,  definition.LeadingExponent,     definition.FollowingExponent,
+                     definition.VehicleWidth, definition.SideEffect,          definition.SideLeadingExponent,
+                     definition.SideFollowingExponent};
 }
 
 }  // namespace

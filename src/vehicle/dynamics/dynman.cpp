@@ -16,6 +16,9 @@
 #include "profile/content/vehiclelist.h"
 #include "profile/session/sessionslots.h"
 #include "vehicle/car/vehicleparts.h"
+#include "vehicle/dynamics/draftingparams.h"
+#include "vehicle/dynamics/wakefield.h"
+#include "vehicle/dynamics/waketable.h"
 #include "vehicle/dynamics/telemetryfilename.h"
 #include "vehicle/links/ailink.h"
 #include "vehicle/links/inputlink.h"
@@ -113,6 +116,8 @@ void DynMan::RefreshPlayerPresence() {
 int DynMan::Init() {
   TRACE(2, "Entered DynMan::Init()");
   RefreshPlayerPresence();
+  VehicleNet& net = Linked<VehicleNet>();
+  if (net.State() != 0) netVehicleScenes.Load(net.TemporaryVehicleGraphics());
   VehicleProfile& profile = Linked<VehicleProfile>();
   const std::int32_t mode = profile.GameMode();
   if (mode == kPracticeMode) {
@@ -225,6 +230,7 @@ bool DynMan::PlayerDrivesLocally(std::int32_t kind) const {
 
 void DynMan::Update() {
   if (ReplayIsPlaying()) return;
+  HandleAidToggles();
   const std::uint16_t precision = Fpu::SetPrecision(Fpu::kPrecision53);
   const double clock = Linked<VidManService>().SessionClock();
   lastFrameDuration_ = clock - lastClock_;
@@ -286,6 +292,7 @@ void DynMan::RunTick(double t) {
   if (stepCount % kOneHertzSteps == 0) forEachActive([](Slot& slot) { slot.vehicle.PerSecondUpdate(1.0f); });
   if (stepCount % kTwoHertzSteps == 0 && net.PluginsActive()) net.SendScoring();
   if (stepCount % kEightHertzSteps == 0) {
+    ComputeWakes();
     forEachActive([](Slot& slot) { slot.vehicle.RecoveryUpdate(kEightHertzStep); });
     forEachActive([&](Slot& slot) {
       if (slot.ControlKind() == 1) slot.vehicle.UpdateBrakeTemperatures(kEightHertzStep);
@@ -336,11 +343,16 @@ void DynMan::Post() {
   activeCount = 0;
   safetyCarCount = 0;
   if (playerSlot_ != nullptr) Linked<VehicleParts>().ReleasePlayerPhysics(playerSlot_->vehicle);
+  netVehicleScenes.Clear();
+  // The cars let go of their wake tables before the tables go.
+  for (auto& slot : slots_) slot->vehicle.draftingTable = nullptr;
+  wakeTables_.clear();
 }
 
 void DynMan::Exit() {
   TRACE(2, "Entered DynMan::Exit()");
   Linked<VehicleNet>().PluginsShutdown();
+  eventText.Free();
 }
 
 std::int32_t DynMan::SetViewedVehicle(std::int32_t slotId) {

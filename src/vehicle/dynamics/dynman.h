@@ -10,10 +10,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/services/vehicles.h"
+#include "vehicle/dynamics/eventtext.h"
+#include "vehicle/dynamics/netvehiclescenes.h"
 
 class Slot;
+class WakeField;
+struct WakeTable;
 
 class DynMan final : public DynManService {
  public:
@@ -63,6 +68,31 @@ class DynMan final : public DynManService {
   // "+gentelem": one channel-list file per listed vehicle, in the log folder.
   void GenerateTelemetrySpecs();
 
+  // The local player's control presses of this frame: driving aids, pit
+  // request, pit limiter, brake bias, ignition, starter, seat and mirror,
+  // and the countdowns of a handover to or from the AI or another driver.
+  void HandleAidToggles();
+  // Steps aid `aid` (0..10) from level to the next level (back to 0 past
+  // the lower of maximum and what the session allows) and shows it under
+  // label; an aid the session does not allow is only reported.
+  void ShowAidChange(std::int32_t aid, std::int32_t& level, std::int32_t maximum, const char* label);
+  // The wake table of a set of drafting parameters, those not given taken
+  // from the mod's "Drafting" node or the defaults; one table per distinct
+  // set, kept until Post.
+  const WakeTable* ReadDraftingParams(const double params[7]);
+  // Every active car's wake flow from the cars around it (8 Hz).
+  void ComputeWakes();
+  // The lap-time text of active car activeIndex for the displays: its best
+  // lap outside races, its finish time in races, "--:--.---" without one.
+  // Returns 3 when the text is a status (disqualified, retired) instead, 0
+  // otherwise; an index outside the active list leaves out alone.
+  std::int32_t FormatLapTime(std::int32_t activeIndex, std::string& out) const;
+  // Adds the steward's line to the plugins' event text while it exists.
+  void AppendEventText(const char* text);
+  EventText eventText;
+  // The placeholder scenes of joining network cars.
+  NetVehicleScenes netVehicleScenes;
+
   // Slots: id 0..104; null outside.
   Slot* GetSlot(std::int32_t id);
   Slot* Active(std::int32_t n) const;
@@ -107,6 +137,9 @@ class DynMan final : public DynManService {
   std::int32_t hotSwapDriver = 0;
   float forceFeedbackResetTimer = 0.0f;
   std::array<float, 2> brakeBiasTimers{};
+  // The car sound events of a seat and a mirror move.
+  static constexpr std::int32_t kSeatSound = 60;
+  static constexpr std::int32_t kMirrorSound = 59;
 
  private:
   void RunStep(double t);
@@ -115,6 +148,10 @@ class DynMan final : public DynManService {
   void AssignVehicles();
   // The player slot drives locally under control kind `kind`.
   bool PlayerDrivesLocally(std::int32_t kind) const;
+  // Parts of HandleAidToggles.
+  void HandleBrakeBias();
+  void HandleSeatAndMirror();
+  void HandleControlHandover();
 
   std::array<std::unique_ptr<Slot>, kSlots> slots_;
   std::array<Slot*, kRaceSlots> activeList_{};
@@ -123,4 +160,6 @@ class DynMan final : public DynManService {
   std::int32_t cursor_ = kEndOfList;
   double lastClock_ = 0.0;
   double lastFrameDuration_ = 0.0;
+  std::vector<std::unique_ptr<WakeTable>> wakeTables_;
+  std::unique_ptr<WakeField> wakeField_;
 };

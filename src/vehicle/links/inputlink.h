@@ -4,6 +4,7 @@
 // form is a driver who holds the brake, with no controller bound and the
 // settings' defaults; it keeps the impacts it is given.
 #include <cstdint>
+#include <string>
 
 #include "physics/vector3d.h"
 
@@ -19,6 +20,7 @@ struct PlayerInputs {
   bool shiftDown = false;
   bool neutral = false;     // the "Neutral" control is held
   bool tcOverride = false;  // traction control is overridden while held
+  bool boost = false;       // the push-to-pass control is held
 };
 
 // The controller file's settings the car's controls follow.
@@ -49,6 +51,13 @@ class VehicleInput {
   // position (-1..1) gives. Plain: straight through.
   virtual double SteeringAxisCurve(double position) { return position; }
   virtual bool HeadlightsBound() { return false; }
+  // The name of the speed-limiter control's binding; empty when unbound.
+  virtual std::string SpeedLimiterBinding() { return {}; }
+  // The player's game controls in this frame, by name: fired once per press,
+  // and held; a keyboard key (set-1 code) held down.
+  virtual bool ControlFired(const char* /*control*/) { return false; }
+  virtual bool ControlHeld(const char* /*control*/) { return false; }
+  virtual bool KeyHeld(std::int32_t /*code*/) { return false; }
   virtual float ForceFeedbackResetInterval() { return 0.0f; }
   virtual void SetUpForceFeedback() {}
   virtual void UpdateForceFeedback() {}

@@ -38,6 +38,14 @@ class VehicleNet {
   // (offline, or hosting).
   virtual bool GetServerVehicleRules(ServerVehicleRules& /*out*/) { return false; }
 
+  // The host's session settings "Allow AI Toggle" and "Allow Hotswaps".
+  virtual bool AllowAIToggle() { return true; }
+  virtual bool AllowHotswaps() { return true; }
+  // Announces a coming driver change of the slot (false: not sent), and
+  // hands the car over to the driver.
+  virtual bool SendCoDriverValue(std::int32_t /*slotId*/, std::int32_t /*driver*/, float /*time*/) { return false; }
+  virtual void SendCoDriverHandover(std::int32_t /*slotId*/, std::int32_t /*driver*/) {}
+
   // Plugins.
   virtual void PluginsStartup() {}
   virtual void PluginsShutdown() {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 #include "app/services/racecontrol.h"
 #include "foundation/base/link.h"
@@ -62,4 +63,60 @@ void PlayerProfileLink::AddToOdometer(const std::string& vehicleFile, float metr
   // The career keeps the sum in a signed field; it is an unsigned count.
   const auto sum = ::AddToOdometer(std::bit_cast<std::uint32_t>(owned->MetersDriven), metres);
   owned->MetersDriven = std::bit_cast<std::int32_t>(sum);
+}
+
+IntOption* PlayerProfileLink::AidOption(std::int32_t aid) {
+  PlayerFile& p = playerFile_;
+  IntOption* const options[] = {&p.throttleControl, &p.antilockBrakes, &p.stabilityControl, &p.shiftMode,
+                                &p.autoClutch,      &p.invulnerability, &p.oppositeLock,     &p.steeringHelp,
+                                &p.brakeHelp,       &p.spinRecovery,    &p.autopit};
+  return aid >= 0 && aid < static_cast<std::int32_t>(std::size(options)) ? options[aid] : nullptr;
+}
+
+std::int32_t PlayerProfileLink::AidLevel(std::int32_t aid) {
+  const IntOption* option = AidOption(aid);
+  return option != nullptr ? option->value : 0;
+}
+
+std::int32_t PlayerProfileLink::AidMaximum(std::int32_t aid) {
+  const IntOption* option = AidOption(aid);
+  return option != nullptr ? option->maxValue : 0;
+}
+
+void PlayerProfileLink::SetAidLevel(std::int32_t aid, std::int32_t level) {
+  IntOption* option = AidOption(aid);
+  if (option == nullptr) return;
+  playerFile_.difficulty.Set(0);
+  option->Set(level);
+}
+
+float PlayerProfileLink::DriverHotswapDelay() { return playerFile_.driverHotswapDelay.value; }
+
+FloatOption* PlayerProfileLink::AdjustmentOption(std::int32_t which) {
+  PlayerFile& p = playerFile_;
+  FloatOption* const options[] = {&p.seatAdjustmentAft, &p.seatAdjustmentUp, &p.mirrorAdjustmentHorizontal,
+                                  &p.mirrorAdjustmentVertical};
+  return which >= 0 && which < static_cast<std::int32_t>(std::size(options)) ? options[which] : nullptr;
+}
+
+float PlayerProfileLink::Adjustment(std::int32_t which) {
+  const FloatOption* option = AdjustmentOption(which);
+  return option != nullptr ? option->value : 0.0f;
+}
+
+void PlayerProfileLink::SetAdjustment(std::int32_t which, float value) {
+  if (FloatOption* option = AdjustmentOption(which)) option->Set(value);
+}
+
+void PlayerProfileLink::AdjustmentRange(std::int32_t which, float& low, float& high) {
+  const FloatOption* option = AdjustmentOption(which);
+  low = option != nullptr ? option->minValue : 0.0f;
+  high = option != nullptr ? option->maxValue : 0.0f;
+}
+
+void PlayerProfileLink::StoreOwnedAdjustment(const std::string& vehicleFile, bool mirror, float horizontal,
+                                             float vertical) {
+  OwnedVehicle* owned = career_.FindOwnedVehicle(vehicleFile.c_str());
+  if (owned == nullptr) return;
+  (mirror ? owned->Mirror : owned->Seat) = {horizontal, vertical};
 }

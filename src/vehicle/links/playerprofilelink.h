@@ -6,6 +6,8 @@
 
 class Career;
 class DynMan;
+class FloatOption;
+class IntOption;
 class PlayerFile;
 
 class PlayerProfileLink final : public VehicleProfile {
@@ -26,6 +28,16 @@ class PlayerProfileLink final : public VehicleProfile {
   std::string Nationality() override;
   std::int32_t StartingDriver() override;
   std::int32_t DrivingAid(std::int32_t aid) override;
+  // The player file's own aid options ("Traction Control" .. "Auto Pit
+  // Lane"); a level set by the player makes "Difficulty" custom (0).
+  std::int32_t AidLevel(std::int32_t aid) override;
+  std::int32_t AidMaximum(std::int32_t aid) override;
+  void SetAidLevel(std::int32_t aid, std::int32_t level) override;
+  float DriverHotswapDelay() override;
+  float Adjustment(std::int32_t which) override;
+  void SetAdjustment(std::int32_t which, float value) override;
+  void AdjustmentRange(std::int32_t which, float& low, float& high) override;
+  void StoreOwnedAdjustment(const std::string& vehicleFile, bool mirror, float horizontal, float vertical) override;
   void AddToOdometer(const std::string& vehicleFile, float metres) override;
   // The game mode's "Tire Wear Multiplier".
   float TyreWearMultiplier() override;
@@ -33,6 +45,11 @@ class PlayerProfileLink final : public VehicleProfile {
   std::int32_t FailureRate() override;
 
  private:
+  // The player file's option of aid 0..10 and of a seat or mirror value;
+  // null outside.
+  IntOption* AidOption(std::int32_t aid);
+  FloatOption* AdjustmentOption(std::int32_t which);
+
   PlayerFile& playerFile_;
   Career& career_;
   DynMan& dynMan_;

@@ -21,6 +21,8 @@ class VehiclePresentation {
   virtual void ReleaseGraphics(Slot& /*slot*/) {}
   virtual void ResetGraphics(Slot& /*slot*/) {}
   virtual void SetViewMode(Slot& /*slot*/, std::int32_t /*mode*/) {}
+  // The view mode the car's graphics are in (1: from the cockpit).
+  virtual std::int32_t ViewMode(const Slot& /*slot*/) { return 0; }
   virtual void SetPose(Slot& /*slot*/, const Vector3& /*position*/, const Vector3& /*angles*/,
                        const Matrix3& /*orientation*/) {}
   virtual void SetRimRadius(Slot& /*slot*/, std::int32_t /*wheel*/, float /*radius*/) {}
@@ -45,6 +47,11 @@ class VehiclePresentation {
   virtual void ReleaseSounds(Slot& /*slot*/) {}
   virtual void StopLoopingSounds(Slot& /*slot*/) {}
   virtual void PlayCarSound(Slot& /*slot*/, std::int32_t /*sound*/, std::int32_t /*value*/) {}
+  // A one-shot event of the car's sound file at a priority, gain and pitch.
+  virtual void PlayCarEvent(Slot& /*slot*/, std::int32_t /*sound*/, std::int32_t /*priority*/, float /*gain*/,
+                            float /*pitch*/) {}
+  // The car's gear-change sound, up or down.
+  virtual void PlayShiftSound(Slot& /*slot*/, bool /*up*/) {}
   // The expanded graphics description of the slot's vehicle as text; "" when
   // there is nothing to expand.
   virtual std::string ExpandGraphicsDescription(Slot& /*slot*/) { return {}; }

@@ -35,8 +35,29 @@ class VehicleProfile {
   virtual void AddToOdometer(const std::string& /*vehicleFile*/, float /*metres*/) {}
   // The game option "CrashRecovery": bit 0 last good position, bit 1 uprighting.
   virtual std::int32_t CrashRecovery() { return 3; }
-  // Driving-aid level of aid 0..12.
+  // Driving-aid level of aid 0..12 that the session allows.
   virtual std::int32_t DrivingAid(std::int32_t /*aid*/) { return 0; }
+  // The player's own level of aid 0..10 and its option's highest level;
+  // a level set by the player makes the difficulty preset custom.
+  virtual std::int32_t AidLevel(std::int32_t /*aid*/) { return 0; }
+  virtual std::int32_t AidMaximum(std::int32_t /*aid*/) { return 1; }
+  virtual void SetAidLevel(std::int32_t /*aid*/, std::int32_t /*level*/) {}
+  // "Driver Hotswap Delay", seconds.
+  virtual float DriverHotswapDelay() { return 1.0f; }
+  // The seat ("Seat Adjustment Aft", "Seat Adjustment Up") and mirror
+  // ("Mirror Adjustment Horizontal", "Mirror Adjustment Vertical") options
+  // by SeatAdjustment; setting one holds it in its range, which Range gives.
+  enum SeatAdjustment : std::int32_t { kSeatAft, kSeatUp, kMirrorHorizontal, kMirrorVertical };
+  virtual float Adjustment(std::int32_t /*which*/) { return 0.0f; }
+  virtual void SetAdjustment(std::int32_t /*which*/, float /*value*/) {}
+  virtual void AdjustmentRange(std::int32_t /*which*/, float& low, float& high) {
+    low = -0.1f;
+    high = 0.1f;
+  }
+  // Keeps the seat (or mirror) pair in the career's record of the vehicle
+  // file; nothing without a career or a record.
+  virtual void StoreOwnedAdjustment(const std::string& /*vehicleFile*/, bool /*mirror*/, float /*horizontal*/,
+                                    float /*vertical*/) {}
   // The menu is shown over the session; monitor mode.
   virtual bool MenuShown() { return false; }
   // The session's tyre-wear multiplier the computer-driven cars wear by.

@@ -20,3 +20,5 @@ void VehicleRaceControl::ResetTiming(Slot& slot) { slot.Rules().ResetTiming(); }
 void VehicleRaceControl::InitSession(Slot& slot, bool /*full*/, bool /*newSession*/) { slot.Rules().InitSession(); }
 
 void VehicleRaceControl::SetRetired(Slot& slot) { slot.Rules().SetRetired(true); }
+
+std::int32_t VehicleRaceControl::RequestedDriver(const Slot& slot) { return slot.entry.currentDriver; }

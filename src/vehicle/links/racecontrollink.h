@@ -77,4 +77,21 @@ class VehicleRaceControl {
   virtual void SetInGarage(Slot& /*slot*/) {}
   virtual void SetOnTrack(Slot& /*slot*/) {}
   virtual void SetPitState(Slot& /*slot*/, std::int32_t /*state*/) {}
+  // How far before its garage spot (m) a car driven down the pit lane lets go
+  // of the steering help. Plain: at the spot.
+  virtual float PitApproachDistance() { return 0.0f; }
+  // In sessions whose pit lane has markers, the distance (m) along the path
+  // from the car to the nearer of them; negative when there are none (plain).
+  virtual float PitMarkerDistance(const Slot& /*slot*/) { return -1.0f; }
+  // The repair level the pit crew will work to at the car's next stop, and
+  // raising it (bounded by the car's damage). Plain: no pit stops.
+  virtual std::int32_t PendingRepairLevel(const Slot& /*slot*/) { return 0; }
+  virtual void RaiseRepairLevel(Slot& /*slot*/, std::int32_t /*level*/) {}
+  // The player asks for a pit stop, or takes the request back.
+  virtual void TogglePitRequest(Slot& /*slot*/) {}
+  // The driver the pit record has chosen to take the car next; plain: the
+  // current one.
+  virtual std::int32_t RequestedDriver(const Slot& slot);
+  // The untranslated name of a retirement reason.
+  virtual const char* RetirementName(std::int32_t /*reason*/) { return "DNF"; }
 };

@@ -17,6 +17,9 @@ struct TrackWaypoint {
   std::int32_t next = -1;
   float referenceValue = 0.0f;
   std::int32_t kind = 0;
+  // The speed (m/s) a car can carry here and still brake in time for what
+  // lies ahead; 0 where the AI has worked out none.
+  float targetSpeed = 0.0f;
 };
 
 class TrackPath {

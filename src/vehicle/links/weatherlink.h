@@ -9,6 +9,9 @@ class VehicleWeather {
   virtual float SunBrightness() { return 1.0f; }
   virtual float PathWetness() { return 0.0f; }
   virtual float OffPathWetness() { return 0.0f; }
+  // The wetness that far (m) from the racing line, between the two values
+  // above; plain: the on-line wetness.
+  virtual float WetnessAcross(float /*distance*/) { return PathWetness(); }
   virtual float AirTemperature() { return 20.0f; }
   virtual float TrackTemperature() { return 20.0f; }
 };

@@ -8,6 +8,8 @@ float WorldWeather::PathWetness() { return weather_.onPathWetness; }
 
 float WorldWeather::OffPathWetness() { return weather_.offPathWetness; }
 
+float WorldWeather::WetnessAcross(float distance) { return weather_.wetnessProfile.Lookup(distance); }
+
 float WorldWeather::AirTemperature() { return weather_.ambientTemperature; }
 
 float WorldWeather::TrackTemperature() { return weather_.trackTemperature; }

@@ -10,6 +10,7 @@ class WorldWeather final : public VehicleWeather {
   float SunBrightness() override;
   float PathWetness() override;
   float OffPathWetness() override;
+  float WetnessAcross(float distance) override;
   float AirTemperature() override;
   float TrackTemperature() override;
 

@@ -66,4 +66,8 @@ struct ControlMemory {
   // Set once first gear was reached by an up-shift or reverse selected:
   // the car is pulling away.
   bool pullingAway = false;
+  // The car's offset from the path when it entered the pit lane, measured
+  // once while the automatic pit lane drives it.
+  double pitLaneOffset = 0.0;
+  bool pitLaneOffsetKnown = false;
 };

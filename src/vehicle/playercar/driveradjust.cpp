@@ -25,6 +25,7 @@ constexpr std::int32_t kMaxBoosts = 8;
 constexpr std::int32_t kStarterSound = 53;
 constexpr std::int32_t kSpeedLimiterSound = 54;
 constexpr std::int32_t kLaunchControlSound = 55;
+constexpr std::int32_t kOneShotPriority = 2;
 
 }  // namespace
 
@@ -90,8 +91,7 @@ void HDVehicle::RequestGear(std::int32_t gear, std::int32_t kind) {
   engine.shiftDirection = engine.shiftDirectionCopy = direction;
   engine.targetGear = gear;
   engine.gear = 0;
-  // The shift sounds belong to the car's sound set, which plays them from
-  // the gear it sees change.
+  if (owner != nullptr) Linked<VehiclePresentation>().PlayShiftSound(owner->Owner(), direction >= 1);
   if (direction < 1) {
     engine.shiftTimer = engine.downshiftDelay;
     if (kind == 0) kind = 2;
@@ -114,22 +114,24 @@ void HDVehicle::SetSpeedLimiter(bool on, bool silent) {
   if (!silent && engine.limiterFitted != 0) PlaySpeedLimiterSound();
 }
 
-void HDVehicle::PlayOneShot(std::int32_t sound) {
+SwitchSound SwitchSoundVariation(Random& random) {
+  const float r1 = random.signedUnit[random.position & 0xFFu];
+  const float r2 = random.unit[(random.position + 1) & 0xFFu];
+  random.position += 2;
+  return {1.0f - 0.15f * r2, 1.0f + 0.1f * r1};
+}
+
+void HDVehicle::PlayOneShot(std::int32_t sound, const SwitchSound& variation) {
   if (owner == nullptr) return;
-  Linked<VehiclePresentation>().PlayCarSound(owner->Owner(), sound, 1);
+  Linked<VehiclePresentation>().PlayCarEvent(owner->Owner(), sound, kOneShotPriority, variation.gain,
+                                             variation.pitch);
 }
 
-void HDVehicle::PlayStarterSound() { PlayOneShot(kStarterSound); }
+void HDVehicle::PlayStarterSound() { PlayOneShot(kStarterSound, SwitchSound{}); }
 
-void HDVehicle::PlaySpeedLimiterSound() {
-  randomSource.position += 2;  // the gain and value draws of the sound
-  PlayOneShot(kSpeedLimiterSound);
-}
+void HDVehicle::PlaySpeedLimiterSound() { PlayOneShot(kSpeedLimiterSound, SwitchSoundVariation(randomSource)); }
 
-void HDVehicle::PlayLaunchControlSound() {
-  randomSource.position += 2;
-  PlayOneShot(kLaunchControlSound);
-}
+void HDVehicle::PlayLaunchControlSound() { PlayOneShot(kLaunchControlSound, SwitchSoundVariation(randomSource)); }
 
 bool HDVehicle::CanCrankEngine() const {
   if (!(engine.life > 0.0) || !(engine.fuel > 0.0) || engine.ignition == 0) return false;

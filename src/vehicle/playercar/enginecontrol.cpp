@@ -6,14 +6,19 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "app/game.h"
+#include "app/services/menus.h"
 #include "app/services/ui.h"
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "foundation/text/texttable.h"
 #include "physics/rigidbody.h"
+#include "vehicle/car/vehicle.h"
+#include "vehicle/links/inputlink.h"
 #include "vehicle/links/racecontrollink.h"
+#include "vehicle/slots/slot.h"
 #include "vehicle/playercar/hdvehicle.h"
 
 namespace {
@@ -66,6 +71,10 @@ void HDVehicle::UpdateEngineControl(bool assist, std::int32_t mode) {
         }
       }
     }
+    // A hard down-shift under braking: the car's engine event (backfire).
+    if (e.shiftDirection < 0 && e.targetGear > 0 && c.brake > 0.0 && e.fuel > 0.0 && engineSpeed > 0.5 * e.revLimit &&
+        owner != nullptr)
+      owner->SendEngineEvent();
   }
   const double before = c.throttle;
   bool limited = false;
@@ -84,13 +93,21 @@ void HDVehicle::UpdateEngineControl(bool assist, std::int32_t mode) {
     c.throttle = std::min(c.throttle, std::max(0.0, allowed));
     limited = true;
   }
+  if (e.limiterOn != 0 && e.limiterReminder != 0 && owner != nullptr && !owner->IsOnWaypointKind1() &&
+      !owner->Owner().pit.inPitLane) {
+    e.limiterReminder = 0;
+    ShowConsoleLine(nullptr, SpeedLimiterReminder(Linked<VehicleInput>().SpeedLimiterBinding()).c_str());
+  }
   if (limited) e.limiterCut = std::max(e.limiterCut, (before - c.throttle) * kLimiterCutShare);
   // Idle and starter.
   if (engineSpeed < e.idleHigh) {
     const double idle = engineSpeed <= e.idleLow ? e.idleThrottle : e.idleThrottle * (e.idleHigh - engineSpeed) * e.inverseIdleSpan;
     c.throttle = std::max(c.throttle, idle);
     const bool stopped = engineSpeed <= e.idleLow / 128.0;
-    if (stopped && !(e.starterTimer > 0.0) && Linked<VehicleRaceControl>().SessionPhase() != 2 && CanCrankEngine()) {
+    if (stopped && !(e.starterTimer > 0.0) && Linked<VehicleRaceControl>().SessionPhase() != 2 &&
+        !Linked<OptionsService>().monitorMode && CanCrankEngine()) {
+      const std::int32_t shiftMode = choices.aids[kShiftModeAid];
+      if ((shiftMode == 2 || shiftMode == 3) && c.takesInput != 0) RequestGear(0, 4);
       if (e.gear == 0 || c.gearChangeClutch >= 1.0) {
         StartEngine(false);
       } else {
@@ -110,6 +127,24 @@ void HDVehicle::UpdateEngineControl(bool assist, std::int32_t mode) {
     c.throttle *= 1.0 - e.roughness * r * r;
   }
   c.throttle *= FuelFeedFactor();
+}
+
+std::string SpeedLimiterReminder(const std::string& binding) {
+  if (binding.empty() || binding == "-EMPTY-")
+    return textTable.Translate("Your speed limiter is on but you haven't assigned a control to turn it off");
+  // Each translation is copied before the next one reuses the table's buffer.
+  const std::string label = textTable.Translate("Turn off speed limiter:");
+  return label + " " + textTable.Translate(binding.c_str());
+}
+
+void HDVehicle::ApplyLaunchAids(std::array<std::int32_t, 13>& aids, std::int32_t& assistance) const {
+  const EngineValues& e = engine;
+  if (e.launchState == 0) return;
+  if (e.gear == 0 || (e.launchVariables & 4) != 0) {
+    aids[kShiftModeAid] |= 1;
+    assistance |= 1;
+  }
+  aids[kTractionAid] = e.launchVariables & 3;
 }
 
 void HDVehicle::Crank() {

@@ -25,7 +25,13 @@
 #include "vehicle/playercar/headphysics.h"
 #include "vehicle/playercar/hdvehiclefields.h"
 
+class PlayerFileItems;
+class Random;
 class Slot;
+class TerrainMaterial;
+struct CarEffectRecord;
+struct ServerVehicleRules;
+struct TrackWaypoint;
 struct DataLogSample;
 struct WearStateRecord;
 struct PlayerInputs;
@@ -34,6 +40,15 @@ struct RaceStartState;
 class Vehicle;
 class VehicleDefinition;
 class VehicleSetup;
+
+// A one-shot switch sound's gain and pitch.
+struct SwitchSound {
+  float gain = 1.0f;
+  float pitch = 1.0f;
+};
+// The varied gain and pitch of a switch sound: two draws at the shared
+// random cursor, which moves on by two.
+SwitchSound SwitchSoundVariation(Random& random);
 
 class HDVehicle : public HDVehicleFields {
  public:
@@ -115,9 +130,16 @@ class HDVehicle : public HDVehicleFields {
   // A wheel (with its spindle) comes off the car, detached != 0, or goes
   // back on at its nominal point with its bend reset.
   void SetWheelDetached(int wheel, std::uint8_t detached);
+  // The joints and hinges of the wheel's carrier (spindle, or the rear axle)
+  // take the carrier's present pose as their rest on the other body.
+  void ReanchorCarrierJoints(int wheel);
   // Wing damage gone, body and diffuser damage down to a remainder; with
   // resetWheels every wheel's bend reset too.
   void RepairAero(bool resetWheels);
+  // The effects of an effects step: each wheel's skid levels and surface
+  // reactions, the engine's smoke and the undertray's sparks. A replay
+  // sets the levels but emits nothing.
+  void EmitWheelEffects(CarEffectRecord& effects, bool replay);
   // The largest wheel bend in tens of degrees, 0..1.
   double GetSuspensionDamage() const;
   // For the force feedback: how far the steering axis should move (times its
@@ -135,10 +157,11 @@ class HDVehicle : public HDVehicleFields {
   // Set-up. LoadPhysics reads the slot's upgraded definition, its setup
   // and model; false (traced) when the car cannot be driven: no definition,
   // a model that does not bind, or masses, inertias or engine values that
-  // could only step into NaN. LoadFromFiles is the same from file names.
+  // could only step into NaN. LoadFromFiles is the same from file names,
+  // for the car object given (none in a bare rig).
   bool LoadPhysics(Slot& slot);
   bool LoadFromFiles(const std::string& definitionName, const std::string& vehicleFile, const std::string& setupFile,
-                     const std::string& headFile, bool deleteDefinition);
+                     const std::string& headFile, bool deleteDefinition, Vehicle* car = nullptr);
   bool BuildBodies(VehicleSetup& carSetup, const VehicleDefinition& definition);
   bool ApplyPhysicsKeys(VehicleSetup& carSetup, const VehicleDefinition& definition);
   void SetupTires(int wheel);
@@ -157,6 +180,11 @@ class HDVehicle : public HDVehicleFields {
   double CorrectorStep(double h);
   void ComputeForces();
   void ApplyGroundContacts();
+  // Each wheel's wetness: the weather's on-line value, or where the two
+  // differ the value at the wheel's distance from the racing line.
+  void UpdateWheelWetness();
+  // Keeps the strongest scraping spark (point in the chassis frame).
+  void RecordSpark(const Vector3d& point, double slidingSpeed, double load);
   void ApplySuspensionForces();
   void ApplyFuelTankForces();
   void ApplyPitcrewPush();
@@ -198,21 +226,42 @@ class HDVehicle : public HDVehicleFields {
   // Where the car is against the track's path: the nearest waypoint, its
   // forward and lateral directions (level), the car's lateral offset and
   // the path's width on that side. False without a path.
+  // The lateral offset and the target speed are blended with the
+  // neighbouring waypoint by how far the car is towards it.
   struct PathPoint {
     std::int32_t index = -1;
     Vector3d point;
     Vector3d forward;
     Vector3d lateral;
     double segment = 0.0;
+    double ahead = 0.0;  // how far the waypoint lies ahead of the car along forward
     double lateralOffset = 0.0;
     double width = 0.0;
+    double targetSpeed = 0.0;  // m/s; 0 where the path gives none
   };
   bool NearestPathPoint(PathPoint& out);
+  // The braking help towards the path's target speed (level 1 or 2).
+  void ApplyBrakingHelp(const PathPoint& p, std::int32_t level);
   // The braking help's look-ahead to the next corner (above 14 m/s).
   void ApplyCornerLookAhead(const PathPoint& p);
-  // Braking help and steering help; multiplier is the steering's after
-  // speed-sensitive steering and opposite lock.
-  void ApplyPathAids(const std::array<std::int32_t, 13>& aids, double multiplier);
+  // How the automatic pit lane moves the steering help's target: while
+  // active, by shift instead of the car's own offset from the path.
+  struct PitSteer {
+    bool active = false;
+    Vector3d shift;
+  };
+  // The automatic pit lane's drive (the car in the pit lane with the aid on):
+  // out of reverse, to its pit or garage spot, and not into the cars ahead.
+  // path is null when the track has no path.
+  PitSteer DriveToPitSpot(const PathPoint* path);
+  void ApplySteeringHelp(const PathPoint& p, std::int32_t level, double multiplier, bool inPitLane,
+                         const PitSteer& pit);
+  // Braking help, the automatic pit lane's drive and steering help;
+  // multiplier is the steering's after speed-sensitive steering and
+  // opposite lock.
+  void ApplyPathAids(const std::array<std::int32_t, 13>& aids, double multiplier, bool autopit, bool inPitLane);
+  // The chassis's reference point in the world.
+  Vector3d ReferencePoint() const;
   // Spin recovery: clears the aids' extra force pair, then turns a car
   // that stands still facing the wrong way back towards the path, and
   // pushes one that is off it (level 2 and up) forwards. autopit is true
@@ -234,12 +283,18 @@ class HDVehicle : public HDVehicleFields {
   // One step of the push-to-pass boost: pressed is the boost control's
   // press, now the simulation time, displayBoostTime the player's setting.
   void UpdateBoost(bool pressed, std::int32_t requestedLevel, double now, double displayBoostTime);
+  // While the launch control is armed or launching: automatic up-shifts and
+  // the throttle lift for the step, and the launch's traction control.
+  void ApplyLaunchAids(std::array<std::int32_t, 13>& aids, std::int32_t& assistance) const;
 
   // Driver adjustments and read-outs.
   void AdjustBrakeBias(int direction);
   void SetBoostLevel(std::int32_t level);
   void RequestGear(std::int32_t gear, std::int32_t kind);
   void SetSpeedLimiter(bool on, bool silent);
+  // The driver's limiter switch: with the ignition on, the automatic pit
+  // lane off and a limiter fitted, the limiter changes state.
+  void TogglePitLimiter();
   void PlayStarterSound();
   void PlaySpeedLimiterSound();
   void PlayLaunchControlSound();
@@ -268,7 +323,7 @@ class HDVehicle : public HDVehicleFields {
   void ChooseTyreBrand(VehicleSetup& carSetup, const VehicleDefinition& definition);
   bool ApplyEngineKeys(VehicleSetup& carSetup, const VehicleDefinition& definition);
   void WearEngine(double speed);
-  void PlayOneShot(std::int32_t sound);
+  void PlayOneShot(std::int32_t sound, const SwitchSound& variation);
   bool PitcrewMayPush() const { return pitcrewPush; }
   void SaveStepStart();
   bool StateIsFinite() const;
@@ -287,6 +342,20 @@ void PlaceWheelCentres(std::array<Vector3d, 4>& centres, const VehicleDefinition
 // The next sub-step of the adaptive loop for the corrector's fraction, the
 // chassis's squared speed and the time left; remaining when accepted.
 double NextSubStep(double fraction, double chassisSpeedSquared, double remaining);
+// The sliding velocity across a contact's normal, cut to unit length above
+// 1 m/s: friction grows with the sliding speed up to there.
+Vector3d CappedSliding(const Vector3d& velocity, const Vector3d& normal, double normalSpeed);
+// The alternate collision's force at a contact of the feeler segments with
+// the track's mesh: a spring and damper along the normal, friction across
+// it; none while the contact pulls.
+Vector3d TrackContactForce(const Vector3d& velocity, const Vector3d& normal, double depth);
+// How far a point lies across the racing line at a waypoint, measured
+// along its lateral axis.
+double DistanceAcrossLine(const TrackWaypoint& waypoint, const Vector3d& point);
+// A scraping spark's level (0..1) and size for the sliding speed (m/s)
+// and the contact's load (N).
+double SparkLevel(double slidingSpeed, double load);
+double SparkSize(double slidingSpeed);
 // A wheel angle reduced to one turn, keeping its sign.
 double WrapWheelAngle(double angle);
 // The water pressure gauge's target at an engine speed and temperature.
@@ -303,6 +372,24 @@ double ScaledEngineLife(double life, std::int32_t failureRate, bool raceSession,
 // The fuel a parc-fermé car starts with: the record's share of the tank's
 // capacity (the largest fuel setting).
 double ParcFermeFuel(const GarageValue& fuelSetting, std::uint16_t recordFuel);
+// What the failure rate does to the brakes' wear: none (0) never wears
+// them; time-scaled ones (2, 3) wear them timeScale times as fast.
+double BrakeWearRateFactor(std::int32_t failureRate, double timeScale);
+// Whether a server's parc-fermé record sets the tyres' wear: qualifying
+// sessions (types 5 to 8) always, race sessions (10 to 13) while the
+// record's setting is at least the car's own count.
+bool ParcFermeTyresApply(const ServerVehicleRules& rules, std::int32_t sessionType, std::int32_t carCount);
+// The current season race's heat multiplier for a wheel's tyres: the
+// axle's own, else the general one, else 1.
+double SeasonTyreHeatMultiplier(int wheel);
+// The largest share of a tyre's dry friction that any track material takes
+// away when wet.
+double WetGripRatio(std::span<const TerrainMaterial* const> materials, double dryFriction, double wetFriction);
+// The player file's own levels of the 13 driving aids.
+std::array<std::int32_t, 13> PlayerAidSettings(const PlayerFileItems& p);
+// The console line that reminds the driver the speed limiter is on, for
+// its control's binding name.
+std::string SpeedLimiterReminder(const std::string& binding);
 // The console line of a rear brake share: the label, then front:rear.
 std::string BrakeBiasText(double rearShare);
 
@@ -313,6 +400,19 @@ bool HoldsClutchForStart(bool setting, std::int32_t shiftMode, const RaceStartSt
 // The player's car retires for a reason unless one is set already; no car,
 // nothing.
 void SetPlayerRetirementReason(Vehicle* car, std::int32_t reason);
+// The braking help's target speed (m/s) in the wet: wetness 0..1 and the
+// car's wet-grip ratio lower it; dry, or a ratio that leaves no grip, it
+// stays as it is.
+double WetTargetSpeed(double target, double wetness, double wetGripRatio);
+// The pedals that bring a car towards a spot it should reach with margin u
+// (m/s of speed to spare): throttle 0.2 u for u >= 0, else no throttle and
+// at least -0.2 u of brake.
+void ApproachPedals(double u, double& throttle, double& brake);
+// The share f (0..1) of the car's entry offset the pit lane's steering target
+// keeps at x metres before the spot, for a window of reach r (> 7.5).
+double PitSteerShare(double x, double r);
+// How far a point lies from a spot on the ground, seen from above.
+double LevelDistance(const Vector3d& point, const Vector3& spot);
 // The share of the steering speed-sensitive steering takes away at a speed
 // (m/s) for its factor.
 double SpeedSensitiveShare(double factor, double speed);

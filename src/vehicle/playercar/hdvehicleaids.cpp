@@ -6,6 +6,8 @@
 #include "foundation/base/link.h"
 #include "foundation/base/precisionguard.h"
 #include "physics/rigidbody.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "vehicle/car/vehicle.h"
 #include "vehicle/links/inputlink.h"
 #include "vehicle/links/profilelink.h"
 #include "vehicle/playercar/hdvehicle.h"
@@ -39,13 +41,24 @@ std::int32_t ShiftAssistanceMode(const std::array<std::int32_t, 13>& aids) {
   return lift && blip ? 3 : (lift ? 1 : (blip ? 2 : 0));
 }
 
+std::array<std::int32_t, 13> PlayerAidSettings(const PlayerFileItems& p) {
+  return {p.throttleControl.value, p.antilockBrakes.value, p.stabilityControl.value, p.shiftMode.value,
+          p.autoClutch.value,      p.invulnerability.value, p.oppositeLock.value,   p.steeringHelp.value,
+          p.brakeHelp.value,       p.spinRecovery.value,   p.autopit.value,         p.autoLift.value,
+          p.autoBlip.value};
+}
+
 void HDVehicle::ApplyDrivingAids() {
+  // The player's own levels, each capped by what the session allows (a
+  // network server may allow less than the aid's top level).
   VehicleProfile& profile = Linked<VehicleProfile>();
-  std::array<std::int32_t, 13> levels{};
-  for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = profile.DrivingAid(static_cast<std::int32_t>(i));
-  choices.aids = ResolveDrivingAids(levels, kAidMaxima);
+  std::array<std::int32_t, 13> allowed{};
+  for (std::size_t i = 0; i < allowed.size(); ++i)
+    allowed[i] = std::min(kAidMaxima[i], profile.DrivingAid(static_cast<std::int32_t>(i)));
+  choices.aids = ResolveDrivingAids(PlayerAidSettings(Linked<PlayerFileItems>()), allowed);
   choices.shiftAssistance = ShiftAssistanceMode(choices.aids);
   choices.speedSensitiveSteering = static_cast<double>(Linked<VehicleInput>().Settings().speedSensitiveSteering) * 0.95;
+  if (owner != nullptr && owner->ControlKind() == 0) owner->RecordAidsUsed();
 }
 
 double RollingTargetFraction(double forwardSpeed) { return std::clamp(std::fabs(forwardSpeed) * 0.01 + 0.45, 0.0, 0.85); }

@@ -40,15 +40,15 @@ void HDVehicle::ApplyAlternateCollision() {
   RigidBody& body = *chassis;
   for (std::int32_t i = 0; i < contacts.count; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const Vector3d n = contacts.normals[k];
     const Vector3d r = contacts.points[k] - body.position;
     const Vector3d v = body.velocity + Cross(body.angularVelocity, r);
-    const double vn = Dot(v, n);
-    const double force = kStiffness * contacts.depths[k] - kDamping * vn;
-    if (!(force > 0.0)) continue;
-    Vector3d t = v - n * vn;
-    const double sliding = t.Length();
-    if (sliding > 1.0) t = t / sliding;
-    body.AddForceAtOffset(r, n * force - t * (kFriction * force));
+    body.AddForceAtOffset(r, TrackContactForce(v, contacts.normals[k], contacts.depths[k]));
   }
+}
+
+Vector3d TrackContactForce(const Vector3d& velocity, const Vector3d& normal, double depth) {
+  const double vn = Dot(velocity, normal);
+  const double force = kStiffness * depth - kDamping * vn;
+  if (!(force > 0.0)) return {};
+  return normal * force - CappedSliding(velocity, normal, vn) * (kFriction * force);
 }

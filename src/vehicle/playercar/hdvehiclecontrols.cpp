@@ -77,6 +77,7 @@ void HDVehicle::ProcessControls() {
   bool neutralRequest = false;
   if (controls.takesInput != 0) {
     Linked<VehicleInput>().GetInputsAt(step.stepLength, in, time + step.stepLength);
+
     raw = (in.shiftUp ? 1 : 0) - (in.shiftDown ? 1 : 0);
     if (in.shiftUp && in.shiftDown && settings.alternateNeutral) {
       raw = 2;
@@ -87,6 +88,10 @@ void HDVehicle::ProcessControls() {
     in = PlayerInputs{};
     in.brake = 1.0f;
   }
+  // Push-to-pass: a press of its control starts a boost.
+  const bool boostPressed = in.boost && !engine.boostHeld;
+  engine.boostHeld = in.boost;
+  UpdateBoost(boostPressed, 1, time, static_cast<double>(player.displayBoostTime.value));
   controls.throttle = Clamp01(in.throttle);
   controls.brake = Clamp01(in.brake);
   controls.clutch = Clamp01(in.clutch);
@@ -126,8 +131,10 @@ void HDVehicle::ProcessControls() {
     m.holdState = std::max(m.holdState, 1);
     shift = 0;
   }
+  ApplyLaunchAids(aids, assistance);
   const double multiplier = SteerWithAids(aids);
-  ApplyPathAids(aids, multiplier);
+  if (!inPitLane) m.pitLaneOffsetKnown = false;
+  ApplyPathAids(aids, multiplier, autopit, inPitLane);
   ApplySpinRecovery(aids[kSpinRecoveryAid], autopit);
   const bool requested = shift != 0 || neutralRequest || (in.gear != -2 && in.gear != engine.requestedGear);
   if (aids[kShiftModeAid] != 0 && !requested &&

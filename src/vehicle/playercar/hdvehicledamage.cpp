@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "foundation/messages/wearstaterecord.h"
@@ -14,6 +15,7 @@
 #include "physics/rigidbody.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/definition/vehiclesetup.h"
+#include "vehicle/links/racecontrollink.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/slots/slot.h"
 
@@ -25,6 +27,7 @@ constexpr double kBendLimit = 0.17453292519943295;  // 10 degrees
 constexpr double kRetiringBend = 0.015;
 constexpr double kTensOfDegrees = 5.729577951308232;  // per radian
 constexpr std::int32_t kReasonSuspension = 4;
+constexpr std::int32_t kSuspensionRepair = 2;
 constexpr double kLargestFuel = std::numeric_limits<double>::max();
 
 }  // namespace
@@ -50,8 +53,49 @@ void HDVehicle::BendWheel(int wheel, double amount) {
     w.misalignment.z = std::clamp(w.misalignment.z + a * std::cos(phi), -kBendLimit, kBendLimit);
     w.bend += a;
     if (w.bend > kRetiringBend) SetPlayerRetirementReason(owner, kReasonSuspension);
+    if (owner != nullptr) {
+      // A bent corner is mended at the next stop when the crew already
+      // plans repairs of that extent.
+      VehicleRaceControl& race = Linked<VehicleRaceControl>();
+      Slot& slot = owner->Owner();
+      if (race.PendingRepairLevel(slot) >= kSuspensionRepair) race.RaiseRepairLevel(slot, kSuspensionRepair);
+    }
   }
   SyncWheelBodies();
+  ReanchorCarrierJoints(wheel);
+}
+
+void HDVehicle::ReanchorCarrierJoints(int wheel) {
+  if (wheel < 0 || wheel > 3) return;
+  HDWheel& w = wheels[static_cast<std::size_t>(wheel)];
+  RigidBody* carrier = wheel >= 2 && rearAxle != nullptr ? rearAxle : w.spindleBody;
+  // A wheel that is off the car lies parked; it is anchored again when it
+  // goes back on.
+  if (carrier == nullptr || w.detached != 0) return;
+  const Matrix3d& frame = carrier->orientation;
+  // Each constraint between the carrier and another body: the other body's
+  // end is set to where the carrier's end is now.
+  const auto reanchor = [carrier](auto& constraints, auto&& place) {
+    for (auto& c : constraints) {
+      if (!c.Joins(carrier) || c.positiveAttachment == nullptr || c.negativeAttachment == nullptr) continue;
+      const bool carrierPositive = c.positiveBody == carrier;
+      const RigidBody* otherBody = carrierPositive ? c.negativeBody : c.positiveBody;
+      if (otherBody == nullptr || otherBody == carrier) continue;
+      place(carrierPositive ? *c.positiveAttachment : *c.negativeAttachment,
+            carrierPositive ? *c.negativeAttachment : *c.positiveAttachment, *otherBody);
+      c.Update();
+    }
+  };
+  reanchor(model.joints, [&](const JointAttachment& own, JointAttachment& other, const RigidBody& body) {
+    const Vector3d point = carrier->position + frame.Transform(own.bodyPoint);
+    other.bodyPoint = body.orientation.TransformTransposed(point - body.position);
+  });
+  reanchor(model.hinges, [&](const HingeAttachment& own, HingeAttachment& other, const RigidBody& body) {
+    const auto expressed = [&](const Vector3d& axis) { return body.orientation.TransformTransposed(frame.Transform(axis)); };
+    other.bodyAxis = expressed(own.bodyAxis);
+    other.bodyCrossAxis1 = expressed(own.bodyCrossAxis1);
+    other.bodyCrossAxis2 = expressed(own.bodyCrossAxis2);
+  });
 }
 
 namespace {
@@ -104,15 +148,6 @@ void HDVehicle::SetWheelDetached(int wheel, std::uint8_t detached) {
   }
   BendWheel(wheel, -1.0);
   model.UpdateConstraints();
-}
-
-WheelSkid SkidLevels(double gripUsage, double maxFriction) {
-  WheelSkid out;
-  if (!(maxFriction > 0.0)) return out;
-  const double g = 1.0 - std::sqrt(std::max(gripUsage, 0.0));
-  if (g > 0.6) out.skid = std::min(1.0, (g - 0.6) * 3.333334);
-  if (g > 0.4) out.softSkid = std::min(1.0, (g - 0.4) * 2.0000002);
-  return out;
 }
 
 double HDVehicle::GetSuspensionDamage() const {
@@ -179,7 +214,7 @@ bool HDVehicle::ApplyDamageState(std::span<const std::uint8_t> bytes) {
   for (std::size_t i = 0; i < wheels.size(); ++i) {
     HDWheel& w = wheels[i];
     const WearStateWheel& e = r.wheels[i];
-    w.detached = e.wheelDetached;
+    if (w.detached != e.wheelDetached) SetWheelDetached(static_cast<int>(i), e.wheelDetached);
     w.suspensionDetached = e.suspensionDetached;
     w.tyre.failed = e.tyreFailed;
     // The record holds the magnitude in tens of degrees; a bend unit is 5.

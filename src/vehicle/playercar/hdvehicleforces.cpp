@@ -7,7 +7,9 @@
 
 #include "foundation/base/link.h"
 #include "physics/rigidbody.h"
+#include "vehicle/car/vehicle.h"
 #include "vehicle/links/surfacelink.h"
+#include "vehicle/links/trackpathlink.h"
 #include "vehicle/links/weatherlink.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "world/heighttree/heighttree.h"
@@ -71,15 +73,13 @@ void HDVehicle::ComputeForces() {
 void HDVehicle::ApplyGroundContacts() {
   if (chassis == nullptr) return;
   RigidBody& body = *chassis;
-  // Wetness: the weather's values agree on a dry or evenly wet track.
-  VehicleWeather& weather = Linked<VehicleWeather>();
-  const double wet = weather.PathWetness();
-  for (HDWheel& w : wheels) w.wetness = wet;
-  // Ride-height probe of the front wing.
-  {
+  UpdateWheelWetness();
+  // Ride-height probe of the front wing; a wing that came off keeps its
+  // last value.
+  if (aero.frontWing.detached == 0) {
     const Vector3d point = body.position + body.orientation.Transform(aero.frontWing.center);
     const GroundPoint ground = FindGroundUnder(point, aero.frontWingProbeHint);
-    if (ground.polygon != nullptr) aero.frontWingProbeHeight = point.y - ground.height;
+    aero.frontWingProbeHeight = ground.polygon != nullptr ? point.y - ground.height : aero.frontWing.maxHeight;
   }
   for (HDWheel& w : wheels) w.UpdateContact(time);
   // The undertray's contact points.
@@ -100,17 +100,59 @@ void HDVehicle::ApplyGroundContacts() {
     // Stiffness and damping are held negative.
     const double load = step.undertrayStiffness * d + step.undertrayDamping * vn;
     if (!(load > 0.0)) continue;
-    Vector3d t = v - n * vn;
-    const double sliding = t.Length();
-    if (sliding > 1.0) t = t / sliding;
+    const Vector3d t = CappedSliding(v, n, vn);
     body.AddForceAtOffset(r, (n - t * (step.undertrayFriction * ground.surface.grip)) * load);
-    if (ground.surface.sparks && load > step.largestContactLoad) step.largestContactLoad = load;
+    if (ground.surface.sparks && load > step.largestContactLoad) {
+      step.largestContactLoad = load;
+      RecordSpark(contactPoints[i], (v - n * vn).Length(), load);
+    }
   }
   if (hold == 0) return;
   for (std::size_t i = 0; i < holdTargets.size(); ++i) {
     const Vector3d r = body.orientation.Transform(contactPoints[i]);
     const Vector3d w = body.position + r;
     body.AddForceAtOffset(r, (holdTargets[i] - w) * kHoldStiffness - PointVelocity(body, r) * kHoldDamping);
+  }
+}
+
+Vector3d CappedSliding(const Vector3d& velocity, const Vector3d& normal, double normalSpeed) {
+  const Vector3d t = velocity - normal * normalSpeed;
+  const double sliding = t.Length();
+  return sliding > 1.0 ? t / sliding : t;
+}
+
+double SparkLevel(double slidingSpeed, double load) {
+  return std::min(1.0, slidingSpeed * (1.0 / 128.0) * load * (1.0 / 2048.0));
+}
+
+double SparkSize(double slidingSpeed) { return std::min(2.0, slidingSpeed * 0.01 + 0.5); }
+
+void HDVehicle::RecordSpark(const Vector3d& point, double slidingSpeed, double load) {
+  const double level = SparkLevel(slidingSpeed, load);
+  if (!(level > step.sparkLevel)) return;
+  step.sparkPoint = point;
+  step.sparkLevel = level;
+  step.sparkSize = SparkSize(slidingSpeed);
+}
+
+double DistanceAcrossLine(const TrackWaypoint& waypoint, const Vector3d& point) {
+  const Vector3& n = waypoint.lateral;
+  const Vector3& o = waypoint.position;
+  const double line = static_cast<double>(n.x) * o.x + static_cast<double>(n.y) * o.y + static_cast<double>(n.z) * o.z;
+  return std::fabs(n.x * point.x + n.y * point.y + n.z * point.z - line);
+}
+
+void HDVehicle::UpdateWheelWetness() {
+  VehicleWeather& weather = Linked<VehicleWeather>();
+  const float onPath = weather.PathWetness();
+  const TrackWaypoint* waypoint = nullptr;
+  if (onPath != weather.OffPathWetness() && owner != nullptr) waypoint = owner->NearestWaypoint();
+  for (HDWheel& w : wheels) {
+    if (waypoint == nullptr || w.wheelBody == nullptr) {
+      w.wetness = onPath;
+      continue;
+    }
+    w.wetness = weather.WetnessAcross(static_cast<float>(DistanceAcrossLine(*waypoint, w.wheelBody->position)));
   }
 }
 

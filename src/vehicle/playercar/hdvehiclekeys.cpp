@@ -3,22 +3,31 @@
 // boost counters.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "app/game.h"
+#include "app/services/menus.h"
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "physics/rigidbody.h"
+#include "profile/content/seasonraces.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "vehicle/car/vehicle.h"
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/engine/torquecurve.h"
 #include "vehicle/links/netlink.h"
 #include "vehicle/links/profilelink.h"
 #include "vehicle/playercar/hdvehicle.h"
+#include "vehicle/slots/slot.h"
 #include "vehicle/tyres/tirebrand.h"
 #include "vehicle/tyres/tiremanager.h"
+#include "world/terrain/terrainmaterial.h"
 #include "world/terrain/trackeffects.h"
 
 namespace {
@@ -50,12 +59,58 @@ bool Reciprocal(double value, const char* key, double& out) {
   return false;
 }
 
+// A season race value as a positive finite number; false when the race
+// does not give the key. A value that is not one is traced and ignored.
+bool SeasonRaceNumber(const char* key, double& out) {
+  std::string text;
+  if (GetSeasonRaceString(text, 32, key, nullptr) != 0) return false;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(value) || value < 0.0) {
+    TRACE(1, "Player car: season race value %s \"%s\" is not a usable number; ignored", key, text.c_str());
+    return false;
+  }
+  out = value;
+  return true;
+}
+
 }  // namespace
+
+double SeasonTyreHeatMultiplier(int wheel) {
+  double value = 1.0;
+  if (SeasonRaceNumber(wheel < 2 ? "FrontTireHeatMult" : "RearTireHeatMult", value)) return value;
+  if (SeasonRaceNumber("TireHeatMult", value)) return value;
+  return 1.0;
+}
+
+double WetGripRatio(std::span<const TerrainMaterial* const> materials, double dryFriction, double wetFriction) {
+  if (!(dryFriction > 0.0)) return 0.0;
+  double largest = 0.0;
+  for (const TerrainMaterial* m : materials) {
+    if (m == nullptr) continue;
+    const double dry = m->dryGrip * dryFriction;
+    const double wet = (m->dryGrip - m->wetLoss) * wetFriction;
+    if (std::isfinite(dry - wet)) largest = std::max(largest, dry - wet);
+  }
+  return largest / dryFriction;
+}
+
+bool ParcFermeTyresApply(const ServerVehicleRules& rules, std::int32_t sessionType, std::int32_t carCount) {
+  if (rules.parcFermeTires < 1) return false;
+  if (sessionType >= 5 && sessionType <= 8) return true;
+  return sessionType >= 10 && sessionType <= 13 && rules.parcFermeTires >= carCount;
+}
 
 double ScaledEngineLife(double life, std::int32_t failureRate, bool raceSession, double timeScale) {
   if (failureRate == 0) return std::numeric_limits<double>::max();
   if ((failureRate == 2 || failureRate == 3) && raceSession && timeScale > 0.0) return life / timeScale;
   return life;
+}
+
+double BrakeWearRateFactor(std::int32_t failureRate, double timeScale) {
+  if (failureRate == 0) return 0.0;
+  if ((failureRate == 2 || failureRate == 3) && timeScale > 0.0 && std::isfinite(timeScale)) return timeScale;
+  return 1.0;
 }
 
 double ParcFermeFuel(const GarageValue& fuelSetting, std::uint16_t recordFuel) {
@@ -129,8 +184,13 @@ bool HDVehicle::ApplyPhysicsKeys(VehicleSetup& s, const VehicleDefinition& d) {
   // 6. Fuel and its tank.
   engine.fuel = std::max(s.General(VehicleSetup::kFuel).Value(), 0.0);
   ServerVehicleRules rules;
-  if (Linked<VehicleNet>().GetServerVehicleRules(rules) && rules.parcFermeFuel > 0)
-    engine.fuel = ParcFermeFuel(s.General(VehicleSetup::kFuel), rules.fuel);
+  if (Linked<VehicleNet>().GetServerVehicleRules(rules)) {
+    if (rules.parcFermeFuel > 0) engine.fuel = ParcFermeFuel(s.General(VehicleSetup::kFuel), rules.fuel);
+    const std::int32_t carCount = owner != nullptr ? owner->Owner().Rules().ParcFermeCount() : 0;
+    if (ParcFermeTyresApply(rules, game.sessionType, carCount)) {
+      for (std::size_t i = 0; i < wheels.size(); ++i) wheels[i].tyre.tread = rules.tyreWear[i] / 65535.0;
+    }
+  }
   const Vector3d rearCentre = (wheels[2].wheelBody->position + wheels[3].wheelBody->position) * 0.5;
   const Vector3d mount = Vector3d{rearCentre.x, 0.0, rearCentre.z} + Vector3d{d.FuelTankPos[0], d.FuelTankPos[1], d.FuelTankPos[2]};
   step.fuelTankMount = chassis->orientation.TransformTransposed(mount - chassis->position);
@@ -186,7 +246,8 @@ bool HDVehicle::ApplyPhysicsKeys(VehicleSetup& s, const VehicleDefinition& d) {
   engine.boostCount = 0;
   engine.boostStart = -1.0;
   engine.lastBoostEnd = -999999.0;
-  controls.takesInput = 1;
+  // A player watching from the monitor does not drive.
+  controls.takesInput = Linked<OptionsService>().monitorMode ? 0 : 1;
   return true;
 }
 
@@ -246,9 +307,11 @@ bool HDVehicle::ApplyEngineKeys(VehicleSetup& s, const VehicleDefinition& d) {
   engine.oilPressure = engine.waterPressure = 0.0;
   double life = static_cast<double>(randomSource.NextGaussian()) * e.LifetimeVar + e.LifetimeAvg;
   PlayerFileItems& settings = Linked<PlayerFileItems>();
-  engine.life = ScaledEngineLife(life > 0.0 ? life : e.LifetimeAvg, settings.failureRate[kModeCurrent].value,
-                                 game.sessionType >= 10 && game.sessionType <= 13,
-                                 settings.raceTimeScale[kModeCurrent].value);
+  const std::int32_t failureRate = settings.failureRate[kModeCurrent].value;
+  const double timeScale = settings.raceTimeScale[kModeCurrent].value;
+  engine.life = ScaledEngineLife(life > 0.0 ? life : e.LifetimeAvg, failureRate,
+                                 game.sessionType >= 10 && game.sessionType <= 13, timeScale);
+  for (HDWheel& w : wheels) w.brake.wearRate *= BrakeWearRateFactor(failureRate, timeScale);
   engine.lifetimeRpm = e.LifetimeEngineRPM[0];
   engine.lifetimeRpmScale = e.LifetimeEngineRPM[1] != 0.0 ? 1.0 / e.LifetimeEngineRPM[1] : 0.0;
   engine.lifetimeOil = e.LifetimeOilTemp[0];
@@ -321,5 +384,10 @@ void HDVehicle::SetupTires(int wheel) {
   w.sparkSpeedSquared = p[P::kRim + 3] * p[P::kRim + 3];
   const double wear = static_cast<double>(Linked<VehicleProfile>().TyreWearMultiplier()) *
                       static_cast<double>(Linked<SpecialFX>().playerTireWear);
-  w.SetupTyreThermal(p, wear, 1.0);
+  w.SetupTyreThermal(p, wear, SeasonTyreHeatMultiplier(wheel));
+  SpecialFX& ground = Linked<SpecialFX>();
+  std::vector<const TerrainMaterial*> materials;
+  for (std::int32_t m = 0; m < ground.MaterialCount(); ++m) materials.push_back(ground.GetTerrainMaterial(m));
+  choices.wetGripRatio = WetGripRatio(materials, 0.5 * (w.dryLat + w.dryLong),
+                                      0.5 * (w.dryLat - w.latWetLoss + w.dryLong - w.longWetLoss));
 }

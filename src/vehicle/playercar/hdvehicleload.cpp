@@ -49,15 +49,15 @@ bool HDVehicle::LoadPhysics(Slot& slot) {
   const std::string vehicleFile = entry != nullptr ? entry->fileName : std::string{};
   const std::string setupFile = entry != nullptr ? SetupFileBeside(entry->hdvFile) : std::string{};
   const std::string headFile = entry != nullptr ? entry->headPhysicsFile : std::string{};
-  const bool ready = LoadFromFiles(name, vehicleFile, setupFile, headFile, formatted);
-  owner = &slot.vehicle;
-  return ready;
+  return LoadFromFiles(name, vehicleFile, setupFile, headFile, formatted, &slot.vehicle);
 }
 
 bool HDVehicle::LoadFromFiles(const std::string& definitionName, const std::string& vehicleFile,
-                              const std::string& setupFile, const std::string& headFile, bool deleteDefinition) {
+                              const std::string& setupFile, const std::string& headFile, bool deleteDefinition,
+                              Vehicle* car) {
   PrecisionGuard precision;
   Release();
+  owner = car;
   time = 0.0;
   step.stepLength = 1.0 / 360.0;
   constraintFeedback.positionGain = 82944.0;

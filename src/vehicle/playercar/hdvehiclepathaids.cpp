@@ -1,12 +1,17 @@
-// The driving aids that read the track's path: the braking help's corner
-// look-ahead and the steering help towards a point ahead on the car's line.
+// The driving aids that read the track's path: the braking help towards the
+// path's target speed and its corner look-ahead, and the steering help
+// towards a point ahead on the car's line.
 #include <algorithm>
 #include <cmath>
 
 #include "foundation/base/link.h"
 #include "physics/rigidbody.h"
+#include "vehicle/car/vehicle.h"
+#include "vehicle/links/racecontrollink.h"
 #include "vehicle/links/trackpathlink.h"
+#include "vehicle/links/weatherlink.h"
 #include "vehicle/playercar/hdvehicle.h"
+#include "vehicle/slots/slot.h"
 
 namespace {
 
@@ -50,10 +55,49 @@ bool HDVehicle::NearestPathPoint(PathPoint& out) {
   out.segment = along.Length();
   out.forward = Unit(along);
   out.lateral = Unit(Flat(here->lateral));
-  const Vector3d offset = Vector3d{c.x, 0.0, c.z} - out.point;
-  out.lateralOffset = Dot(offset, out.lateral);
+  const Vector3d car{c.x, 0.0, c.z};
+  out.ahead = Dot(out.forward, out.point - car);
+  // Blend with the waypoint on the car's side of this one: the next once the
+  // car is past it, else the previous.
+  const TrackWaypoint* neighbour = out.ahead <= 0.0 ? next : path.Waypoint(here->previous);
+  const double hereOffset = Dot(car - out.point, out.lateral);
+  out.lateralOffset = hereOffset;
+  out.targetSpeed = here->targetSpeed;
+  if (neighbour != nullptr) {
+    const double span = (Flat(neighbour->position) - out.point).Length();
+    const double share = span > 0.0 ? std::clamp(std::fabs(out.ahead) / span, 0.0, 1.0) : 0.0;
+    const double neighbourOffset = Dot(car - Flat(neighbour->position), Unit(Flat(neighbour->lateral)));
+    out.lateralOffset += (neighbourOffset - hereOffset) * share;
+    out.targetSpeed += (static_cast<double>(neighbour->targetSpeed) - out.targetSpeed) * share;
+  }
   out.width = out.lateralOffset >= 0.0 ? here->rightWidth : here->leftWidth;
   return true;
+}
+
+double WetTargetSpeed(double target, double wetness, double wetGripRatio) {
+  if (!(wetness > 0.0)) return target;
+  const double q = (wetGripRatio - 1.0) * wetness + 1.0;
+  return q > 0.0 ? target * (std::sqrt(q) + q) * 0.5 : target;
+}
+
+void HDVehicle::ApplyBrakingHelp(const PathPoint& p, std::int32_t level) {
+  if (p.targetSpeed > 0.0) {
+    VehicleWeather& weather = Linked<VehicleWeather>();
+    const double wetness = 0.5 * (static_cast<double>(weather.PathWetness()) + weather.OffPathWetness());
+    const double target = WetTargetSpeed(p.targetSpeed, wetness, choices.wetGripRatio);
+    const double speed = chassis->velocity.Length();
+    if (speed > target - 3.0) {
+      const double b = speed < target ? (speed - target) / 3.0 + 1.0 : 1.0;
+      if (level == 1) {
+        // The first level only helps the driver's pedal towards the target.
+        if (controls.brake < b) controls.brake = (b + controls.brake) * 0.5;
+        return;
+      }
+      controls.brake = std::max(controls.brake, b);
+      controls.throttle = std::min(controls.throttle, std::max(0.0, 1.0 - b));
+    }
+  }
+  if (level >= 2) ApplyCornerLookAhead(p);
 }
 
 void HDVehicle::ApplyCornerLookAhead(const PathPoint& p) {
@@ -91,20 +135,39 @@ void HDVehicle::ApplyCornerLookAhead(const PathPoint& p) {
   }
 }
 
-void HDVehicle::ApplyPathAids(const std::array<std::int32_t, 13>& aids, double multiplier) {
+double LevelDistance(const Vector3d& point, const Vector3& spot) {
+  const double dx = point.x - spot.x;
+  const double dz = point.z - spot.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+Vector3d HDVehicle::ReferencePoint() const {
+  return chassis != nullptr ? chassis->position + chassis->orientation.Transform(referenceOffset) : Vector3d{};
+}
+
+void HDVehicle::ApplyPathAids(const std::array<std::int32_t, 13>& aids, double multiplier, bool autopit,
+                              bool inPitLane) {
   const std::int32_t braking = aids[kBrakingHelpAid];
   const std::int32_t steeringHelp = aids[kSteeringHelpAid];
   if (braking != 0)
     for (HDWheel& w : wheels) w.brakeTemperature = std::min(w.brakeTemperature, 1148.16);
-  if ((braking < 2 && steeringHelp == 0) || chassis == nullptr) return;
+  if ((braking == 0 && steeringHelp == 0 && !autopit) || chassis == nullptr) return;
   PathPoint p;
-  if (!NearestPathPoint(p)) return;
-  if (braking >= 2) ApplyCornerLookAhead(p);
-  if (steeringHelp < 1 || steeringHelp > 3) return;
-  // A point ahead on the car's own line.
+  const bool onPath = NearestPathPoint(p);
+  if (onPath && braking != 0) ApplyBrakingHelp(p, braking);
+  PitSteer pit;
+  if (autopit) pit = DriveToPitSpot(onPath ? &p : nullptr);
+  if (onPath && steeringHelp >= 1 && steeringHelp <= 3) ApplySteeringHelp(p, steeringHelp, multiplier, inPitLane, pit);
+}
+
+void HDVehicle::ApplySteeringHelp(const PathPoint& p, std::int32_t level, double multiplier, bool inPitLane,
+                                  const PitSteer& pit) {
+  // A point ahead on the car's own line (or where the pit lane's drive
+  // wants the car).
   TrackPath& path = Linked<TrackPath>();
+  const Vector3d shift = pit.active ? pit.shift : Vector3d{};
   const double ahead = 3.0 + 0.29 * std::max(0.0, Dot(chassis->velocity, p.forward));
-  double covered = -Dot(Vector3d{chassis->position.x, 0.0, chassis->position.z} - p.point, p.forward);
+  double covered = p.ahead;
   std::int32_t index = p.index;
   Vector3d target = p.point;
   for (int guard = 0; guard < 1000; ++guard) {
@@ -116,7 +179,7 @@ void HDVehicle::ApplyPathAids(const std::array<std::int32_t, 13>& aids, double m
     const double length = (b - a).Length();
     if (covered + length >= ahead && length > 0.0) {
       const double share = (ahead - covered) / length;
-      target = a + (b - a) * share + Unit(Flat(w->lateral)) * p.lateralOffset;
+      target = a + (b - a) * share + (pit.active ? shift : Unit(Flat(w->lateral)) * p.lateralOffset);
       break;
     }
     covered += length;
@@ -133,7 +196,18 @@ void HDVehicle::ApplyPathAids(const std::array<std::int32_t, 13>& aids, double m
   const double u = Dot(chassis->velocity, zc);
   if (u > -1.0) c = u <= 1.0 ? -u * c : -c;
   const double raw = controlMemory.rawSteering;
-  if (steeringHelp == 3) {
+  if (level == 3 && inPitLane && owner != nullptr) {
+    // Down the pit lane the help steers alone, letting go at the garage.
+    Vector3 garage;
+    Vector3 angles;
+    VehicleRaceControl& race = Linked<VehicleRaceControl>();
+    race.GetGarageSpot(owner->Owner(), garage, angles);
+    const Vector3d car = ReferencePoint();
+    const double distance = LevelDistance(car, garage);
+    controls.steering = c * std::clamp(distance - race.PitApproachDistance() + 0.5, 0.0, 1.0);
+    return;
+  }
+  if (level == 3) {
     double mm = multiplier;
     if (raw >= 0.0)
       mm = std::max(mm, 0.15 - c);
@@ -142,6 +216,6 @@ void HDVehicle::ApplyPathAids(const std::array<std::int32_t, 13>& aids, double m
     controls.steering = std::clamp(c + mm * raw, -1.0, 1.0);
     return;
   }
-  const double help = lock > 0.0 ? std::min((steeringHelp == 1 ? 9.5 : 6.5) * kDegree / lock, multiplier) : 0.0;
+  const double help = lock > 0.0 ? std::min((level == 1 ? 9.5 : 6.5) * kDegree / lock, multiplier) : 0.0;
   controls.steering = c * raw > 0.0 ? std::max(help, std::fabs(c)) * raw : help * raw;
 }

@@ -126,6 +126,7 @@ struct EngineValues {
   double lastBoostEnd = -999999.0;
   std::int32_t launchState = 0;  // 0 off, 1 armed, 2 launching
   bool launchHeld = false;
+  bool boostHeld = false;
   double launchEfficiency = 0.0;
   double launchLow = 300.0;
   double launchHigh = 400.0;
@@ -164,6 +165,11 @@ struct StepValues {
   double aligningAverage = 0.0;
   bool groundContact = false;
   double largestContactLoad = 0.0;
+  // The strongest spark of the undertray scraping since the car's effects
+  // last took it: where (chassis frame), how strong (0..1) and how big.
+  Vector3d sparkPoint;
+  double sparkLevel = 0.0;
+  double sparkSize = 0.0;
   // Undertray stiffness and damping (stored negative) and friction.
   double undertrayStiffness = -385000.0;
   double undertrayDamping = -17500.0;

@@ -22,6 +22,7 @@
 #include "profile/session/opponentgenerator.h"
 #include "profile/session/sessionslots.h"
 #include "vehicle/car/vehicleparts.h"
+#include "vehicle/dynamics/draftingparams.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/inputlink.h"
 #include "vehicle/links/ailink.h"
@@ -226,6 +227,7 @@ void Slot::LoadVehicle() {
   if (vehicleList.Entry(entry.vehicleIndex) == nullptr ||
       !Linked<VehicleParts>().WriteUpgradedFile(vehicle, entry.vehicleFile, memoryFileName.c_str()))
     memoryFileName.clear();
+  manager_.ReadDraftingParams(DraftingParams::kNoneGiven.data());
   VehicleAI& ai = Linked<VehicleAI>();
   ai.SetPerformancePrepared(*this, false);
 

@@ -23,4 +23,7 @@ class SlotRules : public CarRules {
   // Race sessions: the car retires (or comes back), and the other machines
   // are told.
   virtual void SetRetired(bool /*retired*/) {}
+  // The car's own count a race session's parc-fermé tyre rule is held
+  // against; 0 without race control.
+  virtual std::int32_t ParcFermeCount() const { return 0; }
 };

@@ -1,0 +1,111 @@
+#include "vehicle/dynamics/wakefield.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "vehicle/dynamics/waketable.h"
+
+namespace {
+
+// The wake's reach behind the car per m/s, and its half width per square
+// root of m/s, in metres.
+constexpr double kReachPerSpeed = 1.39;
+constexpr double kWidthPerRootSpeed = 0.888;
+// The share of the lateral acceleration that bends the wake's arc.
+constexpr double kArcBend = 0.55;
+constexpr double kStraight = 1e6;
+constexpr double kFarAway = 1e18;
+// The last cells the interpolation may start from.
+constexpr double kLastX = 135.99998;
+constexpr double kLastY = 14.999998;
+
+double Interpolate(const WakeTable& table, double x, double y) {
+  const auto ix = static_cast<std::size_t>(x);
+  const auto iy = static_cast<std::size_t>(y);
+  const double fx = x - static_cast<double>(ix);
+  const double fy = y - static_cast<double>(iy);
+  const auto& c = table.cells;
+  const double near = c[ix][iy] + (c[ix][iy + 1] - c[ix][iy]) * fy;
+  const double far = c[ix + 1][iy] + (c[ix + 1][iy + 1] - c[ix + 1][iy]) * fy;
+  return near + (far - near) * fx;
+}
+
+}  // namespace
+
+WakeField::Source WakeField::MakeSource(const WakeCar& car) {
+  Source s;
+  s.table = car.table;
+  if (!car.shown || car.table == nullptr) {
+    s.x = s.y = s.z = kFarAway;
+    return s;
+  }
+  s.x = car.position.x;
+  s.y = car.position.y;
+  s.z = car.position.z;
+  const double vx = car.velocity.x;
+  const double vz = car.velocity.z;
+  const double v = std::sqrt(vx * vx + vz * vz);
+  const double reach = kReachPerSpeed * v;
+  const double width = kWidthPerRootSpeed * std::sqrt(v);
+  s.reachSquared = reach * reach + width * width;
+  if (!(v > 0.0)) return s;
+  s.lateralScale = width != 0.0 ? static_cast<double>(WakeTable::kWidth) / width : 0.0;
+  s.longitudinalScale = static_cast<double>(WakeTable::kLength) / reach;
+  const double dx = vx / v;
+  const double dz = vz / v;
+  const double k = kArcBend * (static_cast<double>(car.acceleration.x) * dz - static_cast<double>(car.acceleration.z) * dx);
+  s.radius = k != 0.0 ? std::min(v * v / std::fabs(k), kStraight) : kStraight;
+  if (k < 0.0) {
+    s.centreX = s.x - dz * s.radius;
+    s.centreZ = s.z + dx * s.radius;
+    s.signedSpeed = -v;
+  } else {
+    s.centreX = s.x + dz * s.radius;
+    s.centreZ = s.z - dx * s.radius;
+    s.signedSpeed = v;
+  }
+  s.angle = std::atan2(s.x - s.centreX, s.z - s.centreZ);
+  return s;
+}
+
+Vector3 WakeField::FlowAt(const Vector3& point, std::size_t self) const {
+  const double px = point.x, py = point.y, pz = point.z;
+  double sumX = 0.0, sumZ = 0.0, absolute = 0.0, squares = 0.0;
+  for (std::size_t j = 0; j < sources_.size(); ++j) {
+    const Source& s = sources_[j];
+    if (j == self) continue;
+    const double ox = px - s.x, oy = py - s.y, oz = pz - s.z;
+    if (!(ox * ox + oy * oy + oz * oz < s.reachSquared)) continue;
+    const double a = std::atan2(px - s.centreX, pz - s.centreZ);
+    double d = s.signedSpeed > 0.0 ? s.angle - a : a - s.angle;
+    if (std::fabs(d) > std::numbers::pi) d += d > 0.0 ? -2.0 * std::numbers::pi : 2.0 * std::numbers::pi;
+    const double x = d * s.radius * s.longitudinalScale + WakeTable::kCarCell;
+    if (!(x > 0.0 && x < kLastX)) continue;
+    const double cx = px - s.centreX, cz = pz - s.centreZ;
+    const double y = std::fabs(s.radius - std::sqrt(cx * cx + cz * cz)) * s.lateralScale;
+    if (!(y < kLastY)) continue;
+    const double value = Interpolate(*s.table, x, y) * s.signedSpeed;
+    sumX += value * std::cos(a);
+    sumZ -= value * std::sin(a);
+    absolute += std::fabs(value);
+    squares += value * value;
+  }
+  if (absolute > 0.0) {
+    const double scale = std::sqrt(squares) / absolute;
+    sumX *= scale;
+    sumZ *= scale;
+  }
+  return {static_cast<float>(sumX), 0.0f, static_cast<float>(sumZ)};
+}
+
+void WakeField::Compute() {
+  sources_.resize(cars_.size());
+  for (std::size_t j = 0; j < cars_.size(); ++j) sources_[j] = MakeSource(cars_[j]);
+  flows_.resize(cars_.size());
+  for (std::size_t n = 0; n < cars_.size(); ++n) {
+    const WakeCar& car = cars_[n];
+    flows_[n].front = FlowAt(car.position - car.axis, n);
+    flows_[n].rear = FlowAt(car.position + car.axis, n);
+  }
+}
