@@ -342,6 +342,9 @@ class AIDriver {
   float dt = 0.025f;
   float targetSpeed = FLT_MAX;
   float limitSpeed = 0.0f;
+  // The lowest speed the cars around asked for this step (FLT_MAX: none);
+  // braking for them is never scaled down by the planned braking share.
+  float nearCarCap = FLT_MAX;
   float speedHint = 0.0f;
   Personality personality;
   std::int32_t lineCode = 8;

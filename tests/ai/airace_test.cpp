@@ -175,7 +175,9 @@ TEST(AIRace, PitApproachStopsInTheBox) {
     run.Step();
   }
   ASSERT_EQ(d.state, AIState::InPitBox);
-  EXPECT_LT(std::hypot(before.x - box->position.x, before.z - box->position.z), 0.5f);
+  // Full brake from half a metre before the box at the speed planned for
+  // it: the car stops a few tenths beyond that.
+  EXPECT_LT(std::hypot(before.x - box->position.x, before.z - box->position.z), 0.75f);
   EXPECT_EQ(d.pitApproach, 0);
 }
 

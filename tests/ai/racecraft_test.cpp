@@ -53,37 +53,11 @@ TEST(RacecraftTest, AFasterCarPassesASlowerOneWithoutTouchingIt) {
   std::printf("[ figures  ] passed after %.1f s; %d overlapping steps\n", passedAt, overlaps.Moments());
 }
 
-// Not run yet. A follower no longer closes on the corner of a car only 1 to
-// 2 m aside (35 overlapping steps, from 70), but one pair still overlaps
-// side by side for 0.625 s: a car passing beside another, its nose up to
-// the other's tail, steers out only as fast as its reach allows (its bound
-// collapses to its reach minimum less 2 m), its side 1.6 m from the other
-// car's while that car trails its own clearance by half a metre. Holding
-// the passer back behind the other car's tail until 0.8 m of air shows
-// stops passing altogether; holding it back once its nose is beside the
-// other car keeps the pair overlapped longer (2.3 s); a speed cap while
-// its bound is out of reach only moves the overlaps to other starts. The
-// fastest car (pace 1.00) finishes 11th: with equal performance figures a
-// pass needs a pass attempt from built-up pressure; the slowest car
-// (0.905) runs third for ten minutes with most of the field queued behind
-// it, the pressure window (held up over 2 s with 15 m/s in hand) rarely
-// holds, and in a queue the car within 10 m ahead of the one to pass
-// cancels each attempt. Spacing the rows 7.5, 8, 8.5, 9 and 10 m apart
-// gives 0, 35, 166, 64 and 189 overlapping steps (0 to 3 runs over 0.5 s)
-// and places 4, 11, 8, 3 and 5: the outcome is chaotic.
-// The test car's slide ratio is a fixed 0.9, so every pass room is cut to
-// a tenth by the grip in hand. Answering the tyres' share of the friction
-// circle instead (with a car definition's default slip reactions, without
-// which each throttle rise cuts the throttle) brings the fastest car home
-// 3rd, 3rd, 4th, 8th and 6th over those spacings but makes 212 to 290
-// overlapping steps with 3 to 6 runs over 0.5 s (up to 2.6 s): passers
-// that start a pass 3 m behind the other's tail before a braking zone,
-// and followers that stay behind, run into the other car under full
-// brake, 3 to 4 m/s faster (the passer's hold-back cap follows the other
-// car's speed, not its braking). It also brings a car past its garage
-// waypoint at 3.9 m/s instead of 2.9 (no fixed 0.81 m/s off the planned
-// speeds), so it stops 0.7 to 1.1 m past its box.
-TEST(RacecraftTest, DISABLED_TwentyCarsRaceTenLapsWithoutRunningThroughEachOther) {
+// The field is the measure of the two things a pack needs: a follower that
+// brakes in full for a car braking ahead of it (a driver that scaled that
+// braking down by its planned share ran into the car ahead 3 to 4 m/s
+// faster), and grip in hand for the pass decisions to use.
+TEST(RacecraftTest, TwentyCarsRaceTenLapsWithoutRunningThroughEachOther) {
   constexpr int kCars = 20;
   constexpr int kLaps = 10;
   DecidingField run(DecidingField::SampleCircuit("KestrelRidge"), 9);

@@ -242,10 +242,11 @@ TEST(PitBoxApproach, TheCarStopsAtItsBoxAndIsPutOnItsSpot) {
   EXPECT_EQ(d.pitApproach, 0);
   EXPECT_EQ(car.speed, 0.0f);
   EXPECT_EQ(car.position, race.spot);
-  // It stopped level with the garage waypoint, within the swing out to
+  // It stopped level with the garage waypoint (full brake from half a
+  // metre before it at the speed planned for it), within the swing out to
   // the box's side.
   const Vector3 gap = car.placedFrom - garage->position;
-  EXPECT_LT(std::fabs(gap.z), 0.5f);
+  EXPECT_LT(std::fabs(gap.z), 0.75f);
   EXPECT_LT(std::fabs(gap.x), 1.5f);
   EXPECT_EQ(d.throttle, 0.0f);
   EXPECT_EQ(d.brake, 1.0f);

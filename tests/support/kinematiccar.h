@@ -5,9 +5,10 @@
 // friction circle, the air drags it, and a fixed gear table turns its speed
 // into an engine speed. It answers the performance queries from the same
 // friction circle, engine and drag, so a test knows exactly what the car
-// can do. Every traction ratio is 1; every slide ratio is the share of the
-// friction circle its tables drive at (the rest is grip in hand), and the
-// performance figure is the engine's pull times the scale the driver gave
+// can do. Every traction ratio is 1; every slide ratio is a fixed 0.7, what
+// the computer cars' body model shows on average over a race (the tyres'
+// force over their grip, the rest being grip in hand), and the performance
+// figure is the engine's pull times the scale the driver gave
 // the car (at most 1).
 #include <algorithm>
 #include <array>
@@ -24,6 +25,7 @@ class KinematicCar final : public DriverCar {
   static constexpr float kMaxAcceleration = 6.0f;
   static constexpr float kMaxDeceleration = 12.0f;
   static constexpr float kTableShare = 0.9f;
+  static constexpr float kSlideRatio = 0.7f;
   // Drag per unit mass: the engine's full pull balances it at 85 m/s.
   static constexpr float kDrag = kMaxAcceleration / (85.0f * 85.0f);
   // Engine speed per m/s in each gear (index 0 neutral), the shift points
@@ -89,7 +91,7 @@ class KinematicCar final : public DriverCar {
   }
   float AirflowRatio() const override { return std::min(1.0f, kDrag * speed * speed / kMaxAcceleration); }
   float DragDeceleration() const override { return kDrag * speed * speed; }
-  float SlideRatio(int) const override { return kTableShare; }
+  float SlideRatio(int) const override { return kSlideRatio; }
   float PerformanceFigure() const override { return kMaxAcceleration * std::min(1.0f, performanceScale); }
   float EngineSpeed() const override {
     return gear > 0 ? speed * kGearRatios[static_cast<std::size_t>(gear)] : 0.0f;

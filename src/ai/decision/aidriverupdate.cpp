@@ -87,6 +87,8 @@ void AIDriver::Update() {
       targetSpeed = keptTarget;
       limitSpeed = keptLimit;
     }
+    const float capped = std::min(targetSpeed, limitSpeed);
+    nearCarCap = capped < std::min(keptTarget, keptLimit) ? capped : FLT_MAX;
     FilterLateralTarget();
     Steer();
     SpeedControl();

@@ -117,6 +117,9 @@ void AIDriver::SpeedControl() {
     const float k = (20.0f - speed) * 0.2f;
     brake *= (1.0f - k) * brakeGripFactor + k;
   }
+  // A car ahead braking harder than this stretch was planned for is braked
+  // for in full.
+  if (nearCarCap < speed) PedalMap(nearCarCap - speed, 0.5f, 2.0f * dt);
   // What reaches the car is finite and in range whatever the inputs were.
   throttle = Finite01(throttle);
   brake = Finite01(brake);
