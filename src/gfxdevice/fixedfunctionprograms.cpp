@@ -112,21 +112,6 @@ vec4 Operation(int op, vec4 a1, vec4 a2, vec4 a0, vec4 current, vec4 sampled) {
   }
 }
 
-bool AlphaPasses(float alpha) {
-  int value = int(alpha * 255.0 + 0.5);
-  int reference = ffAlpha.y;
-  switch (ffAlpha.z) {
-    case 1: return false;
-    case 2: return value < reference;
-    case 3: return value == reference;
-    case 4: return value <= reference;
-    case 5: return value > reference;
-    case 6: return value != reference;
-    case 7: return value >= reference;
-    default: return true;
-  }
-}
-
 void main() {
   vec4 current = vDiffuse;
   vec4 temporary = vec4(0.0);
@@ -150,8 +135,7 @@ void main() {
     current = clamp(vec4(rgb.rgb, a), 0.0, 1.0);
   }
   if (ffAlpha.w != 0) current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);
-  if (ffAlpha.x != 0 && !AlphaPasses(current.a)) discard;
-  outColour = ApplyFog(current, vFog);
+  WritePixel(current, vFog);
 }
 )";
 

@@ -66,6 +66,32 @@ vec4 ApplyFog(vec4 colour, float factor) {
   if (ffFogParams.w == 0.0) return colour;
   return vec4(mix(ffFogColour.rgb, colour.rgb, clamp(factor, 0.0, 1.0)), colour.a);
 }
+
+#ifndef VELORA_VERTEX_PROGRAM
+// The device's alpha test (reference 0..255, compare function 1 never ...
+// 8 always) on a pixel's alpha.
+bool AlphaPasses(float alpha) {
+  if (ffAlpha.x == 0) return true;
+  int value = int(alpha * 255.0 + 0.5);
+  int reference = ffAlpha.y;
+  switch (ffAlpha.z) {
+    case 1: return false;
+    case 2: return value < reference;
+    case 3: return value == reference;
+    case 4: return value <= reference;
+    case 5: return value > reference;
+    case 6: return value != reference;
+    case 7: return value >= reference;
+    default: return true;
+  }
+}
+
+// A program's final colour: alpha-tested, then fogged.
+void WritePixel(vec4 colour, float fog) {
+  if (!AlphaPasses(colour.a)) discard;
+  outColour = ApplyFog(colour, fog);
+}
+#endif
 )";
 
 }  // namespace

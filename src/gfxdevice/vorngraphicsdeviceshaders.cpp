@@ -11,6 +11,7 @@
 #include "foundation/files/filefinder.h"
 #include "foundation/files/searchpaths.h"
 #include "foundation/text/lasterror.h"
+#include "foundation/text/textutil.h"
 #include "gfxdevice/includeexpansion.h"
 #include "gfxdevice/shaderfilereader.h"
 #include "gfxdevice/shaderoldcodes.h"
@@ -271,20 +272,26 @@ int vornGraphicsDevice::LoadShaderFiles() {
       if (readFile(OpenEngineFile(name.c_str()), name) != 0) return finish(-1);
     }
   }
-  MASFile archive;
-  if (archive.Open(coreShaderFile.c_str()) != 0) {
+  // The archive joins the engine's archives while it is read, so that the
+  // program sources it holds are found like any file.
+  MASFile* archive = nullptr;
+  if (OpenMASFile(&archive, coreShaderFile.c_str(), false) != 0) {
     SetError(kEngineError, "Error opening core shaders MAS file %s", coreShaderFile.c_str());
     return finish(-1);
   }
-  const std::vector<MasDirectoryEntry> directory = archive.directory;
+  const std::vector<MasDirectoryEntry> directory = archive->directory;
+  int result = 0;
   for (const MasDirectoryEntry& entry : directory) {
     std::string upper = entry.name;
-    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    for (char& c : upper) c = AsciiToUpper(c);
     if (upper.find(".GFX") == std::string::npos) continue;
-    if (readFile(archive.Read(entry.name.c_str()), entry.name) != 0) return finish(-1);
+    if (readFile(archive->Read(entry.name.c_str()), entry.name) != 0) {
+      result = -1;
+      break;
+    }
   }
-  archive.Close();
-  return finish(0);
+  CloseMASFile(archive, false);
+  return finish(result);
 }
 
 int vornGraphicsDevice::ReadShaderFile(EngineTextParser& parser) { return ShaderFileReader(*this).Read(parser); }
