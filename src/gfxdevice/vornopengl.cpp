@@ -274,7 +274,7 @@ int vornOpenGL::SetupHWDevice() {
   backBuffer.kind |= Surface::kBackBuffer | Surface::kRenderTarget | Surface::kVideoSurface;
   backBuffer.formatCode = backBufferCode_;
   backBuffer.bitsPerPixel = BitsOfFormatCode(backBufferCode_);
-  gl_->SetViewport(0, 0, backBuffer.width, backBuffer.height);
+  SetViewport(0.0f, 0.0f, static_cast<float>(backBuffer.width), static_cast<float>(backBuffer.height), 0.0f, 1.0f);
   if (multisampleCount > 0) SetRenderState(0xA1 /* multisample antialias */, 1);
   // The back buffer's video surface is the back-buffer framebuffer.
   DestroyObject(backBuffer.objects[1]);
