@@ -86,6 +86,12 @@ bool AlphaPasses(float alpha) {
   }
 }
 
+// A stage's texture, or white when no texture is bound to the stage (so
+// that untextured surfaces keep their vertex colours).
+vec4 StageTexture(int stage, sampler2D map, vec2 uv) {
+  return (ffTextured.x & (1 << stage)) != 0 ? texture(map, uv) : vec4(1.0);
+}
+
 // A program's final colour: alpha-tested, then fogged.
 void WritePixel(vec4 colour, float fog) {
   if (!AlphaPasses(colour.a)) discard;

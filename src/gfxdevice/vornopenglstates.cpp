@@ -166,7 +166,9 @@ void vornOpenGL::BindVertexStream(const VertexStream& stream, std::uint32_t fvf,
   // The layout is compared even when the buffer was bound already: another
   // draw may have left a different one. It goes first, as GL keeps buffer
   // bindings with the layout.
-  if (useFvf) {
+  // A stream without a declaration of its own (world vertices) keeps its
+  // FVF layout under a program too: the layouts agree element by element.
+  if (useFvf || (declaration == 0 && fvf != 0)) {
     if (fvf != boundFvf) {
       boundDeclaration = 0;
       boundFvf = fvf;

@@ -2,5 +2,5 @@
 #include "VELORAREGISTERS.GLSLH"
 
 void main() {
-  WritePixel(texture(tex0, vTex01.xy) * vDiffuse, vFog);
+  WritePixel(StageTexture(0, tex0, vTex01.xy) * vDiffuse, vFog);
 }
