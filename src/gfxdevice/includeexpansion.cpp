@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "foundation/engine/enginefile.h"
+#include "foundation/files/filenames.h"
 #include "foundation/text/textutil.h"
 #include "gfxdevice/shaderregisters.h"
 
@@ -28,6 +29,8 @@ std::string IncludedName(std::string_view line) {
 
 }  // namespace
 
+bool IsShaderSourceName(std::string_view name) { return JoinFileNameInside("data", name).has_value(); }
+
 int ExpandIncludeLines(std::string& text, std::string& failedName) {
   std::string out;
   bool included = false;
@@ -45,7 +48,7 @@ int ExpandIncludeLines(std::string& text, std::string& failedName) {
       if (upper == kShaderRegisterHeaderName) {
         out += ShaderRegisterHeader();
       } else {
-        const auto file = OpenEngineFile(name.c_str());
+        const auto file = IsShaderSourceName(name) ? OpenEngineFile(name.c_str()) : nullptr;
         if (!file) {
           failedName = name;
           return -1;

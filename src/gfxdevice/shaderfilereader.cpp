@@ -9,6 +9,7 @@
 #include "foundation/engine/enginetextparser.h"
 #include "foundation/text/lasterror.h"
 #include "foundation/text/textutil.h"
+#include "gfxdevice/includeexpansion.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
 namespace {
@@ -213,7 +214,7 @@ int ShaderFileReader::BuildCode(const char* profile, std::vector<ShaderMacro> ma
              program_.name.c_str());
     return -1;
   };
-  const auto file = OpenEngineFile(program_.file.c_str());
+  const auto file = IsShaderSourceName(program_.file) ? OpenEngineFile(program_.file.c_str()) : nullptr;
   if (!file) {
     SetError(kEngineError, vertex ? "Error opening vertex shader file %s" : "Error opening pixel shader file %s",
              program_.file.c_str());

@@ -280,6 +280,8 @@ class vornOpenGL final : public vornGraphicsDevice {
   unsigned fixedFunctionBuffer_ = 0;
   FixedFunctionBlock sentBlock_ = {};
   bool blockSent_ = false;
+  // Set by everything the block is made of; the block is only rebuilt then.
+  bool fixedFunctionChanged_ = true;
   // The program AssembleShader compiled last, taken by the record made
   // from the same text.
   std::string assembledCode_;

@@ -173,7 +173,8 @@ void vornOpenGL::SendIntegerConstant() {
 }
 
 void vornOpenGL::FlushFixedFunction() {
-  if (!gl_ || fixedFunctionBuffer_ == 0) return;
+  if (!gl_ || fixedFunctionBuffer_ == 0 || (blockSent_ && !fixedFunctionChanged_)) return;
+  fixedFunctionChanged_ = false;
   FixedFunctionBlock block = {};
   std::memcpy(block.world, &world.m, sizeof block.world);
   std::memcpy(block.view, &view.m, sizeof block.view);
@@ -220,6 +221,7 @@ void vornOpenGL::DrawSectionPrimitives(const DeviceSection& section) {
 }
 
 void vornOpenGL::SetViewport(float x, float y, float width, float height, float /*minZ*/, float /*maxZ*/) {
+  fixedFunctionChanged_ = true;
   viewportRect_[0] = static_cast<float>(static_cast<std::int32_t>(x));
   viewportRect_[1] = static_cast<float>(static_cast<std::int32_t>(y));
   viewportRect_[2] = static_cast<float>(static_cast<std::int32_t>(width));

@@ -231,6 +231,8 @@ class GlContext {
   void DeleteProgram(unsigned program);
   // Draws with this program for its stage from now on (0 empties it).
   void UseProgram(GlStage stage, unsigned program);
+  // Sets a program's plain vec4 uniform (array) at a location.
+  void SetProgramUniform(unsigned program, int location, const float* values, int count);
   // Makes a buffer the uniform block at a binding point.
   void BindUniformBuffer(int binding, unsigned buffer);
 

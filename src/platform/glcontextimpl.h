@@ -100,6 +100,7 @@ struct GlFunctions {
   PFNGLUSEPROGRAMSTAGESPROC UseProgramStages = nullptr;
   PFNGLUSEPROGRAMPROC UseProgram = nullptr;
   PFNGLBINDBUFFERBASEPROC BindBufferBase = nullptr;
+  PFNGLPROGRAMUNIFORM4FVPROC ProgramUniform4fv = nullptr;
 
   template <class Function>
   static bool Load(Function& function, const char* name) {
@@ -128,7 +129,7 @@ struct GlFunctions {
     VELORA_GL_LOAD(CreateShaderProgramv); VELORA_GL_LOAD(DeleteProgram); VELORA_GL_LOAD(GetProgramiv);
     VELORA_GL_LOAD(GetProgramInfoLog); VELORA_GL_LOAD(CreateProgramPipelines); VELORA_GL_LOAD(DeleteProgramPipelines);
     VELORA_GL_LOAD(BindProgramPipeline); VELORA_GL_LOAD(UseProgramStages); VELORA_GL_LOAD(UseProgram);
-    VELORA_GL_LOAD(BindBufferBase);
+    VELORA_GL_LOAD(BindBufferBase); VELORA_GL_LOAD(ProgramUniform4fv);
 #undef VELORA_GL_LOAD
     return ok;
   }

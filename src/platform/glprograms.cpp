@@ -43,6 +43,11 @@ void GlContext::UseProgram(GlStage stage, unsigned program) {
   impl.Call(impl.gl.UseProgramStages, impl.pipeline, bit, static_cast<GLuint>(program));
 }
 
+void GlContext::SetProgramUniform(unsigned program, int location, const float* values, int count) {
+  impl_->Call(impl_->gl.ProgramUniform4fv, static_cast<GLuint>(program), static_cast<GLint>(location),
+              static_cast<GLsizei>(count), values);
+}
+
 void GlContext::BindUniformBuffer(int binding, unsigned buffer) {
   impl_->Call(impl_->gl.BindBufferBase, static_cast<GLenum>(GL_UNIFORM_BUFFER), static_cast<GLuint>(binding),
               static_cast<GLuint>(buffer));

@@ -219,6 +219,8 @@ TEST_F(ShaderFileTest, FileEdgeCases) {
        "REUSED", 1},
       {"a missing source file", ShaderText("NOFILE", 0, PassText(0, "h_vs", "h_ps", "", "MISSING.GLSL")), -1,
        "Error opening vertex shader file MISSING.GLSL", "NOFILE", -1},
+      {"a source outside the search folders", ShaderText("OUTSIDE", 0, PassText(0, "o_vs", "o_ps", "", "../PLAIN.GLSL")),
+       -1, "Error opening vertex shader file ../PLAIN.GLSL", "OUTSIDE", -1},
       {"assembly", ShaderText("ASSEMBLY", 0, PassText(0, "i_vs", "i_ps", "", "PLAIN.GLSL\nLANGUAGE=ASM")), -1,
        "Fatal error compiling vertex shader i_vs.  Please compile offline for more info.", "ASSEMBLY", -1},
       {"a stage number above 7", ShaderText("EIGHT", 0, PassText(0, "j_vs", "j_ps", "STAGESTATE=(8,DIFFUSEMAP,ADD)\n")),
@@ -232,7 +234,9 @@ TEST_F(ShaderFileTest, FileEdgeCases) {
     device.pixelLevel = 256;
     ClearError();
     EXPECT_EQ(Read(device, c.text), c.result) << c.what;
-    if (c.result != 0) EXPECT_EQ(LastError().rfind(c.message, 0), 0u) << c.what << ": " << LastError();
+    if (c.result != 0) {
+      EXPECT_EQ(LastError().rfind(c.message, 0), 0u) << c.what << ": " << LastError();
+    }
     Shader* shader = device.FindShader(c.shader);
     if (c.passes < 0) {
       EXPECT_EQ(shader, nullptr) << c.what;
@@ -311,6 +315,10 @@ TEST_F(ShaderFileTest, IncludeLinesTakeTheWholeFile) {
   std::string text = "// head\n#include \"PART.GFX\"\n{\n}\n";
   ASSERT_EQ(device_.ExpandIncludes(text), 0);
   EXPECT_EQ(text, "// head\nSHADERNAME=FROMPART\n{\n}\n");
+  for (const char* outside : {"#include /etc/hostname\n", "#include ../PART.GFX\n"}) {
+    std::string text = outside;
+    EXPECT_EQ(device_.ExpandIncludes(text), -1) << outside;
+  }
   std::string missing = "#INCLUDE NOWHERE.GFX\n";
   EXPECT_EQ(device_.ExpandIncludes(missing), -1);
   EXPECT_EQ(LastError(), "Error opening include file NOWHERE.GFX");

@@ -98,7 +98,9 @@ TEST_F(ShaderStartUpTest, GlslThatGlRefusesGivesTheCompileMessage) {
                              "VERTEXSHADER=" + (c.result == 0 ? "fine_vs" : "broken_vs") + "\n{\nFILE=" +
                              c.vertexFile + "\n}\nPIXELSHADER=none\n{\n}\n}\n}\n}\n";
     EXPECT_EQ(Read(text), c.result) << c.vertexFile;
-    if (c.result != 0) EXPECT_EQ(LastErrorText(), c.message);
+    if (c.result != 0) {
+      EXPECT_EQ(LastErrorText(), c.message);
+    }
   }
   EXPECT_EQ(device_->GetShaderCount(), shaders + 1);
   EXPECT_EQ(device_->FindVertexProgram("broken_vs"), nullptr);
