@@ -676,6 +676,9 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // Clears a rectangle of the render target: depth to 1, and colour too
   // when asked.
   virtual void ClearViewRect(const DeviceRect& /*rect*/, bool /*colour*/, std::uint32_t /*argb*/) {}
+  // What every scene drawing starts with: fog, depth writes, the scene's
+  // vertex and pixel constants.
+  void BeginSceneDrawing(Scene* scene, View* view);
   // The material's render flags, blend pair and alpha reference.
   void SetMaterialRenderFlags(const Material& material);
   // One filed section: its material constants and stages, its geometry, the

@@ -198,10 +198,7 @@ void vornGraphicsDevice::DrawBucketSection(View* view, VertexProgram* vertex, Pi
     SetRenderState(renderstate::kCullMode, renderStates.defaultCull);
 }
 
-void vornGraphicsDevice::RenderScene(Scene* scene, View* view, std::int32_t mode, bool clear) {
-  if (scene == nullptr || view == nullptr) return;
-  const SavedClip saved = SaveClip(*view);
-  SetRenderState(renderstate::kClipping, 1);
+void vornGraphicsDevice::BeginSceneDrawing(Scene* scene, View* view) {
   if ((scene->flags & Scene::kFogChanged) != 0) {
     scene->flags &= ~Scene::kFogChanged;
     SetFog(scene);
@@ -210,6 +207,13 @@ void vornGraphicsDevice::RenderScene(Scene* scene, View* view, std::int32_t mode
   SetDepthWrite(true);
   SetSceneConstants(scene, view);
   SetScenePixelConstants();
+}
+
+void vornGraphicsDevice::RenderScene(Scene* scene, View* view, std::int32_t mode, bool clear) {
+  if (scene == nullptr || view == nullptr) return;
+  const SavedClip saved = SaveClip(*view);
+  SetRenderState(renderstate::kClipping, 1);
+  BeginSceneDrawing(scene, view);
   if (mode == 0) mode = static_cast<std::int32_t>(scene->flags & 0xE);
   std::int32_t normal = 3;
   std::int32_t prePass = 2;
@@ -272,14 +276,7 @@ void vornGraphicsDevice::RenderScene(Scene* scene, View* view, std::int32_t mode
 void vornGraphicsDevice::RenderSection(Scene* scene, View* view, DeviceSection* section, std::int32_t passFlags) {
   if (scene == nullptr || view == nullptr || section == nullptr) return;
   const SavedClip saved = SaveClip(*view);
-  if ((scene->flags & Scene::kFogChanged) != 0) {
-    scene->flags &= ~Scene::kFogChanged;
-    SetFog(scene);
-  }
-  if (fogCache.active) SetRenderState(renderstate::kFogEnable, 1);
-  SetDepthWrite(true);
-  SetSceneConstants(scene, view);
-  SetScenePixelConstants();
+  BeginSceneDrawing(scene, view);
   switch (section->passIndex) {
     case 0:
     case 1: SetRenderState(renderstate::kZEnable, 0); break;

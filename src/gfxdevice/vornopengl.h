@@ -236,6 +236,8 @@ class vornOpenGL final : public vornGraphicsDevice {
   void FlushFixedFunction();
   // A program object from built text: 0 (log traced) when GL refuses it.
   unsigned CompileProgram(bool vertexStage, const std::string& code);
+  // The object AssembleShader made for this text, or a new one.
+  unsigned ProgramObjectFor(bool vertexStage, const std::string& code);
   void UseProgramObjects(unsigned vertexObject, unsigned pixelObject);
 
   // Turns one changed render state into GL state or an emulation value.

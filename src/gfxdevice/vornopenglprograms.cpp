@@ -45,27 +45,25 @@ int vornOpenGL::AssembleShader(const std::string& source, const std::vector<Shad
   return 0;
 }
 
-bool vornOpenGL::CreateVertexProgramObject(VertexProgram& program) {
-  if (!program.HasCode()) return false;
-  if (assembledObject_ != 0 && assembledCode_ == program.code) {
-    program.deviceObject = assembledObject_;
+unsigned vornOpenGL::ProgramObjectFor(bool vertexStage, const std::string& code) {
+  if (assembledObject_ != 0 && assembledCode_ == code) {
+    const unsigned object = assembledObject_;
     assembledObject_ = 0;
     assembledCode_.clear();
-  } else {
-    program.deviceObject = CompileProgram(true, program.code);
+    return object;
   }
+  return CompileProgram(vertexStage, code);
+}
+
+bool vornOpenGL::CreateVertexProgramObject(VertexProgram& program) {
+  if (!program.HasCode()) return false;
+  program.deviceObject = ProgramObjectFor(true, program.code);
   return program.deviceObject != 0;
 }
 
 bool vornOpenGL::CreatePixelProgramObject(PixelProgram& program) {
   if (!program.HasCode()) return false;
-  if (assembledObject_ != 0 && assembledCode_ == program.code) {
-    program.deviceObject = assembledObject_;
-    assembledObject_ = 0;
-    assembledCode_.clear();
-  } else {
-    program.deviceObject = CompileProgram(false, program.code);
-  }
+  program.deviceObject = ProgramObjectFor(false, program.code);
   return program.deviceObject != 0;
 }
 

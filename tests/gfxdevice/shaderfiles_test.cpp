@@ -244,7 +244,9 @@ TEST_F(ShaderFileTest, FileEdgeCases) {
       ASSERT_NE(shader, nullptr) << c.what;
       EXPECT_EQ(static_cast<int>(shader->passes.size()), c.passes) << c.what;
     }
-    if (std::string(c.shader) == "EIGHT") EXPECT_EQ(device.FindPixelProgram("j_ps"), nullptr);
+    if (std::string(c.shader) == "EIGHT") {
+      EXPECT_EQ(device.FindPixelProgram("j_ps"), nullptr);
+    }
   }
 }
 
