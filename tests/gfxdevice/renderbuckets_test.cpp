@@ -169,6 +169,25 @@ TEST_F(BucketTest, TwoSidedSectionsAndMirroredViews) {
   EXPECT_EQ(device.renderStates.defaultCull, renderstate::kCullCounterClockwise);
 }
 
+TEST_F(BucketTest, OneSectionDrawnWithItsBucketsSettings) {
+  Material material;
+  struct Case {
+    std::int32_t bucket;
+    std::int32_t passFlags;
+    std::size_t draws;
+    float nearShift;
+  };
+  const Case cases[] = {{2, 1, 1, 0.0f}, {5, 1, 1, 0.0005f}, {6, 0, 0, 0.0f}};
+  for (const Case& c : cases) {
+    view.nearDistance = 1.0f;
+    device.drawn.clear();
+    device.RenderSection(&scene, &view, &Section(material, c.bucket), c.passFlags);
+    EXPECT_EQ(device.drawn.size(), c.draws) << c.bucket;
+    EXPECT_FLOAT_EQ(view.nearDistance, 1.0f + c.nearShift) << c.bucket;
+    for (const RenderBucketRecord& bucket : device.buckets) EXPECT_TRUE(bucket.entries.empty());
+  }
+}
+
 TEST_F(BucketTest, SceneUnloadForgetsTheBuckets) {
   Material material;
   device.FileSection(Section(material, 6));
