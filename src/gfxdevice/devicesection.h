@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/engine/indexbuffer.h"
+#include "foundation/math/enginematrix.h"
 #include "foundation/engine/vertexbuffer.h"
 
 struct Material;
@@ -18,7 +19,12 @@ struct DeviceSection {
   static constexpr std::uint32_t kVertices88 = 0x8;
   static constexpr std::uint32_t kVertices128 = 0x80;
 
-  // Section flags the device reads: geometry changed since the last copy.
+  // Section flags the device reads: its own world matrix, a mirrored copy
+  // drawn in the reflection pass, drawn from both sides.
+  static constexpr std::uint32_t kOwnWorldMatrix = 0x8000;
+  static constexpr std::uint32_t kMirroredCopy = 0x400000;
+  static constexpr std::uint32_t kTwoSided = 0x800000;
+  // Geometry changed since the last copy.
   static constexpr std::uint32_t kVerticesChanged = 0x4000000;
   static constexpr std::uint32_t kIndicesChanged = 0x8000000;
 
@@ -40,6 +46,11 @@ struct DeviceSection {
   std::int32_t primitiveType = 0;
   std::int32_t primitiveCount = 0;
   Shader* shader = nullptr;
+  // The instance the section is drawn for (compared, never read) and its
+  // world and reflected matrices; null for a section drawn in world space.
+  const void* owner = nullptr;
+  const EngineMatrix* worldMatrix = nullptr;
+  const EngineMatrix* reflectedMatrix = nullptr;
 
   // Bytes per vertex by the layout flags: 88, 128 or 64.
   std::int32_t VertexSize() const {

@@ -1,5 +1,30 @@
 #include "gfxdevice/shader.h"
 
-void Shader::AddMaterialPass(Material* /*material*/, std::int32_t pass) {
-  if (pass >= 0 && pass < kPassCount) ++materialPasses[pass];
+#include "foundation/engine/scenerecords.h"
+
+void Shader::AddMaterialPass(Material* material, std::int32_t pass) {
+  if (material == nullptr || pass < 0 || pass >= kPassCount) return;
+  Material::PassUse& use = material->passUse[pass];
+  if (use.registeredWithShader && FindBucketMaterial(material, pass) != nullptr) return;
+  use.registeredWithShader = true;
+  // Records past the count are kept from earlier frames with their section
+  // arrays, so that filing a frame allocates nothing once warm.
+  std::vector<BucketMaterial>& list = bucketMaterials[pass];
+  const std::size_t at = static_cast<std::size_t>(materialPasses[pass]);
+  if (at < list.size()) {
+    list[at].material = material;
+    list[at].sections.clear();
+  } else {
+    list.push_back(BucketMaterial{material, {}});
+  }
+  ++materialPasses[pass];
+}
+
+BucketMaterial* Shader::FindBucketMaterial(const Material* material, std::int32_t pass) {
+  if (pass < 0 || pass >= kPassCount) return nullptr;
+  for (std::int32_t m = 0; m < materialPasses[pass]; ++m) {
+    BucketMaterial& entry = bucketMaterials[pass][static_cast<std::size_t>(m)];
+    if (entry.material == material) return &entry;
+  }
+  return nullptr;
 }

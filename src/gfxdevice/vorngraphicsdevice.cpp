@@ -10,19 +10,9 @@
 #include "gfxdevice/shaderlevels.h"
 #include "platform/windowsystem.h"
 
-namespace {
-
-std::string UpperCase(const char* text) {
-  std::string out = text != nullptr ? text : "";
-  for (char& c : out) c = AsciiToUpper(c);
-  return out;
-}
-
-}  // namespace
-
 vornGraphicsDevice::vornGraphicsDevice() : fadeTimer(CreateEngineTimer(1)) {
   ClearError();
-  AddShader(kBuiltInShader, {ShaderPass{}});
+  CreateBuiltInShaders();
   ResetStagesAndSamplers();
 }
 
@@ -48,7 +38,7 @@ bool vornGraphicsDevice::InitVideoDriver(int adapter, VideoDriver& driver) {
 
 int vornGraphicsDevice::Initialize() {
   ResetFogState();
-  return 0;
+  return CreateShaderResources();
 }
 
 int vornGraphicsDevice::ChooseShaderLevels(std::uint32_t vertexVersion, std::uint32_t pixelVersion) {
@@ -139,36 +129,6 @@ void vornGraphicsDevice::SetSixValues(std::int32_t a, std::int32_t b, std::int32
   for (int n = 0; n < 6; ++n) sixValues[n] = values[n];
 }
 
-Shader* vornGraphicsDevice::FindShader(const char* name, std::int32_t /*key*/) {
-  const std::string wanted = UpperCase(name);
-  for (const auto& shader : shaders_)
-    if (shader->name == wanted) return shader.get();
-  return nullptr;
-}
-
-Shader* vornGraphicsDevice::AddShader(const char* name, std::vector<ShaderPass> passes) {
-  auto shader = std::make_unique<Shader>();
-  shader->name = UpperCase(name);
-  shader->passes = std::move(passes);
-  shaders_.push_back(std::move(shader));
-  return shaders_.back().get();
-}
-
-Shader* vornGraphicsDevice::GetShader(std::int32_t n) const {
-  return n >= 0 && n < GetShaderCount() ? shaders_[static_cast<std::size_t>(n)].get() : nullptr;
-}
-
-Shader* vornGraphicsDevice::PrepareSection(Material& material) {
-  material.currentLevel = 1;
-  return FindShader(kBuiltInShader);
-}
-
-void vornGraphicsDevice::GetShaderVersions(std::int32_t* vertex, std::int32_t* pixel, std::int32_t* combined) const {
-  if (vertex != nullptr) *vertex = 0;
-  if (pixel != nullptr) *pixel = 0;
-  if (combined != nullptr) *combined = 0;
-}
-
 int vornGraphicsDevice::CreateMainWindow(std::intptr_t windows, std::int32_t width, std::int32_t height,
                                          std::int32_t mode) {
   auto* system = reinterpret_cast<platform::WindowSystem*>(windows);
@@ -222,15 +182,6 @@ void vornGraphicsDevice::ReleaseMeshGeometry(std::vector<DeviceSection*>& sectio
     section->bufferPositions[0] = section->bufferPositions[1] = 0;
   }
   meshFlags &= ~(0x800u | 0x1000u | 0x2000u);
-}
-
-int vornGraphicsDevice::AddShaderPass(Shader* shader, std::int32_t pass) {
-  if (shader == nullptr || pass < 0 || pass >= Shader::kPassCount) {
-    SetError(kEngineError, "Invalid shader pass");
-    return -1;
-  }
-  if (shader->passes.size() <= static_cast<std::size_t>(pass)) shader->passes.resize(static_cast<std::size_t>(pass) + 1);
-  return 0;
 }
 
 vornGraphicsDevice& CurrentGraphicsDevice() {

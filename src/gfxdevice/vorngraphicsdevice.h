@@ -30,16 +30,22 @@
 #include "gfxdevice/surfaceobject.h"
 #include "gfxdevice/texturestagecache.h"
 #include "gfxdevice/renderstatecache.h"
+#include "gfxdevice/renderbucket.h"
 #include "gfxdevice/shader.h"
+#include "gfxdevice/shaderconstantstate.h"
+#include "gfxdevice/shaderprograms.h"
 
 class EngineTimer;
+class EngineTextParser;
 struct Material;
 struct Scene;
 
 class vornGraphicsDevice : public EngineDevice, public StageOutput {
  public:
-  // The shader every device has: unlit, one pass, no stage entries.
+  // The shader every device has: unlit, one pass of the emulation.
   static constexpr const char* kBuiltInShader = "L0NOLIGHTING";
+  // The shader a material falls back to when none of its names exists.
+  static constexpr const char* kFallbackShader = "L0DIFFUSET0";
 
   // Device flag bits (the flag word is EngineDevice::flags).
   static constexpr std::uint32_t kMipLinear = 0x1;
@@ -88,8 +94,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
                                 std::uintptr_t /*declaration*/, bool /*useFvf*/) {}
   virtual void BindGeometryStreams(VertexBuffer& /*buffer*/, bool /*useFvf*/) {}
   virtual void BindIndexBuffer(IndexBuffer& /*buffer*/) {}
-  virtual void SetShaderPass(Shader* /*shader*/, std::int32_t /*pass*/, void** /*vertexProgram*/,
-                             void** /*pixelProgram*/) {}
+  // Makes a pass's programs current (only those that differ from the
+  // current ones are sent) and answers their records (null arguments skip).
+  virtual void SetShaderPass(Shader* shader, std::int32_t pass, VertexProgram** vertexProgram,
+                             PixelProgram** pixelProgram);
   // ---- 10-19 ----
   virtual void SetRenderState(std::uint32_t /*state*/, std::uint32_t /*value*/) {}
   // Binds the textures of the material's current stages and sets each
@@ -101,10 +109,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   virtual void DrawShadowLists(Scene* /*scene*/, View* /*view*/) {}
   virtual void DrawProjectors(Scene* /*scene*/, View* /*view*/) {}
   virtual void Reserved15() {}
-  // The null device draws no bucket (the buckets come with the scene draw
-  // paths).
-  virtual void RenderBucket(Scene* /*scene*/, View* /*view*/, std::int32_t /*bucket*/, std::int32_t /*passMode*/,
-                            bool /*clear*/) {}
+  // Draws one render bucket shader by shader, material by material. Pass
+  // flags: bit 0 normal drawing, bit 1 the mirrored copies. With clear the
+  // bucket and the filed sections are emptied afterwards.
+  virtual void RenderBucket(Scene* scene, View* view, std::int32_t bucket, std::int32_t passFlags, bool clear);
   virtual void SetDepthWrite(bool /*on*/) {}
   // Plain pixel work on both devices (pixelconvert.h).
   virtual void CopyPixelsKeyed(const void* source, std::int32_t sourcePitch, void* destination,
@@ -365,9 +373,15 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // Present: EngineDevice's; shows the frame: 0, -1, or -2 after a reset.
   // The null device shows nothing and returns 0.
   int Present(std::uint32_t /*flags*/) override { return 0; }
-  virtual void ClearView(View* /*view*/, bool /*depthOnly*/) {}
-  virtual void RenderScene(Scene* /*scene*/, View* /*view*/) {}
-  virtual void RenderSection(DeviceSection* /*section*/, std::int32_t /*bucketMode*/) {}
+  // Clears the view's viewport: depth only with kClearDepthOnly, else colour
+  // too when the view asks for it (View::kClearTarget).
+  static constexpr std::uint32_t kClearDepthOnly = 0x10000000;
+  virtual void ClearView(View* view, std::uint32_t flags);
+  // Draws the scene's buckets through the view in their fixed order (mode 0:
+  // the scene's own mode); with clear the buckets are left empty.
+  virtual void RenderScene(Scene* scene, View* view, std::int32_t mode = 0, bool clear = true);
+  // Draws one section with its bucket's settings.
+  virtual void RenderSection(Scene* scene, View* view, DeviceSection* section, std::int32_t passFlags);
   virtual void SetGammaRamp(const std::uint16_t* /*ramp*/) {}
   virtual void FadeGammaRamp(const std::uint16_t* /*from*/, const std::uint16_t* /*to*/, float /*seconds*/,
                              bool /*wait*/) {}
@@ -408,40 +422,73 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // Kind 1 world, 2 view, 4 projection; other kinds nothing.
   virtual void SetTransform(std::int32_t /*kind*/, const EngineMatrix& /*matrix*/) {}
   // ---- 160-169 ----
-  virtual void SetViewViewport(View* /*view*/) {}
+  // The view's rectangle as viewport; the default cull mode follows the
+  // view's mirroring.
+  virtual void SetViewViewport(View* view);
   virtual void SetViewport(float /*x*/, float /*y*/, float /*width*/, float /*height*/, float /*minZ*/,
                            float /*maxZ*/) {}
-  virtual void SetRenderTarget(Surface* /*surface*/, View* /*view*/) {}
+  // Draws into the surface from now on (null: the back buffer); nothing is
+  // bound when surface and face are the current ones.
+  virtual void SetRenderTarget(Surface* surface, View* view);
   virtual int SetFog(const Scene* /*scene*/) { return 0; }
-  virtual int CreateShaderResources() { return 0; }
-  virtual void ReleaseShaderResources() {}
-  virtual int AssembleShader(const char* /*file*/, const char* /*text*/, const char* /*profile*/,
-                             std::vector<std::uint8_t>& /*program*/) {
-    return 0;
-  }
+  // Copies the levels into the constant state, clears the mirrors and the
+  // buckets, makes the built-in shaders (once) and, unless shader files are
+  // skipped, loads the shader files: 0 or -1.
+  virtual int CreateShaderResources();
+  // Drops the device objects of the programs; the records stay (materials
+  // point at shaders) and get their objects again at the next creation.
+  virtual void ReleaseShaderResources();
+  // Builds a program from its source text: the version line, the macros and
+  // the profile as #define lines, then the source with its #include lines
+  // expanded, into code. "ASM" sources cannot be built: -1 with "Fatal error
+  // assembling shader.". The GL device also compiles the text (the log goes
+  // to the trace) and fails the same way when GL refuses it.
+  virtual int AssembleShader(const std::string& source, const std::vector<ShaderMacro>& macros, const char* entry,
+                             const char* profile, bool assemble, bool vertexStage, std::string& code);
   virtual int Reserved167() { return 0; }
-  virtual std::string ExpandIncludes(const std::string& text) { return text; }
-  virtual int ReadShaderFile(const char* /*path*/) { return 0; }
+  // Replaces every "#INCLUDE name" line of the text by the named file's text:
+  // 0, or -1 with "Error opening include file %s".
+  virtual int ExpandIncludes(std::string& text);
+  // Reads one shader description file from a parser at its start: 0, or -1
+  // with the last error set.
+  virtual int ReadShaderFile(EngineTextParser& parser);
   // ---- 170-184 ----
-  // Prepares a mesh section drawn with the material: chooses the material's
-  // shader level, stores it as the material's current level and returns the
-  // shader for the section (null when there is none). The null device draws
-  // every section unlit: the built-in shader at level 1, whatever shaders the
-  // material names.
+  // Prepares a mesh section drawn with the material: chooses the highest
+  // shader level the device runs whose shader exists, stores it as the
+  // material's current level, copies the pixel program's address modes into
+  // the material's stages and returns the shader (the built-in one when
+  // even the fall-back is missing).
   virtual Shader* PrepareSection(Material& material);
   Shader* ChooseShaderLevel(Material& material) { return PrepareSection(material); }
-  // A shader with one pass, added to the device's list (which owns it).
-  Shader* CreateShader(const char* name, std::vector<ShaderPass> passes = {ShaderPass{}}) {
-    return AddShader(name, std::move(passes));
-  }
-  Shader* AddShader(const char* name, std::vector<ShaderPass> passes);
-  // Pass n (0-7) of a shader: 0, or -1 with "Invalid shader pass".
-  int AddShaderPass(Shader* shader, std::int32_t pass);
+  // A new shader with its pass 0, appended to the list (which owns it); null
+  // when the pass cannot be added.
+  Shader* CreateShader(const char* name, std::int32_t levelCode, const char* description, const char* vertexName,
+                       const char* pixelName, const char* longDescription, bool isPublic);
+  // Appends a pass with the programs of these exact names: 0, or -1 with
+  // "Invalid shader pass", "Invalid vertex shader" or "Invalid pixel shader".
+  // The pass number only has to be valid: the pass goes last.
+  int AddShaderPass(Shader* shader, std::int32_t pass, const char* vertexName, const char* pixelName);
   std::int32_t GetShaderCount() const { return static_cast<std::int32_t>(shaders_.size()); }
   Shader* GetShader(std::int32_t n) const;
-  // The shader of that name (case ignored), null when none; key is unused.
-  Shader* FindShader(const char* name, std::int32_t key = 0);
-  // The device's shader model codes; the null device has none (0).
+  // The first shader of the name (case ignored, old codes translated) and,
+  // unless 0, of the level code; null when none.
+  Shader* FindShader(const char* name, std::int32_t levelCode = 0);
+  // Programs by exact name; null when none.
+  VertexProgram* FindVertexProgram(const std::string& name) const;
+  PixelProgram* FindPixelProgram(const std::string& name) const;
+  // Appends a program record to its list (which owns it).
+  VertexProgram* AddVertexProgram(std::unique_ptr<VertexProgram> program);
+  PixelProgram* AddPixelProgram(std::unique_ptr<PixelProgram> program);
+  std::int32_t GetVertexProgramCount() const { return static_cast<std::int32_t>(vertexPrograms_.size()); }
+  std::int32_t GetPixelProgramCount() const { return static_cast<std::int32_t>(pixelPrograms_.size()); }
+  // Gives a new program record its device object from its code: true, or
+  // false when the device refuses it. The null device makes none.
+  virtual bool CreateVertexProgramObject(VertexProgram& /*program*/) { return true; }
+  virtual bool CreatePixelProgramObject(PixelProgram& /*program*/) { return true; }
+  // The one pass a shader is drawn with: 0 without omni lights in the scene,
+  // else its last pass.
+  std::int32_t GetShaderPassRange(const Shader& shader) const;
+  // The device's shader levels: vertex, pixel and combined.
   virtual void GetShaderVersions(std::int32_t* vertex, std::int32_t* pixel, std::int32_t* combined) const;
   void SetShaderLevelLimit(std::uint32_t limit) override;
   // The handle of a declaration by name ("STANDARDDECL", ...; case
@@ -473,7 +520,40 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   bool InitVideoDriver(int adapter, VideoDriver& driver) override;
   // Binds a section's index buffer and its interleaved vertex stream.
   void BindSectionGeometry(DeviceSection& section, bool useFvf);
-  virtual void ClearSceneState(void* /*state*/) {}
+  // Forgets everything the device keeps of the scene that is unloaded: the
+  // buckets, the materials registered with the shaders and the constants'
+  // change detectors.
+  virtual void ClearSceneState(void* state);
+  // Render buckets: a new empty entry array of that capacity; the material's
+  // registration with the shader for a bucket; one section filed for the
+  // frame (its shader, material and bucket).
+  void SetBucketCapacity(std::int32_t bucket, std::int32_t capacity);
+  void AddMaterialToBucket(Shader* shader, Material* material, std::int32_t bucket) {
+    if (shader != nullptr) shader->AddMaterialPass(material, bucket);
+  }
+  void FileSection(DeviceSection& section);
+  RenderBucketRecord buckets[Shader::kPassCount];
+
+  // ---- Shader constants (the register contract of the GLSL programs) ----
+  // Once per scene drawing: the view's transforms and eye, fog, the shadow
+  // brightness; then the scene's pixel constants.
+  void SetSceneConstants(Scene* scene, View* view);
+  void SetScenePixelConstants();
+  // Per section: the uploads the program's constant flags ask for (flags 0:
+  // the program's own; kReflection: mirrored transforms). 1 when the section
+  // may be drawn.
+  int ApplyConstants(VertexProgram* program, View* view, DeviceSection* section, std::uint32_t flags);
+  void SetMaterialPixelConstants(PixelProgram* program, Material* material, DeviceSection* section);
+  // Uploads pixel registers only when they differ from the mirror.
+  void SetPixelConstants(std::int32_t first, const float* values, std::int32_t count);
+  // The light registers: a list of per-instance lights for a program of the
+  // level code, or cleared (once until lights are uploaded again).
+  void SetInstanceLights(const ConstantLight* lights, std::int32_t count, std::int32_t levelCode);
+  void ClearLights(std::int32_t levelCode);
+  // The smallest view update: the projection from the view's fields and the
+  // view-projection, then the scene constants when a scene is being drawn.
+  void UpdateView(View* view, std::uint32_t flags);
+  ShaderConstantState constants;
 
   // Draw passes in use: how many shaders use each pass index.
   std::int32_t passUseCounts[Shader::kPassCount] = {};
@@ -558,8 +638,13 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   std::int32_t evictionCreations = 0;
   std::int32_t textureUploads = 0;
   std::int32_t geometryCopies = 0;
-  // Whether a pixel program is current (none exist yet).
-  bool pixelProgramCurrent = false;
+  // The programs last made current.
+  VertexProgram* currentVertexProgram = nullptr;
+  PixelProgram* currentPixelProgram = nullptr;
+  // The render target bound last and its cube face.
+  Surface* currentTarget = nullptr;
+  std::int32_t currentTargetFace = 0;
+  std::int32_t renderTargetBinds = 0;
 
  protected:
   // The device buffer behind a stream or an index buffer: made (false when
@@ -575,6 +660,56 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // Draws primitives of a kind (4 triangle list, 6 fan) from the bound
   // streams; nothing on the null device.
   virtual void DrawPrimitive(std::int32_t /*type*/, std::int32_t /*first*/, std::int32_t /*primitives*/) {}
+  // Draws a section's primitives from the bound streams and indices.
+  virtual void DrawSectionPrimitives(const DeviceSection& /*section*/) { ++sectionDraws; }
+  // Sends mirror registers to the programs: vertex first .. first + count,
+  // pixel likewise, the integer register. The null device only counts.
+  virtual void SendVertexConstants(std::int32_t first, std::int32_t count) {
+    ++constantUploads.vertexCalls;
+    constantUploads.lastVertexFirst = first;
+    constantUploads.lastVertexCount = count;
+  }
+  virtual void SendPixelConstants(std::int32_t /*first*/, std::int32_t /*count*/) { ++constantUploads.pixelCalls; }
+  virtual void SendIntegerConstant() { ++constantUploads.integerCalls; }
+  // Binds a surface as the render target (null: the back buffer).
+  virtual void BindRenderTarget(Surface* /*surface*/, std::int32_t /*face*/) {}
+  // Clears a rectangle of the render target: depth to 1, and colour too
+  // when asked.
+  virtual void ClearViewRect(const DeviceRect& /*rect*/, bool /*colour*/, std::uint32_t /*argb*/) {}
+  // What every scene drawing starts with: fog, depth writes, the scene's
+  // vertex and pixel constants.
+  void BeginSceneDrawing(Scene* scene, View* view);
+  // The material's render flags, blend pair and alpha reference.
+  void SetMaterialRenderFlags(const Material& material);
+  // One filed section: its material constants and stages, its geometry, the
+  // mirrored copy and the section itself as the pass flags ask.
+  void DrawBucketSection(View* view, VertexProgram* vertex, PixelProgram* pixel, Material* material,
+                         DeviceSection* section, std::int32_t passFlags, bool useFvf);
+
+ public:
+  struct ConstantUploads {
+    std::int32_t vertexCalls = 0;
+    std::int32_t pixelCalls = 0;
+    std::int32_t integerCalls = 0;
+    std::int32_t lastVertexFirst = -1;
+    std::int32_t lastVertexCount = 0;
+  } constantUploads;
+  std::int32_t sectionDraws = 0;
+
+ protected:
+  // The built-in programs and shaders, made once.
+  int CreateBuiltInShaders();
+  // Every shader file of the search-path folders, then of the core archive.
+  int LoadShaderFiles();
+  // The fixed-function transforms of the current view and a world matrix.
+  void SetFixedFunctionTransforms(const Matrix4& worldMatrix, const View* view);
+  // VIEWPROJ, SHADOWDRAW and MATLIGHT of ApplyConstants.
+  void ApplyViewProjection(VertexProgram* program, View* view, DeviceSection* section, bool reflection);
+  void ApplyShadowDraw(VertexProgram* program, View* view, DeviceSection* section);
+  void ApplyMaterialLight(DeviceSection* section, bool forced);
+  // Writes mirror registers and sends them.
+  void WriteVertexRegisters(std::int32_t first, const float* values, std::int32_t count);
+  void WriteMatrixRegisters(std::int32_t first, const Matrix4& matrix);
   // What the stage and sampler records send: nothing on the null device.
   void SendStageValue(std::int32_t /*stage*/, StageValue /*value*/, std::uint32_t /*setting*/) override {}
   void SendTexCoordIndex(std::int32_t /*stage*/, std::int32_t /*index*/) override {}
@@ -611,8 +746,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   virtual int InitQuery(DeviceQuery& query, const char* name, std::int32_t type);
   virtual void ReleaseQuery(DeviceQuery& query);
 
- private:
+ protected:
   std::vector<std::unique_ptr<Shader>> shaders_;
+  std::vector<std::unique_ptr<VertexProgram>> vertexPrograms_;
+  std::vector<std::unique_ptr<PixelProgram>> pixelPrograms_;
 };
 
 // The running engine's device when it is a vornGraphicsDevice; otherwise one

@@ -65,6 +65,15 @@ std::uint8_t* OpenLock(Record& record, std::size_t offset, std::size_t bytes, bo
   return record.memory.data() + offset;
 }
 
+// The bytes of a lock worth sending: a pooled buffer is locked whole while
+// its space is handed out, but only what was reserved holds data.
+template <class Record>
+std::size_t BytesToSend(const Record& record, std::uint32_t bufferFlags, std::int32_t used, std::size_t elementBytes) {
+  if ((bufferFlags & VertexBuffer::kPooled) == 0) return record.lockedBytes;
+  const std::size_t end = static_cast<std::size_t>(std::max(used, 0)) * elementBytes;
+  return end > record.lockedOffset ? std::min(record.lockedBytes, end - record.lockedOffset) : 0;
+}
+
 bool Discards(std::uint32_t flags, bool explicitDiscard, bool explicitNoOverwrite) {
   if (explicitDiscard) return true;
   if (explicitNoOverwrite) return false;
@@ -107,7 +116,12 @@ int vornGraphicsDevice::CreateVertexBuffer(VertexBuffer** buffer, std::int32_t c
       ok = false;
       continue;
     }
-    stream.memory.assign(static_cast<std::size_t>(bytes), 0);
+    // Pooled buffers are filled before use: only the others start zeroed.
+    if ((record.flags & VertexBuffer::kPooled) != 0) {
+      stream.memory.resize(static_cast<std::size_t>(bytes));
+    } else {
+      stream.memory.assign(static_cast<std::size_t>(bytes), 0);
+    }
   }
   if (!ok) {
     ReleaseStreams(record, 0);
@@ -171,7 +185,8 @@ void vornGraphicsDevice::UnlockVertexBuffer(VertexBuffer* buffer, std::uint32_t 
     const int slot = VertexBuffer::SlotOf(kind.kind);
     VertexStream& stream = buffer->streams[slot];
     if (stream.lockCount > 0) {
-      SendDeviceBuffer(stream.deviceBuffer, stream.lockedOffset, stream.lockedBytes,
+      SendDeviceBuffer(stream.deviceBuffer, stream.lockedOffset,
+                       BytesToSend(stream, buffer->flags, buffer->used, static_cast<std::size_t>(stream.stride)),
                        stream.memory.data() + stream.lockedOffset, stream.lockDiscards, stream.memory.size());
       --stream.lockCount;
       stream.lockedBytes = 0;
@@ -229,7 +244,11 @@ int vornGraphicsDevice::CreateIndexBuffer(IndexBuffer** buffer, std::int32_t cou
     SetError(kEngineError, "Error creating DirectX index buffer");
     return -1;
   }
-  record.memory.assign(static_cast<std::size_t>(bytes), 0);
+  if ((record.flags & VertexBuffer::kPooled) != 0) {
+    record.memory.resize(static_cast<std::size_t>(bytes));
+  } else {
+    record.memory.assign(static_cast<std::size_t>(bytes), 0);
+  }
   record.capacity = count;
   return 0;
 }
@@ -260,7 +279,7 @@ int vornGraphicsDevice::LockIndexBuffer(IndexBuffer* buffer, std::int32_t start,
 
 void vornGraphicsDevice::UnlockIndexBuffer(IndexBuffer* buffer) {
   if (buffer == nullptr || buffer->lockCount == 0) return;
-  SendDeviceBuffer(buffer->deviceBuffer, buffer->lockedOffset, buffer->lockedBytes,
+  SendDeviceBuffer(buffer->deviceBuffer, buffer->lockedOffset, BytesToSend(*buffer, buffer->flags, buffer->used, 2),
                    buffer->memory.data() + buffer->lockedOffset, buffer->lockDiscards, buffer->memory.size());
   buffer->lockCount = 0;
   buffer->lockedBytes = 0;

@@ -58,10 +58,9 @@ void vornGraphicsDevice::DrawVertexBufferTextured(VertexBuffer* buffer, std::int
   }
   SetRenderFlags(word, blendPair, alphaRef);
   if (stageTotal < kStageCount) stages[std::max(stageTotal, 1)].SetColorPreset(0);
-  void* vertexProgram = nullptr;
-  void* pixelProgram = nullptr;
-  SetShaderPass(shader, 0, &vertexProgram, &pixelProgram);
-  BindGeometryStreams(*buffer, vertexProgram == nullptr);
+  VertexProgram* vertexProgram = nullptr;
+  SetShaderPass(shader, 0, &vertexProgram, nullptr);
+  BindGeometryStreams(*buffer, vertexProgram == nullptr || !vertexProgram->HasCode());
   if (fanCount > 0) {
     DrawPrimitive(kTriangleFan, first, fanCount);
   } else {

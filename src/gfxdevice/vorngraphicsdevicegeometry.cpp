@@ -39,7 +39,7 @@ std::uint32_t VertexKinds(const DeviceSection& section) {
 
 // Copies count elements of `bytes` each into a stream's memory at element
 // `at`, as far as both sides hold them.
-void CopyInto(std::vector<std::uint8_t>& memory, std::int32_t at, const std::uint8_t* source, std::size_t sourceBytes,
+void CopyInto(DeviceBytes& memory, std::int32_t at, const std::uint8_t* source, std::size_t sourceBytes,
               std::int32_t count, std::size_t bytes) {
   if (at < 0 || count <= 0) return;
   const std::size_t offset = static_cast<std::size_t>(at) * bytes;

@@ -21,7 +21,7 @@ void vornGraphicsDevice::SetMaterialStages(Material* material, DeviceSection* /*
   for (std::int32_t i = first; i < end && n < kStageCount; ++i, ++n) {
     const TextureStage& stage = material->stages[static_cast<std::size_t>(i)];
     if (stage.surface != nullptr && MakeTextureResident(stage.surface) > 0) samplers[n].BindTexture(stage.surface);
-    if (!pixelProgramCurrent) {
+    if (currentPixelProgram == nullptr || !currentPixelProgram->HasCode()) {
       stages[n].SetColorPreset(stage.stageStates.colourPreset);
       stages[n].SetAlphaPreset(stage.stageStates.alphaPreset);
       stages[n].SetTexCoordIndex(n);

@@ -74,7 +74,8 @@ vornOpenGL::vornOpenGL() {
 vornOpenGL::~vornOpenGL() { Shutdown(); }
 
 int vornOpenGL::Initialize() {
-  vornGraphicsDevice::Initialize();
+  // The shader resources come with the device (CreateDevice).
+  ResetFogState();
   std::fill(std::begin(textureFormats_), std::end(textureFormats_), kNoFormatCode);
   std::fill(std::begin(targetFormats_), std::end(targetFormats_), kNoFormatCode);
   std::string failure;
@@ -273,7 +274,7 @@ int vornOpenGL::SetupHWDevice() {
   backBuffer.kind |= Surface::kBackBuffer | Surface::kRenderTarget | Surface::kVideoSurface;
   backBuffer.formatCode = backBufferCode_;
   backBuffer.bitsPerPixel = BitsOfFormatCode(backBufferCode_);
-  gl_->SetViewport(0, 0, backBuffer.width, backBuffer.height);
+  SetViewport(0.0f, 0.0f, static_cast<float>(backBuffer.width), static_cast<float>(backBuffer.height), 0.0f, 1.0f);
   if (multisampleCount > 0) SetRenderState(0xA1 /* multisample antialias */, 1);
   // The back buffer's video surface is the back-buffer framebuffer.
   DestroyObject(backBuffer.objects[1]);
@@ -326,11 +327,5 @@ std::int32_t vornOpenGL::GetTextureFormat(std::int32_t bits, bool alpha) const {
 
 std::int32_t vornOpenGL::GetRenderTargetFormat16(bool floating) const { return targetFormats_[floating ? 2 : 0]; }
 std::int32_t vornOpenGL::GetRenderTargetFormat32(bool floating) const { return targetFormats_[floating ? 3 : 1]; }
-
-void vornOpenGL::GetShaderVersions(std::int32_t* vertex, std::int32_t* pixel, std::int32_t* combined) const {
-  if (vertex != nullptr) *vertex = vertexLevel;
-  if (pixel != nullptr) *pixel = pixelLevel;
-  if (combined != nullptr) *combined = combinedLevel;
-}
 
 std::unique_ptr<EngineDevice> OpenGLDeviceMaker::Make() { return std::make_unique<vornOpenGL>(); }

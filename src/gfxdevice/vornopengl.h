@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfxdevice/fixedfunctionuniforms.h"
+#include "gfxdevice/shaderregisters.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
 namespace platform {
@@ -52,7 +53,6 @@ class vornOpenGL final : public vornGraphicsDevice {
   std::int32_t GetTextureFormat(std::int32_t bits, bool alpha) const override;
   std::int32_t GetRenderTargetFormat16(bool floating) const override;
   std::int32_t GetRenderTargetFormat32(bool floating) const override;
-  void GetShaderVersions(std::int32_t* vertex, std::int32_t* pixel, std::int32_t* combined) const override;
 
   int Present(std::uint32_t flags) override;
   int SetDefaultState() override;
@@ -132,9 +132,20 @@ class vornOpenGL final : public vornGraphicsDevice {
   // released before it is destroyed, as its GL objects must be).
   const std::vector<Surface*>& RenderTargets() const { return renderTargets_; }
 
-  // Vertex layouts (vornopenglbuffers.cpp).
+  // Vertex layouts (vornopenglbuffers.cpp); programs, register blocks and
+  // the emulation (vornopenglprograms.cpp).
   int CreateShaderResources() override;
   void ReleaseShaderResources() override;
+  int AssembleShader(const std::string& source, const std::vector<ShaderMacro>& macros, const char* entry,
+                     const char* profile, bool assemble, bool vertexStage, std::string& code) override;
+  bool CreateVertexProgramObject(VertexProgram& program) override;
+  bool CreatePixelProgramObject(PixelProgram& program) override;
+  void SetShaderPass(Shader* shader, std::int32_t pass, VertexProgram** vertexProgram,
+                     PixelProgram** pixelProgram) override;
+  void SetViewport(float x, float y, float width, float height, float minZ, float maxZ) override;
+  // The GL programs drawing now (vertex, pixel).
+  unsigned BoundVertexProgramObject() const { return boundVertexObject_; }
+  unsigned BoundPixelProgramObject() const { return boundPixelObject_; }
   int FindDeclaration(const char* name, std::uintptr_t* out) override;
   int FindDeclarationObject(std::uintptr_t handle, std::uintptr_t* out) override;
   // The GL layout of an FVF code (0 when it has none).
@@ -187,6 +198,12 @@ class vornOpenGL final : public vornGraphicsDevice {
                         std::size_t totalBytes) override;
   void ReleaseDeviceBuffer(std::uint32_t& name) override;
   void DrawPrimitive(std::int32_t type, std::int32_t first, std::int32_t primitives) override;
+  void DrawSectionPrimitives(const DeviceSection& section) override;
+  void SendVertexConstants(std::int32_t first, std::int32_t count) override;
+  void SendPixelConstants(std::int32_t first, std::int32_t count) override;
+  void SendIntegerConstant() override;
+  void BindRenderTarget(Surface* surface, std::int32_t face) override;
+  void ClearViewRect(const DeviceRect& rect, bool colour, std::uint32_t argb) override;
 
  private:
   // Default-state parts: the stage and sampler records with GL's samplers
@@ -212,6 +229,16 @@ class vornOpenGL final : public vornGraphicsDevice {
 
   // Makes a vertex layout current (0: the context's own).
   void UseLayout(unsigned layout);
+  // The five declarations' and two FVF codes' layouts: 0 or -1.
+  int CreateVertexLayouts();
+  void ReleaseVertexLayouts();
+  // The emulation's block from the device state, sent when it changed.
+  void FlushFixedFunction();
+  // A program object from built text: 0 (log traced) when GL refuses it.
+  unsigned CompileProgram(bool vertexStage, const std::string& code);
+  // The object AssembleShader made for this text, or a new one.
+  unsigned ProgramObjectFor(bool vertexStage, const std::string& code);
+  void UseProgramObjects(unsigned vertexObject, unsigned pixelObject);
 
   // Turns one changed render state into GL state or an emulation value.
   void ApplyRenderState(std::uint32_t state, std::uint32_t value);
@@ -244,7 +271,28 @@ class vornOpenGL final : public vornGraphicsDevice {
   unsigned samplerObjects_[kStageCount] = {};
   std::int32_t minFilters_[kStageCount] = {};
   std::int32_t mipFilters_[kStageCount] = {};
+  // The emulation's programs, the register blocks and what is bound.
+  unsigned fixedWorldVertex_ = 0;
+  unsigned fixedScreenVertex_ = 0;
+  unsigned fixedPixel_ = 0;
+  unsigned boundVertexObject_ = 0;
+  unsigned boundPixelObject_ = 0;
+  unsigned vertexRegisterBuffer_ = 0;
+  unsigned pixelRegisterBuffer_ = 0;
+  unsigned fixedFunctionBuffer_ = 0;
+  FixedFunctionBlock sentBlock_ = {};
+  bool blockSent_ = false;
+  // Set by everything the block is made of; the block is only rebuilt then.
+  bool fixedFunctionChanged_ = true;
+  // The program AssembleShader compiled last, taken by the record made
+  // from the same text.
+  std::string assembledCode_;
+  unsigned assembledObject_ = 0;
+  float viewportRect_[4] = {};
 };
+
+// The framebuffer a surface is drawn into for a cube face; 0 without one.
+unsigned RenderTargetFramebuffer(Surface& surface, std::int32_t face);
 
 // Makes the OpenGL device for the engine start-up (register with a
 // LinkRegistration<HardwareDeviceMaker>).

@@ -60,6 +60,7 @@ void vornOpenGL::ReleaseDeviceBuffer(std::uint32_t& name) {
 
 void vornOpenGL::DrawPrimitive(std::int32_t type, std::int32_t first, std::int32_t primitives) {
   if (!gl_ || primitives <= 0) return;
+  FlushFixedFunction();
   // Triangle lists (4) take three vertices a triangle; strips (5) and fans
   // (6) two more than their triangles.
   switch (type) {
@@ -70,7 +71,7 @@ void vornOpenGL::DrawPrimitive(std::int32_t type, std::int32_t first, std::int32
   }
 }
 
-int vornOpenGL::CreateShaderResources() {
+int vornOpenGL::CreateVertexLayouts() {
   if (!gl_) return -1;
   static constexpr const char* kFailures[kDeclarationCount] = {
       "Error creating vertex declaration for GShade", "Error creating vertex declaration for PShade",
@@ -93,7 +94,7 @@ int vornOpenGL::CreateShaderResources() {
   return 0;
 }
 
-void vornOpenGL::ReleaseShaderResources() {
+void vornOpenGL::ReleaseVertexLayouts() {
   if (!gl_) return;
   UseLayout(0);
   for (unsigned& layout : declarationLayouts_) {

@@ -35,12 +35,14 @@ int MinFilterEnum(std::int32_t filter, std::int32_t mip) {
 void vornOpenGL::SendStageValue(std::int32_t stage, StageValue value, std::uint32_t setting) {
   if (stage < 0 || stage >= kStageCount) return;
   uniforms.stageValues[stage][static_cast<int>(value)] = setting;
+  fixedFunctionChanged_ = true;
   ++uniforms.stageSends;
 }
 
 void vornOpenGL::SendTexCoordIndex(std::int32_t stage, std::int32_t index) {
   if (stage < 0 || stage >= kStageCount) return;
   uniforms.texCoordIndices[stage] = index;
+  fixedFunctionChanged_ = true;
   ++uniforms.stageSends;
 }
 
@@ -71,6 +73,7 @@ void vornOpenGL::SendSamplerValue(std::int32_t sampler, SamplerValue value, floa
 }
 
 void vornOpenGL::SendSamplerTexture(std::int32_t sampler, Surface* texture) {
+  fixedFunctionChanged_ = true;
   if (!gl_ || sampler < 0 || sampler >= kStageCount) return;
   const SurfaceObject* video = texture != nullptr ? texture->Object(Surface::kVideoTexture) : nullptr;
   gl_->BindTexture(sampler, video != nullptr ? video->texture : 0);

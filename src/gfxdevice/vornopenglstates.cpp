@@ -41,6 +41,7 @@ void vornOpenGL::SetRenderState(std::uint32_t state, std::uint32_t value) {
 
 void vornOpenGL::ApplyRenderState(std::uint32_t state, std::uint32_t value) {
   if (!gl_) return;
+  fixedFunctionChanged_ = true;
   platform::GlContext& gl = *gl_;
   auto blendValue = [this](std::uint32_t which, std::uint32_t fallback) {
     const std::uint32_t cached = renderStates.Value(which);
@@ -109,6 +110,7 @@ void vornOpenGL::SetCullMode(std::uint32_t mode) {
 }
 
 void vornOpenGL::SetTransform(std::int32_t kind, const EngineMatrix& matrix) {
+  fixedFunctionChanged_ = true;
   switch (kind) {
     case 1: world = matrix; break;
     case 2: view = matrix; break;
@@ -166,7 +168,9 @@ void vornOpenGL::BindVertexStream(const VertexStream& stream, std::uint32_t fvf,
   // The layout is compared even when the buffer was bound already: another
   // draw may have left a different one. It goes first, as GL keeps buffer
   // bindings with the layout.
-  if (useFvf) {
+  // A stream without a declaration of its own (world vertices) keeps its
+  // FVF layout under a program too: the layouts agree element by element.
+  if (useFvf || (declaration == 0 && fvf != 0)) {
     if (fvf != boundFvf) {
       boundDeclaration = 0;
       boundFvf = fvf;

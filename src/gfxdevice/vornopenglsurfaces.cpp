@@ -748,3 +748,5 @@ SurfaceLevel vornOpenGL::GetCubeFace(Surface* surface, std::int32_t face) {
   if (texture == nullptr || !texture->HasLevel(0, face)) return SurfaceLevel{};
   return SurfaceLevel{texture, 0, face};
 }
+
+unsigned RenderTargetFramebuffer(Surface& surface, std::int32_t face) { return TargetFramebuffer(surface, face); }

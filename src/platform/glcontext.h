@@ -36,6 +36,8 @@ enum class GlFill { kPoint, kLine, kSolid };
 enum class GlFault { kNone, kLostNotResettable, kLostResettable, kResetFailsLost, kResetFailsOther };
 enum class GlResetResult { kReset, kLost, kFailed };
 
+enum class GlStage { kVertex, kPixel };
+
 enum class GlPrimitive { kTriangles, kTriangleStrip, kTriangleFan, kLines };
 // Textures: plain 2-D or cube (six faces, layer = face).
 enum class GlTextureShape { k2D, kCube };
@@ -195,6 +197,9 @@ class GlContext {
   // Clears a rectangle of a framebuffer's colour to an ARGB value: a
   // scissored clear.
   void ClearRect(unsigned framebuffer, int x, int y, int width, int height, std::uint32_t argb);
+  // Clears a rectangle of a framebuffer's depth to 1, whatever the depth
+  // write switch says.
+  void ClearDepthRect(unsigned framebuffer, int x, int y, int width, int height);
   std::vector<std::uint32_t> ReadFramebuffer(unsigned framebuffer, int x, int y, int width, int height);
   // Copies a rectangle between framebuffers, pixel for pixel.
   void CopyFramebuffer(unsigned from, int x, int y, int width, int height, unsigned to, int toX, int toY);
@@ -218,6 +223,18 @@ class GlContext {
   // `count` 16-bit indices from firstIndex with baseVertex added to each.
   void DrawVertices(GlPrimitive primitive, int first, int count);
   void DrawIndexed(GlPrimitive primitive, int count, int firstIndex, int baseVertex);
+
+  // ---- Programs (glprograms.cpp). A program is one stage of GLSL, made
+  // separable so that any vertex program pairs with any pixel program.
+  // Returns 0 with the compiler's and linker's log when GL refuses it.
+  unsigned CreateProgram(GlStage stage, const std::string& source, std::string& log);
+  void DeleteProgram(unsigned program);
+  // Draws with this program for its stage from now on (0 empties it).
+  void UseProgram(GlStage stage, unsigned program);
+  // Sets a program's plain vec4 uniform (array) at a location.
+  void SetProgramUniform(unsigned program, int location, const float* values, int count);
+  // Makes a buffer the uniform block at a binding point.
+  void BindUniformBuffer(int binding, unsigned buffer);
 
   // ---- Samplers.
   unsigned CreateSampler();

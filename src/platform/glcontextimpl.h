@@ -90,6 +90,17 @@ struct GlFunctions {
   PFNGLGETSAMPLERPARAMETERFVPROC GetSamplerParameterfv = nullptr;
   PFNGLGETSAMPLERPARAMETERIVPROC GetSamplerParameteriv = nullptr;
   PFNGLGETNAMEDBUFFERSUBDATAPROC GetNamedBufferSubData = nullptr;
+  PFNGLCREATESHADERPROGRAMVPROC CreateShaderProgramv = nullptr;
+  PFNGLDELETEPROGRAMPROC DeleteProgram = nullptr;
+  PFNGLGETPROGRAMIVPROC GetProgramiv = nullptr;
+  PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog = nullptr;
+  PFNGLCREATEPROGRAMPIPELINESPROC CreateProgramPipelines = nullptr;
+  PFNGLDELETEPROGRAMPIPELINESPROC DeleteProgramPipelines = nullptr;
+  PFNGLBINDPROGRAMPIPELINEPROC BindProgramPipeline = nullptr;
+  PFNGLUSEPROGRAMSTAGESPROC UseProgramStages = nullptr;
+  PFNGLUSEPROGRAMPROC UseProgram = nullptr;
+  PFNGLBINDBUFFERBASEPROC BindBufferBase = nullptr;
+  PFNGLPROGRAMUNIFORM4FVPROC ProgramUniform4fv = nullptr;
 
   template <class Function>
   static bool Load(Function& function, const char* name) {
@@ -115,6 +126,10 @@ struct GlFunctions {
     VELORA_GL_LOAD(BindBuffer); VELORA_GL_LOAD(ReadPixels); VELORA_GL_LOAD(PixelStorei);
     VELORA_GL_LOAD(CreateTextures); VELORA_GL_LOAD(DeleteTextures); VELORA_GL_LOAD(TextureStorage2D); VELORA_GL_LOAD(TextureSubImage2D); VELORA_GL_LOAD(TextureSubImage3D); VELORA_GL_LOAD(GetTextureSubImage); VELORA_GL_LOAD(CopyImageSubData); VELORA_GL_LOAD(NamedFramebufferTexture); VELORA_GL_LOAD(NamedFramebufferTextureLayer); VELORA_GL_LOAD(ClearNamedFramebufferfv); VELORA_GL_LOAD(Scissor); VELORA_GL_LOAD(NamedBufferSubData); VELORA_GL_LOAD(EnableVertexArrayAttrib); VELORA_GL_LOAD(VertexArrayAttribFormat); VELORA_GL_LOAD(VertexArrayAttribIFormat); VELORA_GL_LOAD(VertexArrayAttribBinding); VELORA_GL_LOAD(GetVertexArrayIndexediv); VELORA_GL_LOAD(CreateSamplers); VELORA_GL_LOAD(DeleteSamplers); VELORA_GL_LOAD(SamplerParameterf); VELORA_GL_LOAD(SamplerParameteri); VELORA_GL_LOAD(BindSampler); VELORA_GL_LOAD(BindTextureUnit); VELORA_GL_LOAD(NamedRenderbufferStorageMultisample); VELORA_GL_LOAD(NamedFramebufferReadBuffer); VELORA_GL_LOAD(DrawArrays); VELORA_GL_LOAD(DrawElementsBaseVertex); VELORA_GL_LOAD(GetError); VELORA_GL_LOAD(GetTextureParameteriv); VELORA_GL_LOAD(GetSamplerParameterfv); VELORA_GL_LOAD(GetSamplerParameteriv); VELORA_GL_LOAD(GetNamedBufferSubData);
     VELORA_GL_LOAD(CreateQueries); VELORA_GL_LOAD(DeleteQueries); VELORA_GL_LOAD(FenceSync); VELORA_GL_LOAD(DeleteSync);
+    VELORA_GL_LOAD(CreateShaderProgramv); VELORA_GL_LOAD(DeleteProgram); VELORA_GL_LOAD(GetProgramiv);
+    VELORA_GL_LOAD(GetProgramInfoLog); VELORA_GL_LOAD(CreateProgramPipelines); VELORA_GL_LOAD(DeleteProgramPipelines);
+    VELORA_GL_LOAD(BindProgramPipeline); VELORA_GL_LOAD(UseProgramStages); VELORA_GL_LOAD(UseProgram);
+    VELORA_GL_LOAD(BindBufferBase); VELORA_GL_LOAD(ProgramUniform4fv);
 #undef VELORA_GL_LOAD
     return ok;
   }
@@ -183,6 +198,7 @@ struct GlContext::Impl {
   GLuint framebuffer = 0;
   GLuint colour = 0;
   GLuint drawFramebuffer = 0;  // the current draw target
+  GLuint pipeline = 0;         // the program pipeline the device draws with
   int width = 0;
   int height = 0;
   std::uint64_t calls = 0;
@@ -202,6 +218,7 @@ struct GlContext::Impl {
       SDL_GL_MakeCurrent(ownWindow, context);
       ReleaseBackBuffer();
       if (vertexArray != 0) gl.DeleteVertexArrays(1, &vertexArray);
+      if (pipeline != 0) gl.DeleteProgramPipelines(1, &pipeline);
       SDL_GL_MakeCurrent(ownWindow, nullptr);
       SDL_GL_DeleteContext(context);
     }

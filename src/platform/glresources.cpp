@@ -177,6 +177,20 @@ void GlContext::ClearRect(unsigned framebuffer, int x, int y, int width, int hei
   impl.Call(impl.gl.Disable, static_cast<GLenum>(GL_SCISSOR_TEST));
 }
 
+void GlContext::ClearDepthRect(unsigned framebuffer, int x, int y, int width, int height) {
+  Impl& impl = *impl_;
+  if (framebuffer == 0 || width <= 0 || height <= 0) return;
+  GLboolean writing = GL_TRUE;
+  impl.gl.GetBooleanv(GL_DEPTH_WRITEMASK, &writing);
+  const GLfloat one = 1.0f;
+  impl.Call(impl.gl.DepthMask, static_cast<GLboolean>(GL_TRUE));
+  impl.Call(impl.gl.Enable, static_cast<GLenum>(GL_SCISSOR_TEST));
+  impl.Call(impl.gl.Scissor, x, y, width, height);
+  impl.Call(impl.gl.ClearNamedFramebufferfv, framebuffer, static_cast<GLenum>(GL_DEPTH), 0, &one);
+  impl.Call(impl.gl.Disable, static_cast<GLenum>(GL_SCISSOR_TEST));
+  impl.Call(impl.gl.DepthMask, writing);
+}
+
 std::vector<std::uint32_t> GlContext::ReadFramebuffer(unsigned framebuffer, int x, int y, int width, int height) {
   Impl& impl = *impl_;
   std::vector<std::uint32_t> pixels;

@@ -116,6 +116,9 @@ int BindSection(Mesh& mesh, MeshSection& section, const MaterialLibrary& localLi
     section.streams = {};
   }
   section.mesh = &mesh;
+  section.owner = instance;
+  section.worldMatrix = instance != nullptr ? &instance->worldMatrix : nullptr;
+  section.reflectedMatrix = instance != nullptr ? &instance->reflectMatrix : nullptr;
   std::fill(std::begin(section.drawWords), std::end(section.drawWords), 0);
   section.drawFloat = 1.0f;
   std::fill(std::begin(section.drawFloats), std::end(section.drawFloats), 0.0f);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/engine/devicebytes.h"
+
 struct IndexBuffer {
   std::uint32_t flags = 0;  // the bits of VertexBuffer's usage word
   std::int32_t capacity = 0;  // indices
@@ -12,7 +14,7 @@ struct IndexBuffer {
   std::uintptr_t owner = 0;
   std::uint32_t deviceBuffer = 0;
   void* lockedPointer = nullptr;
-  std::vector<std::uint8_t> memory;
+  DeviceBytes memory;
   std::size_t lockedOffset = 0;
   std::size_t lockedBytes = 0;
   bool lockDiscards = false;

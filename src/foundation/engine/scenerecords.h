@@ -16,6 +16,7 @@
 
 struct Instance;
 struct Mesh;
+struct Surface;
 struct ReflectionMapper;
 struct ActorResponsePair;
 class MASFile;
@@ -31,8 +32,11 @@ struct ColourValue {
 
 // A camera view: where it draws and how it projects.
 struct View {
+  static constexpr std::uint32_t kClearTarget = 0x2;
   static constexpr std::uint32_t kAspectFromFieldOfView = 0x4;
   static constexpr std::uint32_t kMirrored = 0x10;
+  static constexpr std::uint32_t kRunCallbacks = 0x20;
+  static constexpr std::uint32_t kDrawShadows = 0x40;
   static constexpr std::uint32_t kDepthAdjust = 0x800;
 
   // Viewport in pixels.
@@ -62,6 +66,18 @@ struct View {
   float lodMultiplier = 1.0f;
   Plane worldPlanes[6];
   std::uint32_t groupMask = 0xFFFFFFFFu;
+
+  // What drawing through the view reads: the world-to-view matrix, its
+  // inverse (view to world), the projection and their product; the clear
+  // colour (ARGB) and the surface drawn into (null: the back buffer) with
+  // its cube face.
+  Matrix4 viewMatrix = Matrix4::Identity();
+  Matrix4 cameraMatrix = Matrix4::Identity();
+  Matrix4 projection = Matrix4::Identity();
+  Matrix4 viewProjection = Matrix4::Identity();
+  std::uint32_t clearColour = 0xFF000000u;
+  Surface* renderTarget = nullptr;
+  std::int32_t cubeFace = 0;
 
   // The view's perspective projection. A projection centre in the middle
   // of the viewport (integer halving) gives the field-of-view projection with
@@ -188,6 +204,8 @@ struct Scene {
   Matrix4 reflectionMatrix = Matrix4::Identity();
   // Meshes counted in each draw bucket.
   std::int32_t bucketCounts[kBucketCount] = {};
+  // Omni lights switched on in the scene (shaders then draw their last pass).
+  std::int32_t omniLightCount = 0;
 
   std::vector<Instance*> moveableInstances;
   std::vector<Instance*> staticInstances;

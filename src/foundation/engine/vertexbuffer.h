@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/engine/devicebytes.h"
+
 struct VertexStream {
   std::uint32_t flags = 0;  // the owning buffer's usage word at creation
   std::uint32_t kind = 0;   // 0: no stream
@@ -19,7 +21,7 @@ struct VertexStream {
   std::uintptr_t declaration = 0;
   std::uint32_t deviceBuffer = 0;  // 0 = none
   // The contents as the CPU sees them, and the range of the open lock.
-  std::vector<std::uint8_t> memory;
+  DeviceBytes memory;
   std::size_t lockedOffset = 0;
   std::size_t lockedBytes = 0;
   bool lockDiscards = false;
