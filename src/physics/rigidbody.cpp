@@ -295,11 +295,9 @@ void AddProducts(double* const* rows, const SystemRow* left, std::size_t leftCou
       const SystemRow& j = right[b];
       const double value = (i.gm[0] * j.g[0] + i.gm[1] * j.g[1] + i.gm[2] * j.g[2]) +
                            (i.wh[0] * j.h[0] + i.wh[1] * j.h[1] + i.wh[2] * j.h[2]);
-      if (i.unknown >= j.unknown) {
-        rows[i.unknown][j.unknown] += value;
-      } else {
-        rows[j.unknown][i.unknown] += value;
-      }
+      // The lower triangle's entry, picked without a branch: which unknown
+      // is the larger changes from pair to pair.
+      rows[std::max(i.unknown, j.unknown)][std::min(i.unknown, j.unknown)] += value;
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "tempfolder.h"
 #include "testtrace.h"
 #include "vehicle/links/terrainsurface.h"
+#include "vehicle/playercar/groundlattice.h"
 #include "vehicle/playercar/hdwheel.h"
 #include "vehicle/tyres/tireslipcurve.h"
 #include "world/heighttree/hatmaterials.h"
@@ -165,6 +166,48 @@ TEST_F(TyreContactTest, LatticePointsOffTheTreeNeverTouchTheTyre) {
   wheel.UpdateContact(0.0);
   EXPECT_EQ(wheel.deflection, 0.0);
   EXPECT_EQ(body.force, Vector3d{});
+}
+
+TEST_F(TyreContactTest, TheLatticeFindsTheSameGroundWithWhatItKeptAsAfresh) {
+  // Rolling ground of small triangles, so that the lattice keeps crossing
+  // their edges: what a wheel keeps from one lookup to the next (hint,
+  // heights, polygons) must not change the ground it finds, also after the
+  // tree is built again. A point right on an edge may take either triangle,
+  // whose heights there agree to rounding.
+  const auto height = [](double x, double z) { return kGround + 0.3 * std::sin(0.7 * x) * std::cos(0.5 * z); };
+  const auto rolling = [&] {
+    HatGround ground;
+    AddPatch(ground, RectangleMap(0.0, 0.0, 50.0, 50.0), 40, 40, height);
+    return ground;
+  };
+  BuildGround(rolling());
+  const HatPolygon* hint = nullptr;
+  BumpSineCache sines;
+  LatticeHeightCache known;
+  const double spacing = kWidth * std::numbers::sqrt2;
+  for (int i = 0; i < 600; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 300) BuildGround(rolling());
+    const double x = 5.0 + 0.061 * i;
+    const double z = 7.0 + 0.047 * i;
+    const Vector3d c{x, height(x, z) + kRadius - 0.01, z};
+    const Vector3d below = c - Vector3d{0.0, kRadius, 0.0};
+    GroundLattice kept;
+    kept.Find(*tree, c, below, spacing, hint, sines, known);
+    const HatPolygon* freshHint = nullptr;
+    BumpSineCache freshSines;
+    LatticeHeightCache freshKnown;
+    GroundLattice fresh;
+    fresh.Find(*tree, c, below, spacing, freshHint, freshSines, freshKnown);
+    for (int k = 0; k < GroundLattice::kPoints; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      ASSERT_NE(fresh.polygons[at], nullptr) << k;
+      ASSERT_NE(kept.polygons[at], nullptr) << k;
+      EXPECT_EQ(kept.points[at].x, fresh.points[at].x) << k;
+      EXPECT_EQ(kept.points[at].z, fresh.points[at].z) << k;
+      EXPECT_NEAR(kept.points[at].y, fresh.points[at].y, 1e-9) << k;
+    }
+  }
 }
 
 TEST_F(TyreContactTest, TheAnchorHoldsAStandingWheelUpToItsLimit) {

@@ -1,5 +1,6 @@
 #include "vehicle/playercar/groundlattice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -24,6 +25,31 @@ const HatPolygon* Search(const HeightTree& tree, HeightQuery& query) {
   query.lastPolygon = nullptr;
   return tree.FindPolygonSticky(query);
 }
+
+// The distinct polygons a lattice found over the same tree: on a miss they
+// are tried before the tree is searched (the ground under a moving tyre is
+// mostly the ground it was on). Only polygons without the overlap flag are
+// taken, so that the answer is the one the tree would give.
+struct EarlierPolygons {
+  std::array<const HatPolygon*, GroundLattice::kPoints> list{};
+  std::size_t count = 0;
+
+  void Gather(const std::array<const HatPolygon*, GroundLattice::kPoints>& polygons) {
+    for (const HatPolygon* polygon : polygons) {
+      if (polygon == nullptr || polygon->overlap != 0) continue;
+      if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), polygon) !=
+          list.begin() + static_cast<std::ptrdiff_t>(count))
+        continue;
+      list[count++] = polygon;
+    }
+  }
+  const HatPolygon* Find(HeightQuery& query) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (list[i]->Test(query)) return list[i];
+    }
+    return nullptr;
+  }
+};
 
 // sin(w (origin + i spacing)) for i = 0..3: one sine and cosine at the
 // origin, then turned by the step.
@@ -50,11 +76,23 @@ void GroundLattice::Find(const HeightTree& tree, const Vector3d& c, const Vector
   const double x0 = std::floor(search.x / cell) * cell;
   const double z0 = std::floor(search.z / cell) * cell;
   const double y = c.y + kQueryLift;
+  // The polygons of the lattice found last over this very tree.
+  const std::span<const HatPolygon> treePolygons = tree.Polygons();
+  const bool sameTree = known.tree == &tree && known.treePolygons == treePolygons.data() &&
+                        known.treePolygonCount == treePolygons.size() && known.treeDigest == tree.digest;
+  EarlierPolygons earlier;
+  if (sameTree) earlier.Gather(known.polygons);
+  const auto searchTree = [&](HeightQuery& at) {
+    const HatPolygon* found = earlier.Find(at);
+    return found != nullptr ? found : Search(tree, at);
+  };
   HeightQuery query;
   query.Init(x0, y, z0, 0.0, hint);
   // Corner 0 always; the others only when a point's neighbours miss (on
   // large ground polygons they seldom do), each from the corners before it.
-  std::array<const HatPolygon*, 4> corners{tree.FindPolygon(query)};
+  const HatPolygon* first = earlier.Find(query);
+  if (first == nullptr) first = tree.FindPolygon(query);
+  std::array<const HatPolygon*, 4> corners{first};
   std::array<bool, 4> cornerFound{true, false, false, false};
   const auto corner = [&](const auto& self, int k) -> const HatPolygon* {
     const auto index = static_cast<std::size_t>(k);
@@ -73,7 +111,7 @@ void GroundLattice::Find(const HeightTree& tree, const Vector3d& c, const Vector
       if (found == nullptr) found = TryNear(self(self, 1), at, false);
       if (found == nullptr) found = TryNear(corners[0], at, false);
     }
-    if (found == nullptr) found = Search(tree, at);
+    if (found == nullptr) found = searchTree(at);
     corners[index] = found;
     cornerFound[index] = true;
     return found;
@@ -92,10 +130,7 @@ void GroundLattice::Find(const HeightTree& tree, const Vector3d& c, const Vector
   }
   // The heights kept from the last step hold while the lattice and the tree
   // are the same.
-  const std::span<const HatPolygon> treePolygons = tree.Polygons();
-  if (!(known.tree == &tree && known.treePolygons == treePolygons.data() &&
-        known.treePolygonCount == treePolygons.size() && known.treeDigest == tree.digest && known.x0 == x0 &&
-        known.z0 == z0 && known.spacing == spacing)) {
+  if (!(sameTree && known.x0 == x0 && known.z0 == z0 && known.spacing == spacing)) {
     known = {&tree, treePolygons.data(), treePolygons.size(), tree.digest, x0, z0, spacing, {}, {}};
   }
   const std::array<double, kSide>& sineX = sines.x;
@@ -115,7 +150,7 @@ void GroundLattice::Find(const HeightTree& tree, const Vector3d& c, const Vector
       const HatPolygon* polygon = i > 0 ? tryNear(polygons[k - 1]) : nullptr;
       if (polygon == nullptr && j > 0) polygon = tryNear(polygons[k - kSide]);
       if (polygon == nullptr) polygon = tryNear(corner(corner, (i < 2 ? 0 : 1) + (j < 2 ? 0 : 2)));
-      if (polygon == nullptr) polygon = Search(tree, query);
+      if (polygon == nullptr) polygon = searchTree(query);
       polygons[k] = polygon;
       known.polygons[k] = polygon;
       known.heights[k] = query.resultHeight;

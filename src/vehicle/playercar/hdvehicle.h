@@ -195,8 +195,9 @@ class HDVehicle : public HDVehicleFields {
   // use).
   void ApplyAlternateCollision();
   // Spindles that came apart from the car (or, with frontOnly, both front
-  // ones) back at their nominal places.
-  void RealignSpindles(bool frontOnly);
+  // ones) back at their nominal places; the wheel bodies then follow them.
+  // True when the wheel bodies were placed again (always with frontOnly).
+  bool RealignSpindles(bool frontOnly);
 
   // Drivetrain.
   void DrivetrainStep(double h);

@@ -102,8 +102,15 @@ void HDVehicle::PhysicsStep(double target) {
   time = target;
   UpdateEngineThermals();
   UpdateWheelHeat(dt);
-  for (HDWheel& w : wheels) w.rotation = WrapWheelAngle(w.rotation);
-  RealignSpindles(false);
+  // The wheel bodies were placed by the last corrector; they need placing
+  // again only when a wheel angle wraps or a spindle is realigned.
+  bool wrapped = false;
+  for (HDWheel& w : wheels) {
+    const double angle = WrapWheelAngle(w.rotation);
+    wrapped = wrapped || angle != w.rotation;
+    w.rotation = angle;
+  }
+  if (!RealignSpindles(false) && wrapped) SyncWheelBodies();
   if (!StateIsFinite()) RecoverFromNonFinite();
   step.distance += chassis->velocity.Length() * dt;
   step.topEngineSpeed = std::max(step.topEngineSpeed, engineSpeed);
@@ -119,10 +126,11 @@ void HDVehicle::UpdateWheelHeat(double dt) {
   }
 }
 
-void HDVehicle::RealignSpindles(bool frontOnly) {
-  if (chassis == nullptr) return;
+bool HDVehicle::RealignSpindles(bool frontOnly) {
+  if (chassis == nullptr) return false;
   const Vector3d cx = chassis->orientation.Column(0);
   const Vector3d cy = chassis->orientation.Column(1);
+  bool moved = false;
   for (std::size_t i = 0; i < wheels.size(); ++i) {
     if (frontOnly && i >= 2) break;
     HDWheel& w = wheels[i];
@@ -135,8 +143,12 @@ void HDVehicle::RealignSpindles(bool frontOnly) {
     spindle->orientation.RotateLocal(w.nominalSpindleRotation);
     spindle->UpdateWorldInertia();
     spindle->SetAngularVelocity(chassis->angularVelocity);
+    moved = true;
   }
-  SyncWheelBodies();
+  // With frontOnly the caller may have changed the spins: always placed.
+  const bool placed = moved || frontOnly;
+  if (placed) SyncWheelBodies();
+  return placed;
 }
 
 void HDVehicle::SaveStepStart() {

@@ -46,8 +46,11 @@ class HDWheel {
   // two spheres' depths, 0 when either misses; out is the closest point of
   // the sphere that gave it. With quickReject a triangle lying wholly beyond
   // the plane touching sphere 1 on a's side is skipped (it cannot touch).
+  // A triangle whose depth cannot exceed deeper (sphere 1 alone shows it)
+  // answers 0 without the second sphere's test.
   static double SphereTriangleDepth(const Vector3d& a, const Vector3d& b, const Vector3d& c,
-                                    const TyreSpheres& spheres, bool quickReject, Vector3d& out);
+                                    const TyreSpheres& spheres, bool quickReject, Vector3d& out,
+                                    double deeper = 0.0);
   // False when the triangle cannot touch sphere 1 (and so the tyre): its
   // footprint lies beyond the sphere's reach across the ground, or all of it
   // lies below the sphere's underside over the footprint's nearest point.

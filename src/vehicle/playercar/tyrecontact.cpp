@@ -127,7 +127,7 @@ void HDWheel::UpdateContact(double time) {
     const Vector3d& e = lattice.points[static_cast<std::size_t>(GroundLattice::kTriangles[t][2])];
     if (!TriangleInReach(a, b, e, spheres)) continue;
     Vector3d point;
-    const double d = SphereTriangleDepth(a, b, e, spheres, !central, point);
+    const double d = SphereTriangleDepth(a, b, e, spheres, !central, point, depth);
     if (d > depth) {
       depth = d;
       q = point;

@@ -48,7 +48,8 @@ double SphereDepth(const Vector3d& centre, double radius, const Vector3d& a, con
 }  // namespace
 
 double HDWheel::SphereTriangleDepth(const Vector3d& a, const Vector3d& b, const Vector3d& c,
-                                    const TyreSpheres& spheres, bool quickReject, Vector3d& out) {
+                                    const TyreSpheres& spheres, bool quickReject, Vector3d& out,
+                                    double deeper) {
   if (quickReject) {
     const Vector3d toCentre = spheres.centre1 - a;
     const double squared = toCentre.LengthSquared();
@@ -59,7 +60,8 @@ double HDWheel::SphereTriangleDepth(const Vector3d& a, const Vector3d& b, const 
   }
   Vector3d first;
   const double depth1 = SphereDepth(spheres.centre1, spheres.radius1, a, b, c, first);
-  if (!(depth1 > 0.0)) return 0.0;
+  // The answer is the smaller depth: it cannot exceed depth1.
+  if (!(depth1 > deeper)) return 0.0;
   Vector3d second;
   const double depth2 = SphereDepth(spheres.centre2, spheres.radius2, a, b, c, second);
   if (!(depth2 > 0.0)) return 0.0;
