@@ -1,5 +1,7 @@
 #include "gfxdevice/vorngraphicsdevice.h"
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "foundation/engine/engine.h"
@@ -7,6 +9,7 @@
 #include "foundation/engine/scenerecords.h"
 #include "foundation/text/lasterror.h"
 #include "foundation/text/textutil.h"
+#include "gfxdevice/generatedtextures.h"
 #include "gfxdevice/shaderlevels.h"
 #include "platform/windowsystem.h"
 
@@ -107,6 +110,38 @@ void vornGraphicsDevice::AdvanceGammaFade() {
   SetGammaRamp(fadeEnd);
   fadeTimer->Resume();
   fadeSeconds = 0.0f;
+}
+
+void vornGraphicsDevice::FadeGammaRamp(const std::uint16_t* from, const std::uint16_t* to, float seconds, bool wait) {
+  if (windowed || from == nullptr || to == nullptr) return;
+  std::memcpy(fadeStart, from, sizeof fadeStart);
+  std::memcpy(fadeEnd, to, sizeof fadeEnd);
+  if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
+    SetGammaRamp(fadeEnd);
+    fadeSeconds = 0.0f;
+    return;
+  }
+  SetGammaRamp(fadeStart);
+  fadeSeconds = seconds;
+  fadeTimer->Start(true);
+  if (!wait) return;
+  while (fadeSeconds > 0.0f) AdvanceGammaFade();
+}
+
+void vornGraphicsDevice::FillSpecularPowerTexture(Surface* texture, float exponent) {
+  if (texture == nullptr || texture->bitsPerPixel != 32) return;
+  if (LockSurface(texture, 0, Surface::kSystemTexture, 0) <= 0) return;
+  FillSpecularPowerLevel(texture->lockPointer, texture->pitch, texture->width, texture->height, exponent);
+  UnlockSurface(texture, 0, Surface::kSystemTexture, 0);
+}
+
+void vornGraphicsDevice::FillNormalizationCubeMap(Surface* texture) {
+  if (texture == nullptr || texture->bitsPerPixel != 32 || (texture->kind & Surface::kCubeTexture) == 0) return;
+  for (int face = 0; face < 6; ++face) {
+    if (LockSurface(texture, 0, Surface::kSystemTexture, face) <= 0) return;
+    FillNormalisationFace(texture->lockPointer, texture->pitch, texture->width, face);
+    UnlockSurface(texture, 0, Surface::kSystemTexture, face);
+  }
 }
 
 void vornGraphicsDevice::BindSectionGeometry(DeviceSection& section, bool useFvf) {

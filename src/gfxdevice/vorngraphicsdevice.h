@@ -383,8 +383,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // Draws one section with its bucket's settings.
   virtual void RenderSection(Scene* scene, View* view, DeviceSection* section, std::int32_t passFlags);
   virtual void SetGammaRamp(const std::uint16_t* /*ramp*/) {}
-  virtual void FadeGammaRamp(const std::uint16_t* /*from*/, const std::uint16_t* /*to*/, float /*seconds*/,
-                             bool /*wait*/) {}
+  // Sets the start ramp and fades to the end ramp over the seconds: Present
+  // advances it, or with wait it runs here to its end. Nothing in windowed
+  // mode; a fade of no (or no finite) length sets the end ramp at once.
+  virtual void FadeGammaRamp(const std::uint16_t* from, const std::uint16_t* to, float seconds, bool wait);
   virtual void DrawScreenLines(Surface* /*surface*/, const float* /*lines*/, std::uint32_t /*colour*/,
                                std::int32_t /*count*/) {}
   virtual void DrawScreenLine(Surface* /*surface*/, const float* /*line*/, std::uint32_t /*colour*/) {}
@@ -397,8 +399,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   }
   // ---- 140-149 ----
   virtual void DrawBox(View* /*view*/, const float* /*corners*/, std::uint32_t /*colour*/) {}
-  virtual void FillSpecularPowerTexture(Surface* /*texture*/, float /*exponent*/) {}
-  virtual void FillNormalizationCubeMap(Surface* /*texture*/) {}
+  // Fill level 0 of a 32-bit texture's system copy (every face of a cube);
+  // nothing for other textures or without a system copy.
+  virtual void FillSpecularPowerTexture(Surface* texture, float exponent);
+  virtual void FillNormalizationCubeMap(Surface* texture);
   virtual void ClearTarget(std::uint32_t /*colour*/) {}
   virtual void DrawShadowCaster(void* /*projector*/, const std::vector<DeviceSection*>& /*sections*/,
                                 Shader* /*shader*/, std::uint32_t /*flags*/) {}

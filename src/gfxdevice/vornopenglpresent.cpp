@@ -207,5 +207,8 @@ int vornOpenGL::RestoreDeviceResources() {
 }
 
 void vornOpenGL::SetGammaRamp(const std::uint16_t* ramp) {
-  if (ramp != nullptr) std::memcpy(gammaRamp, ramp, sizeof gammaRamp);
+  // A window shares the desktop's display, so only full screen takes ramps.
+  if (ramp == nullptr || windowed) return;
+  std::memcpy(gammaRamp, ramp, sizeof gammaRamp);
+  if (gl_) gl_->SetGammaRamp(ramp);  // kept even when the window refuses it
 }

@@ -145,6 +145,9 @@ class GlContext {
   // Makes the back buffer anew after a loss.
   GlResetResult Reset();
   void InjectFault(GlFault fault);
+  // Hands the display gamma ramp (red, green, blue, 256 entries each) to the
+  // game window; false when there is none or its driver refuses ramps.
+  bool SetGammaRamp(const std::uint16_t* ramp);
 
   void SetEnabled(GlCap cap, bool on);
   void SetCull(GlCull cull);

@@ -146,10 +146,11 @@ TEST_F(TimersTest, TimeStampSourceNeedsTheSystemInformation) {
 }
 
 // Counters that move on every reading: 4 ms of the performance counter and
-// 12000 time-stamp ticks, a 3 MHz time stamp.
+// 36000 time-stamp ticks. A round waits three counter readings (12 ms) between
+// two stamp readings: a 3 MHz time stamp.
 int countersRead = 0;
 std::uint64_t MovingCounter() { return ++countersRead, counterTicks += 4; }
-std::uint64_t MovingStamp() { return ++countersRead, stampTicks += 12'000; }
+std::uint64_t MovingStamp() { return ++countersRead, stampTicks += 36'000; }
 constexpr TimerCounters kMovingCounters{MovingCounter, kFrequency, MovingStamp};
 
 TEST_F(TimersTest, SystemInfoMeasuresTheTimeStampRateOnceWhenFirstAsked) {
@@ -160,7 +161,7 @@ TEST_F(TimersTest, SystemInfoMeasuresTheTimeStampRateOnceWhenFirstAsked) {
   EXPECT_EQ(countersRead, 0);
   EXPECT_EQ(info.ClockRate(), 3u);
   EXPECT_EQ(info.ClockRate(), 3u);
-  EXPECT_EQ(countersRead, 4);
+  EXPECT_EQ(countersRead, SystemInfo::kMeasureRounds * 6);
 
   SetTimerCounters(nullptr);  // the real counters give a real rate
   info.Identify();

@@ -2,6 +2,10 @@
 // reset (injected: GL itself never loses the device) and the gamma fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "headlessgl.h"
 
 namespace {
@@ -79,6 +83,7 @@ TEST_F(PresentTest, AFailedResetWarnsAndLeavesTheDeviceLost) {
 }
 
 TEST_F(PresentTest, GammaFadeBlendsWithTruncation) {
+  device_->windowed = false;  // only full screen takes ramps
   for (int n = 0; n < 768; ++n) {
     device_->fadeStart[n] = 100;
     device_->fadeEnd[n] = static_cast<std::uint16_t>(n % 2 == 0 ? 201 : 0);
@@ -95,6 +100,46 @@ TEST_F(PresentTest, GammaFadeBlendsWithTruncation) {
   EXPECT_EQ(device_->gammaRamp[0], 201);
   EXPECT_EQ(device_->gammaRamp[1], 0);
   EXPECT_EQ(device_->fadeSeconds, 0.0f);
+}
+
+// Ramps of one value each: start 1000, end 3000.
+struct Ramps {
+  std::uint16_t start[768];
+  std::uint16_t end[768];
+  Ramps() {
+    std::fill(std::begin(start), std::end(start), std::uint16_t{1000});
+    std::fill(std::begin(end), std::end(end), std::uint16_t{3000});
+  }
+};
+
+TEST_F(PresentTest, WindowedGammaChangesNothing) {
+  ASSERT_TRUE(device_->windowed);
+  const Ramps ramps;
+  device_->SetGammaRamp(ramps.end);
+  device_->FadeGammaRamp(ramps.start, ramps.end, 1.0f, false);
+  EXPECT_EQ(device_->gammaRamp[0], 0);
+  EXPECT_EQ(device_->fadeSeconds, 0.0f);
+}
+
+TEST_F(PresentTest, WaitingGammaFadeRunsToTheEndRamp) {
+  device_->windowed = false;
+  const Ramps ramps;
+  // Each reading of the fade clock moves it on by 0.25 s; the ramps seen on
+  // the way are kept.
+  double now = 0.0;
+  std::vector<std::uint16_t> seen;
+  device_->fadeClock = [&] {
+    seen.push_back(device_->gammaRamp[0]);
+    return now += 0.25;
+  };
+  device_->FadeGammaRamp(ramps.start, ramps.end, 1.0f, true);
+  EXPECT_EQ(seen, (std::vector<std::uint16_t>{1000, 1500, 2000, 2500}));
+  EXPECT_EQ(device_->gammaRamp[767], 3000);
+  EXPECT_EQ(device_->fadeSeconds, 0.0f);
+
+  // A fade without length sets the end ramp at once.
+  device_->FadeGammaRamp(ramps.end, ramps.start, 0.0f, false);
+  EXPECT_EQ(device_->gammaRamp[0], 1000);
 }
 
 }  // namespace

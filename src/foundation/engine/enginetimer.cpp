@@ -124,6 +124,11 @@ double EngineTimerLap(int index) { return LapOf(secondTimers, index); }
 
 double EngineTimerLap2(int index) { return LapOf(firstTimers, index); }
 
+void ResetFrameCounter(int index) {
+  if (index < 0 || index >= static_cast<int>(secondTimers.size())) return;
+  secondTimers[static_cast<std::size_t>(index)].Start(false);
+}
+
 void ReadTimeStamp(std::uint32_t* high, std::uint32_t* low) {
   if (high == nullptr || low == nullptr) return;
   SplitTicks(ReadProcessorTimeStamp(), high, low);

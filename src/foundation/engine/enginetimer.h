@@ -68,6 +68,9 @@ void FreeEngineTimers();
 double EngineTimerLap(int index);
 // The same for the first array.
 double EngineTimerLap2(int index);
+// Restarts timer index of the second array from zero, stopped; nothing when
+// there is no such timer.
+void ResetFrameCounter(int index);
 
 // The processor time stamp in two words; nothing unless both outputs are given.
 void ReadTimeStamp(std::uint32_t* high, std::uint32_t* low);
