@@ -15,7 +15,7 @@ constexpr float kDefaultTrannyTorque = 256.0f;
 void SoundBlend::Set(float newStart, float newEnd) {
   start = newStart;
   end = newEnd;
-  reciprocalWidth = end > start ? 1.0f / (end - start) : 0.0f;
+  reciprocalWidth = end > start ? SafeReciprocal(end - start) : 0.0f;
 }
 
 float SoundBlend::Fraction(float value) const {

@@ -193,13 +193,13 @@ void ReadTrannyLine(ConfigLine& line, SoundFileValues& values) {
       return;
     }
     EngineSoundSet& set = values.sets[slot.set];
-    set.trannyReciprocalSpeed[slot.slot] = 1.0f / (pair[0] * kRpmToRadians);
-    set.trannyReciprocalTorque[slot.slot] = 1.0f / pair[1];
+    set.trannyReciprocalSpeed[slot.slot] = SafeReciprocal(pair[0] * kRpmToRadians);
+    set.trannyReciprocalTorque[slot.slot] = SafeReciprocal(pair[1]);
     return;
   }
   float ramp = 0.0f;
   if (ReadFloats(line, "TRANNYINITIALRAMPRPM", std::span(&ramp, 1))) {
-    values.initialRamp = 1.0f / (std::max(ramp, 1.0f) * kRpmToRadians);
+    values.initialRamp = SafeReciprocal(std::max(ramp, 1.0f) * kRpmToRadians);
     return;
   }
   TRACE(1, "Sound file: unknown transmission line \"%.80s\"", line.line);
@@ -253,7 +253,7 @@ void ReadOtherLine(ConfigLine& line, SoundFileValues& values) {
   ReadBrakeSpeeds(line, "BRAKEBLENDSPEEDS", values.brakeBlend);
   ReadBrakeSpeeds(line, "BRAKEFADESPEEDS", values.brakeFade);
   if (ReadFloats(line, "BRAKEPRESSURE", std::span(&value, 1)) && value > 0.0f)
-    values.reciprocalBrakePressure = 1.0f / value;
+    values.reciprocalBrakePressure = SafeReciprocal(value);
 }
 
 bool StartsWith(const char* text, std::string_view prefix) {

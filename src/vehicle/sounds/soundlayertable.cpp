@@ -12,7 +12,7 @@ void SoundLayerTable::SetLayer(std::int32_t layer, float minimumRpm, float maxim
   Layer& l = layers[static_cast<std::size_t>(layer)];
   l.minimum = minimumRpm * kRpmToRadians;
   l.maximum = maximumRpm * kRpmToRadians;
-  l.reciprocalNatural = naturalRpm > 0.0f ? 1.0f / (naturalRpm * kRpmToRadians) : 0.0f;
+  l.reciprocalNatural = naturalRpm > 0.0f ? SafeReciprocal(naturalRpm * kRpmToRadians) : 0.0f;
 }
 
 void SoundLayerTable::Build(const std::array<bool, kMaxLayers>& hasSound) {
@@ -21,7 +21,7 @@ void SoundLayerTable::Build(const std::array<bool, kMaxLayers>& hasSound) {
   for (std::int32_t i = 1; i < count; ++i) {
     Layer& layer = layers[static_cast<std::size_t>(i)];
     const float overlap = layers[static_cast<std::size_t>(i - 1)].maximum - layer.minimum;
-    layer.crossFade = overlap > 0.0f ? 1.0f / overlap : 0.0f;
+    layer.crossFade = overlap > 0.0f ? SafeReciprocal(overlap) : 0.0f;
   }
   if (count > 0) layers[static_cast<std::size_t>(count - 1)].maximum = std::numeric_limits<float>::max();
 }

@@ -5,6 +5,13 @@
 #include <array>
 #include <cstdint>
 
+// 1 / value, or 0 where that is not a finite number (a zero or a tiny value
+// from a file).
+inline float SafeReciprocal(float value) {
+  const float reciprocal = 1.0f / value;
+  return reciprocal - reciprocal == 0.0f ? reciprocal : 0.0f;
+}
+
 class SoundLayerTable {
  public:
   static constexpr std::int32_t kMaxLayers = 5;
