@@ -152,7 +152,10 @@ void Vehicle::UpdateBodyShake() {
   const float vertical = localAcceleration.y;
   const float pitch = std::clamp(kPitchShakePerAcceleration * vertical, -kPitchShakeLimit, kPitchShakeLimit);
   drawn.pitchOffset += (pitch - drawn.pitchOffset) * std::min(f, 1.0f);
-  const float noise = randomSource.NextSigned() * worldVelocity.Dot(worldVelocity) * kRollNoisePerSpeedSquared *
+  // Read by frame without moving the shared cursor, so that how often a car
+  // is drawn never changes the simulation's draws.
+  const std::size_t entry = (frameCounter + 37u * static_cast<std::uint32_t>(Owner().Id())) & 0xFFu;
+  const float noise = randomSource.signedUnit[entry] * worldVelocity.Dot(worldVelocity) * kRollNoisePerSpeedSquared *
                       kRollShakeAmplitude;
   const float roll = std::clamp(noise - kRollShakePerAcceleration * vertical * kRollShakeAmplitude,
                                 -kRollShakeAmplitude, kRollShakeAmplitude);
