@@ -8,9 +8,11 @@
 #include <string>
 
 #include "app/config.h"
+#include "contentfolder.h"
 #include "dynmanfixture.h"
 #include "foundation/base/randgenerator.h"
 #include "foundation/messages/settingpair.h"
+#include "profile/content/vehiclelist.h"
 #include "recordingsound.h"
 #include "vehicle/sounds/soundfilevalues.h"
 #include "vehicle/sounds/vehiclesounds.h"
@@ -170,6 +172,26 @@ TEST_F(CarSoundsTest, LoadingMakesTheSlotsSoundsAndReleasingDestroysThem) {
   std::vector<std::int32_t> destroyed = sound.destroyed;
   std::sort(destroyed.begin(), destroyed.end());
   EXPECT_EQ(destroyed, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST_F(CarSoundsTest, SampleCarSoundsItsOwnFileOverTheDefaults) {
+  config.VehiclesDir = ContentFolder() + "GameData/Vehicles/";
+  ASSERT_GT(vehicleList.Scan(), 0);
+  ASSERT_TRUE(vehicleList.Find("A9GT.veh"));
+  Use(6, 1);
+  Slot& slot = SlotAt(6);
+  slot.entry.vehicleIndex = vehicleList.found;
+  slot.LoadGraphics();
+  const EngineSoundSet& outside = slot.vehicle.sounds.values.sets[kOutside];
+  ASSERT_NE(outside.instances[soundslot::kPowerLayers], 0);
+  EXPECT_EQ(sound.File(outside.instances[soundslot::kPowerLayers]), config.VehicleSound + "A9GT/POWER1.WAV");
+  ASSERT_NE(outside.instances[soundslot::kHorn], 0);
+  EXPECT_EQ(sound.File(outside.instances[soundslot::kHorn]), config.VehicleSound + "COMMON/HORN.WAV");
+  EXPECT_EQ(outside.power.count, 3) << "the car's three engine layers";
+  const std::size_t made = sound.created.size();
+  slot.Release();
+  EXPECT_EQ(sound.destroyed.size(), made);
+  vehicleList.Clear();
 }
 
 TEST_F(CarSoundsTest, UpshiftQueuesItsSoundAndRecordsIt) {
