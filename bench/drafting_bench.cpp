@@ -1,8 +1,10 @@
-// Drafting: one wake computation of a full field of 104 cars running as a
-// pack, four abreast in rows 7 m apart through a long bend, every car in
-// reach of the wakes of the rows ahead. The computation runs 8 times a
-// simulated second.
+// A full field of 104 cars running as a pack, four abreast in rows 7 m apart
+// through a long bend, every car in reach of the wakes of the rows ahead.
+// Drafting: one wake computation, run 8 times a simulated second.
 // Target: under 2 ms a computation (1.6 % of a second of one core at 8 Hz).
+// The frame's presentation of every car (pose, lights, wheels, sounds), run
+// once a drawn frame.
+// Target: under 1 ms a frame (6 % of a frame at 60 frames a second).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,9 +16,7 @@
 
 namespace {
 
-void BM_ComputeWakesPack(benchmark::State& state) {
-  DynMan dynMan;
-  dynMan.Enter();
+void PlacePack(DynMan& dynMan) {
   const WakeTable* table = dynMan.ReadDraftingParams(DraftingParams::kNoneGiven.data());
   // The bend: radius 300 m around the origin, the cars at 55 m/s.
   constexpr float kRadius = 300.0f;
@@ -38,6 +38,12 @@ void BM_ComputeWakesPack(benchmark::State& state) {
     car.draftingTable = table;
   }
   dynMan.RebuildActiveList();
+}
+
+void BM_ComputeWakesPack(benchmark::State& state) {
+  DynMan dynMan;
+  dynMan.Enter();
+  PlacePack(dynMan);
   for (auto _ : state) {
     dynMan.ComputeWakes();
     benchmark::DoNotOptimize(dynMan.GetSlot(DynMan::kRaceSlots - 1)->vehicle.wakeMean);
@@ -46,5 +52,20 @@ void BM_ComputeWakesPack(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ComputeWakesPack)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameUpdatePack(benchmark::State& state) {
+  DynMan dynMan;
+  dynMan.Enter();
+  PlacePack(dynMan);
+  double time = 0.0;
+  for (auto _ : state) {
+    time += 1.0 / 60.0;
+    dynMan.FrameUpdate(time);
+    benchmark::DoNotOptimize(dynMan.GetSlot(DynMan::kRaceSlots - 1)->vehicle.drawn.position);
+  }
+  state.SetItemsProcessed(state.iterations() * DynMan::kRaceSlots);
+}
+
+BENCHMARK(BM_FrameUpdatePack)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

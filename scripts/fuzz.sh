@@ -50,6 +50,7 @@ seeds_for() {
     enginefile_fuzz) echo "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     gearfile_fuzz) echo "$vehicles" ;;
     damagefile_fuzz) echo "$vehicles" ;;
+    soundfile_fuzz) echo "$content/GameData/Vehicles" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     headphysics_fuzz) echo "$vehicles" ;;
     trackdescription_fuzz) echo "$root/tools/trackgen/tracks" ;;
     imagefile_fuzz) echo "$root/build/fuzz/textures" ;;

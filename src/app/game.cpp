@@ -231,7 +231,10 @@ void Game::RunFrame() {
   Linked<ReplayService>().EnterInstantReplayView();
   trace.FrameMarker('s');
   const bool replayPlays = Linked<ReplayService>().GetState() == ReplayService::kPlaying;
-  Linked<CollisionObjectsService>().Animate(replayPlays ? Linked<ReplayService>().GetTime() : Linked<VidManService>().SessionClock());
+  const double drawTime = replayPlays ? Linked<ReplayService>().GetTime() : Linked<VidManService>().SessionClock();
+  Linked<CollisionObjectsService>().Animate(drawTime);
+  // The collision items' frame step: the cars at the frame's time.
+  Linked<DynManService>().FrameUpdate(drawTime);
   trace.FrameMarker('t');
   DrawFrame();
   if (nextState_ == kRun) Linked<SoundService>().Update();

@@ -55,7 +55,9 @@ TEST_F(SampleVehicleFilesTest, FilesAreTheGeneratorsOutput) {
   EXPECT_EQ(ReadWholeFile(ContentVehicles() + SampleGearFile().fileName), GearFileText(SampleGearFile()));
   EXPECT_EQ(ReadWholeFile(ContentVehicles() + SampleDamageFile().fileName), DamageFileText(SampleDamageFile()));
   EXPECT_EQ(ReadWholeFile(ContentVehicles() + SampleHeadFile().fileName), HeadFileText(SampleHeadFile()));
+  EXPECT_EQ(ReadWholeFile(ContentVehicles() + "default.sfx"), DefaultSoundFileText());
   for (const CarParams& car : SampleCars()) {
+    EXPECT_EQ(ReadWholeFile(ContentVehicles() + car.sounds.fileName), SoundFileText(car)) << car.fileName;
     EXPECT_EQ(ReadWholeFile(ContentVehicles() + car.fileName), DefinitionText(car)) << car.fileName;
     EXPECT_EQ(ReadWholeFile(ContentVehicles() + car.setupFile.fileName), SetupFileText(car)) << car.fileName;
     const std::string folder = std::filesystem::path(ContentVehicles() + car.fileName).parent_path().string() + "/";

@@ -1,6 +1,6 @@
 // vehiclefiles <vehicles folder>: writes the sample tyre brand, the class's
-// gear, damage and driver-head files and the sample cars' definition, engine, default
-// setup and multibody model files from their parameter tables.
+// gear, damage and driver-head files, the shared sound file and the sample cars' definition, engine, default
+// setup, sound and multibody model files from their parameter tables.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   ok = WriteFile(folder / SampleGearFile().fileName, GearFileText(SampleGearFile())) && ok;
   ok = WriteFile(folder / SampleDamageFile().fileName, DamageFileText(SampleDamageFile())) && ok;
   ok = WriteFile(folder / SampleHeadFile().fileName, HeadFileText(SampleHeadFile())) && ok;
+  ok = WriteFile(folder / "default.sfx", DefaultSoundFileText()) && ok;
   for (const CarParams& car : SampleCars()) {
     const std::filesystem::path definition = folder / car.fileName;
     ok = WriteFile(definition, DefinitionText(car)) && ok;
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
       ok = WriteFile(definition.parent_path() / name, EngineText(car, restrictor)) && ok;
     }
     ok = WriteFile(folder / car.setupFile.fileName, SetupFileText(car)) && ok;
+    ok = WriteFile(folder / car.sounds.fileName, SoundFileText(car)) && ok;
     ok = WriteFile(definition.parent_path() / (car.modelFile + ".pm"), ModelFileText(car, SampleTireBrand())) && ok;
   }
   return ok ? 0 : 1;

@@ -154,6 +154,10 @@ void NameCarFiles(CarParams& car, const std::string& folder, const std::string& 
   car.modelFile = stem;
   car.engine.fileName = stem + "_Engine";
   car.setupFile.fileName = "Meridian/" + folder + "/" + stem + ".svm";
+  car.sounds.fileName = "Meridian/" + folder + "/" + stem + ".sfx";
+  car.sounds.soundFolder = stem;
+  car.sounds.layers = {{800.0, 3600.0, 2500.0}, {3200.0, 6200.0, 4800.0}, {5800.0, 9000.0, 7200.0}};
+  car.sounds.trannyBlendRpm = {3000.0, 7000.0};
 }
 
 }  // namespace
@@ -179,6 +183,7 @@ const std::vector<CarParams>& SampleCars() {
     korrel.rearWing.dragParams = {0.13, 0.0102, 0.0};
     korrel.rearWing.liftParams = {-0.9, -0.058, 0.0};
     korrel.bodyDragBase = 0.325;
+    korrel.sounds.layers = {{900.0, 3800.0, 2700.0}, {3400.0, 6400.0, 5000.0}, {6000.0, 8800.0, 7500.0}};
 
     CarParams vento = BaseCar();
     NameCarFiles(vento, "Tessaro", "VentoPace");
@@ -196,6 +201,8 @@ const std::vector<CarParams>& SampleCars() {
     vento.rearWing.liftParams = {-0.2, -0.015, 0.0};
     vento.bodyDragBase = 0.36;
     vento.diffuserBase = {-0.08, -0.6, 1.0};
+    vento.sounds.layers = {{700.0, 4200.0, 3000.0}, {3800.0, 7500.0, 5600.0}};
+    vento.sounds.trannyBlendRpm = {2500.0, 6000.0};
     return std::vector<CarParams>{arvane, korrel, vento};
   }();
   return cars;

@@ -116,6 +116,16 @@ struct SetupFileParams {
   int topGearSetting;  // the setting of the car's highest forward gear
 };
 
+// A car's sound file: its engine layers (minimum, maximum and natural rpm,
+// the same for coast and power) and the folder, inside the vehicle sound
+// folder, that its own sound files lie in.
+struct CarSoundParams {
+  std::string fileName;  // below the vehicles folder
+  std::string soundFolder;
+  std::vector<Triple> layers;
+  std::array<double, 2> trannyBlendRpm;
+};
+
 struct CarParams {
   std::string fileName;  // below the vehicles folder
   std::string title;
@@ -178,6 +188,7 @@ struct CarParams {
   WheelParams front;
   WheelParams rear;
   SetupFileParams setupFile;
+  CarSoundParams sounds;
 };
 
 // The class's gear file: gear and final-drive pairs (first, second) and

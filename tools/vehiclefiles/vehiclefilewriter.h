@@ -22,3 +22,7 @@ std::string SetupFileText(const CarParams& car);
 std::string GearFileText(const GearFileParams& gears);
 std::string DamageFileText(const DamageFileParams& damage);
 std::string HeadFileText(const HeadFileParams& head);
+// The sound files: "default.sfx" (the sounds every car shares) and a car's
+// own (engine layers, transmission, shifts and the like).
+std::string DefaultSoundFileText();
+std::string SoundFileText(const CarParams& car);

@@ -31,4 +31,17 @@ class SoundService : public GameModule {
   virtual void DestroySample(std::int32_t /*sample*/) {}
   // The folder sample names are relative to.
   virtual const char* SoundFolder() const { return ""; }
+
+  // The cars' sound instances: made from a sample (looping or once) with
+  // flags, given their distance behaviour (1/range, 1 - ambient/range and
+  // shape), played with a priority (0..3), world position and velocity, gain
+  // and pitch, stopped, asked whether they still loop, and destroyed with
+  // DestroySample.
+  virtual void SetSoundFolder(const char* /*folder*/) {}
+  virtual std::int32_t CreateInstance(const char* /*path*/, bool /*looping*/, std::int32_t /*flags*/) { return 0; }
+  virtual void SetAttenuation(std::int32_t /*instance*/, float /*inverseRange*/, float /*ambient*/,
+                              float /*shape*/) {}
+  virtual void PlayInstance(std::int32_t /*instance*/, std::int32_t /*priority*/, const float (&/*position*/)[3],
+                            const float (&/*velocity*/)[3], float /*gain*/, float /*pitch*/) {}
+  virtual bool IsLooping(std::int32_t /*instance*/) const { return false; }
 };

@@ -26,6 +26,10 @@ class CamManService : public RootBase {
   // The driving view: whether it is set up, and setting it up again.
   virtual bool InDrivingSetup() const { return true; }
   virtual void ResetDrivingView() {}
+  // The current camera's world position; false when there is no current camera.
+  virtual bool CurrentCameraPosition(float (&/*position*/)[3]) const { return false; }
+  // While true, cars far from the current camera skip their wheel update.
+  virtual bool SkipsFarCars() const { return false; }
 };
 
 class ReplayService : public GameModule {

@@ -15,6 +15,8 @@ class DynManService : public GameModule {
   static constexpr std::int32_t kSafetyCarSlot = 104;
 
   virtual void Update() {}
+  // Between physics ticks: every car drawn, lit and heard at the frame's time.
+  virtual void FrameUpdate(double /*time*/) {}
 
   // The active vehicle slots, in slot order: their number and the slot id of entry n.
   virtual std::int32_t ActiveSlotCount() const { return 0; }

@@ -46,7 +46,7 @@ float Distance(const Vector3& a, const Vector3& b) { return (a - b).Length(); }
 
 }  // namespace
 
-Vehicle::Vehicle(Slot& owner) : owner_(owner) { Reset(); }
+Vehicle::Vehicle(Slot& owner) : sounds(owner), owner_(owner) { Reset(); }
 
 Vehicle::~Vehicle() = default;
 
@@ -81,6 +81,11 @@ void Vehicle::Reset() {
   appliedGear = kNoGear;
   body = BodyModel{};
   performanceScale = 1.0f;
+  drawn = CarDrawState{};
+  effects = CarEffectRecord{};
+  frameCounter = 0;
+  tractionSoundValue = 0.0f;
+  scrapeGain = 0.0f;
 }
 
 int Vehicle::InitFromDefinition(std::int32_t pitPlan) {

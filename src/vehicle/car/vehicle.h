@@ -14,10 +14,13 @@
 #include "foundation/math/vector3.h"
 #include "vehicle/bodymodel/bodymodel.h"
 #include "vehicle/bodymodel/enginetorque.h"
+#include "vehicle/car/cardrawstate.h"
 #include "vehicle/car/definitionvalues.h"
 #include "vehicle/car/vehicleupkeep.h"
 #include "vehicle/damage/damagedefinition.h"
 #include "vehicle/links/ailink.h"
+#include "vehicle/playercar/careffectrecord.h"
+#include "vehicle/sounds/vehiclesounds.h"
 
 class Slot;
 class SetupRecord;
@@ -294,6 +297,29 @@ class Vehicle {
   void UpdateGraphicsEngineValues();
   void UpdateAutoHeadlights();
 
+  // Per-frame presentation (vehicle/car/): the car drawn, lit and heard at
+  // the frame's time, by control kind.
+  void FrameUpdate(double time);
+  // Wheel effects on the 40 Hz tick; suppress: no particles, only levels.
+  void UpdateWheelEffects(bool suppress);
+  // The drawn wheels set on the ground, the shadow, and the surface sounds
+  // of remote and replayed cars.
+  void UpdateWheelGround();
+  void UpdateCarSounds(bool audible);
+  // The rolling and bump sounds of the wheels on ground of one sound slot.
+  void SurfaceRollSound(std::int32_t sound);
+  void SurfaceBumpSound(std::int32_t sound, float speed);
+  void UpdateBodyShake();
+  void UpdateGarageFade();
+  // The pose at time, moved on from the last update by the velocities.
+  void ExtrapolatePose(double time);
+  void SettleHeightOverGround(const Vector3& point);
+  void ApplyRemoteEngineState(float speed, float throttleFactor, float throttle, float brake);
+  void ApplyRemoteSounds(const Vector3& velocity, bool hasEngineValue, float engineValue, float brake,
+                         const std::array<float, 4>& wheelSpins, bool audible);
+  // |engine speed / rev limit| within 0..1.
+  float RevRatio() const;
+
   // Contacts (vehicle/location/contacts.cpp): the point's velocity along a
   // world direction as the car meets it, with a grounded wheel's spin taken
   // out of points inside its tyre.
@@ -380,6 +406,25 @@ class Vehicle {
   std::array<WheelEffect, kWheelEffects> wheelEffects{};
   std::uint32_t wheelEffectCursor = 0;
   bool wheelEffectsPending = false;
+  // Per-frame presentation.
+  CarDrawState drawn;
+  VehicleSounds sounds;
+  // The effects the car leaves (computer-driven cars; the player's own model
+  // keeps its own).
+  CarEffectRecord effects;
+  std::uint8_t frameCounter = 0;
+  // 0..1: the traction-control sound's level; the scrape sound's gain.
+  float tractionSoundValue = 0.0f;
+  float scrapeGain = 0.0f;
+  // The frame time of the latest FrameUpdate (seconds).
+  double lastFrameTime = 0.0;
+  // The height over the ground kept by SettleHeightOverGround and its reference.
+  float heightOverGround = 0.0f;
+  float referenceHeightOverGround = 0.0f;
+  // Remote cars: the engine state received for their sounds.
+  float remoteFuelFlow = 0.0f;
+  float remoteDrivenSpin = 0.0f;
+  float remoteEngineTorque = 0.0f;
   // Part state sending.
   double lastPartSendTime = -1e30;
   std::array<std::uint8_t, 16> lastPartRecord{};

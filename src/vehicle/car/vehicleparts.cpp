@@ -47,3 +47,5 @@ bool VehicleParts::WriteUpgradedFile(Vehicle& /*vehicle*/, const std::string& so
   for (int n = source.Read(buffer, sizeof buffer); n > 0; n = source.Read(buffer, sizeof buffer)) target.Write(buffer, n);
   return target.Close();
 }
+
+void VehicleParts::UpdateWheelEffects(Vehicle& vehicle, std::int32_t mode) { vehicle.UpdateWheelEffects(mode != 0); }

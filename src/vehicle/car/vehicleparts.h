@@ -89,7 +89,8 @@ class VehicleParts {
   virtual void MovePlayerModel(Vehicle& /*vehicle*/, const Vector3& /*offset*/) {}
 
   virtual void UpdateCollisions(Vehicle& /*vehicle*/) {}
-  virtual void UpdateWheelEffects(Vehicle& /*vehicle*/, std::int32_t /*mode*/) {}
+  // The plain form: the car's own wheel effects (mode 0: with particles).
+  virtual void UpdateWheelEffects(Vehicle& vehicle, std::int32_t mode);
 
   // The ground height under a point, searched from `above` metres over it;
   // false when there is no ground. The plain form asks the track world's

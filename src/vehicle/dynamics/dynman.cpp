@@ -261,6 +261,15 @@ void DynMan::RunStep(double t) {
   RunTick(t);
 }
 
+void DynMan::FrameUpdate(double time) {
+  const auto draw = [time](Slot& slot) {
+    slot.vehicle.FrameUpdate(time);
+    slot.vehicle.UpdateWheelGround();
+  };
+  if (Slot* safetyCar = SafetyCar()) draw(*safetyCar);
+  for (std::int32_t k = 0; k < activeCount; ++k) draw(*activeList_[static_cast<std::size_t>(k)]);
+}
+
 void DynMan::RunTick(double t) {
   VehicleAI& ai = Linked<VehicleAI>();
   VehicleParts& parts = Linked<VehicleParts>();

@@ -46,6 +46,9 @@ class DynMan final : public DynManService {
   int Init() override;
   int Restart() override;
   void Update() override;
+  // Every loaded car's per-frame presentation at time (the safety car first,
+  // then the active cars in order).
+  void FrameUpdate(double time) override;
   void Post() override;
   void Exit() override;
 

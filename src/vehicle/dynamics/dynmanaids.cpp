@@ -212,7 +212,7 @@ void DynMan::HandleSeatAndMirror() {
   if (input.ControlHeld("Adjust Seat Up")) move(up, step);
   if (input.ControlHeld("Adjust Seat Down")) move(up, -step);
   if (!changed) return;
-  Linked<VehiclePresentation>().PlayCarSound(*viewedSlot_, mirror ? kMirrorSound : kSeatSound, 1);
+  viewedSlot_->vehicle.sounds.PlayEvent(mirror ? kMirrorSound : kSeatSound, 1, 1.0f, 1.0f);
   const float horizontal = profile.Adjustment(across);
   const float vertical = profile.Adjustment(up);
   char text[256];

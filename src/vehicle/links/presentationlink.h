@@ -7,6 +7,7 @@
 
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
+#include "vehicle/car/cardrawstate.h"
 #include "vehicle/location/partrecord.h"
 
 class Slot;
@@ -41,12 +42,10 @@ class VehiclePresentation {
   // The 13 body points of the collision instance, relative to the graphics'
   // reference point (car axes).
   virtual void SetBodyPoints(Slot& /*slot*/, const Vector3* /*points*/, std::int32_t /*count*/) {}
-  // Pit-area set-up of the car, and its sounds (placeholder or real).
+  // Pit-area set-up of the car.
   virtual void SetUpPitArea(Slot& /*slot*/, bool /*withScene*/) {}
-  virtual void LoadSounds(Slot& /*slot*/, bool /*placeholder*/) {}
-  virtual void ReleaseSounds(Slot& /*slot*/) {}
-  virtual void StopLoopingSounds(Slot& /*slot*/) {}
-  virtual void PlayCarSound(Slot& /*slot*/, std::int32_t /*sound*/, std::int32_t /*value*/) {}
+  // What the car shows this frame (pose, lights, wheels, shadow, opacity).
+  virtual void SetDrawState(Slot& /*slot*/, const CarDrawState& /*state*/) {}
   // A one-shot event of the car's sound file at a priority, gain and pitch.
   virtual void PlayCarEvent(Slot& /*slot*/, std::int32_t /*sound*/, std::int32_t /*priority*/, float /*gain*/,
                             float /*pitch*/) {}

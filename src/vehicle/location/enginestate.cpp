@@ -38,6 +38,7 @@ void Vehicle::SetEngineState(std::int32_t state) {
   if (block.current < state) {
     starterTimer = body.params.starterTime;
     block.starterSound = true;
+    sounds.PlayEvent(soundslot::kStarter, 2, 1.0f, 1.0f);
     if (state == 1 && block.current == 0) {
       block.requested = 1;
       block.changed = false;

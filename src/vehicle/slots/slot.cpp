@@ -267,7 +267,7 @@ void Slot::LoadGraphics() {
   presentation.SetUpPitArea(*this, !scene.empty());
   presentation.LoadGraphics(*this, scene);
   if (!scene.empty()) memoryFileStore.Delete(scene);
-  presentation.LoadSounds(*this, false);
+  vehicle.sounds.Load(false);
   reloadPending = false;
 }
 
@@ -275,7 +275,7 @@ void Slot::LoadPlaceholderGraphics() {
   VehiclePresentation& presentation = Linked<VehiclePresentation>();
   presentation.SetUpPitArea(*this, false);
   presentation.LoadGraphics(*this, std::string());
-  presentation.LoadSounds(*this, true);
+  vehicle.sounds.Load(false);
 }
 
 void Slot::ReloadPendingVehicle(bool reset) {
@@ -434,7 +434,7 @@ void Slot::Release() {
   vehicle.Reset();
   presentation.ReleaseGraphics(*this);
   race.ClearPit(*this);
-  presentation.ReleaseSounds(*this);
+  vehicle.sounds.ReleaseInstances();
   race.ClearRules(*this);
   race.ResetTiming(*this);
   pitGroup = -1;
@@ -479,12 +479,13 @@ void Slot::ClearEntry() {
 
 void Slot::SetShown(bool show) {
   VehiclePresentation& presentation = Linked<VehiclePresentation>();
+  vehicle.sounds.shown = show;
   if (show) {
     shown = true;
     presentation.SetViewMode(*this, manager_.ViewedSlot() == this ? 1 : 0);
     return;
   }
-  if (game.state == Game::kRun && shown) presentation.StopLoopingSounds(*this);
+  if (game.state == Game::kRun && shown) vehicle.sounds.StopAll();
   shown = false;
   presentation.SetViewMode(*this, 3);
 }

@@ -175,8 +175,8 @@ bool Slot::ApplyStateMessage(const VehicleMessage& message, double time) {
     car.lineEligible = (statusWord & kLineEligibleBit) != 0;
   } else {
     presentation.ApplyPartStates(*this, statusWord & kPartMask);
-    if (horn) presentation.PlayCarSound(*this, kHornSound, 0);
-    if (valueE != 0) presentation.PlayCarSound(*this, kValueESound, valueE);
+    if (horn) vehicle.sounds.PlayEvent(kHornSound, 1, 1.0f, 1.0f);
+    if (valueE != 0) vehicle.sounds.PlayEvent(kValueESound, 1, static_cast<float>(valueE) / 3.0f, 1.0f);
     const std::uint8_t statusA = (statusWord & kStatusABit) != 0 ? 1 : 0;
     if (statusA != car.statusA) presentation.SetViewMode(*this, statusA != 0 ? 3 : 0);
     car.statusA = statusA;

@@ -1,0 +1,160 @@
+// What a car makes heard each frame besides its engine: the surfaces under
+// its wheels, the wind, the brakes, scraping and the starter.
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/base/link.h"
+#include "vehicle/car/vehicle.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/presentationlink.h"
+#include "vehicle/slots/slot.h"
+#include "world/heighttree/hatpolygon.h"
+#include "world/terrain/terrainmaterial.h"
+
+namespace {
+
+constexpr float kWindFloor = 2.0f;  // m/s
+constexpr float kWindGainScale = 0.010204081f;
+constexpr float kWindPitchScale = 0.00390625f;
+constexpr float kWindPitchBase = 0.9f;
+constexpr float kPlayerRollReference = 0.83f;
+constexpr float kOtherRollReference = 0.5f;
+constexpr float kRollSlidePitch = 0.1f;
+constexpr float kRollPitchBase = 1.05f;
+constexpr float kBumpSpeedCap = 32.0f;
+constexpr float kBumpGainScale = 1.0f / 64.0f;
+constexpr float kBumpPitchScale = 1.0f / 256.0f;
+constexpr float kBumpPitchBase = 0.8f;
+constexpr float kAudibleGain = 0.001f;
+constexpr float kRemoteBrakeShown = 0.75f;
+constexpr std::int32_t kRollPriority = 2;
+constexpr std::int32_t kBumpPriority = 1;
+
+// The sound slot a wheel's ground gives for one of its sounds; -1 for none.
+std::int32_t WheelSound(const Vehicle& car, std::size_t w, int which) {
+  const HatPolygon* ground = car.body.wheels[w].groundHint;
+  if (ground == nullptr || ground->material == nullptr || car.body.wheels[w].load <= 0.0f) return -1;
+  const std::int32_t sound = ground->material->soundSlots[static_cast<std::size_t>(which)];
+  return sound >= 0 && sound < soundslot::kCount ? sound : -1;
+}
+
+// Sums a sound over the wheels: the gain-weighted place and pitch, played at
+// the largest gain once it is heard.
+struct WheelMix {
+  float total = 0.0f;
+  float largest = 0.0f;
+  Vector3 place;
+  float pitch = 0.0f;
+  void Add(float gain, const Vector3& where, float wheelPitch) {
+    if (!(gain > 0.0f)) return;
+    total += gain;
+    largest = std::max(largest, gain);
+    place += where * gain;
+    pitch += wheelPitch * gain;
+  }
+  void Play(VehicleSounds& sounds, std::int32_t slot, std::int32_t priority) const {
+    if (largest <= kAudibleGain) return;
+    sounds.PlayEventAt(slot, priority, std::min(largest, 1.0f), pitch / total, place * (1.0f / total));
+  }
+};
+
+// The wind over a car at speed h (m/s) through still air: silent up to 2 m/s.
+void PlayWind(VehicleSounds& sounds, float h) {
+  const float wind = (h - kWindFloor) * kWindGainScale;
+  if (wind > 0.0f)
+    sounds.PlayEvent(soundslot::kWind, 1, std::min(1.0f, wind * wind), h * kWindPitchScale + kWindPitchBase);
+}
+
+// The largest and the mean size of four wheel spins.
+void SpinSizes(const std::array<float, 4>& spins, float& fastest, float& mean) {
+  fastest = 0.0f;
+  mean = 0.0f;
+  for (const float spin : spins) {
+    fastest = std::max(fastest, std::fabs(spin));
+    mean += std::fabs(spin) * 0.25f;
+  }
+}
+
+}  // namespace
+
+void Vehicle::SurfaceRollSound(std::int32_t sound) {
+  const float reference = ControlKind() == 0 ? kPlayerRollReference : kOtherRollReference;
+  float totalLoad = 0.0f;
+  for (const BodyWheelState& wheel : body.wheels) totalLoad += std::max(wheel.load, 0.0f);
+  if (!(totalLoad > 0.0f)) return;
+  WheelMix mix;
+  for (std::size_t w = 0; w < wheels.size(); ++w) {
+    if (WheelSound(*this, w, TerrainMaterial::kRoadSound) != sound) continue;
+    const float sliding = std::min(WheelSlideRatio(w), 1.0f);
+    if (sliding >= reference) continue;
+    const float gain = (reference - sliding) * body.wheels[w].load / totalLoad;
+    mix.Add(gain, drawn.wheels[w].position, kRollSlidePitch * sliding + kRollPitchBase);
+  }
+  mix.Play(sounds, sound, kRollPriority);
+}
+
+void Vehicle::SurfaceBumpSound(std::int32_t sound, float speed) {
+  WheelMix mix;
+  for (std::size_t w = 0; w < wheels.size(); ++w) {
+    if (WheelSound(*this, w, TerrainMaterial::kSecondSound) != sound) continue;
+    mix.Add(kBumpGainScale * std::min(speed, kBumpSpeedCap), drawn.wheels[w].position,
+            speed * kBumpPitchScale + kBumpPitchBase);
+  }
+  mix.Play(sounds, sound, kBumpPriority);
+}
+
+void Vehicle::UpdateCarSounds(bool /*audible*/) {
+  const float speed = Speed();
+  // Each distinct surface sound once, over the wheels on it.
+  for (const int which : {TerrainMaterial::kRoadSound, TerrainMaterial::kSecondSound}) {
+    std::array<std::int32_t, kWheelCount> seen{-1, -1, -1, -1};
+    for (std::size_t w = 0; w < wheels.size(); ++w) {
+      const std::int32_t sound = WheelSound(*this, w, which);
+      if (sound < 0 || std::find(seen.begin(), seen.end(), sound) != seen.end()) continue;
+      seen[w] = sound;
+      if (which == TerrainMaterial::kRoadSound)
+        SurfaceRollSound(sound);
+      else
+        SurfaceBumpSound(sound, speed);
+    }
+  }
+  PlayWind(sounds, speed);
+  // Brakes: how hard the wheels are braked, scaled by how evenly they turn.
+  const std::int32_t kind = ControlKind();
+  float brake = kind <= 1 ? inputs.brake : (drawn.brakeLights ? kRemoteBrakeShown : 0.0f);
+  float fastest = 0.0f;
+  float mean = 0.0f;
+  SpinSizes({wheels[0].spin, wheels[1].spin, wheels[2].spin, wheels[3].spin}, fastest, mean);
+  if (kind > 2) fastest = speed;
+  brake = fastest > 0.0f ? brake * (mean / fastest) : 0.0f;
+  sounds.UpdateBrakes(fastest, brake);
+  if (scrapeGain > 0.0f) sounds.PlayEvent(soundslot::kOnFire, 2, scrapeGain, 1.0f);
+  // The starter while it cranks.
+  const bool cranking = engineState.starterSound && starterTimer > body.params.starterSoundTime;
+  if (cranking) sounds.PlayEvent(soundslot::kStarter, 2, 1.0f, 1.0f);
+}
+
+void Vehicle::ApplyRemoteEngineState(float speed, float throttleFactor, float throttle, float brake) {
+  const auto points = static_cast<float>(body.params.torqueTable.size());
+  const float top = std::max(0.0f, BodyParameters::kTorqueStep * (points - 1.001f));
+  engineSpeed = std::clamp(speed, 0.0f, top);
+  remoteFuelFlow = body.params.fuelUse * throttleFactor;
+  inputs.throttle = throttle;
+  inputs.brake = brake;
+  remoteDrivenSpin = MeanDrivenSpin();
+  remoteEngineTorque = EngineTorque(engineSpeed, throttle, -localVelocity.z);
+}
+
+void Vehicle::ApplyRemoteSounds(const Vector3& velocity, bool hasEngineValue, float engineValue, float brake,
+                                const std::array<float, 4>& wheelSpins, bool audible) {
+  if (scrapeGain > 0.0f) sounds.PlayEvent(soundslot::kOnFire, 2, scrapeGain, 1.0f);
+  sounds.transmissionSpeed = hasEngineValue ? std::fabs(engineValue) : RevRatio() * static_cast<float>(gear);
+  sounds.transmissionTorque = remoteEngineTorque;
+  if (Owner().Manager().ViewedSlot() != &Owner()) return;
+  PlayWind(sounds, velocity.Length());
+  if (!audible) return;
+  float fastest = 0.0f;
+  float mean = 0.0f;
+  SpinSizes(wheelSpins, fastest, mean);
+  sounds.UpdateBrakes(fastest, fastest > 0.0f && brake > 0.0f ? kRemoteBrakeShown * mean / fastest : 0.0f);
+}
