@@ -1,0 +1,181 @@
+// Line lists and boxes: batch sizes, per-end colours and dropped segments on
+// the null device (whose buffers keep what was written), and the pixels
+// they land on when drawn on GL.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "gfxdevice/vorngraphicsdevice.h"
+#include "headlessgl.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+std::vector<LineSegment> Segments(int count) {
+  std::vector<LineSegment> lines(static_cast<std::size_t>(count));
+  for (int n = 0; n < count; ++n) {
+    const float f = static_cast<float>(n);
+    lines[n] = LineSegment{{f, 1.0f, 2.0f}, {f, 3.0f, 4.0f}, 0xFF000000u + n, 0xFF100000u + n};
+  }
+  return lines;
+}
+
+// The null device with the default buffers the GL device makes itself.
+class NullLinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(device_.CreateVertexBuffer(&device_.worldVertices, 1024, VertexBuffer::kWorldVertices, 14), 0);
+    ASSERT_EQ(device_.CreateVertexBuffer(&device_.screenVertices, 64, VertexBuffer::kScreenVertices, 14), 0);
+    ASSERT_EQ(device_.CreateIndexBuffer(&device_.boxIndices, 24, 2), 0);
+  }
+  void TearDown() override {
+    device_.ReleaseVertexBuffer(device_.worldVertices, 0);
+    device_.ReleaseVertexBuffer(device_.screenVertices, 0);
+    device_.ReleaseIndexBuffer(device_.boxIndices);
+  }
+  // The colour word of vertex n of a default buffer.
+  static std::uint32_t Colour(const VertexBuffer* buffer, int n, int stride, int offset) {
+    const VertexStream& stream = buffer->streams[VertexBuffer::SlotOf(buffer->kinds)];
+    std::uint32_t colour = 0;
+    std::memcpy(&colour, stream.memory.data() + n * stride + offset, 4);
+    return colour;
+  }
+  vornGraphicsDevice device_;
+};
+
+TEST_F(NullLinesTest, LongListsAreCutIntoBatches) {
+  struct Case {
+    bool world;
+    int count;
+    std::vector<std::int32_t> batches;
+  };
+  const Case cases[] = {
+      {false, 33, {32, 1}}, {true, 1000, {512, 488}}, {true, 512, {512}}, {false, 1, {1}}, {true, 0, {}},
+  };
+  for (const Case& c : cases) {
+    device_.lineBatches.clear();
+    const std::vector<LineSegment> lines = Segments(c.count);
+    if (c.world) {
+      device_.DrawWorldLines(nullptr, nullptr, lines.data(), 0xFFFFFFFF, c.count);
+    } else {
+      device_.DrawScreenLines(nullptr, lines.data(), 0xFFFFFFFF, c.count);
+    }
+    EXPECT_EQ(device_.lineBatches, c.batches) << (c.world ? "world " : "screen ") << c.count;
+  }
+}
+
+TEST_F(NullLinesTest, TheMarkerColourTakesEachEndFromItsRecord) {
+  const std::vector<LineSegment> lines = Segments(3);
+  struct Case {
+    std::uint32_t colour;
+    std::uint32_t expected[2];  // the ends of the third segment
+  };
+  const Case cases[] = {{kPerEndColours, {0xFF000002, 0xFF100002}}, {0xFF123456, {0xFF123456, 0xFF123456}}};
+  for (const Case& c : cases) {
+    device_.DrawWorldLines(nullptr, nullptr, lines.data(), c.colour, 3);
+    device_.DrawScreenLines(nullptr, lines.data(), c.colour, 3);
+    for (int end = 0; end < 2; ++end) {
+      EXPECT_EQ(Colour(device_.worldVertices, 4 + end, 64, 24), c.expected[end]) << std::hex << c.colour;
+      EXPECT_EQ(Colour(device_.screenVertices, 4 + end, 32, 16), c.expected[end]) << std::hex << c.colour;
+    }
+  }
+}
+
+TEST_F(NullLinesTest, SegmentsWithNonFiniteEndsAreDropped) {
+  std::vector<LineSegment> lines = Segments(5);
+  lines[1].from[0] = kNaN;
+  lines[3].to[1] = kInfinity;
+  device_.DrawWorldLines(nullptr, nullptr, lines.data(), kPerEndColours, 5);
+  EXPECT_EQ(device_.lineBatches, (std::vector<std::int32_t>{3}));
+  // The kept segments are 0, 2 and 4, packed.
+  EXPECT_EQ(Colour(device_.worldVertices, 2, 64, 24), 0xFF000002u);
+  EXPECT_EQ(Colour(device_.worldVertices, 4, 64, 24), 0xFF000004u);
+  // A screen segment only reads x and y: a non-finite z is no reason to drop it.
+  device_.lineBatches.clear();
+  lines = Segments(2);
+  lines[0].from[2] = kNaN;
+  lines[1].to[0] = -kInfinity;
+  device_.DrawScreenLines(nullptr, lines.data(), 0xFFFFFFFF, 2);
+  EXPECT_EQ(device_.lineBatches, (std::vector<std::int32_t>{1}));
+}
+
+TEST_F(NullLinesTest, ABoxIsTwelveEdgesOfItsCorners) {
+  const Vector3 corners[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  device_.DrawBox(nullptr, corners, 0xFF00FF00);
+  EXPECT_EQ(device_.lineBatches, (std::vector<std::int32_t>{12}));
+  for (int n = 0; n < 8; ++n) EXPECT_EQ(Colour(device_.worldVertices, n, 64, 24), 0xFF00FF00u) << n;
+}
+
+TEST(NullLines, WithoutTheDefaultBuffersNothingIsDrawn) {
+  vornGraphicsDevice device;
+  const std::vector<LineSegment> lines = Segments(4);
+  device.DrawWorldLines(nullptr, nullptr, lines.data(), 0xFFFFFFFF, 4);
+  device.DrawScreenLines(nullptr, lines.data(), 0xFFFFFFFF, 4);
+  EXPECT_TRUE(device.lineBatches.empty());
+  EXPECT_FALSE(device.inScene);
+}
+
+// On GL: lines drawn over a black clear and read back.
+class GlLinesTest : public HeadlessGlTest {
+ protected:
+  void SetUp() override {
+    HeadlessGlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    device_->ClearTarget(0xFF000000);
+    // Looking from the origin along +z, 90 degrees vertically:
+    // pixel x = 160 + 120 x / z, pixel y = 120 - 120 y / z.
+    view_.width = kWidth;
+    view_.height = kHeight;
+    view_.centreX = kWidth / 2;
+    view_.centreY = kHeight / 2;
+    view_.fovVertical = 1.5707964f;
+    view_.fovHorizontal = 2.0f * std::atan(4.0f / 3.0f);
+    view_.nearDistance = 1.0f;
+    view_.farDistance = 1000.0f;
+  }
+  std::uint32_t Rgb(int x, int y) { return ReadPixels(x, y, 1, 1)[0] & 0xFFFFFF; }
+  View view_;
+};
+
+TEST_F(GlLinesTest, AScreenLineLandsOnItsPixels) {
+  const float from[2] = {20.5f, 50.5f};
+  const float to[2] = {300.5f, 50.5f};
+  device_->DrawScreenLine(nullptr, from, to, 0xFFFF0000);
+  EXPECT_EQ(Rgb(100, 50), 0xFF0000u);
+  EXPECT_EQ(Rgb(100, 52), 0x000000u);
+  EXPECT_EQ(Rgb(10, 50), 0x000000u);
+}
+
+TEST_F(GlLinesTest, AWorldLineIsSeenThroughTheView) {
+  // A horizontal line at y = 2, z = 10: pixel row 120 - 24 = 96, columns
+  // 160 - 60 .. 160 + 60.
+  const LineSegment line{{-5.0f, 2.0f, 10.0f}, {5.0f, 2.0f, 10.0f}, 0xFF00FF00, 0xFF00FF00};
+  device_->DrawWorldLines(&view_, nullptr, &line, kPerEndColours, 1);
+  bool found = false;
+  for (int y = 94; y <= 98; ++y) found = found || Rgb(160, y) == 0x00FF00u;
+  EXPECT_TRUE(found) << "no green pixel near 160,96";
+  EXPECT_EQ(Rgb(160, 120), 0x000000u);
+  EXPECT_EQ(Rgb(40, 96), 0x000000u);
+}
+
+TEST_F(GlLinesTest, ABoxDrawsItsEdgesThroughTheCurrentView) {
+  // A 4 x 4 square face at z = 10 and 20, centred on the view's axis.
+  const Vector3 corners[8] = {{-2, -2, 10}, {2, -2, 10}, {2, 2, 10}, {-2, 2, 10},
+                              {-2, -2, 20}, {2, -2, 20}, {2, 2, 20}, {-2, 2, 20}};
+  device_->DrawWorldLines(&view_, nullptr, nullptr, 0, 0);
+  device_->DrawWorldLine(&view_, nullptr, Vector3{0, 100, 10}, Vector3{0, 100, 11}, 0xFF000000);
+  device_->DrawBox(nullptr, corners, 0xFFFFFF00);
+  // The near face's top edge is row 120 - 24 = 96 between columns 136 and
+  // 184; the box's centre stays empty.
+  bool found = false;
+  for (int y = 94; y <= 98; ++y) found = found || Rgb(160, y) == 0xFFFF00u;
+  EXPECT_TRUE(found) << "no yellow pixel near 160,96";
+  EXPECT_EQ(Rgb(160, 120), 0x000000u);
+}
+
+}  // namespace
