@@ -126,7 +126,6 @@ class GlLinesTest : public HeadlessGlTest {
   void SetUp() override {
     HeadlessGlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    device_->ClearTarget(0xFF000000);
     // Looking from the origin along +z, 90 degrees vertically:
     // pixel x = 160 + 120 x / z, pixel y = 120 - 120 y / z.
     view_.width = kWidth;
@@ -137,6 +136,12 @@ class GlLinesTest : public HeadlessGlTest {
     view_.fovHorizontal = 2.0f * std::atan(4.0f / 3.0f);
     view_.nearDistance = 1.0f;
     view_.farDistance = 1000.0f;
+    // The clear also resets depth, which the world lines test against.
+    view_.flags = View::kClearTarget;
+    view_.clearColour = 0xFF000000;
+    device_->SetRenderTarget(nullptr, &view_);
+    device_->SetViewViewport(&view_);
+    device_->ClearView(&view_, 0);
   }
   std::uint32_t Rgb(int x, int y) { return ReadPixels(x, y, 1, 1)[0] & 0xFFFFFF; }
   View view_;
@@ -156,9 +161,8 @@ TEST_F(GlLinesTest, AWorldLineIsSeenThroughTheView) {
   // 160 - 60 .. 160 + 60.
   const LineSegment line{{-5.0f, 2.0f, 10.0f}, {5.0f, 2.0f, 10.0f}, 0xFF00FF00, 0xFF00FF00};
   device_->DrawWorldLines(&view_, nullptr, &line, kPerEndColours, 1);
-  bool found = false;
-  for (int y = 94; y <= 98; ++y) found = found || Rgb(160, y) == 0x00FF00u;
-  EXPECT_TRUE(found) << "no green pixel near 160,96";
+  EXPECT_EQ(Rgb(160, 96), 0x00FF00u);
+  EXPECT_EQ(Rgb(102, 96), 0x00FF00u);
   EXPECT_EQ(Rgb(160, 120), 0x000000u);
   EXPECT_EQ(Rgb(40, 96), 0x000000u);
 }
@@ -167,14 +171,12 @@ TEST_F(GlLinesTest, ABoxDrawsItsEdgesThroughTheCurrentView) {
   // A 4 x 4 square face at z = 10 and 20, centred on the view's axis.
   const Vector3 corners[8] = {{-2, -2, 10}, {2, -2, 10}, {2, 2, 10}, {-2, 2, 10},
                               {-2, -2, 20}, {2, -2, 20}, {2, 2, 20}, {-2, 2, 20}};
-  device_->DrawWorldLines(&view_, nullptr, nullptr, 0, 0);
   device_->DrawWorldLine(&view_, nullptr, Vector3{0, 100, 10}, Vector3{0, 100, 11}, 0xFF000000);
   device_->DrawBox(nullptr, corners, 0xFFFFFF00);
   // The near face's top edge is row 120 - 24 = 96 between columns 136 and
   // 184; the box's centre stays empty.
-  bool found = false;
-  for (int y = 94; y <= 98; ++y) found = found || Rgb(160, y) == 0xFFFF00u;
-  EXPECT_TRUE(found) << "no yellow pixel near 160,96";
+  EXPECT_EQ(Rgb(160, 96), 0xFFFF00u);
+  EXPECT_EQ(Rgb(160, 144), 0xFFFF00u);
   EXPECT_EQ(Rgb(160, 120), 0x000000u);
 }
 
