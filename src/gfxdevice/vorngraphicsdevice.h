@@ -25,6 +25,7 @@
 #include "gfxdevice/debugoverlay.h"
 #include "gfxdevice/devicequery.h"
 #include "gfxdevice/linesegment.h"
+#include "gfxdevice/meshdebugsubject.h"
 #include "gfxdevice/pixelconvert.h"
 #include "gfxdevice/pixelformat.h"
 #include "gfxdevice/samplerstate.h"
@@ -126,7 +127,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
     ::FillPixels(pixels, pitch, width, height, value, code);
   }
   // ---- 20-29 ----
-  virtual void DrawMeshDebug(View* /*view*/, const void* /*instance*/, const void* /*mesh*/) {}
+  // The debug drawings of one section of an instance its flags ask for:
+  // vertex normals (and tangent frames) of the length the holder gives,
+  // collision segments, the bounding box. Nothing without any flag.
+  virtual void DrawMeshDebug(const float* length, const MeshDebugSubject* subject, DeviceSection* section);
   // Recomputes the overlay's rectangles from the back buffer's size and the
   // overlay's two screen fractions.
   virtual void LayoutDebugOverlay();
@@ -679,6 +683,8 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // Draws a line list of the vertices 0 .. 2 x segments and records the
   // batch.
   void DrawLineBatch(std::int32_t segments);
+  // Writes and draws segments through the bound world buffer in batches.
+  void DrawWorldSegments(const LineSegment* lines, std::uint32_t colour, std::int32_t count);
   // The view's target, viewport, projection and scene constants made current.
   void MakeViewCurrent(View* view);
   // Draws a section's primitives from the bound streams and indices.

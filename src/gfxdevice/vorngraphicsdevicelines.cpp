@@ -84,18 +84,22 @@ int vornGraphicsDevice::DrawWorldLines(View* view, Surface* /*surface*/, const L
   VertexProgram* program = nullptr;
   SetShaderPass(FindShader(kBuiltInShader), 0, &program, nullptr);
   BindGeometryStreams(*worldVertices, program == nullptr || !program->HasCode());
+  DrawWorldSegments(lines, colour, count);
+  return 0;
+}
+
+void vornGraphicsDevice::DrawWorldSegments(const LineSegment* lines, std::uint32_t colour, std::int32_t count) {
   std::int32_t done = 0;
   while (done < count) {
     const std::int32_t batch = std::min(count - done, kWorldBatch);
     auto* vertices = static_cast<std::uint8_t*>(LockStreams(worldVertices, 0, 2 * batch, 0, LockMode::kDiscard));
-    if (vertices == nullptr) return 0;
+    if (vertices == nullptr) return;
     const std::int32_t written =
         WriteSegments(vertices, kWorldStride, lines + done, batch, colour, 3, WriteWorldVertex);
     UnlockVertexBuffer(worldVertices, 0);
     DrawLineBatch(written);
     done += batch;
   }
-  return 0;
 }
 
 int vornGraphicsDevice::DrawWorldLine(View* view, Surface* surface, const Vector3& from, const Vector3& to,

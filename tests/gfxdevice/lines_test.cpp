@@ -120,6 +120,56 @@ TEST(NullLines, WithoutTheDefaultBuffersNothingIsDrawn) {
   EXPECT_FALSE(device.inScene);
 }
 
+// A wall section of four vertices in the plane z = 10 facing -z, in the
+// layout of the given vertex size (normal at byte 12; tangent frames where
+// the layout has them).
+DeviceSection WallSection(std::int32_t vertexSize) {
+  DeviceSection section;
+  if (vertexSize == 88) section.flags |= DeviceSection::kVertices88;
+  if (vertexSize == 128) section.flags |= DeviceSection::kVertices128;
+  const float corners[4][3] = {{-2, -2, 10}, {2, -2, 10}, {2, 2, 10}, {-2, 2, 10}};
+  const float normal[3] = {0, 0, -1};
+  section.vertexCount = 4;
+  section.vertices.assign(static_cast<std::size_t>(4 * vertexSize), 0);
+  for (int n = 0; n < 4; ++n) {
+    std::memcpy(section.vertices.data() + n * vertexSize, corners[n], 12);
+    std::memcpy(section.vertices.data() + n * vertexSize + 12, normal, 12);
+  }
+  return section;
+}
+
+TEST_F(NullLinesTest, MeshDebugDrawsWhatTheFlagsAsk) {
+  struct Case {
+    std::uint32_t debugFlags;
+    std::int32_t vertexSize;
+    std::vector<std::int32_t> batches;
+  };
+  const Case cases[] = {
+      {0, 64, {}},                                           // no flag: nothing at all
+      {0x4, 64, {}},                                         // a flag with no drawing
+      {MeshDebugSubject::kNormals, 64, {4}},                 // one normal a vertex
+      {MeshDebugSubject::kNormals, 88, {12}},                // with tangent and binormal
+      {MeshDebugSubject::kNormals, 128, {12}},
+      {MeshDebugSubject::kCollisionPoints, 64, {2}},         // the two segments
+      {MeshDebugSubject::kBoundingBox, 64, {12}},            // a box
+      {MeshDebugSubject::kNormals | MeshDebugSubject::kCollisionPoints, 64, {4, 2}},
+  };
+  MeshDebugSubject subject;
+  subject.collisionSegments = {{{0, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {1, 0, 1}}};
+  const float length = 0.5f;
+  for (const Case& c : cases) {
+    DeviceSection section = WallSection(c.vertexSize);
+    subject.debugFlags = c.debugFlags;
+    device_.lineBatches.clear();
+    VertexProgram* const program = device_.currentVertexProgram;
+    device_.DrawMeshDebug(&length, &subject, &section);
+    EXPECT_EQ(device_.lineBatches, c.batches) << std::hex << c.debugFlags << std::dec << " " << c.vertexSize;
+    if (c.batches.empty()) {
+      EXPECT_EQ(device_.currentVertexProgram, program) << "state changed";
+    }
+  }
+}
+
 // On GL: lines drawn over a black clear and read back.
 class GlLinesTest : public HeadlessGlTest {
  protected:
@@ -144,6 +194,13 @@ class GlLinesTest : public HeadlessGlTest {
     device_->ClearView(&view_, 0);
   }
   std::uint32_t Rgb(int x, int y) { return ReadPixels(x, y, 1, 1)[0] & 0xFFFFFF; }
+  // Whether a pixel of row y between columns left and right has the colour
+  // (diagonal lines may fall on either side of an exact pixel corner).
+  bool RowHas(int y, int left, int right, std::uint32_t rgb) {
+    for (int x = left; x <= right; ++x)
+      if (Rgb(x, y) == rgb) return true;
+    return false;
+  }
   View view_;
 };
 
@@ -178,6 +235,22 @@ TEST_F(GlLinesTest, ABoxDrawsItsEdgesThroughTheCurrentView) {
   EXPECT_EQ(Rgb(160, 96), 0xFFFF00u);
   EXPECT_EQ(Rgb(160, 144), 0xFFFF00u);
   EXPECT_EQ(Rgb(160, 120), 0x000000u);
+}
+
+TEST_F(GlLinesTest, MeshDebugDrawsNormalsAndCollisionSegments) {
+  device_->DrawWorldLine(&view_, nullptr, Vector3{0, 100, 10}, Vector3{0, 100, 11}, 0xFF000000);
+  DeviceSection section = WallSection(64);
+  MeshDebugSubject subject;
+  subject.debugFlags = MeshDebugSubject::kNormals | MeshDebugSubject::kCollisionPoints;
+  // A collision segment up at x = 0.05, z = 10: column 160, rows 96 to 120.
+  subject.collisionSegments = {{{0.05f, 0, 10}, {0.05f, 2, 10}}};
+  const float length = 5.0f;
+  device_->DrawMeshDebug(&length, &subject, &section);
+  EXPECT_EQ(Rgb(160, 108), 0x303030u);
+  // The normals run from each corner towards the eye: the corner (2, 2, 10)
+  // at pixel 184, 96, its normal's far end at (2, 2, 5), pixel 208, 72.
+  EXPECT_TRUE(RowHas(84, 194, 198, 0xA0A0A0u));
+  EXPECT_EQ(Rgb(160, 130), 0x000000u);
 }
 
 }  // namespace
