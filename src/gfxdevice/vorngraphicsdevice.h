@@ -687,6 +687,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   void DrawWorldSegments(const LineSegment* lines, std::uint32_t colour, std::int32_t count);
   // The view's target, viewport, projection and scene constants made current.
   void MakeViewCurrent(View* view);
+  // The view the line drawers last made current, else the one the scene
+  // constants were last made for.
+  View* CurrentView() const { return lineView != nullptr ? lineView : constants.view; }
+  View* lineView = nullptr;
   // Draws a section's primitives from the bound streams and indices.
   virtual void DrawSectionPrimitives(const DeviceSection& /*section*/) { ++sectionDraws; }
   // Sends mirror registers to the programs: vertex first .. first + count,

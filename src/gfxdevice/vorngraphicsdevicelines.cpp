@@ -67,7 +67,7 @@ void vornGraphicsDevice::MakeViewCurrent(View* view) {
   SetRenderTarget(view->renderTarget, view);
   SetViewViewport(view);
   UpdateView(view, 0x2 | 0x4 | 0x8 | 0x10 | 0x100);
-  constants.view = view;
+  lineView = view;
 }
 
 int vornGraphicsDevice::DrawWorldLines(View* view, Surface* /*surface*/, const LineSegment* lines,
@@ -75,7 +75,7 @@ int vornGraphicsDevice::DrawWorldLines(View* view, Surface* /*surface*/, const L
   if (worldVertices == nullptr || lines == nullptr || count <= 0) return 0;
   BeginScene(false);
   if (view != nullptr) MakeViewCurrent(view);
-  View* drawn = view != nullptr ? view : constants.view;
+  View* drawn = view != nullptr ? view : CurrentView();
   SetRenderFlags(RenderStateCache::kGouraud, 0, 0);
   stages[0].SetColorPreset(0);
   EnableClipping();
@@ -163,7 +163,7 @@ void vornGraphicsDevice::DrawBox(Surface* /*surface*/, const Vector3* corners, s
   SetShaderPass(FindShader(kBuiltInShader), 0, &program, nullptr);
   BindGeometryStreams(*worldVertices, program == nullptr || !program->HasCode());
   BindIndexBuffer(*boxIndices);
-  SetFixedFunctionTransforms(Matrix4::Identity(), constants.view);
+  SetFixedFunctionTransforms(Matrix4::Identity(), CurrentView());
   lineBatches.push_back(12);
   DrawIndexedPrimitive(kLineList, 8, 12);
 }

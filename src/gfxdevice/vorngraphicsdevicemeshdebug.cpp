@@ -73,7 +73,7 @@ void vornGraphicsDevice::DrawMeshDebug(const float* length, const MeshDebugSubje
       (subject->instanceFlags & MeshDebugSubject::kUsesWorldMatrix) != 0 && subject->worldMatrix != nullptr;
   const Matrix4 world = ownMatrix ? subject->worldMatrix->m : Matrix4::Identity();
   const auto placeInstance = [&] {
-    SetFixedFunctionTransforms(world, constants.view);
+    SetFixedFunctionTransforms(world, CurrentView());
     EnableClipping();
     BindGeometryStreams(*worldVertices, program == nullptr || !program->HasCode());
   };
