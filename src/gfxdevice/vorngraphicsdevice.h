@@ -24,6 +24,8 @@
 #include "gfxdevice/bufferpools.h"
 #include "gfxdevice/debugoverlay.h"
 #include "gfxdevice/devicequery.h"
+#include "gfxdevice/linesegment.h"
+#include "gfxdevice/meshdebugsubject.h"
 #include "gfxdevice/pixelconvert.h"
 #include "gfxdevice/pixelformat.h"
 #include "gfxdevice/samplerstate.h"
@@ -125,7 +127,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
     ::FillPixels(pixels, pitch, width, height, value, code);
   }
   // ---- 20-29 ----
-  virtual void DrawMeshDebug(View* /*view*/, const void* /*instance*/, const void* /*mesh*/) {}
+  // The debug drawings of one section of an instance its flags ask for:
+  // vertex normals (and tangent frames) of the length the holder gives,
+  // collision segments, the bounding box. Nothing without any flag.
+  virtual void DrawMeshDebug(const float* length, const MeshDebugSubject* subject, DeviceSection* section);
   // Recomputes the overlay's rectangles from the back buffer's size and the
   // overlay's two screen fractions.
   virtual void LayoutDebugOverlay();
@@ -387,18 +392,21 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // advances it, or with wait it runs here to its end. Nothing in windowed
   // mode; a fade of no (or no finite) length sets the end ramp at once.
   virtual void FadeGammaRamp(const std::uint16_t* from, const std::uint16_t* to, float seconds, bool wait);
-  virtual void DrawScreenLines(Surface* /*surface*/, const float* /*lines*/, std::uint32_t /*colour*/,
-                               std::int32_t /*count*/) {}
-  virtual void DrawScreenLine(Surface* /*surface*/, const float* /*line*/, std::uint32_t /*colour*/) {}
-  virtual int DrawWorldLines(View* /*view*/, Surface* /*surface*/, const float* /*lines*/, std::uint32_t /*colour*/,
-                             std::int32_t /*count*/) {
-    return 0;
-  }
-  virtual int DrawWorldLine(View* /*view*/, Surface* /*surface*/, const float* /*line*/, std::uint32_t /*colour*/) {
-    return 0;
-  }
+  // Line lists in batches through the default buffers: screen segments in
+  // pixels (32 a batch), world segments through the view or, without one,
+  // the current view (512 a batch). A colour of kPerEndColours takes each
+  // end's colour from its record. Segments with a non-finite end are left
+  // out. Nothing without the default buffers.
+  virtual void DrawScreenLines(Surface* surface, const LineSegment* lines, std::uint32_t colour, std::int32_t count);
+  virtual void DrawScreenLine(Surface* surface, const float* from, const float* to, std::uint32_t colour);
+  virtual int DrawWorldLines(View* view, Surface* surface, const LineSegment* lines, std::uint32_t colour,
+                             std::int32_t count);
+  virtual int DrawWorldLine(View* view, Surface* surface, const Vector3& from, const Vector3& to,
+                            std::uint32_t colour);
   // ---- 140-149 ----
-  virtual void DrawBox(View* /*view*/, const float* /*corners*/, std::uint32_t /*colour*/) {}
+  // The twelve edges of a box of eight corners (0-3 one face, 4-7 the
+  // other) through the current view.
+  virtual void DrawBox(Surface* surface, const Vector3* corners, std::uint32_t colour);
   // Fill level 0 of a 32-bit texture's system copy (every face of a cube);
   // nothing for other textures or without a system copy.
   virtual void FillSpecularPowerTexture(Surface* texture, float exponent);
@@ -664,6 +672,25 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // Draws primitives of a kind (4 triangle list, 6 fan) from the bound
   // streams; nothing on the null device.
   virtual void DrawPrimitive(std::int32_t /*type*/, std::int32_t /*first*/, std::int32_t /*primitives*/) {}
+  // Draws an indexed list from the bound streams and index buffer (2 line
+  // list); nothing on the null device.
+  virtual void DrawIndexedPrimitive(std::int32_t /*type*/, std::int32_t /*vertices*/, std::int32_t /*primitives*/) {}
+  // Clipping against the view on, and the world transform the identity.
+  virtual void EnableClipping() {}
+  virtual void SetWorldIdentity() {}
+  // The depth test setting the default state chose.
+  virtual std::uint32_t DepthEnableValue() const { return 1; }
+  // Draws a line list of the vertices 0 .. 2 x segments and records the
+  // batch.
+  void DrawLineBatch(std::int32_t segments);
+  // Writes and draws segments through the bound world buffer in batches.
+  void DrawWorldSegments(const LineSegment* lines, std::uint32_t colour, std::int32_t count);
+  // The view's target, viewport, projection and scene constants made current.
+  void MakeViewCurrent(View* view);
+  // The view the line drawers last made current, else the one the scene
+  // constants were last made for.
+  View* CurrentView() const { return lineView != nullptr ? lineView : constants.view; }
+  View* lineView = nullptr;
   // Draws a section's primitives from the bound streams and indices.
   virtual void DrawSectionPrimitives(const DeviceSection& /*section*/) { ++sectionDraws; }
   // Sends mirror registers to the programs: vertex first .. first + count,
@@ -699,6 +726,8 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
     std::int32_t lastVertexCount = 0;
   } constantUploads;
   std::int32_t sectionDraws = 0;
+  // Segments of each line-list batch drawn, in order (tests clear it).
+  std::vector<std::int32_t> lineBatches;
 
  protected:
   // The built-in programs and shaders, made once.

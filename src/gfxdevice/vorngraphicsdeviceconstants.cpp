@@ -71,6 +71,8 @@ void vornGraphicsDevice::SetSceneConstants(Scene* scene, View* view) {
     }
   }
   state.view = view;
+  // Scene drawing now owns the current view.
+  lineView = nullptr;
   if (view == nullptr) return;
   if (state.pixelLevel != 256) {
     WriteMatrixRegisters(ShaderConstantState::kViewProjection, view->viewProjection);

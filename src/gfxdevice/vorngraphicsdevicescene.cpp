@@ -54,6 +54,7 @@ void vornGraphicsDevice::FileSection(DeviceSection& section) {
 }
 
 void vornGraphicsDevice::ClearSceneState(void* /*state*/) {
+  lineView = nullptr;
   for (RenderBucketRecord& bucket : buckets) bucket.entries.clear();
   for (auto& shader : shaders_) {
     for (int bucket = 0; bucket < Shader::kPassCount; ++bucket) {

@@ -199,6 +199,10 @@ class vornOpenGL final : public vornGraphicsDevice {
   void ReleaseDeviceBuffer(std::uint32_t& name) override;
   void DrawPrimitive(std::int32_t type, std::int32_t first, std::int32_t primitives) override;
   void DrawSectionPrimitives(const DeviceSection& section) override;
+  void DrawIndexedPrimitive(std::int32_t type, std::int32_t vertices, std::int32_t primitives) override;
+  void EnableClipping() override;
+  void SetWorldIdentity() override;
+  std::uint32_t DepthEnableValue() const override { return zEnableValue_; }
   void SendVertexConstants(std::int32_t first, std::int32_t count) override;
   void SendPixelConstants(std::int32_t first, std::int32_t count) override;
   void SendIntegerConstant() override;

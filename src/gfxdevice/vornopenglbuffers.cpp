@@ -1,5 +1,6 @@
 // The OpenGL device's buffer objects and vertex layouts.
 #include "foundation/text/lasterror.h"
+#include "gfxdevice/renderstates.h"
 #include "gfxdevice/vertexdeclarations.h"
 #include "gfxdevice/vornopengl.h"
 #include "platform/glcontext.h"
@@ -61,14 +62,31 @@ void vornOpenGL::ReleaseDeviceBuffer(std::uint32_t& name) {
 void vornOpenGL::DrawPrimitive(std::int32_t type, std::int32_t first, std::int32_t primitives) {
   if (!gl_ || primitives <= 0) return;
   FlushFixedFunction();
-  // Triangle lists (4) take three vertices a triangle; strips (5) and fans
-  // (6) two more than their triangles.
+  // Line lists (2) take two vertices a line, triangle lists (4) three a
+  // triangle; strips (5) and fans (6) two more than their triangles.
   switch (type) {
+    case 2: gl_->DrawVertices(platform::GlPrimitive::kLines, first, primitives * 2); break;
     case 4: gl_->DrawVertices(platform::GlPrimitive::kTriangles, first, primitives * 3); break;
     case 5: gl_->DrawVertices(platform::GlPrimitive::kTriangleStrip, first, primitives + 2); break;
     case 6: gl_->DrawVertices(platform::GlPrimitive::kTriangleFan, first, primitives + 2); break;
     default: break;
   }
+}
+
+void vornOpenGL::DrawIndexedPrimitive(std::int32_t type, std::int32_t /*vertices*/, std::int32_t primitives) {
+  if (!gl_ || primitives <= 0 || type != 2) return;
+  FlushFixedFunction();
+  gl_->DrawIndexed(platform::GlPrimitive::kLines, primitives * 2, 0, 0);
+}
+
+void vornOpenGL::EnableClipping() {
+  SetRenderState(renderstate::kClipping, 1);
+  clippingOn_ = true;
+}
+
+void vornOpenGL::SetWorldIdentity() {
+  if ((world.flags & EngineMatrix::kIdentity) != 0) return;
+  SetTransform(1, EngineMatrix{});
 }
 
 int vornOpenGL::CreateVertexLayouts() {
