@@ -26,9 +26,9 @@ class SceneGrid {
   // Empties the cells and deletes the grid.
   static void FreeCullGrid(std::unique_ptr<SceneGrid>& slot);
 
-  // Appends every not yet stamped instance of the cells that the view's
-  // frustum box covers to visible, stamping it with frame + 1. The view's
-  // camera matrix places the frustum in the world.
+  // Walks the cells under the box around the view's frustum (placed in the
+  // world by the view's camera matrix) and adds each instance met for the
+  // first time this frame to visible; the stamp frame + 1 marks it as met.
   void CollectForView(const View& view, std::int32_t frame, std::vector<GridInstance*>& visible) const;
 
   const SceneGridNode& Cell(int ix, int iz) const { return cells_[static_cast<std::size_t>(ix * kDimension + iz)]; }

@@ -50,8 +50,9 @@ struct SceneGridNode {
   // Four children a level deeper over the four x/z quadrants: 0 low x high z,
   // 1 high x high z, 2 high x low z, 3 low x low z; the height is kept.
   void Split();
-  // Whether every part of the instance lies inside the node: within its radius
-  // and with its centre inside the four side planes.
+  // True when the instance fits wholly in this node: each of its parts is
+  // close enough to the node's centre and its middle is inside the node's
+  // four sides.
   bool Contains(const GridInstance& instance) const;
   // Sums the sections of every instance's meshes into per-key batches.
   void BuildBatches();

@@ -68,8 +68,8 @@ struct PixelProgram {
   std::string description;
   std::int32_t levelCode = 0;
   std::uint32_t constantFlags = 0;
-  // Lerp stage in bits 0-7, bump stage in bits 8-15, reflection stage in
-  // bits 16-23.
+  // Three stage numbers packed a byte each: the blend stage lowest, then
+  // the bump stage, then the reflection stage.
   std::uint32_t stageWord = 0;
   std::vector<PixelStage> stages;
   std::string code;

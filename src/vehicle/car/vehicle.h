@@ -302,8 +302,8 @@ class Vehicle {
   void FrameUpdate(double time);
   // Wheel effects on the 40 Hz tick; suppress: no particles, only levels.
   void UpdateWheelEffects(bool suppress);
-  // The drawn wheels set on the ground, the shadow, and the surface sounds
-  // of remote and replayed cars.
+  // Puts the drawn wheels down on the ground under them and sets the car's
+  // shadow; for cars driven elsewhere or replayed, also their surface sounds.
   void UpdateWheelGround();
   void UpdateCarSounds(bool audible);
   // The rolling and bump sounds of the wheels on ground of one sound slot.

@@ -128,7 +128,8 @@ class Weather : public WeatherService {
   float fogPivot = 0.125f;
   float inversePivot = 8.0f;
   float inverseRest = 1.0f / 0.875f;
-  // Fog at clear sky, at the pivot and at full murk.
+  // The three fog settings blended between: no cloud, the middle point and
+  // the thickest weather.
   std::array<FogValues, 3> fogPoints{};
   std::array<float, 2> skyFactors{0.5f, 1.0f};
   float projectionOffset = 0.0f;
