@@ -55,8 +55,6 @@ Matrix3 ProductWithTranspose(const Matrix3& a, const Matrix3& b) {
   return product;
 }
 
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // A full state whose pose a car can take.
 bool HasFinitePose(const VehicleMessage& record) {
   return IsFinite(VSM::GetPosition(record)) && IsFinite(VSM::GetOrientation(record));

@@ -42,8 +42,6 @@ std::size_t RecordSize(std::int32_t kind) {
                                                                            : 0;
 }
 
-bool IsFinite(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool IsFinite(const Matrix3d& m) { return IsFinite(m.Row(0)) && IsFinite(m.Row(1)) && IsFinite(m.Row(2)); }
 
 // A piece that can take part in a contact.

@@ -50,6 +50,9 @@ struct Vector3d {
   // solution needs exceed 2^30 (nearly parallel or degenerate rows).
   bool PerpendicularTo(double a, double b, double c, double d, double e, double f);
 };
+
+// True when no component is infinite or NaN.
+inline bool IsFinite(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 static_assert(sizeof(Vector3d) == 3 * sizeof(double));
 
 constexpr Vector3d operator*(double s, const Vector3d& v) { return v * s; }

@@ -10,12 +10,6 @@
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
 
-namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static DynMan* dynMan = [] {
     auto* manager = new DynMan;
@@ -34,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Slot& slot = *dynMan->GetSlot((data[0] & 1) != 0 ? 11 : 12);
   slot.ApplyStateMessage(message, static_cast<double>(data[0]) * 0.5);
   const Vehicle& car = slot.vehicle;
-  if (!Finite(car.position) || !Finite(car.angles) || !Finite(car.worldVelocity) || !std::isfinite(car.engineSpeed))
+  if (!IsFinite(car.position) || !IsFinite(car.angles) || !IsFinite(car.worldVelocity) || !std::isfinite(car.engineSpeed))
     std::abort();
   return 0;
 }

@@ -18,10 +18,8 @@ namespace {
 
 using VSM = VehicleStateMessage;
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool FinitePose(const VehicleMessage& record) {
-  return Finite(VSM::GetPosition(record)) && Finite(VSM::GetOrientation(record));
+  return IsFinite(VSM::GetPosition(record)) && IsFinite(VSM::GetOrientation(record));
 }
 
 // Unpacks with get and packs into a copy with set, twice: every value must
@@ -33,7 +31,7 @@ void RequireStableField(const VehicleMessage& record, Get get, Set set, const ch
   set(copy, value);
   const Vector3 packedOnce = get(copy);
   set(copy, packedOnce);
-  Require(Finite(value) && Finite(packedOnce) && get(copy) == packedOnce, property);
+  Require(IsFinite(value) && IsFinite(packedOnce) && get(copy) == packedOnce, property);
 }
 
 // The same for a packer and unpacker of a plain value.
@@ -86,20 +84,20 @@ void CheckMotionRecord(const VehicleMessage& record) {
   const auto packPosition = [](const Vector3& v) { return VSM::PackWorldPosition(v); };
   const auto unpackPosition = [](const PackedPosition& p) { return VSM::UnpackWorldPosition(p); };
   RequireStableValue<PackedPosition, Vector3>(VSM::GetPackedPosition(record, VSM::kMotionPosition), packPosition,
-                                              unpackPosition, Finite, "a world position packs back to itself");
+                                              unpackPosition, IsFinite, "a world position packs back to itself");
   const Quaternion q = VSM::UnpackOrientation(record.ReadU32(VSM::kMotionOrientation));
   Require(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z),
           "an orientation unpacks finite");
   const auto packVelocity = [](const Vector3& v) { return VSM::PackVelocity(v); };
   const auto unpackVelocity = [](const std::uint32_t& word) { return VSM::UnpackVelocity(word); };
   RequireStableValue<std::uint32_t, Vector3>(record.ReadU32(VSM::kMotionVelocity), packVelocity, unpackVelocity,
-                                             Finite, "a velocity packs back to itself");
+                                             IsFinite, "a velocity packs back to itself");
   const std::size_t at = VSM::kMotionAngularVelocity;
   using Packed128 = std::array<std::int16_t, 3>;
   const auto pack128 = [](const Vector3& v) { return PackVector128(v); };
   const auto unpack128 = [](const Packed128& p) { return UnpackVector128(p); };
   RequireStableValue<Packed128, Vector3>({record.ReadI16(at), record.ReadI16(at + 2), record.ReadI16(at + 4)},
-                                         pack128, unpack128, Finite, "an angular velocity packs back to itself");
+                                         pack128, unpack128, IsFinite, "an angular velocity packs back to itself");
 }
 
 }  // namespace

@@ -83,6 +83,9 @@ void Vector3::Cross(const Vector3& a, const Vector3& b) { CrossProduct(a, b, *th
 // 0 and values beyond the int range give its nearest end.
 int RoundFloatToInt(float f);
 
+// True when no component is infinite or NaN.
+inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // A vector in fixed point: each component in units of 1/2048, so within
 // plus or minus 15.9995.
 struct PackedVector16 {

@@ -36,8 +36,6 @@ constexpr double kCelsius = 273.16;
 constexpr double kFuelDensity = 0.74;
 constexpr double kEmptyTankMass = 0.5;
 
-bool Finite(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 SpringDamperRates CornerRates(VehicleSetup& s, int corner) {
   return {s.Corner(corner, VehicleSetup::kSpring).Value(), s.Corner(corner, VehicleSetup::kSlowBump).Value(),
           s.Corner(corner, VehicleSetup::kFastBump).Value(), s.Corner(corner, VehicleSetup::kSlowRebound).Value(),
@@ -166,7 +164,7 @@ bool HDVehicle::ApplyPhysicsKeys(VehicleSetup& s, const VehicleDefinition& d) {
   for (std::size_t i = 0; i < contactPoints.size(); ++i) {
     const auto& p = d.undertray[i];
     const Vector3d point{p[0], p[1], p[2]};
-    contactPoints[i] = Finite(point) ? chassis->orientation.TransformTransposed(point - chassis->position) : Vector3d{};
+    contactPoints[i] = IsFinite(point) ? chassis->orientation.TransformTransposed(point - chassis->position) : Vector3d{};
     contactHeights[i] = 0.0;
   }
   const auto& u = d.UndertrayParams;

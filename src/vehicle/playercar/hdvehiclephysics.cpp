@@ -15,8 +15,6 @@ namespace {
 constexpr double kMinSubStep = 3.814697265625e-6;
 constexpr double kTwoPi = 6.283185307179586;
 
-bool Finite(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 double NextSubStep(double fraction, double chassisSpeedSquared, double remaining) {
@@ -168,9 +166,9 @@ void HDVehicle::SaveStepStart() {
 
 bool HDVehicle::StateIsFinite() const {
   for (const RigidBody& body : model.bodies) {
-    if (!Finite(body.position) || !Finite(body.velocity) || !Finite(body.angularVelocity)) return false;
+    if (!IsFinite(body.position) || !IsFinite(body.velocity) || !IsFinite(body.angularVelocity)) return false;
     for (int r = 0; r < 3; ++r)
-      if (!Finite(body.orientation.Row(r))) return false;
+      if (!IsFinite(body.orientation.Row(r))) return false;
   }
   for (const HDWheel& w : wheels)
     if (!std::isfinite(w.spin) || !std::isfinite(w.rotation)) return false;

@@ -71,8 +71,6 @@ double CurveAt(const TireSlipCurve* curve, double peak, double slip) {
   return curve != nullptr ? curve->Evaluate(peak, slip) : 0.0;
 }
 
-bool Finite(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 void HDWheel::UpdateContact(double time) {
@@ -316,7 +314,7 @@ void HDWheel::UpdateContact(double time) {
   const Vector3d omega = body.angularVelocity;
   const double spinSquared = omega.LengthSquared();
   const Vector3d rolling = spinSquared > 1.0 ? omega * (resistance / std::sqrt(spinSquared)) : omega * resistance;
-  if (!Finite(normalForce) || !Finite(tyreForce) || !Finite(at) || !Finite(rolling)) {
+  if (!IsFinite(normalForce) || !IsFinite(tyreForce) || !IsFinite(at) || !IsFinite(rolling)) {
     TRACE(1, "Tyre contact of wheel %d gave no finite force", static_cast<int>(index));
     load = 0.0;
     anchorTime = kNoAnchor;

@@ -39,8 +39,6 @@ constexpr std::int32_t kValueESound = 58;
 
 void SetBit(std::uint32_t& word, std::uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 void Slot::PackStateMessage(VehicleMessage& message, float time) {
@@ -113,14 +111,14 @@ bool Slot::ApplyStateMessage(const VehicleMessage& message, double time) {
   const Vector3 velocity = VSM::UnpackLinearVelocity(message);
   const Vector3 spin = VSM::UnpackAngularVelocity(message);
   const Vector3 acceleration = VSM::UnpackHorizontalVector(message);
-  if (!Finite(raw) || !Finite(angles) || !Finite(velocity) || !Finite(spin) || !std::isfinite(message.time) ||
+  if (!IsFinite(raw) || !IsFinite(angles) || !IsFinite(velocity) || !IsFinite(spin) || !std::isfinite(message.time) ||
       !std::isfinite(time)) {
     TRACE(1, "Slot %d: state record with non-finite values dropped", Id());
     return false;
   }
   // A stamp far from the time would carry the car out of any range.
   const Vector3 position = raw + velocity * static_cast<float>(time - message.time);
-  if (!Finite(position)) {
+  if (!IsFinite(position)) {
     TRACE(1, "Slot %d: state record stamped %g cannot be carried to %g", Id(), message.time, time);
     return false;
   }

@@ -13,8 +13,6 @@ namespace {
 // Faces facing up less steeply than this (normal y) are walls or ceilings.
 constexpr double kLowestNormalY = 0.001;
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 GroundPoint Point(const Vector3& v) { return {v.x, static_cast<double>(v.y), v.z}; }
 
 // The face's normal (f0 - f1) x (f2 - f1) points up steeply enough.
@@ -75,7 +73,7 @@ void CollectMesh(const Mesh& sceneMesh, const GroundSource& source, MaterialCach
     const TriangleSpec spec{SmoothingKey(material, source.filterMethod), material.index};
     Vector3 f0, f1, f2;
     GetFaceVertices(sceneMesh, f, &f0, &f1, &f2);
-    if (!Finite(f0) || !Finite(f1) || !Finite(f2) || !FacesUp(f0, f1, f2)) continue;
+    if (!IsFinite(f0) || !IsFinite(f1) || !IsFinite(f2) || !FacesUp(f0, f1, f2)) continue;
     if (TooLong(f0, f1, f2)) {
       TRACE(1, "Ground face %d of mesh %s has an edge over %.0f m and is left out", f, sceneMesh.name,
             kLongestGroundEdge);

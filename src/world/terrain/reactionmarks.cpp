@@ -22,8 +22,6 @@ std::uint32_t WetEndColour(float start, float faded) {
   return faded < start ? AlphaOver((start - faded) * 254.0f, kWhite) : 0u;
 }
 
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 void SetCorner(ParticleSystem* system, const Particle& particle, std::int32_t corner, const Vector3& at,
                std::uint32_t colour) {
   SetParticleData(system, particle.emitter, corner, at.x, at.y, at.z, colour);
