@@ -11,6 +11,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "menus/racelength.h"
+#include "vehicle/car/carfootprint.h"
 #include "menus/racesummary.h"
 #include "platform/clock.h"
 #include "profile/content/seasonraces.h"
@@ -139,16 +140,11 @@ std::string StallText(StallCause cause, double lapAllowance, bool referenceUnusa
 // middle of the wheels.
 CarBox BoxOf(const Slot& slot) {
   const Vehicle& car = slot.vehicle;
-  float front = 1e30f, rear = -1e30f, left = 1e30f, right = -1e30f;
-  for (const Vehicle::Wheel& wheel : car.wheels) {
-    front = std::min(front, wheel.mount.z - wheel.radius);
-    rear = std::max(rear, wheel.mount.z + wheel.radius);
-    left = std::min(left, wheel.mount.x - 0.5f * wheel.radius);
-    right = std::max(right, wheel.mount.x + 0.5f * wheel.radius);
-  }
+  const CarFootprint box = FootprintOf(car);
   Vector3 centre;
-  car.orientation.TransformPoint(car.position, {0.5f * (left + right), 0.0f, 0.5f * (front + rear)}, centre);
-  return {slot.Id(), centre.x, centre.z, car.angles.y, rear - front, right - left};
+  car.orientation.TransformPoint(car.position, {0.5f * (box.left + box.right), 0.0f, 0.5f * (box.front + box.rear)},
+                                 centre);
+  return {slot.Id(), centre.x, centre.z, car.angles.y, box.Length(), box.Width()};
 }
 
 }  // namespace

@@ -15,18 +15,7 @@ namespace {
 
 class RacePassesTest : public ::testing::TestWithParam<const char*> {};
 
-// Not run yet: the field finishes in grid order on both circuits. On Kestrel
-// Ridge the limiter lifts every car but the leader to a pace of 1.0 (the
-// talents' 1% spread through the track's default range of 0.1 is gone), so
-// the followers run at the leader's pace, and a pass would need the
-// pressure to pass, which grows by a hundredth of the car's acceleration in
-// hand (about 2 m/s² at 55 m/s) per held step and starts again whenever the
-// follower is left unheld for 0.5 s: it seldom reaches 3 with the 15 m/s
-// in hand a pass attempt also needs, and a car running within 10 m ahead of
-// the one followed cancels the attempt.
-// Port Halloran is flat out, and every car of the field runs at the same
-// 56.9 m/s there: no car is faster than another until the slipstream comes.
-TEST_P(RacePassesTest, DISABLED_TwelveCarsChangePlacesOverFiveLaps) {
+TEST_P(RacePassesTest, TwelveCarsChangePlacesOverFiveLaps) {
   QuickRaceInstallation installation(GetParam(), 12, 5);
   const std::vector<DriverResult> drivers = RunSoundRace(installation, 12);
   ASSERT_FALSE(drivers.empty());
@@ -36,6 +25,14 @@ TEST_P(RacePassesTest, DISABLED_TwelveCarsChangePlacesOverFiveLaps) {
               GetParam(), gains, TracedOverlaps(installation.trace), TracedLongOverlaps(installation.trace));
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleCircuits, RacePassesTest, ::testing::Values("KestrelRidge", "PortHalloran"));
+INSTANTIATE_TEST_SUITE_P(SampleCircuits, RacePassesTest, ::testing::Values("KestrelRidge"));
+
+// Not run yet: on Port Halloran the field finishes in grid order. The
+// circuit is nearly flat out, so the drivers' paces, which scale their
+// corner speeds and their throttle in top gear, seldom bring a follower
+// close enough for the pass decision, and the computer cars' body model
+// gains nothing physical in another car's wake: drafting reaches only
+// their speed planning.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FlatOutCircuit, RacePassesTest, ::testing::Values("PortHalloran"));
 
 }  // namespace

@@ -44,6 +44,9 @@ struct AIWFile {
   int auxspots = 8;
   bool leftHandedPits = true;
   double laneSpacing = 4.5;
+  // How far the drivers' talents spread their pace on this circuit (0: all
+  // drive at the car's limit, 1: a talent of 90 drives at 90 % of it).
+  double aiRange = 1.0;
   double lapLength = 0.0;
   double sector1 = 0.0;
   double sector2 = 0.0;

@@ -88,6 +88,7 @@ std::string FormatAIWFile(const AIWFile& file) {
   Line(out, "LeftHandedPits=%d", file.leftHandedPits ? 1 : 0);
   Line(out, "LaneSpacing=%.3f", file.laneSpacing);
   Line(out, "PitExtensionsStart=%d", file.pitExtensionsStart);
+  Line(out, "AIRange=%.2f", file.aiRange);
   Line(out, "number_waypoints=%d", static_cast<int>(file.points.size()));
   for (const AIWPoint& p : file.points) Record(out, p);
   return out;

@@ -55,6 +55,9 @@ class DriverCar {
                                     float grip) const {
     return AICornerLimit(speed, verticalCurvature, gravity, curvature, grip);
   }
+  // The car's length and width (metres); false when the car cannot tell,
+  // and the driver keeps its defaults.
+  virtual bool Size(float& /*length*/, float& /*width*/) const { return false; }
   // AirflowRatio: the throttle (0..1) needed just to keep this speed against
   // the drag; AirflowGain: the share of drag saved in another car's wake.
   virtual float AirflowRatio() const { return 0.0f; }

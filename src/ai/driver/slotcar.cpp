@@ -5,6 +5,7 @@
 #include "ai/driver/frictionlimits.h"
 #include "app/services/vehicles.h"
 #include "foundation/base/link.h"
+#include "vehicle/car/carfootprint.h"
 #include "vehicle/slots/slot.h"
 #include "vehicle/tyres/tirebrand.h"
 
@@ -47,6 +48,14 @@ float SlotCar::AIBrakingLimit(float speed, float verticalCurvature, const Vector
 }
 
 float SlotCar::AirflowRatio() const { return Tabled() != nullptr ? slot_.vehicle.AirflowRatio() : 0.0f; }
+bool SlotCar::Size(float& length, float& width) const {
+  const CarFootprint box = FootprintOf(slot_.vehicle);
+  if (!(box.Length() > 0.5f && box.Width() > 0.5f)) return false;
+  length = box.Length();
+  width = box.Width();
+  return true;
+}
+
 float SlotCar::AirflowGain() const { return Tabled() != nullptr ? slot_.vehicle.AirflowGain() : 0.0f; }
 
 float SlotCar::DragDeceleration() const {

@@ -35,6 +35,8 @@ class SlotCar final : public DriverCar {
   float AIBrakingLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
                        float grip) const override;
 
+  // The wheels' footprint until the car graphics give the body's box.
+  bool Size(float& length, float& width) const override;
   float AirflowRatio() const override;
   float AirflowGain() const override;
   float DragDeceleration() const override;

@@ -213,11 +213,13 @@ void AIDriver::ExecutePass(NearContext& c) {
     CapSpeed(*this, target, true);
   }
   // Still behind the other car and not yet out of line with it: the pass
-  // pulls out before it closes on the other car's tail, and meanwhile holds
-  // back to kPassTailRoom behind it.
+  // pulls out before it closes on the other car's tail, and meanwhile
+  // follows it as a car staying behind would, with kPassTailRoom for its
+  // margin, so that it can still stop behind it when the other car brakes.
   if (e.gap > 0.0f && std::fabs(c.across) < c.halfWidths + kSideAir) {
     const float behind = e.gap - 0.5f * (c.otherLength + c.ownLength);
     CapSpeed(*this, e.otherSpeed + (behind - kPassTailRoom), true);
+    if (e.closing < 0.0f) FollowCar(c.index, kPassTailRoom, 0.0f, true);
   }
   if (right) o.YieldTo(slotId, Rival::kPassRight);
   if (right) {

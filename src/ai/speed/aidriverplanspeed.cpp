@@ -362,7 +362,7 @@ bool AIDriver::PlanSpeed() {
 
     const LineData racing = LineDataOf(*w, 8);
     const float b =
-        vehicle->AICornerLimit(e, racing.verticalCurvature, racing.gravity, racing.curvature, w->grip) - airflowGain;
+        vehicle->AIBrakingLimit(e, racing.verticalCurvature, racing.gravity, racing.curvature, w->grip) - airflowGain;
     if (steps == 0) {
       brakeDecel = b;
       brakeGripFactor = factor;
@@ -376,7 +376,7 @@ bool AIDriver::PlanSpeed() {
   turnCorrection = static_cast<float>(turn);
 
   if (steps == 0) {
-    brakeDecel = vehicle->AICornerLimit(speed, current->lineVertCurvature, current->lineGravity,
+    brakeDecel = vehicle->AIBrakingLimit(speed, current->lineVertCurvature, current->lineGravity,
                                         current->lineLatCurvature, current->grip);
   } else if (e <= floorSpeed) {
     speedMargin = std::min(speedMargin, std::max(speed, 10.0f));

@@ -152,6 +152,8 @@ void AIDriver::InitForControl() {
   DriverRace& race = race_ != nullptr ? *race_ : plainRace;
   const float t = field_ != nullptr ? field_->now : now;
   if (field_ != nullptr && field_->database != nullptr) field_->aiSpec = field_->database->AISpec;
+  // The car's own size, where it can tell, in place of the defaults.
+  if (vehicle != nullptr) vehicle->Size(carLength, carWidth);
   preferredLine = 8;
   learnGoal = 0.0f;
   learnError = 0.0f;
