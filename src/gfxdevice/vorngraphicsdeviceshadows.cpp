@@ -136,7 +136,8 @@ void vornGraphicsDevice::DrawShadowLists(Scene* scene, View* view) {
   view->nearDistance = nearDistance;
   view->farDistance = farDistance;
   UpdateView(view, kUpdateProjection);
-  UploadViewMatrices(*view);
+  // The shadow objects wrote their own matrices where the view's belong.
+  if (constants.pixelLevel != 256) UploadViewMatrices(*view);
   SetClampedSamplers(samplers, kWrapAddress);
 }
 

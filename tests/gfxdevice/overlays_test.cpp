@@ -210,6 +210,13 @@ TEST_F(NullOverlaysTest, ProjectorsNeedTheViewsFlagAndTheirVisibility) {
   EXPECT_EQ(hidden.flags, 0u);
 }
 
+TEST_F(NullOverlaysTest, SceneDrawingEndsWithTheScenesProjectors) {
+  ProjectorInstance projector;
+  scene_.projectors = {&projector};
+  device_.RenderScene(&scene_, &view_, 0, true);
+  EXPECT_EQ(projector.flags, ProjectorInstance::kDrawn);
+}
+
 TEST_F(NullOverlaysTest, ParticleCountsBeyondTheSectionDrawNothing) {
   DeviceSection section = Quads({0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, 0, 10);
   ParticleSystemRecord system;
