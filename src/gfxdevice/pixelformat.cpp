@@ -40,6 +40,20 @@ std::uint64_t BytesPerPixel(std::int32_t code) {
 
 }  // namespace
 
+bool FormatHasAlpha(std::int32_t code) {
+  switch (code) {
+    case 3:
+    case 5:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 15: return true;
+    default: return false;
+  }
+}
+
 std::int32_t FormatFromCode(DeviceFormat* out, std::int32_t code, std::int32_t bits) {
   for (const FormatRow& row : kFormats) {
     if (row.code != code) continue;

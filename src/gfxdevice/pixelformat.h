@@ -37,6 +37,9 @@ std::int32_t FormatFromCode(DeviceFormat* out, std::int32_t code, std::int32_t b
 // Either output may be null.
 void CodeFromFormat(DeviceFormat format, std::int32_t* bits, std::int32_t* code);
 
+// Whether pixels of the code carry an alpha channel (code 5 counts: its
+// one-bit form has one).
+bool FormatHasAlpha(std::int32_t code);
 // Sizes below 2 become 1, others the smallest power of two not below them;
 // stored back and returned.
 std::uint32_t RoundUpToPowerOfTwo(std::uint32_t& size);

@@ -28,9 +28,14 @@ struct ShaderConstantState {
   static constexpr int kWorld = 4;           // c4-c7
   static constexpr int kEye = 8;
   static constexpr int kFog = 9;
+  static constexpr int kObjectDirection = 11;
   static constexpr int kMaterialBlock = 12;  // c12-c15
   static constexpr int kViewMatrix = 16;     // c16-c19
   static constexpr int kCameraMatrix = 20;   // c20-c23, transposed
+  // A projector's or shadow object's registers take the view's places.
+  static constexpr int kObjectMatrix = 16;      // c16-c19
+  static constexpr int kObjectViewMatrix = 20;  // c20-c23
+  static constexpr int kSecondViewMatrix = 24;  // c24-c27
   static constexpr int kProjector = 28;      // c28-c31
   static constexpr int kLightPositions = 72;
   static constexpr int kLightColours = 80;

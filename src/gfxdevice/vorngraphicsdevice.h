@@ -11,11 +11,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/containers/itemlist.h"
 #include "foundation/engine/enginedevice.h"
+#include "foundation/engine/particlesystemrecord.h"
+#include "foundation/engine/projectorinstance.h"
 #include "foundation/engine/scenerecords.h"
+#include "foundation/engine/shadowitem.h"
+#include "foundation/engine/shadowobject.h"
 #include "foundation/engine/surface.h"
 #include "foundation/math/enginematrix.h"
 #include "gfxdevice/adapterinfo.h"
@@ -33,6 +38,7 @@
 #include "gfxdevice/texturestagecache.h"
 #include "gfxdevice/renderstatecache.h"
 #include "gfxdevice/renderbucket.h"
+#include "gfxdevice/scenedrawlinks.h"
 #include "gfxdevice/shader.h"
 #include "gfxdevice/shaderconstantstate.h"
 #include "gfxdevice/shaderprograms.h"
@@ -107,9 +113,15 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // disabled. Every value goes through the stage and sampler records, so a
   // material set twice in a row sends nothing the second time.
   virtual void SetMaterialStages(Material* material, DeviceSection* section);
-  virtual void DrawShadowObject(Scene* /*scene*/, void* /*shadow*/) {}
-  virtual void DrawShadowLists(Scene* /*scene*/, View* /*view*/) {}
-  virtual void DrawProjectors(Scene* /*scene*/, View* /*view*/) {}
+  // One shadow onto its receivers and extra batches; with the item's
+  // texture projected from the caster through the shadow view.
+  virtual void DrawShadowObject(ShadowObject* object, View* view, const ShadowItem* item);
+  // The scene's static and dynamic shadow lists, as its flags ask, with the
+  // clip planes nudged towards the view and put back afterwards.
+  virtual void DrawShadowLists(Scene* scene, View* view);
+  // The projectors of the list the view sees (at most the scene's limit,
+  // nearest first, the current one always), each onto its sections.
+  virtual void DrawProjectors(std::vector<ProjectorInstance*>& list, View* view, Scene* scene);
   virtual void Reserved15() {}
   // Draws one render bucket shader by shader, material by material. Pass
   // flags: bit 0 normal drawing, bit 1 the mirrored copies. With clear the
@@ -355,7 +367,9 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   virtual void DrawVertexBuffer(VertexBuffer* buffer, std::int32_t first, std::int32_t count, Shader* shader,
                                 Surface* texture, std::uint32_t drawFlags, std::uint32_t textureFlags,
                                 std::uint32_t alphaRef, std::int32_t fanCount);
-  virtual void DrawParticleSystem(View* /*view*/, void* /*system*/, std::int32_t /*count*/) {}
+  // The live particles of a system; nothing when they need more vertices or
+  // indices than the section holds.
+  virtual void DrawParticleSystem(View* view, ParticleSystemRecord* system);
   // A named query added to the device's list (out: the record): 0, or -1
   // when the device cannot make its object.
   virtual int CreateQuery(const char* name, std::int32_t type, DeviceQuery** out);
@@ -412,8 +426,13 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   virtual void FillSpecularPowerTexture(Surface* texture, float exponent);
   virtual void FillNormalizationCubeMap(Surface* texture);
   virtual void ClearTarget(std::uint32_t /*colour*/) {}
-  virtual void DrawShadowCaster(void* /*projector*/, const std::vector<DeviceSection*>& /*sections*/,
-                                Shader* /*shader*/, std::uint32_t /*flags*/) {}
+  // A caster's sections in opaque black into the current (shadow) target
+  // through the object's projection view. Flags: kAlphaTestedCaster,
+  // kBlendedCaster.
+  static constexpr std::uint32_t kAlphaTestedCaster = 0x10;
+  static constexpr std::uint32_t kBlendedCaster = 0x20;
+  virtual void DrawShadowCaster(ProjectionObject* object, std::vector<DeviceSection*>& sections,
+                                std::uint32_t& meshFlags, Shader* shader, std::uint32_t flags);
   void SetShadowColor(std::uint32_t colour) { shadowColour = colour; }
   std::uint32_t GetShadowColor() const { return shadowColour; }
   bool WasPresented() const { return lastPresentShown; }
@@ -556,6 +575,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // may be drawn.
   int ApplyConstants(VertexProgram* program, View* view, DeviceSection* section, std::uint32_t flags);
   void SetMaterialPixelConstants(PixelProgram* program, Material* material, DeviceSection* section);
+  // Per projector or shadow object: its matrix, its view's matrices, a second
+  // view's matrix, with the flag its view direction; sent only for another
+  // object than the last.
+  void SetObjectConstants(ProjectionObject* object, View* secondView, bool withDirection);
   // Uploads pixel registers only when they differ from the mirror.
   void SetPixelConstants(std::int32_t first, const float* values, std::int32_t count);
   // The light registers: a list of per-instance lights for a program of the
@@ -603,6 +626,14 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   std::unique_ptr<EngineTimer> fadeTimer;
   std::function<double()> fadeClock;
   std::uint32_t shadowColour = 0x80000000;
+  // The view that places a projected shadow at its caster, the projectors
+  // kept for sorting (key, projector) and the scene engine's answers.
+  View shadowView;
+  // The texture factor the shadow and projector paths set last.
+  std::uint32_t textureFactorColour = 0xFFFFFFFF;
+  void SetTextureFactor(std::uint32_t colour);
+  std::vector<std::pair<float, ProjectorInstance*>> projectorSort;
+  SceneDrawLinks sceneLinks;
   std::int32_t sixValues[6] = {};
   Surface* renderTargetSurface = nullptr;
   // The back buffer's surface record.
@@ -693,6 +724,24 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   View* lineView = nullptr;
   // Draws a section's primitives from the bound streams and indices.
   virtual void DrawSectionPrimitives(const DeviceSection& /*section*/) { ++sectionDraws; }
+  // Draws a triangle list of the bound streams and indices: triangles from
+  // firstIndex, the indices counted from baseVertex.
+  virtual void DrawIndexedTriangles(std::int32_t /*baseVertex*/, std::int32_t /*vertices*/,
+                                    std::int32_t /*firstIndex*/, std::int32_t /*triangles*/) {
+    ++sectionDraws;
+  }
+  // The view's matrix and transposed camera matrix into c16-c23, sent.
+  void UploadViewMatrices(const View& view);
+  // Places the shadow view at the caster for the object.
+  void PlaceShadowView(const Vector3& casterPosition, const ShadowObject& object);
+  // The texture of the material's first stage at its current level; null
+  // without one.
+  static Surface* FirstStageTexture(const Material* material);
+  static const TextureStage* FirstStage(const Material* material);
+  // One kept projector onto its sections.
+  void DrawProjector(ProjectorInstance& projector, View* view);
+  // Whether the current pixel program has code.
+  bool HasPixelProgram() const { return currentPixelProgram != nullptr && currentPixelProgram->HasCode(); }
   // Sends mirror registers to the programs: vertex first .. first + count,
   // pixel likewise, the integer register. The null device only counts.
   virtual void SendVertexConstants(std::int32_t first, std::int32_t count) {

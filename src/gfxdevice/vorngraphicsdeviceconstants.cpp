@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/engine/scenerecords.h"
+#include "foundation/engine/surface.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
 namespace {
@@ -80,16 +81,49 @@ void vornGraphicsDevice::SetSceneConstants(Scene* scene, View* view) {
     const float eye[4] = {view->eye.x, view->eye.y, view->eye.z, 1.0f};
     std::memcpy(state.vertex[ShaderConstantState::kEye], eye, sizeof eye);
     SendVertexConstants(ShaderConstantState::kViewProjection, 9);
-    Matrix4 camera;
-    Transposed(view->cameraMatrix, camera);
-    WriteMatrixRegisters(ShaderConstantState::kViewMatrix, view->viewMatrix);
-    WriteMatrixRegisters(ShaderConstantState::kCameraMatrix, camera);
-    SendVertexConstants(ShaderConstantState::kViewMatrix, 8);
+    UploadViewMatrices(*view);
   }
   SetFixedFunctionTransforms(kIdentity, view);
   state.instance = nullptr;
   state.material = nullptr;
   state.projection = nullptr;
+}
+
+void vornGraphicsDevice::UploadViewMatrices(const View& view) {
+  Matrix4 camera;
+  Transposed(view.cameraMatrix, camera);
+  WriteMatrixRegisters(ShaderConstantState::kViewMatrix, view.viewMatrix);
+  WriteMatrixRegisters(ShaderConstantState::kCameraMatrix, camera);
+  SendVertexConstants(ShaderConstantState::kViewMatrix, 8);
+}
+
+void vornGraphicsDevice::SetObjectConstants(ProjectionObject* object, View* secondView, bool withDirection) {
+  if (object == nullptr) return;
+  // The shadow view moves with every item, so a second view is always sent.
+  if (constants.projection == object && secondView == nullptr) return;
+  constants.projection = object;
+  WriteMatrixRegisters(ShaderConstantState::kObjectMatrix, object->matrix);
+  WriteMatrixRegisters(ShaderConstantState::kObjectViewMatrix,
+                       object->view != nullptr ? object->view->viewMatrix : kIdentity);
+  SendVertexConstants(ShaderConstantState::kObjectMatrix, 8);
+  if (secondView != nullptr) {
+    WriteMatrixRegisters(ShaderConstantState::kSecondViewMatrix, secondView->viewMatrix);
+    SendVertexConstants(ShaderConstantState::kSecondViewMatrix, 4);
+  }
+  if (withDirection && object->view != nullptr) {
+    Vector3 direction;
+    Matrix4::TransformNormal(Vector3{0.0f, 0.0f, -1.0f}, direction, object->view->cameraMatrix);
+    const float value[4] = {direction.x, direction.y, direction.z, 0.0f};
+    WriteVertexRegisters(ShaderConstantState::kObjectDirection, value, 1);
+  }
+  if ((object->flags & ProjectionObject::kWithViewProjection) != 0 && object->view != nullptr) {
+    WriteMatrixRegisters(ShaderConstantState::kProjector, object->view->viewProjection);
+    SendVertexConstants(ShaderConstantState::kProjector, 4);
+  }
+  if (constants.pixelLevel > 512 && object->texture != nullptr && object->texture->width > 0) {
+    const float texel[4] = {1.0f / static_cast<float>(object->texture->width), 0.0f, 0.0f, 0.0f};
+    SetPixelConstants(6, texel, 1);
+  }
 }
 
 void vornGraphicsDevice::SetPixelConstants(std::int32_t first, const float* values, std::int32_t count) {

@@ -269,6 +269,7 @@ void vornGraphicsDevice::RenderScene(Scene* scene, View* view, std::int32_t mode
   prePassOf(7);
   if ((view->flags & View::kDrawShadows) != 0) DrawShadowLists(scene, view);
   RenderBucket(scene, view, 7, bit, clear);
+  if (!scene->projectors.empty()) DrawProjectors(scene->projectors, view, scene);
   SetDepthWrite(true);
   if (fogCache.active) SetRenderState(renderstate::kFogEnable, 0);
   if (view->renderTarget != nullptr) view->renderTarget->kind |= kTargetDrawn;

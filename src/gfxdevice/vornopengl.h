@@ -199,6 +199,8 @@ class vornOpenGL final : public vornGraphicsDevice {
   void ReleaseDeviceBuffer(std::uint32_t& name) override;
   void DrawPrimitive(std::int32_t type, std::int32_t first, std::int32_t primitives) override;
   void DrawSectionPrimitives(const DeviceSection& section) override;
+  void DrawIndexedTriangles(std::int32_t baseVertex, std::int32_t vertices, std::int32_t firstIndex,
+                            std::int32_t triangles) override;
   void DrawIndexedPrimitive(std::int32_t type, std::int32_t vertices, std::int32_t primitives) override;
   void EnableClipping() override;
   void SetWorldIdentity() override;

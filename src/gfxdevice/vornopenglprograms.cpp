@@ -218,6 +218,14 @@ void vornOpenGL::DrawSectionPrimitives(const DeviceSection& section) {
   }
 }
 
+void vornOpenGL::DrawIndexedTriangles(std::int32_t baseVertex, std::int32_t vertices, std::int32_t firstIndex,
+                                      std::int32_t triangles) {
+  vornGraphicsDevice::DrawIndexedTriangles(baseVertex, vertices, firstIndex, triangles);
+  if (!gl_ || triangles <= 0) return;
+  FlushFixedFunction();
+  gl_->DrawIndexed(platform::GlPrimitive::kTriangles, triangles * 3, firstIndex, baseVertex);
+}
+
 void vornOpenGL::SetViewport(float x, float y, float width, float height, float /*minZ*/, float /*maxZ*/) {
   fixedFunctionChanged_ = true;
   viewportRect_[0] = static_cast<float>(static_cast<std::int32_t>(x));

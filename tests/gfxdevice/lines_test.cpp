@@ -253,4 +253,12 @@ TEST_F(GlLinesTest, MeshDebugDrawsNormalsAndCollisionSegments) {
   EXPECT_EQ(Rgb(160, 130), 0x000000u);
 }
 
+TEST_F(GlLinesTest, ClearTargetFillsTheWholeTargetWhateverTheViewport) {
+  device_->SetViewport(10, 10, 20, 20, 0, 1);
+  device_->ClearTarget(0xFF0000FF);
+  EXPECT_EQ(Rgb(0, 0), 0x0000FFu);
+  EXPECT_EQ(Rgb(kWidth - 1, kHeight - 1), 0x0000FFu);
+  EXPECT_EQ(Rgb(15, 15), 0x0000FFu);
+}
+
 }  // namespace

@@ -19,6 +19,8 @@ struct Mesh;
 struct Surface;
 struct ReflectionMapper;
 struct ActorResponsePair;
+struct ShadowItem;
+struct ProjectorInstance;
 class MASFile;
 
 // A colour of four floats (red, green, blue, alpha), each nominally 0..1.
@@ -37,6 +39,7 @@ struct View {
   static constexpr std::uint32_t kMirrored = 0x10;
   static constexpr std::uint32_t kRunCallbacks = 0x20;
   static constexpr std::uint32_t kDrawShadows = 0x40;
+  static constexpr std::uint32_t kDrawProjectors = 0x400;
   static constexpr std::uint32_t kDepthAdjust = 0x800;
 
   // Viewport in pixels.
@@ -184,6 +187,12 @@ struct Scene {
   static constexpr std::uint32_t kStaticShadows = 0x10000;
   static constexpr std::uint32_t kDynamicShadows = 0x20000;
   static constexpr std::uint32_t kAnyShadows = 0xF0000;
+  // The shadow lists are prepared against the receiver set.
+  static constexpr std::uint32_t kStaticShadowReceivers = 0x40000;
+  static constexpr std::uint32_t kDynamicShadowReceivers = 0x80000;
+  // Projectors fall on the static, the dynamic receiver sets.
+  static constexpr std::uint32_t kStaticProjectorReceivers = 0x100000;
+  static constexpr std::uint32_t kDynamicProjectorReceivers = 0x200000;
   static constexpr std::uint32_t kFromFile = 0x100000;
   static constexpr std::uint32_t kKeepArchives = 0x4000000;
   static constexpr std::uint32_t kConstructionFlags = 0x10000002;
@@ -211,8 +220,19 @@ struct Scene {
   std::vector<Instance*> staticInstances;
   std::vector<Instance*> staticLitInstances;
   std::vector<Instance*> moveableLitInstances;
+  // The receiver sets: the first serves shadows and projectors of the
+  // first kind, the second projectors of the second kind.
   std::vector<Instance*> staticReceivers;
   std::vector<Instance*> dynamicReceivers;
+  std::vector<Instance*> secondStaticReceivers;
+  std::vector<Instance*> secondDynamicReceivers;
+  // The shadow lists and the projectors (the scene engine owns them); at
+  // most projectorLimit projectors are drawn a frame, the current one always.
+  std::vector<ShadowItem*> staticShadows;
+  std::vector<ShadowItem*> dynamicShadows;
+  std::vector<ProjectorInstance*> projectors;
+  std::int32_t projectorLimit = 8;
+  ProjectorInstance* currentProjector = nullptr;
   std::vector<Mesh*> animatedMeshes;
   // Distinct actor-response pairs named by the scene's instances (owned).
   std::vector<ActorResponsePair*> actorPairs;

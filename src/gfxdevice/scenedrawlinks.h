@@ -1,0 +1,28 @@
+#pragma once
+// What the device asks of the scene engine while it draws shadows and
+// projectors: whether an object is seen by a view, and the preparation of a
+// shadow item or a projector's section list against the receiver sets.
+// The scene engine registers them; without one the answer is yes and the
+// records are drawn as they are.
+#include <functional>
+#include <vector>
+
+struct Instance;
+struct ProjectorInstance;
+struct Scene;
+struct ShadowItem;
+struct ShadowObject;
+struct View;
+
+struct SceneDrawLinks {
+  std::function<bool(const ShadowObject&, const View&)> shadowVisible;
+  std::function<bool(const ProjectorInstance&, const View&)> projectorVisible;
+  // The item prepared for drawing; with the flag against the scene's
+  // receiver set. False: the item is not drawn.
+  std::function<bool(ShadowItem&, Scene&, bool againstReceiverSet)> prepareShadow;
+  // The projector's sections rebuilt over the receiver sets given (null:
+  // that set is not used). False: the projector is not drawn.
+  std::function<bool(ProjectorInstance&, Scene&, std::vector<Instance*>* staticSet,
+                     std::vector<Instance*>* dynamicSet)>
+      buildProjectorSections;
+};
