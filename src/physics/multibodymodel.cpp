@@ -538,10 +538,7 @@ void MultibodyModel::UseGeneralSolver() {
 }
 
 void MultibodyModel::LinkBodies() {
-  for (RigidBody& body : bodies) {
-    body.rows = rows_;
-    body.rightSide = rightSide_;
-  }
+  for (RigidBody& body : bodies) body.LinkSystem(rows_, rightSide_);
 }
 
 void MultibodyModel::UpdateConstraints() {

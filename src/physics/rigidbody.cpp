@@ -44,8 +44,7 @@ void RigidBody::FreeArrays() {
   hingeAttachments = {};
   barAttachments = {};
   jointAttachmentCount = hingeAttachmentCount = barAttachmentCount = 0;
-  rightSide = nullptr;
-  rows = nullptr;
+  LinkSystem(nullptr, nullptr);
 }
 
 bool RigidBody::Init(std::string_view bodyName, double bodyMass, const Vector3d& bodyInertia) {
@@ -199,108 +198,7 @@ BarAttachment* RigidBody::AddBarAttachment(const Vector3d& worldPoint, std::int3
 
 namespace {
 
-// One row of the body's attachments in the system, linear in the body's
-// velocity and angular velocity as g . v + h . w (a hinge row has g = 0),
-// times the side's sign (+1 on a constraint's positive body, -1 on its
-// negative body, which makes the product of two rows carry the sign of their
-// block). Plain values, so that a tile of rows costs nothing until it is
-// loaded.
-struct SystemRow {
-  double g[3];
-  double h[3];
-  // g / m and W h, for the products.
-  double gm[3];
-  double wh[3];
-  std::int32_t unknown;
-};
-
 double SideSign(std::uint8_t side) { return side != 0 ? 1.0 : -1.0; }
-
-// The body's rows in the order joints (3 rows each: v + w x r), hinges (2:
-// u1 . w and u2 . w), bars (1: n . v + (r x n) . w), numbered from 0.
-class SystemRows {
- public:
-  explicit SystemRows(const RigidBody& body)
-      : body_(body),
-        joints_(std::min(static_cast<std::size_t>(std::max(body.jointAttachmentCount, 0)), body.jointAttachments.size())),
-        hinges_(std::min(static_cast<std::size_t>(std::max(body.hingeAttachmentCount, 0)), body.hingeAttachments.size())),
-        bars_(std::min(static_cast<std::size_t>(std::max(body.barAttachmentCount, 0)), body.barAttachments.size())) {}
-
-  std::size_t Count() const { return 3 * joints_ + 2 * hinges_ + bars_; }
-
-  // Rows first .. first + count - 1 into out.
-  void Load(std::size_t first, std::size_t count, SystemRow* out) const {
-    for (std::size_t k = 0; k < count; ++k) {
-      Vector3d g, h;
-      double sign;
-      SystemRow& row = out[k];
-      Make(first + k, g, h, row.unknown, sign);
-      g *= sign;
-      h *= sign;
-      const Vector3d gm = body_.inverseMass * g;
-      Vector3d wh;
-      body_.ApplyInverseInertia(h, wh);
-      const Vector3d* from[4] = {&g, &h, &gm, &wh};
-      double* to[4] = {row.g, row.h, row.gm, row.wh};
-      for (int v = 0; v < 4; ++v) {
-        to[v][0] = from[v]->x;
-        to[v][1] = from[v]->y;
-        to[v][2] = from[v]->z;
-      }
-    }
-  }
-
- private:
-  void Make(std::size_t index, Vector3d& g, Vector3d& h, std::int32_t& unknown, double& sign) const {
-    if (index < 3 * joints_) {
-      const JointAttachment& a = body_.jointAttachments[index / 3];
-      const Vector3d& r = a.worldLeverArm;
-      const std::size_t axis = index % 3;
-      g = axis == 0 ? Vector3d{1, 0, 0} : axis == 1 ? Vector3d{0, 1, 0} : Vector3d{0, 0, 1};
-      h = axis == 0 ? Vector3d{0, r.z, -r.y} : axis == 1 ? Vector3d{-r.z, 0, r.x} : Vector3d{r.y, -r.x, 0};
-      unknown = a.firstUnknown + static_cast<std::int32_t>(axis);
-      sign = SideSign(a.side);
-      return;
-    }
-    index -= 3 * joints_;
-    if (index < 2 * hinges_) {
-      const HingeAttachment& a = body_.hingeAttachments[index / 2];
-      g = {};
-      h = index % 2 == 0 ? a.worldCrossAxis1 : a.worldCrossAxis2;
-      unknown = a.firstUnknown + static_cast<std::int32_t>(index % 2);
-      sign = SideSign(a.side);
-      return;
-    }
-    const BarAttachment& a = body_.barAttachments[index - 2 * hinges_];
-    g = a.worldDirection;
-    h = Cross(a.worldLeverArm, a.worldDirection);
-    unknown = a.firstUnknown;
-    sign = SideSign(a.side);
-  }
-
-  const RigidBody& body_;
-  std::size_t joints_;
-  std::size_t hinges_;
-  std::size_t bars_;
-};
-
-// For rows a of `left` and b of `right` (b >= a when both are one tile),
-// adds g_a . g_b / m + h_a W h_b, signed rows, to the entry of their unknowns
-// in the lower triangle.
-void AddProducts(double* const* rows, const SystemRow* left, std::size_t leftCount, const SystemRow* right,
-                 std::size_t rightCount, bool sameTile) {
-  for (std::size_t a = 0; a < leftCount; ++a) {
-    const SystemRow& i = left[a];
-    for (std::size_t b = sameTile ? a : 0; b < rightCount; ++b) {
-      const SystemRow& j = right[b];
-      const double value = (i.gm[0] * j.g[0] + i.gm[1] * j.g[1] + i.gm[2] * j.g[2]) +
-                           (i.wh[0] * j.h[0] + i.wh[1] * j.h[1] + i.wh[2] * j.h[2]);
-      // The lower triangle's entry, picked without a branch: which unknown
-      // is the larger changes from pair to pair.
-      rows[std::max(i.unknown, j.unknown)][std::min(i.unknown, j.unknown)] += value;
-    }
-  }
-}
 
 // Every unknown range (first, count) of the body's attachments.
 template <typename Visit>
@@ -403,24 +301,8 @@ void RigidBody::FillBarRightSide(const Vector3d& acceleration, const Vector3d& a
   }
 }
 
-void RigidBody::FillBlocks() {
-  // Every pair of the body's rows once (a row with itself included). Each
-  // entry of the system receives at most one term from a body, so the order
-  // of the pairs does not change the result. The rows are made once per
-  // fill, in tiles that bound the stack.
-  constexpr std::size_t kTile = 32;
-  const SystemRows all(*this);
-  const std::size_t count = all.Count();
-  SystemRow left[kTile];
-  SystemRow right[kTile];
-  for (std::size_t first = 0; first < count; first += kTile) {
-    const std::size_t leftCount = std::min(kTile, count - first);
-    all.Load(first, leftCount, left);
-    AddProducts(rows, left, leftCount, left, leftCount, true);
-    for (std::size_t second = first + kTile; second < count; second += kTile) {
-      const std::size_t rightCount = std::min(kTile, count - second);
-      all.Load(second, rightCount, right);
-      AddProducts(rows, left, leftCount, right, rightCount, false);
-    }
-  }
+void RigidBody::LinkSystem(double** systemRows, double* systemRightSide) {
+  rows = systemRows;
+  rightSide = systemRightSide;
+  blockFill_ = BlockFill{};
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "physics/barattachment.h"
+#include "physics/blockfill.h"
 #include "physics/hingeattachment.h"
 #include "physics/jointattachment.h"
 #include "physics/matrix3d.h"
@@ -112,6 +113,9 @@ class RigidBody {
   // attachments, and minus the free accelerations of its attachment rows with
   // the position and velocity feedback of ConstraintFeedback.
   void FillSystem();
+  // Sets the links to the owning model's system (null for none); where the
+  // body's products go is worked out again on the next fill.
+  void LinkSystem(double** systemRows, double* systemRightSide);
 
   // Empty for bodies outside multibody models.
   std::string name;
@@ -155,7 +159,9 @@ class RigidBody {
   void FillHingeRightSide(const Vector3d& angularAcceleration);
   void FillBarRightSide(const Vector3d& acceleration, const Vector3d& angularAcceleration);
   // The lower triangle of J M^-1 J^T for every pair of the body's rows.
-  void FillBlocks();
+  void FillBlocks() { blockFill_.Fill(*this, rows); }
   // w = W L after W was refreshed.
   void UpdateAngularVelocity();
+
+  BlockFill blockFill_;
 };
