@@ -182,9 +182,10 @@ void Vehicle::UpdateCarSounds(bool audible) {
 }
 
 void Vehicle::ApplyRemoteEngineState(float speed, float throttleFactor, float throttle, float brake) {
+  // Held within the engine table; a car without one keeps what it received.
   const auto points = static_cast<float>(body.params.torqueTable.size());
-  const float top = std::max(0.0f, BodyParameters::kTorqueStep * (points - 1.001f));
-  engineSpeed = std::clamp(speed, 0.0f, top);
+  const float top = points >= 2.0f ? BodyParameters::kTorqueStep * (points - 1.001f) : speed;
+  engineSpeed = std::clamp(speed, 0.0f, std::max(top, 0.0f));
   remoteFuelFlow = body.params.fuelUse * throttleFactor;
   inputs.throttle = throttle;
   inputs.brake = brake;

@@ -107,7 +107,9 @@ void Vehicle::FrameUpdate(double time) {
     sounds.engineSpeed = engineSpeed;
     sounds.engineLoad = inputs.throttle;
     sounds.transmissionSpeed = std::fabs(MeanDrivenSpin() * gearRatioInUse) * RevRatio();
-    sounds.transmissionTorque = gear != 0 ? body.engineTorque : 0.0f;
+    // A remote car's torque is the one its received state gave.
+    const float torque = kind == 2 ? remoteEngineTorque : body.engineTorque;
+    sounds.transmissionTorque = gear != 0 ? torque : 0.0f;
   }
   if (kind >= 0 && kind <= 2) {
     sounds.position = drawn.position;
