@@ -47,8 +47,22 @@ class FrameClock : public TestClock {
 
 class CarFrameTest : public DynManFixture {
  protected:
+  // Level ground at height 0 over [-20, 20] in x and z, of the materials
+  // registered at the time.
+  void BuildLevelGround() {
+    InitSplitDirections();
+    HatGround ground;
+    AddPatch(ground, RectangleMap(-20.0, -20.0, 20.0, 20.0), 8, 8, [](double, double) { return 0.0; });
+    tree.ComputeBounds(ground);
+    ASSERT_TRUE(tree.Build(ground));
+    tree.BuildGrid();
+    treeLink = std::make_unique<LinkRegistration<HeightTree>>(tree);
+  }
+
   FrameClock frameClock;
   LinkRegistration<VidManService> frameClockLink{frameClock};
+  HeightTree tree;
+  std::unique_ptr<LinkRegistration<HeightTree>> treeLink;
 };
 
 TEST_F(CarFrameTest, PlayerCarIsDrawnAtTheFramesTimeForAtMostASecond) {
@@ -91,14 +105,7 @@ TEST_F(CarFrameTest, ComputerCarsWheelSkidsFromItsSliding) {
 }
 
 TEST_F(CarFrameTest, ShadowFadesWithTheHighestWheelOverTheGround) {
-  InitSplitDirections();
-  HatGround ground;
-  AddPatch(ground, RectangleMap(-20.0, -20.0, 20.0, 20.0), 8, 8, [](double, double) { return 0.0; });
-  HeightTree tree;
-  tree.ComputeBounds(ground);
-  ASSERT_TRUE(tree.Build(ground));
-  tree.BuildGrid();
-  LinkRegistration<HeightTree> treeLink{tree};
+  ASSERT_NO_FATAL_FAILURE(BuildLevelGround());
 
   Use(2, 1);
   Vehicle& car = SlotAt(2).vehicle;
@@ -267,16 +274,9 @@ class SprayingGround : public HatMaterials {
 };
 
 TEST_F(CarFrameTest, WetGroundSpraysUnderATouchingCar) {
-  InitSplitDirections();
   SprayingGround materials;
   LinkRegistration<HatMaterials> materialsLink{materials};
-  HatGround ground;
-  AddPatch(ground, RectangleMap(-20.0, -20.0, 20.0, 20.0), 8, 8, [](double, double) { return 0.0; });
-  HeightTree tree;
-  tree.ComputeBounds(ground);
-  ASSERT_TRUE(tree.Build(ground));
-  tree.BuildGrid();
-  LinkRegistration<HeightTree> treeLink{tree};
+  ASSERT_NO_FATAL_FAILURE(BuildLevelGround());
   SpecialFX fx;
   LinkRegistration<SpecialFX> fxLink{fx};
   Wet weather;

@@ -309,7 +309,8 @@ class Vehicle {
   // The rolling and bump sounds of the wheels on ground of one sound slot.
   void SurfaceRollSound(std::int32_t sound);
   void SurfaceBumpSound(std::int32_t sound, float speed);
-  // The tyre scrub of the player's wheels on the dry road sound's ground.
+  // The tyre scrub of the player's wheels on ground that skids with the dry
+  // skid sound.
   void KerbSound(std::int32_t sound);
   void UpdateBodyShake();
   void UpdateGarageFade();
