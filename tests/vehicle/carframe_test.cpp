@@ -1,15 +1,28 @@
 // A car's per-frame presentation: the pose drawn at the frame's time, the
-// wheel effects of a computer-driven car, the shadow over the ground, the
-// far-car skip and the wind.
+// wheel effects of a computer-driven car, sparks of remote cars and spray
+// under the body, the shadow over the ground, the far-car skip, the console
+// lines the headlights clear, and the car's surface, scrub, wind and
+// gearbox sounds.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/services/camera.h"
+#include "app/services/ui.h"
 #include "dynmanfixture.h"
 #include "hatmeshes.h"
+#include "vehicle/links/inputlink.h"
+#include "vehicle/links/presentationlink.h"
+#include "vehicle/links/weatherlink.h"
+#include "world/heighttree/hatmaterials.h"
+#include "world/heighttree/hatpolygon.h"
 #include "world/heighttree/heighttree.h"
 #include "world/heighttree/splitdirections.h"
+#include "world/terrain/reaction.h"
+#include "world/terrain/terrainmaterial.h"
+#include "world/terrain/trackeffects.h"
 
 namespace {
 
@@ -34,8 +47,22 @@ class FrameClock : public TestClock {
 
 class CarFrameTest : public DynManFixture {
  protected:
+  // Level ground at height 0 over [-20, 20] in x and z, of the materials
+  // registered at the time.
+  void BuildLevelGround() {
+    InitSplitDirections();
+    HatGround ground;
+    AddPatch(ground, RectangleMap(-20.0, -20.0, 20.0, 20.0), 8, 8, [](double, double) { return 0.0; });
+    tree.ComputeBounds(ground);
+    ASSERT_TRUE(tree.Build(ground));
+    tree.BuildGrid();
+    treeLink = std::make_unique<LinkRegistration<HeightTree>>(tree);
+  }
+
   FrameClock frameClock;
   LinkRegistration<VidManService> frameClockLink{frameClock};
+  HeightTree tree;
+  std::unique_ptr<LinkRegistration<HeightTree>> treeLink;
 };
 
 TEST_F(CarFrameTest, PlayerCarIsDrawnAtTheFramesTimeForAtMostASecond) {
@@ -78,14 +105,7 @@ TEST_F(CarFrameTest, ComputerCarsWheelSkidsFromItsSliding) {
 }
 
 TEST_F(CarFrameTest, ShadowFadesWithTheHighestWheelOverTheGround) {
-  InitSplitDirections();
-  HatGround ground;
-  AddPatch(ground, RectangleMap(-20.0, -20.0, 20.0, 20.0), 8, 8, [](double, double) { return 0.0; });
-  HeightTree tree;
-  tree.ComputeBounds(ground);
-  ASSERT_TRUE(tree.Build(ground));
-  tree.BuildGrid();
-  LinkRegistration<HeightTree> treeLink{tree};
+  ASSERT_NO_FATAL_FAILURE(BuildLevelGround());
 
   Use(2, 1);
   Vehicle& car = SlotAt(2).vehicle;
@@ -139,6 +159,186 @@ TEST_F(CarFrameTest, WindIsHeardAboveTwoMetresASecond) {
     car.UpdateCarSounds(false);
     EXPECT_NEAR(car.sounds.PendingGain(soundslot::kWind), c.gain, 1e-4f) << c.speed;
   }
+}
+
+// The car's wheels all on one material with equal loads, each using the
+// same share of its grip.
+void StandOn(Vehicle& car, const HatPolygon& ground, float gripUse) {
+  for (BodyWheelState& wheel : car.body.wheels) {
+    wheel.groundHint = &ground;
+    wheel.load = 3000.0f;
+    wheel.forceRatio = 1.0f / gripUse;
+  }
+}
+
+TEST_F(CarFrameTest, SlidingWheelsSkidAndThePlayersAlsoScrub) {
+  TerrainMaterial dry;  // skid 34, road noise 17
+  HatPolygon ground;
+  ground.material = &dry;
+  Use(0, 0);
+  Use(1, 1);
+  struct Case {
+    std::int32_t slot;
+    float gripUse;
+    float skid;   // each wheel carries a quarter of the load
+    float scrub;
+  };
+  for (const Case& c : {Case{0, 1.0f, 0.0f, 0.0f}, Case{0, 0.81f, 0.005f, 0.0f}, Case{0, 0.47f, 0.09f, 0.25f},
+                        Case{0, 0.125f, 0.17625f, 0.125f}, Case{1, 0.47f, 0.0075f, 0.0f},
+                        Case{1, 0.6f, 0.0f, 0.0f}}) {
+    SCOPED_TRACE(::testing::Message() << "slot " << c.slot << " grip use " << c.gripUse);
+    Vehicle& car = SlotAt(c.slot).vehicle;
+    car.sounds.queued = {};
+    StandOn(car, ground, c.gripUse);
+    car.worldVelocity = {0.0f, 0.0f, 20.0f};
+    car.UpdateCarSounds(false);
+    EXPECT_NEAR(car.sounds.PendingGain(soundslot::kSkidDry), c.skid, 1e-5f);
+    EXPECT_NEAR(car.sounds.PendingGain(soundslot::kTyreScrub), c.scrub, 1e-5f);
+    EXPECT_NEAR(car.sounds.PendingGain(17), 20.0f / 64.0f, 1e-5f) << "road noise grows with speed";
+  }
+}
+
+TEST_F(CarFrameTest, ThePlayersGearboxWhinesWithTheTorqueOfItsEngineTable) {
+  Use(0, 0);
+  Use(1, 1);
+  struct Case {
+    std::int32_t slot;
+    bool audible;
+    bool table;
+    float torque;
+  };
+  for (const Case& c : {Case{0, true, true, 150.0f}, Case{0, true, false, 0.0f}, Case{1, true, true, 0.0f},
+                        Case{1, false, true, 7.0f}}) {
+    SCOPED_TRACE(::testing::Message() << "slot " << c.slot << (c.audible ? " audible" : "")
+                                      << (c.table ? " table" : ""));
+    Vehicle& car = SlotAt(c.slot).vehicle;
+    car.body.params.torqueTable.clear();
+    if (c.table) car.body.params.torqueTable = {{-10.0f, 110.0f}, {-20.0f, 220.0f}};  // rad/s 0 and 8
+    car.engineSpeed = 4.0f;
+    car.inputs.throttle = 1.0f;
+    car.sounds.transmissionTorque = 7.0f;
+    car.UpdateCarSounds(c.audible);
+    EXPECT_NEAR(car.sounds.transmissionTorque, c.torque, 1e-4f);
+  }
+}
+
+// Asks for the spark points of the bits it is given and records them.
+class SparkPoints : public VehiclePresentation {
+ public:
+  bool SparkPoint(const Slot&, std::int32_t bit, PackedSpark& spark) override {
+    asked.push_back(bit);
+    spark.point = {0.0f, 0.2f, 1.0f};
+    spark.strengthAndCount = 0x83;
+    return true;
+  }
+  std::vector<std::int32_t> asked;
+};
+
+TEST_F(CarFrameTest, RemoteCarsSparkAtTheirPackedBitsUnlessSuppressed) {
+  SpecialFX fx;
+  LinkRegistration<SpecialFX> fxLink{fx};
+  Reaction sparks;
+  fx.sparkReaction = &sparks;
+  SparkPoints points;
+  LinkRegistration<VehiclePresentation> pointsLink{points};
+  Use(5, 2);
+  Vehicle& car = SlotAt(5).vehicle;
+  car.packedGraphics[2] = (1u << 0) | (1u << 5) | (1u << 28) | (1u << 29) | (1u << 31);
+  car.UpdateWheelEffects(true);
+  EXPECT_TRUE(points.asked.empty()) << "suppressed: levels only";
+  car.UpdateWheelEffects(false);
+  EXPECT_EQ(points.asked, (std::vector<std::int32_t>{0, 5, 28})) << "29 spark bits, no more";
+  points.asked.clear();
+  Use(6, 1);
+  SlotAt(6).vehicle.packedGraphics[2] = 1u;
+  SlotAt(6).vehicle.UpdateWheelEffects(false);
+  EXPECT_TRUE(points.asked.empty()) << "a computer car's sparks are its own";
+}
+
+class Wet : public VehicleWeather {
+ public:
+  float PathWetness() override { return wetness; }
+  float OffPathWetness() override { return wetness; }
+  float wetness = 0.0f;
+};
+
+class SprayingGround : public HatMaterials {
+ public:
+  SprayingGround() {
+    spray.kind = Reaction::kSpray;
+    material.AddReaction(&spray);
+  }
+  TerrainMaterial* GetTerrainMaterial(int index) override { return index == 0 ? &material : nullptr; }
+  Reaction spray;
+  TerrainMaterial material;
+};
+
+TEST_F(CarFrameTest, WetGroundSpraysUnderATouchingCar) {
+  SprayingGround materials;
+  LinkRegistration<HatMaterials> materialsLink{materials};
+  ASSERT_NO_FATAL_FAILURE(BuildLevelGround());
+  SpecialFX fx;
+  LinkRegistration<SpecialFX> fxLink{fx};
+  Wet weather;
+  LinkRegistration<VehicleWeather> weatherLink{weather};
+  struct Case {
+    std::int32_t kind;
+    float wetness;
+    float load;
+    bool sprays;
+  };
+  for (const Case& c : {Case{1, 0.5f, 3000.0f, true}, Case{1, 0.0f, 3000.0f, false}, Case{1, 0.5f, 0.0f, false},
+                        Case{0, 0.5f, 3000.0f, true}}) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " wetness " << c.wetness << " load " << c.load);
+    Use(7, c.kind);
+    Vehicle& car = SlotAt(7).vehicle;
+    car.position = {0.0f, 0.4f, 0.0f};
+    car.effects.underBody = {};
+    for (BodyWheelState& wheel : car.body.wheels) wheel.load = c.load;
+    weather.wetness = c.wetness;
+    car.UpdateWheelEffects(false);
+    EXPECT_EQ(car.effects.underBody.sprayCounter != 0, c.sprays);
+    if (c.sprays) {
+      EXPECT_FLOAT_EQ(car.effects.underBody.sprayAmount, c.wetness);
+    }
+  }
+}
+
+TEST_F(CarFrameTest, RemoteCarsShowTheirPitExitPermission) {
+  Use(2, 2);
+  Slot& slot = SlotAt(2);
+  for (const bool allowed : {false, true, false}) {
+    slot.pit.exitAllowed = allowed;
+    slot.vehicle.FrameUpdate(slot.vehicle.lastUpdateTime);
+    EXPECT_EQ(slot.vehicle.drawn.pitExitAllowed, allowed);
+  }
+}
+
+class Console : public OnScreenService {
+ public:
+  void RemoveMessage(const char* text) override { equal.emplace_back(text); }
+  void RemoveMessagesContaining(const char* text) override { containing.emplace_back(text); }
+  std::vector<std::string> equal;
+  std::vector<std::string> containing;
+};
+
+class HeadlightsKey : public VehicleInput {
+ public:
+  bool ControlFired(const char* control) override { return std::string(control) == "Headlights"; }
+};
+
+TEST_F(CarFrameTest, HeadlightsClearTheReminderLines) {
+  Console console;
+  LinkRegistration<OnScreenService> consoleLink{console};
+  HeadlightsKey key;
+  LinkRegistration<VehicleInput> keyLink{key};
+  Use(0, 0);
+  Vehicle& car = SlotAt(0).vehicle;
+  const bool before = car.headlights;
+  car.FrameUpdate(car.lastUpdateTime);
+  EXPECT_NE(car.headlights, before);
+  EXPECT_EQ(console.equal, (std::vector<std::string>{"Headlights Are Now Required"}));
+  EXPECT_EQ(console.containing, (std::vector<std::string>{"Turn On Headlights:"}));
 }
 
 }  // namespace

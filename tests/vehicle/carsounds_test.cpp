@@ -10,10 +10,12 @@
 #include "app/config.h"
 #include "contentfolder.h"
 #include "dynmanfixture.h"
+#include "foundation/base/random.h"
 #include "foundation/base/randgenerator.h"
 #include "foundation/messages/settingpair.h"
 #include "profile/content/vehiclelist.h"
 #include "recordingsound.h"
+#include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/sounds/soundfilevalues.h"
 #include "vehicle/sounds/vehiclesounds.h"
 #include "vehiclefixture.h"
@@ -197,7 +199,6 @@ TEST_F(CarSoundsTest, SampleCarSoundsItsOwnFileOverTheDefaults) {
 TEST_F(CarSoundsTest, UpshiftQueuesItsSoundAndRecordsIt) {
   Use(4, 1);
   VehicleSounds& sounds = SlotAt(4).vehicle.sounds;
-  randGenerator.Seed(7);
   sounds.PlayUpshift(1.0f, 0.75f);
   ASSERT_EQ(events.Count(), 1);
   const VehicleMessage& record = events.Record(0);
@@ -215,6 +216,50 @@ TEST_F(CarSoundsTest, UpshiftQueuesItsSoundAndRecordsIt) {
   EXPECT_EQ(word >> 14, 1) << "priority 1";
   EXPECT_EQ((word >> 9) & 31, 31) << "a gain above 1 codes as 31";
   EXPECT_GE(word & 511, std::lround((1.25f - 0.25f) * 136.26666f));
+}
+
+// How often a car is heard must never change the race: the sounds' draws
+// leave the simulation's generator and table cursor where they were.
+TEST_F(CarSoundsTest, GearChangeSoundsLeaveTheSimulationsDrawsAlone) {
+  Use(4, 1);
+  VehicleSounds& sounds = SlotAt(4).vehicle.sounds;
+  const std::uint32_t cursor = randomSource.position;
+  RandGenerator untouched = randGenerator;
+  for (int k = 0; k < 5; ++k) {
+    sounds.PlayUpshift(0.5f, 0.5f);
+    sounds.PlayDownshift(0.5f);
+    sounds.PlayBackfire();
+  }
+  EXPECT_EQ(randomSource.position, cursor);
+  EXPECT_EQ(randGenerator.Next(), untouched.Next());
+}
+
+// The player's car sounds its gear changes and switches through its own
+// car's sounds.
+TEST_F(CarSoundsTest, ThePlayersCarQueuesItsShiftsAndSwitchesOnItsOwnSounds) {
+  Use(5, 0);
+  Slot& slot = SlotAt(5);
+  HDVehicle car;
+  car.owner = &slot.vehicle;
+  const VehicleSounds& sounds = slot.vehicle.sounds;
+  const auto pendingAmong = [&](std::int32_t first) {
+    std::int32_t pending = 0;
+    for (std::int32_t s = first; s < first + 3; ++s) pending += sounds.PendingGain(s) > 0.0f ? 1 : 0;
+    return pending;
+  };
+  car.RequestGear(1, 0);
+  EXPECT_EQ(pendingAmong(soundslot::kShiftUp), 1);
+  EXPECT_EQ(pendingAmong(soundslot::kShiftDown), 0);
+  EXPECT_EQ(events.Count(), 1) << "the gear change is recorded for replays";
+  car.RequestGear(0, 0);
+  EXPECT_EQ(pendingAmong(soundslot::kShiftDown), 1);
+  EXPECT_EQ(events.Count(), 2);
+
+  car.engine.limiterFitted = 1;
+  car.SetSpeedLimiter(true, false);
+  EXPECT_GT(sounds.PendingGain(soundslot::kSpeedLimiterToggle), 0.0f);
+  car.PlayStarterSound();
+  EXPECT_GT(sounds.PendingGain(soundslot::kEngineStarting), 0.0f);
 }
 
 }  // namespace

@@ -193,6 +193,26 @@ TEST_F(StateMessageTest, EngineSpeedIsHeldToTheCarsLimit) {
   EXPECT_EQ(SlotAt(11).vehicle.engineSpeed, 900.0f);
 }
 
+TEST_F(StateMessageTest, RemoteCarSoundsItsEngineFromTheReceivedState) {
+  SlotAt(4).vehicle.inputs.throttle = 1.0f;
+  const VehicleMessage message = Packed();
+  struct Case {
+    std::size_t tablePoints;  // 8 rad/s apart
+    float engineSpeed;
+  };
+  for (const Case& c : {Case{100, 650.0f}, Case{10, 8.0f * 8.999f}}) {
+    SCOPED_TRACE(c.tablePoints);
+    Vehicle& remote = SlotAt(11).vehicle;
+    remote.body.params.torqueTable.assign(c.tablePoints, TorquePointValues{-10.0f, 110.0f});
+    remote.sounds.transmissionTorque = 0.0f;
+    ASSERT_TRUE(SlotAt(11).ApplyStateMessage(message, 12.5));
+    EXPECT_NEAR(remote.engineSpeed, c.engineSpeed, 1.0f / 7) << "held within the engine table";
+    EXPECT_NEAR(remote.remoteEngineTorque, 100.0f, 1e-3f) << "the table's torque at full throttle";
+    EXPECT_NEAR(remote.sounds.transmissionTorque, 100.0f, 1e-3f);
+    EXPECT_NEAR(remote.sounds.transmissionSpeed, remote.RevRatio() * 4.0f, 1e-5f) << "rev ratio times the gear";
+  }
+}
+
 TEST_F(StateMessageTest, LocalCarsSendTheirStateIntoTheFramesEvents) {
   EventBuffer events;
   LinkRegistration<EventBuffer> eventsLink(events);

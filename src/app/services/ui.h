@@ -9,7 +9,10 @@ class OnScreenService : public GameModule {
   OnScreenService() : GameModule("OnScreen") {}
   using GameModule::GameModule;
   virtual void Update() {}
+  // Removes the console lines equal to the text; the second form those
+  // that contain it.
   virtual void RemoveMessage(const char* /*text*/) {}
+  virtual void RemoveMessagesContaining(const char* /*text*/) {}
   // Empties the message console.
   virtual void ClearMessages() {}
   virtual void AnnounceFormationLap() {}

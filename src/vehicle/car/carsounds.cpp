@@ -29,6 +29,20 @@ constexpr float kAudibleGain = 0.001f;
 constexpr float kRemoteBrakeShown = 0.75f;
 constexpr std::int32_t kRollPriority = 2;
 constexpr std::int32_t kBumpPriority = 1;
+// Which of a material's sounds a wheel makes as it slides over the ground
+// (the skid family) and as it rolls on at speed (the road noise family).
+constexpr int kSlidingSounds = TerrainMaterial::kSecondSound;
+constexpr int kSpeedSounds = TerrainMaterial::kRoadSound;
+// The dry skid, whose wheels also scrub their tyres on the player's car, and
+// the scrub's range of grip use: silent at both ends, loudest at its peak.
+constexpr std::int32_t kScrubbingRoadSound = soundslot::kSkidDry;
+constexpr float kScrubLow = -0.22f;
+constexpr float kScrubPeak = 0.47f;
+constexpr float kScrubHigh = 0.81f;
+constexpr float kScrubAbovePeak = 9.239979f;
+constexpr float kScrubBelowPeak = 4.553033f;
+constexpr float kHalfTurn = 3.1415927f;
+constexpr std::int32_t kScrubPriority = 2;
 
 // The sound slot a wheel's ground gives for one of its sounds; -1 for none.
 std::int32_t WheelSound(const Vehicle& car, std::size_t w, int which) {
@@ -58,6 +72,23 @@ struct WheelMix {
   }
 };
 
+// Each wheel's share of the car's load; false when no wheel carries any.
+bool LoadShares(const Vehicle& car, std::array<float, 4>& shares) {
+  float total = 0.0f;
+  for (const BodyWheelState& wheel : car.body.wheels) total += std::max(wheel.load, 0.0f);
+  if (!(total > 0.0f)) return false;
+  for (std::size_t w = 0; w < shares.size(); ++w) shares[w] = std::max(car.body.wheels[w].load, 0.0f) / total;
+  return true;
+}
+
+// The tyre scrub's loudness at a wheel's sliding value.
+float KerbScrubGain(float sliding) {
+  if (!(sliding >= kScrubLow && sliding <= kScrubHigh)) return 0.0f;
+  const float angle = sliding > kScrubPeak ? (kScrubHigh - sliding) * kScrubAbovePeak
+                                           : (kScrubPeak - sliding) * kScrubBelowPeak + kHalfTurn;
+  return (1.0f - std::cos(angle)) * 0.5f;
+}
+
 // The wind over a car at speed h (m/s) through still air: silent up to 2 m/s.
 void PlayWind(VehicleSounds& sounds, float h) {
   const float wind = (h - kWindFloor) * kWindGainScale;
@@ -78,41 +109,57 @@ void SpinSizes(const std::array<float, 4>& spins, float& fastest, float& mean) {
 }  // namespace
 
 void Vehicle::SurfaceRollSound(std::int32_t sound) {
-  const float reference = ControlKind() == 0 ? kPlayerRollReference : kOtherRollReference;
-  float totalLoad = 0.0f;
-  for (const BodyWheelState& wheel : body.wheels) totalLoad += std::max(wheel.load, 0.0f);
-  if (!(totalLoad > 0.0f)) return;
+  const bool player = ControlKind() == 0;
+  if (player && sound == kScrubbingRoadSound) KerbSound(sound);
+  const float reference = player ? kPlayerRollReference : kOtherRollReference;
+  std::array<float, 4> share{};
+  if (!LoadShares(*this, share)) return;
   WheelMix mix;
   for (std::size_t w = 0; w < wheels.size(); ++w) {
-    if (WheelSound(*this, w, TerrainMaterial::kRoadSound) != sound) continue;
-    const float sliding = std::min(WheelSlideRatio(w), 1.0f);
+    if (WheelSound(*this, w, kSlidingSounds) != sound) continue;
+    const float sliding = WheelGripUse(w);
     if (sliding >= reference) continue;
-    const float gain = (reference - sliding) * body.wheels[w].load / totalLoad;
-    mix.Add(gain, drawn.wheels[w].position, kRollSlidePitch * sliding + kRollPitchBase);
+    mix.Add((reference - sliding) * share[w], drawn.wheels[w].position, kRollSlidePitch * sliding + kRollPitchBase);
   }
   mix.Play(sounds, sound, kRollPriority);
+}
+
+void Vehicle::KerbSound(std::int32_t sound) {
+  std::array<float, 4> share{};
+  if (sound != kScrubbingRoadSound || !LoadShares(*this, share)) return;
+  WheelMix mix;
+  for (std::size_t w = 0; w < wheels.size(); ++w) {
+    if (WheelSound(*this, w, kSlidingSounds) != sound) continue;
+    mix.Add(KerbScrubGain(WheelGripUse(w)) * share[w], drawn.wheels[w].position, 1.0f);
+  }
+  mix.Play(sounds, soundslot::kTyreScrub, kScrubPriority);
 }
 
 void Vehicle::SurfaceBumpSound(std::int32_t sound, float speed) {
   WheelMix mix;
   for (std::size_t w = 0; w < wheels.size(); ++w) {
-    if (WheelSound(*this, w, TerrainMaterial::kSecondSound) != sound) continue;
+    if (WheelSound(*this, w, kSpeedSounds) != sound) continue;
     mix.Add(kBumpGainScale * std::min(speed, kBumpSpeedCap), drawn.wheels[w].position,
             speed * kBumpPitchScale + kBumpPitchBase);
   }
   mix.Play(sounds, sound, kBumpPriority);
 }
 
-void Vehicle::UpdateCarSounds(bool /*audible*/) {
+void Vehicle::UpdateCarSounds(bool audible) {
   const float speed = Speed();
+  // The player's own car whines with the torque its engine table gives.
+  if (audible) {
+    sounds.transmissionTorque =
+        ControlKind() == 0 ? EngineTorque(engineSpeed, inputs.throttle, -localVelocity.z) : 0.0f;
+  }
   // Each distinct surface sound once, over the wheels on it.
-  for (const int which : {TerrainMaterial::kRoadSound, TerrainMaterial::kSecondSound}) {
+  for (const int which : {kSlidingSounds, kSpeedSounds}) {
     std::array<std::int32_t, kWheelCount> seen{-1, -1, -1, -1};
     for (std::size_t w = 0; w < wheels.size(); ++w) {
       const std::int32_t sound = WheelSound(*this, w, which);
       if (sound < 0 || std::find(seen.begin(), seen.end(), sound) != seen.end()) continue;
       seen[w] = sound;
-      if (which == TerrainMaterial::kRoadSound)
+      if (which == kSlidingSounds)
         SurfaceRollSound(sound);
       else
         SurfaceBumpSound(sound, speed);
@@ -135,9 +182,10 @@ void Vehicle::UpdateCarSounds(bool /*audible*/) {
 }
 
 void Vehicle::ApplyRemoteEngineState(float speed, float throttleFactor, float throttle, float brake) {
+  // Held within the engine table; a car without one keeps what it received.
   const auto points = static_cast<float>(body.params.torqueTable.size());
-  const float top = std::max(0.0f, BodyParameters::kTorqueStep * (points - 1.001f));
-  engineSpeed = std::clamp(speed, 0.0f, top);
+  const float top = points >= 2.0f ? BodyParameters::kTorqueStep * (points - 1.001f) : speed;
+  engineSpeed = std::clamp(speed, 0.0f, std::max(top, 0.0f));
   remoteFuelFlow = body.params.fuelUse * throttleFactor;
   inputs.throttle = throttle;
   inputs.brake = brake;

@@ -309,6 +309,9 @@ class Vehicle {
   // The rolling and bump sounds of the wheels on ground of one sound slot.
   void SurfaceRollSound(std::int32_t sound);
   void SurfaceBumpSound(std::int32_t sound, float speed);
+  // The tyre scrub of the player's wheels on ground that skids with the dry
+  // skid sound.
+  void KerbSound(std::int32_t sound);
   void UpdateBodyShake();
   void UpdateGarageFade();
   // The pose at time, moved on from the last update by the velocities.
@@ -435,6 +438,13 @@ class Vehicle {
   void Fail(std::int32_t timer, bool wornOut);
   // The engine weakens (false: it runs on a while) or dies.
   bool FailEngine(bool wornOut);
+  // The wheel effects of computer-driven, remote and replayed cars; true
+  // when a wheel touches the ground.
+  bool UpdateDrivenWheelEffects(std::int32_t kind, float wetness, bool emit, float now);
+  // The sparks a remote or replayed car's packed state asks for.
+  void EmitPackedSparks();
+  // The wet ground under the body throws up its spray.
+  void SprayUnderBody(float wetness, float now);
   // Pass steps of the body model, in order.
   void UpdateGearbox(float dt);
   void ApplyAeroAndGravity();

@@ -69,6 +69,9 @@ void Vehicle::FrameUpdate(double time) {
     const bool full = Linked<VehicleParts>().PlayerState(*this, state);
     sounds.engineSpeed = full ? state.engineSpeed : engineSpeed;
     sounds.engineLoad = full ? state.throttle : inputs.throttle;
+    // In gear the engine turns with the driven wheels: the gearbox whines at
+    // the engine's own speed.
+    sounds.transmissionSpeed = gear != 0 ? std::fabs(sounds.engineSpeed) * RevRatio() : 0.0f;
     horn = input.ControlHeld("Horn");
     drawn.pitLimiterLight = IsPitLimiterOn();
     drawn.brakeLights = (full ? state.brake : inputs.brake) > kBrakeLightInput;
@@ -79,6 +82,7 @@ void Vehicle::FrameUpdate(double time) {
       headlights = !headlights;
       OnScreenService& console = Linked<OnScreenService>();
       console.RemoveMessage(textTable.Translate("Headlights Are Now Required"));
+      console.RemoveMessagesContaining(textTable.Translate("Turn On Headlights:"));
     }
     for (std::size_t w = 0; w < wheels.size(); ++w) {
       if (!wheels[w].attached) continue;
@@ -96,13 +100,16 @@ void Vehicle::FrameUpdate(double time) {
     }
     ExtrapolatePose(time);
     drawn.steering = inputs.steering;
+    drawn.pitExitAllowed = Owner().pit.exitAllowed;
     drawn.brakeLights = inputs.brake > kBrakeLightInput;
     drawn.gear = gear;
     drawn.reversingLight = gear == -1;
     sounds.engineSpeed = engineSpeed;
     sounds.engineLoad = inputs.throttle;
     sounds.transmissionSpeed = std::fabs(MeanDrivenSpin() * gearRatioInUse) * RevRatio();
-    sounds.transmissionTorque = gear != 0 ? body.engineTorque : 0.0f;
+    // A remote car's torque is the one its received state gave.
+    const float torque = kind == 2 ? remoteEngineTorque : body.engineTorque;
+    sounds.transmissionTorque = gear != 0 ? torque : 0.0f;
   }
   if (kind >= 0 && kind <= 2) {
     sounds.position = drawn.position;

@@ -8,11 +8,13 @@
 #include "app/services/camera.h"
 #include "foundation/base/link.h"
 #include "vehicle/car/vehicle.h"
+#include "vehicle/links/presentationlink.h"
 #include "vehicle/links/weatherlink.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/slots/slot.h"
 #include "world/heighttree/hatpolygon.h"
 #include "world/heighttree/heighttree.h"
+#include "world/terrain/reaction.h"
 #include "world/terrain/terrainmaterial.h"
 #include "world/terrain/trackeffects.h"
 
@@ -26,6 +28,13 @@ constexpr double kPackedGroundReach = 1.2;
 constexpr double kSettleReach = 2.0;
 constexpr float kHeightOverGroundSpan = 0.075f;
 constexpr float kSevenths = 1.0f / 7.0f;
+// Word 2 of the packed state: the 29 spark bits.
+constexpr std::size_t kPackedSparkWord = 2;
+constexpr std::int32_t kPackedSparkBits = 29;
+constexpr std::uint32_t kPackedSparkMask = (1u << kPackedSparkBits) - 1u;
+constexpr float kSparkCarryOver = 0.5f;  // of the car's velocity
+constexpr float kSparkLift = 3.0f;       // m/s
+constexpr float kSparkStrengthScale = 1.0f / 15.0f;
 
 // A wheel's skid levels from the packed drawn state of a remote or replayed
 // car: word 0 holds per wheel a 3-bit soft-skid and a 3-bit skid level.
@@ -57,7 +66,7 @@ const HatPolygon* GroundUnder(const Vector3& point, double reach, const HatPolyg
 
 void Vehicle::UpdateWheelEffects(bool suppress) {
   const std::int32_t kind = ControlKind();
-  if (kind <= 0 || kind > 3 || !Owner().shown) return;
+  if (kind < 0 || kind > 3 || !Owner().shown) return;
   VehicleWeather& weather = Linked<VehicleWeather>();
   float wetness = weather.PathWetness();
   if (wetness != weather.OffPathWetness()) {
@@ -66,6 +75,18 @@ void Vehicle::UpdateWheelEffects(bool suppress) {
   }
   const bool emit = !suppress && Link<SpecialFX>::IsRegistered();
   const auto now = static_cast<float>(lastUpdateTime);
+  // The player's own model raises its wheels' effects itself.
+  bool touching = false;
+  if (kind == 0) {
+    for (const BodyWheelState& wheel : body.wheels) touching = touching || wheel.load > 0.0f;
+  } else {
+    touching = UpdateDrivenWheelEffects(kind, wetness, emit, now);
+  }
+  if (emit && wetness > 0.0f && touching) SprayUnderBody(wetness, now);
+}
+
+bool Vehicle::UpdateDrivenWheelEffects(std::int32_t kind, float wetness, bool emit, float now) {
+  bool touching = false;
   for (std::size_t w = 0; w < wheels.size(); ++w) {
     WheelEffectState& state = effects.wheels[w];
     const BodyWheelState& wheel = body.wheels[w];
@@ -88,6 +109,7 @@ void Vehicle::UpdateWheelEffects(bool suppress) {
       ground = GroundUnder(point + Vector3{0.0f, static_cast<float>(kPackedGroundReach), 0.0f},
                            kPackedGroundReach * 2.0, ground, height);
     }
+    touching = touching || (kind == 1 ? loaded : ground != nullptr);
     if (wetness > 0.0f) skid = softSkid = 0.0f;
     state.skidIntensity = state.tireSmokeAmount = skid;
     state.softSkidIntensity = state.dirtAmount = softSkid;
@@ -99,6 +121,38 @@ void Vehicle::UpdateWheelEffects(bool suppress) {
   if (kind != 1) UnpackLights(packedGraphics, drawn);
   if (emit && SpecialFX::HasVehicleSmoke(effects.engine))
     Linked<SpecialFX>().EmitVehicleSmoke(effects.engine, now, ReferencePoint(), worldVelocity, Owner().Id());
+  if (emit && kind != 1) EmitPackedSparks();
+  return touching;
+}
+
+void Vehicle::EmitPackedSparks() {
+  Reaction* sparks = Linked<SpecialFX>().sparkReaction;
+  const std::uint32_t bits = packedGraphics[kPackedSparkWord] & kPackedSparkMask;
+  if (sparks == nullptr || bits == 0) return;
+  VehiclePresentation& presentation = Linked<VehiclePresentation>();
+  const Vector3 thrown = worldVelocity * kSparkCarryOver + Vector3{0.0f, kSparkLift, 0.0f};
+  for (std::int32_t bit = 0; bit < kPackedSparkBits; ++bit) {
+    PackedSpark spark;
+    if ((bits & (1u << bit)) == 0 || !presentation.SparkPoint(Owner(), bit, spark)) continue;
+    Vector3 at;
+    orientation.TransformPoint(position, spark.point, at);
+    const auto count = static_cast<float>(spark.strengthAndCount & 15u);
+    const float strength = static_cast<float>(spark.strengthAndCount >> 4) * kSparkStrengthScale;
+    if (count > 0.0f) sparks->Emit(at, count, thrown, strength, nullptr);
+  }
+}
+
+void Vehicle::SprayUnderBody(float wetness, float now) {
+  const Vector3 centre = ReferencePoint();
+  double height = 0.0;
+  const HatPolygon* ground = GroundUnder(centre + Vector3{0.0f, static_cast<float>(kPackedGroundReach), 0.0f},
+                                         kPackedGroundReach * 2.0, body.wheels[0].groundHint, height);
+  if (ground == nullptr || ground->material == nullptr) return;
+  // Only the spray of the ground's reactions: nothing else is asked of it.
+  WheelEffectState& state = effects.underBody;
+  state.dustAmount = state.dirtAmount = state.tireSmokeAmount = 0.0f;
+  state.sprayAmount = wetness;
+  ground->material->EmitWheelReactions(state, now, centre, worldVelocity, ground, Owner().Id());
 }
 
 void Vehicle::UpdateWheelGround() {

@@ -1,7 +1,7 @@
 #pragma once
 // What the vehicles ask of the car presentation (subsystem 10): the car's
-// graphics, its sounds and the player's telemetry data log. The plain form
-// draws, plays and logs nothing; the data log is never open.
+// graphics and the player's telemetry data log. The plain form draws and
+// logs nothing; the data log is never open. The car's sounds are its own.
 #include <cstdint>
 #include <string>
 
@@ -11,6 +11,13 @@
 #include "vehicle/location/partrecord.h"
 
 class Slot;
+
+// One spark point of a car's graphics: where it is on the car and how it
+// sparks (high 4 bits the strength, low 4 bits the count).
+struct PackedSpark {
+  Vector3 point;
+  std::uint8_t strengthAndCount = 0;
+};
 
 class VehiclePresentation {
  public:
@@ -46,11 +53,10 @@ class VehiclePresentation {
   virtual void SetUpPitArea(Slot& /*slot*/, bool /*withScene*/) {}
   // What the car shows this frame (pose, lights, wheels, shadow, opacity).
   virtual void SetDrawState(Slot& /*slot*/, const CarDrawState& /*state*/) {}
-  // A one-shot event of the car's sound file at a priority, gain and pitch.
-  virtual void PlayCarEvent(Slot& /*slot*/, std::int32_t /*sound*/, std::int32_t /*priority*/, float /*gain*/,
-                            float /*pitch*/) {}
-  // The car's gear-change sound, up or down.
-  virtual void PlayShiftSound(Slot& /*slot*/, bool /*up*/) {}
+  // Where spark bit 0..28 of a remote or replayed car's packed state sparks
+  // (car axes; bits 25 and up: the fixed parts) and its strength and count
+  // byte; false when the graphics have no such point.
+  virtual bool SparkPoint(const Slot& /*slot*/, std::int32_t /*bit*/, PackedSpark& /*spark*/) { return false; }
   // The expanded graphics description of the slot's vehicle as text; "" when
   // there is nothing to expand.
   virtual std::string ExpandGraphicsDescription(Slot& /*slot*/) { return {}; }

@@ -1,6 +1,7 @@
 #pragma once
 // What a car's effects keep between effects steps: each wheel's marks,
-// smoke, dust and dirt, and the engine's smoke and flames.
+// smoke, dust and dirt, the spray thrown up under the body and the engine's
+// smoke and flames.
 #include <array>
 
 #include "world/terrain/vehiclesmokestate.h"
@@ -8,5 +9,6 @@
 
 struct CarEffectRecord {
   std::array<WheelEffectState, 4> wheels{};
+  WheelEffectState underBody;
   VehicleSmokeState engine;
 };

@@ -12,8 +12,8 @@
 #include "foundation/text/texttable.h"
 #include "physics/rigidbody.h"
 #include "vehicle/car/vehicle.h"
-#include "vehicle/links/presentationlink.h"
 #include "vehicle/playercar/hdvehicle.h"
+#include "vehicle/sounds/soundslots.h"
 
 namespace {
 
@@ -21,17 +21,13 @@ constexpr std::uint32_t kDefaultColour = 0x01020304u;
 constexpr std::int32_t kMessageLevel = 3;
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr std::int32_t kMaxBoosts = 8;
-// Car sound events of the one-shot switches.
-constexpr std::int32_t kStarterSound = 53;
-constexpr std::int32_t kSpeedLimiterSound = 54;
-constexpr std::int32_t kLaunchControlSound = 55;
 constexpr std::int32_t kOneShotPriority = 2;
 
 }  // namespace
 
 void ShowConsoleLine(const char* label, const char* text) {
   OnScreenService& screen = Linked<OnScreenService>();
-  if (label != nullptr) screen.RemoveMessage(label);
+  if (label != nullptr) screen.RemoveMessagesContaining(label);
   screen.AddMessage(text, kMessageLevel, kDefaultColour);
 }
 
@@ -91,7 +87,7 @@ void HDVehicle::RequestGear(std::int32_t gear, std::int32_t kind) {
   engine.shiftDirection = engine.shiftDirectionCopy = direction;
   engine.targetGear = gear;
   engine.gear = 0;
-  if (owner != nullptr) Linked<VehiclePresentation>().PlayShiftSound(owner->Owner(), direction >= 1);
+  PlayShiftSound(direction >= 1);
   if (direction < 1) {
     engine.shiftTimer = engine.downshiftDelay;
     if (kind == 0) kind = 2;
@@ -122,16 +118,27 @@ SwitchSound SwitchSoundVariation(Random& random) {
 }
 
 void HDVehicle::PlayOneShot(std::int32_t sound, const SwitchSound& variation) {
-  if (owner == nullptr) return;
-  Linked<VehiclePresentation>().PlayCarEvent(owner->Owner(), sound, kOneShotPriority, variation.gain,
-                                             variation.pitch);
+  if (owner != nullptr) owner->sounds.PlayEvent(sound, kOneShotPriority, variation.gain, variation.pitch);
 }
 
-void HDVehicle::PlayStarterSound() { PlayOneShot(kStarterSound, SwitchSound{}); }
+void HDVehicle::PlayShiftSound(bool up) {
+  if (owner == nullptr) return;
+  const double revs = engine.revLimit > 0.0 ? std::clamp(engineSpeed / engine.revLimit, 0.0, 1.0) : 0.0;
+  if (up)
+    owner->sounds.PlayUpshift(static_cast<float>(controls.throttle), static_cast<float>(revs));
+  else
+    owner->sounds.PlayDownshift(static_cast<float>(revs));
+}
 
-void HDVehicle::PlaySpeedLimiterSound() { PlayOneShot(kSpeedLimiterSound, SwitchSoundVariation(randomSource)); }
+void HDVehicle::PlayStarterSound() { PlayOneShot(soundslot::kEngineStarting, SwitchSound{}); }
 
-void HDVehicle::PlayLaunchControlSound() { PlayOneShot(kLaunchControlSound, SwitchSoundVariation(randomSource)); }
+void HDVehicle::PlaySpeedLimiterSound() {
+  PlayOneShot(soundslot::kSpeedLimiterToggle, SwitchSoundVariation(randomSource));
+}
+
+void HDVehicle::PlayLaunchControlSound() {
+  PlayOneShot(soundslot::kLaunchControlToggle, SwitchSoundVariation(randomSource));
+}
 
 bool HDVehicle::CanCrankEngine() const {
   if (!(engine.life > 0.0) || !(engine.fuel > 0.0) || engine.ignition == 0) return false;

@@ -325,6 +325,8 @@ class HDVehicle : public HDVehicleFields {
   bool ApplyEngineKeys(VehicleSetup& carSetup, const VehicleDefinition& definition);
   void WearEngine(double speed);
   void PlayOneShot(std::int32_t sound, const SwitchSound& variation);
+  // The gear change heard from the car, up or down.
+  void PlayShiftSound(bool up);
   bool PitcrewMayPush() const { return pitcrewPush; }
   void SaveStepStart();
   bool StateIsFinite() const;

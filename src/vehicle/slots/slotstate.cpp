@@ -1,6 +1,7 @@
 // The slot's state message: packed for the network and the replay, applied
 // to remote and replay cars.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/game.h"
@@ -171,6 +172,10 @@ bool Slot::ApplyStateMessage(const VehicleMessage& message, double time) {
     car.statusE = valueE;
     car.statusA = (statusWord & kStatusABit) != 0 ? 1 : 0;
     car.lineEligible = (statusWord & kLineEligibleBit) != 0;
+    // The received engine and wheels sound the car here.
+    car.ApplyRemoteEngineState(car.engineSpeed, car.inputs.throttle, car.inputs.throttle, car.inputs.brake);
+    const std::array<float, 4> spins{car.wheels[0].spin, car.wheels[1].spin, car.wheels[2].spin, car.wheels[3].spin};
+    car.ApplyRemoteSounds(velocity, false, 0.0f, car.inputs.brake, spins, shown);
   } else {
     presentation.ApplyPartStates(*this, statusWord & kPartMask);
     if (horn) vehicle.sounds.PlayEvent(kHornSound, 1, 1.0f, 1.0f);

@@ -12,7 +12,6 @@
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
-#include "foundation/base/randgenerator.h"
 #include "foundation/base/trace.h"
 #include "foundation/files/filenames.h"
 #include "foundation/files/memoryfilestore.h"
@@ -253,8 +252,10 @@ void VehicleSounds::UpdateBrakes(float speed, float brake) {
   }
 }
 
-std::int32_t VehicleSounds::PickOfThree(std::int32_t first) const {
-  const int r = randGenerator.Next();
+float VehicleSounds::NextTableUnit() { return randomSource.unit[tableCursor_++ & 0xFFu]; }
+
+std::int32_t VehicleSounds::PickOfThree(std::int32_t first) {
+  const int r = picks_.Next();
   if (r <= 10921) return first + 2;
   if (r < 21844) return first + 1;
   return first;
@@ -272,16 +273,16 @@ void VehicleSounds::RecordSoundEvent(std::int32_t slot, std::int32_t priority, f
 
 void VehicleSounds::PlayUpshift(float throttleRatio, float revFraction) {
   const std::int32_t slot = PickOfThree(soundslot::kShiftUp);
-  const float gain = 0.7f * std::clamp(throttleRatio, 0.0f, 1.0f) + 0.3f + 0.05f * randomSource.NextUnit();
-  const float pitch = (revFraction - 0.25f) * 0.5f + 1.0f + 0.05f * randomSource.NextUnit();
+  const float gain = 0.7f * std::clamp(throttleRatio, 0.0f, 1.0f) + 0.3f + 0.05f * NextTableUnit();
+  const float pitch = (revFraction - 0.25f) * 0.5f + 1.0f + 0.05f * NextTableUnit();
   PlayEvent(slot, 1, gain, pitch);
   RecordSoundEvent(slot, 1, gain, pitch);
 }
 
 void VehicleSounds::PlayDownshift(float revFraction) {
   const std::int32_t slot = PickOfThree(soundslot::kShiftDown);
-  const float gain = 0.7f * revFraction + 0.3f + 0.05f * randomSource.NextUnit();
-  const float pitch = (revFraction - 0.25f) * 0.5f + 1.0f + 0.05f * randomSource.NextUnit();
+  const float gain = 0.7f * revFraction + 0.3f + 0.05f * NextTableUnit();
+  const float pitch = (revFraction - 0.25f) * 0.5f + 1.0f + 0.05f * NextTableUnit();
   PlayEvent(slot, 1, gain, pitch);
   RecordSoundEvent(slot, 1, gain, pitch);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/base/randgenerator.h"
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
 #include "vehicle/sounds/soundfilevalues.h"
@@ -85,11 +86,17 @@ class VehicleSounds {
 
  private:
   // Picks one of three slots from first by a draw of 0..32767.
-  std::int32_t PickOfThree(std::int32_t first) const;
+  std::int32_t PickOfThree(std::int32_t first);
+  // The next entry of the shared 0..1 table at this car's own cursor.
+  float NextTableUnit();
   void RecordSoundEvent(std::int32_t slot, std::int32_t priority, float gain, float pitch);
   void PlayTransmissionPair(std::int32_t first, const SoundBlend& blend, float ramp, float torque);
 
   Slot& owner_;
+  // The sounds draw with a generator and a table cursor of their own, so
+  // whether and how often a car is heard never moves the simulation's draws.
+  RandGenerator picks_;
+  std::uint32_t tableCursor_ = 0;
   bool hasInstances_ = false;
   float engineGain_ = 0.0f;
 };
