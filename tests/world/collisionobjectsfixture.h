@@ -76,7 +76,7 @@ class CollisionObjectsTest : public WorldSceneTest {
                            Facing({-0.2f, 0, 0.2f}, {-0.2f, 0, -0.2f}, {0, 0.7f, 0})});
   }
   static std::string Moveable(const std::string& name, const std::string& mesh, const std::string& pos) {
-    return "INSTANCE=" + name + "\n{\n  MOVEABLE=TRUE\n  POS=" + pos + "\n  MESHFILE=" + mesh + "\n}\n";
+    return "INSTANCE=" + name + "\n{\n  MOVEABLE=TRUE\n  MESHFILE=" + mesh + "\n  POS=" + pos + "\n}\n";
   }
   CollisionObjects::CarProvider Cars() {
     return [this](std::int32_t id) -> CollisionCar* { return &cars_[static_cast<std::size_t>(id)]; };
