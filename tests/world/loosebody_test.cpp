@@ -12,6 +12,7 @@
 #include "world/objects/collisionobjectstate.h"
 #include "world/objects/loosebody.h"
 #include "world/objects/looseproperties.h"
+#include "world/objects/looserest.h"
 #include "world/objects/loosetrackband.h"
 
 namespace {
@@ -55,6 +56,41 @@ TEST(LoosePropertiesTest, NegativeValuesMultiplyAndZeroKeeps) {
   EXPECT_EQ(body.body.inverseMass, 0.25);
   EXPECT_EQ(body.spring, 712.8);
   EXPECT_EQ(body.damper, 10.0);
+}
+
+TEST(LooseRestTest, SeveralContactsPushNoHarderThanTheStrongest) {
+  struct Case {
+    std::vector<double> lengths;
+    std::vector<double> shared;
+  };
+  const Case cases[] = {
+      {{30, 30, 30}, {10, 10, 10}},
+      {{50}, {50}},
+      {{40, 0}, {40, 0}},
+      {{0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> lengths = c.lengths;
+    ShareOutContactForces(lengths);
+    for (std::size_t k = 0; k < lengths.size(); ++k) EXPECT_DOUBLE_EQ(lengths[k], c.shared[k]) << k;
+  }
+}
+
+TEST(LooseRestTest, ThresholdsGrowWithTimeSinceTheContactAndTheAwakeCrowd) {
+  struct Case {
+    const char* what;
+    float time;
+    std::int32_t awake;
+    double scale;
+  };
+  // Woken at 0 with 25 s awake and a rest rate of 0.04.
+  const Case cases[] = {
+      {"just hit, alone", 0.0f, 1, 1.0},
+      {"just hit, 40 awake: h = 2", 0.0f, 40, 4.0},
+      {"10 s later: f = 2", 10.0f, 0, 4.0},
+      {"long after: f stops at 5", 100.0f, 0, 25.0},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(RestThresholdScale(c.time, 25.0f, 25.0f, 0.04f, c.awake), c.scale, 1e-5) << c.what;
 }
 
 class LooseKeysTest : public CollisionObjectsTest {

@@ -11,6 +11,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "world/heighttree/heighttree.h"
 #include "world/objects/collisionobjects.h"
+#include "world/objects/looserest.h"
 #include "world/objects/loosetrackband.h"
 #include "world/searchgrid.h"
 #include "world/terrain/terrainmaterial.h"
@@ -167,9 +168,7 @@ bool LooseBody::Step(float stepTime, Vector3& outPosition) {
       sleepTime = time;
       return true;
     }
-    const float f = std::clamp((time - sleepTime + activePeriod) * restRate * 5.0f, 1.0f, 5.0f);
-    const float h = std::max(1.0f, static_cast<float>(objects.steppedLastStep) * 0.05f);
-    const double k = static_cast<double>(f * h) * static_cast<double>(f * h);
+    const double k = RestThresholdScale(time, sleepTime, activePeriod, restRate, objects.steppedLastStep);
     const Vector3d worldTorque = body.orientation.Transform(body.torque);
     if (body.velocity.LengthSquared() < 0.04 * k && body.angularVelocity.LengthSquared() < 0.0009 * k &&
         body.force.LengthSquared() * body.inverseMass < 0.04 * k && worldTorque.LengthSquared() < 0.0009 * k) {
@@ -263,16 +262,15 @@ void LooseBody::SceneContacts(float queryRadius, PointContacts& contacts) {
 }
 
 void LooseBody::AddContactForces(const PointContacts& contacts) {
+  // Lengths of the touching points in order, then their directions and levers.
   std::array<double, kMaxPoints> lengths{};
   std::array<Vector3d, kMaxPoints> directions{};
   std::array<Vector3d, kMaxPoints> levers{};
-  double largest = 0.0;
-  double sum = 0.0;
-  std::int32_t touching = 0;
+  std::array<std::size_t, kMaxPoints> touchingPoints{};
+  std::size_t touching = 0;
   for (std::int32_t i = 1; i < pointCount; ++i) {
     const auto n = static_cast<std::size_t>(i);
     if (!contacts[n].inContact) continue;
-    ++touching;
     const Vector3d normal = ToDouble(contacts[n].normal);
     const Vector3d point = ToDouble(contacts[n].point);
     const Vector3d p = body.orientation.Transform(ToDouble(points[n])) + body.position;
@@ -290,16 +288,14 @@ void LooseBody::AddContactForces(const PointContacts& contacts) {
     const double utLength = ut.Length();
     if (utLength > 1.0) ut = ut / utLength;
     const Vector3d force = normal * f - ut * (friction * f);
-    lengths[n] = force.Length();
-    directions[n] = lengths[n] > 0.0 ? force / lengths[n] : Vector3d{};
-    largest = std::max(largest, lengths[n]);
-    sum += lengths[n];
+    const double length = force.Length();
+    directions[n] = length > 0.0 ? force / length : Vector3d{};
+    touchingPoints[touching] = n;
+    lengths[touching++] = length;
   }
-  const double share = touching > 1 ? (sum > 0.0 ? largest / sum : 0.0) : 1.0;
-  for (std::int32_t i = 1; i < pointCount; ++i) {
-    const auto n = static_cast<std::size_t>(i);
-    if (contacts[n].inContact) body.AddForceAtOffset(levers[n], directions[n] * (lengths[n] * share));
-  }
+  ShareOutContactForces(std::span<double>(lengths.data(), touching));
+  for (std::size_t k = 0; k < touching; ++k)
+    body.AddForceAtOffset(levers[touchingPoints[k]], directions[touchingPoints[k]] * lengths[k]);
 }
 
 void LooseBody::GroundStep(double dt) {
