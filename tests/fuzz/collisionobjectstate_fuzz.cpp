@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "engine/instances/instance.h"
@@ -45,7 +46,9 @@ bool Finite(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static World* world = new World;
+  // A fresh world for each input, so that what earlier inputs woke does
+  // not slow the later ones.
+  auto world = std::make_unique<World>();
   // The first byte picks the sender bits; the rest is the stored record.
   if (size == 0) return 0;
   std::uint8_t bytes[VehicleMessage::kRecordSize] = {};

@@ -8,6 +8,7 @@
 
 #include "collisionobjectsfixture.h"
 #include "engine/instances/instancepose.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "world/objects/collisionobjectstate.h"
 
 namespace {
@@ -43,6 +44,26 @@ TEST_F(CollisionObjectsTest, AIContactIntervalFollowsTheRate) {
   };
   for (const Case& c : {Case{40, 9}, Case{3, 117}, Case{1, 360}, Case{0, 360}, Case{99, 9}})
     EXPECT_EQ(CollisionObjects::CheckInterval(c.rate), c.steps) << c.rate;
+}
+
+TEST_F(CollisionObjectsTest, TwoComputerCarsAreTestedOnlyOnMultiplesOfTheInterval) {
+  // 40 / 13 rounds to 3: every 27th physics step.
+  PlayerFileItems& items = Linked<PlayerFileItems>();
+  const std::int32_t rate = items.aiToAICollisionRate.value;
+  items.aiToAICollisionRate.value = 13;
+  ObjectWorld world;
+  world.objects.Build(nullptr, "", Cars());
+  items.aiToAICollisionRate.value = rate;
+  ASSERT_EQ(world.objects.AICheckInterval(), 27);
+  cars_[2].ai = false;  // the player's car
+  CollisionObject& computerCar = *world.objects.Object(CollisionObject::kCar, 1);
+  for (std::int64_t step = 9; step <= 54; step += 9) {
+    world.objects.physicsStep = step;
+    computerCar.TestVehicle(cars_[0]);
+    computerCar.TestVehicle(cars_[2]);
+  }
+  EXPECT_EQ(cars_[0].tests, 2) << "computer against computer: steps 27 and 54";
+  EXPECT_EQ(cars_[2].tests, 6) << "the player against a computer car: every test";
 }
 
 TEST_F(CollisionObjectsTest, LooseObjectsAreNumberedInTheOrderOfTheSceneFile) {

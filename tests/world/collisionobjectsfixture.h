@@ -52,6 +52,10 @@ class StubCar : public CollisionCar {
   float CollisionSphereRadius() const override { return 2.0f; }
   void StepAsCollisionItem(double) override { ++steps; }
   void PartCameOff(std::int32_t part) override { lostParts.push_back(part); }
+  bool AIControlled() const override { return ai; }
+  void TestAgainst(CollisionObject&) override { ++tests; }
+  bool ai = true;
+  std::int32_t tests = 0;
   std::int32_t steps = 0;
   std::vector<std::int32_t> lostParts;
 };

@@ -363,6 +363,8 @@ class Vehicle : public CollisionCar {
   // The collision objects' view of the car.
   Vector3 CollisionCentre() const override { return position; }
   float CollisionSphereRadius() const override { return collisionRadius; }
+  bool CollisionFlag() const override { return collisionFlag; }
+  bool AIControlled() const override { return ControlKind() == 1; }
   std::int32_t collisionBodyChecksum = 0;
   // The definition's damage record, its positions about the centre of mass.
   DamageDefinition damage;

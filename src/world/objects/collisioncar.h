@@ -16,6 +16,10 @@ class CollisionCar {
   // Centre and radius of the sphere that holds the whole car.
   virtual Vector3 CollisionCentre() const = 0;
   virtual float CollisionSphereRadius() const = 0;
+  // Whether the car takes part in car-to-car contacts at all, and whether a
+  // computer drives it (two computer cars are tested at a lower rate).
+  virtual bool CollisionFlag() const { return true; }
+  virtual bool AIControlled() const { return false; }
   // The car's 40 Hz update when the collision items step it.
   virtual void StepAsCollisionItem(double /*time*/) {}
   // The car's contact test against an object near it (another car, a loose

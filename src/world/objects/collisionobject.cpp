@@ -230,7 +230,14 @@ void CollisionObject::ResolveContacts() {
   if (IsLoose()) body_->ResolveObjectContacts();
 }
 
-void CollisionObject::TestVehicle(CollisionCar& car) { car.TestAgainst(*this); }
+void CollisionObject::TestVehicle(CollisionCar& car) {
+  if (kind == kCar) {
+    if (car_ == nullptr || !car_->CollisionFlag()) return;
+    const CollisionObjects& objects = Objects();
+    if (car.AIControlled() && car_->AIControlled() && objects.physicsStep % objects.AICheckInterval() != 0) return;
+  }
+  car.TestAgainst(*this);
+}
 
 void CollisionObject::DrawAt(double time) {
   if (IsLoose()) body_->DrawAt(time);

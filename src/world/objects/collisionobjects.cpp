@@ -90,6 +90,8 @@ void CollisionObjects::Build(const CarProvider& cars) {
 
 void CollisionObjects::Build(const Scene* scene, const std::string& sceneFile, const CarProvider& cars) {
   PrecisionGuard precision;
+  // No grid entry may outlive the objects it points at.
+  Grid().Clear();
   Clear();
   cars_.resize(kCarObjects);
   for (std::int32_t i = 0; i < kCarObjects; ++i) cars_[static_cast<std::size_t>(i)].InitVehicle(i, cars ? cars(i) : nullptr);
@@ -183,6 +185,7 @@ void CollisionObjects::ResetItems() {
 
 void CollisionObjects::StepItems(double time) {
   Grid().ClearMoving();
+  physicsStep = std::llround(time * 360.0);
   steppedThisStep = 0;
   for (std::int32_t k = 0; k < activeCount;) {
     CollisionObject& object = *activeList_[static_cast<std::size_t>(k)];

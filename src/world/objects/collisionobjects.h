@@ -88,6 +88,8 @@ class CollisionObjects : public CollisionObjectsService {
   std::int32_t steppedThisStep = 0;
   LooseContactBuffer contactBuffer;
   float lastSnapshotTime = 0.0f;
+  // The physics step (360 a second) of the last 40 Hz step.
+  std::int64_t physicsStep = 0;
   // Gives car parts their instances (the car graphics register it).
   PartInstanceProvider partInstances;
 
