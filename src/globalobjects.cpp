@@ -82,6 +82,9 @@
 #include "world/heightcache/terrainhatmaterials.h"
 #include "world/heightcache/trackgroundsource.h"
 #include "world/heighttree/heighttree.h"
+#include "world/objects/collisionobjectreceipts.h"
+#include "world/objects/collisionobjects.h"
+#include "world/searchgrid.h"
 #include "world/heighttree/heighttreecarstateworld.h"
 #include "world/terrain/trackeffects.h"
 #include "world/weather/weather.h"
@@ -107,8 +110,8 @@ struct GlobalObjects {
   SlotChatReplies chatReplies;
   LinkRegistration<AIChatService> chatRepliesLink{chatReplies};
   CamManService camMan;
-  CollisionObjectsService collisionObjects;
-  SearchGridService searchGrid;
+  SearchGrid searchGrid;
+  CollisionObjects collisionObjects;
   // Replay manager, player file and its career, dynamics manager.
   ReplayService replay;
   PlayerFile playerFile;
@@ -154,6 +157,7 @@ struct GlobalObjects {
   TimingLineStandIn timingLineStandIn{lapSectors};
   Weather weather;
   WeatherReceipts weatherReceipts{weather, messageDispatcher};
+  CollisionObjectReceipts collisionObjectReceipts{collisionObjects, messageDispatcher};
   DevicePresentStatus graphicsDevice;
   // The content loading of the player's mod, with the career's per-mod choices.
   ContentLoader contentLoader{playerFile, &career};
@@ -230,7 +234,9 @@ struct GlobalObjects {
   LinkRegistration<DriverSession> driverSessionLink{aiSession};
   LinkRegistration<CamManService> camManLink{camMan};
   LinkRegistration<CollisionObjectsService> collisionObjectsLink{collisionObjects};
+  LinkRegistration<CollisionObjects> collisionObjectsWorldLink{collisionObjects};
   LinkRegistration<SearchGridService> searchGridLink{searchGrid};
+  LinkRegistration<SearchGrid> searchGridWorldLink{searchGrid};
   LinkRegistration<ReplayService> replayLink{replay};
   LinkRegistration<PlayerFileService> playerFileLink{playerFile};
   // The menus set a session up in the player file itself.

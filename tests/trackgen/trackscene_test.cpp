@@ -373,3 +373,41 @@ TEST_F(CircuitSceneTest, LapLengthAgreesWithTheTrackDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CircuitSceneTest, TracksideObjectsAreMoveableAndStandOffTheRoad) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    std::map<std::string, int> kinds;
+    for (const Instance* instance : scene_->moveableInstances) {
+      const std::string name = instance->name;
+      SCOPED_TRACE(name);
+      const std::string kind = name.substr(0, 4);
+      if (kind != "CONE" && kind != "POST" && kind != "SIGN") continue;
+      ++kinds[kind];
+      EXPECT_NE(instance->flags & Instance::kMoveable, 0u);
+      ASSERT_EQ(instance->meshes.size(), 1u);
+      // Off the road: farther from the nearest centre-line sample than its
+      // road edges.
+      const Vector3 p = instance->transform.position;
+      const TrackSample* nearest = nullptr;
+      double best = 1e30;
+      for (const TrackSample& sample : model_.Samples()) {
+        const double d = std::hypot(sample.centre.x - p.x, sample.centre.z - p.z);
+        if (d < best) best = d, nearest = &sample;
+      }
+      ASSERT_NE(nearest, nullptr);
+      EXPECT_GT(best, std::max(nearest->road[0], nearest->road[1]) + 0.5);
+      EXPECT_NEAR(p.y, nearest->centre.y, 5.0);
+    }
+    EXPECT_EQ(kinds["CONE"], 5);
+    EXPECT_EQ(kinds["POST"], 2);
+    EXPECT_EQ(kinds["SIGN"], 1);
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "foundation/archives/maswriter.h"
 #include "trackgeometry.h"
+#include "tracksideobjects.h"
 #include "tracktextures.h"
 
 namespace {
@@ -174,6 +175,12 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   }
   AddNightLights(model, files);
   AddSky(model, track, files);
+  for (const TracksideObject& object : MakeTracksideObjects(model)) {
+    char pose[96];
+    std::snprintf(pose, sizeof pose, "  MOVEABLE=TRUE\n  POS=(%.3f, %.3f, %.3f)\n", object.position.x, object.position.y,
+                  object.position.z);
+    AddInstance(files, track, object.name, object.mesh, "", pose);
+  }
   for (const TriggerKind& trigger : kTriggers) {
     const bool pitLine = trigger.line == TriggerLine::kPitIn || trigger.line == TriggerLine::kPitOut;
     if (pitLine && !model.PitLane().present) continue;

@@ -21,6 +21,7 @@
 #include "vehicle/links/ailink.h"
 #include "vehicle/playercar/careffectrecord.h"
 #include "vehicle/sounds/vehiclesounds.h"
+#include "world/objects/collisioncar.h"
 
 class Slot;
 class SetupRecord;
@@ -31,7 +32,7 @@ class VehicleDefinition;
 class VehicleSetup;
 struct WakeTable;
 
-class Vehicle {
+class Vehicle : public CollisionCar {
  public:
   static constexpr std::int32_t kWheelCount = 4;
   static constexpr std::int32_t kMaxPasses = 64;
@@ -362,6 +363,11 @@ class Vehicle {
   // The 13 feeler points of the body (body axes) and the radius they span.
   std::array<Vector3, 13> bodyPoints{};
   float collisionRadius = 0.0f;
+  // The collision objects' view of the car.
+  Vector3 CollisionCentre() const override { return position; }
+  float CollisionSphereRadius() const override { return collisionRadius; }
+  bool CollisionFlag() const override { return collisionFlag; }
+  bool AIControlled() const override { return ControlKind() == 1; }
   std::int32_t collisionBodyChecksum = 0;
   // The definition's damage record, its positions about the centre of mass.
   DamageDefinition damage;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "vehicle/damage/partphysics.h"
+#include "world/objects/partphysics.h"
 
 struct DamageDefinition {
   static constexpr int kPartCount = 12;

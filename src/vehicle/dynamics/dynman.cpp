@@ -27,6 +27,7 @@
 #include "vehicle/links/profilelink.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/slot.h"
+#include "world/objects/collisionobjects.h"
 
 namespace {
 
@@ -149,6 +150,10 @@ int DynMan::Init() {
 
   AssignVehicles();
   RebuildActiveList();
+  Linked<CollisionObjects>().Build([this](std::int32_t id) -> CollisionCar* {
+    Slot* slot = GetSlot(id);
+    return slot != nullptr ? &slot->vehicle : nullptr;
+  });
 
   if (safetyCarCount == 1) {
     Slot& car = *slots_[kSafetyCarId];
@@ -210,6 +215,7 @@ int DynMan::Restart() {
   }
   viewedSlot_ = playerSlot_;
   viewedIndex = playerIndex;
+  Linked<CollisionObjects>().ResetItems();
   if (telemetrySpecState == 2) {
     GenerateTelemetrySpecs();
     telemetrySpecState = 1;
@@ -294,9 +300,12 @@ void DynMan::RunTick(double t) {
   forEachActive([&](Slot& slot) { ai.Update(slot); });
   if (safetyCar != nullptr) ai.Update(*safetyCar);
   // The collision items' step: every car, the player's included, in the
-  // order the cars were loaded.
+  // order the cars were loaded; then the loose objects that are awake.
+  CollisionObjects& objects = Linked<CollisionObjects>();
   forEachCar([&](Slot& slot) { slot.vehicle.Update(t); });
+  objects.StepItems(t);
   forEachCar([&](Slot& slot) { parts.UpdateCollisions(slot.vehicle); });
+  objects.FinishStep();
   forEachCar([&](Slot& slot) { parts.UpdateWheelEffects(slot.vehicle, 0); });
   if (stepCount % kOneHertzSteps == 0) forEachActive([](Slot& slot) { slot.vehicle.PerSecondUpdate(1.0f); });
   if (stepCount % kTwoHertzSteps == 0 && net.PluginsActive()) net.SendScoring();
@@ -353,6 +362,7 @@ void DynMan::Post() {
   safetyCarCount = 0;
   if (playerSlot_ != nullptr) Linked<VehicleParts>().ReleasePlayerPhysics(playerSlot_->vehicle);
   netVehicleScenes.Clear();
+  Linked<CollisionObjects>().Clear();
   // The cars let go of their wake tables before the tables go.
   for (auto& slot : slots_) slot->vehicle.draftingTable = nullptr;
   wakeTables_.clear();

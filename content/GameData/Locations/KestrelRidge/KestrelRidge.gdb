@@ -15,6 +15,8 @@ KestrelRidge
   RaceLaps = 40
   RaceTime = 120
   Max Vehicles = 24
+  // The cones beside the circuit are weighted down a little.
+  CONE = (3.0, 0, 0, 0, 0, 0, 0)
   // The long ridge straight needs a longer caution to clear an incident.
   MinimumYellowLaps = 4
   // Where the ridge lies and when the race is run: the sun's path and the
