@@ -87,6 +87,41 @@ TEST(PassDecision, APassPullsOutBeforeItClosesOnTheOtherCarsTail) {
   }
 }
 
+TEST(PassDecision, APassStandsWhileItPullsOutOfLine) {
+  struct Case {
+    const char* name;
+    float secondsLater;  // when the pass is looked at again
+    float across;        // car 1's offset to the right of car 0 by then
+    bool stillPassing;
+  };
+  // Decided at 40 m/s against 30 by a driver who looks again after a
+  // second; by then car 0 is held to car 1's speed, which a fresh look
+  // would not pass with.
+  const Case cases[] = {
+      {"in line after 2 s: still pulling out", 2.0f, 0.0f, true},
+      {"in line after 5 s: looked at again", 5.0f, 0.0f, false},
+      {"out of line after 2 s: looked at again", 2.0f, -2.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NearScene s;
+    s.Place(0, 0.0f, 200.0f, 40.0f);
+    s.Place(1, 0.0f, 205.0f, 30.0f);
+    s.cars[0].performance = s.cars[1].performance = 10.0f;
+    s.drivers[0].personality.aggression = 0.2f;
+    s.Track();
+    s.React(0);
+    ASSERT_EQ(s.RivalOf(0, 1).passDecision, Rival::kPassRight);
+    s.field.now += c.secondsLater;
+    s.Place(0, 0.0f, 210.0f, 30.0f);
+    s.Place(1, c.across, 215.0f, 30.0f);
+    s.Track();
+    s.React(0);
+    const std::int32_t decision = s.RivalOf(0, 1).passDecision;
+    EXPECT_EQ(decision == Rival::kPassRight || decision == Rival::kPassLeft, c.stillPassing) << decision;
+  }
+}
+
 TEST(PassDecision, ASecondClaimOfTheSameSideStaysBehindAndLooksAgainInASecond) {
   for (const bool claimedFirst : {true, false}) {
     SCOPED_TRACE(claimedFirst ? "car ahead claims the right first" : "no claim");

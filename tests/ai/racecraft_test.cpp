@@ -121,11 +121,12 @@ TEST(RacecraftTest, TwentyCarsRaceTenLapsWithoutRunningThroughEachOther) {
 }
 
 // Not run yet: the fastest car (pace 1.00, half a percent quicker than the
-// next) finishes 5th. A passing car that is still in line with the car it
-// passes now follows it as a car staying behind would while that car
-// slows, which keeps the passes clean in the real program but gives up
-// some of the attempts here; it finished 3rd while it only held its nose
-// a metre off the other car's tail.
+// next) finishes 5th. A passing car still in line with the car it passes
+// follows that car as a car staying behind would while it slows, and that
+// following keeps more room behind a car with a queue ahead of it; this
+// keeps the passes of the real program's cars clean, but costs these
+// point-mass cars some of their passes. Holding back only to a metre behind
+// the other car's tail, the fastest car finished 3rd.
 TEST(RacecraftTest, DISABLED_TheFastestOfTwentyCarsFinishesInTheTopThree) {
   TwentyCarRace race;
   RunTwentyCarRace(race);

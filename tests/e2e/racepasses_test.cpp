@@ -25,14 +25,6 @@ TEST_P(RacePassesTest, TwelveCarsChangePlacesOverFiveLaps) {
               GetParam(), gains, TracedOverlaps(installation.trace), TracedLongOverlaps(installation.trace));
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleCircuits, RacePassesTest, ::testing::Values("KestrelRidge"));
-
-// Not run yet: on Port Halloran the field finishes in grid order. The
-// circuit is nearly flat out, so the drivers' paces, which scale their
-// corner speeds and their throttle in top gear, seldom bring a follower
-// close enough for the pass decision, and the computer cars' body model
-// gains nothing physical in another car's wake: drafting reaches only
-// their speed planning.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FlatOutCircuit, RacePassesTest, ::testing::Values("PortHalloran"));
+INSTANTIATE_TEST_SUITE_P(SampleCircuits, RacePassesTest, ::testing::Values("KestrelRidge", "PortHalloran"));
 
 }  // namespace

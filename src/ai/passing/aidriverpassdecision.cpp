@@ -25,6 +25,19 @@ namespace {
 // the other car's tail.
 constexpr float kPassTailRoom = 1.0f;
 
+// The longest a decided pass may take to pull out of line with the other
+// car (seconds) before it is looked at again like any other: a car at
+// speed steers out over two to four seconds, and until it is out it holds
+// back behind the other's tail, so a look at its closing speed in between
+// would always drop the pass.
+constexpr float kPullOutLimit = 4.0f;
+
+// Whether a car still behind another (gap ahead positive) is in line with
+// it: their sides less than kSideAir apart.
+bool InLineBehind(float gap, float across, float halfWidths) {
+  return gap > 0.0f && std::fabs(across) < halfWidths + kSideAir;
+}
+
 // The closing speed this car's means give it over the other's: 2 x (own
 // figure / other's) - 1, no advantage (1) when the other's figure is not
 // positive.
@@ -73,7 +86,9 @@ void AIDriver::ReactToCarInFront(NearContext& c) {
   if ((r.passDecision == Rival::kStayBehind && (canPass || e.closing < 0.0f)) || r.passDecision == Rival::kNoDecision ||
       r.passDecision == Rival::kNoPass)
     r.decisionAt = -1.0f;
-  if (r.decisionAt < 0.0f || (reachedWaypoint && now > r.decisionAt))
+  const bool pullingOut = (r.passDecision == Rival::kPassRight || r.passDecision == Rival::kPassLeft) &&
+                          now < r.pullOutUntil && InLineBehind(e.gap, c.across, c.halfWidths);
+  if (r.decisionAt < 0.0f || (reachedWaypoint && now > r.decisionAt && !pullingOut))
     r.passDecision = DecidePass(c, approach, required, canPass);
 
   // Overrides.
@@ -171,6 +186,7 @@ std::int32_t AIDriver::DecidePass(NearContext& c, float approach, float required
   const bool left = leftTime < 3.5f && freeLeft > 0.0f && leftTime > 0.0f &&
                     leftTime < freeLeft / std::max(0.001f, s + speed);
   if (right || left) {
+    if (r.passDecision != Rival::kPassRight && r.passDecision != Rival::kPassLeft) r.pullOutUntil = now + kPullOutLimit;
     r.decisionAt = now + 5.0f * c.aggression;
     return left && (!right || freeLeft > freeRight) ? Rival::kPassLeft : Rival::kPassRight;
   }
@@ -213,10 +229,11 @@ void AIDriver::ExecutePass(NearContext& c) {
     CapSpeed(*this, target, true);
   }
   // Still behind the other car and not yet out of line with it: the pass
-  // pulls out before it closes on the other car's tail, and meanwhile
-  // follows it as a car staying behind would, with kPassTailRoom for its
-  // margin, so that it can still stop behind it when the other car brakes.
-  if (e.gap > 0.0f && std::fabs(c.across) < c.halfWidths + kSideAir) {
+  // pulls out before it closes on the other car's tail, and meanwhile holds
+  // back to kPassTailRoom behind it; while the other car slows it also
+  // follows it as a car staying behind would, with that room for its
+  // margin, so that it can still stop behind it.
+  if (InLineBehind(e.gap, c.across, c.halfWidths)) {
     const float behind = e.gap - 0.5f * (c.otherLength + c.ownLength);
     CapSpeed(*this, e.otherSpeed + (behind - kPassTailRoom), true);
     if (e.closing < 0.0f) FollowCar(c.index, kPassTailRoom, 0.0f, true);

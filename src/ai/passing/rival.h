@@ -24,6 +24,9 @@ struct Rival {
   // The pass decision and when it is next looked at (-1: at once).
   float decisionAt = -1.0f;
   std::int32_t passDecision = kNoDecision;
+  // Until then a pass still in line with the other car stands: it is
+  // pulling out, and shows no closing speed before it is out.
+  float pullOutUntil = -1.0f;
   // 1, or 2 (one side-by-side run in a hundred) for the gap kept behind.
   std::int32_t laneChoice = 1;
   // The other car's speed, gap and class of the latest step.
