@@ -176,16 +176,7 @@ class GlLinesTest : public HeadlessGlTest {
   void SetUp() override {
     HeadlessGlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // Looking from the origin along +z, 90 degrees vertically:
-    // pixel x = 160 + 120 x / z, pixel y = 120 - 120 y / z.
-    view_.width = kWidth;
-    view_.height = kHeight;
-    view_.centreX = kWidth / 2;
-    view_.centreY = kHeight / 2;
-    view_.fovVertical = 1.5707964f;
-    view_.fovHorizontal = 2.0f * std::atan(4.0f / 3.0f);
-    view_.nearDistance = 1.0f;
-    view_.farDistance = 1000.0f;
+    LookAlongZ(view_);
     // The clear also resets depth, which the world lines test against.
     view_.flags = View::kClearTarget;
     view_.clearColour = 0xFF000000;

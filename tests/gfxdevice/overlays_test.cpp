@@ -248,16 +248,7 @@ class GlOverlaysTest : public HeadlessGlTest {
   void SetUp() override {
     HeadlessGlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // From the origin along +z, 90 degrees vertically:
-    // pixel x = 160 + 120 x / z, pixel y = 120 - 120 y / z.
-    view_.width = kWidth;
-    view_.height = kHeight;
-    view_.centreX = kWidth / 2;
-    view_.centreY = kHeight / 2;
-    view_.fovVertical = 1.5707964f;
-    view_.fovHorizontal = 2.0f * std::atan(4.0f / 3.0f);
-    view_.nearDistance = 1.0f;
-    view_.farDistance = 1000.0f;
+    LookAlongZ(view_);
     view_.flags = View::kClearTarget | View::kDrawProjectors;
     view_.clearColour = kClear;
     device_->SetRenderTarget(nullptr, &view_);

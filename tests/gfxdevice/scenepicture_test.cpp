@@ -72,14 +72,7 @@ class ScenePictureTest : public HeadlessGlTest {
     }
     ASSERT_EQ(device_->UploadMeshGeometry(sections_, mesh_->flags), 1);
     device_->UnlockPools();
-    view_.width = kWidth;
-    view_.height = kHeight;
-    view_.centreX = kWidth / 2;
-    view_.centreY = kHeight / 2;
-    view_.fovVertical = 1.5707964f;
-    view_.fovHorizontal = 2.0f * std::atan(4.0f / 3.0f);
-    view_.nearDistance = 1.0f;
-    view_.farDistance = 1000.0f;
+    LookAlongZ(view_);
     view_.flags = View::kClearTarget;
     view_.clearColour = kClear;
   }

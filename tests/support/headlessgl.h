@@ -7,6 +7,7 @@
 // why.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "foundation/engine/engine.h"
 #include "foundation/engine/enginedevice.h"
 #include "foundation/engine/enginestartparams.h"
+#include "foundation/engine/scenerecords.h"
 #include "foundation/engine/videodriver.h"
 #include "foundation/engine/videomodeswitch.h"
 #include "foundation/text/lasterror.h"
@@ -60,6 +62,19 @@ class HeadlessGlTest : public ::testing::Test {
     request.modeFlags = VideoModeRequest::kWindowed;
     request.deviceWindow = request.renderWindow = reinterpret_cast<std::intptr_t>(windows_.get());
     return request;
+  }
+
+  // The whole window seen from the origin along +z, 90 degrees vertically,
+  // near 1 and far 1000: pixel x = 160 + 120 x / z, pixel y = 120 - 120 y / z.
+  static void LookAlongZ(View& view) {
+    view.width = kWidth;
+    view.height = kHeight;
+    view.centreX = kWidth / 2;
+    view.centreY = kHeight / 2;
+    view.fovVertical = 1.5707964f;
+    view.fovHorizontal = 2.0f * std::atan(4.0f / 3.0f);
+    view.nearDistance = 1.0f;
+    view.farDistance = 1000.0f;
   }
 
   platform::GlContext& Gl() { return *device_->Gl(); }
