@@ -10,6 +10,7 @@
 #include "foundation/base/trace.h"
 #include "world/heightcache/trackgroundsource.h"
 #include "world/objects/collisioncar.h"
+#include "world/objects/instancemeshops.h"
 #include "world/objects/collisionobject.h"
 #include "world/objects/instancebox.h"
 #include "world/objects/loosebody.h"
@@ -34,17 +35,6 @@ std::int32_t CellIndex(float coordinate, float min, float scale, bool& out) {
   }
   return static_cast<std::int32_t>(cells);
 }
-
-// The six directions of the slab bounds, as the static instances' bounds
-// give them.
-constexpr float kSlabDirections[6][3] = {
-    {0.0f, 0.0f, 1.0f},
-    {0.8944272f, 0.0f, 0.4472136f},
-    {0.2763932f, 0.8506508f, 0.4472136f},
-    {-0.7236068f, 0.5257311f, 0.4472136f},
-    {-0.7236068f, -0.5257311f, 0.4472136f},
-    {0.2763932f, -0.8506508f, 0.4472136f},
-};
 
 bool PassesSlabs(const CollisionObject& object, const Vector3& centre, float radius) {
   if (!object.slabs) return true;

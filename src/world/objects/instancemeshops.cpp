@@ -16,15 +16,6 @@ constexpr std::int32_t kSign = 2;
 constexpr std::size_t kSlabMinimumVertices = 76;
 constexpr int kSearchRounds = 25;
 
-constexpr float kSlabDirections[6][3] = {
-    {0.0f, 0.0f, 1.0f},
-    {0.8944272f, 0.0f, 0.4472136f},
-    {0.2763932f, 0.8506508f, 0.4472136f},
-    {-0.7236068f, 0.5257311f, 0.4472136f},
-    {-0.7236068f, -0.5257311f, 0.4472136f},
-    {0.2763932f, -0.8506508f, 0.4472136f},
-};
-
 template <class Change>
 void ChangeVertices(Instance& instance, Change change) {
   for (const std::unique_ptr<Mesh>& mesh : instance.meshes) {

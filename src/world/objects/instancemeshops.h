@@ -18,6 +18,16 @@ void ScaleInstanceMeshes(Instance& instance, const Vector3& scale);
 // the vertices where they are in the world.
 void RecentreInstance(Instance& instance, std::int32_t kind);
 
+// The six directions of an instance's slab bounds (unit vectors).
+inline constexpr float kSlabDirections[6][3] = {
+    {0.0f, 0.0f, 1.0f},
+    {0.8944272f, 0.0f, 0.4472136f},
+    {0.2763932f, 0.8506508f, 0.4472136f},
+    {-0.7236068f, 0.5257311f, 0.4472136f},
+    {-0.7236068f, -0.5257311f, 0.4472136f},
+    {0.2763932f, -0.8506508f, 0.4472136f},
+};
+
 // The first mesh's bounding sphere by pattern search, and, for meshes of
 // more than 75 vertices when slabs is given, its twelve slab bounds (min and
 // max along six directions); slabs is emptied otherwise.
