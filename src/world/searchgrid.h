@@ -1,7 +1,7 @@
 #pragma once
-// SearchGrid: the spatial index of the collision objects. An 8 x 8 grid over
-// the track's extent in x and z, plus an overflow cell for whatever reaches
-// beyond it. Each cell lists the moving (active) objects, the resting loose
+// SearchGrid: the spatial index of the collision objects. The track's
+// ground plan (x and z) is cut into 8 x 8 cells; one more cell collects
+// whatever sticks out past the edge of the plan. Each cell lists the moving (active) objects, the resting loose
 // and special objects, and the static scene instances whose bounding spheres
 // touch it. A query visits the cells under its sphere and stamps every
 // object it handles, so an object listed in several cells is handled once.

@@ -1,8 +1,8 @@
 #pragma once
-// What the device reads of a particle system: the section that holds its
-// quads, the shader they are drawn with, whether they are seen from one side
-// only, and how many particles are alive with their vertices and indices
-// each. The live ones come first in the section.
+// A particle system as the device draws it: which section carries the
+// quads and which shader draws them, whether their backs are culled, and
+// the count of living particles with the vertices and indices each one
+// uses. The living particles sit at the front of the section.
 #include <cstdint>
 
 struct DeviceSection;

@@ -1,10 +1,11 @@
 #pragma once
-// CollisionObjects: every collision object of the session: one per car
-// slot, the scene's special and static collision instances, and the loose
-// objects (cones, posts, signs, and the wheels, wings and parts of the cars
-// and the scene). Builds them at session load, keeps the list of the active
-// ones and steps it at 40 Hz, writes moved objects' states to the frame's
-// event buffer and takes received ones. Main thread only.
+// CollisionObjects: the owner of all that can be hit in a session apart
+// from the ground. Each car slot has an object, so do the scene's special
+// and solid instances, and so does every loose thing: trackside cones,
+// posts and signs, and the wheels, wings and panels a car can lose. Made
+// when the session loads; the ones in motion are kept in an active list,
+// stepped at 40 Hz, and their moves are written to the frame's event buffer
+// (received moves come back the same way). Main thread only.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -14,7 +14,8 @@ class LooseBody;
 // a finite number.
 std::int32_t ReadLooseProperties(std::string_view text, std::array<double, 7>& values);
 
-// Applies every key of the race node whose name equals the first n
-// characters of the instance's name (n from 3 to the whole name, ignoring
-// case), shorter keys first. A key without readable values is traced.
+// Looks up the race node's keys by the instance's name: first the key
+// spelled like its first three letters, then four, and so on up to the
+// whole name (case does not matter), so a longer, more exact key overrides
+// a shorter one. A key whose values cannot be read is traced and skipped.
 void ApplyLooseProperties(const DataNode* race, const char* instanceName, LooseBody& body);
