@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/views/viewops.h"
 #include "foundation/engine/texture.h"
 #include "foundation/text/lasterror.h"
 #include "gfxdevice/vorngraphicsdevice.h"
@@ -15,7 +16,6 @@ constexpr std::int32_t kDynamicBufferSize = 2048;
 constexpr std::uint32_t kDrawMode = 3;
 constexpr std::int32_t kQuadTriangles = 2;
 constexpr std::int32_t kClockwise = 2;
-constexpr std::uint32_t kViewConstants = 0x100;
 constexpr std::uint32_t kViewTargetViewportConstants = 0x118;
 constexpr std::uint32_t kViewEverything = 0x11e;
 
@@ -190,17 +190,13 @@ int DrawPolygon(Polygon& polygon, Surface* target, View* view, std::uint32_t dra
   if (view == nullptr) {
     view = &device.screenView;
     if (target == nullptr || target == &device.backBuffer) {
-      device.UpdateView(view, kViewConstants);
+      UpdateView(*view, kUpdateConstants);
     } else {
-      view->renderTarget = target;
-      device.SetRenderTarget(target, view);
-      device.SetViewViewport(view);
-      device.UpdateView(view, kViewTargetViewportConstants);
+      SetViewTarget(*view, target);
+      UpdateView(*view, kViewTargetViewportConstants);
     }
   } else {
-    device.SetRenderTarget(view->renderTarget, view);
-    device.SetViewViewport(view);
-    device.UpdateView(view, kViewEverything);
+    UpdateView(*view, kViewEverything);
   }
   if ((drawFlags & kDrawClearFirst) != 0) device.ClearTarget(0);
   if (UploadPolygon(polygon) != 0) return -1;
