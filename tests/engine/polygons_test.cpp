@@ -9,6 +9,7 @@
 
 #include "engine/lines/linedrawing.h"
 #include "engine/polygons/polygonops.h"
+#include "engine/views/viewops.h"
 #include "foundation/engine/texture.h"
 #include "foundation/enginestatefixture.h"
 #include "gfxdevice/vorngraphicsdevice.h"
@@ -174,6 +175,32 @@ TEST_F(GlPolygonTest, ARedScreenQuadLandsOnItsPixels) {
   EXPECT_EQ(Rgb(80, 60), 0xFF0000u);
   EXPECT_EQ(Rgb(20, 60), 0x000000u);
   EXPECT_EQ(Rgb(80, 100), 0x000000u);
+}
+
+TEST_F(GlPolygonTest, AWorldTriangleIsSeenThroughItsView) {
+  View* view = nullptr;
+  ASSERT_EQ(CreateGlobalView(&view, "WORLD", 0), 0);
+  SetViewRect(*view, 0, 0, kWidth, kHeight, 0);
+  SetViewFOV(*view, 0, 1.5707964f, kViewFovForce);
+  SetViewClip(*view, 1.0f, 100.0f, 0);
+  ClearBlack();
+  Polygon* polygon = nullptr;
+  ASSERT_EQ(CreatePolygon(&polygon, Polygon::kWorldVertexType, nullptr, 0, 0, 0), 0);
+  polygon->flags |= Polygon::kTriangleList;
+  polygon->cullMode = 1;
+  const float corners[3][3] = {{-2, -2, 10}, {0, 3, 10}, {2, -2, 10}};
+  for (int n = 0; n < 3; ++n) {
+    WorldVertex& vertex = polygon->WorldVertices()[n];
+    vertex.x = corners[n][0];
+    vertex.y = corners[n][1];
+    vertex.z = corners[n][2];
+    vertex.colour = 0xFF0000FFu;
+  }
+  ASSERT_EQ(SetPolygonVertexCount(*polygon, 3), 0);
+  ASSERT_EQ(DrawPolygon(*polygon, nullptr, view, 0), 0) << LastErrorText();
+  EXPECT_EQ(Rgb(kWidth / 2, kHeight / 2), 0x0000FFu);
+  EXPECT_EQ(Rgb(10, 10), 0x000000u);
+  DestroyAllGlobalViews();
 }
 
 TEST_F(GlPolygonTest, LinesReachTheDeviceOnlyWhenSomethingIsLeft) {

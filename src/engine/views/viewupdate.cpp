@@ -35,6 +35,17 @@ void UpdateView(View& view, std::uint32_t what) {
   if ((what & (kUpdatePose | kUpdateProjection)) != 0) {
     Matrix4::Multiply(view.viewMatrix, view.projection, view.viewProjection);
   }
+  // The device draws through this view from now on: its transforms with an
+  // identity world.
+  const auto flagged = [](const Matrix4& matrix) {
+    EngineMatrix value;
+    value.flags = 0;
+    value.m = matrix;
+    return value;
+  };
+  device.SetTransform(1, flagged(Matrix4::Identity()));
+  device.SetTransform(2, flagged(view.viewMatrix));
+  device.SetTransform(4, flagged(view.projection));
   if ((what & kUpdateConstants) != 0 && device.constants.scene != nullptr) {
     device.SetSceneConstants(device.constants.scene, &view);
   }
