@@ -30,6 +30,7 @@
 #include "app/services/ui.h"
 #include "app/services/vehicles.h"
 #include "app/services/world.h"
+#include "engine/sceneenginehooks.h"
 #include "foundation/base/link.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 #include "gfxdevice/vornopengl.h"
@@ -186,6 +187,7 @@ struct GlobalObjects {
   SceneCareerLinks careerLinks{vidMan};
   // The scene engine's materials; the null graphics device of the engine start-up.
   SceneEngine sceneEngine{vidMan};
+  SceneEngineHooks sceneEngineHooks;
   NullDeviceMaker nullDeviceMaker;
   OpenGLDeviceMaker openGLDeviceMaker;
   // The vehicle slots as the session code reaches them; the vehicles' link
@@ -286,6 +288,7 @@ struct GlobalObjects {
   LinkRegistration<ContentServices> contentServicesLink{contentServices};
   LinkRegistration<CareerLinks> careerLinksLink{careerLinks};
   LinkRegistration<SceneEngineService> sceneEngineLink{sceneEngine};
+  LinkRegistration<EngineSceneHooks> sceneHooksLink{sceneEngineHooks};
   LinkRegistration<BaseDeviceMaker> baseDeviceLink{nullDeviceMaker};
   LinkRegistration<HardwareDeviceMaker> hardwareDeviceLink{openGLDeviceMaker};
   // The content loading reaches the tyre brands as a service, the vehicle

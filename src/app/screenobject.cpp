@@ -63,7 +63,7 @@ int ScreenObject::Create(std::uint32_t argb, const char* textureFile, std::int32
   }
   if (!failed) {
     const std::uint32_t flags = uExtent == 1.0f && vExtent == 1.0f ? kFullExtentFlags : kPartExtentFlags;
-    if (engine.CreatePolygon(&polygon, ScreenPolygon::kScreenVertexType, texture, texture != nullptr ? kTextureFlag : 0,
+    if (engine.CreatePolygon(&polygon, Polygon::kScreenVertexType, texture, texture != nullptr ? kTextureFlag : 0,
                              flags, 1) != 0) {
       polygon = nullptr;
       failed = true;

@@ -8,8 +8,9 @@
 #include <string>
 
 struct SceneFont;
-struct SceneTexture;
-struct ScreenPolygon;
+struct Polygon;
+struct Texture;
+using SceneTexture = Texture;
 struct View;
 
 class ScreenObject {
@@ -80,7 +81,7 @@ class ScreenObject {
 
   static constexpr std::size_t kMaxDrawnText = 127;
 
-  ScreenPolygon* polygon = nullptr;
+  Polygon* polygon = nullptr;
   SceneTexture* texture = nullptr;
   std::int32_t x = 0;
   std::int32_t y = 0;

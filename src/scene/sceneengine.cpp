@@ -1,11 +1,41 @@
 #include "scene/sceneengine.h"
 
 #include "engine/materials/materiallibrary.h"
+#include "engine/polygons/polygonops.h"
+#include "engine/safefilename.h"
+#include "engine/textures/textureops.h"
+#include "foundation/text/lasterror.h"
 #include "engine/materials/materialops.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/instances/instanceops.h"
 #include "engine/meshes/mesh.h"
 #include "scene/vidman.h"
+
+int SceneEngine::CreatePolygon(Polygon** out, std::int32_t vertexType, SceneTexture* texture,
+                               std::uint32_t renderFlags, std::uint32_t stageFlags, std::int32_t reserved) {
+  return ::CreatePolygon(out, vertexType, texture, renderFlags, stageFlags, reserved);
+}
+
+int SceneEngine::SetScreenVertex(Polygon* polygon, std::int32_t index, const ScreenVertex& vertex) {
+  return polygon != nullptr ? SetScreenVertexFull(*polygon, index, vertex) : -1;
+}
+
+void SceneEngine::DrawPolygon(Polygon* polygon, View* target) {
+  if (polygon != nullptr) ::DrawPolygon(*polygon, nullptr, target, 0);
+}
+
+int SceneEngine::DestroyPolygon(Polygon* polygon) { return ::DestroyPolygon(polygon); }
+
+int SceneEngine::CreateTextureFromFile(SceneTexture** out, const char* fileName) {
+  if (fileName == nullptr || !IsSafeContentName(fileName)) {
+    SetError(-1, "Invalid filename for texture file %s", fileName != nullptr ? fileName : "");
+    return -1;
+  }
+  constexpr std::int32_t kFullChain = -1;
+  return ::CreateTextureFromFile(out, fileName, 0, 0, 0, kFullChain, 0, Surface::kSystemTexture, 0) == 0 ? 0 : -1;
+}
+
+void SceneEngine::ReleaseTexture(SceneTexture* texture) { ::ReleaseTexture(texture); }
 
 MaterialLibrary* SceneEngine::GlobalMaterialLibrary() { return &::GlobalMaterialLibrary(); }
 

@@ -2,8 +2,9 @@
 // The scene engine as the shell, the screen drawing and race control reach
 // it: its materials (the engine's global material library, lookups by name,
 // stage textures and names), the actor and response names of its instances
-// and the loaded track scene's instances. Fonts, polygons, textures and
-// animated texture frames keep their plain answers until drawing exists.
+// the loaded track scene's instances, the flat polygons of the screen and
+// textures loaded from image files. Fonts and animated texture frames keep
+// their plain answers.
 #include "app/services/scene.h"
 
 class VidMan;
@@ -13,6 +14,15 @@ class SceneEngine final : public SceneEngineService {
   SceneEngine() = default;
   // The track scene is the one the video manager has loaded.
   explicit SceneEngine(const VidMan& vidMan) : vidMan_(&vidMan) {}
+
+  int CreatePolygon(Polygon** out, std::int32_t vertexType, SceneTexture* texture, std::uint32_t renderFlags,
+                    std::uint32_t stageFlags, std::int32_t reserved) override;
+  int SetScreenVertex(Polygon* polygon, std::int32_t index, const ScreenVertex& vertex) override;
+  void DrawPolygon(Polygon* polygon, View* target) override;
+  int DestroyPolygon(Polygon* polygon) override;
+  // Names that would leave the data folders are refused.
+  int CreateTextureFromFile(SceneTexture** out, const char* fileName) override;
+  void ReleaseTexture(SceneTexture* texture) override;
 
   MaterialLibrary* GlobalMaterialLibrary() override;
   SceneMaterial* FindMaterial(MaterialLibrary* library, const char* name) override;

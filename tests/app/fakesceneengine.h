@@ -47,8 +47,8 @@ class FakeSceneEngine : public SceneEngineService {
                   std::int32_t /*flags*/) override {
     drawn.push_back({text, x, y, font->colour, font->scaleX, font->scaleY});
   }
-  void DrawPolygon(ScreenPolygon* polygon, View* /*target*/) override { shown.push_back(polygon); }
-  int DestroyPolygon(ScreenPolygon* polygon) override {
+  void DrawPolygon(Polygon* polygon, View* /*target*/) override { shown.push_back(polygon); }
+  int DestroyPolygon(Polygon* polygon) override {
     ++destroyed;
     return SceneEngineService::DestroyPolygon(polygon);
   }
@@ -76,7 +76,7 @@ class FakeSceneEngine : public SceneEngineService {
 
   std::map<std::string, std::unique_ptr<SceneFont>> fonts;
   std::vector<Drawn> drawn;
-  std::vector<ScreenPolygon*> shown;
+  std::vector<Polygon*> shown;
   int destroyed = 0;
   std::vector<std::unique_ptr<Texture>> textures;
   std::map<std::string, Material> materials;

@@ -20,7 +20,10 @@ class ScreenObjectTest : public EngineStateTest {
   // The four vertices' positions and texture coordinates, in order.
   static std::vector<std::array<float, 4>> Corners(const ScreenObject& object) {
     std::vector<std::array<float, 4>> corners;
-    for (const ScreenVertex& v : object.polygon->vertices) corners.push_back({v.x, v.y, v.u, v.v});
+    for (std::int32_t n = 0; n < object.polygon->usedCount; ++n) {
+      const ScreenVertex& v = object.polygon->ScreenVertices()[n];
+      corners.push_back({v.x, v.y, v.u, v.v});
+    }
     return corners;
   }
 
@@ -73,19 +76,19 @@ TEST_F(ScreenObjectTest, PlainQuadAndItsPlacement) {
   ASSERT_EQ(object.Create(0xFF112233u, "", 100, 50, 2, 41, 21, 8, nullptr), 0);
   ASSERT_NE(object.polygon, nullptr);
   EXPECT_EQ(object.texture, nullptr);
-  EXPECT_EQ(object.polygon->textureFlags, 0u);
-  EXPECT_EQ(object.polygon->polygonFlags, 0xC40u);
-  EXPECT_EQ(object.polygon->usedVertices, 4);
+  EXPECT_EQ(object.polygon->renderFlags, 0u);
+  EXPECT_EQ(object.polygon->stageFlags, 0xC40u);
+  EXPECT_EQ(object.polygon->usedCount, 4);
   EXPECT_EQ(Corners(object), (std::vector<std::array<float, 4>>{
                                  {80, 40, 0, 0}, {80, 61, 0, 1}, {121, 61, 1, 1}, {121, 40, 1, 0}}));
-  EXPECT_EQ(object.polygon->vertices[2].colour, 0xFF112233u);
-  EXPECT_EQ(object.polygon->vertices[2].z, 2.0f);
+  EXPECT_EQ(object.polygon->ScreenVertices()[2].colour, 0xFF112233u);
+  EXPECT_EQ(object.polygon->ScreenVertices()[2].z, 2.0f);
 
   // A new size keeps the top-left corner: the object is no longer centred.
   object.SetSize(61, 21);
   EXPECT_EQ(Corners(object)[2], (std::array<float, 4>{141, 61, 1, 1}));
   object.SetColour(0x80FFFFFFu);
-  EXPECT_EQ(object.polygon->vertices[0].colour, 0x80FFFFFFu);
+  EXPECT_EQ(object.polygon->ScreenVertices()[0].colour, 0x80FFFFFFu);
   object.Show(nullptr);
   EXPECT_EQ(engine.shown.size(), 1u);
 
@@ -115,7 +118,7 @@ TEST_F(ScreenObjectTest, TexturesFromFilesAndArchives) {
   // Found only while the archive is open for the call.
   ASSERT_EQ(object.Create(0, "badge.dds", 0, 0, 0, 10, 10, 0, "Art/badges.mas"), 0);
   ASSERT_NE(object.texture, nullptr);
-  EXPECT_EQ(object.polygon->textureFlags, 0x20u);
+  EXPECT_EQ(object.polygon->renderFlags, 0x20u);
   EXPECT_EQ(MASFileList(false).Count(), 0);
   ScreenObject other;
   EXPECT_EQ(other.Create(0, "badge.dds", 0, 0, 0, 10, 10, 0, nullptr), 1);
@@ -123,8 +126,8 @@ TEST_F(ScreenObjectTest, TexturesFromFilesAndArchives) {
   // Partial texture extents take the other polygon flags.
   other.uExtent = 0.5f;
   ASSERT_EQ(other.Create(0, "", 0, 0, 0, 10, 10, 0, nullptr), 0);
-  EXPECT_EQ(other.polygon->polygonFlags, 0x40u);
-  EXPECT_EQ(other.polygon->vertices[2].u, 0.5f);
+  EXPECT_EQ(other.polygon->stageFlags, 0x40u);
+  EXPECT_EQ(other.polygon->ScreenVertices()[2].u, 0.5f);
 
   object.Clear();
   EXPECT_EQ(engine.textures[0]->references, 0);

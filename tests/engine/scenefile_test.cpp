@@ -94,9 +94,14 @@ TEST_F(SceneFileTest, TopLevelSettings) {
   EXPECT_EQ(scene->fogIn, -5.0f);        // stored as written
   EXPECT_EQ(scene->fogOut, 100000.0f);   // not a number: ignored
   EXPECT_EQ(scene->reflectionPlane.c, 1.0f);
-  ASSERT_EQ(scene->blocks.size(), 2u);
-  EXPECT_EQ(scene->blocks[0].name, "MIRROR");
-  EXPECT_EQ(scene->blocks[0].parent, "MAIN");
+  ASSERT_EQ(scene->views.size(), 1u);
+  View& main = *scene->views[0];
+  EXPECT_STREQ(main.name, "MAIN");
+  EXPECT_FLOAT_EQ(main.fovVertical, 45.0f * 0.01745433f);
+  ASSERT_EQ(main.subViews.size(), 1u);
+  EXPECT_STREQ(main.subViews[0]->name, "MIRROR");
+  EXPECT_EQ(main.subViews[0]->parent, &main);
+  EXPECT_TRUE(scene->blocks.empty());
 }
 
 TEST_F(SceneFileTest, FailuresAndTheirMessages) {

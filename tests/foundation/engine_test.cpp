@@ -171,16 +171,18 @@ TEST_F(EngineTest, HardwareDevice) {
 }
 
 TEST_F(EngineTest, SceneEngineHooks) {
-  static int starts;
-  static int shutdowns;
-  starts = shutdowns = 0;
-  SetEngineSceneHooks({[] { ++starts; }, [] { ++shutdowns; }});
+  struct CountingHooks : EngineSceneHooks {
+    int starts = 0;
+    int shutdowns = 0;
+    void Start() override { ++starts; }
+    void Shutdown() override { ++shutdowns; }
+  } hooks;
+  LinkRegistration<EngineSceneHooks> link{hooks};
   Start(EngineStartParams::kNoTimers);
-  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(hooks.starts, 1);
   EXPECT_EQ(ShutdownEngine(engine_), 0);
   engine_ = nullptr;
-  EXPECT_EQ(shutdowns, 1);
-  SetEngineSceneHooks({});
+  EXPECT_EQ(hooks.shutdowns, 1);
 }
 
 TEST_F(EngineTest, StartParamsAndDeviceTexts) {

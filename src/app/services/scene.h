@@ -1,10 +1,11 @@
 #pragma once
 // What the shell, the life cycle and the screen drawing ask of the video
 // manager, the renderer and the scene engine.
-#include <array>
 #include <cstdint>
 
 #include "app/gamemodule.h"
+#include "foundation/engine/polygon.h"
+#include "foundation/engine/texture.h"
 
 struct View;
 struct Instance;
@@ -54,7 +55,7 @@ class RenderService : public RootBase {
 // The scene engine's records that flat drawing and the materials reach. The
 // engine owns them (and may keep more state of its own in them); callers hold
 // pointers it handed out.
-struct SceneTexture;
+using SceneTexture = Texture;
 struct Material;
 using SceneMaterial = Material;
 struct MaterialLibrary;
@@ -73,32 +74,10 @@ struct SceneFont {
   }
 };
 
-// A vertex placed in screen pixels (rhw 1).
-struct ScreenVertex {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  float rhw = 1.0f;
-  std::uint32_t colour = 0;
-  float u = 0.0f;
-  float v = 0.0f;
-};
-
-// A flat polygon of four screen vertices.
-struct ScreenPolygon {
-  static constexpr std::int32_t kScreenVertexType = 1;
-  std::int32_t vertexType = kScreenVertexType;
-  SceneTexture* texture = nullptr;
-  std::uint32_t textureFlags = 0;
-  std::uint32_t polygonFlags = 0;
-  std::array<ScreenVertex, 4> vertices{};
-  std::int32_t usedVertices = 0;
-};
-
 // The scene engine's calls for flat drawing over the 3-D picture, screen
 // fonts and material textures. Draw targets are views; null is the default
-// overlay view. Until the scene engine exists the plain form keeps polygons
-// as records, draws nothing, has no fonts, textures or materials.
+// overlay view. The plain form keeps polygons as records and draws nothing;
+// it has no fonts, textures or materials.
 class SceneEngineService : public RootBase {
  public:
   // Looks up a loaded font by name; null if not loaded.
@@ -112,24 +91,25 @@ class SceneEngineService : public RootBase {
   virtual void DrawString(SceneFont* /*font*/, const char* /*text*/, std::int32_t /*x*/, std::int32_t /*y*/,
                           View* /*target*/, std::int32_t /*flags*/) {}
 
-  // Polygons; 0 on success.
-  virtual int CreatePolygon(ScreenPolygon** out, std::int32_t vertexType, SceneTexture* texture,
-                            std::uint32_t textureFlags, std::uint32_t polygonFlags, std::int32_t /*last*/) {
-    *out = new ScreenPolygon{vertexType, texture, textureFlags, polygonFlags, {}, 0};
+  // Polygons; 0 on success. A polygon of screen vertices starts with room
+  // for four.
+  virtual int CreatePolygon(Polygon** out, std::int32_t vertexType, SceneTexture* texture,
+                            std::uint32_t renderFlags, std::uint32_t stageFlags, std::int32_t /*reserved*/) {
+    auto* polygon = new Polygon;
+    SetPolygonVertexType(*polygon, vertexType, 4);
+    if (texture != nullptr) polygon->textures.push_back(texture);
+    polygon->renderFlags = renderFlags;
+    polygon->stageFlags = stageFlags;
+    *out = polygon;
     return 0;
   }
-  // Sets vertex index (0..3) and grows the used count; -1 for a polygon of
-  // world vertices or an index outside it.
-  virtual int SetScreenVertex(ScreenPolygon* polygon, std::int32_t index, const ScreenVertex& vertex) {
-    if (polygon == nullptr || polygon->vertexType != ScreenPolygon::kScreenVertexType || index < 0 ||
-        index >= static_cast<std::int32_t>(polygon->vertices.size()))
-      return -1;
-    polygon->vertices[static_cast<std::size_t>(index)] = vertex;
-    if (polygon->usedVertices <= index) polygon->usedVertices = index + 1;
-    return 0;
+  // Writes vertex index and grows the used count; -1 for a polygon of world
+  // vertices or a negative index.
+  virtual int SetScreenVertex(Polygon* polygon, std::int32_t index, const ScreenVertex& vertex) {
+    return polygon != nullptr ? SetScreenVertexFull(*polygon, index, vertex) : -1;
   }
-  virtual void DrawPolygon(ScreenPolygon* /*polygon*/, View* /*target*/) {}
-  virtual int DestroyPolygon(ScreenPolygon* polygon) {
+  virtual void DrawPolygon(Polygon* /*polygon*/, View* /*target*/) {}
+  virtual int DestroyPolygon(Polygon* polygon) {
     delete polygon;
     return 0;
   }

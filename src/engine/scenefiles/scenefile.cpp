@@ -1,5 +1,7 @@
 #include "engine/scenefiles/scenefile.h"
 
+#include "engine/views/viewops.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/safefilename.h"
 #include "engine/scenes/sceneops.h"
+#include "engine/views/viewops.h"
 #include "foundation/archives/masfile.h"
 #include "foundation/base/trace.h"
 #include "foundation/engine/enginefile.h"
@@ -24,6 +27,7 @@
 #include "foundation/engine/loadprogress.h"
 #include "foundation/files/searchpaths.h"
 #include "foundation/text/lasterror.h"
+#include "gfxdevice/vorngraphicsdevice.h"
 
 namespace {
 
@@ -154,7 +158,7 @@ class SceneFileReader {
     if (Floats("FOGDENSITY", f, 1)) scene_.fogDensity = f[0];
     if (Floats("REFLECTPLANE", f, 4)) SetReflectionPlane(scene_, f[0], f[1], f[2], f[3]);
     if (Floats("MAXSHADOWRANGE", f, 1)) scene_.maxShadowRange = f[0];
-    if (Text("VIEW", text) && ReadRecordBlock("VIEW", text, "", 1) != 0) return -1;
+    if (Text("VIEW", text) && ReadView(text, nullptr, 1) != 0) return -1;
     if (Text("GROUP", text) && ReadRecordBlock("GROUP", text, "", 1) != 0) return -1;
     if (Text("INSTANCE", text) && ReadInstance(text, nullptr, 1) != 0) return -1;
     if (Text("LIGHT", text) && ReadLight(text, "", 1) != 0) return -1;
@@ -170,6 +174,42 @@ class SceneFileReader {
     return true;
   }
 
+  // ---- views ----
+
+  // What a VIEW block gives; values it leaves out keep the view's defaults.
+  struct ViewBlock {
+    std::uint32_t flags = 0x460;
+    std::uint32_t colour = 0x484848;
+    Vector3 position;
+    Vector3 angles;
+    float fov[2] = {90.0f, 75.0f};
+    float clip[2] = {1.0f, 1000.0f};
+    float size[2] = {};
+    float centre[2] = {};
+  };
+
+  // Sizes of at most 1 are fractions of the screen.
+  static float ScreenValue(float value, std::int32_t screen) {
+    return value <= 1.0f ? value * static_cast<float>(screen) : value;
+  }
+
+  static void ApplyViewBlock(View& view, const ViewBlock& block) {
+    constexpr float kDegreesToRadians = 0.01745433f;
+    const vornGraphicsDevice& device = CurrentGraphicsDevice();
+    SetViewModeBits(view, 0);
+    const float width = ScreenValue(block.size[0], device.modeWidth);
+    const float height = ScreenValue(block.size[1], device.modeHeight);
+    const float x = ScreenValue(block.centre[0], device.modeWidth);
+    const float y = ScreenValue(block.centre[1], device.modeHeight);
+    SetViewRect(view, x - width / 2.0f, y - height / 2.0f, width, height, 0);
+    SetViewFOV(view, block.fov[0] * kDegreesToRadians, block.fov[1] * kDegreesToRadians, kViewFovForce);
+    SetViewClip(view, block.clip[0], block.clip[1], 0);
+    SetViewClearColor(view, block.colour);
+    view.flags = (view.flags & View::kSecondList) | block.flags;
+    SetViewPose(view, block.position.x, block.position.y, block.position.z, block.angles.x, block.angles.y,
+                block.angles.z);
+  }
+
   // ---- blocks kept as records ----
 
   // Reads a block's lines up to its end into a record of the scene; nested
@@ -180,15 +220,63 @@ class SceneFileReader {
     std::string text;
     while (NextBlockLine()) {
       if (parser_.state != EngineTextParser::kContent) continue;
-      if (std::strcmp(kind, "VIEW") == 0 && Text("VIEW", text)) {
-        if (ReadRecordBlock("VIEW", text, name, depth + 1) != 0) return -1;
-        continue;
-      }
       if (Text("TEXMAP", text) && !SafeName("TEXMAP", text)) return -1;
       record.lines.emplace_back(parser_.line);
     }
     scene_.blocks.push_back(std::move(record));
     return 0;
+  }
+
+  // A view of the scene and its sub-views, its keys applied at the block's
+  // end.
+  int ReadView(const std::string& name, View* parent, int depth) {
+    if (TooDeep(depth)) return -1;
+    View* view = nullptr;
+    if (CreateView(&scene_, &view, name.c_str(), 0) != 0 || view == nullptr) {
+      SetError(kEngineError, "Error creating view from scene file");
+      return -1;
+    }
+    ViewBlock block;
+    std::string text;
+    while (NextBlockLine()) {
+      if (parser_.state != EngineTextParser::kContent) continue;
+      if (Text("VIEW", text)) {
+        if (ReadView(text, view, depth + 1) != 0) return -1;
+        continue;
+      }
+      ReadViewKeys(block);
+    }
+    ApplyViewBlock(*view, block);
+    if (parent != nullptr) AttachSubView(*parent, *view);
+    return 0;
+  }
+
+  void ReadViewKeys(ViewBlock& block) {
+    float f[3];
+    std::int32_t rgb[3];
+    std::string text;
+    if (Floats("POS", f, 3)) block.position = {f[0], f[1], f[2]};
+    if (Floats("ORIENT", f, 3)) block.angles = {f[0], f[1], f[2]};
+    if (Floats("FOV", f, 2)) {
+      block.fov[0] = f[0];
+      block.fov[1] = f[1];
+    }
+    if (Floats("CLIPPLANES", f, 2)) {
+      block.clip[0] = f[0];
+      block.clip[1] = f[1];
+    }
+    if (Floats("SIZE", f, 2)) {
+      block.size[0] = f[0];
+      block.size[1] = f[1];
+    }
+    if (Floats("CENTER", f, 2)) {
+      block.centre[0] = f[0];
+      block.centre[1] = f[1];
+    }
+    if (Ints("COLOR", rgb, 3)) block.colour = static_cast<std::uint32_t>((rgb[0] & 0xFF) << 16 | (rgb[1] & 0xFF) << 8 | (rgb[2] & 0xFF));
+    if (Text("CLEAR", text)) {
+      block.flags = text == "TRUE" ? block.flags | View::kClearTarget : block.flags & ~View::kClearTarget;
+    }
   }
 
   // The next line of the current block: false at the block's end line or at

@@ -23,7 +23,6 @@ struct EngineCore {
 };
 
 EngineCore core;
-EngineSceneHooks sceneHooks;
 
 void EnumerateVideoDrivers(Engine& engine, EngineDevice& device) {
   const int adapters = device.AdapterCount();
@@ -42,12 +41,12 @@ void EnumerateVideoDrivers(Engine& engine, EngineDevice& device) {
 void EngineShutdown(Engine& engine) {
   if (core.device) core.device->currentDriver = nullptr;
   engine.drivers.Clear();
+  if (core.sceneStarted) Linked<EngineSceneHooks>().Shutdown();
+  core.sceneStarted = false;
   if (core.device) {
     core.device->ReleaseShaders();
     core.device->ReleaseApi();
   }
-  if (core.sceneStarted && sceneHooks.shutdown != nullptr) sceneHooks.shutdown();
-  core.sceneStarted = false;
   ClearSearchPaths();
   core.device.reset();
   SetCurrentSystemInfo(nullptr);
@@ -81,7 +80,7 @@ int EngineStart(Engine& engine, const EngineStartParams& params) {
   }
   EngineDevice& device = *core.device;
 
-  if (sceneHooks.start != nullptr) sceneHooks.start();
+  Linked<EngineSceneHooks>().Start();
   core.sceneStarted = true;
   device.skipShaderFiles = (flags & EngineStartParams::kLoadShaders) == 0;
   if (!params.shaderFolder.empty()) device.SetShaderFolder(params.shaderFolder.c_str());
@@ -151,5 +150,3 @@ void GetEngineDeviceParams(std::intptr_t* first, std::intptr_t* window, std::int
     if (outputs[i] != nullptr) *outputs[i] = core.device ? core.device->windowValues[i] : 0;
   }
 }
-
-void SetEngineSceneHooks(const EngineSceneHooks& hooks) { sceneHooks = hooks; }

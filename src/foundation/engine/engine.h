@@ -40,11 +40,12 @@ RenderContext* CurrentRenderContext();
 // is the window handle); 0 without an engine. Each output may be null.
 void GetEngineDeviceParams(std::intptr_t* first, std::intptr_t* window, std::intptr_t* third);
 
-// What the scene engine does at engine start-up (its back-buffer and
-// depth-buffer surfaces, its state words) and shutdown (its surfaces, textures,
-// polygons, views and scenes). The scene engine registers them; none: nothing.
-struct EngineSceneHooks {
-  void (*start)() = nullptr;
-  void (*shutdown)() = nullptr;
+// What the scene engine does at engine start-up (once the device exists) and
+// at shutdown (before the device lets its objects go). The program registers
+// the scene engine's form through a link; the plain form does nothing.
+class EngineSceneHooks {
+ public:
+  virtual ~EngineSceneHooks() = default;
+  virtual void Start() {}
+  virtual void Shutdown() {}
 };
-void SetEngineSceneHooks(const EngineSceneHooks& hooks);

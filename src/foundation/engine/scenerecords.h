@@ -5,12 +5,14 @@
 // adds the rest of its state to these same records.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/math/matrix4.h"
 #include "foundation/math/plane.h"
+#include "foundation/math/transform.h"
 #include "foundation/math/vector3.h"
 #include "foundation/engine/texturestage.h"
 
@@ -32,55 +34,101 @@ struct ColourValue {
   friend bool operator==(const ColourValue&, const ColourValue&) = default;
 };
 
-// A camera view: where it draws and how it projects.
+struct Scene;
+// A list that owns its entries and belongs to one record: a copy of the
+// record starts with an empty list, and assigning a record keeps its own.
+template <class T>
+struct OwnedList : std::vector<std::unique_ptr<T>> {
+  OwnedList() = default;
+  OwnedList(const OwnedList&) {}
+  OwnedList& operator=(const OwnedList&) { return *this; }
+  OwnedList(OwnedList&&) = default;
+  OwnedList& operator=(OwnedList&&) = default;
+};
+
+struct View;
+// A function a view runs before (or after) its scene is drawn, with the
+// context it was added with.
+using ViewCallbackFunction = void (*)(View* view, void* context);
+struct ViewCallback {
+  ViewCallbackFunction function = nullptr;
+  void* context = nullptr;
+};
+
+// Where a picture is seen from and where it goes: the pose (a world-to-view
+// transform), the lens (fields of view, clip range, frustum planes and
+// bounding sphere), the viewport, the target and the passes drawn with it.
+// A view lives in one list: of its scene, of the engine, or of a parent
+// view's sub-views.
 struct View {
+  static constexpr int kNameSize = 32;
   static constexpr std::uint32_t kClearTarget = 0x2;
   static constexpr std::uint32_t kAspectFromFieldOfView = 0x4;
+  static constexpr std::uint32_t kActive = 0x8;
   static constexpr std::uint32_t kMirrored = 0x10;
-  static constexpr std::uint32_t kRunCallbacks = 0x20;
+  static constexpr std::uint32_t kRunCallbacks = 0x20;  // particle systems drawn
   static constexpr std::uint32_t kDrawShadows = 0x40;
+  static constexpr std::uint32_t kSubViewsBefore = 0x80;
+  static constexpr std::uint32_t kSubViewsAfter = 0x100;
   static constexpr std::uint32_t kDrawProjectors = 0x400;
   static constexpr std::uint32_t kDepthAdjust = 0x800;
+  static constexpr std::uint32_t kModeBits = 0x3000;
+  static constexpr std::uint32_t kSecondList = 0x8000;
+  static constexpr std::uint32_t kAngleOffsetActive = 0x80000;
+  static constexpr std::uint32_t kFieldsOfViewLocked = 0x100000;
 
+  std::uint32_t flags = 0;
+  char name[kNameSize] = {};
+  float nearDistance = 0.0f;
+  float farDistance = 0.0f;
+  float fovXDegrees = 0.0f;
+  float fovYDegrees = 0.0f;
+  // The eye in world space and the negated angles last set.
+  Vector3 eye;
+  Vector3 orientation;
+  Vector3 sphereCentreView;
+  Vector3 sphereCentre;  // in world space
+  Vector3 positionOffset;
+  Vector3 angleOffset;
   // Viewport in pixels.
-  int left = 0;
-  int top = 0;
   int width = 0;
   int height = 0;
   // Projection centre in pixels.
   float centreX = 0.0f;
   float centreY = 0.0f;
+  int top = 0;
+  int left = 0;
   // Fields of view in radians.
   float fovHorizontal = 0.0f;
   float fovVertical = 0.0f;
-  float nearDistance = 0.0f;
-  float farDistance = 0.0f;
-  // Half the width and height of an orthographic view.
-  float orthoSize = 0.0f;
-  std::uint32_t flags = 0;
-
-  // What the view tests of meshes and instances read (the view's update
-  // fills them): its bounding sphere, its eye, the LOD multiplier and its
-  // six world planes (unit normals pointing out of the view).
-  Vector3 sphereCentre;
+  float aspect = 1.0f;
   float sphereRadius = 0.0f;
-  Vector3 eye;
-  Vector3 orientation;  // the view's three angles
-  float lodMultiplier = 1.0f;
-  Plane worldPlanes[6];
+  // The clear colour (ARGB).
+  std::uint32_t clearColour = 0xFF000000u;
   std::uint32_t groupMask = 0xFFFFFFFFu;
-
-  // What drawing through the view reads: the world-to-view matrix, its
-  // inverse (view to world), the projection and their product; the clear
-  // colour (ARGB) and the surface drawn into (null: the back buffer) with
-  // its cube face.
+  // The multiplier of level-of-detail and effect distances seen from here.
+  float lodMultiplier = 1.0f;
+  // Frustum planes (left, right, top, bottom, near, far; normals out of the
+  // view) in view space and in world space.
+  Plane viewPlanes[6];
+  Plane worldPlanes[6];
+  // The world-to-view pose; viewMatrix is its matrix as last updated.
+  Transform transform;
   Matrix4 viewMatrix = Matrix4::Identity();
   Matrix4 cameraMatrix = Matrix4::Identity();
   Matrix4 projection = Matrix4::Identity();
   Matrix4 viewProjection = Matrix4::Identity();
-  std::uint32_t clearColour = 0xFF000000u;
+  Scene* scene = nullptr;
+  // The surface drawn into (null: the back buffer) with its cube face.
   Surface* renderTarget = nullptr;
   std::int32_t cubeFace = 0;
+  // A copy of a view is in no list: it has no callbacks or sub-views.
+  OwnedList<ViewCallback> preCallbacks;
+  OwnedList<ViewCallback> postCallbacks;
+  View* parent = nullptr;
+  OwnedList<View> subViews;
+  // Half the width and height of an orthographic view.
+  float orthoSize = 0.0f;
 
   // The view's perspective projection. A projection centre in the middle
   // of the viewport (integer halving) gives the field-of-view projection with
@@ -236,8 +284,12 @@ struct Scene {
   std::vector<Mesh*> animatedMeshes;
   // Distinct actor-response pairs named by the scene's instances (owned).
   std::vector<ActorResponsePair*> actorPairs;
-  // The scene file's views, groups, lights, projectors and reflection
-  // mappers, kept as the reader found them until their own objects exist.
+  // The scene's views: the main list, drawn in order, and the second list
+  // of views drawn only by their owners.
+  std::vector<std::unique_ptr<View>> views;
+  std::vector<std::unique_ptr<View>> secondViews;
+  // The scene file's groups, lights, projectors and reflection mappers, kept
+  // as the reader found them until their own objects exist.
   std::vector<SceneBlockRecord> blocks;
   // Search paths and archives the scene file opened and kept open (load flag
   // 0x4000000), each with its list (true: the second); the unload closes them.

@@ -26,9 +26,12 @@ struct Surface {
   static constexpr std::uint32_t kOwnTargetFormat = 0x80;
   static constexpr std::uint32_t kVideoCopyCurrent = 0x100;
   static constexpr std::uint32_t kColourKeyed = 0x200;
+  static constexpr std::uint32_t kKeepFormat = 0x1000;  // format 0 stays unknown
   static constexpr std::uint32_t kBackBuffer = 0x2000;
+  static constexpr std::uint32_t kNoLoad = 0x8000;  // image loading reads nothing
   static constexpr std::uint32_t kKeepResident = 0x10000;  // never evicted
   static constexpr std::uint32_t kNoDepthBuffer = 0x40000;
+  static constexpr std::uint32_t kNeedsAlpha = 0x80000;
   static constexpr std::uint32_t kObjectKinds = kSystemSurface | kVideoSurface | kSystemTexture | kVideoTexture;
 
   Surface() = default;
@@ -44,6 +47,8 @@ struct Surface {
   std::int32_t formatCode = 255;
   // The key colour of a colour-keyed surface (0 stands for magenta).
   std::uint32_t colourKey = 0;
+  // References held by users of a listed surface or texture.
+  std::int32_t refCount = 0;
   std::string name;
   // While locked: the pixels and the row pitch in bytes.
   void* lockPointer = nullptr;

@@ -1,0 +1,25 @@
+#include "engine/sceneenginehooks.h"
+
+#include "engine/polygons/polygonops.h"
+#include "engine/surfaces/surfaceops.h"
+#include "engine/textures/texturelist.h"
+#include "engine/textures/textureops.h"
+#include "engine/views/viewops.h"
+#include "gfxdevice/vorngraphicsdevice.h"
+
+void SceneEngineHooks::Start() {
+  vornGraphicsDevice& device = CurrentGraphicsDevice();
+  device.textureList = &EngineTextureList().Frames();
+  device.polygonBufferReleaser = ReleaseAllPolygonBuffers;
+  InitView(device.screenView, "ScreenView", nullptr);
+}
+
+void SceneEngineHooks::Shutdown() {
+  DestroyAllPolygons();
+  ReleaseAllTextures();
+  ClearSurfaceList();
+  DestroyAllGlobalViews();
+  vornGraphicsDevice& device = CurrentGraphicsDevice();
+  device.textureList = nullptr;
+  device.polygonBufferReleaser = nullptr;
+}

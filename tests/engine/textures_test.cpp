@@ -1,0 +1,319 @@
+// Textures and surfaces of the scene engine: sharing by name, the size and
+// reduction rules, the pixel-format table and clipped fills on the null
+// device; image files (DDS levels, compression, track textures) on GL.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/surfaces/surfaceops.h"
+#include "engine/textures/texturelist.h"
+#include "engine/textures/textureops.h"
+#include "foundation/engine/engineswitches.h"
+#include "foundation/enginestatefixture.h"
+#include "gfxdevice/ddsfile.h"
+#include "gfxdevice/pixelconvert.h"
+#include "gfxdevice/vorngraphicsdevice.h"
+#include "headlessgl.h"
+#include "tempfolder.h"
+#include "tracktextures.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A DDS file whose level n is one colour: red n x 0x1F.
+Bytes LevelColouredDds(int width, int height, int levels, std::int32_t code = 8) {
+  DdsImage image;
+  image.width = width;
+  image.height = height;
+  image.levels = levels;
+  image.formatCode = code;
+  for (int level = 0; level < levels; ++level) {
+    const int w = std::max(width >> level, 1), h = std::max(height >> level, 1);
+    const std::vector<std::uint32_t> argb(static_cast<std::size_t>(w * h), 0xFF000000u | (level * 0x1Fu) << 16);
+    Bytes pixels(LevelBytes(code, w, h));
+    ArgbToPixels(code, argb.data(), w, h, pixels.data(), LevelPitch(code, w));
+    image.pixels.push_back(std::move(pixels));
+  }
+  return WriteDds(image);
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+class NullTextureTest : public EngineStateTest {
+ protected:
+  void TearDown() override {
+    ReleaseAllTextures();
+    ClearSurfaceList();
+    engineSwitches.ResetForStart();
+    while (CurrentGraphicsDevice().GetAdapterCount() > 0) {
+      CurrentGraphicsDevice().RemoveAdapter(CurrentGraphicsDevice().GetAdapter(0));
+    }
+    EngineStateTest::TearDown();
+  }
+  static Texture* Blank(const char* name) {
+    Texture* texture = nullptr;
+    EXPECT_EQ(CreateTexture(&texture, name, 0, 0, 0, 1, Surface::kSystemTexture, 0), 0) << LastErrorText();
+    return texture;
+  }
+};
+
+TEST_F(NullTextureTest, NamesShareAndCompareWithoutCaseOrExtension) {
+  Texture* brake = Blank("cars\\brake.dds");
+  EXPECT_STREQ(brake->textureName, "BRAKE.DDS");
+  EXPECT_EQ(Blank("BRAKE.DDS"), brake);
+  EXPECT_EQ(brake->refCount, 2);
+  Texture* later = Blank("brake.tga");
+  struct Case {
+    const char* name;
+    Texture* expected;
+  };
+  for (const Case& c : {Case{"brake.dds", brake}, Case{"brake", brake}, Case{"Brake.TGA", later},
+                        Case{"brake.png", nullptr}, Case{"brak", nullptr}}) {
+    EXPECT_EQ(FindTexture(c.name), c.expected) << c.name;
+  }
+  // Released to zero, the name no longer matches; the later one does.
+  EXPECT_EQ(ReleaseTexture(brake), 0);
+  EXPECT_EQ(ReleaseTexture(brake), 0);
+  EXPECT_EQ(FindTexture("brake"), later);
+  EXPECT_EQ(ReleaseTexture(brake), -1);
+  EXPECT_EQ(LastErrorText(), "Invalid texture pointer");
+}
+
+TEST_F(NullTextureTest, LongNamesAreCut) {
+  const std::string name(100, 'a');
+  Texture* texture = Blank(name.c_str());
+  EXPECT_EQ(std::string(texture->textureName), std::string(63, 'A'));
+}
+
+TEST_F(NullTextureTest, SidesMustBePowersOfTwo) {
+  struct Case {
+    std::int32_t width, height;
+    std::uint32_t extraFlags;
+    int result;
+  };
+  for (const Case& c : {Case{48, 64, 0, -1}, Case{64, -8, 0, -1}, Case{8192, 8, 0, -1}, Case{48, 64, 0x100000, 0},
+                        Case{0, 0, 0, 0}, Case{1, 2, 0, 0}, Case{4096, 4096, 0, 0}}) {
+    Texture texture;
+    ResetSurface(texture);
+    EXPECT_EQ(InitTexture(&texture, "SIDE", c.width, c.height, 8, 1, Surface::kSystemTexture, c.extraFlags), c.result)
+        << c.width << " x " << c.height;
+    if (c.result != 0) EXPECT_EQ(LastErrorText(), "Texture SIDE is not power of 2 size");
+    CurrentGraphicsDevice().ReleaseSurfaceObjects(&texture);
+  }
+  Texture plain;
+  EXPECT_EQ(InitTexture(&plain, "PLAIN", 8, 8, 8, 1, Surface::kSystemSurface, 0), -1);
+  EXPECT_EQ(LastErrorText(), "Surface type must be SYSTEMTEXTURE or VIDEOTEXTURE");
+}
+
+TEST_F(NullTextureTest, ReductionByAdapterLimitAndSetting) {
+  struct Case {
+    std::int32_t adapterLimit, setting, width, height, levels;
+    std::int32_t skip, reducedWidth, reducedHeight, reducedLevels;
+  };
+  const Case cases[] = {
+      {1024, 3, 2048, 2048, 12, 0, 1024, 1024, 11},  // the limit, and no further reduction
+      {0, 2, 64, 32, 7, 1, 32, 16, 6},                // stops at 16
+      {0, 2, 64, 64, 1, 0, 64, 64, 1},                // one level: never reduced
+      {0, -1, 256, 256, 9, 0, 256, 256, 9},           // a negative setting counts as none
+      {0, 1, 256, 256, 9, 1, 128, 128, 8},
+  };
+  for (const Case& c : cases) {
+    vornGraphicsDevice& device = CurrentGraphicsDevice();
+    while (device.GetAdapterCount() > 0) device.RemoveAdapter(device.GetAdapter(0));
+    auto adapter = std::make_unique<AdapterInfo>();
+    adapter->maxTextureWidth = adapter->maxTextureHeight = c.adapterLimit;
+    device.AddAdapter(std::move(adapter));
+    SetTextureReduction(c.setting);
+    std::int32_t w = c.width, h = c.height, levels = c.levels;
+    EXPECT_EQ(ReduceTextureSize(w, h, levels, -1), c.skip) << c.width << " x " << c.height;
+    EXPECT_EQ(w, c.reducedWidth);
+    EXPECT_EQ(h, c.reducedHeight);
+    EXPECT_EQ(levels, c.reducedLevels);
+  }
+}
+
+TEST_F(NullTextureTest, FailedFileLoadsLeaveNothingListed) {
+  // The null device reads no header: a size of 0 x 0 is refused.
+  MakeFile("blank.dds", "DDS ");
+  struct Case {
+    const char* path;
+    const char* message;
+  };
+  for (const Case& c : {Case{"missing.dds", "Error initializing texture missing.dds"},
+                        Case{"blank.dds", "Error initializing texture blank.dds"}}) {
+    Texture* texture = reinterpret_cast<Texture*>(this);
+    EXPECT_EQ(CreateTextureFromFile(&texture, c.path, 0, 0, 0, 0, 0, Surface::kSystemTexture, 0), -32);
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_EQ(LastErrorText(), c.message);
+  }
+  EXPECT_EQ(EngineTextureList().Count(), 0);
+  Texture texture;
+  EXPECT_EQ(LoadTextureFile(&texture, "blank.dds", 0, 0, 0, 0, 0, Surface::kSystemTexture, 0), -1);
+  EXPECT_EQ(LastErrorText(), "Could not get info for texture file blank.dds");
+  EXPECT_EQ(texture.textureName[0], '\0');
+}
+
+TEST_F(NullTextureTest, PixelFormatTable) {
+  struct Case {
+    std::int32_t code, kept, bits;
+  };
+  for (const Case& c : {Case{7, 8, 32}, Case{15, 255, 0}, Case{3, 3, 16}, Case{4, 4, 8}, Case{13, 13, 1},
+                        Case{14, 14, 32}, Case{16, 16, 16}, Case{17, 17, 32}, Case{99, 255, 0}}) {
+    Surface surface;
+    EXPECT_EQ(SetSurfacePixelFormat(&surface, c.code, 0), 0);
+    EXPECT_EQ(surface.formatCode, c.kept) << c.code;
+    EXPECT_EQ(surface.bitsPerPixel, c.bits) << c.code;
+  }
+  Surface surface;
+  EXPECT_EQ(SetSurfacePixelFormat(&surface, 0, 0), -1);  // no display format on the null device
+  EXPECT_EQ(LastErrorText(), "Unable to set pixel format for surface");
+  EXPECT_EQ(SetSurfacePixelFormat(&surface, 0, Surface::kKeepFormat), 0);
+  EXPECT_EQ(surface.formatCode, 255);
+}
+
+TEST_F(NullTextureTest, ClippedRectangles) {
+  Surface surface;
+  surface.width = 64;
+  surface.height = 32;
+  struct Case {
+    std::int32_t x, y, w, h;
+    std::int32_t cx, cy, cw, ch;
+  };
+  for (const Case& c : {Case{-10, 0, 20, 5, 0, 0, 10, 5}, Case{60, 30, 10, 10, 60, 30, 4, 2},
+                        Case{0, 0, 100, 100, 0, 0, 64, 32}, Case{70, 0, 5, 5, 70, 0, -6, 5}}) {
+    std::int32_t x = c.x, y = c.y, w = c.w, h = c.h;
+    ClipSurfaceRect(&surface, x, y, w, h);
+    EXPECT_EQ((std::vector<std::int32_t>{x, y, w, h}), (std::vector<std::int32_t>{c.cx, c.cy, c.cw, c.ch}));
+  }
+  surface.kind = Surface::kVideoCopyCurrent;
+  EXPECT_EQ(BlitSurface(&surface, 100, 100, 5, 5, 0, 0), 0);
+  EXPECT_NE(surface.kind & Surface::kVideoCopyCurrent, 0u);  // nothing filled, still fresh
+  EXPECT_EQ(BlitSurface(&surface, 0, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(surface.kind & Surface::kVideoCopyCurrent, 0u);
+}
+
+TEST_F(NullTextureTest, SurfaceListCountsReferences) {
+  Surface* surface = nullptr;
+  EXPECT_EQ(CreateSurface(&surface, 0, 0, 8), 0);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->width, 0);
+  EXPECT_EQ(SurfaceListCount(), 1);
+  Surface stranger;
+  EXPECT_EQ(ReleaseSurface(&stranger), -1);
+  EXPECT_EQ(LastErrorText(), "Invalid surface pointer");
+  EXPECT_EQ(ReleaseSurface(surface), 0);
+  EXPECT_EQ(SurfaceListCount(), 0);
+  EXPECT_EQ(CreateSurface(nullptr, 4, 4, 8), -1);
+  EXPECT_EQ(CreateSurfaceFromFile(&surface, "missing.tga", 8, Surface::kSystemSurface), -1);
+  EXPECT_EQ(surface, nullptr);
+  EXPECT_EQ(SurfaceListCount(), 0);
+}
+
+// Image files on GL in a folder of their own.
+class GlTextureTest : public HeadlessGlTest {
+ protected:
+  void SetUp() override {
+    HeadlessGlTest::SetUp();
+    if (IsSkipped()) return;
+    previous_ = platform::WorkingFolder();
+    ASSERT_TRUE(platform::ChangeWorkingFolder(folder_.path()));
+  }
+  void TearDown() override {
+    ReleaseAllTextures();
+    ClearSurfaceList();
+    engineSwitches.ResetForStart();
+    if (!previous_.empty()) platform::ChangeWorkingFolder(previous_);
+    HeadlessGlTest::TearDown();
+  }
+  // Level 0's first pixel of the system texture.
+  static std::uint32_t TopColour(Surface& surface) {
+    SurfaceObject* object = surface.Object(Surface::kSystemTexture);
+    std::uint32_t argb = 0;
+    PixelsToArgb(object->formatCode, object->Pixels(0, 0)->data(), LevelPitch(object->formatCode, 1), 1, 1, &argb);
+    return argb;
+  }
+  TempFolder folder_;
+  std::string previous_;
+};
+
+TEST_F(GlTextureTest, DdsLevelsSkipped) {
+  WriteFile("levels.dds", LevelColouredDds(256, 256, 9));
+  struct Case {
+    std::int32_t skip, levels, side;
+    std::uint32_t top;
+  };
+  for (const Case& c : {Case{2, 7, 64, 0xFF3E0000u}, Case{0, 9, 256, 0xFF000000u}, Case{9, 1, 1, 0xFFF80000u}}) {
+    Surface surface;
+    ResetSurface(surface);
+    ASSERT_EQ(InitSurfaceFromImage(&surface, "levels.dds", 0, 0, 0, Surface::kSystemTexture, c.skip), 0)
+        << LastErrorText();
+    EXPECT_EQ(surface.mipLevels, c.levels) << c.skip;
+    EXPECT_EQ(surface.width, c.side);
+    EXPECT_EQ(TopColour(surface), c.top) << c.skip;
+    ReleaseSurfaceHW(&surface);
+  }
+}
+
+TEST_F(GlTextureTest, ImageLoadingSwitchedOffLoadsNothing) {
+  WriteFile("levels.dds", LevelColouredDds(16, 16, 1));
+  Surface surface;
+  ResetSurface(surface);
+  surface.width = surface.height = 16;
+  ASSERT_EQ(InitSurface(&surface, 16, 16, 8, Surface::kSystemTexture), 0);
+  engineSwitches.pictureLoading = false;
+  EXPECT_EQ(LoadSurfaceImage(&surface, "levels.dds", nullptr, 0, 0), 0);
+  EXPECT_EQ(TopColour(surface), 0u);
+  engineSwitches.pictureLoading = true;
+  EXPECT_EQ(LoadSurfaceImage(&surface, "levels.dds", nullptr, 0, 0), 0) << LastErrorText();
+  EXPECT_EQ(TopColour(surface), 0xFF000000u);
+  ReleaseSurfaceHW(&surface);
+}
+
+TEST_F(GlTextureTest, RefreshPairs) {
+  Surface surface;
+  ResetSurface(surface);
+  ASSERT_EQ(InitSurface(&surface, 16, 16, 8, Surface::kSystemTexture | Surface::kVideoTexture), 0);
+  EXPECT_EQ(RefreshSurface(&surface, 1, 8), -1);
+  EXPECT_EQ(LastErrorText(), "Invalid src and/or dest surface flags for refresh.");
+  EXPECT_EQ(surface.kind & Surface::kVideoCopyCurrent, 0u);
+  EXPECT_EQ(RefreshSurface(&surface, 4, 8), 0) << LastErrorText();
+  EXPECT_NE(surface.kind & Surface::kVideoCopyCurrent, 0u);
+  ReleaseSurfaceHW(&surface);
+}
+
+TEST_F(GlTextureTest, CompressionChoices) {
+  SetTextureCompression(true);
+  struct Case {
+    const char* name;
+    int side;
+    std::int32_t fileCode, chosen;
+  };
+  for (const Case& c : {Case{"small.dds", 8, 8, 8}, Case{"argb.dds", 256, 8, 13}, Case{"rgb.dds", 256, 6, 9}}) {
+    WriteFile(c.name, LevelColouredDds(c.side, c.side, 1, c.fileCode));
+    Texture* texture = nullptr;
+    ASSERT_EQ(CreateTextureFromFile(&texture, c.name, 0, 0, 0, 1, 0, Surface::kSystemTexture, 0), 0)
+        << LastErrorText();
+    EXPECT_EQ(texture->formatCode, c.chosen) << c.name;
+  }
+}
+
+TEST_F(GlTextureTest, EveryGeneratedTrackTextureLoads) {
+  for (const GeneratedTexture& generated : MakeTrackTextures()) {
+    WriteFile(generated.name, generated.bytes);
+    Texture* texture = nullptr;
+    ASSERT_EQ(CreateTextureFromFile(&texture, generated.name.c_str(), 0, 0, 0, -1, 0, Surface::kSystemTexture, 0), 0)
+        << generated.name << ": " << LastErrorText();
+    EXPECT_EQ(texture->width, 64);
+    EXPECT_EQ(texture->mipLevels, 7);
+  }
+}
+
+}  // namespace
