@@ -7,9 +7,7 @@
 // Target: 20 cars above 200 times real time (4,000 car-seconds a second), the
 // cost growing no worse than linearly with the number of cars.
 //
-// The sample mod has twelve entries and each races at most once, so the
-// benchmark's copy of the content gets more: copies of the two sample cars
-// under numbers and drivers of their own.
+// The benchmark's copy of the content gets as many entries as the field needs.
 //
 // The program runs unpinned ("+fullproc", as every run the tests start): it
 // still races on one thread, but not on the lowest processor, where every
@@ -19,51 +17,22 @@
 
 #include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "contentfolder.h"
+#include "fieldentries.h"
 #include "programrun.h"
 #include "tempfolder.h"
 
 namespace {
 
 constexpr int kLaps = 2;
-constexpr int kSampleEntries = 12;
-
-// The entry's text with its number, first driver and description replaced.
-std::string RenumberedEntry(const std::string& text, int number) {
-  std::istringstream in(text);
-  std::string out;
-  std::string line;
-  const std::string id = std::to_string(number);
-  while (std::getline(in, line)) {
-    if (line.rfind("Number=", 0) == 0) line = "Number=\"" + id + "\"";
-    if (line.rfind("Driver1=", 0) == 0) line = "Driver1=\"Bench Driver " + id + "\"";
-    if (line.rfind("Description=", 0) == 0) line = "Description=\"Bench entry #" + id + "\"";
-    out += line + "\n";
-  }
-  return out;
-}
-
-// Adds entries to the content copy until the field can hold the cars.
-void AddEntries(const std::string& content, int cars) {
-  const std::filesystem::path vehicles = std::filesystem::path(content) / "GameData/Vehicles/Meridian";
-  const std::filesystem::path bases[] = {vehicles / "Arvane/A9GT.veh", vehicles / "Korrel/K17GT.veh"};
-  for (int extra = 0; kSampleEntries + extra < cars; ++extra) {
-    const std::filesystem::path& base = bases[extra % 2];
-    const int number = 100 + extra;
-    WriteWholeFile((base.parent_path() / ("Bench" + std::to_string(number) + ".veh")).string(),
-                   RenumberedEntry(ReadWholeFile(base.string()), number));
-  }
-}
-
 void BM_QuickRace(benchmark::State& state) {
   const auto cars = static_cast<int>(state.range(0));
   TempFolder folder;
   TempFolder locks;
   std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
-  AddEntries(folder.path(), cars);
+  AddFieldEntries(folder.path(), cars);
   std::filesystem::create_directories(folder / "UserData/Racer");
   WriteWholeFile(folder / "UserData/Racer/Racer.PLR",
                  "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"KestrelRidge\"\n"
