@@ -1,11 +1,13 @@
 // A whole quick race of computer-driven cars through the real program and its
-// real modules, 2 laps of Kestrel Ridge, with the frame clock injected: every
+// real modules, 2 laps of each sample circuit, with the frame clock injected: every
 // frame reports its full half-second step, so the race runs as fast as the
 // processor allows. The race watch traces the session time raced and the wall
 // time it took; the counters give simulated seconds per wall second and
-// car-seconds per wall second.
-// Target: 20 cars above 200 times real time (4,000 car-seconds a second), the
-// cost growing no worse than linearly with the number of cars.
+// car-seconds per wall second, of the race loop and of the whole process
+// (start-up, loading and shutting down included).
+// Target, race loop on one core: 20 cars above 250 times real time, the full
+// field (103 cars, the most a quick race has) above 45 times, the cost per
+// car flat from 6 cars to the full field.
 //
 // The benchmark's copy of the content gets as many entries as the field needs.
 //
@@ -15,6 +17,7 @@
 // measure their load.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -27,24 +30,32 @@
 namespace {
 
 constexpr int kLaps = 2;
+constexpr const char* kCircuits[] = {"KestrelRidge", "PortHalloran"};
+
+// Arguments: the number of cars and the circuit (an index of kCircuits).
 void BM_QuickRace(benchmark::State& state) {
   const auto cars = static_cast<int>(state.range(0));
+  const std::string circuit = kCircuits[state.range(1)];
   TempFolder folder;
   TempFolder locks;
   std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
   AddFieldEntries(folder.path(), cars);
   std::filesystem::create_directories(folder / "UserData/Racer");
   WriteWholeFile(folder / "UserData/Racer/Racer.PLR",
-                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"KestrelRidge\"\n"
-                 "[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
+                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" + circuit +
+                     "\"\n[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
                      std::to_string(kLaps) + "\"\nQUICK Opponents=\"" + std::to_string(cars) + "\"\nQUICK Formation Lap=\"3\"\n");
   const std::regex raced("Race over: ([0-9.]+) s of session time in ([0-9.]+) s of wall time");
   const std::regex field("Race: [0-9]+ laps and [0-9]+ s of [0-9]+ m with ([0-9]+) cars");
   double simulated = 0.0;
   double wall = 0.0;
+  double processWall = 0.0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     ProgramRun run(folder.path(), locks.path(), "frametime 0.5\nquickrace\nrace\nquit\n", {"trace=1"});
-    if (run.Wait() != 0) {
+    const int status = run.Wait();
+    processWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0) {
       state.SkipWithError(("the race did not finish: " + run.Errors()).c_str());
       return;
     }
@@ -65,8 +76,14 @@ void BM_QuickRace(benchmark::State& state) {
   }
   state.counters["simulated_s_per_wall_s"] = simulated / wall;
   state.counters["car_s_per_wall_s"] = cars * simulated / wall;
+  state.counters["process_simulated_s_per_wall_s"] = simulated / processWall;
+  state.counters["process_car_s_per_wall_s"] = cars * simulated / processWall;
   state.counters["session_s"] = simulated / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_QuickRace)->Arg(6)->Arg(20)->Arg(40)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickRace)
+    ->ArgsProduct({{6, 20, 40, 103}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
