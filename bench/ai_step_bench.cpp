@@ -33,7 +33,7 @@ struct DenseKestrelRidge {
     if (!ReadTrackDescription(std::string(VELORA_TRACKS_DIR) + "KestrelRidge.trk", description, error) ||
         !model.Build(description, error))
       return;
-    const AIWLayout layout = LayoutOfTrack(model, "KestrelRidge", 24);
+    const AIWLayout layout = LayoutOfTrack(model, "KestrelRidge");
     const double pit = layout.pitLane.empty() ? 0.0 : layout.pitLane.back().distance;
     WriteAIWFile(BuildAIWFile(layout, (layout.lapLength + pit) / kWaypoints), folder / "dense.aiw", error);
     db.InitFrom(folder / "dense.aiw", 100);

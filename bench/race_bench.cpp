@@ -1,15 +1,15 @@
 // A whole quick race of computer-driven cars through the real program and its
-// real modules, 2 laps of Kestrel Ridge, with the frame clock injected: every
+// real modules, 2 laps of each sample circuit, with the frame clock injected: every
 // frame reports its full half-second step, so the race runs as fast as the
 // processor allows. The race watch traces the session time raced and the wall
 // time it took; the counters give simulated seconds per wall second and
-// car-seconds per wall second.
-// Target: 20 cars above 200 times real time (4,000 car-seconds a second), the
-// cost growing no worse than linearly with the number of cars.
+// car-seconds per wall second, of the race loop and of the whole process
+// (start-up, loading and shutting down included).
+// Target, race loop on one core: 20 cars above 250 times real time, the full
+// field (103 cars, the most a quick race has) above 45 times, the cost per
+// car flat from 6 cars to the full field.
 //
-// The sample mod has twelve entries and each races at most once, so the
-// benchmark's copy of the content gets more: copies of the two sample cars
-// under numbers and drivers of their own.
+// The benchmark's copy of the content gets as many entries as the field needs.
 //
 // The program runs unpinned ("+fullproc", as every run the tests start): it
 // still races on one thread, but not on the lowest processor, where every
@@ -17,65 +17,45 @@
 // measure their load.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "contentfolder.h"
+#include "fieldentries.h"
 #include "programrun.h"
 #include "tempfolder.h"
 
 namespace {
 
 constexpr int kLaps = 2;
-constexpr int kSampleEntries = 12;
+constexpr const char* kCircuits[] = {"KestrelRidge", "PortHalloran"};
 
-// The entry's text with its number, first driver and description replaced.
-std::string RenumberedEntry(const std::string& text, int number) {
-  std::istringstream in(text);
-  std::string out;
-  std::string line;
-  const std::string id = std::to_string(number);
-  while (std::getline(in, line)) {
-    if (line.rfind("Number=", 0) == 0) line = "Number=\"" + id + "\"";
-    if (line.rfind("Driver1=", 0) == 0) line = "Driver1=\"Bench Driver " + id + "\"";
-    if (line.rfind("Description=", 0) == 0) line = "Description=\"Bench entry #" + id + "\"";
-    out += line + "\n";
-  }
-  return out;
-}
-
-// Adds entries to the content copy until the field can hold the cars.
-void AddEntries(const std::string& content, int cars) {
-  const std::filesystem::path vehicles = std::filesystem::path(content) / "GameData/Vehicles/Meridian";
-  const std::filesystem::path bases[] = {vehicles / "Arvane/A9GT.veh", vehicles / "Korrel/K17GT.veh"};
-  for (int extra = 0; kSampleEntries + extra < cars; ++extra) {
-    const std::filesystem::path& base = bases[extra % 2];
-    const int number = 100 + extra;
-    WriteWholeFile((base.parent_path() / ("Bench" + std::to_string(number) + ".veh")).string(),
-                   RenumberedEntry(ReadWholeFile(base.string()), number));
-  }
-}
-
+// Arguments: the number of cars and the circuit (an index of kCircuits).
 void BM_QuickRace(benchmark::State& state) {
   const auto cars = static_cast<int>(state.range(0));
+  const std::string circuit = kCircuits[state.range(1)];
   TempFolder folder;
   TempFolder locks;
   std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
-  AddEntries(folder.path(), cars);
+  AddFieldEntries(folder.path(), cars);
   std::filesystem::create_directories(folder / "UserData/Racer");
   WriteWholeFile(folder / "UserData/Racer/Racer.PLR",
-                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"KestrelRidge\"\n"
-                 "[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
+                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" + circuit +
+                     "\"\n[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
                      std::to_string(kLaps) + "\"\nQUICK Opponents=\"" + std::to_string(cars) + "\"\nQUICK Formation Lap=\"3\"\n");
   const std::regex raced("Race over: ([0-9.]+) s of session time in ([0-9.]+) s of wall time");
   const std::regex field("Race: [0-9]+ laps and [0-9]+ s of [0-9]+ m with ([0-9]+) cars");
   double simulated = 0.0;
   double wall = 0.0;
+  double processWall = 0.0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     ProgramRun run(folder.path(), locks.path(), "frametime 0.5\nquickrace\nrace\nquit\n", {"trace=1"});
-    if (run.Wait() != 0) {
+    const int status = run.Wait();
+    processWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0) {
       state.SkipWithError(("the race did not finish: " + run.Errors()).c_str());
       return;
     }
@@ -96,8 +76,14 @@ void BM_QuickRace(benchmark::State& state) {
   }
   state.counters["simulated_s_per_wall_s"] = simulated / wall;
   state.counters["car_s_per_wall_s"] = cars * simulated / wall;
+  state.counters["process_simulated_s_per_wall_s"] = simulated / processWall;
+  state.counters["process_car_s_per_wall_s"] = cars * simulated / processWall;
   state.counters["session_s"] = simulated / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_QuickRace)->Arg(6)->Arg(20)->Arg(40)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickRace)
+    ->ArgsProduct({{6, 20, 40, 103}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,4 +10,6 @@ struct LocationEntry {
 
   // Any of the six values non-zero.
   bool IsDefined() const { return !(position == Vector3{}) || !(orientation == Vector3{}); }
+  // A place a car can be put: the height alone does not make one.
+  bool IsSet() const { return position.x != 0.0f || position.z != 0.0f || !(orientation == Vector3{}); }
 };

@@ -12,7 +12,7 @@
 
 #include "ai/driver/driverrace.h"
 #include "decidingfield.h"
-#include "maxvehicles.h"
+#include "aiwlayout.h"
 
 namespace {
 
@@ -45,9 +45,7 @@ struct Case {
 };
 
 TEST(GridApproachOnKestrelRidge, AFormationCarStopsOnItsGridPlace) {
-  const int places =
-      ReadMaxVehicles(ContentFolder() + "GameData/Locations/KestrelRidge/KestrelRidge.gdb");
-  ASSERT_GT(places, 2);
+  const int places = kRaceGridPlaces;
   const Case cases[] = {
       {"pole", 1},
       {"second place, the other side", 2},

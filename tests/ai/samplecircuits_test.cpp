@@ -1,6 +1,6 @@
 // The sample circuits' generated waypoint files: both load into a closed
-// main path with a pit lane joined at both ends, grid places for the
-// track's "Max Vehicles" and increasing sectors, each grid place and pit
+// main path with a pit lane joined at both ends, a grid place for every
+// race slot and a pit box for every two, increasing sectors, each grid place and pit
 // box reached by a fork of its path; at Kestrel Ridge the
 // nearest-waypoint query answers as its rule does.
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
 #include "contentfolder.h"
-#include "maxvehicles.h"
+#include "aiwlayout.h"
 #include "nearestrule.h"
 #include "waypointtext.h"
 
@@ -61,9 +61,7 @@ TEST_P(SampleCircuit, LoadsAClosedPathWithItsPitLaneGridAndSectors) {
   ASSERT_NE(last->next, nullptr);
   EXPECT_EQ(last->next->branchId, 0);
 
-  const int places = ReadMaxVehicles(TrackFile(track, ".gdb"));
-  ASSERT_GT(places, 0);
-  for (int n = 0; n < places; ++n) {
+  for (int n = 0; n < kRaceGridPlaces; ++n) {
     EXPECT_TRUE(db.gridTable[static_cast<std::size_t>(n)].IsDefined()) << n;
     // A car on its grid place is on the main path, never on the place's branch.
     const LocationEntry& place = db.gridTable[static_cast<std::size_t>(n)];
@@ -107,9 +105,7 @@ TEST_P(SampleCircuit, EveryGridAndPitBoxBranchIsEnteredFromItsPath) {
   const std::string track = GetParam();
   db.InitFrom(TrackFile(track, ".aiw"), 100);
   db.Restart();
-  const int places = ReadMaxVehicles(TrackFile(track, ".gdb"));
-  ASSERT_GT(places, 0);
-  for (int n = 0; n < places; ++n) {
+  for (int n = 0; n < kRaceGridPlaces; ++n) {
     const std::int32_t b = db.firstGridBranch + n;
     const Waypoint* end = WalkToEndOfBranch(db, db.GetWaypoint(0), b);
     ASSERT_NE(end, nullptr) << "grid place " << n;
@@ -145,7 +141,7 @@ TEST_P(SampleCircuit, EveryGridAndPitBoxBranchIsEnteredFromItsPath) {
     EXPECT_EQ(end->branchNext->branchId, 1) << n;
     EXPECT_GT(end->branchNext->pathDistance, end->pathDistance) << n;
   }
-  EXPECT_GT(boxes, 0);
+  EXPECT_EQ(boxes, kRacePitBoxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuits, SampleCircuit, ::testing::Values("KestrelRidge", "PortHalloran"));

@@ -240,16 +240,15 @@ TEST_F(SlotRaceField, EachCarFollowsTheCarAheadInItsLine) {
 
 TEST_F(SlotRaceField, CarsUnderCautionSlowForTwoSecondsAfterTheLatestLine) {
   Activate(3);
-  const SlotRace race(Car(0));
-  EXPECT_LT(race.CautionSlowUntil(), 0.0f);
+  EXPECT_LT(SlotRace::CautionSlowUntil(), 0.0f);
   Record(1).raceState = VehicleRules::kUnderCaution;
   Record(1).lapStartTime = 30.0f;
   Record(2).raceState = VehicleRules::kUnderCaution;
   Record(2).lapStartTime = 42.5f;
-  EXPECT_FLOAT_EQ(race.CautionSlowUntil(), 44.5f);
+  EXPECT_FLOAT_EQ(SlotRace::CautionSlowUntil(), 44.5f);
   // A crossing after the caution was lifted counts no more.
   Record(2).raceState = VehicleRules::kRacing;
-  EXPECT_FLOAT_EQ(race.CautionSlowUntil(), 32.0f);
+  EXPECT_FLOAT_EQ(SlotRace::CautionSlowUntil(), 32.0f);
 }
 
 // Race control's spots: the garage spot apart from the grid spot.

@@ -22,6 +22,7 @@ struct DriverResult {
   int position = 0;
   int laps = 0;
   std::string finishStatus;
+  std::string dnfReason;  // empty when the file has none
   double finishTime = -1.0;
   double bestLap = -1.0;
   std::vector<ResultLap> lapList;
@@ -73,6 +74,7 @@ inline RaceResult ParseRaceResult(const std::string& xml) {
     driver.position = static_cast<int>(ChildNumber(block, "Position", 0));
     driver.laps = static_cast<int>(ChildNumber(block, "Laps", 0));
     driver.finishStatus = ChildText(block, "FinishStatus");
+    driver.dnfReason = ChildText(block, "DNFReason");
     driver.finishTime = ChildNumber(block, "FinishTime", -1.0);
     driver.bestLap = ChildNumber(block, "BestLapTime", -1.0);
     for (const auto* lap = block->FirstChildElement("Lap"); lap != nullptr; lap = lap->NextSiblingElement("Lap")) {

@@ -8,9 +8,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// The first grid place and the first pit-spot branch follow 104 grid ids.
-constexpr int kGridIds = 104;
-constexpr int kPitSpotIds = 52;
 constexpr int kGarageSpots = 3;
 // Room kept between the dry line and the edge, and the curvature (1/m) at
 // which a corner takes the full cut.
@@ -301,7 +298,7 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
 
   // Grid places, each with a branch from the main path to its spot and on
   // back onto the main path.
-  file.startinggrid = std::max(kGridIds, layout.gridPlaces);
+  file.startinggrid = std::max(kRaceGridPlaces, layout.gridPlaces);
   const int firstGridBranch = file.pitlanes + 1;
   const std::vector<LayoutSpot> grid = layout.gridSpots.empty() ? DefaultGridSpots(layout) : layout.gridSpots;
   // Forks are handed out from the pole backwards, so that each place takes
@@ -336,7 +333,7 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
 
   // Pit boxes: a branch from the pit lane into each box and back onto it; the
   // garages beside the box, further from the track.
-  file.pitspots = std::max(kPitSpotIds, layout.pitBoxes);
+  file.pitspots = std::max(kRacePitBoxes, layout.pitBoxes);
   file.garagespots = kGarageSpots;
   const int firstPitSpotBranch = firstGridBranch + file.startinggrid;
   file.aux.push_back(PlaceOf(lap.front().position, lap.front().heading));

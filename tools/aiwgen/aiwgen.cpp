@@ -1,8 +1,8 @@
 // aiwgen: writes AI waypoint files.
 //
-//   aiwgen track <description> <track database> <output.aiw>
-//       a circuit's file from its centre-line description, with grid places
-//       for the database's "Max Vehicles"
+//   aiwgen track <description> <output.aiw>
+//       a circuit's file from its centre-line description, with a grid place
+//       for every race slot and a pit box for every two
 //   aiwgen circle <radius> <output.aiw>
 //       a flat circle (the layout the AI tests check the reader with)
 //
@@ -15,7 +15,6 @@
 #include "aiwfile.h"
 #include "aiwsamples.h"
 #include "aiwtrack.h"
-#include "maxvehicles.h"
 #include "trackdescription.h"
 #include "trackmodel.h"
 
@@ -32,19 +31,14 @@ bool MakeLayout(int argc, char** argv, AIWLayout& layout, std::string& error) {
     layout = CircleLayout(radius, 24);
     return true;
   }
-  if (mode == "track" && argc == 5) {
-    const int places = ReadMaxVehicles(argv[3]);
-    if (places == 0) {
-      error = std::string(argv[3]) + ": no \"Max Vehicles\" of 1..104";
-      return false;
-    }
+  if (mode == "track" && argc == 4) {
     TrackDescription description;
     TrackModel model;
     if (!ReadTrackDescription(argv[2], description, error) || !model.Build(description, error)) return false;
-    layout = LayoutOfTrack(model, std::filesystem::path(argv[2]).stem().string(), places);
+    layout = LayoutOfTrack(model, std::filesystem::path(argv[2]).stem().string());
     return true;
   }
-  error = "usage: aiwgen track <description> <track database> <output.aiw> | aiwgen circle <radius> <output.aiw>";
+  error = "usage: aiwgen track <description> <output.aiw> | aiwgen circle <radius> <output.aiw>";
   return false;
 }
 

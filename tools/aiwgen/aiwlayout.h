@@ -35,6 +35,11 @@ struct LayoutSpot {
   double lateral = 0.0;
 };
 
+// A race fills every grid place of the program's race slots (the safety car
+// has a slot of its own and starts elsewhere); two cars share a pit box.
+constexpr int kRaceGridPlaces = 104;
+constexpr int kRacePitBoxes = kRaceGridPlaces / 2;
+
 struct AIWLayout {
   std::string name;
   // The lap, starting at the start/finish line; `distance` increasing from
@@ -49,7 +54,7 @@ struct AIWLayout {
   // garages lie on the side given (-1 left, +1 right of the pit lane).
   std::vector<LayoutSample> pitLane;
   int pitSide = -1;
-  // Grid places (the track's "Max Vehicles") and pit boxes in use.
+  // Grid places and pit boxes in use.
   int gridPlaces = 24;
   int pitBoxes = 12;
   // Without gridSpots: the pole position this far behind the start/finish

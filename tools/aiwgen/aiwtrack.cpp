@@ -21,7 +21,7 @@ double FurtherExtent(const TrackSample& s, int side) { return s.wall[side] > 0.0
 
 }  // namespace
 
-AIWLayout LayoutOfTrack(const TrackModel& model, const std::string& name, int gridPlaces) {
+AIWLayout LayoutOfTrack(const TrackModel& model, const std::string& name) {
   AIWLayout layout;
   layout.name = name;
   for (const TrackSample& s : model.Samples()) {
@@ -59,12 +59,12 @@ AIWLayout LayoutOfTrack(const TrackModel& model, const std::string& name, int gr
     layout.pitLane.push_back(sample);
   }
 
-  layout.gridPlaces = gridPlaces;
-  for (int n = 0; n < gridPlaces; ++n) {
+  layout.gridPlaces = kRaceGridPlaces;
+  for (int n = 0; n < layout.gridPlaces; ++n) {
     const GridSpot spot = model.GridSpotAt(n);
     layout.gridSpots.push_back({PointOf(spot.position), spot.heading, spot.distance, spot.lateral});
   }
-  layout.pitBoxes = (gridPlaces + 1) / 2;
+  layout.pitBoxes = kRacePitBoxes;
   for (int n = 0; lane.present && n < layout.pitBoxes; ++n) {
     // The model's spot lies on the lane's line; the box stands to its side.
     const GridSpot spot = model.PitSpotAt(n, layout.pitBoxes);

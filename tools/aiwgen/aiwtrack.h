@@ -8,6 +8,5 @@
 
 class TrackModel;
 
-// gridPlaces: the track's "Max Vehicles"; the pit spots are half as many
-// (two cars share one).
-AIWLayout LayoutOfTrack(const TrackModel& model, const std::string& name, int gridPlaces);
+// A grid place for every race slot and a pit box for every two of them.
+AIWLayout LayoutOfTrack(const TrackModel& model, const std::string& name);

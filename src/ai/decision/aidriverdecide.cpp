@@ -8,7 +8,6 @@
 #include "ai/waypoint.h"
 #include "ai/driver/drivercar.h"
 #include "ai/driver/driverfield.h"
-#include "ai/driver/driverrace.h"
 #include "ai/states/aistate.h"
 
 float AIDriver::AimBand(std::int32_t k) const {
@@ -16,13 +15,12 @@ float AIDriver::AimBand(std::int32_t k) const {
 }
 
 bool AIDriver::DecideState() {
-  DriverRace plainRace;
-  const DriverRace& race = race_ != nullptr ? *race_ : plainRace;
   const std::int32_t stateBefore = state;
   if (vehicle->DamageState() == 2 || vehicle->Fuel() <= 0.001f) Disable();
   minTargetSpeed = 5.0f;
   Waypoint* w = lookAhead[0];
-  if (w != nullptr && now < race.CautionSlowUntil()) w->ApplySpeedRestriction(&speed, 0.1f, -1000.0f, 1000.0f, now);
+  const float cautionSlowUntil = field_ != nullptr ? field_->cautionSlowUntil : -1.0f;
+  if (w != nullptr && now < cautionSlowUntil) w->ApplySpeedRestriction(&speed, 0.1f, -1000.0f, 1000.0f, now);
   if (!StateStep()) return false;
   if (state == AIState::Disabled && PullOver(stateBefore)) return true;
   ChooseAim();

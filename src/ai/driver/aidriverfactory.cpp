@@ -7,6 +7,7 @@
 #include "ai/aidriver.h"
 #include "ai/driver/driversession.h"
 #include "ai/driver/slotaidriver.h"
+#include "ai/locationentry.h"
 #include "app/services/vehicles.h"
 #include "foundation/base/link.h"
 #include "vehicle/dynamics/dynman.h"
@@ -34,6 +35,18 @@ void AIDriverFactory::TakeActiveList() {
   const std::int32_t count = std::min(dynMan.ActiveSlotCount(), DriverField::kSlots);
   for (std::int32_t n = 0; n < count; ++n) field.activeIds[static_cast<std::size_t>(n)] = dynMan.ActiveSlot(n);
   field.activeCars = count;
+}
+
+bool AIDriverFactory::PitLocationSet(std::int32_t group) {
+  LocationEntry place;
+  field.database->GetPitLocation(group, place.position, place.orientation);
+  return place.IsSet();
+}
+
+bool AIDriverFactory::GarageLocationSet(std::int32_t group, std::int32_t spot) {
+  LocationEntry place;
+  field.database->GetGarageLocation(group, spot, place.position, place.orientation);
+  return place.IsSet();
 }
 
 void AIDriverFactory::SetDefinitionValues(Slot& slot, const float* aimSpeeds, const float* slipReaction) {

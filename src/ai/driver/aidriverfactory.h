@@ -31,6 +31,9 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
   void SetPerformancePrepared(Slot& slot, bool prepared) override;
   void MarkNeighbourCacheStale() override { field.cache.MarkAllStale(); }
   void SetDefinitionValues(Slot& slot, const float* aimSpeeds, const float* slipReaction) override;
+  // The circuit's pit and garage places as its waypoint file gives them.
+  bool PitLocationSet(std::int32_t group) override;
+  bool GarageLocationSet(std::int32_t group, std::int32_t spot) override;
 
   DriverField field;
 

@@ -29,6 +29,10 @@ struct DriverField {
   std::int32_t sessionType = 10;
   std::int32_t sessionPhase = 5;
   std::int32_t yellowState = 0;
+  // Until this session time a car that completed a lap under caution keeps
+  // to the formation speed; before it for none. Race control's state of
+  // every car, worked out once per tick.
+  float cautionSlowUntil = -1.0f;
   bool paceCarOut = false;
   std::int32_t startType = 0;
   // Race control freezes the running order while a full-course yellow is

@@ -51,9 +51,6 @@ class DriverRace {
   virtual std::int32_t Place() const { return 1; }
   // The line order: whether the car stands in the second line.
   virtual bool InSecondLine() const { return false; }
-  // Until this session time a car that completed a lap under caution keeps
-  // to the formation speed; before it for none.
-  virtual float CautionSlowUntil() const { return -1.0f; }
   // The vehicle's pit-box status (0 and 4: free to go) and box number.
   virtual std::int32_t PitBoxStatus() const { return 0; }
   virtual std::int32_t PitBoxNumber() const { return 1; }

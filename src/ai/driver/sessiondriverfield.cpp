@@ -1,6 +1,7 @@
 #include "ai/driver/sessiondriverfield.h"
 
 #include "ai/driver/driverfield.h"
+#include "ai/driver/slotrace.h"
 #include "app/config.h"
 #include "app/game.h"
 #include "foundation/datatree/datatree.h"
@@ -21,6 +22,7 @@ void SessionDriverField::Fill(DriverField& field) {
   field.sessionPhase = game.sessionPhase;
   field.startType = steward_.StartType();
   field.yellowState = static_cast<std::int32_t>(steward_.yellowState);
+  field.cautionSlowUntil = SlotRace::CautionSlowUntil();
   field.freezeOrder = steward_.freezeOrder;
   field.formationSpeed = steward_.formationSpeed;
   field.pitLaneSpeedLimit = steward_.pitSpeedLimit;

@@ -79,8 +79,7 @@ bool SlotRace::InSecondLine() const {
   return odd != oddFirst;
 }
 
-// Read every AI step: a walk over the active cars that allocates nothing.
-float SlotRace::CautionSlowUntil() const {
+float SlotRace::CautionSlowUntil() {
   float latest = -1.0f;
   const DynMan& dynMan = Linked<DynMan>();
   const VehicleRulesFactory& records = Linked<VehicleRulesFactory>();

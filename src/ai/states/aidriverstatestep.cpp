@@ -109,6 +109,7 @@ bool AIDriver::StateStep() {
   Waypoint* w = lookAhead[0];
   const float formation = field_ != nullptr ? field_->formationSpeed : 0.0f;
   const std::int32_t yellow = field_ != nullptr ? field_->yellowState : 0;
+  const float cautionSlowUntil = field_ != nullptr ? field_->cautionSlowUntil : -1.0f;
   switch (state) {
     case AIState::Racing:
       SetSpeedHint(500);
@@ -237,7 +238,7 @@ bool AIDriver::StateStep() {
       }
       if (speed > 1.5f * formation && w != nullptr) w->ApplySpeedRestriction(&speed, 0.5f, -1000.0f, 1000.0f, now);
       const float follow = LineFollowSpeed(race.FollowedId(), -1);
-      limitSpeed = now < race.CautionSlowUntil() && follow < formation ? formation : follow;
+      limitSpeed = now < cautionSlowUntil && follow < formation ? formation : follow;
       if (drivingLines > 1) limitSpeed = std::max(limitSpeed, 0.75f * formation);
       if (!race.InSecondLine()) SetState(AIState::CautionFirstLine);
       break;

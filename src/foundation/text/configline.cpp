@@ -14,11 +14,6 @@ constexpr int kMaxValues = 8;
 
 bool IsBlank(char c) { return c != '\0' && kConfigBlanks.find(c) != std::string_view::npos; }
 
-char* SkipBlanks(char* p) {
-  while (IsBlank(*p)) ++p;
-  return p;
-}
-
 // Reads one number at p (leading blanks and a "+" allowed, as scanf does) and
 // moves p past it. False for no number, one out of range or a non-finite one.
 template <typename T>
@@ -88,6 +83,15 @@ double Combine(char operation, double current, double read) {
   }
 }
 
+// The key text[0, length) equals name, without regard to case.
+bool KeyEquals(const char* text, std::size_t length, const char* name) {
+  if (std::strlen(name) != length) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (AsciiToLower(text[i]) != AsciiToLower(name[i])) return false;
+  }
+  return true;
+}
+
 void CopyUpper(std::span<char> out, const char* text) {
   if (out.empty()) return;
   const int copied = StrCopyN(out.data(), text, static_cast<int>(out.size() - 1));
@@ -155,37 +159,45 @@ bool ConfigLine::ReadsBackBare(std::string_view text) {
 
 bool ConfigLine::IsKey(const char* text) const { return text != nullptr && StrIEqual(line, text); }
 
+std::size_t ConfigLine::LineLength() const { return strnlen(line, kSize - 1); }
+
+// The line is read where it is; only the value found is copied into `work`,
+// at its own place there.
 bool ConfigLine::FindKey(const char* name) {
   value = nullptr;
   if (name == nullptr) return false;
-  CopyToWork();
-  char* key = work;
+  const std::size_t length = LineLength();
+  std::size_t key = 0;
   for (;;) {
-    char* equals = std::strchr(key, '=');
-    if (equals == nullptr) return false;
-    *equals = '\0';
-    const bool found = StrIEqual(key, name);
-    char* start = SkipBlanks(equals + 1);
-    char* end = start;
-    while (*end != '\0' && !IsBlank(*end)) ++end;
+    const void* at = std::memchr(line + key, '=', length - key);
+    if (at == nullptr) return false;
+    const auto equals = static_cast<std::size_t>(static_cast<const char*>(at) - line);
+    const bool found = KeyEquals(line + key, equals - key, name);
+    std::size_t start = equals + 1;
+    while (start < length && IsBlank(line[start])) ++start;
+    std::size_t end = start;
+    while (end < length && !IsBlank(line[end])) ++end;
     if (found) {
       if (end == start) return false;
-      *end = '\0';
-      value = start;
+      std::memcpy(work + start, line + start, end - start);
+      work[end] = '\0';
+      value = work + start;
       return true;
     }
-    key = SkipBlanks(end);
+    key = end;
+    while (key < length && IsBlank(line[key])) ++key;
   }
 }
 
 char* ConfigLine::FirstPairString(const char* name) {
   if (name == nullptr) return nullptr;
+  const std::size_t length = LineLength();
+  const void* at = std::memchr(line, '=', length);
+  if (at == nullptr) return nullptr;
+  const auto equals = static_cast<std::size_t>(static_cast<const char*>(at) - line);
+  if (!KeyEquals(line, equals, name)) return nullptr;
   CopyToWork();
-  char* equals = std::strchr(work, '=');
-  if (equals == nullptr) return nullptr;
-  *equals = '\0';
-  if (!StrIEqual(work, name)) return nullptr;
-  char* start = equals + 1;
+  char* start = work + equals + 1;
   while (*start == '"') ++start;
   if (char* quote = std::strchr(start, '"')) *quote = '\0';
   if (*start == '\0') return nullptr;

@@ -11,6 +11,7 @@
 // last non-null one sets how many values are wanted. A getter returns true
 // only if it read them all, but stores whatever it read before failing.
 // Non-finite numbers ("nan", "inf") and numbers out of range never read.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -95,6 +96,8 @@ class ConfigLine {
   bool GetNumbers(const char* name, std::span<Target* const> targets);
   // The text of `line` copied into `work`.
   void CopyToWork();
+  // The length of the text in `line` (its last byte always ends it).
+  std::size_t LineLength() const;
   // GetString's text inside `work`; null when there is none.
   char* FirstPairString(const char* name);
 };
