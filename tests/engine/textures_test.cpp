@@ -105,7 +105,9 @@ TEST_F(NullTextureTest, SidesMustBePowersOfTwo) {
     ResetSurface(texture);
     EXPECT_EQ(InitTexture(&texture, "SIDE", c.width, c.height, 8, 1, Surface::kSystemTexture, c.extraFlags), c.result)
         << c.width << " x " << c.height;
-    if (c.result != 0) EXPECT_EQ(LastErrorText(), "Texture SIDE is not power of 2 size");
+    if (c.result != 0) {
+      EXPECT_EQ(LastErrorText(), "Texture SIDE is not power of 2 size");
+    }
     CurrentGraphicsDevice().ReleaseSurfaceObjects(&texture);
   }
   Texture plain;

@@ -40,7 +40,7 @@ struct Scene;
 template <class T>
 struct OwnedList : std::vector<std::unique_ptr<T>> {
   OwnedList() = default;
-  OwnedList(const OwnedList&) {}
+  OwnedList(const OwnedList&) : std::vector<std::unique_ptr<T>>() {}
   OwnedList& operator=(const OwnedList&) { return *this; }
   OwnedList(OwnedList&&) = default;
   OwnedList& operator=(OwnedList&&) = default;
