@@ -391,8 +391,10 @@ class Vehicle : public CollisionCar {
   bool CollisionFlag() const override { return collisionFlag; }
   bool AIControlled() const override { return ControlKind() == 1; }
   std::int32_t collisionBodyChecksum = 0;
-  // The stand-in collision instance (box and feeler segments).
+  // The stand-in collision instance (box and feeler segments), and the same
+  // made if missing and brought to the car's current points and pose.
   std::unique_ptr<CarCollisionBox> collisionBox;
+  CarCollisionBox& PosedCollisionBox();
   // Contact state: the largest hit of the last 0.25 s, the scrape sound,
   // the walls touched this pass, the last scenery test's position.
   struct LastHit {

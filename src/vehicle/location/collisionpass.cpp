@@ -124,9 +124,10 @@ void Vehicle::TestAgainst(CollisionObject& object) {
       return;
     case CollisionObject::kCar: {
       Vehicle* other = CarOf(&object);
-      if (other == nullptr || !other->collisionBox) return;
-      TouchedObjects().push_back({&other->collisionBox->Get(), &object});
-      TestInstanceCollision(collisionBox->Get(), other->collisionBox->Get(), kTestFaces);
+      if (other == nullptr) return;
+      Instance& box = other->PosedCollisionBox().Get();
+      TouchedObjects().push_back({&box, &object});
+      TestInstanceCollision(collisionBox->Get(), box, kTestFaces);
       return;
     }
     case CollisionObject::kSpecial:
@@ -137,6 +138,13 @@ void Vehicle::TestAgainst(CollisionObject& object) {
     default:
       return;
   }
+}
+
+CarCollisionBox& Vehicle::PosedCollisionBox() {
+  if (!collisionBox) collisionBox = std::make_unique<CarCollisionBox>();
+  collisionBox->SetFeelers(bodyPoints);
+  collisionBox->SetPose(position, orientation);
+  return *collisionBox;
 }
 
 void Vehicle::TakeSeparation(const Vector3& offset) {
@@ -254,10 +262,7 @@ void Vehicle::UpdateCollisions() {
   scrapePoint = {};
   const std::int32_t kind = ControlKind();
   if (kind != 0 && kind != 1) return;
-  if (!collisionBox) collisionBox = std::make_unique<CarCollisionBox>();
-  collisionBox->SetFeelers(bodyPoints);
-  collisionBox->SetPose(position, orientation);
-  Instance& instance = collisionBox->Get();
+  Instance& instance = PosedCollisionBox().Get();
   ClearInstanceCollisionPoint(instance, kAllCollisionPoints);
   ContactList& contacts = SharedContactList();
   contacts.Clear();
@@ -271,19 +276,7 @@ void Vehicle::UpdateCollisions() {
   GatherContacts();
   const std::size_t count = contacts.Count();
   if (count == 0) return;
-  if (count >= 2) {
-    float impulses = 0.0f, largestImpulse = 0.0f, depths = 0.0f, largestDepth = 0.0f;
-    for (std::size_t k = 0; k < count; ++k) {
-      impulses += contacts[k].impulse;
-      largestImpulse = std::max(largestImpulse, contacts[k].impulse);
-      depths += contacts[k].depth;
-      largestDepth = std::max(largestDepth, contacts[k].depth);
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-      if (impulses > 0.0f) contacts[k].impulse *= largestImpulse / impulses;
-      if (depths > 0.0f) contacts[k].depth *= largestDepth / depths;
-    }
-  }
+  ShareAmongContacts(contacts);
   const bool extra = IsExtraCar(*this);
   for (std::size_t k = 0; k < count; ++k) {
     ContactRecord& record = contacts[k];
@@ -307,19 +300,18 @@ void Vehicle::UpdateCollisions() {
       push.normal = record.normal;
       object->ApplyContact(push, static_cast<float>(lastUpdateTime));
       otherMass = static_cast<float>(object->Body()->body.mass);
-      strength = (std::sqrt(otherMass) * m - 4.0f) * 0.025f;
+      strength = ContactSoundStrength(record.type, m, otherMass);
       sound = kObjectSound;
     } else if (other != nullptr) {
       if (!IsExtraCar(*other)) other->ApplyContact(record, true);
       otherMass = other->mass;
-      strength = (m - 1000.0f) * 0.00025f;
+      strength = ContactSoundStrength(record.type, m, otherMass);
       sound = Varied(kCarSound, strength);
     } else if (record.type == 9) {
-      strength = (m - 1000.0f) * 0.00025f;
+      strength = ContactSoundStrength(record.type, m, 0.0f);
       sound = Varied(kScenerySound, strength);
     }
     if (sound >= 0 && strength > 0.01f) {
-      strength = std::min(strength, 1.0f);
       if (strength > sounds.PendingGain(sound)) {
         Vector3 local;
         orientation.TransformTransposed(record.point - position, local);
