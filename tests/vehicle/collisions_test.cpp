@@ -24,27 +24,6 @@
 
 namespace {
 
-// The 13 feelers of a car 2 x halfLength long and 2 x halfWidth wide: the
-// corners, ends and sides at the centre of mass's height, four on top and
-// one below.
-std::array<Vector3, 13> BoxFeelers(float halfWidth, float halfLength) {
-  const float w = halfWidth;
-  const float l = halfLength;
-  return {{{w, 0, -l},
-           {-w, 0, -l},
-           {w, 0, l},
-           {-w, 0, l},
-           {0, 0, -l},
-           {0, 0, l},
-           {-w, 0, 0},
-           {w, 0, 0},
-           {0.1f, 0.5f, -l / 2},
-           {-0.1f, 0.5f, -l / 2},
-           {0.1f, 0.5f, l / 2},
-           {-0.1f, 0.5f, l / 2},
-           {0, -0.3f, 0}}};
-}
-
 // Ground level at one height.
 class LevelGround : public CarStateWorld {
  public:

@@ -53,7 +53,9 @@ bool Vehicle::PartAttached(std::int32_t part) const {
   return (detachedParts & (1u << part)) == 0;
 }
 
-void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& localDirection, const ContactRecord& record) {
+// The direction would shape the body's dents, which the car graphics will draw.
+void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& /*localDirection*/,
+                                 const ContactRecord& record) {
   if (Owner().isSafetyCar != 0) return;
   const float magnitude = std::fabs(record.impulse);
   if (!std::isfinite(magnitude)) return;
@@ -111,7 +113,6 @@ void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& localD
     loosen(w, CollisionObject::kWheel, d.Wheels[static_cast<std::size_t>(w)], 1.0f);
     if (DrivenWheel(body.params.driveLayout, w)) DamageEngine();
   }
-  (void)localDirection;
 }
 
 void Vehicle::ApplyAeroDamage(float amount) {
