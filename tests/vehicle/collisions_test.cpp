@@ -19,7 +19,9 @@
 #include "platform/process.h"
 #include "vehicle/location/contactrecord.h"
 #include "world/events/eventbuffer.h"
+#include "physics/rigidbody.h"
 #include "world/objects/collisionobjects.h"
+#include "world/objects/loosebody.h"
 #include "world/searchgrid.h"
 
 namespace {
@@ -202,6 +204,16 @@ class CircuitWallTest : public CollisionsTest {
     return nullptr;
   }
 
+  // Turns the car about the vertical to head along the level direction.
+  static void Aim(Vehicle& car, const Vector3& heading) {
+    float yaw = std::atan2(-heading.x, -heading.z);
+    Matrix3 turned;
+    Matrix3::FromAngles({0, yaw, 0}, turned);
+    if (std::fabs(turned.m[0][2] + heading.x) > 1e-3f) yaw = -yaw;
+    car.angles = {0, yaw, 0};
+    Matrix3::FromAngles(car.angles, car.orientation);
+  }
+
   Scene* scene_ = nullptr;
   std::string previousFolder_;
 };
@@ -226,13 +238,8 @@ TEST_F(CircuitWallTest, CarDrivenIntoAWallStopsAtIt) {
   // The car 6 m out in front of the face, nose to it, at 15 m/s.
   Vehicle& car = Car(5);
   ground.height = face.y - 0.3f;
-  float yaw = std::atan2(normal.x, normal.z);
-  Matrix3 turned;
-  Matrix3::FromAngles({0, yaw, 0}, turned);
-  if (std::fabs(turned.m[0][2] - normal.x) > 1e-3f) yaw = -yaw;
-  car.angles = {0, yaw, 0};
-  Matrix3::FromAngles(car.angles, car.orientation);
   car.position = face + normal * 6.0f;
+  Aim(car, normal * -1.0f);
   car.SetForwardSpeed(15.0f);
   ASSERT_LT(car.worldVelocity.Dot(normal), -14.0f) << "heading for the wall";
 
@@ -244,6 +251,36 @@ TEST_F(CircuitWallTest, CarDrivenIntoAWallStopsAtIt) {
   }
   EXPECT_GT(nearest, 1.5f) << "the nose (2 m ahead) stops at the wall";
   EXPECT_GT(car.worldVelocity.Dot(normal), -1.0f) << "no longer driving into it";
+}
+
+TEST_F(CircuitWallTest, CarHittingAConeThrowsItAway) {
+  grid.Build(scene_);
+  Join(scene_);
+  ASSERT_GT(objects.Count(CollisionObject::kCone), 0);
+  CollisionObject& cone = *objects.Object(CollisionObject::kCone, 0);
+  ASSERT_NE(cone.Body(), nullptr);
+  ASSERT_EQ(cone.activeIndex, -1) << "at rest before the hit";
+
+  // The car 8 m from the cone, heading for it at 15 m/s.
+  Vehicle& car = Car(5);
+  const Vector3 heading{1.0f, 0.0f, 0.0f};
+  ground.height = cone.centre.y - 0.3f;
+  car.position = cone.centre - heading * 8.0f;
+  Aim(car, heading);
+  car.SetForwardSpeed(15.0f);
+  ASSERT_GT(car.worldVelocity.Dot(heading), 14.0f);
+  for (int tick = 1; tick <= 40; ++tick) {
+    const double time = tick * 9.0 / 360.0;
+    car.UpdateBodyModel();
+    car.lastUpdateTime = time;
+    objects.StepItems(time);
+    car.UpdateCollisions();
+    objects.FinishStep();
+  }
+  EXPECT_NE(cone.activeIndex, -1) << "woken by the hit";
+  const RigidBody& body = cone.Body()->body;
+  EXPECT_GT(std::hypot(body.velocity.x, body.velocity.z), 2.0) << "thrown";
+  EXPECT_GT((cone.centre - car.position).Dot(heading), -1.0f) << "pushed ahead, not passed through";
 }
 
 }  // namespace
