@@ -7,6 +7,7 @@
 // plain form: their steps only trace their entry.
 #include "ai/aidatabase.h"
 #include "ai/aipathview.h"
+#include "ai/aitrackband.h"
 #include "ai/aitrackpath.h"
 #include "ai/chat/dialogphrases.h"
 #include "ai/chat/slotchatreplies.h"
@@ -101,6 +102,8 @@ struct GlobalObjects {
   LinkRegistration<SlotRulesFactory> rulesFactoryLink{rulesFactory};
   // AI database; cameras; collision objects and the search grid.
   AIDatabase aiDatabase;
+  // Loose trackside objects find their ground band along the AI path.
+  AITrackBand aiTrackBand{aiDatabase};
   // The computer drivers are made with the vehicle slots too, and share the
   // field this maker holds until the slots have gone.
   AIDriverFactory aiDrivers{aiDatabase};
@@ -237,6 +240,7 @@ struct GlobalObjects {
   LinkRegistration<CamManService> camManLink{camMan};
   LinkRegistration<CollisionObjectsService> collisionObjectsLink{collisionObjects};
   LinkRegistration<CollisionObjects> collisionObjectsWorldLink{collisionObjects};
+  LinkRegistration<LooseTrackBand> looseTrackBandLink{aiTrackBand};
   LinkRegistration<SearchGridService> searchGridLink{searchGrid};
   LinkRegistration<SearchGrid> searchGridWorldLink{searchGrid};
   LinkRegistration<ReplayService> replayLink{replay};

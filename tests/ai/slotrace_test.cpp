@@ -113,6 +113,22 @@ TEST_F(SlotRaceField, TheCarRunsUntilAFailureOrAnEmptyTankStopsIt) {
   EXPECT_TRUE(race.EngineFailed());
 }
 
+TEST_F(SlotRaceField, TheDriverFeelsTheCarsDamage) {
+  Activate(1);
+  Vehicle& vehicle = Car(0).vehicle;
+  const SlotRace race(Car(0));
+  const SlotCar car(Car(0));
+  EXPECT_FALSE(race.Damaged());
+  EXPECT_EQ(car.DamageState(), 0);
+  EXPECT_EQ(car.WheelsAttached(), 4);
+  vehicle.DetachPart(5);  // the rear wing
+  EXPECT_TRUE(race.Damaged());
+  EXPECT_EQ(car.DamageState(), 1);
+  vehicle.DetachPart(2);
+  EXPECT_EQ(car.DamageState(), 2) << "a wheel lost";
+  EXPECT_EQ(car.WheelsAttached(), 3);
+}
+
 TEST(SlotRaceUpgrades, TheKeyNamesTheInstalledLevelsOnly) {
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 // A plausible computer-driven car for tests and benchmarks of the body
 // model (1000 kg, rear drive, six gears, 0.33 m tyres), and ground planes
 // served through the car-state world link.
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -88,3 +89,24 @@ class PlaneGround : public CarStateWorld {
  private:
   float slope_;
 };
+
+// The 13 feelers of a car 2 x halfLength long and 2 x halfWidth wide: the
+// corners, ends and sides at the centre of mass's height, four on top and
+// one below.
+inline std::array<Vector3, 13> BoxFeelers(float halfWidth, float halfLength) {
+  const float w = halfWidth;
+  const float l = halfLength;
+  return {{{w, 0, -l},
+           {-w, 0, -l},
+           {w, 0, l},
+           {-w, 0, l},
+           {0, 0, -l},
+           {0, 0, l},
+           {-w, 0, 0},
+           {w, 0, 0},
+           {0.1f, 0.5f, -l / 2},
+           {-0.1f, 0.5f, -l / 2},
+           {0.1f, 0.5f, l / 2},
+           {-0.1f, 0.5f, l / 2},
+           {0, -0.3f, 0}}};
+}

@@ -336,6 +336,17 @@ TEST_F(CarHelpersTest, TrackEdgeTouchedByTheCarOrOneOfItsPoints) {
   }
   std::int32_t index = 0;
   EXPECT_FALSE(car.CheckTrackBounds(index)) << "not moved: no check";
+
+  // Between a narrow waypoint and the nearest one: the edge of the stretch
+  // lies at 10 x 0.6 + 2 x 0.4 = 6.8 m, which only the stretch shows.
+  road.points[1].leftWidth = road.points[1].rightWidth = 2.0f;
+  for (const Case& c : {Case{6.5f, false, -1}, Case{7.1f, true, -1}}) {
+    car.position = {16.0f, 0.0f, c.z};
+    car.boundsCheckPoint = {1e30f, 1e30f, 1e30f};
+    index = 99;
+    EXPECT_EQ(car.CheckTrackBounds(index), c.touches) << c.z;
+    EXPECT_EQ(index, -1) << c.z;
+  }
 }
 
 TEST(PartRecordTest, CompareAndSendLength) {

@@ -113,6 +113,12 @@ float SlotCar::GearTimer() const { return slot_.vehicle.body.shiftTimer; }
 void SlotCar::RequestGear(std::int32_t gear) { slot_.vehicle.RequestGear(gear); }
 
 float SlotCar::Fuel() const { return slot_.vehicle.fuel; }
+std::int32_t SlotCar::DamageState() const { return slot_.vehicle.aeroSeverity; }
+std::int32_t SlotCar::WheelsAttached() const {
+  std::int32_t attached = 0;
+  for (const Vehicle::Wheel& wheel : slot_.vehicle.wheels) attached += wheel.attached ? 1 : 0;
+  return attached;
+}
 bool SlotCar::InGarage() const { return Linked<DynManService>().IsInGarageSpot(slot_.Id()); }
 float SlotCar::RevLimit() const { return slot_.vehicle.body.params.revLimit; }
 float SlotCar::LaunchRevs() const { return slot_.vehicle.body.params.launchSpeed; }

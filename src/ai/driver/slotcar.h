@@ -59,7 +59,10 @@ class SlotCar final : public DriverCar {
   float GearTimer() const override;
   void RequestGear(std::int32_t gear) override;
 
+  // The car's aero damage severity (0 sound, 1 light, 2 heavy or a wheel lost).
+  std::int32_t DamageState() const override;
   float Fuel() const override;
+  std::int32_t WheelsAttached() const override;
   bool InGarage() const override;
   float RevLimit() const override;
   float LaunchRevs() const override;

@@ -52,6 +52,8 @@ bool SlotRace::Running() const {
 
 bool SlotRace::EngineFailed() const { return slot_.vehicle.upkeep.engineFailed; }
 
+bool SlotRace::Damaged() const { return slot_.vehicle.aeroSeverity > 0; }
+
 std::int32_t SlotRace::FinishStatus() const { return slot_.Rules().finishStatus; }
 std::int32_t SlotRace::Place() const { return slot_.Rules().place; }
 

@@ -32,6 +32,8 @@ class SlotRace final : public DriverRace {
   // failed by its own failure timer or damage.
   bool Running() const override;
   bool EngineFailed() const override;
+  // The car took damage that its driver feels.
+  bool Damaged() const override;
   std::int32_t FinishStatus() const override;
   std::int32_t Place() const override;
   std::int32_t RaceState() const override;

@@ -48,6 +48,7 @@ AeroSums EvaluateAero(const VehicleDefinition& d, VehicleSetup& setup, float hF,
   sums.bodyDrag = force[2];
   triple(lift, d.BodyCenter, rearAxle);
   const float diffuser = d.DiffuserAero(hF, hR);
+  sums.noWingDownforce = -(lift + diffuser);
   lifts += diffuser;
   liftMoment += diffuser * (rearAxle + static_cast<float>(d.DiffuserCenter[2]));
 
@@ -91,6 +92,9 @@ void SetupAero(const VehicleDefinition& d, VehicleSetup& setup, const std::array
   p.verticalDrag = sums.verticalDrag;
   p.dragCoefficient = sums.drag;
   p.downforce = sums.downforce;
+  p.undamagedDrag = sums.drag;
+  p.withWingsDownforce = sums.downforce;
+  p.noWingDownforce = sums.noWingDownforce;
   p.dragArm = sums.dragArm;
   p.downforceArm = sums.downforceArm;
   const float atZero = EvaluateAero(d, setup, 0.0f, 0.0f, frontAxle, rearAxle).bodyDrag;

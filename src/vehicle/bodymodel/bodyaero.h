@@ -11,6 +11,7 @@ struct AeroSums {
   float verticalDrag = 0.0f;  // ky
   float drag = 0.0f;          // cd
   float downforce = 0.0f;     // kd
+  float noWingDownforce = 0.0f;  // the body's and the diffuser's alone
   float dragArm = 0.0f;
   float downforceArm = 0.0f;  // moved towards the definition's AI arm
   float bodyDrag = 0.0f;

@@ -81,6 +81,10 @@ struct BodyParameters {
   float dragPerHeight = 0.0f;    // c1
   float dragPerHeightDiff = 0.0f;  // c2
   float downforce = 0.0f;     // kd
+  // Damage moves the two between these: cd as set up, kd with and without the wings.
+  float undamagedDrag = 0.3f;
+  float withWingsDownforce = 0.0f;
+  float noWingDownforce = 0.0f;
   float downforceArm = 0.0f;
   float dragArm = 0.0f;
   float intakeWindFactor = 0.0f;

@@ -18,6 +18,7 @@
 #include "vehicle/links/presentationlink.h"
 #include "vehicle/links/profilelink.h"
 #include "vehicle/links/racecontrollink.h"
+#include "vehicle/location/carcollisionbox.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -86,6 +87,12 @@ void Vehicle::Reset() {
   frameCounter = 0;
   tractionSoundValue = 0.0f;
   scrapeGain = 0.0f;
+  lastHit = LastHit{};
+  wallTouched = false;
+  headOnWall = false;
+  sceneryCheckPoint = {1e30f, 1e30f, 1e30f};
+  aeroSeverity = 0;
+  detachedParts = 0;
 }
 
 int Vehicle::InitFromDefinition(std::int32_t pitPlan) {

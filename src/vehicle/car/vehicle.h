@@ -23,6 +23,7 @@
 #include "vehicle/sounds/vehiclesounds.h"
 #include "world/objects/collisioncar.h"
 
+class CarCollisionBox;
 class Slot;
 class SetupRecord;
 struct ContactRecord;
@@ -341,6 +342,27 @@ class Vehicle : public CollisionCar {
   // The time of first contact, at most 0.025 s before the last update.
   double ContactTime(const ContactRecord& contact) const;
   void SetWheelEffect(std::int32_t wheel, std::uint8_t kind, std::uint8_t strength, const Vector3& point);
+  // The 40 Hz collision pass: contacts with cars, trackside objects and
+  // scenery found, resolved and heard (vehicle/location/collisionpass.cpp).
+  void UpdateCollisions();
+  // The collision box's touched feelers as contact records.
+  void GatherContacts();
+  // The impulse of a record on this car; damage: the impact's damage too.
+  void ApplyContact(ContactRecord& record, bool damage);
+  // Damage (vehicle/location/cardamage.cpp).
+  void ApplyImpactDamage(const Vector3& localPoint, const Vector3& localDirection, const ContactRecord& record);
+  void ApplyAeroDamage(float amount);
+  // Wheels 0-3, wings 4 (front) and 5 (rear), body parts 6-17.
+  void DetachPart(std::int32_t part);
+  void Repair(bool reattachWheels);
+  void DamageEngine();
+  bool PartAttached(std::int32_t part) const;
+  // A loose trackside object inside the car's box becomes a contact record.
+  void ContactWithObject(CollisionObject& object);
+  // The collision objects' calls.
+  void TestAgainst(CollisionObject& object) override;
+  void TakeSeparation(const Vector3& offset) override;
+  void PartCameOff(std::int32_t part) override;
   // The part record to the network, at most every 0.125 s and when changed
   // (or 4 s passed).
   void SendPartState();
@@ -369,6 +391,28 @@ class Vehicle : public CollisionCar {
   bool CollisionFlag() const override { return collisionFlag; }
   bool AIControlled() const override { return ControlKind() == 1; }
   std::int32_t collisionBodyChecksum = 0;
+  // The stand-in collision instance (box and feeler segments), and the same
+  // made if missing and brought to the car's current points and pose.
+  std::unique_ptr<CarCollisionBox> collisionBox;
+  CarCollisionBox& PosedCollisionBox();
+  // Contact state: the largest hit of the last 0.25 s, the scrape sound,
+  // the walls touched this pass, the last scenery test's position.
+  struct LastHit {
+    double time = -1e30;
+    float impulse = 0.0f;
+    Vector3 point;
+  };
+  LastHit lastHit;
+  float scrapeIntensity = 0.0f;
+  float scrapePitch = 1.0f;
+  Vector3 scrapePoint;
+  double lastRemoteWallTime = -1e30;
+  bool wallTouched = false;
+  bool headOnWall = false;
+  Vector3 sceneryCheckPoint{1e30f, 1e30f, 1e30f};
+  // Damage: 0 none, 1 light, 2 heavy; detached parts (bit n of DetachPart's numbers).
+  std::int32_t aeroSeverity = 0;
+  std::uint32_t detachedParts = 0;
   // The definition's damage record, its positions about the centre of mass.
   DamageDefinition damage;
   float lastTableRebuild = 0.0f;

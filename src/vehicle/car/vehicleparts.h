@@ -5,7 +5,7 @@
 // the AI performance tables, and the ground under a point. Each is called
 // with its final signature; the plain form is the smallest real one: the
 // real definition and setup readers, a body that rolls along its velocity
-// and brakes, the track world's ground, no collisions.
+// and brakes, the track world's ground.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,7 +88,6 @@ class VehicleParts {
   // Moves the model rigidly by the offset (a contact's position correction).
   virtual void MovePlayerModel(Vehicle& /*vehicle*/, const Vector3& /*offset*/) {}
 
-  virtual void UpdateCollisions(Vehicle& /*vehicle*/) {}
   // The plain form: the car's own wheel effects (mode 0: with particles).
   virtual void UpdateWheelEffects(Vehicle& vehicle, std::int32_t mode);
 

@@ -304,7 +304,7 @@ void DynMan::RunTick(double t) {
   CollisionObjects& objects = Linked<CollisionObjects>();
   forEachCar([&](Slot& slot) { slot.vehicle.Update(t); });
   objects.StepItems(t);
-  forEachCar([&](Slot& slot) { parts.UpdateCollisions(slot.vehicle); });
+  forEachCar([](Slot& slot) { slot.vehicle.UpdateCollisions(); });
   objects.FinishStep();
   forEachCar([&](Slot& slot) { parts.UpdateWheelEffects(slot.vehicle, 0); });
   if (stepCount % kOneHertzSteps == 0) forEachActive([](Slot& slot) { slot.vehicle.PerSecondUpdate(1.0f); });

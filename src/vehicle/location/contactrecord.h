@@ -39,5 +39,14 @@ class ContactList {
   std::size_t count_ = 0;
 };
 
+// Several contacts of one pass together push no harder and no deeper than
+// the strongest and deepest of them: each impulse is scaled by the largest
+// over the sum, each depth likewise (sums that are not positive leave them).
+void ShareAmongContacts(ContactList& list);
+
+// How loud a contact of the record's type is, 0..1 (not capped below 0):
+// objects by their mass, cars and scenery by the impulse's size.
+float ContactSoundStrength(std::int32_t type, float impulse, float objectMass);
+
 // The one list the collision pass of every car shares.
 ContactList& SharedContactList();

@@ -20,6 +20,26 @@ float BeyondEdge(const TrackWaypoint& w, float left, float right, const Vector3&
   return x < 0.0f ? -x - left : x - right;
 }
 
+// Whether the point lies beyond the edge of the path between two waypoints,
+// their axes and widths blended by how far along it the point lies; false
+// when it lies before or after the stretch.
+bool BeyondStretch(const TrackWaypoint& from, const TrackWaypoint& to, const Vector3& point) {
+  const Vector3 along = to.position - from.position;
+  const float lengthSquared = along.Dot(along);
+  if (!(lengthSquared > 0.0f)) return false;
+  const float t = (point - from.position).Dot(along) / lengthSquared;
+  if (!(t >= 0.0f && t <= 1.0f)) return false;
+  TrackWaypoint blend;
+  blend.position = from.position + along * t;
+  blend.lateral = from.lateral * (1.0f - t) + to.lateral * t;
+  const float length = blend.lateral.Length();
+  if (!(length > 0.0f)) return false;
+  blend.lateral *= 1.0f / length;
+  const float left = from.leftWidth + (to.leftWidth - from.leftWidth) * t;
+  const float right = from.rightWidth + (to.rightWidth - from.rightWidth) * t;
+  return BeyondEdge(blend, left, right, point) > 0.0f;
+}
+
 }  // namespace
 
 bool Vehicle::CheckTrackBounds(std::int32_t& index) {
@@ -49,5 +69,7 @@ bool Vehicle::CheckTrackBounds(std::int32_t& index) {
       return true;
     }
   }
+  for (const TrackWaypoint* neighbour : {next, path.Waypoint(w->previous)})
+    if (neighbour != nullptr && BeyondStretch(*w, *neighbour, position)) return true;
   return false;
 }

@@ -33,6 +33,7 @@
 #include "vehicle/slots/graphicsscene.h"
 #include "vehicle/slots/slotdriverfactory.h"
 #include "vehicle/slots/slotrulesfactory.h"
+#include "world/objects/collisionobjects.h"
 
 namespace {
 
@@ -254,6 +255,7 @@ void Slot::LoadVehicle() {
     drivers[0].nationality = static_cast<std::uint8_t>(NationalityIndex(profile.Nationality().c_str()));
     drivers[0].value = profile.DriverValue();
   }
+  Linked<CollisionObjects>().AddVehicle(Id());
   Linked<VehiclePresentation>().SelectSetup(*this);
   ResetDriverTimes();
   TRACE(2, "Slot %d loaded \"%s\" (%s), driver \"%s\"", Id(), vehicleName.c_str(), VehicleFileName(),
@@ -302,6 +304,7 @@ void Slot::ResetToStart(bool full, bool newSession) {
   }
   Linked<VehiclePresentation>().ResetGraphics(*this);
   vehicle.InitFromDefinition(full ? 1 : 0);
+  Linked<CollisionObjects>().RefreshVehicleBounds(Id());
   if (full && newSession) race.InitSession(*this, full, newSession);
 
   Vector3 position;
@@ -430,6 +433,7 @@ void Slot::Release() {
   memoryFileName.clear();
   VehicleRaceControl& race = Linked<VehicleRaceControl>();
   VehiclePresentation& presentation = Linked<VehiclePresentation>();
+  Linked<CollisionObjects>().RemoveVehicle(Id());
   Linked<VehicleAI>().ResetTrackOrder();
   vehicle.Reset();
   presentation.ReleaseGraphics(*this);

@@ -44,6 +44,8 @@ class VehicleSounds {
   void PlayEvent(std::int32_t slot, std::int32_t priority, float gain, float pitch);
   void PlayEventAt(std::int32_t slot, std::int32_t priority, float gain, float pitch, const Vector3& position);
   float PendingGain(std::int32_t slot) const;
+  // The sound event record of the car's sound for the replay and the peers.
+  void RecordSoundEvent(std::int32_t slot, std::int32_t priority, float gain, float pitch);
   void Update();
   void UpdateTransmission();
   // Brake squeal at speed (m/s x 10/3 scale is applied inside) and brake input.
@@ -89,7 +91,6 @@ class VehicleSounds {
   std::int32_t PickOfThree(std::int32_t first);
   // The next entry of the shared 0..1 table at this car's own cursor.
   float NextTableUnit();
-  void RecordSoundEvent(std::int32_t slot, std::int32_t priority, float gain, float pitch);
   void PlayTransmissionPair(std::int32_t first, const SoundBlend& blend, float ramp, float torque);
 
   Slot& owner_;

@@ -6,11 +6,10 @@
 #include "engine/meshes/meshops.h"
 #include "foundation/text/textutil.h"
 #include "world/collisionmesh/vertextree.h"
+#include "world/specialinstances.h"
 
 namespace {
 
-// Timing-line instances the cars drive through.
-constexpr const char* kTimingLines[] = {"XPITIN", "XPITOUT", "XFINISH", "XSECTOR1", "XSECTOR2"};
 // Pit doors open for the cars: instances whose names begin with this.
 constexpr char kPitDoorPrefix[] = "PDOOR";
 
@@ -35,11 +34,8 @@ void ForEachFace(const Scene& scene, Take&& take) {
 
 bool TrackCollisionMesh::Collides(const Instance& instance) {
   if ((instance.flags & Instance::kCollTarget) == 0 || (instance.flags & Instance::kMoveable) != 0) return false;
-  char name[Instance::kNameSize + 1] = {};
-  std::memcpy(name, instance.name, Instance::kNameSize);
-  for (const char* line : kTimingLines)
-    if (StrIEqual(name, line)) return false;
-  return std::strncmp(name, kPitDoorPrefix, sizeof kPitDoorPrefix - 1) != 0;
+  if (SpecialInstanceIndex(instance.name) >= 0) return false;
+  return std::strncmp(instance.name, kPitDoorPrefix, sizeof kPitDoorPrefix - 1) != 0;
 }
 
 void TrackCollisionMesh::Build(const Scene& scene) {

@@ -26,6 +26,7 @@
 #include "world/objects/loosewheelbody.h"
 #include "world/objects/objectsraceview.h"
 #include "world/searchgrid.h"
+#include "world/specialinstances.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ void CollisionObjects::Build(const Scene* scene, const std::string& sceneFile, c
   for (std::int32_t kind = 0; kind < kLooseKinds; ++kind)
     placed[static_cast<std::size_t>(kind)].resize(static_cast<std::size_t>(counts[static_cast<std::size_t>(kind)]));
   std::vector<Instance*> statics;
+  std::array<Instance*, kSpecialInstanceNames.size()> specials{};
   const std::int32_t instances = scene != nullptr ? GetMeshCount(*scene) : 0;
   for (std::int32_t n = 0; n < instances; ++n) {
     Instance* instance = GetMesh(*scene, n);
@@ -131,11 +133,24 @@ void CollisionObjects::Build(const Scene* scene, const std::string& sceneFile, c
       }
       continue;
     }
+    if (const std::int32_t special = SpecialInstanceIndex(instance->name); special >= 0) {
+      Instance*& kept = specials[static_cast<std::size_t>(special)];
+      if (kept == nullptr) kept = instance;
+      continue;
+    }
     if (!instance->meshes.empty() && (instance->meshes.front()->flags & Mesh::kCollTarget) != 0)
       statics.push_back(instance);
   }
 
-  // The scene engine keeps no special collision instances yet: none here.
+  // The objects stay where they were made: the grid keeps their addresses.
+  const auto kept = static_cast<std::size_t>(std::count_if(specials.begin(), specials.end(), [](Instance* i) { return i != nullptr; }));
+  specials_.resize(kept);
+  std::size_t nextSpecial = 0;
+  for (Instance* special : specials) {
+    if (special == nullptr) continue;
+    specials_[nextSpecial].InitSpecial(static_cast<std::int32_t>(nextSpecial), special);
+    ++nextSpecial;
+  }
   statics_.resize(statics.size());
   for (std::size_t k = 0; k < statics.size(); ++k) statics_[k].InitStatic(static_cast<std::int32_t>(k), statics[k]);
   for (std::int32_t kind = 0; kind < kLooseKinds; ++kind) {

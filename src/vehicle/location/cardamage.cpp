@@ -1,0 +1,166 @@
+// How a car takes damage from an impact: engine, aero losses, wings, wheels
+// and numbered parts that come off, and the repair that undoes some of it.
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/base/link.h"
+#include "foundation/base/random.h"
+#include "vehicle/car/vehicle.h"
+#include "vehicle/car/vehicleparts.h"
+#include "vehicle/links/profilelink.h"
+#include "vehicle/location/contactrecord.h"
+#include "vehicle/slots/slot.h"
+#include "world/objects/collisionobjects.h"
+#include "world/objects/collisionobjectstate.h"
+
+namespace {
+
+constexpr std::int32_t kFrontWing = 4;
+constexpr std::int32_t kRearWing = 5;
+constexpr std::int32_t kFirstNumberedPart = 6;
+constexpr std::int32_t kPartNumbers = 18;
+constexpr float kImpulseScale = 0.01f;
+constexpr float kDragStep = 0.225f;
+constexpr float kDragCap = 0.45f;
+constexpr float kLightDrag = 0.15f;
+constexpr float kHeavyDrag = 0.3f;
+constexpr float kSmallestLife = 1.1754944e-38f;
+constexpr std::int32_t kWheelLost = 6;
+
+float SquaredDistance(const Vector3& a, const std::array<float, 3>& b, bool heightAndLengthOnly) {
+  const float dx = heightAndLengthOnly ? 0.0f : a.x - b[0];
+  const float dy = a.y - b[1];
+  const float dz = a.z - b[2];
+  return dx * dx + dy * dy + dz * dz;
+}
+
+// The share of an impact a part at squared distance L takes; 0 beyond the radius.
+float Reach(float L, float radiusSquared, float s) {
+  if (!(L < radiusSquared) || !(radiusSquared > 0.0f)) return 0.0f;
+  return (1.0f - L / radiusSquared) * s;
+}
+
+bool DrivenWheel(std::int32_t layout, std::int32_t wheel) {
+  if (layout == 1) return true;
+  return layout == 2 ? wheel < 2 : wheel >= 2;
+}
+
+}  // namespace
+
+bool Vehicle::PartAttached(std::int32_t part) const {
+  if (part < 0 || part >= kPartNumbers) return false;
+  if (part < kWheelCount && !wheels[static_cast<std::size_t>(part)].attached) return false;
+  return (detachedParts & (1u << part)) == 0;
+}
+
+// The direction would shape the body's dents, which the car graphics will draw.
+void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& /*localDirection*/,
+                                 const ContactRecord& record) {
+  if (Owner().isSafetyCar != 0) return;
+  const float magnitude = std::fabs(record.impulse);
+  if (!std::isfinite(magnitude)) return;
+  const float s = magnitude * kImpulseScale;
+  const DamageDefinition& d = damage;
+  const float radius = std::min(d.RadiusAdd + s * d.RadiusMult, d.RadiusMax);
+  const float radiusSquared = radius * radius;
+  if (s > d.Engine) DamageEngine();
+  if (magnitude > d.AeroMin) ApplyAeroDamage(std::min(d.AeroDiv * s, 1.0f));
+
+  const auto loosen = [&](std::int32_t part, std::int32_t looseKind, const PartPhysics& physics, float velocityShare) {
+    DetachPart(part);
+    CollisionObjectState state;
+    state.time = static_cast<float>(lastUpdateTime);
+    state.kind = looseKind;
+    state.position = position + Vector3{randomSource.NextSigned(), randomSource.NextSigned(), randomSource.NextSigned()} * 0.2f;
+    Quaternion::FromMatrix(orientation, state.orientation);
+    state.velocity = worldVelocity * velocityShare +
+                     Vector3{2.0f * randomSource.NextSigned(), 5.0f + 2.0f * randomSource.NextUnit(),
+                             2.0f * randomSource.NextSigned()};
+    state.angularVelocity = {randomSource.NextSigned(), randomSource.NextSigned(), randomSource.NextSigned()};
+    std::int32_t index = part - kFirstNumberedPart;
+    if (looseKind == CollisionObject::kWheel) index = part;
+    if (looseKind == CollisionObject::kWing) index = part - kFrontWing;
+    Linked<CollisionObjects>().DetachVehiclePart(looseKind, physics, Owner().Id(), index, state);
+  };
+
+  const struct {
+    std::int32_t part;
+    float detach;
+    float chance;
+    const std::array<float, 3>& where;
+    const PartPhysics& physics;
+  } wings[2] = {{kFrontWing, d.FrontWingDetach, d.FrontWingRandom, d.FrontWingPos, d.FrontWing},
+                {kRearWing, d.RearWingDetach, d.RearWingRandom, d.RearWingPos, d.RearWing}};
+  for (const auto& wing : wings) {
+    if (!PartAttached(wing.part)) continue;
+    if (Reach(SquaredDistance(localPoint, wing.where, true), radiusSquared, s) > wing.detach &&
+        randomSource.NextUnit() < wing.chance)
+      loosen(wing.part, CollisionObject::kWing, wing.physics, 1.0f);
+  }
+  for (std::int32_t n = 0; n < DamageDefinition::kPartCount; ++n) {
+    const auto k = static_cast<std::size_t>(n);
+    if (!PartAttached(kFirstNumberedPart + n)) continue;
+    if (Reach(SquaredDistance(localPoint, d.PartPos[k], false), radiusSquared, s) > d.PartDetach[k] &&
+        randomSource.NextUnit() < d.PartRandom[k])
+      loosen(kFirstNumberedPart + n, CollisionObject::kPart, d.Parts[k], 0.3f);
+  }
+  for (std::int32_t w = 0; w < kWheelCount; ++w) {
+    const Wheel& wheel = wheels[static_cast<std::size_t>(w)];
+    if (!PartAttached(w)) continue;
+    const float q = Reach(SquaredDistance(localPoint, {wheel.mount.x, wheel.mount.y, wheel.mount.z}, false),
+                          radiusSquared, s);
+    if (!(q > d.WheelBend) || !(q > d.WheelDetach) || !(randomSource.NextUnit() < d.WheelRandom)) continue;
+    loosen(w, CollisionObject::kWheel, d.Wheels[static_cast<std::size_t>(w)], 1.0f);
+    if (DrivenWheel(body.params.driveLayout, w)) DamageEngine();
+  }
+}
+
+void Vehicle::ApplyAeroDamage(float amount) {
+  BodyParameters& p = body.params;
+  const float undamaged = p.undamagedDrag;
+  p.dragCoefficient = std::min(p.dragCoefficient + kDragStep * amount, undamaged + kDragCap);
+  if (p.dragCoefficient > undamaged + kLightDrag) {
+    aeroSeverity = std::max(aeroSeverity, 1);
+    p.downforce = std::min(p.downforce, 0.5f * (p.downforce + p.noWingDownforce));
+  }
+  if (p.dragCoefficient > undamaged + kHeavyDrag) p.downforce = p.noWingDownforce;
+  BuildPerformanceTables(false);
+}
+
+void Vehicle::DetachPart(std::int32_t part) {
+  if (part < 0 || part >= kPartNumbers) return;
+  detachedParts |= 1u << part;
+  if (part < kWheelCount) {
+    wheels[static_cast<std::size_t>(part)].attached = false;
+    aeroSeverity = 2;
+    return;
+  }
+  if (part == kFrontWing || part == kRearWing) {
+    aeroSeverity = std::max(aeroSeverity, 1);
+    body.params.downforce = body.params.noWingDownforce;
+    BuildPerformanceTables(false);
+  }
+}
+
+void Vehicle::PartCameOff(std::int32_t part) { DetachPart(part); }
+
+void Vehicle::Repair(bool reattachWheels) {
+  detachedParts &= ~((1u << kFrontWing) | (1u << kRearWing));
+  if (aeroSeverity == 1) aeroSeverity = 0;
+  BodyParameters& p = body.params;
+  p.dragCoefficient += 0.5f * (p.undamagedDrag - p.dragCoefficient);
+  p.downforce = p.withWingsDownforce;
+  if (reattachWheels && (ControlKind() == 0 || ControlKind() == 1)) {
+    for (std::int32_t w = 0; w < kWheelCount; ++w) {
+      wheels[static_cast<std::size_t>(w)].attached = true;
+      detachedParts &= ~(1u << w);
+    }
+  }
+  BuildPerformanceTables(false);
+}
+
+void Vehicle::DamageEngine() {
+  if (Linked<VehicleProfile>().FailureRate() == 0) return;
+  float& life = upkeep.failureTimers[VehicleUpkeep::kEngine];
+  if (ControlKind() == 1 && life > 0.0f) life = kSmallestLife;
+}

@@ -1,0 +1,286 @@
+// Car collisions: several contacts pushing no harder than the strongest, the
+// push split by the cars' masses, the extra slot's car, how loud a contact
+// is, aero damage, and a car driven into a wall of a made circuit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "bodysample.h"
+#include "contentfolder.h"
+#include "dynmanfixture.h"
+#include "engine/instances/instance.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/scenefiles/actorregistry.h"
+#include "engine/scenes/sceneload.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "vehicle/location/contactrecord.h"
+#include "world/events/eventbuffer.h"
+#include "physics/rigidbody.h"
+#include "world/objects/collisionobjects.h"
+#include "world/objects/loosebody.h"
+#include "world/searchgrid.h"
+
+namespace {
+
+// Ground level at one height.
+class LevelGround : public CarStateWorld {
+ public:
+  bool FindPolygon(HeightQuery& query) override {
+    query.resultHeight = height;
+    query.lastPolygon = nullptr;
+    return query.y + query.maxAbove >= query.resultHeight;
+  }
+  bool GetHeight(HeightQuery& query, Vector3& normal) override {
+    normal = {0.0f, 1.0f, 0.0f};
+    return FindPolygon(query);
+  }
+  float height = 0.0f;
+};
+
+class CollisionsTest : public DynManFixture {
+ protected:
+  void SetUp() override {
+    DynManFixture::SetUp();
+    for (std::int32_t id : {5, 6}) {
+      Use(id, 1);
+      Vehicle& car = Car(id);
+      FillSampleBody(car);
+      car.bodyPoints = BoxFeelers(0.9f, 2.0f);
+      car.collisionRadius = 2.3f;
+      car.collisionFlag = true;  // as its update leaves it
+    }
+  }
+  Vehicle& Car(std::int32_t id) { return SlotAt(id).vehicle; }
+  void SetMass(Vehicle& car, float mass) {
+    car.mass = mass;
+    car.inverseMass = 1.0f / mass;
+  }
+  // Both cars in the collision objects and in the grid's moving lists.
+  void Join(const Scene* scene = nullptr) {
+    objects.Build(scene, "", [this](std::int32_t id) -> CollisionCar* {
+      Slot* slot = dynMan.GetSlot(id);
+      return slot != nullptr ? &slot->vehicle : nullptr;
+    });
+    objects.AddVehicle(5);
+    objects.AddVehicle(6);
+    objects.StepItems(0.0);
+  }
+  // Car 6 beside car 5 on its left, its box longer so that car 5's three
+  // left feelers reach 4 cm into it.
+  void SideBySide() {
+    Car(6).position = {1.76f, 0.0f, 0.0f};
+    for (Vector3& p : Car(6).bodyPoints) p.z *= 1.1f;
+    Join();
+  }
+
+  SearchGrid grid;
+  CollisionObjects objects;
+  EventBuffer events;
+  LinkRegistration<SearchGrid> gridLink{grid};
+  LinkRegistration<CollisionObjects> objectsLink{objects};
+  LinkRegistration<EventBuffer> eventsLink{events};
+  LevelGround ground;
+  LinkRegistration<CarStateWorld> groundLink{ground};
+};
+
+TEST_F(CollisionsTest, SeveralContactsPushNoHarderThanTheStrongest) {
+  struct Case {
+    std::vector<float> impulses;
+    std::vector<float> shared;
+  };
+  const Case cases[] = {
+      {{100, 200, 300}, {50, 100, 150}},
+      {{400}, {400}},
+      {{0, 0}, {0, 0}},
+  };
+  ContactList& list = SharedContactList();
+  for (const Case& c : cases) {
+    list.Clear();
+    for (float impulse : c.impulses) {
+      ContactRecord& record = Vehicle::AllocContact();
+      record.impulse = impulse;
+      record.depth = impulse / 10000.0f;
+    }
+    ShareAmongContacts(list);
+    for (std::size_t k = 0; k < c.shared.size(); ++k) {
+      EXPECT_FLOAT_EQ(list[k].impulse, c.shared[k]) << c.impulses.size() << " contacts, " << k;
+      EXPECT_FLOAT_EQ(list[k].depth, c.shared[k] / 10000.0f);
+    }
+  }
+  list.Clear();
+}
+
+TEST_F(CollisionsTest, TheLighterCarMovesFurther) {
+  SetMass(Car(5), 1000.0f);
+  SetMass(Car(6), 3000.0f);
+  SideBySide();
+  Car(5).UpdateCollisions();
+  EXPECT_NEAR(Car(5).position.x, -0.03f, 1e-4f);
+  EXPECT_NEAR(Car(6).position.x, 1.77f, 1e-4f);
+  EXPECT_NEAR(Car(5).position.y, 0.0f, 1e-6f);
+}
+
+TEST_F(CollisionsTest, TheExtraSlotsCarPushesOnlyTheRacingCar) {
+  SideBySide();
+  SlotAt(6).isSafetyCar = 1;
+  Car(5).SetVelocity({2.0f, 0.0f, 0.0f});
+  for (std::int32_t id : {6, 5}) Car(id).UpdateCollisions();
+  EXPECT_EQ(Car(6).position.x, 1.76f) << "the extra car is never moved by a car";
+  EXPECT_EQ(Car(6).worldVelocity.x, 0.0f);
+  EXPECT_LT(Car(5).position.x, -0.01f);
+  EXPECT_LT(Car(5).worldVelocity.x, 2.0f) << "the racing car is stopped by it";
+}
+
+TEST_F(CollisionsTest, ContactsSoundByTheirStrength) {
+  struct Case {
+    std::int32_t type;
+    float impulse;
+    float objectMass;
+    float strength;
+  };
+  const Case cases[] = {
+      {6, 1000.0f, 0.0f, 0.0f},   // silent
+      {6, 5000.0f, 0.0f, 1.0f},   // capped
+      {9, -3000.0f, 0.0f, 0.5f},  // either side
+      {0, 10.0f, 4.0f, 0.4f},     // a 4 kg cone
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(ContactSoundStrength(c.type, c.impulse, c.objectMass), c.strength, 1e-6f) << c.type << " " << c.impulse;
+}
+
+TEST_F(CollisionsTest, AeroDamageNeedsAnImpactAboveTheMinimumAndIsCapped) {
+  Vehicle& car = Car(5);
+  BodyParameters& p = car.body.params;
+  p.undamagedDrag = p.dragCoefficient = 0.8f;
+  p.withWingsDownforce = p.downforce = 0.5f;
+  p.noWingDownforce = 0.1f;
+  car.damage.AeroMin = 500.0f;
+  car.damage.AeroDiv = 0.5f;
+  car.damage.Engine = 1e9f;
+  ContactRecord hit;
+  hit.impulse = 400.0f;
+  car.ApplyImpactDamage({0, 0, -2}, {0, 0, 1}, hit);
+  EXPECT_EQ(p.dragCoefficient, 0.8f) << "below the minimum";
+  hit.impulse = 600.0f;
+  car.ApplyImpactDamage({0, 0, -2}, {0, 0, 1}, hit);
+  EXPECT_FLOAT_EQ(p.dragCoefficient, 0.8f + 0.225f);
+  EXPECT_EQ(car.aeroSeverity, 1);
+  EXPECT_FLOAT_EQ(p.downforce, 0.3f) << "halfway to no wings";
+  for (int hits = 0; hits < 3; ++hits) car.ApplyAeroDamage(1.0f);
+  EXPECT_FLOAT_EQ(p.dragCoefficient, 0.8f + 0.45f);
+  EXPECT_FLOAT_EQ(p.downforce, 0.1f);
+  car.Repair(false);
+  EXPECT_FLOAT_EQ(p.dragCoefficient, 0.8f + 0.225f);
+  EXPECT_FLOAT_EQ(p.downforce, 0.5f);
+  EXPECT_EQ(car.aeroSeverity, 0);
+}
+
+// A made circuit's scene loaded from the build's content.
+class CircuitWallTest : public CollisionsTest {
+ protected:
+  void SetUp() override {
+    CollisionsTest::SetUp();
+    previousFolder_ = platform::WorkingFolder();
+    ASSERT_TRUE(platform::ChangeWorkingFolder(ContentFolder()));
+    RegisterActor("VEHICLE", nullptr, nullptr);
+    RegisterResponse("TIMING", nullptr, nullptr);
+    RegisterResponse("PITSTOP", nullptr, nullptr);
+    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0), 0);
+  }
+  void TearDown() override {
+    while (!SceneList().empty()) UnloadScene(nullptr, SceneList().back());
+    ClearMaterialLibrary(GlobalMaterialLibrary(), true);
+    ClearActorRegistry();
+    platform::ChangeWorkingFolder(previousFolder_);
+    CollisionsTest::TearDown();
+  }
+  Instance* Find(const char* name) {
+    for (Instance* instance : scene_->staticInstances)
+      if (std::string(instance->name) == name) return instance;
+    return nullptr;
+  }
+
+  // Turns the car about the vertical to head along the level direction.
+  static void Aim(Vehicle& car, const Vector3& heading) {
+    float yaw = std::atan2(-heading.x, -heading.z);
+    Matrix3 turned;
+    Matrix3::FromAngles({0, yaw, 0}, turned);
+    if (std::fabs(turned.m[0][2] + heading.x) > 1e-3f) yaw = -yaw;
+    car.angles = {0, yaw, 0};
+    Matrix3::FromAngles(car.angles, car.orientation);
+  }
+
+  Scene* scene_ = nullptr;
+  std::string previousFolder_;
+};
+
+TEST_F(CircuitWallTest, CarDrivenIntoAWallStopsAtIt) {
+  grid.Build(scene_);
+  Join(scene_);
+  const Instance* walls = Find("WALLS03");
+  ASSERT_NE(walls, nullptr);
+  // The widest upright face of the wall.
+  const Mesh& mesh = *walls->meshes.front();
+  const MeshFace* chosen = nullptr;
+  for (const MeshFace& face : mesh.faces) {
+    const Plane& plane = mesh.planes[static_cast<std::size_t>(face.plane)];
+    if (std::fabs(plane.b) < 0.05f && (chosen == nullptr || face.radius > chosen->radius)) chosen = &face;
+  }
+  ASSERT_NE(chosen, nullptr);
+  const Plane& plane = mesh.planes[static_cast<std::size_t>(chosen->plane)];
+  const Vector3 normal = Vector3{plane.a, 0.0f, plane.c} * (1.0f / std::hypot(plane.a, plane.c));
+  const Vector3 face = chosen->centre;
+
+  // The car 6 m out in front of the face, nose to it, at 15 m/s.
+  Vehicle& car = Car(5);
+  ground.height = face.y - 0.3f;
+  car.position = face + normal * 6.0f;
+  Aim(car, normal * -1.0f);
+  car.SetForwardSpeed(15.0f);
+  ASSERT_LT(car.worldVelocity.Dot(normal), -14.0f) << "heading for the wall";
+
+  float nearest = 1e9f;
+  for (int tick = 0; tick < 80; ++tick) {
+    car.UpdateBodyModel();
+    car.UpdateCollisions();
+    nearest = std::min(nearest, (car.position - face).Dot(normal));
+  }
+  EXPECT_GT(nearest, 1.5f) << "the nose (2 m ahead) stops at the wall";
+  EXPECT_GT(car.worldVelocity.Dot(normal), -1.0f) << "no longer driving into it";
+}
+
+TEST_F(CircuitWallTest, CarHittingAConeThrowsItAway) {
+  grid.Build(scene_);
+  Join(scene_);
+  ASSERT_GT(objects.Count(CollisionObject::kCone), 0);
+  CollisionObject& cone = *objects.Object(CollisionObject::kCone, 0);
+  ASSERT_NE(cone.Body(), nullptr);
+  ASSERT_EQ(cone.activeIndex, -1) << "at rest before the hit";
+
+  // The car 8 m from the cone, heading for it at 15 m/s.
+  Vehicle& car = Car(5);
+  const Vector3 heading{1.0f, 0.0f, 0.0f};
+  ground.height = cone.centre.y - 0.3f;
+  car.position = cone.centre - heading * 8.0f;
+  Aim(car, heading);
+  car.SetForwardSpeed(15.0f);
+  ASSERT_GT(car.worldVelocity.Dot(heading), 14.0f);
+  for (int tick = 1; tick <= 40; ++tick) {
+    const double time = tick * 9.0 / 360.0;
+    car.UpdateBodyModel();
+    car.lastUpdateTime = time;
+    objects.StepItems(time);
+    car.UpdateCollisions();
+    objects.FinishStep();
+  }
+  EXPECT_NE(cone.activeIndex, -1) << "woken by the hit";
+  const RigidBody& body = cone.Body()->body;
+  EXPECT_GT(std::hypot(body.velocity.x, body.velocity.z), 2.0) << "thrown";
+  EXPECT_GT((cone.centre - car.position).Dot(heading), -1.0f) << "pushed ahead, not passed through";
+}
+
+}  // namespace
