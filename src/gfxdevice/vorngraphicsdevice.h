@@ -716,6 +716,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   void DrawLineBatch(std::int32_t segments);
   // Writes and draws segments through the bound world buffer in batches.
   void DrawWorldSegments(const LineSegment* lines, std::uint32_t colour, std::int32_t count);
+  // Writes and draws segments through `buffer` in batches: screen segments
+  // (x, y) or world segments (x, y, z). Stops at a buffer that will not lock.
+  void DrawSegmentBatches(VertexBuffer* buffer, bool screen, const LineSegment* lines, std::uint32_t colour,
+                          std::int32_t count);
   // The view's target, viewport, projection and scene constants made current.
   void MakeViewCurrent(View* view);
   // The view the line drawers last made current, else the one the scene

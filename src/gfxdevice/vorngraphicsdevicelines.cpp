@@ -89,14 +89,21 @@ int vornGraphicsDevice::DrawWorldLines(View* view, Surface* /*surface*/, const L
 }
 
 void vornGraphicsDevice::DrawWorldSegments(const LineSegment* lines, std::uint32_t colour, std::int32_t count) {
+  DrawSegmentBatches(worldVertices, false, lines, colour, count);
+}
+
+void vornGraphicsDevice::DrawSegmentBatches(VertexBuffer* buffer, bool screen, const LineSegment* lines,
+                                            std::uint32_t colour, std::int32_t count) {
+  const std::int32_t batchSize = screen ? kScreenBatch : kWorldBatch;
   std::int32_t done = 0;
   while (done < count) {
-    const std::int32_t batch = std::min(count - done, kWorldBatch);
-    auto* vertices = static_cast<std::uint8_t*>(LockStreams(worldVertices, 0, 2 * batch, 0, LockMode::kDiscard));
+    const std::int32_t batch = std::min(count - done, batchSize);
+    auto* vertices = static_cast<std::uint8_t*>(LockStreams(buffer, 0, 2 * batch, 0, LockMode::kDiscard));
     if (vertices == nullptr) return;
     const std::int32_t written =
-        WriteSegments(vertices, kWorldStride, lines + done, batch, colour, 3, WriteWorldVertex);
-    UnlockVertexBuffer(worldVertices, 0);
+        screen ? WriteSegments(vertices, kScreenStride, lines + done, batch, colour, 2, WriteScreenVertex)
+               : WriteSegments(vertices, kWorldStride, lines + done, batch, colour, 3, WriteWorldVertex);
+    UnlockVertexBuffer(buffer, 0);
     DrawLineBatch(written);
     done += batch;
   }
@@ -120,17 +127,7 @@ void vornGraphicsDevice::DrawScreenLines(Surface* /*surface*/, const LineSegment
   VertexProgram* program = nullptr;
   SetShaderPass(FindShader("L0SCREENT0"), 0, &program, nullptr);
   BindGeometryStreams(*screenVertices, program == nullptr || !program->HasCode());
-  std::int32_t done = 0;
-  while (done < count) {
-    const std::int32_t batch = std::min(count - done, kScreenBatch);
-    auto* vertices = static_cast<std::uint8_t*>(LockStreams(screenVertices, 0, 2 * batch, 0, LockMode::kDiscard));
-    if (vertices == nullptr) break;
-    const std::int32_t written =
-        WriteSegments(vertices, kScreenStride, lines + done, batch, colour, 2, WriteScreenVertex);
-    UnlockVertexBuffer(screenVertices, 0);
-    DrawLineBatch(written);
-    done += batch;
-  }
+  DrawSegmentBatches(screenVertices, true, lines, colour, count);
   SetRenderState(renderstate::kZEnable, DepthEnableValue());
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// SearchGrid: the spatial index of the collision objects. The track's
-// ground plan (x and z) is cut into 8 x 8 cells; one more cell collects
-// whatever sticks out past the edge of the plan. Each cell lists the moving (active) objects, the resting loose
-// and special objects, and the static scene instances whose bounding spheres
-// touch it. A query visits the cells under its sphere and stamps every
-// object it handles, so an object listed in several cells is handled once.
+// SearchGrid: finds the collision objects near a point quickly. The
+// circuit's ground plan is split into an even 8 by 8 grid, and anything
+// reaching past the plan's edge goes to one extra cell. Every cell keeps
+// three lists: objects in motion, loose or special objects at rest, and
+// the fixed scenery whose bounding sphere reaches into it. A query looks
+// only at the cells its sphere covers, and marks each object it has seen,
+// so an object kept by several cells is looked at once.
 // Main thread only.
 #include <array>
 #include <cstdint>

@@ -1,13 +1,14 @@
 #pragma once
-// The track's special collision instances: the five timing lines, which
-// cars cross without a contact, in their fixed order. Names compare without
-// regard to case.
+// The invisible gates a circuit's scene carries for timing: pit entry, pit
+// exit, the finish and the two sector splits. Cars drive through them, so
+// they are never walls or ground. Their order here is the order every user
+// of the list relies on; a scene may spell the names in any case.
 #include <array>
 #include <cstdint>
 
 inline constexpr std::array<const char*, 5> kSpecialInstanceNames{"XPITIN", "XPITOUT", "XFINISH", "XSECTOR1",
                                                                    "XSECTOR2"};
 
-// The index of the name in kSpecialInstanceNames; -1 when it names none.
-// The name need not end within its 32 characters.
+// Where an instance's name stands in kSpecialInstanceNames, or -1. The
+// 32-character name field may be full, with no terminating zero.
 std::int32_t SpecialInstanceIndex(const char (&name)[32]);

@@ -17,7 +17,7 @@
 #include "gfxdevice/ddsfile.h"
 #include "gfxdevice/pixelconvert.h"
 #include "gfxdevice/vorngraphicsdevice.h"
-#include "headlessgl.h"
+#include "headlessglfolder.h"
 #include "tempfolder.h"
 #include "tracktextures.h"
 
@@ -220,20 +220,13 @@ TEST_F(NullTextureTest, SurfaceListCountsReferences) {
 }
 
 // Image files on GL in a folder of their own.
-class GlTextureTest : public HeadlessGlTest {
+class GlTextureTest : public HeadlessGlInFolderTest {
  protected:
-  void SetUp() override {
-    HeadlessGlTest::SetUp();
-    if (IsSkipped()) return;
-    previous_ = platform::WorkingFolder();
-    ASSERT_TRUE(platform::ChangeWorkingFolder(folder_.path()));
-  }
   void TearDown() override {
     ReleaseAllTextures();
     ClearSurfaceList();
     engineSwitches.ResetForStart();
-    if (!previous_.empty()) platform::ChangeWorkingFolder(previous_);
-    HeadlessGlTest::TearDown();
+    HeadlessGlInFolderTest::TearDown();
   }
   // Level 0's first pixel of the system texture.
   static std::uint32_t TopColour(Surface& surface) {
@@ -242,8 +235,6 @@ class GlTextureTest : public HeadlessGlTest {
     PixelsToArgb(object->formatCode, object->Pixels(0, 0)->data(), LevelPitch(object->formatCode, 1), 1, 1, &argb);
     return argb;
   }
-  TempFolder folder_;
-  std::string previous_;
 };
 
 TEST_F(GlTextureTest, DdsLevelsSkipped) {

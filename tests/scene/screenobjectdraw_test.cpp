@@ -11,26 +11,19 @@
 #include "foundation/base/link.h"
 #include "gfxdevice/ddsfile.h"
 #include "gfxdevice/pixelconvert.h"
-#include "headlessgl.h"
+#include "headlessglfolder.h"
 #include "platform/process.h"
 #include "scene/sceneengine.h"
 #include "tempfolder.h"
 
 namespace {
 
-class ScreenObjectDrawTest : public HeadlessGlTest {
+class ScreenObjectDrawTest : public HeadlessGlInFolderTest {
  protected:
-  void SetUp() override {
-    HeadlessGlTest::SetUp();
-    if (IsSkipped()) return;
-    previous_ = platform::WorkingFolder();
-    ASSERT_TRUE(platform::ChangeWorkingFolder(folder_.path()));
-  }
   void TearDown() override {
     DestroyAllPolygons();
     ReleaseAllTextures();
-    if (!previous_.empty()) platform::ChangeWorkingFolder(previous_);
-    HeadlessGlTest::TearDown();
+    HeadlessGlInFolderTest::TearDown();
   }
   static void WriteGreenDds(const char* path) {
     DdsImage image;
@@ -45,8 +38,6 @@ class ScreenObjectDrawTest : public HeadlessGlTest {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
   }
-  TempFolder folder_;
-  std::string previous_;
   SceneEngine engine_;
   LinkRegistration<SceneEngineService> engineLink_{engine_};
 };

@@ -57,7 +57,8 @@ void GetViewClip(const View& view, float* nearDistance, float* farDistance);
 void SetViewTarget(View& view, Surface* surface);
 void SetViewClearColor(View& view, std::uint32_t colour);
 void SetViewProjection(View& view, const Matrix4& projection);
-// Each sets its bit when the low byte of on is non-zero, else clears it.
+// SetViewFlag turns `bit` on when on's lowest byte holds anything, off when
+// that byte is zero.
 void SetViewFlag(View& view, std::uint32_t bit, std::int32_t on);
 void SetViewModeBits(View& view, std::uint32_t bits);
 

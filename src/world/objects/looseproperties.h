@@ -1,7 +1,8 @@
 #pragma once
-// The track's property keys for loose objects: children of the season race
-// named after the start of an instance's name, valued
-// "(mass, inertia x, inertia y, inertia z, spring, damper, friction)".
+// Per-circuit tuning of loose objects. A season race may hold keys whose
+// names match the beginning of an object's instance name; each value is a
+// bracketed list of up to seven numbers: mass, the three inertias, then
+// spring, damper and friction.
 #include <array>
 #include <cstdint>
 #include <string_view>
