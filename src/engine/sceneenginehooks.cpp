@@ -4,6 +4,7 @@
 #include "engine/surfaces/surfaceops.h"
 #include "engine/textures/texturelist.h"
 #include "engine/textures/textureops.h"
+#include "engine/views/screenview.h"
 #include "engine/views/viewops.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
@@ -11,7 +12,8 @@ void SceneEngineHooks::Start() {
   vornGraphicsDevice& device = CurrentGraphicsDevice();
   device.textureList = &EngineTextureList().Frames();
   device.polygonBufferReleaser = ReleaseAllPolygonBuffers;
-  InitView(device.screenView, "ScreenView", nullptr);
+  device.screenViewRefit = RefitScreenView;
+  RefitScreenView();
 }
 
 void SceneEngineHooks::Shutdown() {
@@ -22,4 +24,5 @@ void SceneEngineHooks::Shutdown() {
   vornGraphicsDevice& device = CurrentGraphicsDevice();
   device.textureList = nullptr;
   device.polygonBufferReleaser = nullptr;
+  device.screenViewRefit = nullptr;
 }

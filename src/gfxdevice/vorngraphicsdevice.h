@@ -270,6 +270,12 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
                        std::int32_t /*width*/, std::int32_t /*height*/, std::uint32_t /*colourKey*/) {
     return 0;
   }
+  // A copy that stretches the source rectangle over a destination rectangle
+  // of another size; each is clipped to its own surface first.
+  virtual int CopyRectScaled(Surface* /*source*/, PixelRect /*from*/, Surface* /*destination*/, PixelRect /*to*/,
+                             std::uint32_t /*colourKey*/) {
+    return 0;
+  }
   virtual int ClearRect(std::int32_t /*count*/, const DeviceRect* /*rects*/, std::uint32_t /*colour*/) { return 0; }
   virtual int FillRect(Surface* /*surface*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*width*/,
                        std::int32_t /*height*/, std::uint32_t /*colour*/, std::int32_t /*face*/) {
@@ -638,8 +644,9 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   Surface* renderTargetSurface = nullptr;
   // The back buffer's surface record.
   Surface backBuffer;
-  // The screen view the default state sets up.
-  View screenView;
+  // Fits the scene engine's screen view (a global view of the engine) to
+  // the back buffer whenever the default state is rebuilt.
+  std::function<void()> screenViewRefit;
   // The four buffer pools.
   VertexBufferPool staticVertices;
   VertexBufferPool dynamicVertices;

@@ -91,6 +91,8 @@ class vornOpenGL final : public vornGraphicsDevice {
   int CopyRect(Surface* source, std::int32_t sourceX, std::int32_t sourceY, Surface* destination,
                std::int32_t destinationX, std::int32_t destinationY, std::int32_t width, std::int32_t height,
                std::uint32_t colourKey) override;
+  int CopyRectScaled(Surface* source, PixelRect from, Surface* destination, PixelRect to,
+                     std::uint32_t colourKey) override;
   int ClearRect(std::int32_t count, const DeviceRect* rects, std::uint32_t colour) override;
   int FillRect(Surface* surface, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                std::uint32_t colour, std::int32_t face) override;
@@ -226,6 +228,8 @@ class vornOpenGL final : public vornGraphicsDevice {
   bool CheckSize(const Surface& surface);
   // The pixels of a level (whole) as ARGB words; false when it cannot be read.
   bool ReadLevel(const SurfaceLevel& level, std::vector<std::uint32_t>& argb);
+  // The pixels of a rectangle (inside the level) as ARGB words.
+  bool ReadRect(const SurfaceLevel& level, const PixelRect& rect, std::vector<std::uint32_t>& argb);
   // ARGB words into a rectangle of a level.
   bool WriteLevel(const SurfaceLevel& level, std::int32_t x, std::int32_t y, std::int32_t width,
                   std::int32_t height, const std::vector<std::uint32_t>& argb);

@@ -95,18 +95,8 @@ int vornOpenGL::SetDefaultState() {
   uniforms.materialPower = 0.0f;
   ResetSamplingState();
   if (CreateDefaultBuffers() != 0) return -1;
-  // The screen view covers the whole back buffer.
-  // The screen view: the whole back buffer, seen from (0, 0, 150) with a
-  // right-angled field of view and clip distances 0.1 and 1.
-  screenView = View{};
-  screenView.width = backBuffer.width;
-  screenView.height = backBuffer.height;
-  screenView.centreX = static_cast<float>(backBuffer.width / 2);
-  screenView.centreY = static_cast<float>(backBuffer.height / 2);
-  screenView.eye = Vector3{0.0f, 0.0f, 150.0f};
-  screenView.fovHorizontal = screenView.fovVertical = 1.5707964f;
-  screenView.nearDistance = 0.1f;
-  screenView.farDistance = 1.0f;
+  // The engine refits its screen view to the new back buffer.
+  if (screenViewRefit) screenViewRefit();
   flags |= kDefaultStateMade;
   return 0;
 }

@@ -395,6 +395,18 @@ int vornOpenGL::GetBestSurface(Surface* surface, SurfaceLevel* out, std::int32_t
   return Fail("Invalid source surface specified for GetBestSurface");
 }
 
+bool vornOpenGL::ReadRect(const SurfaceLevel& level, const PixelRect& rect, std::vector<std::uint32_t>& argb) {
+  std::vector<std::uint32_t> whole;
+  if (!ReadLevel(level, whole)) return false;
+  const std::int32_t levelWidth = level.object->LevelWidth(level.level);
+  argb.assign(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height), 0);
+  for (std::int32_t row = 0; row < rect.height; ++row) {
+    std::copy_n(whole.begin() + static_cast<std::ptrdiff_t>(rect.y + row) * levelWidth + rect.x, rect.width,
+                argb.begin() + static_cast<std::ptrdiff_t>(row) * rect.width);
+  }
+  return true;
+}
+
 bool vornOpenGL::ReadLevel(const SurfaceLevel& at, std::vector<std::uint32_t>& argb) {
   SurfaceObject* object = at.object;
   if (object == nullptr || !gl_) return false;
@@ -549,20 +561,39 @@ int vornOpenGL::CopyRect(Surface* source, std::int32_t sourceX, std::int32_t sou
                              destinationRect.x * bytes;
     CopyPixelsKeyed(fromPixels, fromPitch, toPixels, toPitch, sourceRect.width, sourceRect.height, colourKey, code);
   } else {
-    std::vector<std::uint32_t> whole;
-    if (!ReadLevel(from, whole)) return Fail("Error 0x%x from D3DXLoadSurfaceFromSurface");
-    std::vector<std::uint32_t> part(static_cast<std::size_t>(sourceRect.width) *
-                                    static_cast<std::size_t>(sourceRect.height));
-    for (std::int32_t row = 0; row < sourceRect.height; ++row) {
-      std::copy_n(whole.begin() + static_cast<std::ptrdiff_t>(sourceRect.y + row) * from.object->width + sourceRect.x,
-                  sourceRect.width, part.begin() + static_cast<std::ptrdiff_t>(row) * sourceRect.width);
-    }
+    std::vector<std::uint32_t> part;
+    if (!ReadRect(from, sourceRect, part)) return Fail("Error 0x%x from D3DXLoadSurfaceFromSurface");
     // Loads between formats take the key; updates within one format and
     // into the back buffer copy every pixel.
     if (!sameCode && (destination->kind & Surface::kBackBuffer) == 0) ApplyColourKey(part, colourKey);
     if (!WriteLevel(to, destinationRect.x, destinationRect.y, destinationRect.width, destinationRect.height, part)) {
       return Fail("Error 0x%x from D3DXLoadSurfaceFromSurface");
     }
+  }
+  destination->kind &= ~Surface::kVideoCopyCurrent;
+  return 0;
+}
+
+int vornOpenGL::CopyRectScaled(Surface* source, PixelRect from, Surface* destination, PixelRect to,
+                               std::uint32_t colourKey) {
+  if (from.width == to.width && from.height == to.height) {
+    return CopyRect(source, from.x, from.y, destination, to.x, to.y, from.width, from.height, colourKey);
+  }
+  SurfaceLevel fromLevel;
+  SurfaceLevel toLevel;
+  if (GetBestSurface(source, &fromLevel, 0, 0, 0) != 0 || GetBestSurface(destination, &toLevel, 0, 0, 0) != 0) {
+    return -1;
+  }
+  if (!ClipRect(from, fromLevel.object->width, fromLevel.object->height) ||
+      !ClipRect(to, toLevel.object->width, toLevel.object->height)) {
+    return 0;
+  }
+  std::vector<std::uint32_t> part;
+  if (!ReadRect(fromLevel, from, part)) return Fail("Error 0x%x from D3DXLoadSurfaceFromSurface");
+  part = ResampleArgb(part, from.width, from.height, to.width, to.height);
+  if ((destination->kind & Surface::kBackBuffer) == 0) ApplyColourKey(part, colourKey);
+  if (!WriteLevel(toLevel, to.x, to.y, to.width, to.height, part)) {
+    return Fail("Error 0x%x from D3DXLoadSurfaceFromSurface");
   }
   destination->kind &= ~Surface::kVideoCopyCurrent;
   return 0;

@@ -282,6 +282,103 @@ TEST_F(GlTextureTest, RefreshPairs) {
   ReleaseSurfaceHW(&surface);
 }
 
+// The rounded mean of two colours, channel by channel.
+std::uint32_t Mean(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t mean = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    mean |= ((((a >> shift) & 0xFFu) + ((b >> shift) & 0xFFu) + 1) / 2) << shift;
+  }
+  return mean;
+}
+
+// Plain system surfaces of one row, read back as ARGB words.
+class GlSurfaceRectTest : public GlTextureTest {
+ protected:
+  Surface& Row(std::int32_t width, std::int32_t height = 1) {
+    Surface* surface = nullptr;
+    EXPECT_EQ(CreateSurface(&surface, width, height, 8), 0) << LastErrorText();
+    return *surface;
+  }
+  static std::vector<std::uint32_t> Pixels(Surface& surface) {
+    SurfaceObject* object = surface.Object(Surface::kSystemSurface);
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(surface.width * surface.height));
+    PixelsToArgb(object->formatCode, object->Pixels(0, 0)->data(), LevelPitch(object->formatCode, surface.width),
+                 surface.width, surface.height, argb.data());
+    return argb;
+  }
+  // Pixel n of the row gets colour n.
+  static void Paint(Surface& surface, const std::vector<std::uint32_t>& colours) {
+    for (std::size_t n = 0; n < colours.size(); ++n) {
+      ASSERT_EQ(BlitSurface(&surface, static_cast<std::int32_t>(n), 0, 1, 1, colours[n], 0), 0);
+    }
+  }
+};
+
+TEST_F(GlSurfaceRectTest, CopiesShiftClipStretchAndKey) {
+  constexpr std::uint32_t kA = 0xFF0000AAu, kB = 0xFF00BB00u, kC = 0xFFCC0000u, kD = 0xFF444444u, kKey = 0xFFFF00FFu;
+  constexpr std::uint32_t kGrey = 0xFF808080u;
+  Surface& source = Row(4);
+  Paint(source, {kA, kB, kC, kD});
+  Surface& keyed = Row(2);
+  Paint(keyed, {kKey, kB});
+  struct Case {
+    const char* what;
+    Surface* from;
+    std::int32_t sx, dx, width, destWidth;
+    std::vector<std::uint32_t> row;
+  };
+  const Case cases[] = {
+      {"plain", &source, 1, 2, 2, 0, {kGrey, kGrey, kB, kC, kGrey, kGrey}},
+      // A negative destination x moves the source right by as much.
+      {"negative x", &source, 0, -2, 4, 0, {kC, kD, kGrey, kGrey, kGrey, kGrey}},
+      {"past the source", &source, 3, 0, 4, 0, {kD, kGrey, kGrey, kGrey, kGrey, kGrey}},
+      // A destination size of its own stretches the source over it.
+      {"stretched", &source, 0, 1, 2, 4, {kGrey, kA, kA, kB, kB, kGrey}},
+      // Two source pixels meet in each destination pixel.
+      {"shrunk", &source, 0, 0, 4, 2, {Mean(kA, kB), Mean(kC, kD), kGrey, kGrey, kGrey, kGrey}},
+      {"keyed and stretched", &keyed, 0, 0, 2, 4, {0, 0, kB, kB, kGrey, kGrey}},
+  };
+  for (const Case& c : cases) {
+    Surface& destination = Row(6);
+    ASSERT_EQ(BlitSurface(&destination, 0, 0, 0, 0, kGrey, 0), 0);
+    destination.kind |= Surface::kVideoCopyCurrent;
+    ASSERT_EQ(CopySurfaceRect(c.from, c.sx, 0, &destination, c.dx, 0, c.width, 1, kKey, c.destWidth,
+                              c.destWidth == 0 ? 0 : 1),
+              0)
+        << c.what << ": " << LastErrorText();
+    EXPECT_EQ(Pixels(destination), c.row) << c.what;
+    EXPECT_EQ(destination.kind & Surface::kVideoCopyCurrent, 0u) << c.what;
+  }
+}
+
+TEST_F(GlSurfaceRectTest, FractionsAreTruncatedToPixels) {
+  Surface& surface = Row(10, 10);
+  struct Case {
+    float fh;
+    std::int32_t rows;
+  };
+  // x 2.5 -> 2, y 5.5 -> 5, width 3.5 -> 3; a height of 1.5 is one row, and
+  // one that truncates to 0 means the full height (clipped at the bottom).
+  for (const Case& c : {Case{0.15f, 1}, Case{0.05f, 5}}) {
+    ASSERT_EQ(BlitSurface(&surface, 0, 0, 0, 0, 0xFF000000u, 0), 0);
+    ASSERT_EQ(BlitSurfaceFraction(&surface, 0.25f, 0.55f, 0.35f, c.fh, 0xFFFFFFFFu, 0), 0);
+    const std::vector<std::uint32_t> pixels = Pixels(surface);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFFFu), 3 * c.rows) << c.fh;
+    for (const int x : {2, 3, 4}) EXPECT_EQ(pixels[5 * 10 + x], 0xFFFFFFFFu) << x;
+  }
+}
+
+TEST_F(GlSurfaceRectTest, OnlyCubeTexturesHaveRenderTargetTextures) {
+  for (const std::uint32_t cube : {0u, Surface::kCubeTexture}) {
+    Surface surface;
+    ResetSurface(surface);
+    ASSERT_EQ(InitSurface(&surface, 16, 16, 8, Surface::kSystemTexture | cube), 0) << LastErrorText();
+    EXPECT_NE(GetTextureHandle(&surface, Surface::kSystemTexture), nullptr);
+    EXPECT_EQ(GetRenderTargetTexture(&surface, Surface::kSystemTexture) != nullptr, cube != 0) << cube;
+    ReleaseSurfaceHW(&surface);
+  }
+}
+
 TEST_F(GlTextureTest, CompressionChoices) {
   SetTextureCompression(true);
   struct Case {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/views/screenview.h"
 #include "engine/views/viewops.h"
 #include "foundation/enginestatefixture.h"
 #include "gfxdevice/vorngraphicsdevice.h"
@@ -144,6 +145,30 @@ TEST_F(ViewTest, ProjectionStaysInsideTheRectangle) {
   }
 }
 
+TEST_F(ViewTest, AnOrientationOffsetTurnsEveryLaterOrientation) {
+  View& view = Global("MIRROR");
+  struct Case {
+    Vector3 offset, orientation, angles;
+  };
+  // Turns about one axis add up, whichever order the two rotations are
+  // combined in.
+  for (const Case& c : {Case{{0, 0.5f, 0}, {0, 0.3f, 0}, {0, 0.8f, 0}},
+                        Case{{0.2f, 0, 0}, {-0.6f, 0, 0}, {-0.4f, 0, 0}},
+                        Case{{0, 0, 0.25f}, {0, 0, 0.25f}, {0, 0, 0.5f}},
+                        Case{{0, 0, 0}, {0.1f, 0.2f, 0.3f}, {0.1f, 0.2f, 0.3f}}}) {
+    SetViewAngleOffset(view, 0, 0, 0);
+    SetViewOrientation(view, 0, 0, 0);
+    SetViewAngleOffset(view, c.offset.x, c.offset.y, c.offset.z);
+    EXPECT_EQ((view.flags & View::kAngleOffsetActive) != 0, c.offset != Vector3{});
+    SetViewOrientation(view, c.orientation.x, c.orientation.y, c.orientation.z);
+    float a = 0, b = 0, d = 0;
+    GetViewPose(view, nullptr, nullptr, nullptr, &a, &b, &d);
+    EXPECT_NEAR(a, c.angles.x, 1e-5f);
+    EXPECT_NEAR(b, c.angles.y, 1e-5f);
+    EXPECT_NEAR(d, c.angles.z, 1e-5f);
+  }
+}
+
 class GlViewTest : public HeadlessGlTest {
  protected:
   void TearDown() override {
@@ -172,6 +197,31 @@ TEST_F(GlViewTest, AFullUpdateSetsProjectionViewportAndCulling) {
     culling.emplace_back(state.frontFace, state.cullFaceMode);
   }
   EXPECT_NE(culling[0], culling[1]);  // a mirrored view culls the other winding
+}
+
+TEST_F(GlViewTest, TheScreenViewLeadsTheGlobalListAndOutlivesADeviceReset) {
+  View* main = nullptr;
+  ASSERT_EQ(CreateGlobalView(&main, "MAIN", 0), 0);
+  device_->screenViewRefit = RefitScreenView;
+  RefitScreenView();
+  View* screen = FindView(nullptr, "SCREENVIEW", nullptr);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(GlobalViews().front().get(), screen);
+  EXPECT_EQ(&ScreenView(), screen);
+  // A rebuilt default state (as after a mode change) refits the same view.
+  screen->width = 1;
+  device_->ReleaseDefaultState();
+  ASSERT_EQ(device_->SetDefaultState(), 0);
+  device_->screenViewRefit = nullptr;
+  EXPECT_EQ(FindView(nullptr, "ScreenView", nullptr), screen);
+  EXPECT_EQ(std::string(screen->name), "ScreenView");
+  EXPECT_EQ((std::vector<std::int32_t>{screen->left, screen->top, screen->width, screen->height}),
+            (std::vector<std::int32_t>{0, 0, kWidth, kHeight}));
+  EXPECT_EQ(screen->eye, (Vector3{0, 0, -150}));
+  EXPECT_FLOAT_EQ(screen->fovVertical, 1.5707964f);
+  EXPECT_EQ(screen->nearDistance, 0.1f);
+  EXPECT_EQ(screen->farDistance, 1.0f);
+  EXPECT_EQ(GlobalViews().size(), 2u);
 }
 
 }  // namespace

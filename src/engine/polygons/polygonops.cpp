@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/views/screenview.h"
 #include "engine/views/viewops.h"
 #include "foundation/engine/texture.h"
 #include "foundation/text/lasterror.h"
@@ -188,7 +189,7 @@ int DrawPolygon(Polygon& polygon, Surface* target, View* view, std::uint32_t dra
   if (quad && std::min(polygon.usedCount, polygon.capacity - polygon.startVertex) < 4) return -1;
   vornGraphicsDevice& device = CurrentGraphicsDevice();
   if (view == nullptr) {
-    view = &device.screenView;
+    view = &ScreenView();
     if (target == nullptr || target == &device.backBuffer) {
       UpdateView(*view, kUpdateConstants);
     } else {

@@ -60,8 +60,11 @@ int CopySurfaceRect(Surface* source, std::int32_t sx, std::int32_t sy, Surface* 
   std::int32_t dw = scaled ? destWidth : width, dh = scaled ? destHeight : height;
   ClipSurfaceRect(destination, dx, dy, dw, dh);
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return 0;
-  const int result = CurrentGraphicsDevice().CopyRect(source, sx, sy, destination, dx, dy, std::min(sw, dw),
-                                                      std::min(sh, dh), colourKey);
+  // A destination size of its own stretches the source over it.
+  const int result = scaled ? CurrentGraphicsDevice().CopyRectScaled(source, PixelRect{sx, sy, sw, sh}, destination,
+                                                                      PixelRect{dx, dy, dw, dh}, colourKey)
+                            : CurrentGraphicsDevice().CopyRect(source, sx, sy, destination, dx, dy, std::min(sw, dw),
+                                                               std::min(sh, dh), colourKey);
   destination->kind &= ~Surface::kVideoCopyCurrent;
   return result;
 }
