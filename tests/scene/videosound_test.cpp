@@ -22,7 +22,11 @@ TEST(VideoSoundTest, MovieSoundReachesTheSoundServiceAtItsVolume) {
   constexpr std::intptr_t kHandle = 7;
   VideoStream* video = nullptr;
   ASSERT_EQ(OpenVideo(&video, "intro", 0x2, kHandle), 0) << lastError.errorText;
-  UpdateVideo(video, nullptr, 0, 0, 0);
+  // A frame's sound follows its picture in the file: it comes with the next.
+  for (int update = 0; update < 2; ++update) {
+    movies.NextFrameDue();
+    UpdateVideo(video, nullptr, 0, 0, 0);
+  }
   EXPECT_EQ(sound.videoSound.soundHandle, kHandle);
   EXPECT_EQ(sound.videoSound.channels, 1);
   EXPECT_EQ(sound.videoSound.sampleRate, 44100);
