@@ -126,6 +126,11 @@ TEST_F(VideoTest, MoviesWithoutFramesOrDamagedAreRefused) {
     EXPECT_EQ(OpenStageVideo(c.name), nullptr);
     EXPECT_EQ(lastError.errorText, std::string("Error initializing video file ") + c.name);
   }
+  // A stage's movie stays inside the data folders: the movie is there, but
+  // named by an absolute path.
+  const std::string outside = movies_.folder_ / "intro.bik";
+  EXPECT_EQ(OpenStageVideo(outside.c_str()), nullptr);
+  EXPECT_EQ(lastError.errorText, "Error initializing video file " + outside);
 }
 
 TEST_F(VideoTest, CutShortMovieEndsAtItsLastGoodFrame) {
@@ -241,6 +246,9 @@ class GlVideoTest : public HeadlessGlInFolderTest {
 TEST_F(GlVideoTest, FrameCounterReadsBackInEveryCopyFormat) {
   VideoStream* video = OpenStageVideo("intro");
   ASSERT_NE(video, nullptr) << LastErrorText();
+  // The stage's own stream, not shared through the list.
+  EXPECT_EQ(EngineVideoList().Count(), 0);
+  EXPECT_EQ(FindVideo("intro"), nullptr);
   // The GL device keeps no 24-bit pictures (the layout test has them).
   struct Case {
     std::int32_t code;

@@ -7,7 +7,7 @@
 class VideoStream;
 
 // Null after "Error initializing video file %s" (the name) when the movie
-// cannot be found or opened.
+// cannot be found or opened, or its name would leave the data folders.
 VideoStream* OpenStageVideo(const char* name);
 // Closes and frees the stream; null does nothing.
 void CloseStageVideo(VideoStream* video);
