@@ -89,6 +89,8 @@ AVCodecContext* OpenDecoder(const AVStream* stream) {
   AVCodecContext* context = avcodec_alloc_context3(codec);
   if (context == nullptr) return nullptr;
   context->thread_count = 1;
+  // A damaged frame cannot make the decoder allocate beyond the largest picture.
+  context->max_pixels = static_cast<std::int64_t>(kLargestSide) * kLargestSide;
   if (avcodec_parameters_to_context(context, stream->codecpar) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
     avcodec_free_context(&context);
     return nullptr;
