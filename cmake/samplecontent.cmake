@@ -4,6 +4,8 @@
 # descriptions (written there by tools/). The build never writes into the
 # checkout, and two build folders never share a file.
 set(VELORA_CONTENT_DIR "${CMAKE_BINARY_DIR}/content")
+# The movies tools/moviegen makes (one of them travels in a circuit's archive).
+set(VELORA_MOVIE_DIR "${CMAKE_BINARY_DIR}/movies")
 
 # Files under content/ that the tools make. Older builds wrote them into the
 # checkout; where such files are still lying there they are not copied.

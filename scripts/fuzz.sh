@@ -27,7 +27,7 @@ bash "$root/scripts/build.sh" "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Debug \
   -DVELORA_BUILD_TESTS=OFF -DVELORA_BUILD_BENCH=OFF --target fuzz_targets
 # The seeds include the circuits' generated files, which the build makes into
 # its own content folder.
-cmake --build "$root/build/fuzz" --parallel "$(nproc)" --target sample_content track_textures
+cmake --build "$root/build/fuzz" --parallel "$(nproc)" --target sample_content track_textures movies
 
 content="$root/build/fuzz/content"
 locations="$content/GameData/Locations"
@@ -54,6 +54,7 @@ seeds_for() {
     headphysics_fuzz) echo "$vehicles" ;;
     trackdescription_fuzz) echo "$root/tools/trackgen/tracks" ;;
     imagefile_fuzz) echo "$root/build/fuzz/textures" ;;
+    moviefile_fuzz) echo "$root/build/fuzz/movies" ;;
   esac
   if [ -d "$root/tests/fuzz/seeds/$1" ]; then echo "$root/tests/fuzz/seeds/$1"; fi
 }

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev zlib1g-dev libsodium-dev libtinyxml2-dev libsquish-dev libstb-dev
   libgl1-mesa-dri libegl1 libgl-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   clang libclang-rt-14-dev
 )
 

@@ -66,6 +66,7 @@
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
+#include "scene/videosound.h"
 #include "vehicle/car/carparts.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/dynamics/dynmaneffectscars.h"
@@ -191,6 +192,7 @@ struct GlobalObjects {
   // The scene engine's materials; the null graphics device of the engine start-up.
   SceneEngine sceneEngine{vidMan};
   SceneEngineHooks sceneEngineHooks;
+  VideoSound videoSound;
   NullDeviceMaker nullDeviceMaker;
   OpenGLDeviceMaker openGLDeviceMaker;
   // The vehicle slots as the session code reaches them; the vehicles' link
@@ -293,6 +295,7 @@ struct GlobalObjects {
   LinkRegistration<CareerLinks> careerLinksLink{careerLinks};
   LinkRegistration<SceneEngineService> sceneEngineLink{sceneEngine};
   LinkRegistration<EngineSceneHooks> sceneHooksLink{sceneEngineHooks};
+  LinkRegistration<VideoSoundSink> videoSoundLink{videoSound};
   LinkRegistration<BaseDeviceMaker> baseDeviceLink{nullDeviceMaker};
   LinkRegistration<HardwareDeviceMaker> hardwareDeviceLink{openGLDeviceMaker};
   // The content loading reaches the tyre brands as a service, the vehicle

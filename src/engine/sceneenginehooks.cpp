@@ -4,6 +4,7 @@
 #include "engine/surfaces/surfaceops.h"
 #include "engine/textures/texturelist.h"
 #include "engine/textures/textureops.h"
+#include "engine/videos/videoops.h"
 #include "engine/views/screenview.h"
 #include "engine/views/viewops.h"
 #include "gfxdevice/vorngraphicsdevice.h"
@@ -18,6 +19,7 @@ void SceneEngineHooks::Start() {
 
 void SceneEngineHooks::Shutdown() {
   DestroyAllPolygons();
+  ReleaseAllVideos();
   ReleaseAllTextures();
   ClearSurfaceList();
   DestroyAllGlobalViews();

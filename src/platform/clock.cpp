@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <time.h>
 
+#include <atomic>
 #include <cerrno>
 
 #if defined(__x86_64__)
@@ -12,6 +13,8 @@
 namespace platform {
 namespace {
 
+std::atomic<ManualClock*> manualClock{nullptr};
+
 std::uint64_t Nanoseconds(clockid_t clock) {
   timespec now{};
   clock_gettime(clock, &now);
@@ -20,7 +23,10 @@ std::uint64_t Nanoseconds(clockid_t clock) {
 
 }  // namespace
 
+void InstallManualClock(ManualClock* clock) { manualClock.store(clock); }
+
 double MonotonicSeconds() {
+  if (ManualClock* clock = manualClock.load()) return clock->seconds;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
@@ -41,6 +47,11 @@ std::uint64_t CpuTimestamp() {
 
 void SleepMilliseconds(int milliseconds) {
   if (milliseconds < 0) return;
+  if (ManualClock* clock = manualClock.load()) {
+    clock->sleeps.push_back(milliseconds);
+    clock->seconds += milliseconds * 0.001;
+    return;
+  }
   if (milliseconds == 0) {
     sched_yield();
     return;

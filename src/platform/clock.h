@@ -1,6 +1,7 @@
 #pragma once
 // Monotonic time and sleeping.
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -16,5 +17,16 @@ std::uint64_t CpuTimestamp();
 
 // Blocks for the given time; negative returns at once, 0 just yields the CPU.
 void SleepMilliseconds(int milliseconds);
+
+// A clock that tests drive by hand. While one is installed, MonotonicSeconds
+// answers its time, and SleepMilliseconds records the sleep and moves the
+// time on by it instead of blocking. Install it before any thread reads the
+// clock and remove it (null) after they stopped.
+struct ManualClock {
+  double seconds = 0.0;
+  std::vector<int> sleeps;
+};
+// Null puts the real clock back.
+void InstallManualClock(ManualClock* clock);
 
 }  // namespace platform

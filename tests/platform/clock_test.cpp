@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,25 @@ TEST(Clock, TickMillisecondsIsTheSystemUptime) {
   // Compared modulo 2^32, as the counter wraps.
   const auto difference = static_cast<std::int32_t>(tick - expected);
   EXPECT_LT(difference < 0 ? -difference : difference, 5000) << tick << " vs " << expected;
+}
+
+TEST(Clock, ManualClockStandsInForTimeAndSleeps) {
+  platform::ManualClock clock;
+  clock.seconds = 12.5;
+  platform::InstallManualClock(&clock);
+  const double read = platform::MonotonicSeconds();
+  const double before = platform::MonotonicSeconds();
+  platform::SleepMilliseconds(250);
+  platform::SleepMilliseconds(-3);
+  platform::SleepMilliseconds(0);
+  const double after = platform::MonotonicSeconds();
+  platform::InstallManualClock(nullptr);
+  EXPECT_EQ(read, 12.5);
+  EXPECT_EQ(before, 12.5);
+  EXPECT_EQ(after, 12.75);
+  EXPECT_EQ(clock.sleeps, (std::vector<int>{250, 0}));
+  // The real clock is back.
+  EXPECT_NE(platform::MonotonicSeconds(), clock.seconds);
 }
 
 TEST(Clock, CpuTimestampMoves) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/archives/masfile.h"
 #include "tempfolder.h"
 #include "trackdescriptions.h"
 
@@ -74,6 +75,28 @@ TEST(TrackgenTest, BrokenDescriptionsLeaveTheOldFiles) {
     EXPECT_EQ(ReadWholeFile(folder / "Broken.scn"), "old scene");
     EXPECT_EQ(ReadWholeFile(folder / "Broken.MAS"), "old archive");
   }
+}
+
+TEST(TrackgenTest, FilesNamedWithWithTravelInTheArchive) {
+  TempFolder folder;
+  const std::string description = TrackDescriptionFolder() + "KestrelRidge.trk";
+  WriteWholeFile(folder / "SCREEN.BIK", std::string("movie\0bytes", 11));
+  std::string errors;
+  ASSERT_EQ(RunTrackgen({description, folder.path(), "GameData\\Locations\\KestrelRidge", "--with",
+                         folder / "SCREEN.BIK"},
+                        errors),
+            0)
+      << errors;
+  MASFile archive;
+  ASSERT_EQ(archive.Open((folder / "KestrelRidge.MAS").c_str()), 0);
+  auto packed = archive.Read("screen.bik");
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(packed->data.get()), packed->size), std::string("movie\0bytes", 11));
+
+  WriteWholeFile(folder / "KestrelRidge.MAS", "old archive");
+  EXPECT_EQ(RunTrackgen({description, folder.path(), "KR", "--with", folder / "MISSING.BIK"}, errors), 1);
+  EXPECT_NE(errors.find("cannot read"), std::string::npos) << errors;
+  EXPECT_EQ(ReadWholeFile(folder / "KestrelRidge.MAS"), "old archive");
 }
 
 }  // namespace

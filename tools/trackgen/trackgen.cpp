@@ -2,6 +2,7 @@
 // centre-line description.
 //
 //   trackgen <description> <output folder> <data folder> [<terrain data file>]
+//            [--with <file>...]
 //
 // The circuit is named after the description file (KestrelRidge.trk makes
 // KestrelRidge.scn and KestrelRidge.MAS); the data folder is the output
@@ -9,10 +10,14 @@
 // GameData\Locations\KestrelRidge. A description with a fault is reported
 // with its line and nothing is written. With a terrain data file named, it
 // is written too (surfaces for the materials the scene uses), with the
-// archive of the textures its reactions name beside it.
+// archive of the textures its reactions name beside it. Files after --with
+// are packed into the circuit's archive as they are, under their own names.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "particletextures.h"
 #include "trackdescription.h"
@@ -20,9 +25,37 @@
 #include "terrainfile.h"
 #include "trackmodel.h"
 
+namespace {
+
+// The files named after --with, added to the archive; false with a message
+// when one cannot be read.
+bool AddPackedFiles(const std::vector<std::string>& names, TrackFiles& files, std::string& error) {
+  for (const std::string& name : names) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+      error = "cannot read " + name;
+      return false;
+    }
+    files.meshes.push_back({std::filesystem::path(name).filename().string(),
+                            std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {})});
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  std::vector<std::string> packed;
+  for (int n = 1; n < argc; ++n) {
+    if (std::string(argv[n]) != "--with") continue;
+    packed.assign(argv + n + 1, argv + argc);
+    argc = n;
+    break;
+  }
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: trackgen <description> <output folder> <data folder> [<terrain data file>]\n");
+    std::fprintf(stderr,
+                 "usage: trackgen <description> <output folder> <data folder> [<terrain data file>] "
+                 "[--with <file>...]\n");
     return 2;
   }
   const std::string track = std::filesystem::path(argv[1]).stem().string();
@@ -33,8 +66,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "trackgen: %s\n", error.c_str());
     return 1;
   }
-  const TrackFiles files = MakeTrackFiles(model, track, argv[3]);
-  bool written = WriteTrackFiles(files, argv[2], track, error);
+  TrackFiles files = MakeTrackFiles(model, track, argv[3]);
+  bool written = AddPackedFiles(packed, files, error) && WriteTrackFiles(files, argv[2], track, error);
   if (written && argc == 5) {
     const std::string terrain = argv[4];
     const std::string textures = (std::filesystem::path(terrain).parent_path() / kParticleArchive).string();

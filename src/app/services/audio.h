@@ -1,5 +1,7 @@
 #pragma once
 // What the program entry, the shell and the life cycle ask of the sound module.
+#include <cstdint>
+
 #include "app/gamemodule.h"
 
 class SoundService : public GameModule {
@@ -44,4 +46,25 @@ class SoundService : public GameModule {
   virtual void PlayInstance(std::int32_t /*instance*/, std::int32_t /*priority*/, const float (&/*position*/)[3],
                             const float (&/*velocity*/)[3], float /*gain*/, float /*pitch*/) {}
   virtual bool IsLooping(std::int32_t /*instance*/) const { return false; }
+
+  // The movies' sound stream: interleaved 16-bit samples (frames x channels)
+  // at sampleRate for the sound handle the movie was opened with, at a
+  // volume of 0 .. 0x8000. The plain form plays nothing; it keeps what it
+  // was handed in videoSound.
+  struct VideoSoundRecord {
+    std::intptr_t soundHandle = 0;
+    std::int32_t channels = 0;
+    std::int32_t sampleRate = 0;
+    std::int32_t volume = 0;
+    std::int64_t frames = 0;  // all blocks together
+  };
+  virtual void StreamVideoSound(std::intptr_t soundHandle, const std::int16_t* /*samples*/, std::int32_t frames,
+                                std::int32_t channels, std::int32_t sampleRate, std::int32_t volume) {
+    videoSound.soundHandle = soundHandle;
+    videoSound.channels = channels;
+    videoSound.sampleRate = sampleRate;
+    videoSound.volume = volume;
+    videoSound.frames += frames;
+  }
+  VideoSoundRecord videoSound;
 };
