@@ -71,6 +71,8 @@
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/dynamics/dynmaneffectscars.h"
 #include "vehicle/dynamics/slotsession.h"
+#include "vehicle/lineorder/lineorder.h"
+#include "vehicle/lineorder/lineorderreceipt.h"
 #include "vehicle/links/playerprofilelink.h"
 #include "vehicle/links/terrainsurface.h"
 #include "vehicle/links/worldweather.h"
@@ -135,6 +137,10 @@ struct GlobalObjects {
   StewardRulesSession stewardRules{steward};
   StewardRulesServices rulesServices{steward, career};
   CarRulesReceipts carRulesReceipts{rulesFactory, messageDispatcher};
+  // The lines cars leave when they retire or are disqualified, and the
+  // host's receiver of a client's notice that its car left them.
+  LineOrder lineOrder;
+  LineOrderReceipt lineOrderReceipt{lineOrder, dynMan, messageDispatcher};
   // The track's pit groups and boxes, and the cars' spots.
   PitGroups pitGroups;
   PitBoxes pitBoxes;
@@ -173,6 +179,7 @@ struct GlobalObjects {
     steward.timingLines = &timingLineStandIn;
     steward.pitGroups = &pitGroups;
     steward.pitBoxes = &pitBoxes;
+    stewardRules.lineOrder = &lineOrder;
     // The scripted driver steers with the controller file's steering settings.
     scriptedInput.settingsSource = [this] {
       ControllerSettings settings;

@@ -1,11 +1,13 @@
 #pragma once
 // StewardRulesSession: the Steward's session as the per-car rules records
-// read it. The line order comes with its part of race control; until then it
-// keeps the plain answer.
+// read it. Until the Steward holds the line order itself, the program
+// attaches the one the cars leave.
 #include <cstdint>
 
 #include "racecontrol/rules/rulessession.h"
 #include "racecontrol/steward.h"
+
+class LineOrder;
 
 class StewardRulesSession final : public RulesSession {
  public:
@@ -19,6 +21,10 @@ class StewardRulesSession final : public RulesSession {
   std::int32_t StartLocation() override { return steward_.startLocation; }
   // The car's lap distance, measured afresh.
   float LapDistance(std::int32_t slotId) override;
+  // The car leaves the attached line order (none attached: nothing).
+  void RemoveFromLineOrder(std::int32_t slotId) override;
+
+  LineOrder* lineOrder = nullptr;
 
  private:
   Steward& steward_;

@@ -26,4 +26,10 @@ class SlotRules : public CarRules {
   // The car's own count a race session's parc-fermé tyre rule is held
   // against; 0 without race control.
   virtual std::int32_t ParcFermeCount() const { return 0; }
+  // The laps race control adds to the car's distance while it runs in a
+  // line (lap corrections under caution); 0 without race control.
+  virtual std::int32_t LineLaps() const { return 0; }
+  // The local player's car is told which car it follows in its line
+  // (-2: none); nothing without race control.
+  virtual void LineMessage(std::int32_t /*followedId*/) {}
 };
