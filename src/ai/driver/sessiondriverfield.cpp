@@ -11,6 +11,7 @@
 #include "racecontrol/steward.h"
 #include "foundation/base/link.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/slots/slot.h"
 
 void SessionDriverField::Fill(DriverField& field) {
@@ -28,6 +29,11 @@ void SessionDriverField::Fill(DriverField& field) {
   field.pitLaneSpeedLimit = steward_.pitSpeedLimit;
   if (steward_.garageDepth > 0.0f) field.garageDepth = steward_.garageDepth;
   field.raceLaps = steward_.raceLapLimit;
+  // The safety car leads the field while its run drives it; the drivers may
+  // ask it to give way.
+  SafetyCarControl& safetyCar = Linked<SafetyCarControl>();
+  field.paceCarOut = safetyCar.drivenByAI;
+  field.safetyCar = &safetyCar;
   const PlayerFileItems& settings = Linked<PlayerFileItems>();
   field.aiRealism = settings.aiRealism.value;
   field.aiLimiter = settings.aiLimiter.value;
