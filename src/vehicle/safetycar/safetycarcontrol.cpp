@@ -4,6 +4,7 @@
 #include "app/services/racecontrol.h"
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/netlink.h"
@@ -69,6 +70,7 @@ void SafetyCarControl::Start(bool follow) {
 void SafetyCarControl::SetActive(bool on) {
   if (on == active) return;
   active = on;
+  TRACE(2, "Safety car run %s at %.1f s", on ? "on" : "off", Now());
   AppendAutoDriveEvent(on ? kAutoDriveOn : kAutoDriveOff);
 }
 
