@@ -14,6 +14,7 @@
 #include "ai/aiterrainview.h"
 #include "ai/heighttreeaiground.h"
 #include "ai/driver/aidriverfactory.h"
+#include "ai/driver/safetycaraidriver.h"
 #include "ai/driver/sessiondriverfield.h"
 #include "ai/sessionaiworld.h"
 #include "app/carstateworld.h"
@@ -57,6 +58,7 @@
 #include "racecontrol/standings/standingsreceipts.h"
 #include "racecontrol/session/racesessionslots.h"
 #include "racecontrol/session/stewardrulessession.h"
+#include "racecontrol/session/stewardsafetycar.h"
 #include "racecontrol/session/stewardweathersession.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/carrulesreceipts.h"
@@ -77,6 +79,7 @@
 #include "vehicle/links/terrainsurface.h"
 #include "vehicle/links/worldweather.h"
 #include "vehicle/playercar/hdvehicle.h"
+#include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/tyres/tiremanager.h"
 #include "world/collisionmesh/trackcollisionmesh.h"
 #include "world/events/eventbuffer.h"
@@ -236,6 +239,10 @@ struct GlobalObjects {
   // The player's controls from the front-end script: a stand-in until the
   // input module drives the player's car.
   ScriptedInput scriptedInput;
+  // The safety car's run, with its driver and the Steward's caution.
+  SafetyCarControl safetyCarControl;
+  SafetyCarAIDriver safetyCarDriver{aiDrivers.field};
+  StewardSafetyCar stewardSafetyCar{steward};
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -327,6 +334,9 @@ struct GlobalObjects {
   LinkRegistration<VehicleParts> vehiclePartsLink{carParts};
   LinkRegistration<VehicleInput> scriptedInputLink{scriptedInput};
   LinkRegistration<ScriptedInput> scriptedInputSelfLink{scriptedInput};
+  LinkRegistration<SafetyCarControl> safetyCarControlLink{safetyCarControl};
+  LinkRegistration<SafetyCarDriver> safetyCarDriverLink{safetyCarDriver};
+  LinkRegistration<SafetyCarRaceControl> safetyCarRaceControlLink{stewardSafetyCar};
   // Still plain until their subsystems exist: what the AI database asks of the computer
   // drivers (in aiWorld), what the weather asks of the 3-D scene
   // (WeatherScene), the network session's peers

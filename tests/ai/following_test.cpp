@@ -14,11 +14,11 @@
 #include "ai/aidriver.h"
 #include "ai/driver/driverfield.h"
 #include "ai/driver/driverrace.h"
-#include "ai/driver/safetycar.h"
 #include "ai/passing/quadratic.h"
 #include "ai/states/aistate.h"
 #include "ai/waypoint.h"
 #include "kinematiccar.h"
+#include "vehicle/safetycar/safetycar.h"
 
 namespace {
 

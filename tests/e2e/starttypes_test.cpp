@@ -68,6 +68,19 @@ TEST_P(StartTypesTest, SixCarsRaceTwoLapsFromThisStart) {
   } else {
     EXPECT_LT(formation, 0.0) << installation.trace;
   }
+
+  // A rolling start is led round by the safety car, which is sent in at the
+  // green (a short race may end before it gets there).
+  const double safetyCarOut = TracedNumber(installation.trace, "Safety car run on at ([0-9.]+) s");
+  const double safetyCarIn = TracedNumber(installation.trace, "Safety car run off at ([0-9.]+) s");
+  if (RollingStart(formationLap)) {
+    EXPECT_NEAR(safetyCarOut, formation, 0.1) << installation.trace;
+    if (safetyCarIn >= 0.0) {
+      EXPECT_GT(safetyCarIn, green) << installation.trace;
+    }
+  } else {
+    EXPECT_LT(safetyCarOut, 0.0) << installation.trace;
+  }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {

@@ -11,6 +11,7 @@
 #include "racecontrol/steward.h"
 #include "foundation/base/link.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/slots/slot.h"
 
 void SessionDriverField::Fill(DriverField& field) {
@@ -28,6 +29,10 @@ void SessionDriverField::Fill(DriverField& field) {
   field.pitLaneSpeedLimit = steward_.pitSpeedLimit;
   if (steward_.garageDepth > 0.0f) field.garageDepth = steward_.garageDepth;
   field.raceLaps = steward_.raceLapLimit;
+  // The drivers may ask the safety car to give way. Whether it leads the
+  // field (the pace-car flag) stays the drivers' plain answer until the
+  // line order and the rolling start's green check take it into account.
+  field.safetyCar = &Linked<SafetyCarControl>();
   const PlayerFileItems& settings = Linked<PlayerFileItems>();
   field.aiRealism = settings.aiRealism.value;
   field.aiLimiter = settings.aiLimiter.value;

@@ -8,8 +8,8 @@
 #include "ai/driver/drivercar.h"
 #include "ai/driver/driverfield.h"
 #include "ai/driver/driverrace.h"
-#include "ai/driver/safetycar.h"
 #include "ai/waypoint.h"
+#include "vehicle/safetycar/safetycar.h"
 
 namespace {
 

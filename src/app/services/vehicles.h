@@ -29,9 +29,10 @@ class DynManService : public GameModule {
   // True when the car stands within 2 m of its garage spot.
   virtual bool IsInGarageSpot(std::int32_t /*slot*/) const { return false; }
   virtual void AssignGarageLocation(std::int32_t /*slot*/) {}
-  // The safety car's run: Begin prepares its slot for computer driving; the
-  // active flag restarts the run's timer when it was clear.
-  virtual void BeginSafetyCarRun(bool /*flag*/) {}
+  // The safety car's run: Begin prepares its slot for computer driving (the
+  // flag: it waits for the field before setting the pace); the active flag
+  // deploys it. Plain: a program without a safety car.
+  virtual void BeginSafetyCarRun(bool /*follow*/) {}
   virtual void SetSafetyCarRunActive(bool /*active*/) {}
 };
 

@@ -13,6 +13,7 @@
 #include "racecontrol/session/stewardnotices.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/activerules.h"
+#include "vehicle/safetycar/safetycarcontrol.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void Steward::AuthorityRaceWork(float now) {
   HWInputService& input = Linked<HWInputService>();
   const bool keyboardDrives = (input.GetInputMode() & 2) == 0;
   if (keyboardDrives && input.IsKeyDown(kSpaceKey) && !Linked<OptionsService>().monitorMode) skipRequested = true;
+  Linked<SafetyCarControl>().Update();
   UpdateStandings();
   const bool standing = startType == kStandingStart;
   switch (game.sessionPhase) {

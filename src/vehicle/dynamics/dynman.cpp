@@ -26,6 +26,7 @@
 #include "vehicle/links/presentationlink.h"
 #include "vehicle/links/profilelink.h"
 #include "vehicle/links/racecontrollink.h"
+#include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/slots/slot.h"
 #include "world/objects/collisionobjects.h"
 
@@ -91,6 +92,10 @@ bool DynMan::IsInGarageSpot(std::int32_t slot) const {
 void DynMan::AssignGarageLocation(std::int32_t slot) {
   if (Slot* s = GetSlot(slot)) s->AssignGarageLocation();
 }
+
+void DynMan::BeginSafetyCarRun(bool follow) { Linked<SafetyCarControl>().Start(follow); }
+
+void DynMan::SetSafetyCarRunActive(bool active) { Linked<SafetyCarControl>().SetActive(active); }
 
 int DynMan::Enter() {
   TRACE(2, "Entered DynMan::Enter()");
@@ -207,6 +212,7 @@ int DynMan::Restart() {
     car->ReloadPendingVehicle(false);
     car->ResetToStart(true, true);
   }
+  Linked<SafetyCarControl>().ReturnToStart();
   for (std::int32_t k = 0; k < activeCount; ++k) {
     Slot& slot = *activeList_[static_cast<std::size_t>(k)];
     slot.ReloadPendingVehicle(false);

@@ -112,6 +112,9 @@ class DynMan final : public DynManService {
   void ReturnToStartSpot(std::int32_t slot, bool force) override;
   bool IsInGarageSpot(std::int32_t slot) const override;
   void AssignGarageLocation(std::int32_t slot) override;
+  // The safety car's run: the safety-car controller's Start and SetActive.
+  void BeginSafetyCarRun(bool follow) override;
+  void SetSafetyCarRunActive(bool active) override;
 
   // The session's vehicle count that the slot assignment fills (player file).
   void SetVehicleCount(std::int32_t count) { vehicleCount = count; }
