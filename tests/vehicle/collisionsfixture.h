@@ -178,12 +178,15 @@ class CircuitWallTest : public CollisionsTest {
     found.centre = chosen->centre;
     return found;
   }
-  // The car `distance` m out in front of the face, nose to it, at speed,
-  // on ground 0.3 m below the face's centre.
-  void HeadFor(Vehicle& car, const WallFace& face, float distance, float speed) {
+  // The car `distance` m out in front of the face, heading for it at speed
+  // (slant radians off its normal, along the wall), on ground 0.3 m below
+  // the face's centre.
+  void HeadFor(Vehicle& car, const WallFace& face, float distance, float speed, float slant = 0.0f) {
     ground.height = face.centre.y - 0.3f;
-    car.position = face.centre + face.normal * distance;
-    Aim(car, face.normal * -1.0f);
+    const Vector3 along{face.normal.z, 0.0f, -face.normal.x};
+    const Vector3 heading = face.normal * -std::cos(slant) + along * std::sin(slant);
+    car.position = face.centre - heading * (distance / std::cos(slant));
+    Aim(car, heading);
     car.SetForwardSpeed(speed);
   }
 

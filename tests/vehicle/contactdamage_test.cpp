@@ -253,13 +253,16 @@ TEST_F(CircuitWallTest, AWallsSurfaceChoosesTheSoundTheMarksAndTheWallIsTouched)
     std::int32_t lowestSound;  // heard
     std::int32_t highestSound;
     std::uint8_t party;
-    bool marked;
+    bool wallMarked;
+    bool bodyMarked;  // the body scrapes along it
   };
   const Case cases[] = {
-      {"no surface", false, 40, false, false, 40, 44, 9 + 105, false},
-      {"inside collision sound", true, 51, true, false, 51, 51, 'q', false},
-      {"wall skids", true, 40, false, true, 40, 44, 9 + 105, true},
+      {"no surface", false, 40, false, false, 40, 44, 9 + 105, false, false},
+      {"inside collision sound", true, 51, true, false, 51, 51, 'q', false, true},
+      {"wall skids", true, 40, false, true, 40, 44, 9 + 105, true, false},
   };
+  RecordingGraphics graphics;
+  LinkRegistration<VehiclePresentation> graphicsLink{graphics};
   grid.Build(scene_);
   Join(scene_);
   const WallFace wall = WidestFace("WALLS03");
@@ -275,9 +278,11 @@ TEST_F(CircuitWallTest, AWallsSurfaceChoosesTheSoundTheMarksAndTheWallIsTouched)
     SetMaterialUserPointer(*material, c.surface ? &surface : nullptr, 0);
     Vehicle& car = Car(5);
     car.damage.WallSkidThresh = 0.0f;
-    HeadFor(car, wall, 4.0f, 15.0f);
+    // A glancing blow: the car slides along the wall.
+    HeadFor(car, wall, 4.0f, 15.0f, 0.7f);
     car.sounds.StopAll();  // the last case's knocks are heard no more
     events.Reset();
+    graphics.marks.clear();
     bool touched = false;
     for (int tick = 0; tick < 20; ++tick) {
       car.UpdateBodyModel();
@@ -293,7 +298,12 @@ TEST_F(CircuitWallTest, AWallsSurfaceChoosesTheSoundTheMarksAndTheWallIsTouched)
       EXPECT_LE(sound->payload[2], c.highestSound);
       EXPECT_EQ(sound->payload[3], c.party);
     }
-    EXPECT_EQ(Records(events, kEffectClass, kWallMarkType).empty(), !c.marked);
+    EXPECT_EQ(Records(events, kEffectClass, kWallMarkType).empty(), !c.wallMarked);
+    EXPECT_EQ(graphics.marks.empty(), !c.bodyMarked);
+    for (const auto& [feeler, kind] : graphics.marks) {
+      EXPECT_GE(feeler, 0);
+      EXPECT_EQ(kind, 8);
+    }
     // Away from the wall the flag goes at the next pass.
     car.position += wall.normal * 10.0f;
     car.UpdateCollisions();

@@ -109,6 +109,7 @@ bool ResolveImpulse(ContactRecord& record, const Vector3& relative, float invers
   const float d = relative.Dot(record.normal);
   Vector3 g = relative - record.normal * d;
   sliding = g.Length();
+  record.slidingSpeed = sliding;
   if (!(d < 0.0f) || !(inverseMass > 0.0f)) return false;
   const float k = -1.0f / d;
   const float cap = std::min(k * std::min(sliding, kMaxSliding), 1.0f);
@@ -356,7 +357,7 @@ void Vehicle::UpdateCollisions() {
           material->wallSkids)
         LayWallMark(record, m);
     }
-    if (marks && record.tangentialVelocity.LengthSquared() > kMarkingSlideSquared) MarkBody(record);
+    if (marks && record.slidingSpeed * record.slidingSpeed > kMarkingSlideSquared) MarkBody(record);
     if (sound >= 0 && strength > 0.01f) {
       if (strength > sounds.PendingGain(sound)) {
         Vector3 local;

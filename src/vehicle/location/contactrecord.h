@@ -20,8 +20,9 @@ struct ContactRecord {
   Vector3 point;      // world, where the response acts
   Vector3 direction;  // unit, of the impulse
   Vector3 normal;     // world, from the other party towards this car
-  Vector3 tangentialVelocity;
+  Vector3 tangentialVelocity;  // capped at the friction's reach
   Vector3 otherVelocity;
+  float slidingSpeed = 0.0f;  // m/s across the normal, before the cap
 };
 
 class ContactList {
