@@ -1,91 +1,9 @@
 // Car collisions: several contacts pushing no harder than the strongest, the
 // push split by the cars' masses, the extra slot's car, how loud a contact
 // is, aero damage, and a car driven into a wall of a made circuit.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <string>
-
-#include "bodysample.h"
-#include "contentfolder.h"
-#include "dynmanfixture.h"
-#include "engine/instances/instance.h"
-#include "engine/materials/materiallibrary.h"
-#include "engine/scenefiles/actorregistry.h"
-#include "engine/scenes/sceneload.h"
-#include "platform/paths.h"
-#include "platform/process.h"
-#include "vehicle/location/contactrecord.h"
-#include "world/events/eventbuffer.h"
-#include "physics/rigidbody.h"
-#include "world/objects/collisionobjects.h"
-#include "world/objects/loosebody.h"
-#include "world/searchgrid.h"
+#include "collisionsfixture.h"
 
 namespace {
-
-// Ground level at one height.
-class LevelGround : public CarStateWorld {
- public:
-  bool FindPolygon(HeightQuery& query) override {
-    query.resultHeight = height;
-    query.lastPolygon = nullptr;
-    return query.y + query.maxAbove >= query.resultHeight;
-  }
-  bool GetHeight(HeightQuery& query, Vector3& normal) override {
-    normal = {0.0f, 1.0f, 0.0f};
-    return FindPolygon(query);
-  }
-  float height = 0.0f;
-};
-
-class CollisionsTest : public DynManFixture {
- protected:
-  void SetUp() override {
-    DynManFixture::SetUp();
-    for (std::int32_t id : {5, 6}) {
-      Use(id, 1);
-      Vehicle& car = Car(id);
-      FillSampleBody(car);
-      car.bodyPoints = BoxFeelers(0.9f, 2.0f);
-      car.collisionRadius = 2.3f;
-      car.collisionFlag = true;  // as its update leaves it
-    }
-  }
-  Vehicle& Car(std::int32_t id) { return SlotAt(id).vehicle; }
-  void SetMass(Vehicle& car, float mass) {
-    car.mass = mass;
-    car.inverseMass = 1.0f / mass;
-  }
-  // Both cars in the collision objects and in the grid's moving lists.
-  void Join(const Scene* scene = nullptr) {
-    objects.Build(scene, "", [this](std::int32_t id) -> CollisionCar* {
-      Slot* slot = dynMan.GetSlot(id);
-      return slot != nullptr ? &slot->vehicle : nullptr;
-    });
-    objects.AddVehicle(5);
-    objects.AddVehicle(6);
-    objects.StepItems(0.0);
-  }
-  // Car 6 beside car 5 on its left, its box longer so that car 5's three
-  // left feelers reach 4 cm into it.
-  void SideBySide() {
-    Car(6).position = {1.76f, 0.0f, 0.0f};
-    for (Vector3& p : Car(6).bodyPoints) p.z *= 1.1f;
-    Join();
-  }
-
-  SearchGrid grid;
-  CollisionObjects objects;
-  EventBuffer events;
-  LinkRegistration<SearchGrid> gridLink{grid};
-  LinkRegistration<CollisionObjects> objectsLink{objects};
-  LinkRegistration<EventBuffer> eventsLink{events};
-  LevelGround ground;
-  LinkRegistration<CarStateWorld> groundLink{ground};
-};
 
 TEST_F(CollisionsTest, SeveralContactsPushNoHarderThanTheStrongest) {
   struct Case {
@@ -179,68 +97,17 @@ TEST_F(CollisionsTest, AeroDamageNeedsAnImpactAboveTheMinimumAndIsCapped) {
   EXPECT_EQ(car.aeroSeverity, 0);
 }
 
-// A made circuit's scene loaded from the build's content.
-class CircuitWallTest : public CollisionsTest {
- protected:
-  void SetUp() override {
-    CollisionsTest::SetUp();
-    previousFolder_ = platform::WorkingFolder();
-    ASSERT_TRUE(platform::ChangeWorkingFolder(ContentFolder()));
-    RegisterActor("VEHICLE", nullptr, nullptr);
-    RegisterResponse("TIMING", nullptr, nullptr);
-    RegisterResponse("PITSTOP", nullptr, nullptr);
-    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0), 0);
-  }
-  void TearDown() override {
-    while (!SceneList().empty()) UnloadScene(nullptr, SceneList().back());
-    ClearMaterialLibrary(GlobalMaterialLibrary(), true);
-    ClearActorRegistry();
-    platform::ChangeWorkingFolder(previousFolder_);
-    CollisionsTest::TearDown();
-  }
-  Instance* Find(const char* name) {
-    for (Instance* instance : scene_->staticInstances)
-      if (std::string(instance->name) == name) return instance;
-    return nullptr;
-  }
-
-  // Turns the car about the vertical to head along the level direction.
-  static void Aim(Vehicle& car, const Vector3& heading) {
-    float yaw = std::atan2(-heading.x, -heading.z);
-    Matrix3 turned;
-    Matrix3::FromAngles({0, yaw, 0}, turned);
-    if (std::fabs(turned.m[0][2] + heading.x) > 1e-3f) yaw = -yaw;
-    car.angles = {0, yaw, 0};
-    Matrix3::FromAngles(car.angles, car.orientation);
-  }
-
-  Scene* scene_ = nullptr;
-  std::string previousFolder_;
-};
-
 TEST_F(CircuitWallTest, CarDrivenIntoAWallStopsAtIt) {
   grid.Build(scene_);
   Join(scene_);
-  const Instance* walls = Find("WALLS03");
-  ASSERT_NE(walls, nullptr);
-  // The widest upright face of the wall.
-  const Mesh& mesh = *walls->meshes.front();
-  const MeshFace* chosen = nullptr;
-  for (const MeshFace& face : mesh.faces) {
-    const Plane& plane = mesh.planes[static_cast<std::size_t>(face.plane)];
-    if (std::fabs(plane.b) < 0.05f && (chosen == nullptr || face.radius > chosen->radius)) chosen = &face;
-  }
-  ASSERT_NE(chosen, nullptr);
-  const Plane& plane = mesh.planes[static_cast<std::size_t>(chosen->plane)];
-  const Vector3 normal = Vector3{plane.a, 0.0f, plane.c} * (1.0f / std::hypot(plane.a, plane.c));
-  const Vector3 face = chosen->centre;
+  const WallFace wall = WidestFace("WALLS03");
+  ASSERT_NE(wall.mesh, nullptr);
+  const Vector3& normal = wall.normal;
+  const Vector3& face = wall.centre;
 
   // The car 6 m out in front of the face, nose to it, at 15 m/s.
   Vehicle& car = Car(5);
-  ground.height = face.y - 0.3f;
-  car.position = face + normal * 6.0f;
-  Aim(car, normal * -1.0f);
-  car.SetForwardSpeed(15.0f);
+  HeadFor(car, wall, 6.0f, 15.0f);
   ASSERT_LT(car.worldVelocity.Dot(normal), -14.0f) << "heading for the wall";
 
   float nearest = 1e9f;

@@ -44,12 +44,16 @@ class RecordingParts : public VehicleParts {
     ++bodyTicks;
     VehicleParts::UpdateBodyModel(vehicle, dt);
   }
+  void DamagePlayerModel(Vehicle&, const PlayerDamage& damage) override { playerDamage.push_back(damage); }
+  bool PlayerInvulnerable(const Vehicle&) override { return invulnerable; }
 
   std::vector<std::string> definitionNames;
   std::int32_t passesInFile = 1;
   int playerSteps = 0;
   int playerStepsOnTick = 0;
   int bodyTicks = 0;
+  std::vector<PlayerDamage> playerDamage;
+  bool invulnerable = false;
 
  private:
   DynMan& dynMan_;
@@ -88,6 +92,15 @@ class RecordingRaceControl : public VehicleRaceControl {
     return false;
   }
   void UpdateRules(Slot&, float) override { ++ruleUpdates; }
+  struct Contact {
+    std::int32_t slot;
+    std::int32_t other;
+    double time;
+  };
+  void RecordContact(Slot& slot, std::int32_t other, double time) override {
+    contacts.push_back({slot.Id(), other, time});
+  }
+  std::vector<Contact> contacts;
   std::vector<std::string> events;
   std::vector<std::string> groupNames;
   Vector3 garage{100.0f, 0.0f, 100.0f};
@@ -102,8 +115,10 @@ class RecordingProfile : public VehicleProfile {
     return crashRecovery;
   }
   void AddToOdometer(const std::string&, float metres) override { odometerMetres.push_back(metres); }
+  std::int32_t AIDamageMode() override { return aiDamageMode; }
   std::int32_t gameMode = 1;
   std::int32_t crashRecovery = 3;
+  std::int32_t aiDamageMode = 0;
   int recoveryChecks = 0;
   std::vector<float> odometerMetres;
 };

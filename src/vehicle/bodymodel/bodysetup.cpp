@@ -278,7 +278,7 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
   bounds.rearWingCentre = Vector3{static_cast<float>(d.RWCenter[0]), static_cast<float>(d.RWCenter[1]),
                                   static_cast<float>(d.RWCenter[2])} -
                           Vector3{centre.x, p.centreHeight, centre.z};
-  SetupFeelers(d, bounds, {centre.x, p.centreHeight, centre.z}, bodyPoints, collisionRadius);
+  feelersOnRearWing = SetupFeelers(d, bounds, {centre.x, p.centreHeight, centre.z}, bodyPoints, collisionRadius);
   collisionBodyChecksum = d.CollisionBodyChecksum;
   tableParameter1 = d.AITableParams[0] > 0.0 ? static_cast<float>(d.AITableParams[0]) : tableParameter1;
   tableParameter2 = d.AITableParams[1] > 0.0 ? static_cast<float>(d.AITableParams[1]) : tableParameter2;

@@ -41,9 +41,15 @@ void ApplyFlags(std::int32_t flags, const FeelerBounds& b, std::array<Vector3, 1
   for (std::size_t i = 8; i < 12; ++i) p[i].x += 0.25f * Sign(p[i].x);
 }
 
+// The definition gave feeler i (a point left at zero takes its default).
+bool Given(const VehicleDefinition& d, std::size_t i) {
+  const VehicleDefinition::FloatTriple& p = d.feelers[i];
+  return p[0] != 0.0f || p[1] != 0.0f || p[2] != 0.0f;
+}
+
 }  // namespace
 
-void SetupFeelers(const VehicleDefinition& d, const FeelerBounds& b, const Vector3& centre,
+bool SetupFeelers(const VehicleDefinition& d, const FeelerBounds& b, const Vector3& centre,
                   std::array<Vector3, 13>& points, float& radius) {
   const float topX = (d.FeelerFlags & kWideTop) != 0 ? 0.5f : 0.1f;
   const float top = b.ground + kTopHeight;
@@ -63,7 +69,8 @@ void SetupFeelers(const VehicleDefinition& d, const FeelerBounds& b, const Vecto
       {0.0f, b.ground, 0.0f},
   }};
   // A rear wing beyond the rear top corners carries them.
-  if (b.rearWing && b.rearWingCentre.z > defaults[10].z) {
+  const bool onWing = b.rearWing && b.rearWingCentre.z > defaults[10].z;
+  if (onWing) {
     for (std::size_t i = 10; i < 12; ++i) {
       defaults[i].z = b.rearWingCentre.z;
       defaults[i].y = std::max(defaults[i].y, b.rearWingCentre.y);
@@ -73,10 +80,10 @@ void SetupFeelers(const VehicleDefinition& d, const FeelerBounds& b, const Vecto
   radius = 0.0f;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const VehicleDefinition::FloatTriple& given = d.feelers[i];
-    const bool zero = given[0] == 0.0f && given[1] == 0.0f && given[2] == 0.0f;
-    points[i] = zero ? defaults[i] : Vector3{given[0], given[1], given[2]} - centre;
+    points[i] = Given(d, i) ? Vector3{given[0], given[1], given[2]} - centre : defaults[i];
     if (d.FeelersAtCGHeight && i < kSidePoints) points[i].y = 0.0f;
     radius = std::max(radius, points[i].Length());
   }
   radius += kRadiusMargin;
+  return onWing && !Given(d, 10) && !Given(d, 11);
 }

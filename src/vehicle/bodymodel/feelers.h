@@ -21,5 +21,7 @@ struct FeelerBounds {
 };
 
 // centre: the centre of mass in the definition's frame of the feelers.
-void SetupFeelers(const VehicleDefinition& definition, const FeelerBounds& bounds, const Vector3& centre,
+// True when the rear wing carries the top rear corners 10 and 11 (both
+// left to their defaults by the definition).
+bool SetupFeelers(const VehicleDefinition& definition, const FeelerBounds& bounds, const Vector3& centre,
                   std::array<Vector3, 13>& points, float& radius);

@@ -27,6 +27,8 @@ class CarParts : public VehicleParts {
   void ResetPlayerRandomness(Vehicle& vehicle, bool keep) override;
   void ApplyPlayerSetting(Vehicle& vehicle, std::int32_t kind, std::int32_t sub, std::int32_t value) override;
   void MovePlayerModel(Vehicle& vehicle, const Vector3& offset) override;
+  void DamagePlayerModel(Vehicle& vehicle, const PlayerDamage& damage) override;
+  bool PlayerInvulnerable(const Vehicle& vehicle) override;
   // The player's car shows its own skids, smoke and sparks.
   void UpdateWheelEffects(Vehicle& vehicle, std::int32_t mode) override;
 

@@ -93,6 +93,7 @@ void Vehicle::Reset() {
   sceneryCheckPoint = {1e30f, 1e30f, 1e30f};
   aeroSeverity = 0;
   detachedParts = 0;
+  feelersOnRearWing = false;
 }
 
 int Vehicle::InitFromDefinition(std::int32_t pitPlan) {

@@ -351,12 +351,26 @@ class Vehicle : public CollisionCar {
   void ApplyContact(ContactRecord& record, bool damage);
   // Damage (vehicle/location/cardamage.cpp).
   void ApplyImpactDamage(const Vector3& localPoint, const Vector3& localDirection, const ContactRecord& record);
+  // No damage for this car: the extra slot's, the player's while
+  // invulnerable, a computer car in damage modes 1 and 3.
+  bool SparedDamage();
+  // The numbered parts on the wheel's suspension instance come off with it.
+  void DetachSuspensionParts(std::int32_t wheel);
   void ApplyAeroDamage(float amount);
   // Wheels 0-3, wings 4 (front) and 5 (rear), body parts 6-17.
   void DetachPart(std::int32_t part);
   void Repair(bool reattachWheels);
   void DamageEngine();
   bool PartAttached(std::int32_t part) const;
+  // What a contact leaves behind (vehicle/location/contactreports.cpp): the
+  // local player's rules told of a contact between two cars; an impact's
+  // dent (car axes) to the graphics and the event buffer; whether a scenery
+  // contact touches the foot of the wall; a wall tyre mark; a body mark.
+  void NoteCarContact(const Vehicle& other) const;
+  void RecordDeformation(const Vector3& localPoint, const Vector3& deformation);
+  bool TouchesWallFoot(const ContactRecord& record) const;
+  void LayWallMark(const ContactRecord& record, float impulse);
+  void MarkBody(const ContactRecord& record);
   // A loose trackside object inside the car's box becomes a contact record.
   void ContactWithObject(CollisionObject& object);
   // The collision objects' calls.
@@ -382,9 +396,12 @@ class Vehicle : public CollisionCar {
   };
   EngineStateBlock engineState;
   const TireBrand* tyreBrand = nullptr;
-  // The 13 feeler points of the body (body axes) and the radius they span.
+  // The 13 feeler points of the body (body axes) and the radius they span;
+  // whether the set-up put the top rear corners (10, 11) on the rear wing,
+  // so that they go with it.
   std::array<Vector3, 13> bodyPoints{};
   float collisionRadius = 0.0f;
+  bool feelersOnRearWing = false;
   // The collision objects' view of the car.
   Vector3 CollisionCentre() const override { return position; }
   float CollisionSphereRadius() const override { return collisionRadius; }

@@ -17,6 +17,26 @@ class Vehicle;
 struct DefinitionValues;
 struct PlayerModelState;
 
+// What a contact or a repair does to the player's full model.
+struct PlayerDamage {
+  enum Kind : std::int32_t {
+    kImpact,     // a force (world) at a world point
+    kAeroFront,  // aero damage of that amount by where the car was hit
+    kAeroSide,
+    kAeroRear,
+    kBendWheel,   // wheel bent by amount (0..1)
+    kCutTyre,     // wheel's tyre cut
+    kLoseWheel,   // wheel comes off
+    kWearEngine,  // the engine's life ends
+    kRepair,      // aero repaired; amount 1 puts every wheel back on
+  };
+  Kind kind = kImpact;
+  std::int32_t wheel = 0;
+  float amount = 0.0f;
+  Vector3 point;
+  Vector3 force;
+};
+
 // The car's setup: the definition reader makes its own kind of record,
 // which knows how to read itself.
 class SetupRecord {
@@ -87,6 +107,10 @@ class VehicleParts {
                                   std::int32_t /*value*/) {}
   // Moves the model rigidly by the offset (a contact's position correction).
   virtual void MovePlayerModel(Vehicle& /*vehicle*/, const Vector3& /*offset*/) {}
+  // A contact's damage to the model, and whether its invulnerability aid
+  // spares it. Plain (no model): nothing, not spared.
+  virtual void DamagePlayerModel(Vehicle& /*vehicle*/, const PlayerDamage& /*damage*/) {}
+  virtual bool PlayerInvulnerable(const Vehicle& /*vehicle*/) { return false; }
 
   // The plain form: the car's own wheel effects (mode 0: with particles).
   virtual void UpdateWheelEffects(Vehicle& vehicle, std::int32_t mode);

@@ -49,6 +49,17 @@ class VehiclePresentation {
   // The 13 body points of the collision instance, relative to the graphics'
   // reference point (car axes).
   virtual void SetBodyPoints(Slot& /*slot*/, const Vector3* /*points*/, std::int32_t /*count*/) {}
+  // Damage shown on the car. The instance name of numbered part n (0..11),
+  // null when the graphics have none; whether the car takes body marks; a
+  // body mark (kind, strength) pending at a feeler, at a point in car axes;
+  // an impact's dent at a point (car axes) with its deformation vector.
+  // Plain: no parts, no marks, no dents.
+  virtual const char* PartInstanceName(const Slot& /*slot*/, std::int32_t /*part*/) { return nullptr; }
+  virtual bool MarksAllowed(const Slot& /*slot*/) { return false; }
+  virtual void MarkBody(Slot& /*slot*/, std::int32_t /*feeler*/, std::int32_t /*kind*/, float /*strength*/,
+                        const Vector3& /*point*/) {}
+  virtual void ApplyImpact(Slot& /*slot*/, double /*time*/, const Vector3& /*point*/, const Vector3& /*deformation*/) {
+  }
   // Pit-area set-up of the car.
   virtual void SetUpPitArea(Slot& /*slot*/, bool /*withScene*/) {}
   // What the car shows this frame (pose, lights, wheels, shadow, opacity).

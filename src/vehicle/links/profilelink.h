@@ -64,4 +64,7 @@ class VehicleProfile {
   virtual float TyreWearMultiplier() { return 1.0f; }
   // "Failure Rate": 0 none, 1 normal, 2 scaled with the race's time scale.
   virtual std::int32_t FailureRate() { return 0; }
+  // How computer-driven cars take damage from contacts: modes 1 and 3 spare
+  // them. Plain (and until a setting chooses another): 0, they take it.
+  virtual std::int32_t AIDamageMode() { return 0; }
 };

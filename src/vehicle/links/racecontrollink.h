@@ -69,6 +69,10 @@ class VehicleRaceControl {
   virtual void SetRetired(Slot& slot);
   // Whether race control lets the car go back to its garage now.
   virtual bool MayReturnToGarage(Slot& /*slot*/) { return true; }
+  // The local player's car (slot) touched the car of otherSlot at the
+  // player's time: its conduct rules judge the contact. Plain: no conduct
+  // rules, nothing noted.
+  virtual void RecordContact(Slot& /*slot*/, std::int32_t /*otherSlot*/, double /*time*/) {}
 
   // Pit record.
   virtual void ClearPit(Slot& /*slot*/) {}

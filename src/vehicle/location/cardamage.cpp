@@ -5,8 +5,10 @@
 
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
+#include "foundation/text/textutil.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/car/vehicleparts.h"
+#include "vehicle/links/presentationlink.h"
 #include "vehicle/links/profilelink.h"
 #include "vehicle/location/contactrecord.h"
 #include "vehicle/slots/slot.h"
@@ -40,6 +42,12 @@ float Reach(float L, float radiusSquared, float s) {
   return (1.0f - L / radiusSquared) * s;
 }
 
+// Aero damage by where along the car (body axes, z to the rear) the hit was.
+PlayerDamage::Kind AeroZone(float z) {
+  if (z < -1.0f) return PlayerDamage::kAeroFront;
+  return z < 1.0f ? PlayerDamage::kAeroSide : PlayerDamage::kAeroRear;
+}
+
 bool DrivenWheel(std::int32_t layout, std::int32_t wheel) {
   if (layout == 1) return true;
   return layout == 2 ? wheel < 2 : wheel >= 2;
@@ -53,18 +61,34 @@ bool Vehicle::PartAttached(std::int32_t part) const {
   return (detachedParts & (1u << part)) == 0;
 }
 
-// The direction would shape the body's dents, which the car graphics will draw.
-void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& /*localDirection*/,
+bool Vehicle::SparedDamage() {
+  if (Owner().isSafetyCar != 0) return true;
+  if (ControlKind() == 0) return Linked<VehicleParts>().PlayerInvulnerable(*this);
+  if (ControlKind() == 1) {
+    const std::int32_t mode = Linked<VehicleProfile>().AIDamageMode();
+    return mode == 1 || mode == 3;
+  }
+  return false;
+}
+
+void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& localDirection,
                                  const ContactRecord& record) {
-  if (Owner().isSafetyCar != 0) return;
+  if (SparedDamage()) return;
   const float magnitude = std::fabs(record.impulse);
   if (!std::isfinite(magnitude)) return;
+  const bool player = ControlKind() == 0;
+  VehicleParts& parts = Linked<VehicleParts>();
   const float s = magnitude * kImpulseScale;
   const DamageDefinition& d = damage;
   const float radius = std::min(d.RadiusAdd + s * d.RadiusMult, d.RadiusMax);
   const float radiusSquared = radius * radius;
   if (s > d.Engine) DamageEngine();
-  if (magnitude > d.AeroMin) ApplyAeroDamage(std::min(d.AeroDiv * s, 1.0f));
+  if (magnitude > d.AeroMin) {
+    const float a = std::min(d.AeroDiv * s, 1.0f);
+    ApplyAeroDamage(a);
+    if (player) parts.DamagePlayerModel(*this, {AeroZone(localPoint.z), 0, a, {}, {}});
+    RecordDeformation(localPoint, localDirection * std::sqrt(std::min(d.VertMult * a, 1.0f)));
+  }
 
   const auto loosen = [&](std::int32_t part, std::int32_t looseKind, const PartPhysics& physics, float velocityShare) {
     DetachPart(part);
@@ -104,14 +128,41 @@ void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& /*loca
         randomSource.NextUnit() < d.PartRandom[k])
       loosen(kFirstNumberedPart + n, CollisionObject::kPart, d.Parts[k], 0.3f);
   }
+  // Sharp debris (a wing or a part) cuts a tyre more easily than a dull knock.
+  const bool sharp = record.type == CollisionObject::kWing || record.type == CollisionObject::kPart;
+  const std::array<float, 2>& cut = sharp ? d.TireCutSharp : d.TireCutDull;
   for (std::int32_t w = 0; w < kWheelCount; ++w) {
     const Wheel& wheel = wheels[static_cast<std::size_t>(w)];
     if (!PartAttached(w)) continue;
     const float q = Reach(SquaredDistance(localPoint, {wheel.mount.x, wheel.mount.y, wheel.mount.z}, false),
                           radiusSquared, s);
-    if (!(q > d.WheelBend) || !(q > d.WheelDetach) || !(randomSource.NextUnit() < d.WheelRandom)) continue;
-    loosen(w, CollisionObject::kWheel, d.Wheels[static_cast<std::size_t>(w)], 1.0f);
-    if (DrivenWheel(body.params.driveLayout, w)) DamageEngine();
+    if (!(q > 0.0f)) continue;
+    if (q > d.WheelBend) {
+      if (q > d.WheelDetach && randomSource.NextUnit() < d.WheelRandom) {
+        loosen(w, CollisionObject::kWheel, d.Wheels[static_cast<std::size_t>(w)], 1.0f);
+        if (DrivenWheel(body.params.driveLayout, w)) DamageEngine();
+        DetachSuspensionParts(w);
+        continue;
+      }
+      if (player) {
+        const float bend = std::min((q - d.WheelBend) / (d.WheelDetach - d.WheelBend), 1.0f);
+        parts.DamagePlayerModel(*this, {PlayerDamage::kBendWheel, w, bend, {}, {}});
+      }
+    }
+    if (player && q > cut[0] && randomSource.NextUnit() < cut[1])
+      parts.DamagePlayerModel(*this, {PlayerDamage::kCutTyre, w, 0.0f, {}, {}});
+  }
+}
+
+void Vehicle::DetachSuspensionParts(std::int32_t wheel) {
+  const DamageDefinition::InstanceName* names[kWheelCount] = {&damage.FLSuspIns, &damage.FRSuspIns,
+                                                               &damage.RLSuspIns, &damage.RRSuspIns};
+  const char* suspension = names[static_cast<std::size_t>(wheel)]->data();
+  if (suspension[0] == '\0') return;
+  VehiclePresentation& graphics = Linked<VehiclePresentation>();
+  for (std::int32_t n = 0; n < DamageDefinition::kPartCount; ++n) {
+    const char* name = graphics.PartInstanceName(Owner(), n);
+    if (name != nullptr && StrIEqual(name, suspension)) DetachPart(kFirstNumberedPart + n);
   }
 }
 
@@ -133,6 +184,8 @@ void Vehicle::DetachPart(std::int32_t part) {
   if (part < kWheelCount) {
     wheels[static_cast<std::size_t>(part)].attached = false;
     aeroSeverity = 2;
+    if (ControlKind() == 0)
+      Linked<VehicleParts>().DamagePlayerModel(*this, {PlayerDamage::kLoseWheel, part, 0.0f, {}, {}});
     return;
   }
   if (part == kFrontWing || part == kRearWing) {
@@ -156,11 +209,14 @@ void Vehicle::Repair(bool reattachWheels) {
       detachedParts &= ~(1u << w);
     }
   }
+  if (ControlKind() == 0)
+    Linked<VehicleParts>().DamagePlayerModel(*this, {PlayerDamage::kRepair, 0, reattachWheels ? 1.0f : 0.0f, {}, {}});
   BuildPerformanceTables(false);
 }
 
 void Vehicle::DamageEngine() {
   if (Linked<VehicleProfile>().FailureRate() == 0) return;
+  if (ControlKind() == 0) Linked<VehicleParts>().DamagePlayerModel(*this, {PlayerDamage::kWearEngine, 0, 0.0f, {}, {}});
   float& life = upkeep.failureTimers[VehicleUpkeep::kEngine];
   if (ControlKind() == 1 && life > 0.0f) life = kSmallestLife;
 }

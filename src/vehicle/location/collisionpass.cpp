@@ -7,10 +7,13 @@
 
 #include "engine/collision/collisionpoints.h"
 #include "engine/instances/instance.h"
+#include "engine/materials/materialops.h"
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "vehicle/car/vehicle.h"
+#include "vehicle/car/vehicleparts.h"
+#include "vehicle/links/presentationlink.h"
 #include "vehicle/links/trackpathlink.h"
 #include "vehicle/location/carcollisionbox.h"
 #include "vehicle/location/contactrecord.h"
@@ -21,6 +24,7 @@
 #include "world/objects/loosebody.h"
 #include "world/objects/loosecontact.h"
 #include "world/searchgrid.h"
+#include "world/terrain/terrainmaterial.h"
 
 namespace {
 
@@ -34,6 +38,14 @@ constexpr std::int32_t kObjectSound = 50;
 constexpr std::int32_t kCarSound = 45;
 constexpr std::int32_t kScenerySound = 40;
 constexpr std::int32_t kSoundChannel = 2;
+// The sound event's other party: a car's slot id, this byte for scenery that
+// marks the body, otherwise the contact's type plus kObjectParty.
+constexpr std::int32_t kMarkingSceneryParty = 'q';
+constexpr std::int32_t kObjectParty = 105;
+constexpr float kMarkingSlideSquared = 12.25f;
+constexpr float kPlayerForce = 40.0f;
+constexpr std::int32_t kRearWingPart = 5;
+constexpr std::int32_t kWingFeelers[2] = {10, 11};
 
 // The objects whose instances this pass's tests touched, to tell which
 // object a feeler met (main thread; one car's pass at a time).
@@ -65,6 +77,15 @@ Vector3 WheelCentre(const Vehicle& car, const Vehicle::Wheel& wheel) {
   return car.position + world;
 }
 
+// The track surface a scenery contact's scene material stands for, or none.
+const TerrainMaterial* SceneryMaterial(const ContactRecord& record) {
+  const auto* material = static_cast<const Material*>(record.other);
+  if (material == nullptr) return nullptr;
+  void* terrain = nullptr;
+  GetMaterialUserPointer(*material, terrain, 0);
+  return static_cast<const TerrainMaterial*>(terrain);
+}
+
 Vector3d Widen(const Vector3& v) { return {v.x, v.y, v.z}; }
 Vector3 Narrow(const Vector3d& v) {
   return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
@@ -88,6 +109,7 @@ bool ResolveImpulse(ContactRecord& record, const Vector3& relative, float invers
   const float d = relative.Dot(record.normal);
   Vector3 g = relative - record.normal * d;
   sliding = g.Length();
+  record.slidingSpeed = sliding;
   if (!(d < 0.0f) || !(inverseMass > 0.0f)) return false;
   const float k = -1.0f / d;
   const float cap = std::min(k * std::min(sliding, kMaxSliding), 1.0f);
@@ -159,7 +181,11 @@ void Vehicle::TakeSeparation(const Vector3& offset) {
 void Vehicle::GatherContacts() {
   if (!collisionBox) return;
   Instance& instance = collisionBox->Get();
+  // The top rear corners ride on the rear wing when the set-up put them
+  // there: once it is gone they touch nothing.
+  const bool wingFeelersGone = feelersOnRearWing && !PartAttached(kRearWingPart);
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(CarCollisionBox::kFeelers); ++i) {
+    if (wingFeelersGone && (i == kWingFeelers[0] || i == kWingFeelers[1])) continue;
     CollisionContact touch;
     if (GetInstanceCollisionPoint(instance, i, touch) != 1) continue;
     ClearInstanceCollisionPoint(instance, i);
@@ -185,6 +211,7 @@ void Vehicle::GatherContacts() {
           break;
         }
       }
+      NoteCarContact(*other);
       const Vector3 apart = position - other->position;
       const float distance = apart.Length();
       if (distance > 0.0f) record.normal += apart * (kSeparatingPull / distance);
@@ -199,6 +226,7 @@ void Vehicle::GatherContacts() {
       record.type = 9;
       record.other = touch.material;
       record.polygon = touch.face;
+      record.mesh = touch.mesh;
     }
     record.depth = (touch.point - feeler).Dot(record.normal);
 
@@ -252,6 +280,10 @@ void Vehicle::ApplyContact(ContactRecord& record, bool damage) {
   turn.Cross(r, J);
   const std::array<float, 3>& inertia = body.params.inertia;
   localAngularVelocity += {turn.x / inertia[0], turn.y / inertia[1], turn.z / inertia[2]};
+  if (ControlKind() == 0)
+    Linked<VehicleParts>().DamagePlayerModel(
+        *this, {PlayerDamage::kImpact, 0, 0.0f, record.point, record.direction * (kPlayerForce * record.impulse)});
+  if (ControlKind() == 1 && record.type == 6) Owner().AI().OnCarContact(r.x, r.y, r.z);
   if (damage) ApplyImpactDamage(r, direction, record);
 }
 
@@ -290,6 +322,8 @@ void Vehicle::UpdateCollisions() {
     record.impulse = -record.impulse;
     float strength = 0.0f;
     std::int32_t sound = -1;
+    std::int32_t otherParty = record.type + kObjectParty;
+    bool marks = false;
     float otherMass = 0.0f;
     if (record.type <= CollisionObject::kPart && object != nullptr && object->Body() != nullptr) {
       LooseContact push;
@@ -307,16 +341,29 @@ void Vehicle::UpdateCollisions() {
       otherMass = other->mass;
       strength = ContactSoundStrength(record.type, m, otherMass);
       sound = Varied(kCarSound, strength);
+      otherParty = other->Owner().Id();
+      VehiclePresentation& graphics = Linked<VehiclePresentation>();
+      marks = graphics.MarksAllowed(Owner()) && graphics.MarksAllowed(other->Owner());
     } else if (record.type == 9) {
+      const TerrainMaterial* material = SceneryMaterial(record);
+      if (TouchesWallFoot(record)) wallTouched = true;
       strength = ContactSoundStrength(record.type, m, 0.0f);
-      sound = Varied(kScenerySound, strength);
+      sound = material != nullptr ? material->soundSlots[TerrainMaterial::kCollisionSound] : kScenerySound;
+      if (sound == kScenerySound || sound == kCarSound) sound = Varied(sound, strength);
+      const bool scraping = material != nullptr && material->scraping;
+      if (scraping) otherParty = kMarkingSceneryParty;
+      marks = record.feeler >= 0 && scraping && Linked<VehiclePresentation>().MarksAllowed(Owner());
+      if (record.feeler >= 0 && record.feeler < kWheelCount && m > damage.WallSkidThresh && material != nullptr &&
+          material->wallSkids)
+        LayWallMark(record, m);
     }
+    if (marks && record.slidingSpeed * record.slidingSpeed > kMarkingSlideSquared) MarkBody(record);
     if (sound >= 0 && strength > 0.01f) {
       if (strength > sounds.PendingGain(sound)) {
         Vector3 local;
         orientation.TransformTransposed(record.point - position, local);
         sounds.PlayEventAt(sound, kSoundChannel, strength, 1.0f, local);
-        sounds.RecordSoundEvent(sound, kSoundChannel, strength, 1.0f);
+        sounds.RecordSoundEvent(sound, kSoundChannel, strength, 1.0f, otherParty);
       }
     }
     // The depth is shared by the masses: the lighter party moves further.

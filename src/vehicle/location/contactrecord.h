@@ -14,13 +14,15 @@ struct ContactRecord {
   float depth = 0.0f;        // penetration along the normal, m
   std::int32_t type = 0;     // 0-5 trackside objects, 6 another car, 9 scenery
   const void* other = nullptr;
-  const void* polygon = nullptr;
+  const void* polygon = nullptr;  // the scenery face touched (MeshFace)
+  const void* mesh = nullptr;     // and its mesh (Mesh)
   Vector3 reportedPoint;
   Vector3 point;      // world, where the response acts
   Vector3 direction;  // unit, of the impulse
   Vector3 normal;     // world, from the other party towards this car
-  Vector3 tangentialVelocity;
+  Vector3 tangentialVelocity;  // capped at the friction's reach
   Vector3 otherVelocity;
+  float slidingSpeed = 0.0f;  // m/s across the normal, before the cap
 };
 
 class ContactList {

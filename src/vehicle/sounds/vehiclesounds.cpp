@@ -261,14 +261,18 @@ std::int32_t VehicleSounds::PickOfThree(std::int32_t first) {
   return first;
 }
 
-void VehicleSounds::RecordSoundEvent(std::int32_t slot, std::int32_t priority, float gain, float pitch) {
+void VehicleSounds::RecordSoundEvent(std::int32_t slot, std::int32_t priority, float gain, float pitch,
+                                     std::int32_t otherParty) {
+  const bool contact = otherParty != kNoOtherParty;
   VehicleMessage& message = Linked<EventBuffer>().Alloc();
   message = VehicleMessage{};
   message.time = static_cast<float>(Linked<VidManService>().SessionClock());
   message.header = VehicleMessage::MakeHeader(kSoundEventClass, VehicleMessage::kLocalOnly, kSoundEventType,
-                                              kSoundEventLength, owner_.Id() & 0xFF, game.sessionType);
+                                              kSoundEventLength + (contact ? 1 : 0), owner_.Id() & 0xFF,
+                                              game.sessionType);
   Linked<VehicleNet>().StampMessageTime(message);
   PackSettingPair(message, 0, slot, priority, gain, pitch);
+  if (contact) message.WriteU8(kSoundEventLength, static_cast<std::uint8_t>(otherParty & 0xFF));
 }
 
 void VehicleSounds::PlayUpshift(float throttleRatio, float revFraction) {

@@ -44,8 +44,11 @@ class VehicleSounds {
   void PlayEvent(std::int32_t slot, std::int32_t priority, float gain, float pitch);
   void PlayEventAt(std::int32_t slot, std::int32_t priority, float gain, float pitch, const Vector3& position);
   float PendingGain(std::int32_t slot) const;
-  // The sound event record of the car's sound for the replay and the peers.
-  void RecordSoundEvent(std::int32_t slot, std::int32_t priority, float gain, float pitch);
+  // The sound event record of the car's sound for the replay and the peers;
+  // a contact's sound names the other party in a fourth byte (0..255).
+  void RecordSoundEvent(std::int32_t slot, std::int32_t priority, float gain, float pitch,
+                        std::int32_t otherParty = kNoOtherParty);
+  static constexpr std::int32_t kNoOtherParty = -1;
   void Update();
   void UpdateTransmission();
   // Brake squeal at speed (m/s x 10/3 scale is applied inside) and brake input.

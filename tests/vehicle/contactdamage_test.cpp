@@ -1,0 +1,315 @@
+// What a contact tells and leaves: the drivers and the player's rules told
+// of a touch between cars, the sound event naming the other party, the cars
+// damage spares, the player's full model taking the knock and the damage,
+// the rear wing's feelers, suspension parts leaving with their wheel, the
+// dent record, and a wall's surface deciding the sound, the wall marks and
+// the wall-touched flag.
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "collisionsfixture.h"
+#include "engine/materials/materialops.h"
+#include "engine/meshes/meshops.h"
+#include "world/terrain/terrainmaterial.h"
+
+namespace {
+
+// Car graphics that name two numbered parts, take body marks and note the
+// marks and dents they are given.
+class RecordingGraphics : public VehiclePresentation {
+ public:
+  const char* PartInstanceName(const Slot&, std::int32_t part) override {
+    auto found = names.find(part);
+    return found != names.end() ? found->second.c_str() : nullptr;
+  }
+  bool MarksAllowed(const Slot&) override { return true; }
+  void MarkBody(Slot&, std::int32_t feeler, std::int32_t kind, float, const Vector3&) override {
+    marks.push_back({feeler, kind});
+  }
+  void ApplyImpact(Slot&, double, const Vector3& point, const Vector3& deformation) override {
+    dents.push_back({point, deformation});
+  }
+  std::map<std::int32_t, std::string> names;
+  std::vector<std::pair<std::int32_t, std::int32_t>> marks;
+  std::vector<std::pair<Vector3, Vector3>> dents;
+};
+
+// The records of one class and type in the event buffer.
+std::vector<const VehicleMessage*> Records(const EventBuffer& events, int messageClass, int type) {
+  std::vector<const VehicleMessage*> found;
+  for (std::int32_t n = 0; n < events.Count(); ++n) {
+    const VehicleMessage& record = events.Record(n);
+    if (record.Class() == messageClass && record.Type() == type) found.push_back(&record);
+  }
+  return found;
+}
+
+constexpr int kSoundClass = 2;
+constexpr int kSoundType = 0;
+constexpr int kEffectClass = 1;
+constexpr int kDentType = 7;
+constexpr int kWallMarkType = 9;
+
+TEST_F(CollisionsTest, ACarContactTellsTheDriversThePlayersRulesAndTheSoundNamesTheOtherCar) {
+  struct Case {
+    std::int32_t kind;  // of car 5, which drives into car 6 (computer-driven)
+    std::set<std::int32_t> told;
+    bool rulesTold;
+  };
+  const Case cases[] = {{1, {5, 6}, false}, {0, {6}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Use(5, c.kind);
+    Car(5).position = {};
+    Car(6).position = {1.76f, 0.0f, 0.0f};
+    Car(6).bodyPoints = BoxFeelers(0.9f, 2.2f);
+    Join();
+    drivers.hits.clear();
+    race.contacts.clear();
+    events.Reset();
+    Car(5).lastUpdateTime = 12.5;
+    Car(5).SetVelocity({12.0f, 0.0f, 0.0f});
+    Car(5).UpdateCollisions();
+
+    std::set<std::int32_t> told;
+    for (const RecordingDrivers::Hit& hit : drivers.hits) {
+      told.insert(hit.slot);
+      // Car 6 lies on car 5's left (+x); car 5 on car 6's right.
+      EXPECT_GT(hit.slot == 5 ? hit.point.x : -hit.point.x, 0.5f) << hit.slot;
+    }
+    EXPECT_EQ(told, c.told);
+    ASSERT_EQ(race.contacts.size() > 0, c.rulesTold);
+    for (const auto& contact : race.contacts) {
+      EXPECT_EQ(contact.slot, 5);
+      EXPECT_EQ(contact.other, 6);
+      EXPECT_EQ(contact.time, 12.5);
+    }
+    const auto sounds = Records(events, kSoundClass, kSoundType);
+    ASSERT_FALSE(sounds.empty()) << "a hard knock is heard";
+    for (const VehicleMessage* sound : sounds) {
+      EXPECT_EQ(sound->Length(), 4);
+      EXPECT_EQ(sound->payload[3], 6) << "the other car's slot";
+      EXPECT_GE(sound->payload[2], 45);
+      EXPECT_LE(sound->payload[2], 49);
+    }
+  }
+}
+
+TEST_F(CollisionsTest, DamageSparesTheExtraCarTheInvulnerablePlayerAndComputerCarsInModesOneAndThree) {
+  struct Case {
+    std::int32_t kind;
+    std::int32_t mode;
+    bool invulnerable;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {1, 0, false, true}, {1, 1, false, false}, {1, 2, false, true}, {1, 3, false, false},
+      {0, 3, false, true}, {0, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " mode " << c.mode);
+    Use(5, c.kind);
+    Vehicle& car = Car(5);
+    BodyParameters& p = car.body.params;
+    p.undamagedDrag = p.dragCoefficient = 0.8f;
+    car.damage.AeroMin = 500.0f;
+    car.damage.AeroDiv = 0.5f;
+    car.damage.Engine = 1e9f;
+    profile.aiDamageMode = c.mode;
+    parts.invulnerable = c.invulnerable;
+    ContactRecord hit;
+    hit.impulse = 600.0f;
+    car.ApplyImpactDamage({0, 0, -2}, {0, 0, 1}, hit);
+    EXPECT_EQ(p.dragCoefficient > 0.8f, c.damaged);
+  }
+}
+
+TEST_F(CollisionsTest, ThePlayersFullModelTakesTheKnockTheAeroDamageBentWheelsAndCutTyres) {
+  Use(5, 0);
+  Vehicle& car = Car(5);
+  DamageDefinition& d = car.damage;
+  d.RadiusAdd = d.RadiusMax = 3.0f;
+  d.Engine = 1e9f;
+  d.AeroDiv = 0.01f;
+  d.WheelBend = 0.0f;
+  d.WheelDetach = 1e9f;
+  d.TireCutDull = {0.0f, 2.0f};
+  car.position = {};
+  Car(6).position = {1.76f, 0.0f, 0.0f};
+  Car(6).bodyPoints = BoxFeelers(0.9f, 2.2f);
+  Join();
+  car.SetVelocity({3.0f, 0.0f, 0.0f});
+  car.UpdateCollisions();
+
+  float knock = 0.0f;
+  std::set<PlayerDamage::Kind> kinds;
+  for (const PlayerDamage& damage : parts.playerDamage) {
+    kinds.insert(damage.kind);
+    if (damage.kind == PlayerDamage::kImpact) knock += damage.force.x;
+  }
+  // The model is knocked with 40 times the impulse that slowed the car.
+  EXPECT_NEAR(knock, 40.0f * car.mass * (car.worldVelocity.x - 3.0f), 1.0f);
+  EXPECT_LT(knock, -100.0f);
+  // Car 5's left feelers touch at its front, middle and rear.
+  EXPECT_EQ(kinds, (std::set<PlayerDamage::Kind>{PlayerDamage::kImpact, PlayerDamage::kAeroFront,
+                                                 PlayerDamage::kAeroSide, PlayerDamage::kAeroRear,
+                                                 PlayerDamage::kBendWheel, PlayerDamage::kCutTyre}));
+
+  parts.playerDamage.clear();
+  car.DetachPart(2);
+  car.Repair(true);
+  ASSERT_EQ(parts.playerDamage.size(), 2u);
+  EXPECT_EQ(parts.playerDamage[0].kind, PlayerDamage::kLoseWheel);
+  EXPECT_EQ(parts.playerDamage[0].wheel, 2);
+  EXPECT_EQ(parts.playerDamage[1].kind, PlayerDamage::kRepair);
+  EXPECT_EQ(parts.playerDamage[1].amount, 1.0f) << "with the wheels";
+}
+
+TEST_F(CollisionsTest, TheTopRearFeelersOnTheRearWingGoWithIt) {
+  struct Case {
+    bool onWing;
+    bool wingLost;
+    bool touches;
+  };
+  const Case cases[] = {{true, false, true}, {true, true, false}, {false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.onWing << c.wingLost);
+    Vehicle& car = Car(5);
+    // Only the top rear corners reach into car 6 behind.
+    car.bodyPoints = BoxFeelers(0.9f, 2.0f);
+    car.bodyPoints[10] = {0.1f, 0.2f, 2.6f};
+    car.bodyPoints[11] = {-0.1f, 0.2f, 2.6f};
+    car.feelersOnRearWing = c.onWing;
+    car.detachedParts = c.wingLost ? 1u << 5 : 0u;
+    car.position = {};
+    Car(6).position = {0.0f, 0.0f, 4.3f};
+    Join();
+    car.UpdateCollisions();
+    EXPECT_EQ(car.position.z != 0.0f, c.touches);
+  }
+}
+
+TEST_F(CollisionsTest, PartsOnAWheelsSuspensionComeOffWithIt) {
+  RecordingGraphics graphics;
+  LinkRegistration<VehiclePresentation> graphicsLink{graphics};
+  graphics.names = {{3, "fl_susp"}, {4, "RR_SUSP"}};
+  Join();
+  Vehicle& car = Car(5);
+  DamageDefinition& d = car.damage;
+  d.RadiusAdd = d.RadiusMax = 10.0f;
+  d.Engine = 1e9f;
+  d.WheelDetach = 0.0f;
+  d.WheelRandom = 2.0f;
+  std::strcpy(d.FLSuspIns.data(), "FL_SUSP");
+  ContactRecord hit;
+  hit.impulse = 5000.0f;
+  car.ApplyImpactDamage({0, 0, 0}, {1, 0, 0}, hit);
+  for (std::int32_t w = 0; w < Vehicle::kWheelCount; ++w) EXPECT_FALSE(car.PartAttached(w)) << w;
+  EXPECT_FALSE(car.PartAttached(6 + 3)) << "on the front-left suspension";
+  EXPECT_TRUE(car.PartAttached(6 + 4)) << "the car names no rear-right suspension";
+}
+
+TEST_F(CollisionsTest, AnImpactAboveTheAeroMinimumLeavesADent) {
+  RecordingGraphics graphics;
+  LinkRegistration<VehiclePresentation> graphicsLink{graphics};
+  Vehicle& car = Car(5);
+  car.damage.AeroMin = 500.0f;
+  car.damage.AeroDiv = 0.5f;
+  car.damage.VertMult = 0.25f;
+  car.damage.Engine = 1e9f;
+  car.lastUpdateTime = 3.0;
+  ContactRecord hit;
+  hit.impulse = 400.0f;
+  car.ApplyImpactDamage({0.4f, 0.3f, -2.0f}, {0, 0, 1}, hit);
+  EXPECT_TRUE(Records(events, kEffectClass, kDentType).empty()) << "below the minimum";
+  EXPECT_TRUE(graphics.dents.empty());
+  hit.impulse = 600.0f;
+  car.ApplyImpactDamage({0.4f, 0.3f, -2.0f}, {0, 0, 1}, hit);
+  const auto dents = Records(events, kEffectClass, kDentType);
+  ASSERT_EQ(dents.size(), 1u);
+  const VehicleMessage& dent = *dents[0];
+  EXPECT_EQ(dent.Length(), 10);
+  EXPECT_EQ(dent.SlotId(), 5);
+  // The point scaled by (1/2, 2/3, 2/7), the direction by sqrt(0.25 x 1).
+  const std::int8_t expected[6] = {25, 25, -73, 0, 0, 64};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(static_cast<std::int8_t>(dent.payload[static_cast<std::size_t>(k)]), expected[k]) << k;
+  float time = 0.0f;
+  std::memcpy(&time, &dent.payload[6], sizeof time);
+  EXPECT_EQ(time, 3.0f);
+  ASSERT_EQ(graphics.dents.size(), 1u);
+  EXPECT_FLOAT_EQ(graphics.dents[0].second.z, 0.5f);
+}
+
+TEST_F(CircuitWallTest, AWallsSurfaceChoosesTheSoundTheMarksAndTheWallIsTouched) {
+  struct Case {
+    const char* name;
+    bool surface;  // the wall's material stands for a track surface
+    std::int32_t sound;  // its collision sound
+    bool scraping;
+    bool wallSkids;
+    std::int32_t lowestSound;  // heard
+    std::int32_t highestSound;
+    std::uint8_t party;
+    bool wallMarked;
+    bool bodyMarked;  // the body scrapes along it
+  };
+  const Case cases[] = {
+      {"no surface", false, 40, false, false, 40, 44, 9 + 105, false, false},
+      {"inside collision sound", true, 51, true, false, 51, 51, 'q', false, true},
+      {"wall skids", true, 40, false, true, 40, 44, 9 + 105, true, false},
+  };
+  RecordingGraphics graphics;
+  LinkRegistration<VehiclePresentation> graphicsLink{graphics};
+  grid.Build(scene_);
+  Join(scene_);
+  const WallFace wall = WidestFace("WALLS03");
+  ASSERT_NE(wall.mesh, nullptr);
+  Material* material = GetFaceMaterial(*wall.mesh, wall.index);
+  ASSERT_NE(material, nullptr);
+  TerrainMaterial surface;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    surface.soundSlots[TerrainMaterial::kCollisionSound] = c.sound;
+    surface.scraping = c.scraping;
+    surface.wallSkids = c.wallSkids;
+    SetMaterialUserPointer(*material, c.surface ? &surface : nullptr, 0);
+    Vehicle& car = Car(5);
+    car.damage.WallSkidThresh = 0.0f;
+    // A glancing blow: the car slides along the wall.
+    HeadFor(car, wall, 4.0f, 15.0f, 0.7f);
+    car.sounds.StopAll();  // the last case's knocks are heard no more
+    events.Reset();
+    graphics.marks.clear();
+    bool touched = false;
+    for (int tick = 0; tick < 20; ++tick) {
+      car.UpdateBodyModel();
+      car.UpdateCollisions();
+      touched = touched || car.wallTouched;
+    }
+    EXPECT_TRUE(touched);
+    const auto sounds = Records(events, kSoundClass, kSoundType);
+    ASSERT_FALSE(sounds.empty());
+    for (const VehicleMessage* sound : sounds) {
+      EXPECT_EQ(sound->Length(), 4);
+      EXPECT_GE(sound->payload[2], c.lowestSound);
+      EXPECT_LE(sound->payload[2], c.highestSound);
+      EXPECT_EQ(sound->payload[3], c.party);
+    }
+    EXPECT_EQ(Records(events, kEffectClass, kWallMarkType).empty(), !c.wallMarked);
+    EXPECT_EQ(graphics.marks.empty(), !c.bodyMarked);
+    for (const auto& [feeler, kind] : graphics.marks) {
+      EXPECT_GE(feeler, 0);
+      EXPECT_EQ(kind, 8);
+    }
+    // Away from the wall the flag goes at the next pass.
+    car.position += wall.normal * 10.0f;
+    car.UpdateCollisions();
+    EXPECT_FALSE(car.wallTouched);
+  }
+  SetMaterialUserPointer(*material, nullptr, 0);
+}
+
+}  // namespace
