@@ -80,6 +80,7 @@
 #include "vehicle/links/worldweather.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/safetycar/safetycarcontrol.h"
+#include "vehicle/safetycar/safetycarlinesession.h"
 #include "vehicle/tyres/tiremanager.h"
 #include "world/collisionmesh/trackcollisionmesh.h"
 #include "world/events/eventbuffer.h"
@@ -243,6 +244,8 @@ struct GlobalObjects {
   SafetyCarControl safetyCarControl;
   SafetyCarAIDriver safetyCarDriver{aiDrivers.field};
   StewardSafetyCar stewardSafetyCar{steward};
+  // What the line order asks about the safety car.
+  SafetyCarLineSession safetyCarLineSession;
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -337,6 +340,7 @@ struct GlobalObjects {
   LinkRegistration<SafetyCarControl> safetyCarControlLink{safetyCarControl};
   LinkRegistration<SafetyCarDriver> safetyCarDriverLink{safetyCarDriver};
   LinkRegistration<SafetyCarRaceControl> safetyCarRaceControlLink{stewardSafetyCar};
+  LinkRegistration<LineOrderSession> lineOrderSessionLink{safetyCarLineSession};
   // Still plain until their subsystems exist: what the AI database asks of the computer
   // drivers (in aiWorld), what the weather asks of the 3-D scene
   // (WeatherScene), the network session's peers

@@ -39,7 +39,7 @@ class LineRulesMaker : public SlotRulesFactory {
 class LineSessionStub : public LineOrderSession {
  public:
   bool SafetyCarDeployed() override { return deployed; }
-  float SafetyCarLapDistanceOnPath() override { return safetyCarDistance; }
+  float SafetyCarLapDistanceOnPath(int /*pathIndex*/) override { return safetyCarDistance; }
   void NoteLineChange(float time) override { changes.push_back(time); }
   bool deployed = false;
   float safetyCarDistance = 0.0f;

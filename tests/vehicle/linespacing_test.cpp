@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "lineorderfixture.h"
+#include "vehicle/safetycar/safetycarcontrol.h"
+#include "vehicle/safetycar/safetycarlinesession.h"
 
 namespace {
 
@@ -162,6 +164,26 @@ TEST_F(LineSpacingTest, ANewLeaderIsNotedUnlessTheCarIsWellBehindIt) {
   line.CheckSpacing(field);
   EXPECT_EQ(line.entries[2].followed, 1);
   EXPECT_TRUE(session.changes.empty());
+}
+
+// The program's answers come from the safety-car controller: the car of
+// slot 104 leads the line while its run is active.
+TEST_F(LineSpacingTest, TheControllersSafetyCarLeadsWhileItsRunIsActive) {
+  SafetyCarControl control;
+  LinkRegistration<SafetyCarControl> controlLink{control};
+  SafetyCarLineSession realSession;
+  LinkRegistration<LineOrderSession> realSessionLink{realSession};
+  for (const bool active : {false, true}) {
+    SCOPED_TRACE(active);
+    control.active = active;
+    CarAt(DynMan::kSafetyCarId, 1000.0f);
+    // 41 m clear of the safety car, the first car leads nobody.
+    CarAt(0, 1041.0f);
+    CarAt(1, 1011.0f);
+    Fill(line, {0, 1});
+    line.CheckSpacing(field);
+    EXPECT_EQ(Followed(line), active ? (std::vector<std::int32_t>{kNone, kNone}) : (std::vector<std::int32_t>{kNone, 0}));
+  }
 }
 
 }  // namespace

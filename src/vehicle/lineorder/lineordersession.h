@@ -8,8 +8,9 @@ class LineOrderSession {
   virtual ~LineOrderSession() = default;
   // The safety car is out leading the field.
   virtual bool SafetyCarDeployed() { return false; }
-  // The safety car's distance round the lap, measured along its own path.
-  virtual float SafetyCarLapDistanceOnPath() { return 0.0f; }
+  // The safety car's distance round the lap as a car counted in lap sector
+  // `pathIndex` measures it.
+  virtual float SafetyCarLapDistanceOnPath(int /*pathIndex*/) { return 0.0f; }
   // A car was given a new car to follow at that session time.
   virtual void NoteLineChange(float /*time*/) {}
 };

@@ -56,7 +56,7 @@ float ReferenceDistance(DynMan& field, const LineCar& first, float lapLength) {
   if (!session.SafetyCarDeployed()) return first.distance;
   const Slot* safetyCar = field.SafetyCar();
   const std::int32_t laps = safetyCar != nullptr ? safetyCar->Rules().LineLaps() : 0;
-  return session.SafetyCarLapDistanceOnPath() + static_cast<float>(laps) * lapLength;
+  return session.SafetyCarLapDistanceOnPath(first.slot != nullptr ? first.slot->rules.sector : 0) + static_cast<float>(laps) * lapLength;
 }
 
 }  // namespace

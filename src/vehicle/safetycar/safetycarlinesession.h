@@ -1,0 +1,12 @@
+#pragma once
+// The line order's questions about the safety car, answered by the
+// safety-car controller: out when its run is active, measured where it
+// stands on its path. Line changes are noted by nobody yet: race control's
+// line-order work overrides NoteLineChange when it takes the lines over.
+#include "vehicle/lineorder/lineordersession.h"
+
+class SafetyCarLineSession : public LineOrderSession {
+ public:
+  bool SafetyCarDeployed() override;
+  float SafetyCarLapDistanceOnPath(int pathIndex) override;
+};
