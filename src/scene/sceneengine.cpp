@@ -6,6 +6,7 @@
 #include "engine/textures/textureops.h"
 #include "foundation/text/lasterror.h"
 #include "engine/materials/materialops.h"
+#include "engine/materials/textureanimation.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/instances/instanceops.h"
 #include "engine/meshes/mesh.h"
@@ -89,4 +90,23 @@ bool SceneEngine::FirstMeshPosition(SceneInstance* instance, float xyz[3]) {
   xyz[1] = centre.y;
   xyz[2] = centre.z;
   return true;
+}
+
+void SceneEngine::ResetTextureFrames(SceneInstance* instance) {
+  if (instance == nullptr) return;
+  SetInstanceStageFrame(*instance, nullptr, 0);
+  SetTextureAnimFrame(*instance, 0, nullptr, 0);
+}
+
+void SceneEngine::SetStageOverride(SceneInstance* instance, bool on) {
+  if (instance == nullptr) return;
+  if (on) {
+    SetInstanceStageOverride(*instance, nullptr, 0);
+  } else {
+    ClearInstanceStageOverride(*instance, nullptr, 0);
+  }
+}
+
+void SceneEngine::SetTextureFrameOffset(SceneInstance* instance, std::int32_t frame) {
+  if (instance != nullptr) SetTextureAnimFrame(*instance, frame, nullptr, 0);
 }

@@ -3,8 +3,8 @@
 // it: its materials (the engine's global material library, lookups by name,
 // stage textures and names), the actor and response names of its instances
 // the loaded track scene's instances, the flat polygons of the screen and
-// textures loaded from image files. Fonts and animated texture frames keep
-// their plain answers.
+// textures loaded from image files and the frames of animated textures.
+// Fonts keep their plain answers.
 #include "app/services/scene.h"
 
 class VidMan;
@@ -37,6 +37,11 @@ class SceneEngine final : public SceneEngineService {
   const char* InstanceName(const SceneInstance* instance) override;
   void SetInstanceUserData(SceneInstance* instance, std::int32_t value) override;
   bool FirstMeshPosition(SceneInstance* instance, float xyz[3]) override;
+  // The instance's animated textures (first stage of every material): back
+  // to the first frame and stopped; held or running again; set to a frame.
+  void ResetTextureFrames(SceneInstance* instance) override;
+  void SetStageOverride(SceneInstance* instance, bool on) override;
+  void SetTextureFrameOffset(SceneInstance* instance, std::int32_t frame) override;
 
  private:
   const VidMan* vidMan_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Tests of the engine's content side: a fresh working folder (see
-// EngineStateTest) and, afterwards, no materials, actors or scenes left.
+// EngineStateTest) holding the texture its meshes name and, afterwards,
+// no materials, actors or scenes left.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,9 +11,15 @@
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/sceneload.h"
 #include "foundation/enginestatefixture.h"
+#include "smalltga.h"
 
 class EngineContentTest : public EngineStateTest {
  protected:
+  // The texture the fixture's meshes name is there.
+  void SetUp() override {
+    EngineStateTest::SetUp();
+    MakeFile("stone.tga", SmallTga());
+  }
   void TearDown() override {
     while (!SceneList().empty()) UnloadScene(nullptr, SceneList().back());
     ClearMaterialLibrary(GlobalMaterialLibrary(), true);

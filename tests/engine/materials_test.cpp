@@ -145,6 +145,7 @@ TEST_F(MaterialsTest, ColoursStagesAndLevels) {
 
 TEST_F(MaterialsTest, UsesAndRelease) {
   MaterialLibrary& global = GlobalMaterialLibrary();
+  MakeFile("board.tga", SmallTga());
   Material* made = nullptr;
   ASSERT_EQ(FindOrMakeMaterial(global, "board", &made, 0, 0, "board.tga"), 0);
   EXPECT_STREQ(made->name, "BOARD");

@@ -75,6 +75,7 @@ TEST_F(MeshBindingTest, PassBucketAndFlagsFollowTheMaterial) {
 
 TEST_F(MeshBindingTest, StagesShapeTheRenderStateAndAnimation) {
   KvmWriter writer;
+  for (const char* frame : {"flag00.tga", "flag01.tga", "flag02.tga"}) MakeFile(frame, SmallTga());
   KvmWriter::Material material = KvmWriter::PlainMaterial("FLAG", "flag.tga");
   KvmWriter::Stage& stage = material.stages[0];
   stage.head.frameCount = 3;

@@ -40,6 +40,7 @@ TEST_F(NullDeviceShadersTest, ASectionNamingAnyShaderBindsToTheBuiltInOne) {
     text += "INSTANCE=" + std::string(c.material) + "\n{\n  MESHFILE=" + file + "\n}\n";
   }
   MakeFile("track.scn", text);
+  MakeFile("paint.tga", SmallTga());
 
   Scene* scene = nullptr;
   ASSERT_EQ(LoadScene(nullptr, &scene, "track.scn", 0), 0) << LastErrorText();

@@ -116,6 +116,8 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
     const std::map<std::string, std::string> triggers = {{"XFINISH", "TIMING"},  {"XSECTOR1", "TIMING"},
                                                          {"XSECTOR2", "TIMING"}, {"XPITIN", "PITSTOP"},
                                                          {"XPITOUT", "PITSTOP"}};
+    // Kestrel Ridge's description places a waving flag; Port Halloran's none.
+    EXPECT_EQ(instances_.count("FLAG"), std::string(track) == "KestrelRidge" ? 1u : 0u);
     int grounds = 0;
     for (const auto& [name, instance] : instances_) {
       SCOPED_TRACE(name);
@@ -129,6 +131,8 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
         EXPECT_EQ(kinds, Mesh::kHatTarget);
       } else if (name.rfind("WALLS", 0) == 0) {
         EXPECT_EQ(kinds, Mesh::kCollTarget);
+      } else if (name == "FLAG") {
+        EXPECT_EQ(kinds, 0u);  // only drawn, never driven into
       } else {
         ASSERT_EQ(triggers.count(name), 1u);
         EXPECT_EQ(kinds, Mesh::kCollTarget | Mesh::kHidden);
@@ -139,7 +143,9 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
       for (const MeshSection& section : mesh.sections) {
         EXPECT_LE(section.vertexCount, 65535);
         const std::string material = section.material->name;
-        EXPECT_TRUE(std::regex_search(material, std::regex("^(ROAD|KERB|GRASS|GRAVEL|WALL|X)"))) << material;
+        // Every surface a car may touch names its terrain kind; the flag's
+        // cloth is only seen.
+        EXPECT_TRUE(std::regex_search(material, std::regex("^(ROAD|KERB|GRASS|GRAVEL|WALL|X|FLAG$)"))) << material;
       }
     }
     for (const auto& [name, response] : triggers) EXPECT_EQ(instances_.count(name), 1u) << name;

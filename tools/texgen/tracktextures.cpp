@@ -9,13 +9,14 @@ namespace {
 
 constexpr int kSide = 64;
 
-enum class Pattern { kGrain, kStripes, kBlocks };
+enum class Pattern { kGrain, kStripes, kBlocks, kWave };
 
 struct TextureRecipe {
   const char* name;
   std::uint32_t colour;  // ARGB
   Pattern pattern;
   std::int32_t code;     // 9 DXT1, 8 A8R8G8B8
+  int phase = 0;         // a wave's frame: its folds move along by a third
 };
 
 constexpr TextureRecipe kRecipes[] = {
@@ -23,6 +24,13 @@ constexpr TextureRecipe kRecipes[] = {
     {"kerb_red.dds", 0xFFC8281E, Pattern::kStripes, 8},    {"kerb_white.dds", 0xFFEDEDED, Pattern::kStripes, 8},
     {"grass_verge.dds", 0xFF3C7A2E, Pattern::kGrain, 9},   {"gravel_trap.dds", 0xFFB59A6A, Pattern::kGrain, 9},
     {"wall_concrete.dds", 0xFF9A9890, Pattern::kBlocks, 8},
+    // The sky, its three cloud layers and the hidden trigger walls.
+    {"skybox.dds", 0xFF8CB4DC, Pattern::kGrain, 9},        {"wccloudsa.dds", 0xFFE6E8EC, Pattern::kGrain, 9},
+    {"cloudsny.dds", 0xFFEEF0F4, Pattern::kGrain, 9},      {"cloudrny.dds", 0xFF8A8E96, Pattern::kGrain, 9},
+    {"xtrigger.dds", 0xFF202020, Pattern::kGrain, 9},
+    // The three frames of the waving flag (its material counts them).
+    {"flag00.dds", 0xFF1E4CC8, Pattern::kWave, 8, 0},      {"flag01.dds", 0xFF1E4CC8, Pattern::kWave, 8, 1},
+    {"flag02.dds", 0xFF1E4CC8, Pattern::kWave, 8, 2},
 };
 
 // A fixed hash of a texel: the same picture on every build.
@@ -48,6 +56,9 @@ std::vector<std::uint32_t> Picture(const TextureRecipe& recipe) {
       int delta = static_cast<int>(Hash(x, y) % 25) - 12;
       if (recipe.pattern == Pattern::kStripes && (x / 16) % 2 == 1) delta -= 40;
       if (recipe.pattern == Pattern::kBlocks && (y % 16 == 0 || (x + (y / 16) * 8) % 32 == 0)) delta -= 50;
+      // Folds of the cloth: darker bands a third of the picture apart,
+      // each frame a third of a band further along.
+      if (recipe.pattern == Pattern::kWave && ((x + recipe.phase * 7) / 7) % 3 == 0) delta -= 60;
       argb[static_cast<std::size_t>(y * kSide + x)] = Shade(recipe.colour, delta);
     }
   }

@@ -1,7 +1,8 @@
 #pragma once
-// The textures the circuits' materials name ("<material in lower case>.dds"):
-// small generated DDS files with full mip chains, the road and grass in DXT1,
-// the kerbs and the wall uncompressed.
+// The textures the circuits' materials name ("<material in lower case>.dds",
+// an animated material's frames numbered "00" on): small generated DDS files
+// with full mip chains, the road, grass and sky in DXT1, the kerbs, the wall
+// and the flag uncompressed.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -26,7 +26,8 @@ bool Within(double value, double low, double high) { return value >= low && valu
 
 constexpr const char* kKnownKeys[] = {"START", "HEADING", "STRAIGHT", "ARC",      "ELEVATION", "BANK",
                                       "WIDTH", "GRASS",   "WALL",     "KERBWIDTH", "KERBLEFT",  "KERBRIGHT",
-                                      "GRAVELLEFT", "GRAVELRIGHT", "SECTORS", "PITSIDE", "PITLANE", "GRID"};
+                                      "GRAVELLEFT", "GRAVELRIGHT", "SECTORS", "PITSIDE", "PITLANE", "GRID",
+                                      "FLAGPOLE"};
 
 // The first key of the normalised line that the description does not know;
 // empty when every key is known (or the line has no "=" at all).
@@ -217,6 +218,12 @@ class Reader {
           out_.gridSpacing > kFarthest || !Within(out_.gridStagger, -kWidest, kWidest))
         return Fail("GRID needs (spacing above 0 and up to 1000 m, stagger within 100 m)", error);
       out_.gridLine = line_;
+    }
+    if (config.FindKey("FLAGPOLE")) {
+      if (!config.GetDoubles("FLAGPOLE", &out_.flagDistance, &out_.flagLateral) ||
+          !Within(out_.flagDistance, 0.0, kLongestLap) || !Within(out_.flagLateral, -kFarthest, kFarthest))
+        return Fail("FLAGPOLE needs (lap distance, lateral offset within 1000 m)", error);
+      out_.hasFlag = true;
     }
     return true;
   }

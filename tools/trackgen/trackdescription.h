@@ -22,6 +22,8 @@
 //   PITSIDE=LEFT|RIGHT               and PITLANE=(entry, exit, offset, width)
 //   GRID=(spacing, stagger)          distance between grid spots and their
 //                                    sideways offset from the centre line
+//   FLAGPOLE=(distance, lateral)     a waving flag beside the track (lateral
+//                                    negative to the left, positive right)
 // Distances are metres, lap distances from the start line.
 #include <string>
 #include <vector>
@@ -84,6 +86,9 @@ struct TrackDescription {
   int gridLine = 0;
   double gridSpacing = 0.0;
   double gridStagger = 0.0;
+  bool hasFlag = false;
+  double flagDistance = 0.0;
+  double flagLateral = 0.0;
 };
 
 // Reads the description; false with a message naming the file and line.

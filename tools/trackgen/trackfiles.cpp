@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "foundation/archives/maswriter.h"
+#include "trackflag.h"
 #include "trackgeometry.h"
 #include "tracksideobjects.h"
 #include "tracktextures.h"
@@ -175,6 +176,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   }
   AddNightLights(model, files);
   AddSky(model, track, files);
+  if (const std::optional<TrackMesh> flag = MakeFlag(model)) AddInstance(files, track, "FLAG", *flag, "", "");
   for (const TracksideObject& object : MakeTracksideObjects(model)) {
     char pose[96];
     std::snprintf(pose, sizeof pose, "  MOVEABLE=TRUE\n  POS=(%.3f, %.3f, %.3f)\n", object.position.x, object.position.y,

@@ -12,5 +12,12 @@ KvmWriter::Material TrackMaterial(const std::string& name) {
   KvmWriter::Material material = KvmWriter::PlainMaterial(name.c_str(), texture.c_str());
   const char* shaders[3] = {"L0NOLIGHTING", "L1DIFFUSET0", "L2USEVERTEXPIXEL"};
   for (int level = 0; level < 3; ++level) CopyBoundedName(material.record.levels[level].shaderName, shaders[level]);
+  if (name == kFlag) {
+    KvmWriter::Stage& stage = material.stages[0];
+    stage.head.frameCount = kFlagFrames;
+    for (int frame = 0; frame < kFlagFrames; ++frame) stage.frameTable.push_back(frame);
+    stage.animMode = 1;  // loop
+    stage.rate = kFlagFramesPerSecond;
+  }
   return material;
 }

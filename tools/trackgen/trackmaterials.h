@@ -12,7 +12,11 @@ inline constexpr const char* kGrassVerge = "GRASS_VERGE";
 inline constexpr const char* kGravelTrap = "GRAVEL_TRAP";
 inline constexpr const char* kWallConcrete = "WALL_CONCRETE";
 inline constexpr const char* kTrigger = "XTRIGGER";
+// Animated: its stage shows "flag00.dds" to "flag02.dds" in a loop.
+inline constexpr const char* kFlag = "FLAG";
+inline constexpr int kFlagFrames = 3;
+inline constexpr float kFlagFramesPerSecond = 6.0f;
 
 // The material of that name: its three shader levels and one texture stage
-// (the lower-case name with ".dds").
+// (the lower-case name with ".dds"; the flag's stage animated over its frames).
 KvmWriter::Material TrackMaterial(const std::string& name);

@@ -6,9 +6,15 @@
 #include "engine/boundedname.h"
 #include "engine/colourbyte.h"
 #include "engine/materials/materiallibrary.h"
+#include "engine/materials/stagetextures.h"
+#include "engine/materials/videostagetexture.h"
 #include "engine/safefilename.h"
 #include "foundation/base/trace.h"
+#include "foundation/engine/colourcombiners.h"
+#include "foundation/engine/reflectionmapper.h"
+#include "foundation/engine/texture.h"
 #include "foundation/text/lasterror.h"
+#include "gfxdevice/vorngraphicsdevice.h"
 
 namespace {
 
@@ -34,6 +40,11 @@ std::uint32_t ToByte(float value) { return ColourByte(value); }
 // specular power copy.
 constexpr int kDiffuseAlphaMirror = 3;
 constexpr int kPowerCopy = 15;
+// Where the lighting block keeps the combined colours and the light direction.
+constexpr int kCombinedColour1 = 0;
+constexpr int kCombinedColour2 = 4;
+constexpr int kLightDirection = 8;
+constexpr int kCombinedColour3 = 12;
 
 }  // namespace
 
@@ -164,30 +175,113 @@ void GetMaterialUserPointer(const Material& material, void*& pointer, std::int32
   if (slot == 0 || slot == 1) pointer = material.userPointers[slot];
 }
 
+namespace {
+
+// The stages of the current level that lie in the material's stage table.
+struct StageRange {
+  std::int32_t first;
+  std::int32_t end;
+};
+
+StageRange CurrentStages(const Material& material) {
+  const std::int64_t size = static_cast<std::int64_t>(material.stages.size());
+  const std::int64_t first = GetMaterialFirstStage(material, 99);
+  const std::int64_t end = first + GetMaterialStageCount(material, 99);
+  return {static_cast<std::int32_t>(std::clamp<std::int64_t>(first, 0, size)),
+          static_cast<std::int32_t>(std::clamp<std::int64_t>(end, 0, size))};
+}
+
+// Texture names come with the content: one leaving the data folders is refused.
+bool SafeTextureName(const Material& material, const char* name) {
+  if (name[0] == '\0' || IsSafeContentName(name)) return true;
+  TRACE(1, "Material %s: texture %s lies outside the data folders", material.name, name);
+  return false;
+}
+
+}  // namespace
+
 int SetMaterialStageTexture(Material& material, std::int32_t stageOffset, const char* name) {
-  TextureStage* stage = GetMaterialStage(material, GetMaterialFirstStage(material, 99) + stageOffset);
-  if (stage == nullptr || name == nullptr) return -1;
-  CopyBoundedName(stage->textureName, name);
+  const std::int64_t at = static_cast<std::int64_t>(GetMaterialFirstStage(material, 99)) + stageOffset;
+  if (at < 0 || at >= static_cast<std::int64_t>(material.stages.size()) || name == nullptr) return -1;
+  TextureStage& stage = material.stages[static_cast<std::size_t>(at)];
+  if (!SafeTextureName(material, name)) return -1;
+  char oldName[TextureStage::kNameSize];
+  CopyBoundedName(oldName, stage.textureName);
+  Texture* oldTextures = stage.textures;
+  Surface* oldSurface = stage.surface;
+  CopyBoundedName(stage.textureName, name);
+  stage.textures = nullptr;
+  if (LoadStageTexture(stage, material.name, material.textTag, material.specularPower, false) != 0) {
+    CopyBoundedName(stage.textureName, oldName);
+    stage.textures = oldTextures;
+    stage.surface = oldSurface;
+    return -1;
+  }
+  DropTextureArray(oldTextures);
   return 0;
 }
 
 int LoadMaterialTextures(Material& material) {
   constexpr std::uint32_t kWanted = Material::kListed | Material::kTexturesNotLoaded;
   if ((material.flags & kWanted) != kWanted) return 0;
-  const std::int32_t first = GetMaterialFirstStage(material, 99);
-  const std::int32_t count = GetMaterialStageCount(material, 99);
-  for (std::int32_t i = first; i < first + count; ++i) {
-    TextureStage* stage = GetMaterialStage(material, i);
-    if (stage == nullptr) continue;
-    // Texture names come with the content: one leaving the data folders fails.
-    if (stage->textureName[0] != '\0' && !IsSafeContentName(stage->textureName)) {
-      TRACE(1, "Material %s: texture %s lies outside the data folders", material.name, stage->textureName);
+  const StageRange range = CurrentStages(material);
+  for (std::int32_t i = range.first; i < range.end; ++i) {
+    TextureStage& stage = material.stages[static_cast<std::size_t>(i)];
+    if (!SafeTextureName(material, stage.textureName)) return -1;
+    stage.flags |= TextureStage::kLoaded;
+    // A stage given its texture by name before the first binding keeps it.
+    if (stage.textures == nullptr &&
+        LoadStageTexture(stage, material.name, material.textTag, material.specularPower, true) != 0)
       return -1;
-    }
-    stage->flags |= TextureStage::kLoaded;
+    material.flags &= ~Material::kTexturesNotLoaded;
   }
   material.flags &= ~Material::kTexturesNotLoaded;
   return 0;
+}
+
+void SetMaterialRenderSource(Material& material, ReflectionMapper* source) {
+  material.renderSource = source;
+  if (source == nullptr) return;
+  ++source->useCount;
+  for (TextureStage& stage : material.stages) {
+    if ((stage.flags & TextureStage::kSamplesRenderSource) == 0 || stage.textures == nullptr) continue;
+    if (source->surface == nullptr) return;
+    if (stage.kind == 11) {
+      stage.kind = 13;
+    } else if (stage.kind == 1) {
+      stage.kind = 16;
+    }
+    CurrentGraphicsDevice().CopySurfaceLevels(source->surface, static_cast<std::int32_t>(Surface::kSystemTexture),
+                                              stage.textures, static_cast<std::int32_t>(Surface::kSystemTexture), 0);
+    return;
+  }
+}
+
+void CombineMaterialColours(Material& material, const Scene* scene, const Light* light) {
+  ColourValue colour;
+  CombineMaterialColour1(scene, light, &material, colour);
+  const float first[4] = {colour.r, colour.g, colour.b, colour.a};
+  std::copy(first, first + 4, material.lighting + kCombinedColour1);
+  CombineMaterialColour2(scene, light, &material, colour);
+  const float second[4] = {colour.r, colour.g, colour.b, colour.a};
+  std::copy(second, second + 4, material.lighting + kCombinedColour2);
+  CombineMaterialColour3(scene, light, &material, colour);
+  const float third[3] = {colour.r, colour.g, colour.b};
+  std::copy(third, third + 3, material.lighting + kCombinedColour3);
+}
+
+float* ComputeMaterialLightDirection(Material& material, const Vector3& lightDirection, bool toObjectFrame,
+                                     const Matrix4& matrix) {
+  Vector3 direction{-lightDirection.x, -lightDirection.y, -lightDirection.z};
+  if (toObjectFrame) {
+    Vector3 turned;
+    Matrix4::TransformNormal(direction, turned, matrix);
+    direction = turned;
+  }
+  material.lighting[kLightDirection] = direction.x;
+  material.lighting[kLightDirection + 1] = direction.y;
+  material.lighting[kLightDirection + 2] = direction.z;
+  return material.lighting;
 }
 
 void AddMaterialPassUse(Material& material, std::int32_t pass) {
@@ -212,7 +306,12 @@ void RemoveMaterialPassUse(Material& material, std::int32_t pass) {
 void ReleaseMaterial(Material& material) {
   for (Material::PassUse& use : material.passUse) use.drawList.clear();
   MaterialLibrary& global = GlobalMaterialLibrary();
-  for (TextureStage& stage : material.stages) RemoveAnimatedStage(global, &stage);
+  for (TextureStage& stage : material.stages) {
+    ReleaseStageVideo(stage);
+    RemoveAnimatedStage(global, &stage);
+    ReleaseStageTextures(stage, false);
+  }
   material.stages.clear();
+  if (material.renderSource != nullptr) --material.renderSource->useCount;
   material.renderSource = nullptr;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "foundation/engine/scenerecords.h"
+#include "foundation/math/matrix4.h"
+#include "foundation/math/vector3.h"
 
 // Colour kinds.
 inline constexpr std::int32_t kDiffuseColour = 1;
@@ -49,20 +51,32 @@ void SetMaterialBlend(Material& material, std::int32_t source, std::int32_t dest
 void SetMaterialUserPointer(Material& material, void* pointer, std::int32_t slot);
 void GetMaterialUserPointer(const Material& material, void*& pointer, std::int32_t slot);
 
-// Replaces the texture name of the stage at the current level's first stage
-// + offset. Images are not read yet, so the new name is kept as it is. 0; -1
-// when the stage does not exist.
+// Loads the named texture into the stage at the current level's first stage
+// + offset; the stage's old textures lose a user. 0; -1 (the old name and
+// textures kept) when the stage does not exist, the name leaves the data
+// folders or the texture does not load.
 int SetMaterialStageTexture(Material& material, std::int32_t stageOffset, const char* name);
-// The textures of a listed material whose textures are not loaded (0x1 and
-// 0x2): each stage of the current level is marked loaded and keeps its
-// texture name; images are not read yet. Clears 0x2. 0; -1 when a texture
-// name leaves the data folders.
+// Loads the textures of a listed material whose textures are not loaded yet
+// (0x1 and 0x2): each stage of its current level, with the material's name,
+// text tag and specular power; clears 0x2. 0; -1 at the first stage that
+// fails (the rest stay without textures).
 int LoadMaterialTextures(Material& material);
+// The reflection mapper whose surface the render-source stages sample (one
+// more use of it); its surface is copied into the first such stage that has
+// a texture.
+void SetMaterialRenderSource(Material& material, ReflectionMapper* source);
+// The lighting block's three combined colours for the light (null: none).
+void CombineMaterialColours(Material& material, const Scene* scene, const Light* light);
+// The lighting block's light direction: the light's direction reversed and,
+// with toObjectFrame, turned by the matrix's rotation. The lighting block.
+float* ComputeMaterialLightDirection(Material& material, const Vector3& lightDirection, bool toObjectFrame,
+                                     const Matrix4& matrix);
 
 // The use of the material in a draw pass (0..7): Add counts one more use of
 // the material and of the pass; Remove one less of the pass.
 void AddMaterialPassUse(Material& material, std::int32_t pass);
 void RemoveMaterialPassUse(Material& material, std::int32_t pass);
-// Frees the pass records and the stages (taking them off the global
-// animated-stage list) and lets go of the render source.
+// Frees the pass records and the stages (closing their videos, taking them
+// off the global animated-stage list, releasing their textures) and lets go
+// of the render source.
 void ReleaseMaterial(Material& material);

@@ -1,0 +1,91 @@
+// The generated Kestrel Ridge on GL: every stage of every material the scene
+// binds has its pictures loaded, and the flag beside the start straight
+// steps through its three frames as the animations run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "contentfolder.h"
+#include "engine/instances/instanceops.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/materials/stagetextures.h"
+#include "engine/materials/textureanimation.h"
+#include "engine/scenefiles/actorregistry.h"
+#include "engine/scenes/sceneload.h"
+#include "engine/textures/textureops.h"
+#include "headlessgl.h"
+#include "platform/process.h"
+
+namespace {
+
+class KestrelRidgeTexturesTest : public HeadlessGlTest {
+ protected:
+  void SetUp() override {
+    HeadlessGlTest::SetUp();
+    if (IsSkipped()) return;
+    previous_ = platform::WorkingFolder();
+    ASSERT_TRUE(platform::ChangeWorkingFolder(ContentFolder()));
+    RegisterActor("VEHICLE", nullptr, nullptr);
+    RegisterResponse("TIMING", nullptr, nullptr);
+    RegisterResponse("PITSTOP", nullptr, nullptr);
+    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0), 0)
+        << LastErrorText();
+  }
+  void TearDown() override {
+    if (scene_ != nullptr) UnloadScene(nullptr, scene_);
+    ClearMaterialLibrary(GlobalMaterialLibrary(), true);
+    ReleaseAllTextures();
+    ClearActorRegistry();
+    if (!previous_.empty()) platform::ChangeWorkingFolder(previous_);
+    HeadlessGlTest::TearDown();
+  }
+
+  Scene* scene_ = nullptr;
+  std::string previous_;
+};
+
+TEST_F(KestrelRidgeTexturesTest, EveryStageHasItsPictures) {
+  const MaterialLibrary& global = GlobalMaterialLibrary();
+  ASSERT_FALSE(global.materials.empty());
+  for (const Material* material : global.materials) {
+    SCOPED_TRACE(material->name);
+    EXPECT_EQ(material->flags & Material::kTexturesNotLoaded, 0u);
+    ASSERT_FALSE(material->stages.empty());
+    for (const TextureStage& stage : material->stages) {
+      ASSERT_NE(stage.textures, nullptr) << stage.textureName;
+      for (std::int32_t n = 0; n < stage.frameCount; ++n) {
+        EXPECT_EQ(stage.textures[n].width, 64) << stage.textures[n].textureName;
+        EXPECT_NE(stage.textures[n].Object(Surface::kSystemTexture), nullptr) << stage.textures[n].textureName;
+      }
+    }
+  }
+}
+
+TEST_F(KestrelRidgeTexturesTest, TheFlagStepsItsFrames) {
+  Instance* flag = FindInstance(*scene_, "FLAG");
+  ASSERT_NE(flag, nullptr);
+  MeshSection* cloth = nullptr;
+  for (MeshSection& section : flag->meshes[0]->sections)
+    if (std::string(section.material->name) == "FLAG") cloth = &section;
+  ASSERT_NE(cloth, nullptr);
+  TextureStage& stage = cloth->material->stages[0];
+  EXPECT_STREQ(stage.textureName, "flag00");
+  std::vector<std::string> names;
+  for (std::int32_t n = 0; n < stage.frameCount; ++n) names.emplace_back(stage.textures[n].textureName);
+  EXPECT_EQ(names, (std::vector<std::string>{"FLAG00.DDS", "FLAG01.DDS", "FLAG02.DDS"}));
+  EXPECT_NE(cloth->flags & MeshSection::kAnimatedStages, 0u);
+
+  // At 50 frames a second the flag shows each of its frames in turn.
+  std::vector<std::string> shown;
+  for (int frame = 0; frame < 200 && shown.size() < 4; ++frame) {
+    AdvanceTextureAnimations(GlobalMaterialLibrary(), 0.02f);
+    AnimateSectionTextures(*cloth);
+    const auto* texture = static_cast<const Texture*>(GetStageTextureSurface(*cloth->material, *cloth, stage));
+    ASSERT_NE(texture, nullptr);
+    if (shown.empty() || shown.back() != texture->textureName) shown.emplace_back(texture->textureName);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"FLAG00.DDS", "FLAG01.DDS", "FLAG02.DDS", "FLAG00.DDS"}));
+}
+
+}  // namespace
