@@ -33,6 +33,9 @@ class DynManService : public GameModule {
   // active flag restarts the run's timer when it was clear.
   virtual void BeginSafetyCarRun(bool /*flag*/) {}
   virtual void SetSafetyCarRunActive(bool /*active*/) {}
+  // The race steward writes the session's results: the plugins hear the
+  // session ended.
+  virtual void NotifyPluginsSessionEnd() {}
 };
 
 // The tyre brands of the tyre folder, loaded with the content and freed with it.

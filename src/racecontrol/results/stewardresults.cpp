@@ -8,6 +8,7 @@
 #include "app/services/ai.h"
 #include "app/services/net.h"
 #include "app/services/scene.h"
+#include "app/services/vehicles.h"
 #include "foundation/base/link.h"
 #include "foundation/base/randgenerator.h"
 #include "profile/content/seasonraces.h"
@@ -116,6 +117,7 @@ void Steward::LogEvent(const char* name, const char* text) {
 }
 
 void Steward::WriteDriverResults() {
+  Linked<DynManService>().NotifyPluginsSessionEnd();
   if (!results.IsOpen() || !results.SectionOpen()) return;
   FieldResults field = GatherFieldResults();
   if (!IsRace(game.sessionType) && Linked<PlayerFileItems>().disconnectedResults.value != 0)

@@ -15,6 +15,7 @@
 #include "app/services/vehicles.h"
 #include "vehicle/dynamics/eventtext.h"
 #include "vehicle/dynamics/netvehiclescenes.h"
+#include "vehicle/plugins/pluginfeed.h"
 
 class Slot;
 class WakeField;
@@ -93,6 +94,10 @@ class DynMan final : public DynManService {
   // Adds the steward's line to the plugins' event text while it exists.
   void AppendEventText(const char* text);
   EventText eventText;
+  // What the plugins receive.
+  PluginFeed plugins{*this};
+  // The race steward ends the session: the plugins hear of it.
+  void NotifyPluginsSessionEnd() override { plugins.NotifySessionEnd(); }
   // The placeholder scenes of joining network cars.
   NetVehicleScenes netVehicleScenes;
 
