@@ -36,6 +36,9 @@ class DynManService : public GameModule {
   // The race steward writes the session's results: the plugins hear the
   // session ended.
   virtual void NotifyPluginsSessionEnd() {}
+  // The race steward's event line, kept for the plugins while their event
+  // text exists.
+  virtual void AppendEventText(const char* /*line*/) {}
 };
 
 // The tyre brands of the tyre folder, loaded with the content and freed with it.

@@ -1,6 +1,7 @@
 // The Steward's side of the results file: what the header, the sections and
 // the filing read from the settings, the session and the field.
 #include <ctime>
+#include <string>
 
 #include "app/config.h"
 #include "app/game.h"
@@ -113,7 +114,8 @@ void Steward::WriteSessionHeader() {
 }
 
 void Steward::LogEvent(const char* name, const char* text) {
-  results.LogEvent(name, text, Linked<VidManService>().SessionClock());
+  const std::string line = results.LogEvent(name, text, Linked<VidManService>().SessionClock());
+  Linked<DynManService>().AppendEventText(line.c_str());
 }
 
 void Steward::WriteDriverResults() {

@@ -92,7 +92,7 @@ class DynMan final : public DynManService {
   // otherwise; an index outside the active list leaves out alone.
   std::int32_t FormatLapTime(std::int32_t activeIndex, std::string& out) const;
   // Adds the steward's line to the plugins' event text while it exists.
-  void AppendEventText(const char* text);
+  void AppendEventText(const char* text) override;
   EventText eventText;
   // What the plugins receive.
   PluginFeed plugins{*this};

@@ -105,19 +105,24 @@ void PluginFeed::FillVehicleScoringExtended(Slot& slot, const Slot* leader, Plug
   CopyPluginText(out.vehicleClass, slot.classText);
   PluginGaps& gaps = Linked<PluginGaps>();
   const Slot* ahead = dynMan_.GetSlot(standing.carAhead);
-  if (ahead != nullptr && ahead->ControlKind() != -1) {
+  struct Gap {
     float time = 0.0f;
     std::int32_t laps = 0;
-    gaps.ComputeGap(*ahead, slot, time, laps);
-    out.timeBehindNext = time;
-    out.lapsBehindNext = laps;
+  };
+  const auto behind = [&](const Slot& front) {
+    Gap gap;
+    gaps.ComputeGap(front, slot, gap.time, gap.laps);
+    return gap;
+  };
+  if (ahead != nullptr && ahead->ControlKind() != -1) {
+    const Gap gap = behind(*ahead);
+    out.timeBehindNext = gap.time;
+    out.lapsBehindNext = gap.laps;
   }
   if (leader != nullptr) {
-    float time = 0.0f;
-    std::int32_t laps = 0;
-    gaps.ComputeGap(*leader, slot, time, laps);
-    out.timeBehindLeader = time;
-    out.lapsBehindLeader = laps;
+    const Gap gap = behind(*leader);
+    out.timeBehindLeader = gap.time;
+    out.lapsBehindLeader = gap.laps;
   }
   out.lapStartTime = standing.lapStartTime;
   PutPose(slot.vehicle, out);
