@@ -262,7 +262,7 @@ void DynMan::RunStep(double t) {
   if (stepCount % kTickSteps != 0) {
     if (PlayerDrivesLocally(0)) {
       playerSlot_->vehicle.Update(t);
-      if (plugins.Active() && stepCount % kTelemetrySteps == 0) plugins.SendTelemetry(kFastTelemetryStep);
+      if (stepCount % kTelemetrySteps == 0 && plugins.Active()) plugins.SendTelemetry(kFastTelemetryStep);
     }
     return;
   }
