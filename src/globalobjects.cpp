@@ -49,6 +49,7 @@
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfilelinks.h"
 #include "racecontrol/grid/gridspots.h"
+#include "racecontrol/pluginfeed/pluginstandings.h"
 #include "racecontrol/grid/pitboxes.h"
 #include "racecontrol/grid/pitgroups.h"
 #include "racecontrol/receipt/racecontrolreceipts.h"
@@ -149,6 +150,7 @@ struct GlobalObjects {
   PitGroups pitGroups;
   PitBoxes pitBoxes;
   GridSpots gridSpots{steward, pitGroups, pitBoxes};
+  PluginStandings pluginStandings{steward, rulesFactory};
   // Render, special effects, input.
   RenderService render;
   SpecialFX specialFX;
@@ -276,6 +278,7 @@ struct GlobalObjects {
   LinkRegistration<RulesSession> rulesSessionLink{stewardRules};
   LinkRegistration<RulesServices> rulesServicesLink{rulesServices};
   LinkRegistration<VehicleRaceControl> vehicleRaceControlLink{gridSpots};
+  LinkRegistration<PluginRaceControl> pluginRaceControlLink{pluginStandings};
   LinkRegistration<VehicleRulesFactory> rulesRecordsLink{rulesFactory};
   LinkRegistration<VidManService> vidManLink{vidMan};
   LinkRegistration<ReceivedMessagesService> receivedMessagesLink{receivedMessages};

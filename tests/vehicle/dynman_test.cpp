@@ -220,14 +220,14 @@ TEST_F(DynManTest, SixHundredFramesAtSixtyHertzRunEverySubRate) {
   EXPECT_EQ(profile.recoveryChecks, 2 * 80);
   EXPECT_LT(SlotAt(3).vehicle.upkeep.brakeTemperature[0], 600.0f);
   EXPECT_EQ(SlotAt(0).vehicle.upkeep.brakeTemperature[0], VehicleUpkeep{}.brakeTemperature[0]) << "not the player's";
-  EXPECT_EQ(net.scorings, 20);
+  EXPECT_EQ(net.Scorings(), 20);
   EXPECT_GT(SlotAt(3).vehicle.lastTableRebuild, -1e30f);
   EXPECT_EQ(race.ruleUpdates, 400);
   // The player's car runs every step, on the 40 Hz ones through the item step.
   EXPECT_EQ(parts.playerSteps, 3600);
   EXPECT_EQ(parts.playerStepsOnTick, 400);
   EXPECT_EQ(parts.bodyTicks, 400);
-  EXPECT_EQ(net.fastTelemetry, 900);
+  EXPECT_EQ(net.FastTelemetry(), 900);
 }
 
 TEST_F(DynManTest, AFrameRunsAtMost181Steps) {

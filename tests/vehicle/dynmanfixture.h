@@ -16,6 +16,7 @@
 #include "vehicle/links/profilelink.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/slot.h"
+#include "testplugin.h"
 
 class TestClock : public VidManService {
  public:
@@ -67,14 +68,31 @@ class RecordingAI : public VehicleAI {
   std::int32_t state = 0;
 };
 
+// The plugin manager with plugins registered in process: a version-3
+// plugin that counts the feed's calls, unless a test lists others.
 class RecordingNet : public VehicleNet {
  public:
-  bool PluginsActive() override { return true; }
-  void SendScoring() override { ++scorings; }
-  void SendTelemetry(float dt) override { dt < 0.02f ? ++fastTelemetry : ++tickTelemetry; }
-  int scorings = 0;
-  int fastTelemetry = 0;
-  int tickTelemetry = 0;
+  bool PluginsEnabled() override { return true; }
+  std::int32_t PluginCount() override { return static_cast<std::int32_t>(plugins.size()); }
+  const VeloraTelemetryPlugin* Plugin(std::int32_t n) override {
+    return n >= 0 && n < PluginCount() ? plugins[static_cast<std::size_t>(n)] : nullptr;
+  }
+  const VeloraHardwarePlugin* HardwarePlugin() override { return hardware; }
+  int Scorings() const { return static_cast<int>(counter.extendedScoring.size()); }
+  // Telemetry records of a 1/90 s step, and of a 40 Hz tick.
+  int FastTelemetry() const { return CountTelemetry(true); }
+  int TickTelemetry() const { return CountTelemetry(false); }
+
+  TestPlugin counter{3};
+  std::vector<const VeloraTelemetryPlugin*> plugins{&counter.Table()};
+  const VeloraHardwarePlugin* hardware = nullptr;
+
+ private:
+  int CountTelemetry(bool fast) const {
+    int n = 0;
+    for (const PluginTelemetryExtended& record : counter.extendedTelemetry) n += (record.common.deltaTime < 0.02f) == fast;
+    return n;
+  }
 };
 
 class RecordingRaceControl : public VehicleRaceControl {

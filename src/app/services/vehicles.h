@@ -34,6 +34,12 @@ class DynManService : public GameModule {
   // deploys it. Plain: a program without a safety car.
   virtual void BeginSafetyCarRun(bool /*follow*/) {}
   virtual void SetSafetyCarRunActive(bool /*active*/) {}
+  // The race steward writes the session's results: the plugins hear the
+  // session ended.
+  virtual void NotifyPluginsSessionEnd() {}
+  // The race steward's event line, kept for the plugins while their event
+  // text exists.
+  virtual void AppendEventText(const char* /*line*/) {}
 };
 
 // The tyre brands of the tyre folder, loaded with the content and freed with it.

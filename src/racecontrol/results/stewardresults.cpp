@@ -1,6 +1,7 @@
 // The Steward's side of the results file: what the header, the sections and
 // the filing read from the settings, the session and the field.
 #include <ctime>
+#include <string>
 
 #include "app/config.h"
 #include "app/game.h"
@@ -8,6 +9,7 @@
 #include "app/services/ai.h"
 #include "app/services/net.h"
 #include "app/services/scene.h"
+#include "app/services/vehicles.h"
 #include "foundation/base/link.h"
 #include "foundation/base/randgenerator.h"
 #include "profile/content/seasonraces.h"
@@ -112,10 +114,12 @@ void Steward::WriteSessionHeader() {
 }
 
 void Steward::LogEvent(const char* name, const char* text) {
-  results.LogEvent(name, text, Linked<VidManService>().SessionClock());
+  const std::string line = results.LogEvent(name, text, Linked<VidManService>().SessionClock());
+  Linked<DynManService>().AppendEventText(line.c_str());
 }
 
 void Steward::WriteDriverResults() {
+  Linked<DynManService>().NotifyPluginsSessionEnd();
   if (!results.IsOpen() || !results.SectionOpen()) return;
   FieldResults field = GatherFieldResults();
   if (!IsRace(game.sessionType) && Linked<PlayerFileItems>().disconnectedResults.value != 0)

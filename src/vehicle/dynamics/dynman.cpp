@@ -50,6 +50,9 @@ constexpr std::int32_t kReplayMode = 6;
 constexpr std::int32_t kSafetyCarPitGroup = 51;
 constexpr float kMovingSpeedSquared = 1.0f;
 constexpr float kEightHertzStep = 0.125f;
+// The time steps the plugins' telemetry records stand for.
+constexpr float kFastTelemetryStep = 1.0f / 90.0f;
+constexpr float kTickTelemetryStep = 0.025f;
 
 }  // namespace
 
@@ -105,7 +108,7 @@ int DynMan::Enter() {
     slot.SetId(i);
     slot.vehicle.SetHoldState(-1, false);
   }
-  Linked<VehicleNet>().PluginsStartup();
+  plugins.Startup();
   return 0;
 }
 
@@ -230,7 +233,7 @@ int DynMan::Restart() {
   pendingAIToggleTime = 3.4028235e38f;
   hotSwapDriver = 0;
   ai.PreparePerformanceAll();
-  Linked<VehicleNet>().PluginsSessionStart();
+  plugins.SessionStarted();
   return 0;
 }
 
@@ -265,8 +268,7 @@ void DynMan::RunStep(double t) {
   if (stepCount % kTickSteps != 0) {
     if (PlayerDrivesLocally(0)) {
       playerSlot_->vehicle.Update(t);
-      VehicleNet& net = Linked<VehicleNet>();
-      if (net.PluginsActive() && stepCount % kTelemetrySteps == 0) net.SendTelemetry(1.0f / 90.0f);
+      if (stepCount % kTelemetrySteps == 0 && plugins.Active()) plugins.SendTelemetry(kFastTelemetryStep);
     }
     return;
   }
@@ -285,7 +287,6 @@ void DynMan::FrameUpdate(double time) {
 void DynMan::RunTick(double t) {
   VehicleAI& ai = Linked<VehicleAI>();
   VehicleParts& parts = Linked<VehicleParts>();
-  VehicleNet& net = Linked<VehicleNet>();
   Slot* safetyCar = SafetyCar();
   const auto forEachCar = [&](auto&& work) {
     if (safetyCar != nullptr) work(*safetyCar);
@@ -314,7 +315,7 @@ void DynMan::RunTick(double t) {
   objects.FinishStep();
   forEachCar([&](Slot& slot) { parts.UpdateWheelEffects(slot.vehicle, 0); });
   if (stepCount % kOneHertzSteps == 0) forEachActive([](Slot& slot) { slot.vehicle.PerSecondUpdate(1.0f); });
-  if (stepCount % kTwoHertzSteps == 0 && net.PluginsActive()) net.SendScoring();
+  if (stepCount % kTwoHertzSteps == 0 && plugins.Active()) plugins.SendScoring();
   if (stepCount % kEightHertzSteps == 0) {
     ComputeWakes();
     forEachActive([](Slot& slot) { slot.vehicle.RecoveryUpdate(kEightHertzStep); });
@@ -336,9 +337,9 @@ void DynMan::RunTick(double t) {
     presentation.WriteDataLogSample();
     if (stepCount % kOneHertzSteps == 0) presentation.WriteDataLogStatus();
   }
-  if (net.PluginsActive()) {
-    if (PlayerDrivesLocally(0) && stepCount % kTelemetrySteps == 0) net.SendTelemetry(1.0f / 90.0f);
-    if (PlayerDrivesLocally(1)) net.SendTelemetry(0.025f);
+  if (plugins.Active()) {
+    if (PlayerDrivesLocally(0) && stepCount % kTelemetrySteps == 0) plugins.SendTelemetry(kFastTelemetryStep);
+    if (PlayerDrivesLocally(1)) plugins.SendTelemetry(kTickTelemetryStep);
   }
 }
 
@@ -376,7 +377,7 @@ void DynMan::Post() {
 
 void DynMan::Exit() {
   TRACE(2, "Entered DynMan::Exit()");
-  Linked<VehicleNet>().PluginsShutdown();
+  plugins.Shutdown();
   eventText.Free();
 }
 

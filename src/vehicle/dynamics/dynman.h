@@ -15,6 +15,7 @@
 #include "app/services/vehicles.h"
 #include "vehicle/dynamics/eventtext.h"
 #include "vehicle/dynamics/netvehiclescenes.h"
+#include "vehicle/plugins/pluginfeed.h"
 
 class Slot;
 class WakeField;
@@ -91,8 +92,12 @@ class DynMan final : public DynManService {
   // otherwise; an index outside the active list leaves out alone.
   std::int32_t FormatLapTime(std::int32_t activeIndex, std::string& out) const;
   // Adds the steward's line to the plugins' event text while it exists.
-  void AppendEventText(const char* text);
+  void AppendEventText(const char* text) override;
   EventText eventText;
+  // What the plugins receive.
+  PluginFeed plugins{*this};
+  // The race steward ends the session: the plugins hear of it.
+  void NotifyPluginsSessionEnd() override { plugins.NotifySessionEnd(); }
   // The placeholder scenes of joining network cars.
   NetVehicleScenes netVehicleScenes;
 

@@ -11,7 +11,16 @@ class EventText {
   static constexpr std::size_t kMaxLength = 100000;
   static constexpr std::size_t kMinGrowth = 1024;
 
-  void Create() { text_.emplace(); }
+  static constexpr std::size_t kInitialCapacity = 512;
+
+  void Create() {
+    text_.emplace();
+    text_->reserve(kInitialCapacity);
+  }
+  // Empties the text (it goes on existing).
+  void Clear() {
+    if (text_) text_->clear();
+  }
   void Free() { text_.reset(); }
   bool Exists() const { return text_.has_value(); }
   // Adds text unless the total would pass kMaxLength (then nothing is

@@ -7,6 +7,8 @@
 #include "foundation/math/vector3.h"
 
 struct VehicleMessage;
+struct VeloraHardwarePlugin;
+struct VeloraTelemetryPlugin;
 
 // The server's vehicle-rules record of this machine's car: its fuel and the
 // four tyres' wear as 16-bit shares of full, with the session's parc-fermé
@@ -46,11 +48,10 @@ class VehicleNet {
   virtual bool SendCoDriverValue(std::int32_t /*slotId*/, std::int32_t /*driver*/, float /*time*/) { return false; }
   virtual void SendCoDriverHandover(std::int32_t /*slotId*/, std::int32_t /*driver*/) {}
 
-  // Plugins.
-  virtual void PluginsStartup() {}
-  virtual void PluginsShutdown() {}
-  virtual void PluginsSessionStart() {}
-  virtual bool PluginsActive() { return false; }
-  virtual void SendTelemetry(float /*dt*/) {}
-  virtual void SendScoring() {}
+  // The plugin manager: whether it is enabled, its plugins in list order
+  // (null outside 0..count-1) and the hardware plugin (null when none).
+  virtual bool PluginsEnabled() { return false; }
+  virtual std::int32_t PluginCount() { return 0; }
+  virtual const VeloraTelemetryPlugin* Plugin(std::int32_t /*n*/) { return nullptr; }
+  virtual const VeloraHardwarePlugin* HardwarePlugin() { return nullptr; }
 };

@@ -41,6 +41,8 @@ void PlayerProfileLink::RecordSessionResult() { playerFile_.RecordSessionResult(
 
 std::string PlayerProfileLink::DisplayName() { return playerFile_.GetDisplayName(); }
 
+std::string PlayerProfileLink::PlayerFileName() { return playerFile_.profileName.Text(); }
+
 std::string PlayerProfileLink::Nationality() { return playerFile_.nationality.value.Text(); }
 
 std::int32_t PlayerProfileLink::StartingDriver() { return 0; }

@@ -25,6 +25,7 @@ class PlayerProfileLink final : public VehicleProfile {
   void RenumberPlaces() override;
   void RecordSessionResult() override;
   std::string DisplayName() override;
+  std::string PlayerFileName() override;
   std::string Nationality() override;
   std::int32_t StartingDriver() override;
   std::int32_t DrivingAid(std::int32_t aid) override;

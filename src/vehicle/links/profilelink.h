@@ -29,6 +29,8 @@ class VehicleProfile {
   virtual std::int32_t StartingDriver() { return 0; }
   virtual std::uint32_t AIDriverMask() { return 0; }
   virtual std::string SkinPath() { return {}; }
+  // The player file's name (the profile's), "" without one.
+  virtual std::string PlayerFileName() { return {}; }
   // Adds a session's distance (rounded, held to 0..20,000,000 m) to the
   // career's odometer of the vehicle file; no career or
   // no owned vehicle: nothing.

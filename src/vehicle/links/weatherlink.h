@@ -14,4 +14,7 @@ class VehicleWeather {
   virtual float WetnessAcross(float /*distance*/) { return PathWetness(); }
   virtual float AirTemperature() { return 20.0f; }
   virtual float TrackTemperature() { return 20.0f; }
+  // The darkness the sky shows (0 day) and the rain (0 dry), for the plugins.
+  virtual float ShownDarkness() { return 0.0f; }
+  virtual float Rain() { return 0.0f; }
 };

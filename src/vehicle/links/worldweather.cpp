@@ -13,3 +13,7 @@ float WorldWeather::WetnessAcross(float distance) { return weather_.wetnessProfi
 float WorldWeather::AirTemperature() { return weather_.ambientTemperature; }
 
 float WorldWeather::TrackTemperature() { return weather_.trackTemperature; }
+
+float WorldWeather::ShownDarkness() { return weather_.shownDarkness; }
+
+float WorldWeather::Rain() { return weather_.rain; }

@@ -13,6 +13,8 @@ class WorldWeather final : public VehicleWeather {
   float WetnessAcross(float distance) override;
   float AirTemperature() override;
   float TrackTemperature() override;
+  float ShownDarkness() override;
+  float Rain() override;
 
  private:
   const Weather& weather_;
