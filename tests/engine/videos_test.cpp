@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/materials/stagetextures.h"
+#include "engine/materials/texturestageops.h"
+#include "engine/materials/videostagetexture.h"
 #include "engine/surfaces/surfaceops.h"
 #include "engine/videos/stagevideo.h"
 #include "engine/videos/videoops.h"
 #include "engine/videos/videostream.h"
+#include "foundation/engine/texture.h"
 #include "foundation/archives/masfile.h"
 #include "foundation/text/lasterror.h"
 #include "gfxdevice/pixelconvert.h"
@@ -272,6 +276,28 @@ TEST_F(GlVideoTest, FrameCounterReadsBackInEveryCopyFormat) {
     ReleaseSurfaceHW(&target);
   }
   CloseStageVideo(video);
+}
+
+TEST_F(GlVideoTest, AVideoStageSamplesItsMoviesFrames) {
+  TextureStage stage;
+  SetStageTexture(stage, "intro.bik", 0);
+  stage.frameCount = 1;
+  stage.animMode = 7;
+  ASSERT_EQ(LoadStageTexture(stage, "SCREEN", "", 1.0f, false), 0) << LastErrorText();
+  ASSERT_NE(stage.video, nullptr);
+  ASSERT_NE(stage.textures, nullptr);
+  EXPECT_NE(stage.flags & TextureStage::kVideoFed, 0u);
+  EXPECT_EQ(stage.textures[0].width, kIntroSide);
+  SeekVideo(stage.video, 42);
+  clock_.seconds += 1.0;
+  Texture* sampled = GetTextureSurface(stage, 0);
+  ASSERT_EQ(sampled, &stage.textures[0]);
+  EXPECT_TRUE(ShowsFrame(Argb(*sampled, Surface::kSystemTexture), sampled->width, kIntroCounterCell, 42));
+  // The textures go first; the stream closes with the material.
+  ReleaseStageTextures(stage, false);
+  EXPECT_EQ(stage.textures, nullptr);
+  ReleaseStageVideo(stage);
+  EXPECT_EQ(stage.video, nullptr);
 }
 
 TEST_F(GlVideoTest, DrawnFrameLandsInAPlainSurface) {

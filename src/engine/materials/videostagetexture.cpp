@@ -1,21 +1,36 @@
-// Plain form: this build has no video streams, so a video stage fails to
-// load just as one whose movie cannot be opened does, and there is never a
-// stream to copy from or to close.
+// A video-fed stage plays a private stream of its own (no sound, no
+// scaling) into its first texture, sized by the movie.
 #include "engine/materials/videostagetexture.h"
 
+#include "engine/surfaces/surfaceops.h"
+#include "engine/textures/textureops.h"
+#include "engine/videos/stagevideo.h"
+#include "engine/videos/videoops.h"
+#include "foundation/engine/texture.h"
 #include "foundation/text/lasterror.h"
 
 int LoadVideoStageTexture(TextureStage& stage) {
+  stage.video = OpenStageVideo(stage.textureName);
+  return stage.video != nullptr ? 0 : -1;
+}
+
+int InitVideoStageTexture(TextureStage& stage, Texture& texture) {
+  if (stage.video == nullptr ||
+      InitTexture(&texture, stage.textureName, GetVideoWidth(stage.video), GetVideoHeight(stage.video), 0, 1,
+                  Surface::kSystemTexture, 0) != 0) {
+    SetError(kEngineError, "Error initializing video file texture %s", stage.textureName);
+    return -1;
+  }
+  return 0;
+}
+
+void RefreshVideoStageTexture(TextureStage& stage) {
+  if (stage.video != nullptr && stage.textures != nullptr) {
+    UpdateVideoTexture(stage.video, &stage.textures[0], 0, 0, 0);
+  }
+}
+
+void ReleaseStageVideo(TextureStage& stage) {
+  CloseStageVideo(stage.video);
   stage.video = nullptr;
-  SetError(kEngineError, "Error initializing video file %s", stage.textureName);
-  return -1;
 }
-
-int InitVideoStageTexture(TextureStage& stage, Texture& /*texture*/) {
-  SetError(kEngineError, "Error initializing video file texture %s", stage.textureName);
-  return -1;
-}
-
-void RefreshVideoStageTexture(TextureStage& /*stage*/) {}
-
-void ReleaseStageVideo(TextureStage& stage) { stage.video = nullptr; }
