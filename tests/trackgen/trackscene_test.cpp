@@ -175,12 +175,13 @@ TEST_F(CircuitSceneTest, NightLightsStandAboveTheTrackAndStartSwitchedOff) {
     SCOPED_TRACE(track);
     Load(track);
     int lights = 0;
-    for (const SceneBlockRecord& block : scene_->blocks) {
-      if (block.kind != "LIGHT" || block.name.rfind("NIGHTLIGHT", 0) != 0) continue;
+    for (const auto& light : scene_->omniLights) {
+      if (std::string(light->name).rfind("NIGHTLIGHT", 0) != 0) continue;
       ++lights;
-      EXPECT_NE(std::find(block.lines.begin(), block.lines.end(), "TYPE=OMNI"), block.lines.end());
-      EXPECT_NE(std::find(block.lines.begin(), block.lines.end(), "ACTIVE=FALSE"), block.lines.end());
+      EXPECT_EQ(light->flags & Light::kActive, 0u) << light->name;
     }
+    for (const auto* list : {&scene_->directionalLights, &scene_->spotLights, &scene_->volumeLights})
+      for (const auto& light : *list) EXPECT_NE(std::string(light->name).rfind("NIGHTLIGHT", 0), 0u) << light->name;
     EXPECT_EQ(lights, static_cast<int>(std::lround(model_.LapLength() / 300.0)));
     UnloadScene(nullptr, scene_);
     instances_.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/instances/instanceops.h"
+#include "engine/lights/lightops.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenefiles/scenefile.h"
@@ -39,6 +40,7 @@ int UnloadScene(Engine* /*engine*/, Scene* scene) {
   for (std::vector<Instance*>* list : {&scene->moveableInstances, &scene->staticInstances})
     while (!list->empty()) ReleaseInstance(*list->back());
   PurgeUnusedMaterials(GlobalMaterialLibrary());
+  DestroySceneLights(*scene);
   scene->blocks.clear();
   for (ActorResponsePair* pair : scene->actorPairs) delete pair;
   scene->actorPairs.clear();
