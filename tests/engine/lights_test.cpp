@@ -15,6 +15,7 @@
 #include "engine/lights/meshlights.h"
 #include "foundation/engine/engineswitches.h"
 #include "foundation/math/matrix4.h"
+#include "gfxdevice/vorngraphicsdevice.h"
 
 namespace {
 
@@ -260,6 +261,24 @@ TEST_F(SceneFileLightsTest, ALightOfADiscardedInstanceIsLeftUnattached) {
   ASSERT_EQ(scene->omniLights.size(), 1u);
   EXPECT_EQ(scene->omniLights[0]->attachedInstance, nullptr);
   UnloadScene(nullptr, scene);
+}
+
+TEST_F(SceneFileLightsTest, TheShaderModelSetsTheLightsPerInstance) {
+  struct Case {
+    std::int32_t combined;
+    std::int32_t lights;
+  };
+  vornGraphicsDevice& device = CurrentGraphicsDevice();
+  const std::int32_t kept = device.combinedLevel;
+  for (const Case c : {Case{0x101, 8}, Case{0x202, 8}, Case{0x404, 12}, Case{0x408, 12}, Case{0x303, 6}, Case{0, 6}}) {
+    SCOPED_TRACE(c.combined);
+    device.combinedLevel = c.combined;
+    Scene* scene = Load("LIGHT=Lamp\n{\nTYPE=OMNI\n}\n");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->maxInstanceLights, c.lights);
+    UnloadScene(nullptr, scene);
+  }
+  device.combinedLevel = kept;
 }
 
 // ---- lights chosen for a mesh ----

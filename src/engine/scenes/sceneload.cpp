@@ -12,6 +12,24 @@
 #include "foundation/text/lasterror.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
+namespace {
+
+// Shader models 1.1 and 2.0 light an instance with up to 8 lights, 3.0 with
+// up to 12; anything else keeps the default 6.
+std::int32_t MaxLightsForShaderModel() {
+  std::int32_t combined = 0;
+  CurrentGraphicsDevice().GetShaderVersions(nullptr, nullptr, &combined);
+  switch (combined) {
+    case 0x101:
+    case 0x202: return 8;
+    case 0x404:
+    case 0x408: return 12;
+    default: return 6;
+  }
+}
+
+}  // namespace
+
 std::vector<Scene*>& SceneList() {
   static std::vector<Scene*> scenes;
   return scenes;
@@ -26,6 +44,7 @@ int LoadScene(Engine* /*engine*/, Scene** out, const char* fileName, std::uint32
     if (out == nullptr) UnloadScene(nullptr, scene);
     return -1;
   }
+  scene->maxInstanceLights = MaxLightsForShaderModel();
   if (LoadSceneFile(*scene, fileName, loadFlags) != 0) {
     SetError(kEngineError, "Error initializing scene file %s", fileName);
     if (out == nullptr) UnloadScene(nullptr, scene);
