@@ -47,8 +47,9 @@ void vornGraphicsDevice::SetSceneConstants(Scene* scene, View* view) {
   ShaderConstantState& state = constants;
   state.scene = scene;
   if (scene != nullptr) {
-    // The scene's lights arrive with the scene engine's light lists: until
-    // then the light is white and has no direction.
+    // The scene's first directional light (its sun) lights the materials.
+    state.lightDirection =
+        scene->directionalLights.empty() ? Vector3{} : scene->directionalLights.front()->worldDirection;
     const float s = scene->shadowFactor;
     const ColourValue& ambient = scene->ambient;
     const float brightness = 0.3f * (1.0f - s * (1.0f - ambient.r)) + 0.59f * (1.0f - s * (1.0f - ambient.g)) +

@@ -30,16 +30,16 @@ Material TestMaterial(std::uint32_t flags) {
   return material;
 }
 
-Scene TestScene() {
-  Scene scene;
+// A scene stays where it is made (its lights point back at it).
+void SetUpTestScene(Scene& scene) {
   scene.ambient = {0.1f, 0.2f, 0.3f, 0};
   scene.shadowFactor = 0.5f;
-  return scene;
 }
 
 TEST(ColourCombinersTest, MaterialColours) {
   const Light light = TestLight();
-  const Scene scene = TestScene();
+  Scene scene;
+  SetUpTestScene(scene);
   const Material plain = TestMaterial(0);
   const Material scaled = TestMaterial(Material::kScaleColour1 | Material::kScaleColour2 | Material::kScaleColour3 |
                                        Material::kScaleColour4);
@@ -91,7 +91,8 @@ TEST(ColourCombinersTest, MaterialColours) {
 
 TEST(ColourCombinersTest, ShadowLuminanceWritesOnlyTheFourthComponent) {
   const Light light = TestLight();
-  const Scene scene = TestScene();
+  Scene scene;
+  SetUpTestScene(scene);
   struct Case {
     const Scene* scene;
     const Light* light;

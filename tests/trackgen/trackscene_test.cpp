@@ -17,6 +17,7 @@
 #include "engine/materials/materiallibrary.h"
 #include "engine/meshes/meshops.h"
 #include "trackdescriptions.h"
+#include "pitlanelamps.h"
 #include "trackmodel.h"
 
 namespace {
@@ -181,13 +182,50 @@ TEST_F(CircuitSceneTest, NightLightsStandAboveTheTrackAndStartSwitchedOff) {
     SCOPED_TRACE(track);
     Load(track);
     int lights = 0;
-    for (const SceneBlockRecord& block : scene_->blocks) {
-      if (block.kind != "LIGHT" || block.name.rfind("NIGHTLIGHT", 0) != 0) continue;
+    for (const auto& light : scene_->omniLights) {
+      if (std::string(light->name).rfind("NIGHTLIGHT", 0) != 0) continue;
       ++lights;
-      EXPECT_NE(std::find(block.lines.begin(), block.lines.end(), "TYPE=OMNI"), block.lines.end());
-      EXPECT_NE(std::find(block.lines.begin(), block.lines.end(), "ACTIVE=FALSE"), block.lines.end());
+      EXPECT_EQ(light->flags & Light::kActive, 0u) << light->name;
+      EXPECT_EQ(light->range, 60.0f) << light->name;
     }
+    for (const auto* list : {&scene_->directionalLights, &scene_->spotLights, &scene_->volumeLights})
+      for (const auto& light : *list) EXPECT_NE(std::string(light->name).rfind("NIGHTLIGHT", 0), 0u) << light->name;
     EXPECT_EQ(lights, static_cast<int>(std::lround(model_.LapLength() / 300.0)));
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+TEST_F(CircuitSceneTest, LampsLightThePitLaneAlongItsWholeLength) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    const PitLanePath& lane = model_.PitLane();
+    ASSERT_TRUE(lane.present);
+    std::vector<const Light*> lamps;
+    for (const auto& light : scene_->omniLights)
+      if (std::string(light->name).rfind("PITLAMP", 0) == 0) lamps.push_back(light.get());
+    ASSERT_GE(lamps.size(), 3u);
+    EXPECT_EQ(scene_->omniLightCount, static_cast<std::int32_t>(lamps.size()));  // on; the night lights are off
+    // Each lamp hangs over the lane's centre; every point of the lane's
+    // full-width part is within a lamp's reach.
+    for (const Light* lamp : lamps) {
+      EXPECT_EQ(lamp->flags & Light::kActive, Light::kActive);
+      EXPECT_EQ(lamp->range, static_cast<float>(kPitLampRange));
+      double nearest = 1e9;
+      for (const PitLanePath::Point& point : lane.path)
+        nearest = std::min(nearest, std::hypot(point.centre.x - lamp->worldPosition.x, point.centre.z - lamp->worldPosition.z));
+      EXPECT_LT(nearest, 0.01) << lamp->name;
+    }
+    for (const PitLanePath::Point& point : lane.path) {
+      if (point.width < lane.width - 1e-6) continue;
+      double nearest = 1e9;
+      for (const Light* lamp : lamps)
+        nearest = std::min(nearest, std::hypot(point.centre.x - lamp->worldPosition.x,
+                                               point.centre.y - lamp->worldPosition.y,
+                                               point.centre.z - lamp->worldPosition.z));
+      EXPECT_LT(nearest, kPitLampRange) << "lane at " << point.distance;
+    }
     UnloadScene(nullptr, scene_);
     instances_.clear();
   }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "foundation/archives/maswriter.h"
+#include "pitlanelamps.h"
 #include "trackflag.h"
 #include "trackgeometry.h"
 #include "tracksideobjects.h"
@@ -78,7 +79,7 @@ void AddNightLights(const TrackModel& model, TrackFiles& files) {
     char block[256];
     std::snprintf(block, sizeof block,
                   "\nLIGHT=NIGHTLIGHT%02d\n{\n  TYPE=OMNI\n  POS=(%.2f, %.2f, %.2f)\n  COLOR=(255, 224, 170)\n"
-                  "  RANGE=60.0\n  ACTIVE=FALSE\n}\n",
+                  "  RANGE=(0.0, 60.0)\n  ACTIVE=FALSE\n}\n",
                   k, at.centre.x, at.centre.y + kNightLightHeight, at.centre.z);
     files.sceneText += block;
   }
@@ -175,6 +176,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     first = end;
   }
   AddNightLights(model, files);
+  files.sceneText += PitLaneLampBlocks(model);
   AddSky(model, track, files);
   if (const std::optional<TrackMesh> flag = MakeFlag(model)) AddInstance(files, track, "FLAG", *flag, "", "");
   for (const TracksideObject& object : MakeTracksideObjects(model)) {

@@ -73,6 +73,10 @@ struct Instance {
   Scene* scene = nullptr;
   std::vector<Mesh*> receiverMeshes;
   std::vector<Mesh*> litMeshes;
+  // The omni lights chosen for its lit meshes in the view being drawn.
+  static constexpr int kMaxLights = 12;
+  Light* lights[kMaxLights] = {};
+  std::int32_t lightCount = 0;
   std::int32_t userWord1 = 0;
   std::int32_t userWord2 = 0;
   std::int32_t vertexTotal64 = 0;

@@ -7,6 +7,7 @@
 #include "engine/boundedname.h"
 #include "engine/collision/collisionpoints.h"
 #include "engine/instances/instancepose.h"
+#include "engine/lights/lightops.h"
 #include "engine/meshes/meshfile.h"
 #include "engine/meshes/meshops.h"
 #include "gfxdevice/vorngraphicsdevice.h"
@@ -265,6 +266,7 @@ void ReleaseInstanceContents(Instance& instance) {
     std::erase(scene->dynamicReceivers, &instance);
     std::erase(scene->staticLitInstances, &instance);
     std::erase(scene->moveableLitInstances, &instance);
+    DetachLights(*scene, &instance);
   }
   instance.flags &= ~(Instance::kStaticLit | Instance::kMoveableLit | Instance::kStaticReceiver |
                       Instance::kDynamicReceiver);

@@ -12,6 +12,7 @@
 #include "engine/boundedname.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
+#include "engine/lights/lightops.h"
 #include "engine/meshes/meshfile.h"
 #include "engine/meshes/meshops.h"
 #include "engine/scenefiles/actorregistry.h"
@@ -161,7 +162,7 @@ class SceneFileReader {
     if (Text("VIEW", text) && ReadView(text, nullptr, 1) != 0) return -1;
     if (Text("GROUP", text) && ReadRecordBlock("GROUP", text, "", 1) != 0) return -1;
     if (Text("INSTANCE", text) && ReadInstance(text, nullptr, 1) != 0) return -1;
-    if (Text("LIGHT", text) && ReadLight(text, "", 1) != 0) return -1;
+    if (Text("LIGHT", text) && ReadLight(text, nullptr, 1) != 0) return -1;
     if (Text("REFLECTIONMAPPER", text) && ReadRecordBlock("REFLECTIONMAPPER", text, "", 1) != 0) return -1;
     return 0;
   }
@@ -286,22 +287,97 @@ class SceneFileReader {
     return kind != EngineTextParser::kEnd && kind != EngineTextParser::kBlockEnd;
   }
 
-  int ReadLight(const std::string& name, const std::string& parent, int depth) {
-    if (TooDeep(depth)) return -1;
-    SceneBlockRecord record{"LIGHT", name, parent, {}};
-    bool typed = false;
+  // ---- lights ----
+
+  // What a LIGHT block gives; values it leaves out keep these defaults.
+  struct LightBlock {
+    std::int32_t type = 0;
+    Vector3 position;
+    Vector3 direction;
+    std::int32_t colour[3] = {};
+    float range = 100.0f;
+    float hotspotDegrees = 0.0f;
+    float intensity = 1.0f;
+    bool active = true;
+    bool castShadow = false;
+    bool moveable = false;
+    float planes[6][4] = {};
+  };
+
+  void ReadLightKeys(LightBlock& block) {
+    static constexpr struct {
+      const char* text;
+      std::int32_t type;
+    } kTypes[] = {{"DIRECTIONAL", Light::kDirectional}, {"OMNI", Light::kOmni}, {"VOLUME", Light::kVolume},
+                  {"SPOT", Light::kSpot}};
     std::string text;
+    float f[4];
+    if (Text("TYPE", text)) {
+      block.type = 0;
+      for (const auto& known : kTypes)
+        if (text == known.text) block.type = known.type;
+    }
+    if (Floats("POS", f, 3)) block.position = {f[0], f[1], f[2]};
+    if (Floats("DIR", f, 3)) block.direction = {f[0], f[1], f[2]};
+    Ints("COLOR", block.colour, 3);
+    if (Floats("RANGE", f, 2)) block.range = f[1];
+    if (Floats("HOTSPOT", f, 1)) block.hotspotDegrees = f[0];
+    if (Floats("INTENSITY", f, 1)) block.intensity = f[0];
+    if (Text("ACTIVE", text)) block.active = IsTrue(text);
+    if (Text("CASTSHADOW", text)) block.castShadow = IsTrue(text);
+    if (Text("MOVEABLE", text)) block.moveable = IsTrue(text);
+    for (int n = 0; n < 6; ++n) {
+      const std::string key = "PLANE" + std::to_string(n);
+      if (Floats(key.c_str(), f, 4)) std::copy(f, f + 4, block.planes[n]);
+    }
+  }
+
+  // A light of the scene (attached to the enclosing instance, if any), made
+  // at the block's end.
+  int ReadLight(const std::string& name, Instance* attachedTo, int depth) {
+    if (TooDeep(depth)) return -1;
+    LightBlock block;
     while (NextBlockLine()) {
       if (parser_.state != EngineTextParser::kContent) continue;
-      if (Text("TYPE", text))
-        typed = text == "DIRECTIONAL" || text == "OMNI" || text == "VOLUME" || text == "SPOT";
-      record.lines.emplace_back(parser_.line);
+      ReadLightKeys(block);
     }
-    if (!typed) {
+    Light* light = nullptr;
+    if (block.type == 0 || CreateLight(&scene_, &light, name.c_str(), block.type, 0) != 0) {
       SetError(kEngineError, "Scene file %s: light %s has no valid TYPE", fileName_.c_str(), name.c_str());
       return -1;
     }
-    scene_.blocks.push_back(std::move(record));
+    constexpr float kDegreesToRadians = 0.01745433f;
+    const Vector3& p = block.position;
+    const Vector3& d = block.direction;
+    switch (block.type) {
+      case Light::kDirectional:
+        SetLightDirection(*light, d.x, d.y, d.z);
+        SetLightCastShadow(*light, block.castShadow);
+        break;
+      case Light::kOmni:
+        SetLightPosition(*light, p.x, p.y, p.z);
+        SetLightRange(*light, block.range);
+        break;
+      case Light::kVolume:
+        SetLightPosition(*light, p.x, p.y, p.z);
+        SetLightCastShadow(*light, block.castShadow);
+        for (int n = 0; n < 6; ++n) {
+          const float* plane = block.planes[n];
+          SetLightPlane(*light, n, plane[0], plane[1], plane[2], plane[3]);
+        }
+        break;
+      default:  // spot
+        SetLightPosition(*light, p.x, p.y, p.z);
+        SetLightDirection(*light, d.x, d.y, d.z);
+        SetLightRange(*light, block.range);
+        SetLightHotspot(*light, block.hotspotDegrees * kDegreesToRadians);
+        break;
+    }
+    SetLightColor(*light, 2, block.colour[0], block.colour[1], block.colour[2]);
+    for (std::int32_t kind = 1; kind <= 3; ++kind) SetLightIntensity(*light, kind, block.intensity);
+    if (block.moveable) light->flags |= Light::kMoveable;
+    SetLightActive(*light, block.active);
+    light->attachedInstance = attachedTo;
     return 0;
   }
 
@@ -381,7 +457,7 @@ int SceneFileReader::ReadInstance(const std::string& name, Instance* parent, int
 int SceneFileReader::InstanceLine(Instance& instance, std::int32_t& planes, int depth) {
   std::string text;
   if (Text("INSTANCE", text)) return ReadInstance(text, &instance, depth + 1);
-  if (Text("LIGHT", text)) return ReadLight(text, instance.name, depth + 1);
+  if (Text("LIGHT", text)) return ReadLight(text, &instance, depth + 1);
   if (Text("PROJECTOR", text)) return ReadRecordBlock("PROJECTOR", text, instance.name, depth + 1);
   if (Text("MESHFILE", text)) return MeshLine(instance, text, planes);
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/text/textutil.h"
+
 void View::BuildProjection(Matrix4& out) const {
   if (static_cast<float>(left + width / 2) == centreX && static_cast<float>(top + height / 2) == centreY) {
     float aspect = 1.0f;
@@ -58,4 +60,20 @@ void SceneRecord::SetIntArray(const std::int32_t* values, int n) {
   }
   intArray.assign(values, values + n);
   intCount = n;
+}
+
+Scene::Scene() {
+  // The default sun, as the light operations would make it: switched on,
+  // white, its direction stored normalised and marked (with its colour) as
+  // changed so the first frame lights the materials with it.
+  auto light = std::make_unique<Light>();
+  StrCopyN(light->name, kDefaultLightName, Light::kNameSize - 1);
+  light->type = Light::kDirectional;
+  light->scene = this;
+  light->flags = Light::kActive | Light::kDirectionChanged | Light::kColourChanged;
+  light->direction = {0.2f, 0.0f, -0.13f};
+  light->direction.NormaliseSafe();
+  light->worldDirection = light->direction;
+  directionalLights.push_back(std::move(light));
+  directionalLightCount = 1;
 }

@@ -141,12 +141,43 @@ struct View {
   void BuildProjection(Matrix4& out) const;
 };
 
-// A light's colours and intensities.
+// A scene light: the directional sun, an omni or spot lamp, or a volume
+// light. Colour kinds 1 to 3 pair with the material colour kinds of the same
+// numbers; kind 2 is the main colour. Position and direction are local (to
+// the attached instance, when there is one); the world values follow them.
 struct Light {
+  static constexpr std::uint32_t kActive = 0x1;
+  static constexpr std::uint32_t kCastsShadow = 0x2;
+  static constexpr std::uint32_t kMoveable = 0x80;
+  static constexpr std::uint32_t kPositionChanged = 0x100;
+  static constexpr std::uint32_t kDirectionChanged = 0x200;
+  static constexpr std::uint32_t kColourChanged = 0x400;
+  static constexpr std::uint32_t kChangeBits = 0xF00;
+  static constexpr std::int32_t kDirectional = 2;
+  static constexpr std::int32_t kOmni = 3;
+  static constexpr std::int32_t kVolume = 4;
+  static constexpr std::int32_t kSpot = 5;
+  static constexpr int kNameSize = 16;
+
+  std::uint32_t flags = 0;
+  char name[kNameSize] = {};
+  std::int32_t type = 0;
   ColourValue colour1;
-  ColourValue colour2;
-  float intensity1 = 0.0f;
-  float intensity2 = 0.0f;
+  float intensity1 = 1.0f;
+  ColourValue colour2{1.0f, 1.0f, 1.0f, 0.0f};
+  float intensity2 = 1.0f;
+  ColourValue colour3;
+  float intensity3 = 0.0f;
+  Vector3 position{0.0f, 1.0f, 0.0f};
+  Vector3 direction{0.0f, 1.0f, 0.0f};
+  float range = 1.0f;
+  float hotspot = 0.0f;  // cone angle of a spot light, radians
+  // Bounding planes of a volume light as (a, b, c, -d).
+  float planes[6][4] = {};
+  Instance* attachedInstance = nullptr;
+  Vector3 worldPosition{0.0f, 1.0f, 0.0f};
+  Vector3 worldDirection{0.0f, 1.0f, 0.0f};
+  Scene* scene = nullptr;
 };
 
 // A material: how a mesh section is drawn. The colour combiners read its
@@ -212,7 +243,7 @@ struct Material {
   std::string renderSourceName;
 };
 
-// One block of a scene file kept as read: its kind ("VIEW", "LIGHT" ...), its
+// One block of a scene file kept as read: its kind ("GROUP", "PROJECTOR" ...), its
 // name, the enclosing block's name and its key lines in order.
 struct SceneBlockRecord {
   std::string kind;
@@ -243,8 +274,16 @@ struct Scene {
   static constexpr std::uint32_t kDynamicProjectorReceivers = 0x200000;
   static constexpr std::uint32_t kFromFile = 0x100000;
   static constexpr std::uint32_t kKeepArchives = 0x4000000;
+  static constexpr std::uint32_t kOmniLightSwitched = 0x20000000;
+  static constexpr std::uint32_t kSpotLightSwitched = 0x40000000;
   static constexpr std::uint32_t kConstructionFlags = 0x10000002;
   static constexpr int kBucketCount = 8;
+  static constexpr const char* kDefaultLightName = "DefaultDirLight";
+
+  Scene();
+  // Lights point back at their scene: a scene stays where it was made.
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
 
   ColourValue ambient{0.525f, 0.525f, 0.525f, 0.0f};
   float shadowFactor = 0.0f;
@@ -261,8 +300,21 @@ struct Scene {
   Matrix4 reflectionMatrix = Matrix4::Identity();
   // Meshes counted in each draw bucket.
   std::int32_t bucketCounts[kBucketCount] = {};
-  // Omni lights switched on in the scene (shaders then draw their last pass).
+  // Lights switched on in the scene by type (shaders draw their last pass
+  // while omni lights are on).
+  std::int32_t directionalLightCount = 0;
   std::int32_t omniLightCount = 0;
+  std::int32_t spotLightCount = 0;
+  std::int32_t volumeLightCount = 0;
+  // The most lights chosen for one instance (at most 12).
+  std::int32_t maxInstanceLights = 6;
+  // The scene's lights by type, owned by the scene. Every scene starts with
+  // the directional "DefaultDirLight" (active, white, pointing along
+  // (0.2, 0, -0.13)), which a scene file's first directional light replaces.
+  OwnedList<Light> directionalLights;
+  OwnedList<Light> omniLights;
+  OwnedList<Light> spotLights;
+  OwnedList<Light> volumeLights;
 
   std::vector<Instance*> moveableInstances;
   std::vector<Instance*> staticInstances;
@@ -288,8 +340,8 @@ struct Scene {
   // of views drawn only by their owners.
   std::vector<std::unique_ptr<View>> views;
   std::vector<std::unique_ptr<View>> secondViews;
-  // The scene file's groups, lights, projectors and reflection mappers, kept
-  // as the reader found them until their own objects exist.
+  // The scene file's groups, projectors and reflection mappers, kept as the
+  // reader found them until their own objects exist.
   std::vector<SceneBlockRecord> blocks;
   // Search paths and archives the scene file opened and kept open (load flag
   // 0x4000000), each with its list (true: the second); the unload closes them.
