@@ -61,7 +61,6 @@
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/carrulesreceipts.h"
 #include "racecontrol/timing/stewardrulesservices.h"
-#include "racecontrol/timing/timinglinestandin.h"
 #include "scene/devicepresentstatus.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
@@ -74,6 +73,7 @@
 #include "vehicle/links/terrainsurface.h"
 #include "vehicle/links/worldweather.h"
 #include "vehicle/playercar/hdvehicle.h"
+#include "vehicle/triggers/tracktriggers.h"
 #include "vehicle/tyres/tiremanager.h"
 #include "world/collisionmesh/trackcollisionmesh.h"
 #include "world/events/eventbuffer.h"
@@ -158,7 +158,8 @@ struct GlobalObjects {
   // Pit stops and lap sectors; weather; the graphics device.
   PitStopsService pitStops;
   LapSectors lapSectors{steward.segmentEnds};
-  TimingLineStandIn timingLineStandIn{lapSectors};
+  // The cars' touches of the track's timing and pit-lane lines.
+  TrackTriggers trackTriggers;
   Weather weather;
   WeatherReceipts weatherReceipts{weather, messageDispatcher};
   CollisionObjectReceipts collisionObjectReceipts{collisionObjects, messageDispatcher};
@@ -166,10 +167,11 @@ struct GlobalObjects {
   // The content loading of the player's mod, with the career's per-mod choices.
   ContentLoader contentLoader{playerFile, &career};
 
-  // The Steward runs the timing lines' stand-in after it has kept the cars'
-  // lap distances, and keeps the pit boxes over the session.
+  // The Steward registers the cars' trigger callbacks, and keeps the pit
+  // boxes over the session.
   GlobalObjects() {
-    steward.timingLines = &timingLineStandIn;
+    steward.timingTrigger = {&OnTimingTrigger, &trackTriggers};
+    steward.pitStopTrigger = {&OnPitStopTrigger, &trackTriggers};
     steward.pitGroups = &pitGroups;
     steward.pitBoxes = &pitBoxes;
     // The scripted driver steers with the controller file's steering settings.
@@ -279,7 +281,6 @@ struct GlobalObjects {
   LinkRegistration<PitStopsService> pitStopsLink{pitStops};
   LinkRegistration<LapSectorsService> lapSectorsLink{lapSectors};
   LinkRegistration<LapSectors> lapSectorsSelfLink{lapSectors};
-  LinkRegistration<TimingLineStandIn> timingLineStandInLink{timingLineStandIn};
   LinkRegistration<WeatherService> weatherLink{weather};
   LinkRegistration<Weather> weatherSelfLink{weather};
   LinkRegistration<VehicleWeather> vehicleWeatherLink{vehicleWeather};

@@ -44,4 +44,13 @@ class SoundService : public GameModule {
   virtual void PlayInstance(std::int32_t /*instance*/, std::int32_t /*priority*/, const float (&/*position*/)[3],
                             const float (&/*velocity*/)[3], float /*gain*/, float /*pitch*/) {}
   virtual bool IsLooping(std::int32_t /*instance*/) const { return false; }
+
+  // The session time of the last pit-entry record (class 2, type 2), sent
+  // or received; the pit-entry trigger spaces its records by it. Plain: kept
+  // here, none yet at start.
+  virtual float LastPitEntryTime() const { return lastPitEntryTime_; }
+  virtual void SetLastPitEntryTime(float time) { lastPitEntryTime_ = time; }
+
+ private:
+  float lastPitEntryTime_ = -1.0e30f;
 };

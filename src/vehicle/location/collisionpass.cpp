@@ -15,6 +15,7 @@
 #include "vehicle/location/carcollisionbox.h"
 #include "vehicle/location/contactrecord.h"
 #include "vehicle/slots/slot.h"
+#include "vehicle/triggers/tracktriggers.h"
 #include "physics/rigidbody.h"
 #include "world/objects/collisionobject.h"
 #include "world/objects/collisionobjects.h"
@@ -144,6 +145,7 @@ CarCollisionBox& Vehicle::PosedCollisionBox() {
   if (!collisionBox) collisionBox = std::make_unique<CarCollisionBox>();
   collisionBox->SetFeelers(bodyPoints);
   collisionBox->SetPose(position, orientation);
+  MarkTriggerToucher(collisionBox->Get(), Owner().Id());
   return *collisionBox;
 }
 

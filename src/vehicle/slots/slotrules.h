@@ -26,4 +26,7 @@ class SlotRules : public CarRules {
   // The car's own count a race session's parc-fermé tyre rule is held
   // against; 0 without race control.
   virtual std::int32_t ParcFermeCount() const { return 0; }
+  // The car touched timing line 0..2 (0 the start/finish line) at the
+  // session time; without race control nothing is timed.
+  virtual void OnTimingLine(std::int32_t /*line*/, float /*time*/) {}
 };
