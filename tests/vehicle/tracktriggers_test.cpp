@@ -198,6 +198,7 @@ class TrackTriggersTest : public FactoriesFirst, public DynManFixture {
   Cameras cameras;
   AutoDrive autoDrive;
   TrackTriggers triggers;
+  LinkRegistration<DynMan> dynManLink{dynMan};
   LinkRegistration<SearchGrid> gridLink{grid};
   LinkRegistration<CollisionObjects> objectsLink{objects};
   LinkRegistration<EventBuffer> eventsLink{events};
@@ -486,43 +487,56 @@ TEST_F(CircuitTriggersTest, ACarDrivingIntoThePitLaneGetsItsEntryFromTheLine) {
   EXPECT_EQ(Records(2, 2).front()->SlotId(), 5);
 }
 
-// The nose reaches the line 4 m / 15 m/s = 0.2667 s after the start, between
-// two passes: the rules get that moment, not the pass's.
-TEST_F(CircuitTriggersTest, TheFinishLineTimesTheMomentTheNoseCrossesIt) {
+// The car's nose reaches the line 4.1 m / 15 m/s = 0.2733 s after the start
+// and its centre (2 m behind) at 0.4067 s, between two passes; the rules get
+// the moment the feelers' point that went through (the nose when the line's
+// front faces the cars coming, else the centre) reached it, not the pass's.
+TEST_F(CircuitTriggersTest, TheFinishLineTimesTheMomentTheCarCrossesIt) {
   const Instance* finish = Find("XFINISH");
   ASSERT_NE(finish, nullptr);
-  DriveThrough(LineOf(*finish), 4.0f, 15.0f, 30);
+  const Line line = LineOf(*finish);
+  const Mesh& mesh = *finish->meshes.front();
+  const Plane& plane = mesh.planes[static_cast<std::size_t>(mesh.faces.front().plane)];
+  const bool frontToCars = plane.a * line.normal.x + plane.c * line.normal.z > 0.0f;
+  DriveThrough(line, 4.1f, 15.0f, 30);
   EXPECT_EQ(drivers.heard, (std::vector<Heard>{{5, 1}}));
   ASSERT_EQ(rules.timed.size(), 1u);
   EXPECT_EQ(rules.timed[0].line, 0);
-  EXPECT_NEAR(rules.timed[0].time, 4.0 / 15.0, 1e-3);
+  EXPECT_NEAR(rules.timed[0].time, (frontToCars ? 4.1 : 6.1) / 15.0, 1e-3);
 }
 
-TEST(CrossingTimeTest, TheTipsDistancePastTheLineOverTheSpeedThroughIt) {
-  // The line faces the cars coming along -z at 20 m/s; the pass ends at 10 s.
+TEST(CrossingTimeTest, ThePointThatWentThroughTheLineOverTheSpeedThroughIt) {
+  // The line's front faces +z; the feeler runs from the car's centre on the
+  // front to its tip behind; the pass ends at 10 s.
   const Vector3 normal{0.0f, 0.0f, 1.0f};
   const Vector3 crossing{0.3f, 0.5f, 0.0f};
   struct Case {
     const char* name;
+    Vector3 start;
     Vector3 tip;
     Vector3 velocity;
     double expected;
   };
   const Case cases[] = {
-      {"0.1 m past", {0.3f, 0.4f, -0.1f}, {0.0f, 0.0f, -20.0f}, 10.0 - 0.005},
-      {"0.3 m past, at an angle", {0.0f, 0.4f, -0.3f}, {5.0f, 0.0f, -20.0f}, 10.0 - 0.015},
-      {"further than a pass covers", {0.3f, 0.5f, -2.0f}, {0.0f, 0.0f, -20.0f}, 10.0 - 0.025},
-      {"standing", {0.3f, 0.5f, -0.1f}, {0.0f, 0.0f, 0.0f}, 10.0},
-      {"backing out", {0.3f, 0.5f, -0.1f}, {0.0f, 0.0f, 3.0f}, 10.0},
+      {"tip 0.1 m past, driving to the back", {0.3f, 0.5f, 2.0f}, {0.3f, 0.4f, -0.1f}, {0.0f, 0.0f, -20.0f},
+       10.0 - 0.005},
+      {"tip 0.3 m past, at an angle", {0.3f, 0.5f, 2.0f}, {0.0f, 0.4f, -0.3f}, {5.0f, 0.0f, -20.0f}, 10.0 - 0.015},
+      {"further than a pass covers", {0.3f, 0.5f, 2.0f}, {0.3f, 0.5f, -2.0f}, {0.0f, 0.0f, -20.0f}, 10.0 - 0.025},
+      {"centre 0.2 m past, driving to the front", {0.3f, 0.5f, 0.2f}, {0.3f, 0.5f, -1.8f}, {0.0f, 0.0f, 40.0f},
+       10.0 - 0.005},
+      {"standing", {0.3f, 0.5f, 2.0f}, {0.3f, 0.5f, -0.1f}, {0.0f, 0.0f, 0.0f}, 10.0},
+      {"sliding along the line", {0.3f, 0.5f, 2.0f}, {0.3f, 0.5f, -0.1f}, {3.0f, 0.0f, 0.0f}, 10.0},
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(CrossingTime(normal, crossing, c.tip, c.velocity, 10.0, 1.0 / 40.0), c.expected, 1e-6) << c.name;
+    EXPECT_NEAR(CrossingTime(normal, crossing, c.start, c.tip, c.velocity, 10.0, 1.0 / 40.0), c.expected, 1e-6)
+        << c.name;
 }
 
 class PitAnimListTest : public ::testing::Test {
  protected:
   PitAnimItem& Item(float x, float period, float time) {
     auto instance = std::make_unique<Instance>(nullptr);
+    instance->flags |= Instance::kMoveable;
     SetInstancePosition(*instance, x, 0.0f, 0.0f);
     PitAnimItem& item = list.items.emplace_back();
     item.animation.instance = instance.get();
@@ -562,6 +576,7 @@ TEST_F(PitAnimListTest, ItemsNearTheCameraStepAndWrapOnce) {
 
 TEST_F(PitAnimListTest, TheAnimationPutsItsTargetsAtTheFramesPoses) {
   auto target = std::make_unique<Instance>(nullptr);
+  target->flags |= Instance::kMoveable;
   PitAnimItem& item = Item(0.0f, 4.0f, 0.5f);
   item.animation.targets.push_back(target.get());
   item.animation.keyframes.push_back({0.0f, 1.0f, 0, {1, 2, 3, 0, 0, 0}});

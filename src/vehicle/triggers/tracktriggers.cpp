@@ -93,9 +93,9 @@ double LineTime(const CollisionContact& contact, const Touch& touch) {
   const CollisionPoints* points = contact.instance->collision.get();
   if (points == nullptr || contact.pointIndex < 0 || contact.pointIndex >= static_cast<std::int32_t>(points->points.size()))
     return touch.now;
-  const Vector3& tip = points->points[static_cast<std::size_t>(contact.pointIndex)].worldEnd;
-  return CrossingTime(contact.normal, contact.point, tip, touch.slot->vehicle.worldVelocity, touch.now,
-                      TrackTriggers::kPassLength);
+  const CollisionPoint& feeler = points->points[static_cast<std::size_t>(contact.pointIndex)];
+  return CrossingTime(contact.normal, contact.point, feeler.worldStart, feeler.worldEnd,
+                      touch.slot->vehicle.worldVelocity, touch.now, TrackTriggers::kPassLength);
 }
 
 VehicleMessage& NewRecord(float time, std::uint32_t header) {
