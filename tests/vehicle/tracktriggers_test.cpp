@@ -433,8 +433,8 @@ class CircuitTriggersTest : public TrackTriggersTest {
     return nullptr;
   }
 
-  // The line's first face: a point on it and its level normal (towards the
-  // cars that come), and the road's height under it.
+  // The line's first face: a point on it and its level normal (the
+  // engine's, towards the cars that come), and the road's height under it.
   struct Line {
     Vector3 point;
     Vector3 normal;
@@ -444,10 +444,9 @@ class CircuitTriggersTest : public TrackTriggersTest {
     const Mesh& mesh = *instance.meshes.front();
     Vector3 v[3];
     GetFaceVertices(mesh, 0, &v[0], &v[1], &v[2]);
-    Vector3 n;
-    n.Cross(v[1] - v[0], v[2] - v[0]);
+    const Plane& plane = mesh.planes[static_cast<std::size_t>(mesh.faces.front().plane)];
     Line line;
-    line.normal = Vector3{n.x, 0.0f, n.z} * (1.0f / std::hypot(n.x, n.z));
+    line.normal = Vector3{plane.a, 0.0f, plane.c} * (1.0f / std::hypot(plane.a, plane.c));
     line.point = (v[0] + v[1] + v[2]) * (1.0f / 3.0f);
     line.road = std::min({v[0].y, v[1].y, v[2].y}) + 0.5f;
     return line;
@@ -487,22 +486,16 @@ TEST_F(CircuitTriggersTest, ACarDrivingIntoThePitLaneGetsItsEntryFromTheLine) {
   EXPECT_EQ(Records(2, 2).front()->SlotId(), 5);
 }
 
-// The car's nose reaches the line 4.1 m / 15 m/s = 0.2733 s after the start
-// and its centre (2 m behind) at 0.4067 s, between two passes; the rules get
-// the moment the feelers' point that went through (the nose when the line's
-// front faces the cars coming, else the centre) reached it, not the pass's.
-TEST_F(CircuitTriggersTest, TheFinishLineTimesTheMomentTheCarCrossesIt) {
+// The nose reaches the line 4.1 m / 15 m/s = 0.2733 s after the start,
+// between two passes: the rules get that moment, not the pass's.
+TEST_F(CircuitTriggersTest, TheFinishLineTimesTheMomentTheNoseCrossesIt) {
   const Instance* finish = Find("XFINISH");
   ASSERT_NE(finish, nullptr);
-  const Line line = LineOf(*finish);
-  const Mesh& mesh = *finish->meshes.front();
-  const Plane& plane = mesh.planes[static_cast<std::size_t>(mesh.faces.front().plane)];
-  const bool frontToCars = plane.a * line.normal.x + plane.c * line.normal.z > 0.0f;
-  DriveThrough(line, 4.1f, 15.0f, 30);
+  DriveThrough(LineOf(*finish), 4.1f, 15.0f, 30);
   EXPECT_EQ(drivers.heard, (std::vector<Heard>{{5, 1}}));
   ASSERT_EQ(rules.timed.size(), 1u);
   EXPECT_EQ(rules.timed[0].line, 0);
-  EXPECT_NEAR(rules.timed[0].time, (frontToCars ? 4.1 : 6.1) / 15.0, 1e-3);
+  EXPECT_NEAR(rules.timed[0].time, 4.1 / 15.0, 1e-3);
 }
 
 TEST(CrossingTimeTest, ThePointThatWentThroughTheLineOverTheSpeedThroughIt) {
