@@ -64,7 +64,6 @@
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/carrulesreceipts.h"
 #include "racecontrol/timing/stewardrulesservices.h"
-#include "racecontrol/timing/timinglinestandin.h"
 #include "scene/devicepresentstatus.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
@@ -82,6 +81,7 @@
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/safetycar/safetycarlinesession.h"
+#include "vehicle/triggers/tracktriggers.h"
 #include "vehicle/tyres/tiremanager.h"
 #include "world/collisionmesh/trackcollisionmesh.h"
 #include "world/events/eventbuffer.h"
@@ -171,7 +171,8 @@ struct GlobalObjects {
   // Pit stops and lap sectors; weather; the graphics device.
   PitStopsService pitStops;
   LapSectors lapSectors{steward.segmentEnds};
-  TimingLineStandIn timingLineStandIn{lapSectors};
+  // The cars' touches of the track's timing and pit-lane lines.
+  TrackTriggers trackTriggers;
   Weather weather;
   WeatherReceipts weatherReceipts{weather, messageDispatcher};
   CollisionObjectReceipts collisionObjectReceipts{collisionObjects, messageDispatcher};
@@ -179,10 +180,11 @@ struct GlobalObjects {
   // The content loading of the player's mod, with the career's per-mod choices.
   ContentLoader contentLoader{playerFile, &career};
 
-  // The Steward runs the timing lines' stand-in after it has kept the cars'
-  // lap distances, and keeps the pit boxes over the session.
+  // The Steward registers the cars' trigger callbacks, and keeps the pit
+  // boxes over the session.
   GlobalObjects() {
-    steward.timingLines = &timingLineStandIn;
+    steward.timingTrigger = {&OnTimingTrigger, &trackTriggers};
+    steward.pitStopTrigger = {&OnPitStopTrigger, &trackTriggers};
     steward.pitGroups = &pitGroups;
     steward.pitBoxes = &pitBoxes;
     stewardRules.lineOrder = &lineOrder;
@@ -301,7 +303,6 @@ struct GlobalObjects {
   LinkRegistration<PitStopsService> pitStopsLink{pitStops};
   LinkRegistration<LapSectorsService> lapSectorsLink{lapSectors};
   LinkRegistration<LapSectors> lapSectorsSelfLink{lapSectors};
-  LinkRegistration<TimingLineStandIn> timingLineStandInLink{timingLineStandIn};
   LinkRegistration<WeatherService> weatherLink{weather};
   LinkRegistration<Weather> weatherSelfLink{weather};
   LinkRegistration<VehicleWeather> vehicleWeatherLink{vehicleWeather};
@@ -341,6 +342,7 @@ struct GlobalObjects {
   LinkRegistration<VehicleInput> scriptedInputLink{scriptedInput};
   LinkRegistration<ScriptedInput> scriptedInputSelfLink{scriptedInput};
   LinkRegistration<SafetyCarControl> safetyCarControlLink{safetyCarControl};
+  LinkRegistration<SafetyCarAutoDrive> safetyCarAutoDriveLink{safetyCarControl};
   LinkRegistration<SafetyCarDriver> safetyCarDriverLink{safetyCarDriver};
   LinkRegistration<SafetyCarRaceControl> safetyCarRaceControlLink{stewardSafetyCar};
   LinkRegistration<LineOrderSession> lineOrderSessionLink{safetyCarLineSession};

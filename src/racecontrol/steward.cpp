@@ -18,7 +18,6 @@
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/session/stewardnotices.h"
-#include "racecontrol/timing/timinglinestandin.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -38,8 +37,8 @@ Steward::Steward() : StewardService("Steward") {}
 
 Steward::~Steward() = default;
 
-// The trigger names the track's scene refers to are registered first; the
-// vehicles time a car touching them once their line crossing exists.
+// The trigger names the track's scene refers to, with the vehicles'
+// callbacks the program gave, are registered on every pass.
 int Steward::Setup() {
   pitBoxRefreshPending = false;
   return StewardService::Setup();
@@ -60,7 +59,6 @@ int Steward::Restart() {
   Entered("Restart");
   ReadRestartKeys();
   places.Reset();
-  if (timingLines != nullptr) timingLines->Reset();
   SetSessionTiming();
   if (IsRace(game.sessionType) && pitOrderByQualifying) ReassignGarageSpots();
   if (Linked<ReplayService>().GetState() != ReplayService::kPlaying) WriteSessionHeader();
@@ -76,6 +74,7 @@ void Steward::Update() {
   VidManService& vidMan = Linked<VidManService>();
   const float now = static_cast<float>(vidMan.SessionClock());
   SessionFlow(now, static_cast<float>(vidMan.FrameTime()));
+  pitAnimations.Update(static_cast<float>(vidMan.FrameTime()));
   if ((game.networkRole & 1) != 0) AuthorityWork(now);
   if (pitBoxRefreshPending && Linked<OptionsService>().monitorMode) RefreshPitBoxNumbers();
 }

@@ -25,10 +25,10 @@
 #include "racecontrol/results/resultsfile.h"
 #include "racecontrol/scoring/scoringsettings.h"
 #include "racecontrol/standings/placetable.h"
+#include "vehicle/triggers/pitanimlist.h"
 
 class PitBoxes;
 class PitGroups;
-class TimingLineStandIn;
 class VehicleRules;
 struct VehicleMessage;
 
@@ -252,9 +252,8 @@ class Steward final : public StewardService {
   // The mod's rule keys as Restart read them for the session.
   ScoringSettings scoring;
   PlaceTable places;
-  // Line contacts from the lap distances until the track's triggers reach
-  // the cars; attached by the program (none: no timing by distance).
-  TimingLineStandIn* timingLines = nullptr;
+  // The animated items of the pit area, stepped every frame.
+  PitAnimList pitAnimations;
   // The track's pit groups and boxes, attached by the program.
   PitGroups* pitGroups = nullptr;
   PitBoxes* pitBoxes = nullptr;

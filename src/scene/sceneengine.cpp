@@ -60,6 +60,14 @@ int SceneEngine::AddResponseName(const char* name) {
   return FindResponse(name) != nullptr ? 0 : RegisterResponse(name, nullptr, nullptr);
 }
 
+int SceneEngine::SetResponseCallback(const char* name, void (*callback)(CollisionContact&), void* context) {
+  Response* response = FindResponse(name);
+  if (response == nullptr) return RegisterResponse(name, callback, context);
+  response->callback = callback;
+  response->context = context;
+  return 0;
+}
+
 SceneInstance* SceneEngine::FindTrackInstance(const char* name) {
   const Scene* scene = vidMan_ != nullptr ? vidMan_->TrackScene() : nullptr;
   return scene != nullptr && name != nullptr ? ::FindInstance(*scene, name) : nullptr;

@@ -35,6 +35,7 @@ class SceneEngine final : public SceneEngineService {
   std::int32_t TrackInstanceCount() override;
   SceneInstance* TrackInstance(std::int32_t n) override;
   const char* InstanceName(const SceneInstance* instance) override;
+  int SetResponseCallback(const char* name, void (*callback)(CollisionContact&), void* context) override;
   void SetInstanceUserData(SceneInstance* instance, std::int32_t value) override;
   bool FirstMeshPosition(SceneInstance* instance, float xyz[3]) override;
   // The instance's animated textures (first stage of every material): back

@@ -36,7 +36,7 @@
 #include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/session/stewardrulessession.h"
 #include "racecontrol/timing/stewardrulesservices.h"
-#include "racecontrol/timing/timinglinestandin.h"
+#include "support/testlinecrosser.h"
 #include "racecontrolrig.h"
 #include "sessionclockstub.h"
 #include "tempfolder.h"
@@ -199,6 +199,7 @@ class StewardRace : public ::testing::Test {
       if (VehicleRules* rules = rig.rules.Find(id)) rules->lapDistance = LapDistance(id);
     }
     rig.received.Dispatch();
+    lines.Update();
     rig.steward.Update();
     rig.events.Dispatch();
     if (game.sessionPhase != before) phases.push_back(game.sessionPhase);
@@ -221,7 +222,7 @@ class StewardRace : public ::testing::Test {
   StewardRulesSession rulesSession{rig.steward};
   StewardRulesServices rulesServices{rig.steward, career};
   LapSectors sectors{rig.steward.segmentEnds};
-  TimingLineStandIn lines{sectors};
+  TestLineCrosser lines{sectors};
   SessionDriverField session{rig.steward};
   std::vector<std::unique_ptr<SlotRace>> races;
   // The session phase at the start and after each change.
@@ -243,7 +244,6 @@ class StewardRace : public ::testing::Test {
   LinkRegistration<DriverSession> sessionLink_{session};
   LinkRegistration<RulesSession> rulesSessionLink_{rulesSession};
   LinkRegistration<RulesServices> rulesServicesLink_{rulesServices};
-  LinkRegistration<TimingLineStandIn> linesLink_{lines};
 };
 
 TEST_F(StewardRace, TwelveCarsRunThreeLapsFromAStandingStartToTheResults) {
@@ -251,7 +251,6 @@ TEST_F(StewardRace, TwelveCarsRunThreeLapsFromAStandingStartToTheResults) {
   Field();
   const float length = run.db.lap_length;
   sectors.Build(length, length / 3.0f, 2.0f * length / 3.0f, 0.0f);
-  rig.steward.timingLines = &lines;
   ScopedTestTrace traceFile(temp.folder());
   ::trace.level = 2;
   rig.steward.Init();

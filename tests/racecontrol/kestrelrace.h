@@ -8,7 +8,7 @@
 
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/sectors/lapsectors.h"
-#include "racecontrol/timing/timinglinestandin.h"
+#include "support/testlinecrosser.h"
 #include "trackdescription.h"
 
 class KestrelRace {

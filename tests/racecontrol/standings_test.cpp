@@ -9,7 +9,7 @@
 #include "racecontrol/session/stewardrulessession.h"
 #include "racecontrol/standings/standingsmessage.h"
 #include "racecontrol/standings/standingsorder.h"
-#include "racecontrol/timing/timinglinestandin.h"
+#include "support/testlinecrosser.h"
 #include "standingsfixture.h"
 
 namespace {
@@ -367,9 +367,7 @@ class StandingsLapTimingTest : public StandingsTest {
  protected:
   StandingsLapTimingTest() {
     sectors.Build(1000.0f, 300.0f, 700.0f, 0.0f);
-    steward.timingLines = &standIn;
   }
-  ~StandingsLapTimingTest() override { steward.timingLines = nullptr; }
   // A minute of frames; car i drives at speeds[i] from `start` metres along
   // the lap at session time 0.
   void DriveAMinute(const std::vector<float>& speeds, float start) {
@@ -380,6 +378,7 @@ class StandingsLapTimingTest : public StandingsTest {
         dynMan.GetSlot(static_cast<std::int32_t>(id))->vehicle.position = {std::fmod(start + travelled, 1000.0f),
                                                                              0.0f, 0.0f};
       }
+      standIn.Update();
       Frame();
     }
   }
@@ -388,7 +387,7 @@ class StandingsLapTimingTest : public StandingsTest {
   LinkRegistration<TrackPath> pathLink{path};
   const std::vector<float> segments;
   LapSectors sectors{segments};
-  TimingLineStandIn standIn{sectors};
+  TestLineCrosser standIn{sectors};
 };
 
 TEST_F(StandingsLapTimingTest, TheFrameTimesLapsFromTheLapDistances) {

@@ -14,7 +14,7 @@
 #include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/timing/timinglinemessage.h"
 #include "racecontrol/timing/lapcontrol.h"
-#include "racecontrol/timing/timinglinestandin.h"
+#include "support/testlinecrosser.h"
 #include "app/services/scene.h"
 
 namespace {
@@ -118,7 +118,7 @@ TEST_F(TimingLinesTest, TheStandInDetectsLinesFromTheStandingsDistance) {
   SteppedClock clock;
   LinkRegistration<VidManService> clockLink(clock);
   sectors.Build(3000.0f, 1000.0f, 2000.0f, 0.0f);
-  TimingLineStandIn standIn(sectors);
+  TestLineCrosser standIn(sectors);
   Field(1, kRace1);
   // 50 m/s from 20 m behind the line, one frame a second.
   for (int frame = 0; frame <= 62; ++frame) {
@@ -227,7 +227,7 @@ class FinishFrameTest : public TimingLinesTest {
     OnLastSector(1, 2, 300.0f);
   }
   void Frame(std::array<float, 2> from, std::array<float, 2> to) {
-    TimingLineStandIn standIn(sectors);
+    TestLineCrosser standIn(sectors);
     LinkRegistration<VidManService> clockLink(clock_);
     for (const auto& [time, at] : {std::pair{10.0, from}, std::pair{10.5, to}}) {
       clock_.clock = time;

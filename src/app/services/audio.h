@@ -67,4 +67,13 @@ class SoundService : public GameModule {
     videoSound.frames += frames;
   }
   VideoSoundRecord videoSound;
+
+  // The session time of the last pit-entry record (class 2, type 2), sent
+  // or received; the pit-entry trigger spaces its records by it. Plain: kept
+  // here, none yet at start.
+  virtual float LastPitEntryTime() const { return lastPitEntryTime_; }
+  virtual void SetLastPitEntryTime(float time) { lastPitEntryTime_ = time; }
+
+ private:
+  float lastPitEntryTime_ = -1.0e30f;
 };

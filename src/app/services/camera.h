@@ -23,6 +23,9 @@ class CamManService : public RootBase {
   virtual void ScreenFadeIn(float /*seconds*/) {}
   // Camera modes 1..19 (10: the trackside cameras).
   virtual void SetCameraMode(std::int32_t /*mode*/) {}
+  // In mode 14, starts that camera afresh (the mode forgotten, then chosen
+  // again); in any other mode nothing. Plain: no camera modes.
+  virtual void ReenterMode14() {}
   // The driving view: whether it is set up, and setting it up again.
   virtual bool InDrivingSetup() const { return true; }
   virtual void ResetDrivingView() {}

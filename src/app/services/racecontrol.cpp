@@ -6,7 +6,7 @@
 int StewardService::Setup() {
   SceneEngineService& engine = Linked<SceneEngineService>();
   engine.AddActorName("VEHICLE");
-  engine.AddResponseName("TIMING");
-  engine.AddResponseName("PITSTOP");
+  engine.SetResponseCallback("TIMING", timingTrigger.callback, timingTrigger.context);
+  engine.SetResponseCallback("PITSTOP", pitStopTrigger.callback, pitStopTrigger.context);
   return Entered("Setup");
 }

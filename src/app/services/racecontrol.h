@@ -4,13 +4,22 @@
 
 #include "app/gamemodule.h"
 
+struct CollisionContact;
+
 class StewardService : public GameModule {
  public:
   StewardService() : GameModule("Steward") {}
   using GameModule::GameModule;
-  // The plain steward has no trigger callbacks yet, but registers the names
-  // the track's timing and pit-lane instances refer to (the actor "VEHICLE",
-  // the responses "TIMING" and "PITSTOP"), so that track scenes load.
+  // A trigger response's callback and the context it is called with.
+  struct TriggerResponse {
+    void (*callback)(CollisionContact&) = nullptr;
+    void* context = nullptr;
+  };
+
+  // Registers the names the track's timing and pit-lane instances refer to
+  // (the actor "VEHICLE", the responses "TIMING" and "PITSTOP"), so that
+  // track scenes load, with the vehicles' callbacks below (none: names only).
+  // Every pass registers the same again.
   int Setup() override;
   virtual void Update() {}
   // Re-positions the pit crews of all active vehicles; used when the window
@@ -51,6 +60,11 @@ class StewardService : public GameModule {
   virtual std::int32_t GetVehicleAtPlace(std::int32_t /*place*/) const { return -1; }
   virtual std::int32_t GetLeaderLaps() const { return 0; }
   virtual std::int32_t GetLapRank(std::int32_t /*slot*/) const { return 0; }
+
+  // The vehicles' answers to a car touching a timing line or a pit-lane
+  // boundary; the composition root gives them.
+  TriggerResponse timingTrigger;
+  TriggerResponse pitStopTrigger;
 };
 
 class PitStopsService : public RootBase {

@@ -9,6 +9,7 @@
 
 struct View;
 struct Instance;
+struct CollisionContact;
 using SceneInstance = Instance;
 
 class VidManService : public GameModule {
@@ -135,6 +136,12 @@ class SceneEngineService : public RootBase {
   // is kept as it is. 0, or -1 when it cannot be registered.
   virtual int AddActorName(const char* /*name*/) { return 0; }
   virtual int AddResponseName(const char* /*name*/) { return 0; }
+  // Gives a response name its callback and context, registering the name
+  // when it is new; a later call replaces both, so calling again is harmless.
+  // 0, or -1 when it cannot be registered.
+  virtual int SetResponseCallback(const char* /*name*/, void (*/*callback*/)(CollisionContact&), void* /*context*/) {
+    return 0;
+  }
 
   // The loaded track scene's instances, as race control reaches its lights
   // and timing lines: by name (null when absent), and its top-level ones by

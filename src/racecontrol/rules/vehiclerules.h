@@ -139,6 +139,7 @@ class VehicleRules : public SlotRules {
   static constexpr int kTimingLineType = 6;
   // The car touched a line at session time t.
   void DetectLineCrossing(std::int32_t line, float t);
+  void OnTimingLine(std::int32_t line, float t) override { DetectLineCrossing(line, t); }
   // a: the time for the line (-1: the lap does not count); b: the session
   // time of the crossing; d: lapsCompleted before it (-1 unknown).
   void CrossTimingLine(float a, float b, std::int32_t line, std::int32_t d);

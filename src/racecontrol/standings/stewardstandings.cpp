@@ -19,7 +19,7 @@
 #include "racecontrol/standings/standingsorder.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/activerules.h"
-#include "racecontrol/timing/timinglinestandin.h"
+#include "racecontrol/timing/lapcontrol.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -39,9 +39,13 @@ void Steward::UpdateLapPosition(VehicleRules& car) {
   if (car.slot != nullptr) ::UpdateLapPosition(*car.slot, car);
 }
 
+// The cars' lines come from the track's triggers in the physics steps; each
+// frame notes who drives the cars driven here for their laps.
 void Steward::UpdateLapPositions() {
-  for (VehicleRules* car : ActiveRulesRecords()) UpdateLapPosition(*car);
-  if (timingLines != nullptr) timingLines->Update();
+  for (VehicleRules* car : ActiveRulesRecords()) {
+    UpdateLapPosition(*car);
+    NoteLapControl(*car);
+  }
 }
 
 void Steward::UpdateStandings() {
@@ -58,8 +62,8 @@ void Steward::UpdateStandings() {
     const bool traffic = PitExitTrafficNear(field, pitOutLightDistance);
     if (tick && traffic != pitExitTraffic)
       RaiseRaceMessage(traffic ? racemessages::kPitExitTraffic : racemessages::kPitExitClear, racemessages::kDelivery);
-  } else if (timingLines != nullptr) {
-    timingLines->Update();
+  } else {
+    for (VehicleRules* car : field) NoteLapControl(*car);
   }
   SortStandings(StandingsOrderFor(game.sessionType, game.sessionPhase), field);
   const auto n = static_cast<std::int32_t>(std::min<std::size_t>(field.size(), PlaceTable::kPlaces));

@@ -81,6 +81,10 @@ class VehicleRaceControl {
   virtual void SetInGarage(Slot& /*slot*/) {}
   virtual void SetOnTrack(Slot& /*slot*/) {}
   virtual void SetPitState(Slot& /*slot*/, std::int32_t /*state*/) {}
+  // The car touched the pit-lane entry or exit line: the pit record checks
+  // the entry or the exit. Plain until pit stops exist: nothing to check.
+  virtual void CheckPitEntry(Slot& /*slot*/) {}
+  virtual void CheckPitExit(Slot& /*slot*/) {}
   // How far before its garage spot (m) a car driven down the pit lane lets go
   // of the steering help. Plain: at the spot.
   virtual float PitApproachDistance() { return 0.0f; }

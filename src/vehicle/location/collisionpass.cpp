@@ -18,6 +18,7 @@
 #include "vehicle/location/carcollisionbox.h"
 #include "vehicle/location/contactrecord.h"
 #include "vehicle/slots/slot.h"
+#include "vehicle/triggers/tracktriggers.h"
 #include "physics/rigidbody.h"
 #include "world/objects/collisionobject.h"
 #include "world/objects/collisionobjects.h"
@@ -166,6 +167,7 @@ CarCollisionBox& Vehicle::PosedCollisionBox() {
   if (!collisionBox) collisionBox = std::make_unique<CarCollisionBox>();
   collisionBox->SetFeelers(bodyPoints);
   collisionBox->SetPose(position, orientation);
+  MarkTriggerToucher(collisionBox->Get(), Owner().Id());
   return *collisionBox;
 }
 

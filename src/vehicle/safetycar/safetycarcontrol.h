@@ -12,10 +12,11 @@
 #include <cstdint>
 
 #include "vehicle/safetycar/safetycar.h"
+#include "vehicle/triggers/safetycarautodrive.h"
 
 class Slot;
 
-class SafetyCarControl final : public SafetyCar {
+class SafetyCarControl final : public SafetyCar, public SafetyCarAutoDrive {
  public:
   static constexpr std::int32_t kAutoDriveOn = 25;
   static constexpr std::int32_t kAutoDriveOff = 26;
@@ -33,10 +34,10 @@ class SafetyCarControl final : public SafetyCar {
   void HoldFirstMode();
   // The safety car's driver heads back for the pits.
   void ResetAIDriving();
-  // The mode race control's events carry for the safety car; a change back
-  // from 2 to 0 under caution (or before the green) counts a lap down first.
-  // True when the mode changed.
-  bool SetMode(std::int32_t newMode);
+  // The mode race control's events and the timing lines the car passes give
+  // it; a change back from 2 to 0 under caution (or before the green) counts
+  // a lap down first. True when the mode changed.
+  bool SetMode(std::int32_t newMode) override;
   // A lap behind the safety car: counted here and off every active car's line laps.
   void CountDown();
   // Once a frame, from race control's formation and caution work.

@@ -32,4 +32,7 @@ class SlotRules : public CarRules {
   // The local player's car is told which car it follows in its line
   // (-2: none); nothing without race control.
   virtual void LineMessage(std::int32_t /*followedId*/) {}
+  // The car touched timing line 0..2 (0 the start/finish line) at the
+  // session time; without race control nothing is timed.
+  virtual void OnTimingLine(std::int32_t /*line*/, float /*time*/) {}
 };
