@@ -27,7 +27,7 @@ bool Within(double value, double low, double high) { return value >= low && valu
 constexpr const char* kKnownKeys[] = {"START", "HEADING", "STRAIGHT", "ARC",      "ELEVATION", "BANK",
                                       "WIDTH", "GRASS",   "WALL",     "KERBWIDTH", "KERBLEFT",  "KERBRIGHT",
                                       "GRAVELLEFT", "GRAVELRIGHT", "SECTORS", "PITSIDE", "PITLANE", "GRID",
-                                      "FLAGPOLE"};
+                                      "FLAGPOLE", "SCREEN"};
 
 // The first key of the normalised line that the description does not know;
 // empty when every key is known (or the line has no "=" at all).
@@ -224,6 +224,12 @@ class Reader {
           !Within(out_.flagDistance, 0.0, kLongestLap) || !Within(out_.flagLateral, -kFarthest, kFarthest))
         return Fail("FLAGPOLE needs (lap distance, lateral offset within 1000 m)", error);
       out_.hasFlag = true;
+    }
+    if (config.FindKey("SCREEN")) {
+      if (!config.GetDoubles("SCREEN", &out_.screenDistance, &out_.screenLateral) ||
+          !Within(out_.screenDistance, 0.0, kLongestLap) || !Within(out_.screenLateral, -kFarthest, kFarthest))
+        return Fail("SCREEN needs (lap distance, lateral offset within 1000 m)", error);
+      out_.hasScreen = true;
     }
     return true;
   }

@@ -89,6 +89,9 @@ struct TrackDescription {
   bool hasFlag = false;
   double flagDistance = 0.0;
   double flagLateral = 0.0;
+  bool hasScreen = false;
+  double screenDistance = 0.0;
+  double screenLateral = 0.0;
 };
 
 // Reads the description; false with a message naming the file and line.

@@ -9,6 +9,7 @@
 #include "foundation/archives/maswriter.h"
 #include "pitlanelamps.h"
 #include "trackflag.h"
+#include "trackscreen.h"
 #include "trackgeometry.h"
 #include "tracksideobjects.h"
 #include "tracktextures.h"
@@ -179,6 +180,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   files.sceneText += PitLaneLampBlocks(model);
   AddSky(model, track, files);
   if (const std::optional<TrackMesh> flag = MakeFlag(model)) AddInstance(files, track, "FLAG", *flag, "", "");
+  if (const std::optional<TrackMesh> screen = MakeScreen(model)) AddInstance(files, track, "SCREEN", *screen, "", "");
   for (const TracksideObject& object : MakeTracksideObjects(model)) {
     char pose[96];
     std::snprintf(pose, sizeof pose, "  MOVEABLE=TRUE\n  POS=(%.3f, %.3f, %.3f)\n", object.position.x, object.position.y,

@@ -19,5 +19,12 @@ KvmWriter::Material TrackMaterial(const std::string& name) {
     stage.animMode = 1;  // loop
     stage.rate = kFlagFramesPerSecond;
   }
+  if (name == kScreen) {
+    KvmWriter::Stage& stage = material.stages[0];
+    CopyBoundedName(stage.head.textureName, kScreenMovie);
+    stage.head.flags |= kVideoStage;
+    stage.animMode = kVideoAnimation;
+    stage.rate = kScreenFramesPerSecond;
+  }
   return material;
 }

@@ -16,6 +16,13 @@ inline constexpr const char* kTrigger = "XTRIGGER";
 inline constexpr const char* kFlag = "FLAG";
 inline constexpr int kFlagFrames = 3;
 inline constexpr float kFlagFramesPerSecond = 6.0f;
+// Video-fed: its stage plays the movie packed into the circuit's archive.
+inline constexpr const char* kScreen = "SCREEN";
+inline constexpr const char* kScreenMovie = "TRACKSCREEN.BIK";
+inline constexpr float kScreenFramesPerSecond = 10.0f;
+// A stage's flag for a video-fed texture, and the animation mode that plays it.
+inline constexpr std::uint32_t kVideoStage = 0x40000;
+inline constexpr std::int32_t kVideoAnimation = 7;
 
 // The material of that name: its three shader levels and one texture stage
 // (the lower-case name with ".dds"; the flag's stage animated over its frames).
