@@ -109,7 +109,7 @@ TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers
   const std::string label = "Loaded the track scene GameData\\Locations\\KestrelRidge\\KestrelRidge.scn: ";
   const std::size_t loaded = trace.find(label);
   ASSERT_NE(loaded, std::string::npos) << trace;
-  EXPECT_EQ(trace.compare(loaded + label.size(), 24, "52 instances, 52 meshes,"), 0) << trace.substr(loaded);
+  EXPECT_EQ(trace.compare(loaded + label.size(), 24, "53 instances, 53 meshes,"), 0) << trace.substr(loaded);
   EXPECT_NE(trace.find("faces, 5 triggers", loaded), std::string::npos) << trace.substr(loaded);
 }
 

@@ -1,6 +1,7 @@
 // The generated Kestrel Ridge on GL: every stage of every material the scene
-// binds has its pictures loaded, and the flag beside the start straight
-// steps through its three frames as the animations run.
+// binds has its pictures loaded, the flag beside the start straight steps
+// through its three frames as the animations run, and the trackside screen
+// plays the movie packed into the circuit's archive.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,6 +55,7 @@ TEST_F(KestrelRidgeTexturesTest, EveryStageHasItsPictures) {
     ASSERT_FALSE(material->stages.empty());
     for (const TextureStage& stage : material->stages) {
       ASSERT_NE(stage.textures, nullptr) << stage.textureName;
+      if ((stage.flags & TextureStage::kVideoFed) != 0) continue;  // sized by its movie: below
       for (std::int32_t n = 0; n < stage.frameCount; ++n) {
         EXPECT_EQ(stage.textures[n].width, 64) << stage.textures[n].textureName;
         EXPECT_NE(stage.textures[n].Object(Surface::kSystemTexture), nullptr) << stage.textures[n].textureName;
@@ -86,6 +88,23 @@ TEST_F(KestrelRidgeTexturesTest, TheFlagStepsItsFrames) {
     if (shown.empty() || shown.back() != texture->textureName) shown.emplace_back(texture->textureName);
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"FLAG00.DDS", "FLAG01.DDS", "FLAG02.DDS", "FLAG00.DDS"}));
+}
+
+TEST_F(KestrelRidgeTexturesTest, TheScreenPlaysTheCircuitsMovie) {
+  Instance* screen = FindInstance(*scene_, "SCREEN");
+  ASSERT_NE(screen, nullptr);
+  MeshSection* panel = nullptr;
+  for (MeshSection& section : screen->meshes[0]->sections)
+    if (std::string(section.material->name) == "SCREEN") panel = &section;
+  ASSERT_NE(panel, nullptr);
+  TextureStage& stage = panel->material->stages[0];
+  EXPECT_STREQ(stage.textureName, "TRACKSCREEN");
+  EXPECT_NE(stage.flags & TextureStage::kVideoFed, 0u);
+  ASSERT_NE(stage.video, nullptr) << LastErrorText();
+  ASSERT_NE(stage.textures, nullptr);
+  EXPECT_EQ(stage.textures[0].width, 128);
+  EXPECT_EQ(stage.textures[0].height, 64);
+  EXPECT_EQ(GetStageTextureSurface(*panel->material, *panel, stage), &stage.textures[0]);
 }
 
 }  // namespace

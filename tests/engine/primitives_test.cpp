@@ -122,7 +122,8 @@ TEST_F(PrimitivesTest, AnUnknownTypeAddsNothing) {
 TEST_F(PrimitivesTest, PrimitivesShareOneMaterialWhateverTheirTextures) {
   Instance* first = nullptr;
   Instance* second = nullptr;
-  ASSERT_EQ(CreatePrimitive(scene_, &first, "wheel", "TYRE.TGA", kPrimitiveBox, 0), 0);
+  for (const char* file : {"TYRE.TGA", "ROOF.TGA"}) MakeFile(file, SmallTga());
+  ASSERT_EQ(CreatePrimitive(scene_, &first, "wheel", "TYRE.TGA", kPrimitiveBox, 0), 0) << LastErrorText();
   ASSERT_EQ(CreatePrimitive(scene_, &second, "roof", "ROOF.TGA", kPrimitiveQuad, 0), 0);
   int named = 0;
   for (const Material* material : GlobalMaterialLibrary().materials) named += std::strcmp(material->name, "PRIMMAT") == 0;  // names are kept upper-cased

@@ -117,8 +117,10 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
     const std::map<std::string, std::string> triggers = {{"XFINISH", "TIMING"},  {"XSECTOR1", "TIMING"},
                                                          {"XSECTOR2", "TIMING"}, {"XPITIN", "PITSTOP"},
                                                          {"XPITOUT", "PITSTOP"}};
-    // Kestrel Ridge's description places a waving flag; Port Halloran's none.
+    // Kestrel Ridge's description places a waving flag and a screen; Port
+    // Halloran's neither.
     EXPECT_EQ(instances_.count("FLAG"), std::string(track) == "KestrelRidge" ? 1u : 0u);
+    EXPECT_EQ(instances_.count("SCREEN"), std::string(track) == "KestrelRidge" ? 1u : 0u);
     int grounds = 0;
     for (const auto& [name, instance] : instances_) {
       SCOPED_TRACE(name);
@@ -132,7 +134,7 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
         EXPECT_EQ(kinds, Mesh::kHatTarget);
       } else if (name.rfind("WALLS", 0) == 0) {
         EXPECT_EQ(kinds, Mesh::kCollTarget);
-      } else if (name == "FLAG") {
+      } else if (name == "FLAG" || name == "SCREEN") {
         EXPECT_EQ(kinds, 0u);  // only drawn, never driven into
       } else {
         ASSERT_EQ(triggers.count(name), 1u);
@@ -145,8 +147,8 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
         EXPECT_LE(section.vertexCount, 65535);
         const std::string material = section.material->name;
         // Every surface a car may touch names its terrain kind; the flag's
-        // cloth is only seen.
-        EXPECT_TRUE(std::regex_search(material, std::regex("^(ROAD|KERB|GRASS|GRAVEL|WALL|X|FLAG$)"))) << material;
+        // cloth and the screen's panel are only seen.
+        EXPECT_TRUE(std::regex_search(material, std::regex("^(ROAD|KERB|GRASS|GRAVEL|WALL|X|FLAG$|SCREEN$)"))) << material;
       }
     }
     for (const auto& [name, response] : triggers) EXPECT_EQ(instances_.count(name), 1u) << name;

@@ -8,6 +8,7 @@
 #include "engine/videos/videoops.h"
 #include "foundation/engine/texture.h"
 #include "foundation/text/lasterror.h"
+#include "gfxdevice/vorngraphicsdevice.h"
 
 int LoadVideoStageTexture(TextureStage& stage) {
   stage.video = OpenStageVideo(stage.textureName);
@@ -15,9 +16,12 @@ int LoadVideoStageTexture(TextureStage& stage) {
 }
 
 int InitVideoStageTexture(TextureStage& stage, Texture& texture) {
+  // A device that keeps no pixels (the null device) gets a texture of the
+  // name alone, as it does for image files.
+  const bool pixels = CurrentGraphicsDevice().HasHardwareDevice();
   if (stage.video == nullptr ||
-      InitTexture(&texture, stage.textureName, GetVideoWidth(stage.video), GetVideoHeight(stage.video), 0, 1,
-                  Surface::kSystemTexture, 0) != 0) {
+      InitTexture(&texture, stage.textureName, pixels ? GetVideoWidth(stage.video) : 0,
+                  pixels ? GetVideoHeight(stage.video) : 0, 0, 1, Surface::kSystemTexture, 0) != 0) {
     SetError(kEngineError, "Error initializing video file texture %s", stage.textureName);
     return -1;
   }
