@@ -8,12 +8,11 @@
 
 struct Matrix4;
 
-// Makes a light of type 2 (directional), 3 (omni), 4 (volume) or 5 (spot)
-// and appends it to the scene's list of that type; flag 1 switches it on,
-// flag 2 makes it cast shadows. A directional light first destroys the
-// scene's first directional light when that is "DefaultDirLight". Names
-// keep at most 15 characters. 0 (out, when given, the light); -1 for
-// another type.
+// A new light at the end of the list its type keeps: 2 directional, 3 omni,
+// 4 volume, 5 spot. Flags: 1 on, 2 casts shadows. A new sun takes the place
+// of the built-in "DefaultDirLight" when that still leads the directional
+// list. Names are cut to 15 characters. 0, the light in out (when asked);
+// -1 for any other type.
 int CreateLight(Scene* scene, Light** out, const char* name, std::int32_t type, std::uint32_t flags);
 // Switches the light off, takes it out of its scene's list and frees it.
 void DestroyLight(Scene* scene, Light* light);
@@ -25,8 +24,8 @@ void DestroySceneLights(Scene& scene);
 Light* FindLight(Scene& scene, const char* name, std::int32_t type);
 // The scene's first directional light (the sun), or null.
 Light* FirstDirectionalLight(Scene& scene);
-// Counts the change in the scene's active count of the light's type; a
-// switched omni or spot light marks the scene.
+// Keeps the scene's tally of lights on per type; switching an omni or spot
+// light also marks the scene changed.
 void SetLightActive(Light& light, bool on);
 void SetLightCastShadow(Light& light, bool on);
 // Kinds 1 to 3; channels 0-255. Other kinds are ignored.

@@ -18,9 +18,9 @@ void AdvanceTextureAnimations(MaterialLibrary& library, float step);
 // frame change due (loop, once, ping-pong, once then hide the instance).
 void AnimateSectionTextures(MeshSection& section);
 
-// The counters of the instance's sections that use the material (all
-// materials: null) and whose stage at the offset in the material's current
-// level is animated become frame, when frame lies in its frame table.
+// Sets `frame` on every section of the instance drawn with the material
+// (null: any) whose stage at that offset, at the current level, animates,
+// provided the frame is inside that stage's table.
 void SetTextureAnimFrame(Instance& instance, std::int32_t frame, const Material* material, std::int32_t stageOffset);
 // Stops those sections' animation: the first texture shows.
 void SetInstanceStageFrame(Instance& instance, const Material* material, std::int32_t stageOffset);
