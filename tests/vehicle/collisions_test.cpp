@@ -124,11 +124,7 @@ TEST_F(CollisionsTest, TheSessionsDamageMultiplierScalesTheImpact) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.multiplier);
     Vehicle& car = Car(5);
-    BodyParameters& p = car.body.params;
-    p.undamagedDrag = p.dragCoefficient = 0.8f;
-    car.damage.AeroMin = 0.0f;
-    car.damage.AeroDiv = 0.01f;
-    car.damage.Engine = 1e9f;
+    const BodyParameters& p = ReadyForAeroDamage(car, 0.0f, 0.01f);
     profile.damageMultiplier = c.multiplier;
     ContactRecord hit;
     hit.impulse = 100.0f;

@@ -118,11 +118,7 @@ TEST_F(CollisionsTest, DamageSparesTheInvulnerablePlayerTheAutoPittingPlayerAndC
                                       << c.autoPit << " pit lane " << c.inPitLane);
     Use(5, c.kind);
     Vehicle& car = Car(5);
-    BodyParameters& p = car.body.params;
-    p.undamagedDrag = p.dragCoefficient = 0.8f;
-    car.damage.AeroMin = 500.0f;
-    car.damage.AeroDiv = 0.5f;
-    car.damage.Engine = 1e9f;
+    const BodyParameters& p = ReadyForAeroDamage(car, 500.0f, 0.5f);
     profile.aiDamageMode = c.mode;
     parts.aids[5] = c.invulnerable ? 1 : 0;
     parts.aids[10] = c.autoPit ? 1 : 0;
