@@ -1,6 +1,6 @@
 // Car collisions: several contacts pushing no harder than the strongest, the
 // push split by the cars' masses, the extra slot's car, how loud a contact
-// is, aero damage, and a car driven into a wall of a made circuit.
+// is, aero damage by the session's damage multiplier, and a car driven into a wall of a made circuit.
 #include "collisionsfixture.h"
 
 namespace {
@@ -42,15 +42,28 @@ TEST_F(CollisionsTest, TheLighterCarMovesFurther) {
   EXPECT_NEAR(Car(5).position.y, 0.0f, 1e-6f);
 }
 
-TEST_F(CollisionsTest, TheExtraSlotsCarPushesOnlyTheRacingCar) {
-  SideBySide();
-  SlotAt(6).isSafetyCar = 1;
-  Car(5).SetVelocity({2.0f, 0.0f, 0.0f});
-  for (std::int32_t id : {6, 5}) Car(id).UpdateCollisions();
-  EXPECT_EQ(Car(6).position.x, 1.76f) << "the extra car is never moved by a car";
-  EXPECT_EQ(Car(6).worldVelocity.x, 0.0f);
-  EXPECT_LT(Car(5).position.x, -0.01f);
-  EXPECT_LT(Car(5).worldVelocity.x, 2.0f) << "the racing car is stopped by it";
+TEST_F(CollisionsTest, TheExtraSlotsCarPushesOnlyTheRacingCarWhereTheSessionLetsCarsTouchIt) {
+  struct Case {
+    bool collidable;  // the session's setting
+    bool touched;     // the racing car meets the extra car
+  };
+  const Case cases[] = {{true, true}, {false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.collidable);
+    profile.safetyCarCollidable = c.collidable;
+    Car(5).position = {};
+    Car(5).localAngularVelocity = {};
+    Car(6).position = {1.76f, 0.0f, 0.0f};
+    Car(6).bodyPoints = BoxFeelers(0.9f, 2.2f);
+    Join();
+    SlotAt(6).isSafetyCar = 1;
+    Car(5).SetVelocity({2.0f, 0.0f, 0.0f});
+    for (std::int32_t id : {6, 5}) Car(id).UpdateCollisions();
+    EXPECT_EQ(Car(6).position.x, 1.76f) << "the extra car is never moved by a car";
+    EXPECT_EQ(Car(6).worldVelocity.x, 0.0f);
+    EXPECT_EQ(Car(5).position.x < -0.01f, c.touched);
+    EXPECT_EQ(Car(5).worldVelocity.x < 2.0f, c.touched) << "the racing car is stopped by it";
+  }
 }
 
 TEST_F(CollisionsTest, ContactsSoundByTheirStrength) {
@@ -95,6 +108,29 @@ TEST_F(CollisionsTest, AeroDamageNeedsAnImpactAboveTheMinimumAndIsCapped) {
   EXPECT_FLOAT_EQ(p.dragCoefficient, 0.8f + 0.225f);
   EXPECT_FLOAT_EQ(p.downforce, 0.5f);
   EXPECT_EQ(car.aeroSeverity, 0);
+}
+
+TEST_F(CollisionsTest, TheSessionsDamageMultiplierScalesTheImpact) {
+  struct Case {
+    float multiplier;
+    float drag;  // after a 100 N s knock with AeroDiv 0.01
+  };
+  const Case cases[] = {
+      {0.0f, 0.8f},                    // no damage
+      {1.0f, 0.8f + 0.225f * 0.01f},   // a hundredth
+      {50.0f, 0.8f + 0.225f * 0.5f},   // the setting's default
+      {200.0f, 0.8f + 0.225f},         // capped at a full aero hit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.multiplier);
+    Vehicle& car = Car(5);
+    const BodyParameters& p = ReadyForAeroDamage(car, 0.0f, 0.01f);
+    profile.damageMultiplier = c.multiplier;
+    ContactRecord hit;
+    hit.impulse = 100.0f;
+    car.ApplyImpactDamage({0, 0, -2}, {0, 0, 1}, hit);
+    EXPECT_NEAR(p.dragCoefficient, c.drag, 1e-6f);
+  }
 }
 
 TEST_F(CircuitWallTest, CarDrivenIntoAWallStopsAtIt) {

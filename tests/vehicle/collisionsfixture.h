@@ -90,6 +90,16 @@ class CollisionsTest : public DriversFirst, public DynManFixture {
     car.mass = mass;
     car.inverseMass = 1.0f / mass;
   }
+  // The car's drag at 0.8 undamaged, aero damage from impulses above
+  // aeroMin at aeroDiv per unit of damage, the engine out of reach.
+  BodyParameters& ReadyForAeroDamage(Vehicle& car, float aeroMin, float aeroDiv) {
+    BodyParameters& p = car.body.params;
+    p.undamagedDrag = p.dragCoefficient = 0.8f;
+    car.damage.AeroMin = aeroMin;
+    car.damage.AeroDiv = aeroDiv;
+    car.damage.Engine = 1e9f;
+    return p;
+  }
   // Both cars in the collision objects and in the grid's moving lists.
   void Join(const Scene* scene = nullptr) {
     objects.Build(scene, "", [this](std::int32_t id) -> CollisionCar* {

@@ -1,6 +1,7 @@
 // What a contact tells and leaves: the drivers and the player's rules told
 // of a touch between cars, the sound event naming the other party, the cars
-// damage spares, the player's full model taking the knock and the damage,
+// damage spares, the retirement a lost wheel notes and the repair the pit
+// crew is asked for, the player's full model taking the knock and the damage,
 // the rear wing's feelers, suspension parts leaving with their wheel, the
 // dent record, and a wall's surface deciding the sound, the wall marks and
 // the wall-touched flag.
@@ -98,28 +99,30 @@ TEST_F(CollisionsTest, ACarContactTellsTheDriversThePlayersRulesAndTheSoundNames
   }
 }
 
-TEST_F(CollisionsTest, DamageSparesTheExtraCarTheInvulnerablePlayerAndComputerCarsInModesOneAndThree) {
+TEST_F(CollisionsTest, DamageSparesTheInvulnerablePlayerTheAutoPittingPlayerAndComputerCarsInModesOneAndThree) {
   struct Case {
     std::int32_t kind;
     std::int32_t mode;
     bool invulnerable;
+    bool autoPit;  // the automatic pit lane aid
+    bool inPitLane;
     bool damaged;
   };
   const Case cases[] = {
-      {1, 0, false, true}, {1, 1, false, false}, {1, 2, false, true}, {1, 3, false, false},
-      {0, 3, false, true}, {0, 0, true, false},
+      {1, 0, false, false, false, true}, {1, 1, false, false, false, false}, {1, 2, false, false, false, true},
+      {1, 3, false, false, false, false}, {0, 3, false, false, false, true},  {0, 0, true, false, false, false},
+      {0, 0, false, true, true, false},   {0, 0, false, true, false, true},   {0, 0, false, false, true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " mode " << c.mode);
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " mode " << c.mode << " aids " << c.invulnerable
+                                      << c.autoPit << " pit lane " << c.inPitLane);
     Use(5, c.kind);
     Vehicle& car = Car(5);
-    BodyParameters& p = car.body.params;
-    p.undamagedDrag = p.dragCoefficient = 0.8f;
-    car.damage.AeroMin = 500.0f;
-    car.damage.AeroDiv = 0.5f;
-    car.damage.Engine = 1e9f;
+    const BodyParameters& p = ReadyForAeroDamage(car, 500.0f, 0.5f);
     profile.aiDamageMode = c.mode;
-    parts.invulnerable = c.invulnerable;
+    parts.aids[5] = c.invulnerable ? 1 : 0;
+    parts.aids[10] = c.autoPit ? 1 : 0;
+    SlotAt(5).pit.inPitLane = c.inPitLane;
     ContactRecord hit;
     hit.impulse = 600.0f;
     car.ApplyImpactDamage({0, 0, -2}, {0, 0, 1}, hit);
@@ -226,6 +229,7 @@ TEST_F(CollisionsTest, AnImpactAboveTheAeroMinimumLeavesADent) {
   car.ApplyImpactDamage({0.4f, 0.3f, -2.0f}, {0, 0, 1}, hit);
   EXPECT_TRUE(Records(events, kEffectClass, kDentType).empty()) << "below the minimum";
   EXPECT_TRUE(graphics.dents.empty());
+  EXPECT_TRUE(race.repairRequests.empty());
   hit.impulse = 600.0f;
   car.ApplyImpactDamage({0.4f, 0.3f, -2.0f}, {0, 0, 1}, hit);
   const auto dents = Records(events, kEffectClass, kDentType);
@@ -241,6 +245,35 @@ TEST_F(CollisionsTest, AnImpactAboveTheAeroMinimumLeavesADent) {
   EXPECT_EQ(time, 3.0f);
   ASSERT_EQ(graphics.dents.size(), 1u);
   EXPECT_FLOAT_EQ(graphics.dents[0].second.z, 0.5f);
+  EXPECT_EQ(race.repairRequests, (std::vector<std::pair<std::int32_t, bool>>{{5, true}})) << "the pit crew is asked";
+}
+
+TEST_F(CollisionsTest, ALostWheelRetiresTheCarALostWingAsksForARepair) {
+  struct Case {
+    std::int32_t part;
+    std::int32_t reasonBefore;
+    std::int32_t reasonAfter;
+    bool repairAsked;
+  };
+  const Case cases[] = {
+      {2, 0, 6, false},  // a wheel lost
+      {0, 1, 1, false},  // the engine's failure noted first stays
+      {4, 0, 0, true},   // the front wing
+      {5, 0, 0, true},   // the rear wing
+      {7, 0, 0, false},  // a numbered part
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    Vehicle& car = Car(5);
+    car.Repair(true);
+    car.detachedParts = 0;
+    SlotAt(5).Rules().dnfReason = c.reasonBefore;
+    race.repairRequests.clear();
+    car.DetachPart(c.part);
+    EXPECT_FALSE(car.PartAttached(c.part));
+    EXPECT_EQ(SlotAt(5).Rules().dnfReason, c.reasonAfter);
+    EXPECT_EQ(!race.repairRequests.empty(), c.repairAsked);
+  }
 }
 
 TEST_F(CircuitWallTest, AWallsSurfaceChoosesTheSoundTheMarksAndTheWallIsTouched) {

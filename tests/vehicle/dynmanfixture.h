@@ -3,6 +3,7 @@
 // links that record what the vehicles asked of the parts above them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,9 @@ class RecordingParts : public VehicleParts {
     VehicleParts::UpdateBodyModel(vehicle, dt);
   }
   void DamagePlayerModel(Vehicle&, const PlayerDamage& damage) override { playerDamage.push_back(damage); }
-  bool PlayerInvulnerable(const Vehicle&) override { return invulnerable; }
+  std::int32_t PlayerAidLevel(const Vehicle&, std::int32_t aid) override {
+    return aid >= 0 && aid < static_cast<std::int32_t>(aids.size()) ? aids[static_cast<std::size_t>(aid)] : 0;
+  }
 
   std::vector<std::string> definitionNames;
   std::int32_t passesInFile = 1;
@@ -54,7 +57,7 @@ class RecordingParts : public VehicleParts {
   int playerStepsOnTick = 0;
   int bodyTicks = 0;
   std::vector<PlayerDamage> playerDamage;
-  bool invulnerable = false;
+  std::array<std::int32_t, 13> aids{};
 
  private:
   DynMan& dynMan_;
@@ -118,6 +121,8 @@ class RecordingRaceControl : public VehicleRaceControl {
   void RecordContact(Slot& slot, std::int32_t other, double time) override {
     contacts.push_back({slot.Id(), other, time});
   }
+  void UpdateRepairRequest(Slot& slot, bool raise) override { repairRequests.push_back({slot.Id(), raise}); }
+  std::vector<std::pair<std::int32_t, bool>> repairRequests;
   std::vector<Contact> contacts;
   std::vector<std::string> events;
   std::vector<std::string> groupNames;
@@ -134,6 +139,10 @@ class RecordingProfile : public VehicleProfile {
   }
   void AddToOdometer(const std::string&, float metres) override { odometerMetres.push_back(metres); }
   std::int32_t AIDamageMode() override { return aiDamageMode; }
+  float DamageMultiplier() override { return damageMultiplier; }
+  bool SafetyCarCollidable() override { return safetyCarCollidable; }
+  float damageMultiplier = 1.0f;
+  bool safetyCarCollidable = true;
   std::int32_t gameMode = 1;
   std::int32_t crashRecovery = 3;
   std::int32_t aiDamageMode = 0;

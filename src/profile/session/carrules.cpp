@@ -15,6 +15,6 @@ float CarRules::GetLapTime(std::int32_t lap) const {
 bool CarRules::Retire(std::int32_t reason) {
   if (finishStatus != 0) return false;
   finishStatus = 2;
-  if (dnfReason == 0) dnfReason = reason;
+  NoteRetirementReason(reason);
   return true;
 }

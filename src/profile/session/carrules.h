@@ -28,6 +28,10 @@ class CarRules {
   // already noted. False (nothing changed) for a car that has finished, was
   // disqualified or has retired already.
   bool Retire(std::int32_t reason);
+  // Notes why the car will retire, unless a reason is noted already.
+  void NoteRetirementReason(std::int32_t reason) {
+    if (dnfReason == 0) dnfReason = reason;
+  }
   // The car takes the flag: finish status 1 unless disqualified. Race
   // control's record judges the car's last conduct first.
   virtual void SetFinished() {

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::size_t kInvulnerabilityAid = 5;
-
 Vector3d Widen(const Vector3& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
@@ -54,7 +52,8 @@ void CarParts::DamagePlayerModel(Vehicle& vehicle, const PlayerDamage& damage) {
   }
 }
 
-bool CarParts::PlayerInvulnerable(const Vehicle& vehicle) {
+std::int32_t CarParts::PlayerAidLevel(const Vehicle& vehicle, std::int32_t aid) {
   const HDVehicle* car = Driving(vehicle);
-  return car != nullptr && car->choices.aids[kInvulnerabilityAid] != 0;
+  if (car == nullptr || aid < 0 || aid >= static_cast<std::int32_t>(car->choices.aids.size())) return 0;
+  return car->choices.aids[static_cast<std::size_t>(aid)];
 }

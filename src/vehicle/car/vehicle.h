@@ -352,7 +352,8 @@ class Vehicle : public CollisionCar {
   // Damage (vehicle/location/cardamage.cpp).
   void ApplyImpactDamage(const Vector3& localPoint, const Vector3& localDirection, const ContactRecord& record);
   // No damage for this car: the extra slot's, the player's while
-  // invulnerable, a computer car in damage modes 1 and 3.
+  // invulnerable or driven down the pit lane by its aid, a computer car in
+  // damage modes 1 and 3.
   bool SparedDamage();
   // The numbered parts on the wheel's suspension instance come off with it.
   void DetachSuspensionParts(std::int32_t wheel);

@@ -107,10 +107,11 @@ class VehicleParts {
                                   std::int32_t /*value*/) {}
   // Moves the model rigidly by the offset (a contact's position correction).
   virtual void MovePlayerModel(Vehicle& /*vehicle*/, const Vector3& /*offset*/) {}
-  // A contact's damage to the model, and whether its invulnerability aid
-  // spares it. Plain (no model): nothing, not spared.
+  // A contact's damage to the model, and the level of the model's driving
+  // aid 0..12 (5 invulnerability, 10 automatic pit lane). Plain (no model):
+  // nothing, every aid off.
   virtual void DamagePlayerModel(Vehicle& /*vehicle*/, const PlayerDamage& /*damage*/) {}
-  virtual bool PlayerInvulnerable(const Vehicle& /*vehicle*/) { return false; }
+  virtual std::int32_t PlayerAidLevel(const Vehicle& /*vehicle*/, std::int32_t /*aid*/) { return 0; }
 
   // The plain form: the car's own wheel effects (mode 0: with particles).
   virtual void UpdateWheelEffects(Vehicle& vehicle, std::int32_t mode);

@@ -47,15 +47,21 @@ std::string PlayerProfileLink::Nationality() { return playerFile_.nationality.va
 
 std::int32_t PlayerProfileLink::StartingDriver() { return 0; }
 
-float PlayerProfileLink::TyreWearMultiplier() {
-  const auto mode = static_cast<std::size_t>(std::clamp(GameMode(), 0, kGameModeCount - 1));
-  return static_cast<float>(playerFile_.tireWearMultiplier[mode].value);
+std::size_t PlayerProfileLink::ModeIndex() {
+  return static_cast<std::size_t>(std::clamp(GameMode(), 0, kGameModeCount - 1));
 }
 
-std::int32_t PlayerProfileLink::FailureRate() {
-  const auto mode = static_cast<std::size_t>(std::clamp(GameMode(), 0, kGameModeCount - 1));
-  return playerFile_.failureRate[mode].value;
+float PlayerProfileLink::TyreWearMultiplier() {
+  return static_cast<float>(playerFile_.tireWearMultiplier[ModeIndex()].value);
 }
+
+std::int32_t PlayerProfileLink::FailureRate() { return playerFile_.failureRate[ModeIndex()].value; }
+
+float PlayerProfileLink::DamageMultiplier() {
+  return static_cast<float>(playerFile_.damageMultiplier[ModeIndex()].value);
+}
+
+bool PlayerProfileLink::SafetyCarCollidable() { return playerFile_.safetyCarCollidable[ModeIndex()].value != 0; }
 
 std::int32_t PlayerProfileLink::DrivingAid(std::int32_t aid) { return playerFile_.GetDrivingAid(aid); }
 

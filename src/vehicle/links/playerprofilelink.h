@@ -2,6 +2,8 @@
 // The vehicles' link to the program's player file and career: the session's
 // slot assignment from the profile, the player's driver and the career's
 // odometer. The composition root registers one.
+#include <cstddef>
+
 #include "vehicle/links/profilelink.h"
 
 class Career;
@@ -44,12 +46,17 @@ class PlayerProfileLink final : public VehicleProfile {
   float TyreWearMultiplier() override;
   // The game mode's "Failure Rate".
   std::int32_t FailureRate() override;
+  // The game mode's "Damage Multiplier" and "Safety Car Collidable".
+  float DamageMultiplier() override;
+  bool SafetyCarCollidable() override;
 
  private:
   // The player file's option of aid 0..10 and of a seat or mirror value;
   // null outside.
   IntOption* AidOption(std::int32_t aid);
   FloatOption* AdjustmentOption(std::int32_t which);
+  // The index of the current game mode's copy of a per-mode setting.
+  std::size_t ModeIndex();
 
   PlayerFile& playerFile_;
   Career& career_;

@@ -69,4 +69,10 @@ class VehicleProfile {
   // How computer-driven cars take damage from contacts: modes 1 and 3 spare
   // them. Plain (and until a setting chooses another): 0, they take it.
   virtual std::int32_t AIDamageMode() { return 0; }
+  // The game mode's "Damage Multiplier" (100 stands for real life). Plain:
+  // 1, a car takes a hundredth of the damage.
+  virtual float DamageMultiplier() { return 1.0f; }
+  // The game mode's "Safety Car Collidable": whether cars touch the safety
+  // car. Plain: they do.
+  virtual bool SafetyCarCollidable() { return true; }
 };

@@ -95,6 +95,9 @@ class VehicleRaceControl {
   // raising it (bounded by the car's damage). Plain: no pit stops.
   virtual std::int32_t PendingRepairLevel(const Slot& /*slot*/) { return 0; }
   virtual void RaiseRepairLevel(Slot& /*slot*/, std::int32_t /*level*/) {}
+  // The car's damage asks the pit crew for a repair (raise) or no longer
+  // does. Plain until pit stops exist: no request is kept.
+  virtual void UpdateRepairRequest(Slot& /*slot*/, bool /*raise*/) {}
   // The player asks for a pit stop, or takes the request back.
   virtual void TogglePitRequest(Slot& /*slot*/) {}
   // The driver the pit record has chosen to take the car next; plain: the

@@ -10,6 +10,7 @@
 #include "vehicle/car/vehicleparts.h"
 #include "vehicle/links/presentationlink.h"
 #include "vehicle/links/profilelink.h"
+#include "vehicle/links/racecontrollink.h"
 #include "vehicle/location/contactrecord.h"
 #include "vehicle/slots/slot.h"
 #include "world/objects/collisionobjects.h"
@@ -28,6 +29,8 @@ constexpr float kLightDrag = 0.15f;
 constexpr float kHeavyDrag = 0.3f;
 constexpr float kSmallestLife = 1.1754944e-38f;
 constexpr std::int32_t kWheelLost = 6;
+constexpr std::int32_t kInvulnerabilityAid = 5;
+constexpr std::int32_t kAutoPitAid = 10;
 
 float SquaredDistance(const Vector3& a, const std::array<float, 3>& b, bool heightAndLengthOnly) {
   const float dx = heightAndLengthOnly ? 0.0f : a.x - b[0];
@@ -63,7 +66,13 @@ bool Vehicle::PartAttached(std::int32_t part) const {
 
 bool Vehicle::SparedDamage() {
   if (Owner().isSafetyCar != 0) return true;
-  if (ControlKind() == 0) return Linked<VehicleParts>().PlayerInvulnerable(*this);
+  if (ControlKind() == 0) {
+    // The player's car is spared by its own aid, and while the automatic pit
+    // lane aid drives it down the pit lane.
+    VehicleParts& parts = Linked<VehicleParts>();
+    if (parts.PlayerAidLevel(*this, kInvulnerabilityAid) != 0) return true;
+    return Owner().pit.inPitLane && parts.PlayerAidLevel(*this, kAutoPitAid) != 0;
+  }
   if (ControlKind() == 1) {
     const std::int32_t mode = Linked<VehicleProfile>().AIDamageMode();
     return mode == 1 || mode == 3;
@@ -78,7 +87,7 @@ void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& localD
   if (!std::isfinite(magnitude)) return;
   const bool player = ControlKind() == 0;
   VehicleParts& parts = Linked<VehicleParts>();
-  const float s = magnitude * kImpulseScale;
+  const float s = magnitude * Linked<VehicleProfile>().DamageMultiplier() * kImpulseScale;
   const DamageDefinition& d = damage;
   const float radius = std::min(d.RadiusAdd + s * d.RadiusMult, d.RadiusMax);
   const float radiusSquared = radius * radius;
@@ -88,6 +97,7 @@ void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& localD
     ApplyAeroDamage(a);
     if (player) parts.DamagePlayerModel(*this, {AeroZone(localPoint.z), 0, a, {}, {}});
     RecordDeformation(localPoint, localDirection * std::sqrt(std::min(d.VertMult * a, 1.0f)));
+    Linked<VehicleRaceControl>().UpdateRepairRequest(Owner(), true);
   }
 
   const auto loosen = [&](std::int32_t part, std::int32_t looseKind, const PartPhysics& physics, float velocityShare) {
@@ -182,6 +192,7 @@ void Vehicle::DetachPart(std::int32_t part) {
   if (part < 0 || part >= kPartNumbers) return;
   detachedParts |= 1u << part;
   if (part < kWheelCount) {
+    Owner().Rules().NoteRetirementReason(kWheelLost);
     wheels[static_cast<std::size_t>(part)].attached = false;
     aeroSeverity = 2;
     if (ControlKind() == 0)
@@ -189,6 +200,7 @@ void Vehicle::DetachPart(std::int32_t part) {
     return;
   }
   if (part == kFrontWing || part == kRearWing) {
+    Linked<VehicleRaceControl>().UpdateRepairRequest(Owner(), true);
     aeroSeverity = std::max(aeroSeverity, 1);
     body.params.downforce = body.params.noWingDownforce;
     BuildPerformanceTables(false);

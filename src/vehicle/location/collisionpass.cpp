@@ -14,6 +14,7 @@
 #include "vehicle/car/vehicle.h"
 #include "vehicle/car/vehicleparts.h"
 #include "vehicle/links/presentationlink.h"
+#include "vehicle/links/profilelink.h"
 #include "vehicle/links/trackpathlink.h"
 #include "vehicle/location/carcollisionbox.h"
 #include "vehicle/location/contactrecord.h"
@@ -194,13 +195,17 @@ void Vehicle::GatherContacts() {
     CollisionObject* object = FindTouched(touch.other);
     // The timing lines are crossed, not met.
     if (object != nullptr && object->kind == CollisionObject::kSpecial) continue;
+    Vehicle* other = CarOf(object);
+    // The safety car is touched only where the session lets cars touch it.
+    if (other != nullptr && (IsExtraCar(*this) || IsExtraCar(*other)) &&
+        !Linked<VehicleProfile>().SafetyCarCollidable())
+      continue;
     const Vector3 feeler = collisionBox->FeelerPoint(static_cast<std::size_t>(i));
     ContactRecord& record = AllocContact();
     record.feeler = i;
     record.reportedPoint = touch.point;
     record.point = (touch.point + feeler) * 0.5f;
     record.normal = touch.normal;
-    Vehicle* other = CarOf(object);
     float friction = kCarFriction;
     if (other != nullptr) {
       if (i < kWheelCount) {
