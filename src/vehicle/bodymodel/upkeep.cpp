@@ -33,10 +33,6 @@ constexpr std::array<std::int32_t, VehicleUpkeep::kTimers> kFailureReasons{1, 5,
 constexpr std::int32_t kOutOfFuel = 9;
 constexpr std::array<float, VehicleUpkeep::kTimers> kLifeFactors{1.0f, 1.5f, 1.65f, 1.8f};
 
-void NoteReason(CarRules& rules, std::int32_t reason) {
-  if (rules.dnfReason == 0) rules.dnfReason = reason;
-}
-
 }  // namespace
 
 void Vehicle::SetupUpkeep(const VehicleDefinition& d, float tankCapacity) {
@@ -96,7 +92,7 @@ void Vehicle::UpdateWearAndFailures(float dt) {
             engineSpeed * p.fuelUse * body.throttle;
     if (!(fuel > 0.0f)) {
       fuel = 0.0f;
-      NoteReason(rules, kOutOfFuel);
+      rules.NoteRetirementReason(kOutOfFuel);
     }
   }
   mass = fuel * kFuelDensity + dryMass;
@@ -200,7 +196,7 @@ void Vehicle::Fail(std::int32_t timer, bool wornOut) {
   }
   static constexpr const char* kParts[] = {"engine", "brakes", "gearbox", "suspension"};
   TRACE(1, "Vehicle: slot %d: %s failure at %.1f s", owner_.Id(), kParts[timer], lastUpdateTime);
-  NoteReason(owner_.Rules(), kFailureReasons[static_cast<std::size_t>(timer)]);
+  owner_.Rules().NoteRetirementReason(kFailureReasons[static_cast<std::size_t>(timer)]);
 }
 
 bool Vehicle::FailEngine(bool wornOut) {

@@ -27,9 +27,7 @@ constexpr std::int32_t kReasonFuel = 9;
 }  // namespace
 
 void SetPlayerRetirementReason(Vehicle* car, std::int32_t reason) {
-  if (car == nullptr) return;
-  std::int32_t& current = car->Owner().Rules().dnfReason;
-  if (current == 0) current = reason;
+  if (car != nullptr) car->Owner().Rules().NoteRetirementReason(reason);
 }
 
 void HDVehicle::UpdateEngineThermals() {
