@@ -93,7 +93,17 @@ TEST_F(SampleFilesTest, DamageFileFillsWingsWheelsAndParts) {
   DamageDefinition damage;
   ASSERT_EQ(damage.Load(ContentVehicles() + file.fileName), 0);
   EXPECT_FLOAT_EQ(damage.RadiusAdd, static_cast<float>(file.radiusAdd));
+  EXPECT_FLOAT_EQ(damage.RadiusMult, static_cast<float>(file.radiusMult));
+  EXPECT_FLOAT_EQ(damage.RadiusMax, static_cast<float>(file.radiusMax));
+  // Without its own value every hit would end the engine.
+  EXPECT_FLOAT_EQ(damage.Engine, static_cast<float>(file.engine));
+  EXPECT_GT(damage.Engine, 0.0f);
+  EXPECT_FLOAT_EQ(damage.FrontWingRandom, static_cast<float>(file.wingRandom));
+  EXPECT_FLOAT_EQ(damage.WheelRandom, static_cast<float>(file.wheelRandom));
   EXPECT_FLOAT_EQ(damage.AeroDiv, static_cast<float>(file.aeroDiv));
+  EXPECT_FLOAT_EQ(damage.AeroMin, static_cast<float>(file.aeroMin));
+  // A hit of the wings' strength is full aero damage, a light touch none.
+  EXPECT_NEAR(damage.AeroDiv * damage.FrontWingDetach, 1.0f, 0.5f);
   EXPECT_FLOAT_EQ(damage.FrontWingDetach, static_cast<float>(file.frontWingDetach));
   EXPECT_FLOAT_EQ(damage.RearWingDetach, static_cast<float>(file.rearWingDetach));
   EXPECT_FLOAT_EQ(damage.WheelDetach, static_cast<float>(file.wheelDetach));
@@ -102,6 +112,7 @@ TEST_F(SampleFilesTest, DamageFileFillsWingsWheelsAndParts) {
     SCOPED_TRACE(i);
     const DamagePartParams& part = file.parts[i];
     EXPECT_FLOAT_EQ(damage.PartDetach[i], static_cast<float>(part.detach));
+    EXPECT_FLOAT_EQ(damage.PartRandom[i], static_cast<float>(file.partRandom));
     for (std::size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(damage.PartPos[i][k], static_cast<float>(part.position[k]));
     EXPECT_FLOAT_EQ(damage.Parts[i].mass, static_cast<float>(part.massInertia[0]));
     for (std::size_t k = 0; k < 3; ++k)

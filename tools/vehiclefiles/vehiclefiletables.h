@@ -211,10 +211,23 @@ struct DamagePartParams {
 struct DamageFileParams {
   std::string fileName;  // below the vehicles folder
   double radiusAdd;
+  // The damage radius grows with the hit (per unit of hit strength) up to
+  // its largest; a hit stronger than `engine` ends the engine.
+  double radiusMult;
+  double radiusMax;
+  double engine;
+  // Aero damage: the share of full damage per unit of hit strength, and
+  // the impulse below which the body keeps its shape.
   double aeroDiv;
+  double aeroMin;
   double frontWingDetach;
   double rearWingDetach;
   double wheelDetach;
+  // The odds that a wing, a wheel or a numbered part hit hard enough
+  // comes off.
+  double wingRandom;
+  double wheelRandom;
+  double partRandom;
   std::vector<DamagePartParams> parts;
   std::string deactivateInstance;
   double wallSkidThresh;

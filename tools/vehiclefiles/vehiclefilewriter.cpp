@@ -331,14 +331,18 @@ std::string DamageFileText(const DamageFileParams& damage) {
   std::ostringstream out;
   out << "// Damage of the Meridian GT class (written by tools/vehiclefiles)\n"
       << "[PHYSICAL]\n"
-      << "RadiusAdd=" << Number(damage.radiusAdd) << " AeroDiv=" << Number(damage.aeroDiv) << "\n"
-      << "FrontWingDetach=" << Number(damage.frontWingDetach) << " RearWingDetach=" << Number(damage.rearWingDetach)
+      << "RadiusAdd=" << Number(damage.radiusAdd) << " RadiusMult=" << Number(damage.radiusMult)
+      << " RadiusMax=" << Number(damage.radiusMax) << " Engine=" << Number(damage.engine)
+      << " AeroDiv=" << Number(damage.aeroDiv) << " AeroMin=" << Number(damage.aeroMin) << "\n"
+      << "FrontWingDetach=" << Number(damage.frontWingDetach) << " FrontWingRandom=" << Number(damage.wingRandom)
+      << " RearWingDetach=" << Number(damage.rearWingDetach) << " RearWingRandom=" << Number(damage.wingRandom)
       << "\n"
-      << "WheelDetach=" << Number(damage.wheelDetach) << "\n";
+      << "WheelDetach=" << Number(damage.wheelDetach) << " WheelRandom=" << Number(damage.wheelRandom) << "\n";
   for (std::size_t part = 0; part < damage.parts.size(); ++part) {
     const DamagePartParams& p = damage.parts[part];
     const std::string prefix = "Part" + std::to_string(part);
-    out << prefix << "Detach=" << Number(p.detach) << " " << prefix << "Pos=" << List(p.position) << " " << prefix
+    out << prefix << "Detach=" << Number(p.detach) << " " << prefix << "Random=" << Number(damage.partRandom) << " "
+        << prefix << "Pos=" << List(p.position) << " " << prefix
         << "MassInertia=" << List(p.massInertia) << "\n";
   }
   out << "DeactivateInstance=" << damage.deactivateInstance << "\n"
