@@ -18,9 +18,9 @@ int CreateLight(Scene* scene, Light** out, const char* name, std::int32_t type, 
 void DestroyLight(Scene* scene, Light* light);
 // Frees every light of the scene's four lists.
 void DestroySceneLights(Scene& scene);
-// Searches the directional, omni, spot and volume lists in that order;
-// names compare without regard to case; type 0 matches any type. Null when
-// none.
+// The first light called `name` (any case) among the lights of `type`, or of
+// every type when it is 0, looking at suns first, then omni lamps, spots and
+// volume lights. Null when there is none.
 Light* FindLight(Scene& scene, const char* name, std::int32_t type);
 // The scene's first directional light (the sun), or null.
 Light* FirstDirectionalLight(Scene& scene);

@@ -1,7 +1,6 @@
 #include "engine/views/screenview.h"
 
 #include <numbers>
-#include <string_view>
 
 #include "engine/views/viewops.h"
 
@@ -10,13 +9,6 @@ namespace {
 constexpr const char* kScreenViewName = "ScreenView";
 constexpr float kRightAngle = std::numbers::pi_v<float> / 2.0f;
 constexpr std::uint32_t kPoseLensViewportTargetConstants = 0x11e;
-
-View* FindScreenView() {
-  for (const auto& view : GlobalViews()) {
-    if (std::string_view(view->name) == kScreenViewName) return view.get();
-  }
-  return nullptr;
-}
 
 void Fit(View& view) {
   SetViewPosition(view, 0.0f, 0.0f, 150.0f);
@@ -37,12 +29,12 @@ View& MakeScreenView() {
 }  // namespace
 
 View& ScreenView() {
-  View* view = FindScreenView();
+  View* view = FindView(nullptr, kScreenViewName, nullptr);
   return view != nullptr ? *view : MakeScreenView();
 }
 
 void RefitScreenView() {
-  if (View* view = FindScreenView()) {
+  if (View* view = FindView(nullptr, kScreenViewName, nullptr)) {
     Fit(*view);
   } else {
     MakeScreenView();

@@ -1,7 +1,7 @@
 #pragma once
-// The engine's screen view: the global view named "ScreenView" at the head
-// of the main global list, through which flat drawing sees the whole
-// display when it is given no view of its own.
+// "ScreenView", the view that overlays, gauges and fades are drawn through
+// when the caller names none. It covers the whole display and is kept first
+// among the engine's views that belong to no scene.
 #include "foundation/engine/scenerecords.h"
 
 // The screen view, made (and fitted) on first use.

@@ -141,10 +141,10 @@ struct View {
   void BuildProjection(Matrix4& out) const;
 };
 
-// A scene light: the directional sun, an omni or spot lamp, or a volume
-// light. Colour kinds 1 to 3 pair with the material colour kinds of the same
-// numbers; kind 2 is the main colour. Position and direction are local (to
-// the attached instance, when there is one); the world values follow them.
+// One light of a scene (sun, lamp, spot or volume). It has three colours,
+// numbered 1 to 3 as a material's colours are, the second being the one it
+// mainly shines with. Its placement is given relative to the instance it
+// hangs on (the world when none), and the world placement is derived.
 struct Light {
   static constexpr std::uint32_t kActive = 0x1;
   static constexpr std::uint32_t kCastsShadow = 0x2;

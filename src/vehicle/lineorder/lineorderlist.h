@@ -27,7 +27,7 @@ class LineOrderList {
   void Clear();
   // The slot id at that position; kNone outside the cars in the line.
   std::int32_t GetSlotId(std::int32_t n) const;
-  // The entry at that position, or the first entry when n is out of range.
+  // Entry n; an index past either end falls back to entry 0.
   Entry& GetEntry(std::int32_t n);
   // The position of the slot's car; kNone when it is not in the line.
   std::int32_t FindIndex(std::int32_t slotId) const;

@@ -1,12 +1,11 @@
 #pragma once
-// The records handed to plugins: little-endian, packed, 32-bit floats and
-// integers. Where the plugin interface of 32-bit builds kept a pointer, the
-// record keeps a 4-byte slot that stays 0; the array or text it named comes
-// beside the record as an argument of the plugin's operation (pluginapi.h),
-// so every size and offset is the same on every build.
+// What a plugin receives, byte for byte: packed little-endian records of
+// 4-byte floats and integers whose sizes never change with the build. A
+// field that once held an address is a 4-byte hole left at 0; what it
+// pointed to travels as a separate argument of the call (pluginapi.h).
 //
-// Every record is zeroed before it is filled: unused bytes and the bytes
-// after a text's terminating NUL are 0.
+// The feed clears each record before filling it, so no stale byte (padding
+// or the tail of a text) ever reaches a plugin.
 #include <bit>
 #include <cstddef>
 #include <cstdint>

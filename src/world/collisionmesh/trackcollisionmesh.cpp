@@ -6,7 +6,7 @@
 #include "engine/meshes/meshops.h"
 #include "foundation/text/textutil.h"
 #include "world/collisionmesh/vertextree.h"
-#include "world/specialinstances.h"
+#include "world/timinggates.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void ForEachFace(const Scene& scene, Take&& take) {
 
 bool TrackCollisionMesh::Collides(const Instance& instance) {
   if ((instance.flags & Instance::kCollTarget) == 0 || (instance.flags & Instance::kMoveable) != 0) return false;
-  if (SpecialInstanceIndex(instance.name) >= 0) return false;
+  if (TimingGateIndex(instance.name) >= 0) return false;
   return std::strncmp(instance.name, kPitDoorPrefix, sizeof kPitDoorPrefix - 1) != 0;
 }
 

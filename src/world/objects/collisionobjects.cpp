@@ -26,7 +26,7 @@
 #include "world/objects/loosewheelbody.h"
 #include "world/objects/objectsraceview.h"
 #include "world/searchgrid.h"
-#include "world/specialinstances.h"
+#include "world/timinggates.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void CollisionObjects::Build(const Scene* scene, const std::string& sceneFile, c
   for (std::int32_t kind = 0; kind < kLooseKinds; ++kind)
     placed[static_cast<std::size_t>(kind)].resize(static_cast<std::size_t>(counts[static_cast<std::size_t>(kind)]));
   std::vector<Instance*> statics;
-  std::array<Instance*, kSpecialInstanceNames.size()> specials{};
+  std::array<Instance*, kTimingGateNames.size()> specials{};
   const std::int32_t instances = scene != nullptr ? GetMeshCount(*scene) : 0;
   for (std::int32_t n = 0; n < instances; ++n) {
     Instance* instance = GetMesh(*scene, n);
@@ -133,7 +133,7 @@ void CollisionObjects::Build(const Scene* scene, const std::string& sceneFile, c
       }
       continue;
     }
-    if (const std::int32_t special = SpecialInstanceIndex(instance->name); special >= 0) {
+    if (const std::int32_t special = TimingGateIndex(instance->name); special >= 0) {
       Instance*& kept = specials[static_cast<std::size_t>(special)];
       if (kept == nullptr) kept = instance;
       continue;
