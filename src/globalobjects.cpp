@@ -142,10 +142,8 @@ struct GlobalObjects {
   StewardRulesSession stewardRules{steward};
   StewardRulesServices rulesServices{steward, career};
   CarRulesReceipts carRulesReceipts{rulesFactory, messageDispatcher};
-  // The lines cars leave when they retire or are disqualified, and the
-  // host's receiver of a client's notice that its car left them.
-  LineOrder lineOrder;
-  LineOrderReceipt lineOrderReceipt{lineOrder, dynMan, messageDispatcher};
+  // The host's receiver of a client's notice that its car left the lines.
+  LineOrderReceipt lineOrderReceipt{steward.lineOrder, dynMan, messageDispatcher};
   // The track's pit groups and boxes, and the cars' spots.
   PitGroups pitGroups;
   PitBoxes pitBoxes;
@@ -187,7 +185,6 @@ struct GlobalObjects {
     steward.pitStopTrigger = {&OnPitStopTrigger, &trackTriggers};
     steward.pitGroups = &pitGroups;
     steward.pitBoxes = &pitBoxes;
-    stewardRules.lineOrder = &lineOrder;
     // The scripted driver steers with the controller file's steering settings.
     scriptedInput.settingsSource = [this] {
       ControllerSettings settings;

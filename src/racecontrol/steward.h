@@ -25,6 +25,7 @@
 #include "racecontrol/results/resultsfile.h"
 #include "racecontrol/scoring/scoringsettings.h"
 #include "racecontrol/standings/placetable.h"
+#include "vehicle/lineorder/lineorder.h"
 #include "vehicle/triggers/pitanimlist.h"
 
 class PitBoxes;
@@ -243,6 +244,8 @@ class Steward final : public StewardService {
   bool localYellows = true;
   bool closePits = false;
   std::int32_t pitsClosedLaps = 0;
+  // The lines the field runs in behind the safety car or the leader.
+  LineOrder lineOrder;
   float lineOrderCheckTime = -10.0f;
   bool pitBoxRefreshPending = false;
   std::int32_t startLightSoundLevel = 0;

@@ -15,8 +15,6 @@ namespace {
 
 class LineOrderLeaveTest : public StandingsFixture {
  protected:
-  LineOrderLeaveTest() { session.lineOrder = &lines; }
-
   // Cars 0..3 in the second line, each behind the one before.
   static void FillLines(LineOrder& order) {
     order.Reset();
@@ -33,7 +31,7 @@ class LineOrderLeaveTest : public StandingsFixture {
     return ids;
   }
 
-  LineOrder lines;
+  LineOrder& lines = steward.lineOrder;
   StewardRulesSession session{steward};
   LinkRegistration<RulesSession> sessionLink{session};
 };

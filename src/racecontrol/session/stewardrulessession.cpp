@@ -3,7 +3,6 @@
 #include "foundation/base/link.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
-#include "vehicle/lineorder/lineorder.h"
 
 float StewardRulesSession::LapDistance(std::int32_t slotId) {
   VehicleRules* car = Linked<VehicleRulesFactory>().Find(slotId);
@@ -13,7 +12,6 @@ float StewardRulesSession::LapDistance(std::int32_t slotId) {
 }
 
 void StewardRulesSession::RemoveFromLineOrder(std::int32_t slotId) {
-  if (lineOrder == nullptr) return;
   const VehicleRules* car = Linked<VehicleRulesFactory>().Find(slotId);
-  if (car != nullptr) lineOrder->RemoveVehicle(car->slot);
+  if (car != nullptr) steward_.lineOrder.RemoveVehicle(car->slot);
 }

@@ -1,13 +1,10 @@
 #pragma once
 // StewardRulesSession: the Steward's session as the per-car rules records
-// read it. Until the Steward holds the line order itself, the program
-// attaches the one the cars leave.
+// read it.
 #include <cstdint>
 
 #include "racecontrol/rules/rulessession.h"
 #include "racecontrol/steward.h"
-
-class LineOrder;
 
 class StewardRulesSession final : public RulesSession {
  public:
@@ -21,10 +18,8 @@ class StewardRulesSession final : public RulesSession {
   std::int32_t StartLocation() override { return steward_.startLocation; }
   // The car's lap distance, measured afresh.
   float LapDistance(std::int32_t slotId) override;
-  // The car leaves the attached line order (none attached: nothing).
+  // The car leaves the Steward's lines.
   void RemoveFromLineOrder(std::int32_t slotId) override;
-
-  LineOrder* lineOrder = nullptr;
 
  private:
   Steward& steward_;
