@@ -147,6 +147,9 @@ class VehicleRules : public SlotRules {
   // Caution mode on (race state 10) or off (back to racing). A plain form
   // until the caution rules take it over.
   void SetCautionMode(bool on);
+  // The local player's conduct in the lines (mode 0 every rules step, 1 at
+  // the green, 2 at the finish, 3 at the pit entry under caution).
+  void CheckYellowConduct(float step, std::int32_t mode);
   // Whether the rules still judge the car: in races until it finished,
   // elsewhere until it retired or was disqualified.
   bool RulesActive() const;
