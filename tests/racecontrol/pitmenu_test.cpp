@@ -288,16 +288,35 @@ TEST_F(PitMenuTest, LabelsFollowTheDisplayFlags) {
   for (const Case& c : cases) EXPECT_STREQ(PitMenuItemName(c.item, c.flags), c.label) << c.item;
 }
 
-TEST_F(PitMenuTest, ParcFermeLocksTheSetupItems) {
+TEST_F(PitMenuTest, ParcFermeHoldsTheSetupItems) {
+  struct Case {
+    const char* name;
+    std::int32_t rule, sessionType, freeSettings;
+    bool rained;
+    bool fuelHeld, setupHeld;
+  };
+  // One record loaded again and again: a load without parc fermé frees it.
+  const Case cases[] = {
+      {"race under parc ferme", 1, 10, 0, false, true, true},
+      {"the fuel strategy left free", 1, 10, 8, false, false, true},
+      {"practice is free", 1, 1, 0, false, false, false},
+      {"the rule gives way to rain", 2, 10, 0, true, false, false},
+      {"the rule holds while dry", 2, 9, 0, false, true, true},
+      {"no parc ferme", 0, 10, 0, false, false, false},
+  };
   Steward& steward = Linked<Steward>();
   const std::int32_t saved = steward.parcFerme;
-  steward.parcFerme = 1;
-  settings.freeSettings[kModeCurrent].value = 0;
-  game.sessionType = 10;
-  VehicleSetup setup;
-  pit.LoadFromSetup(setup, true);
-  const std::int32_t held[] = {kPitFuel, kPitLeftFender, kPitFrontWing, kPitWedge, kPitFirstSpringRubber + 3};
-  for (const std::int32_t item : held) EXPECT_EQ(Item(item).locked, 1) << item;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    steward.parcFerme = c.rule;
+    settings.freeSettings[kModeCurrent].value = c.freeSettings;
+    game.sessionType = c.sessionType;
+    weather.wetSession = c.rained;
+    pit.LoadFromSetup(VehicleSetup(), true);
+    EXPECT_EQ(Item(kPitFuel).locked, c.fuelHeld ? 1 : 0);
+    const std::int32_t setupItems[] = {kPitLeftFender, kPitFrontWing, kPitWedge, kPitFirstSpringRubber + 3};
+    for (const std::int32_t item : setupItems) EXPECT_EQ(Item(item).locked, c.setupHeld ? 1 : 0) << item;
+  }
   steward.parcFerme = saved;
 }
 

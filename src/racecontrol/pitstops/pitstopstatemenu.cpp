@@ -105,7 +105,7 @@ void PitStopState::LoadFromSetup(const VehicleSetup& setup, bool keepCompounds) 
   for (std::int32_t item = kPitAllTires; item <= kPitRearRightTire; ++item) {
     const std::int32_t compound = item == kPitFrontTires ? frontCompound : rearCompound;
     PitChoice& choice = choices[static_cast<std::size_t>(item)];
-    choice.current = 1;
+    choice.current = choice.count > 1 ? 1 : 0;  // no compound offered: "No Change"
     for (std::int32_t n = 1; n < choice.count; ++n) {
       const TireCompound* offered = GetCompoundChoice(n, item);
       if (tyreBrand != nullptr && compound >= 0 && compound < tyreBrand->CompoundCount() &&
@@ -128,12 +128,11 @@ void PitStopState::LoadFromSetup(const VehicleSetup& setup, bool keepCompounds) 
   SetStopGo(false);
   RaiseRepairLevel(0);
 
-  if (settings.Restricted()) {
-    for (const std::int32_t item : {kPitLeftFender, kPitRightFender, kPitRearWing, kPitWedge, kPitRadiator, kPitTrackBar})
-      choices[static_cast<std::size_t>(item)].locked = 1;
-    for (std::int32_t item = kPitFirstPressure; item < kPitDamage; ++item)
-      choices[static_cast<std::size_t>(item)].locked = 1;
-  }
+  // Parc fermé holds the setup items; a later setup without it frees them.
+  const std::uint8_t held = settings.Restricted() ? 1 : 0;
+  for (const std::int32_t item : {kPitLeftFender, kPitRightFender, kPitRearWing, kPitWedge, kPitRadiator, kPitTrackBar})
+    choices[static_cast<std::size_t>(item)].locked = held;
+  for (std::int32_t item = kPitFirstPressure; item < kPitDamage; ++item) choices[static_cast<std::size_t>(item)].locked = held;
 
   for (std::int32_t item = 0; item < kPitMenuItemCount; ++item) {
     PitChoice& choice = choices[static_cast<std::size_t>(item)];
