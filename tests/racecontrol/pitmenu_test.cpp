@@ -139,6 +139,32 @@ TEST_F(PitMenuTest, StopGoOffersYesOnlyWhileAPenaltyIsPending) {
   EXPECT_EQ(Text(kPitStopGo), "No (3 Laps)");
 }
 
+TEST_F(PitMenuTest, DriverSwapAmongTheSlotsDrivers) {
+  struct Case {
+    std::int32_t drivers, driver, count, current;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2, 1, 2, 1, "B Longsurname"},  // the abbreviation cut to 11
+      {2, 5, 2, 0, "A Driver"},
+      {2, -1, 2, 0, "A Driver"},
+      {0, 0, 1, 0, "A Driver"},  // a slot without names still offers one choice
+  };
+  Slot& slot = *pit.slot;
+  slot.drivers[0].abbreviation = "A Driver";
+  slot.drivers[1].abbreviation = "B Longsurname";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    slot.driverCount = c.drivers;
+    pit.SetDriverSwap(c.driver);
+    EXPECT_EQ(Item(kPitDriver).count, c.count);
+    EXPECT_EQ(Item(kPitDriver).current, c.current);
+    EXPECT_EQ(Item(kPitDriver).applied, c.current);
+    PitMenu::FormatValue(pit);
+    EXPECT_EQ(Text(kPitDriver), std::string(c.text).substr(0, 11));
+  }
+}
+
 TEST_F(PitMenuTest, RepairLevelWithinTheCarsHighest) {
   struct Case {
     const char* name;
