@@ -31,7 +31,7 @@ constexpr RaceMessageKind kKinds[] = {racemessages::kLights,   racemessages::kSt
                                       racemessages::kSkipTime, RaceMessageKind{5, 3, 3},  RaceMessageKind{3, 16, 5},
                                       RaceMessageKind{3, 17, 0}, RaceMessageKind{3, 18, 0},
                                       racemessages::kPitExitTraffic, racemessages::kPitExitClear,
-                                      RaceMessageKind{5, 4, 31}};
+                                      RaceMessageKind{5, 4, 31}, RaceMessageKind{5, 43, 1}};
 constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 64;

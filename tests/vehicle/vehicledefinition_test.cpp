@@ -139,6 +139,16 @@ TEST_F(DefinitionTest, KeyLines) {
          EXPECT_EQ(s.basic[VehicleSetup::kDownforce], 0.25f);
          EXPECT_FALSE(s.Custom);
        }},
+      {"pit menu values out of range", "[PITMENU]\nFuelTime=(0,1,1,1,1.5) Damage=5\nTireTime=(-1,5.5,2,1) "
+       "CompoundRestrictions=9\n",
+       [](const VehicleDefinition&, VehicleSetup& s) {
+         const PitMenuRules& m = s.pitMenuRules;
+         EXPECT_EQ(m.FuelTime, (std::array<float, 5>{12.0f, 1.0f, 1.0f, 1.0f, 1.0f}));  // the fill rate divides
+         EXPECT_EQ(m.DamageLevel, 2);
+         EXPECT_TRUE(m.Damage);
+         EXPECT_EQ(m.TireTime[0], 5.5f);
+         EXPECT_EQ(m.CompoundRestrictions, 0);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

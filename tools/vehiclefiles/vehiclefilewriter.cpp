@@ -184,7 +184,13 @@ std::string DefinitionText(const CarParams& car) {
       << "AIFuelMult=0.7\n"
       << "\n"
       << "[PITMENU]\n"
-      << "StopGo=1 Fuel=1 FrontRearTires=(1,1) FrontWing=1 Driver=1 Damage=1\n\n"
+      << "StopGo=1 Fuel=1 FrontRearTires=(1,1) FrontWing=1 Driver=1 Damage=1\n"
+      // The crew's times: a fuel rig of 10 litres a second after a
+      // second's coupling, 6 s for two tyres or four, a nose swap, and a
+      // body repair that grows with the damage.
+      << "Preparation=(150,25,0.5,4.5) FuelTime=(10,1.5,1,0.5,1) TireTime=(6,6,1.5,1)\n"
+      << "FenderFlareTime=3.5 FrontWingTime=(7,9) RearWingTime=(8,30) DriverTime=(10,1.5,4,1)\n"
+      << "DamageTime=(8,1.5,80,1)\n\n"
       << "[AIDPENALTIES]\n"
       << "TC=" << List(car.tcPenalty) << "\n"
       << "ABS=" << List(car.absPenalty) << "\n"

@@ -5,10 +5,22 @@
 #include <array>
 #include <cstdint>
 
+struct GarageValue;
+
 struct PitChoice {
+  static constexpr std::size_t kTextSize = 33;
+
   // Choice 0 of one choice, offered, not wrapping, not locked, no text.
   void Reset() { *this = PitChoice{}; }
   double Value() const { return current * step + base; }
+  // Takes the setup value's range and its chosen setting as the current
+  // choice (held to the range); applied, the flags and the text stay.
+  void CopyFrom(const GarageValue& value);
+  // One choice up (+1) or down (-1): past either end it wraps round when the
+  // item wraps, else it stays at that end. A locked item does not move.
+  void Move(std::int32_t direction);
+  // Sets the value text, cut to fit.
+  void SetText(const char* value);
 
   double base = 0.0;
   double step = 0.0;
@@ -20,7 +32,7 @@ struct PitChoice {
   std::uint8_t wraps = 0;
   std::uint8_t locked = 0;
   // The value text the menu shows.
-  std::array<char, 33> text{};
+  std::array<char, kTextSize> text{};
 };
 
 // The menu's items, in the order the menu lists them.

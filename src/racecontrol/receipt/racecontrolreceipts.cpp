@@ -6,12 +6,15 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/messages/vehiclemessage.h"
+#include "racecontrol/pitstops/lockedcompounds.h"
 #include "racecontrol/receipt/racemessages.h"
 #include "racecontrol/rules/rulesmessages.h"
 #include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/scoring/scoringmessage.h"
 #include "racecontrol/scoringrecord/scoringreceipt.h"
 #include "racecontrol/steward.h"
+#include "vehicle/slots/slot.h"
 #include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
 
@@ -66,6 +69,7 @@ RaceControlReceipts::RaceControlReceipts(Steward& steward, const VehicleRulesFac
       {kRetire, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
       {kUnretire, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
       {kDisqualify, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
+      {kLockedCompoundsKind, kFromCar, kLockedCompoundsKind.length, &RaceControlReceipts::ReceiveLockedCompounds},
   };
   for (const Entry& entry : entries) {
     MessageDispatcher::Receipt receipt;
@@ -138,4 +142,20 @@ void RaceControlReceipts::ReceiveScoring(const VehicleMessage& record, std::uint
 
 void RaceControlReceipts::ReceiveRulesRecord(const VehicleMessage& record, std::uint32_t senders) {
   HandleRulesMessage(record, SenderOf(senders), rules_);
+}
+
+// The car's own machine set them already; peers' records carry them here.
+void RaceControlReceipts::ReceiveLockedCompounds(const VehicleMessage& record, std::uint32_t senders) {
+  if ((senders & (MessageSource::kHost | MessageSource::kSlotOwner)) == 0) return;
+  VehicleRules* rules = rules_.Find(record.SlotId());
+  if (rules == nullptr) {
+    Dropped(record, "no such car");
+    return;
+  }
+  const TireBrand* brand = rules->slot != nullptr ? rules->slot->vehicle.tyreBrand : nullptr;
+  if (!LockedCompoundsValid(record.ReadU8(0), brand)) {
+    Dropped(record, "a locked compound the car's tyres do not have");
+    return;
+  }
+  ApplyLockedCompoundsMessage(record, *rules);
 }

@@ -4,7 +4,7 @@
 // skip and pit-exit traffic messages and the scoring settings this machine or
 // the host; the
 // retire, un-retire and disqualify records also the machine that drives the
-// car; the lights only this machine, during replay playback. A record whose
+// car, a car's locked compounds only the host or that machine; the lights only this machine, during replay playback. A record whose
 // values lie outside their ranges is dropped with a trace line.
 #include <cstdint>
 #include <vector>
@@ -30,6 +30,7 @@ class RaceControlReceipts {
   void ReceiveScoringSettings(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveScoring(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveRulesRecord(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveLockedCompounds(const VehicleMessage& record, std::uint32_t senders);
 
   Steward& steward_;
   const VehicleRulesFactory& rules_;

@@ -1,5 +1,7 @@
 #include "vehicle/definition/garagevalue.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -51,4 +53,10 @@ bool GarageValue::ReadSetting(ConfigLine& line, const char* settingKey) {
 bool GarageValue::WriteLine(FileStream& file, const char* key) const {
   if (!Present) return true;
   return file.Printf("%s%s=%d//%s\n", Setting == Default ? "//" : "", key, Setting, text);
+}
+
+void MakeRangeRelative(double& min, double step, std::int32_t& count) {
+  const double growth = std::nearbyint(min / std::max(step, 0.001));
+  count = RoundClamped(static_cast<double>(count) + growth, 1, kMaxInt);
+  min = 0.0;
 }

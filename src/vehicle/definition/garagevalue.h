@@ -44,3 +44,8 @@ struct GarageValue {
   bool Fixed = false;
   char text[kTextSize] = {};
 };
+
+// A range of absolute amounts (min, min + step, ...) turned into amounts to
+// add from zero: the count grows by the choices below min (a step under
+// 0.001 counts as 0.001) and min becomes 0.
+void MakeRangeRelative(double& min, double step, std::int32_t& count);

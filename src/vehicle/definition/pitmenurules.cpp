@@ -1,7 +1,10 @@
 #include "vehicle/definition/pitmenurules.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 
+#include "foundation/base/trace.h"
 #include "foundation/text/configline.h"
 #include "vehicle/definition/keyvalues.h"
 
@@ -70,17 +73,60 @@ void PitMenuRules::ReadKeys(ConfigLine& line) {
   if (ReadInts(line, "Damage", std::span<std::int32_t>(&DamageLevel, 1))) Damage = DamageLevel > 0;
   ReadInts(line, "CompoundRestrictions", std::span<std::int32_t>(&CompoundRestrictions, 1));
 
-  const struct {
-    const char* key;
-    std::span<float> values;
-  } times[] = {
-      {"Preparation", Preparation},   {"FuelTime", FuelTime},
-      {"TireTime", TireTime},         {"FenderFlareTime", std::span<float>(&FenderFlareTime, 1)},
-      {"FrontWingTime", FrontWingTime}, {"RearWingTime", RearWingTime},
-      {"DriverTime", DriverTime},     {"WedgeTime", std::span<float>(&WedgeTime, 1)},
-      {"RadiatorTime", std::span<float>(&RadiatorTime, 1)}, {"TrackBarTime", std::span<float>(&TrackBarTime, 1)},
-      {"PressureTime", std::span<float>(&PressureTime, 1)}, {"SpringRubberTime", std::span<float>(&SpringRubberTime, 1)},
+  for (const TimeField& entry : TimeFields()) ReadFloats(line, entry.key, entry.values);
+  CheckRanges();
+}
+
+std::array<PitMenuRules::TimeField, 13> PitMenuRules::TimeFields() {
+  return {{
+      {"Preparation", Preparation},
+      {"FuelTime", FuelTime},
+      {"TireTime", TireTime},
+      {"FenderFlareTime", std::span<float>(&FenderFlareTime, 1)},
+      {"FrontWingTime", FrontWingTime},
+      {"RearWingTime", RearWingTime},
+      {"DriverTime", DriverTime},
+      {"WedgeTime", std::span<float>(&WedgeTime, 1)},
+      {"RadiatorTime", std::span<float>(&RadiatorTime, 1)},
+      {"TrackBarTime", std::span<float>(&TrackBarTime, 1)},
+      {"PressureTime", std::span<float>(&PressureTime, 1)},
+      {"SpringRubberTime", std::span<float>(&SpringRubberTime, 1)},
       {"DamageTime", DamageTime},
-  };
-  for (const auto& entry : times) ReadFloats(line, entry.key, entry.values);
+  }};
+}
+
+void PitMenuRules::CheckRanges() {
+  if (DamageLevel < 0 || DamageLevel > 2) {
+    TRACE(1, "[PITMENU] Damage=%d outside 0..2; held to the nearer end", DamageLevel);
+    DamageLevel = std::clamp(DamageLevel, 0, 2);
+    Damage = DamageLevel > 0;
+  }
+  if (CompoundRestrictions < 0 || CompoundRestrictions > 3) {
+    TRACE(1, "[PITMENU] CompoundRestrictions=%d is not a choice of bits 0 and 1; taken as 0", CompoundRestrictions);
+    CompoundRestrictions = 0;
+  }
+  PitMenuRules defaults;
+  const auto own = TimeFields();
+  const auto fallback = defaults.TimeFields();
+  for (std::size_t field = 0; field < own.size(); ++field) {
+    for (std::size_t n = 0; n < own[field].values.size(); ++n) {
+      float& value = own[field].values[n];
+      if (std::isfinite(value) && value >= 0.0f) continue;
+      TRACE(1, "[PITMENU] %s value %zu is no time; default %g taken", own[field].key, n + 1,
+            static_cast<double>(fallback[field].values[n]));
+      value = fallback[field].values[n];
+    }
+  }
+  // The fill rate divides the fuel to add.
+  if (!(FuelTime[0] > 0.0f)) {
+    TRACE(1, "[PITMENU] FuelTime fill rate %g is not above 0; default %g taken", static_cast<double>(FuelTime[0]),
+          static_cast<double>(defaults.FuelTime[0]));
+    FuelTime[0] = defaults.FuelTime[0];
+  }
+  // The share of each task done alongside the others.
+  for (float* share : {&FuelTime[4], &TireTime[3], &DriverTime[3], &DamageTime[3]}) {
+    if (*share <= 1.0f) continue;
+    TRACE(1, "[PITMENU] a task's share %g above 1; held to 1", static_cast<double>(*share));
+    *share = 1.0f;
+  }
 }

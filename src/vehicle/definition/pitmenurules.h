@@ -4,6 +4,7 @@
 // stops give the times their meaning.
 #include <array>
 #include <cstdint>
+#include <span>
 
 class ConfigLine;
 
@@ -11,7 +12,11 @@ struct PitMenuRules {
   // The values a car has when its definition says nothing.
   PitMenuRules() { SetDefaults(); }
   void SetDefaults();
-  // Reads the [PITMENU] keys of one line.
+  // Reads the [PITMENU] keys of one line. A value out of its range is traced
+  // and replaced: the repair level is held to 0..2, the compound rules to
+  // their two bits, a time that is negative or no number (or a fill rate
+  // not above 0) takes its default, a share of a task done alongside the
+  // others is held to 0..1.
   void ReadKeys(ConfigLine& line);
 
   bool StopGo, Fuel, AllTires;
@@ -30,4 +35,13 @@ struct PitMenuRules {
   std::array<float, 4> DriverTime;
   float WedgeTime, RadiatorTime, TrackBarTime, PressureTime, SpringRubberTime;
   std::array<float, 4> DamageTime;
+
+ private:
+  struct TimeField {
+    const char* key;
+    std::span<float> values;
+  };
+  // Every time key with its values, in file order.
+  std::array<TimeField, 13> TimeFields();
+  void CheckRanges();
 };

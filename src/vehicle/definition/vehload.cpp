@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <numbers>
 #include <span>
 #include <string>
@@ -43,7 +42,6 @@ constexpr const char* kSectionNames[] = {
 // Longest companion-file name and note line taken from a file.
 constexpr std::size_t kMaxFileName = 255;
 constexpr std::size_t kMaxRaceValue = 31;
-constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
 
 int FindSection(const char* text) {
   for (int section = 0; section < static_cast<int>(std::size(kSectionNames)); ++section) {
@@ -90,9 +88,7 @@ bool RestrictorPlateRace() {
 void MakeFuelChoicesRelative(VehicleSetup& setup) {
   for (int value = VehicleSetup::kPitstop1; value <= VehicleSetup::kPitstop3; ++value) {
     GarageValue& fuel = setup.PitStop(value);
-    const double growth = std::nearbyint(fuel.Min / std::max(fuel.Step, 0.001));
-    fuel.Count = RoundClamped(static_cast<double>(fuel.Count) + growth, 1, kMaxInt);
-    fuel.Min = 0.0;
+    MakeRangeRelative(fuel.Min, fuel.Step, fuel.Count);
   }
 }
 
