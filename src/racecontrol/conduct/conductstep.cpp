@@ -3,6 +3,7 @@
 // and the checks of the lines under caution and on the formation lap. Track
 // cuts, blue flags, headlights and contacts have files of their own.
 #include <cmath>
+#include <initializer_list>
 
 #include "app/game.h"
 #include "foundation/base/link.h"
