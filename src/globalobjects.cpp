@@ -48,6 +48,7 @@
 #include "profile/links/profilecontentservices.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfilelinks.h"
+#include "racecontrol/conduct/stewardconductsession.h"
 #include "racecontrol/grid/gridspots.h"
 #include "racecontrol/pluginfeed/pluginstandings.h"
 #include "racecontrol/grid/pitboxes.h"
@@ -141,6 +142,7 @@ struct GlobalObjects {
   StandingsReceipts standingsReceipts{steward, messageDispatcher};
   StewardRulesSession stewardRules{steward};
   StewardRulesServices rulesServices{steward, career};
+  StewardConductSession conductSession{steward};
   CarRulesReceipts carRulesReceipts{rulesFactory, messageDispatcher};
   // The host's receiver of a client's notice that its car left the lines.
   LineOrderReceipt lineOrderReceipt{steward.lineOrder, dynMan, messageDispatcher};
@@ -276,6 +278,7 @@ struct GlobalObjects {
   LinkRegistration<Steward> stewardSelfLink{steward};
   LinkRegistration<RulesSession> rulesSessionLink{stewardRules};
   LinkRegistration<RulesServices> rulesServicesLink{rulesServices};
+  LinkRegistration<ConductSession> conductSessionLink{conductSession};
   LinkRegistration<VehicleRaceControl> vehicleRaceControlLink{gridSpots};
   LinkRegistration<PluginRaceControl> pluginRaceControlLink{pluginStandings};
   LinkRegistration<VehicleRulesFactory> rulesRecordsLink{rulesFactory};

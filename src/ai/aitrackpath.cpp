@@ -35,6 +35,13 @@ void AITrackPath::Refresh() {
     t.referenceValue = w.refTime;
     t.kind = w.branchId;
     t.targetSpeed = w.refBrakingSpeed;
+    t.normal = w.normal;
+    t.lineDirection = w.lineDir;
+    t.lineCurvature = w.lineLatCurvature;
+    t.referenceSpeed = w.refSpeed;
+    t.outerExtentNeg = w.outerExtentNeg;
+    t.outerExtentPos = w.outerExtentPos;
+    t.scoreIndex = w.scoreIndex;
   }
   version_ = database_.geometryVersion;
   copied_ = true;

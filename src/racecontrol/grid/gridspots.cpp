@@ -10,6 +10,8 @@
 #include "racecontrol/grid/pitboxes.h"
 #include "racecontrol/grid/pitgroups.h"
 #include "racecontrol/rules/rulesnames.h"
+#include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/steward.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
@@ -117,3 +119,14 @@ RaceStartState GridSpots::RaceStart() {
   s.sincePhaseStart = static_cast<double>(now.sinceFormationStart);
   return s;
 }
+
+void GridSpots::UpdateRules(Slot& slot, float dt) {
+  if (VehicleRules* rules = Linked<VehicleRulesFactory>().Find(slot.Id())) rules->Update(dt);
+}
+
+void GridSpots::RecordContact(Slot& slot, std::int32_t otherSlot, double time) {
+  if (VehicleRules* rules = Linked<VehicleRulesFactory>().Find(slot.Id()))
+    rules->RecordContact(otherSlot, static_cast<float>(time));
+}
+
+bool GridSpots::HeadlightRule() { return steward_.headlightsRequired; }

@@ -35,6 +35,11 @@ class GridSpots final : public VehicleRaceControl {
   float RaceTimeScale() override;
   // The race's start type and the time since the phase began.
   RaceStartState RaceStart() override;
+  // The player's car: its conduct on every rules step, its contacts with
+  // other cars, and the session's rule on headlights in the dark.
+  void UpdateRules(Slot& slot, float dt) override;
+  void RecordContact(Slot& slot, std::int32_t otherSlot, double time) override;
+  bool HeadlightRule() override;
 
   // The session as the start spot reads it now.
   StartSpotSituation Situation() const;

@@ -77,6 +77,7 @@ void VehicleRules::Clear() {
   timeOffTrack = 0.0f;
   worstAlignment = 0.0f;
   lineLaps = 0;
+  headlightsSeenOn = false;
   cautionPassed = false;
   lineMessageShown = true;
   paceTimer = 0.0f;

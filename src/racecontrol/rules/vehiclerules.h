@@ -154,6 +154,19 @@ class VehicleRules : public SlotRules {
   // elsewhere until it retired or was disqualified.
   bool RulesActive() const;
 
+  // Conduct rules of the local player's car (conduct/): one rules step of
+  // `step` seconds. RulesActive(level) holds while "Flag Rules" is at least
+  // level in a running session (phases 3, 5, 6, 8) and the car is still
+  // judged (after its finish only in qualifying, never once disqualified).
+  void Update(float step);
+  bool RulesActive(std::int32_t level) const;
+  // The verdict on the pit-lane speeding gathered since the pit entry.
+  void JudgePitSpeeding();
+  // The player's car touched the car of slot `other` at the car's time; the
+  // contact is judged 1.5 s later by JudgeContact.
+  void RecordContact(std::int32_t other, float time);
+  void JudgeContact(float time);
+
   Slot* slot = nullptr;
   std::int32_t slotId = -1;
   std::int32_t raceState = kRacing;
@@ -211,6 +224,8 @@ class VehicleRules : public SlotRules {
   float otherCarSpeed = 0.0f;
   float contactHeading = 0.0f;
   std::int32_t lineLaps = 0;
+  // The headlights were seen on in the dark: the headlight rule is content.
+  bool headlightsSeenOn = false;
 
   // Caution and line conduct.
   bool cautionPassed = false;
@@ -245,6 +260,15 @@ class VehicleRules : public SlotRules {
  private:
   // The conduct fields that both Clear and ResetConduct set back.
   void ClearConduct();
+  // Conduct steps (conduct/).
+  void CheckPitSpeeding(float step);
+  void CheckWallRiding(float step);
+  void CheckTrackCut(float step);
+  void ScoreTrackCut();
+  void CheckWrongWay(float step);
+  void CheckBlueFlags(float step);
+  void CheckHeadlights(float step);
+  void CheckCautionConduct(float step);
   // The current driver's name ("" without a slot).
   const char* DriverName() const;
   bool LocalPlayer() const;

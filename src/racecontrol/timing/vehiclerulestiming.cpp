@@ -72,6 +72,10 @@ void VehicleRules::SetCautionMode(bool on) {
 
 void VehicleRules::SetFinished() {
   if (finishStatus == kDisqualified) return;
+  if (LocalPlayer()) {
+    if (raceState == kUnderCaution) CheckYellowConduct(0.0f, 2);
+    JudgePitSpeeding();
+  }
   finishStatus = kFinished;
 }
 

@@ -53,6 +53,8 @@ class VehicleInput {
   virtual bool HeadlightsBound() { return false; }
   // The name of the speed-limiter control's binding; empty when unbound.
   virtual std::string SpeedLimiterBinding() { return {}; }
+  // The name of the headlights control's binding; empty when unbound.
+  virtual std::string HeadlightsBinding() { return {}; }
   // The player's game controls in this frame, by name: fired once per press,
   // and held; a keyboard key (set-1 code) held down.
   virtual bool ControlFired(const char* /*control*/) { return false; }

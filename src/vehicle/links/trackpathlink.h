@@ -20,6 +20,17 @@ struct TrackWaypoint {
   // The speed (m/s) a car can carry here and still brake in time for what
   // lies ahead; 0 where the AI has worked out none.
   float targetSpeed = 0.0f;
+  // What the conduct rules judge a car by: the ground's normal, the racing
+  // line's direction (unit) and lateral curvature, the reference speed
+  // (m/s), the outer extents beyond which a car has left the track
+  // (against and along the lateral axis), and the scoring index.
+  Vector3 normal;
+  Vector3 lineDirection;
+  float lineCurvature = 0.0f;
+  float referenceSpeed = 0.0f;
+  float outerExtentNeg = 0.0f;
+  float outerExtentPos = 0.0f;
+  std::int32_t scoreIndex = 0;
 };
 
 class TrackPath {
