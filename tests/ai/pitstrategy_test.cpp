@@ -11,7 +11,7 @@
 #include "ai/strategy/pitplan.h"
 #include "foundation/datatree/datanode.h"
 #include "foundation/datatree/datatree.h"
-#include "kinematiccar.h"
+#include "ai/driver/drivercar.h"
 
 namespace {
 
@@ -141,10 +141,16 @@ TEST(PitPlan, SeasonValuesAreCheckedInRange) {
   EXPECT_EQ(in.window, -1);
 }
 
-// A point-mass car with a tank.
-class FuelledCar final : public KinematicCar {
+// A car standing with a tank; only its fuel is looked at.
+class FuelledCar final : public DriverCar {
  public:
-  FuelledCar() : KinematicCar({}, 0.0f) {}
+  Vector3 Position() const override { return {}; }
+  Vector3 Velocity() const override { return {}; }
+  float Yaw() const override { return 0.0f; }
+  float SteerLock() const override { return 0.35f; }
+  float AICornerSpeed(float, float) const override { return 50.0f; }
+  float AISpeedLookup(float, const Vector3&, float, float) const override { return 50.0f; }
+  float AICornerLimit(float, float, const Vector3&, float, float) const override { return 10.0f; }
   float Fuel() const override { return fuel; }
   float TankCapacity() const override { return capacity; }
   float LapsPerFuel() const override { return lapsPerFuel; }
