@@ -101,8 +101,12 @@ void AIDriver::CheckPitAtLine() {
   if (IsQualifyingType(field_->sessionType) && laps >= field_->raceLaps - 1) stop = true;
 
   if (!race.IsLocalPlayer()) {
-    const PlannedStop& next = plannedStops[static_cast<std::size_t>(std::clamp(plannedStopIndex, 0, 4))];
-    if (next.lap - (IsQualifyingType(field_->sessionType) ? 1 : 0) <= laps) stop = true;
+    // A driver without a plan (none made, or every stop made) has no
+    // planned stop to come in for.
+    if (plannedStopIndex >= 0 && plannedStopIndex < std::min(plannedStopCount, 4)) {
+      const PlannedStop& next = plannedStops[static_cast<std::size_t>(plannedStopIndex)];
+      if (next.lap - (IsQualifyingType(field_->sessionType) ? 1 : 0) <= laps) stop = true;
+    }
     if (race.FinishStatus() == 1 || race.FinishStatus() == 3) stop = true;
     bool worn = false;
     for (int w = 0; w < 4; ++w)
