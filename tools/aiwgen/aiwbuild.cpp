@@ -29,7 +29,7 @@ constexpr double kGarageSpacing = 3.0;
 // Fuel a lap takes per metre of lap and unit of a car's fuel consumption:
 // a little above what the sample cars burn racing on the sample circuits, so
 // that a car fuelled by it never runs dry.
-constexpr double kFuelUsePerMetre = 11.0;
+constexpr double kFuelUsePerMetre = 15.0;
 
 double WrapAngle(double a) { return std::remainder(a, 2.0 * kPi); }
 
