@@ -43,7 +43,6 @@ void SessionDriverField::Fill(DriverField& field) {
   field.talents = &dataTree;
   field.fuelMultiplier = settings.fuelConsumptionMultiplier[kModeCurrent].value;
   field.tyreWearMultiplier = settings.tireWearMultiplier[kModeCurrent].value;
-  field.seasonRace = FindSeasonRace(nullptr);
   DynMan& dynMan = Linked<DynMan>();
   const std::int32_t count = dynMan.ActiveSlotCount();
   for (std::int32_t n = 0; n < count; ++n) {
@@ -58,4 +57,6 @@ void SessionDriverField::FillFiles(DriverField& field) {
   field.sceneName = scene != nullptr ? scene->scenePath : std::string{};
   // Learned lines are the user's own data: kept beside the logs and results.
   field.learnedLineFolder = config.SaveDir;
+  // The season race's pit window and strategies, read by the pit strategy.
+  field.seasonRace = FindSeasonRace(nullptr);
 }

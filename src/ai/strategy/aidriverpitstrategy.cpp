@@ -10,6 +10,7 @@
 #include "ai/driver/driverrace.h"
 #include "ai/states/aistate.h"
 #include "ai/strategy/pitplan.h"
+#include "foundation/base/trace.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ void AIDriver::PlanPitStrategy() {
     plannedStops[k].fuel = plan.fuel[k];
   }
   plannedStopIndex = 0;
+  TRACE(2, "Pit strategy of %s: %d planned stops, the first at lap %d; window %d; %.2f fuel a lap",
+        race.DriverName(), plannedStopCount, plannedStops[0].lap, pitWindow, fuelPerLap);
 
   const float capacity = vehicle->TankCapacity();
   startFuel = plan.startFuel;
