@@ -17,6 +17,8 @@
 #include "ai/driver/safetycaraidriver.h"
 #include "ai/driver/sessiondriverfield.h"
 #include "ai/sessionaiworld.h"
+#include "ai/strategy/pitlanefield.h"
+#include "ai/strategy/trackfuellinks.h"
 #include "app/carstateworld.h"
 #include "app/services/ai.h"
 #include "app/services/audio.h"
@@ -50,6 +52,7 @@
 #include "profile/playerfile/playerfilelinks.h"
 #include "racecontrol/conduct/stewardconductsession.h"
 #include "racecontrol/grid/gridspots.h"
+#include "racecontrol/pitstops/pitstops.h"
 #include "racecontrol/pluginfeed/pluginstandings.h"
 #include "racecontrol/grid/pitboxes.h"
 #include "racecontrol/grid/pitgroups.h"
@@ -169,7 +172,7 @@ struct GlobalObjects {
   // The tyre brands of the vehicles folder.
   TireManager tireManager;
   // Pit stops and lap sectors; weather; the graphics device.
-  PitStopsService pitStops;
+  PitStops pitStops;
   LapSectors lapSectors{steward.segmentEnds};
   // The cars' touches of the track's timing and pit-lane lines.
   TrackTriggers trackTriggers;
@@ -301,6 +304,13 @@ struct GlobalObjects {
   LinkRegistration<ReplayStudioService> replayStudioLink{replayStudio};
   LinkRegistration<SoundService> soundLink{sound};
   LinkRegistration<PitStopsService> pitStopsLink{pitStops};
+  // The drivers ask the pit stops for garage release; the release reads the
+  // drivers' places on the path; a vehicle definition reads the track's fuel.
+  LinkRegistration<PitStops> pitStopsSelfLink{pitStops};
+  PitLaneField pitLaneField{aiDrivers.field};
+  LinkRegistration<PitLaneDrivers> pitLaneDriversLink{pitLaneField};
+  TrackFuelLinks trackFuel{aiDatabase};
+  LinkRegistration<VehicleLoadLinks> trackFuelLink{trackFuel};
   LinkRegistration<LapSectorsService> lapSectorsLink{lapSectors};
   LinkRegistration<LapSectors> lapSectorsSelfLink{lapSectors};
   LinkRegistration<WeatherService> weatherLink{weather};

@@ -145,8 +145,23 @@ class AIDriver {
   // passes at once), makes every command finite and in range and hands
   // them to the car.
   void ApplyCommands();
-  // The lap's pit decision; nothing until the pit strategy is built.
-  void CheckPitAtLine() {}
+
+  // --- Pit strategy (ai/strategy/) ----------------------------------------------------
+  // The session's stops: planned laps and fuel, the window, the start fuel
+  // and the tyres fitted. Only for a computer-driven car.
+  void PlanPitStrategy();
+  // The lap's pit decision, two seconds after the start/finish line.
+  void CheckPitAtLine();
+  // The extra reasons to come in while the field runs behind the safety car.
+  void CheckPitUnderCaution();
+  // Whole laps the fuel in the tank, and a full tank, last (100 when fuel
+  // is not used up or the car's fuel figure is unknown).
+  std::int32_t FuelLaps() const;
+  std::int32_t TankLaps() const;
+  // The five-second checks: a damaged car with a failed part comes in; a
+  // stopped disabled car outside the races is serviced where it stands.
+  void CheckPitForDamage();
+  void ServiceInPlace();
 
   // --- Following, side by side and giving way (ai/passing/) -----------------------
   // Speed management behind the car of near record `index`.
@@ -363,6 +378,12 @@ class AIDriver {
   std::uint8_t pitRequested = 0;
   float garageLeaveAt = 0.0f;
   std::int32_t lastStopLap = 0;
+  // Laps a stint may last (-1: no window); fuel a lap takes and fuel put in
+  // at the start; per wheel the tread below which the car wants new tyres.
+  std::int32_t pitWindow = -1;
+  float fuelPerLap = 1.0f;
+  float startFuel = 0.0f;
+  std::array<double, 4> tyrePitThreshold{0.85, 0.85, 0.85, 0.85};
   // The compound kind fitted in the dry (see TireCompoundKind).
   std::int32_t dryCompoundKind = 2;
   // Track learning: the last extrapolated error, the steering side seen

@@ -23,6 +23,7 @@
 #include "foundation/datatree/datatree.h"
 #include "profile/content/upgradeselection.h"
 #include "profile/playerfile/playerfile.h"
+#include "racecontrol/pitstops/pitstops.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrolrig.h"
 #include "stadiumdatabase.h"
@@ -73,6 +74,40 @@ class SlotRaceField : public ::testing::Test {
   std::array<std::int32_t, 2> saved_;
 };
 
+// Race control's pit record as the driver's pit calls reach it.
+class PitRecordCalls final : public VehicleRaceControl {
+ public:
+  void SetPitMenuFuel(Slot& /*slot*/, float fuel) override { menuFuel = fuel; }
+  std::int32_t PitBoxStatus(const Slot& /*slot*/) override { return boxStatus; }
+  float menuFuel = -1.0f;
+  std::int32_t boxStatus = 3;
+};
+
+TEST_F(SlotRaceField, PitCallsReachRaceControlThePitStopsAndTheRecord) {
+  Activate(2);
+  Slot& car = Car(1);
+  PitRecordCalls calls;
+  LinkRegistration<VehicleRaceControl> callsLink{calls};
+  PitStops pitStops;
+  LinkRegistration<PitStops> pitStopsLink{pitStops};
+  SlotRace race(car);
+  EXPECT_EQ(race.PitBoxStatus(), 3);
+  race.SetPitMenuFuel(42.5f);
+  EXPECT_EQ(calls.menuFuel, 42.5f);
+  race.SetGarageOccupant(true);
+  EXPECT_EQ(pitStops.Occupant(1), &car);
+  race.SetGarageOccupant(false);
+  EXPECT_EQ(pitStops.Occupant(1), nullptr);
+  Record(1).Clear();
+  Record(1).lapsCompleted = 6;
+  race.RecordStopLap(6);
+  EXPECT_EQ(Record(1).pitLaps[0], 6);
+  // Without its definition the car cannot tell the fuel a lap takes.
+  EXPECT_EQ(race.FuelPerLap(), 0.0f);
+  car.vehicle.definition.lapsPerFuel = 0.5f;
+  EXPECT_EQ(race.FuelPerLap(), 2.0f);
+}
+
 TEST_F(SlotRaceField, AnswersFromTheSlotItself) {
   Activate(2);
   Slot& car = Car(1);
@@ -80,11 +115,9 @@ TEST_F(SlotRaceField, AnswersFromTheSlotItself) {
   car.SetDriverName(1, "Bo Other", false);
   car.entry.currentDriver = 1;
   car.SetVehicleFile(SampleCar("Tessaro/VentoPace.veh").c_str());
-  car.pit.state = 3;
   const SlotRace race(car);
   EXPECT_STREQ(race.DriverName(), "Bo Other");
   EXPECT_EQ(std::string(race.VehicleFile()), SampleCar("Tessaro/VentoPace.veh"));
-  EXPECT_EQ(race.PitBoxStatus(), 3);
 
   // The local player's slot, unless the player sits the session out.
   dynMan.SetPlayerVehicle(1);

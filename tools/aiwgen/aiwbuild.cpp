@@ -29,6 +29,10 @@ constexpr double kBoxInsideEdge = 1.5;
 // as the boxes.
 constexpr double kGarageSideways = 5.0;
 constexpr double kGarageRowSpacing = 2.5;
+// Fuel a lap takes per metre of lap and unit of a car's fuel consumption:
+// a little above what the sample cars burn racing on the sample circuits, so
+// that a car fuelled by it never runs dry.
+constexpr double kFuelUsePerMetre = 15.0;
 
 double WrapAngle(double a) { return std::remainder(a, 2.0 * kPi); }
 
@@ -242,6 +246,7 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
   AIWFile file;
   file.name = layout.name;
   file.lapLength = layout.lapLength;
+  file.fuelUse = kFuelUsePerMetre * layout.lapLength;
   file.sector1 = layout.sector1;
   file.sector2 = layout.sector2;
 

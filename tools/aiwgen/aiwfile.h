@@ -47,6 +47,9 @@ struct AIWFile {
   // How far the drivers' talents spread their pace on this circuit (0: all
   // drive at the car's limit, 1: a talent of 90 drives at 90 % of it).
   double aiRange = 1.0;
+  // The fuel a lap takes, per unit of a car's fuel consumption: about what
+  // the sample cars' engines turn on full and part throttle over a lap.
+  double fuelUse = 0.0;
   double lapLength = 0.0;
   double sector1 = 0.0;
   double sector2 = 0.0;

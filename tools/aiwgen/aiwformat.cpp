@@ -89,6 +89,7 @@ std::string FormatAIWFile(const AIWFile& file) {
   Line(out, "LaneSpacing=%.3f", file.laneSpacing);
   Line(out, "PitExtensionsStart=%d", file.pitExtensionsStart);
   Line(out, "AIRange=%.2f", file.aiRange);
+  Line(out, "FuelUse=%.1f", file.fuelUse);
   Line(out, "number_waypoints=%d", static_cast<int>(file.points.size()));
   for (const AIWPoint& p : file.points) Record(out, p);
   return out;

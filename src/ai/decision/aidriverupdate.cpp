@@ -155,7 +155,10 @@ void AIDriver::HealthCheck() {
     v = std::max(0.0f, v < 4.0f ? v - 0.1f : v < 8.0f ? v - 0.2f : v * 0.9f);
   }
   if (vehicle->DamageState() == 2 || vehicle->Fuel() <= 0.001f || vehicle->WheelsAttached() < 4) Disable();
-  if (state != AIState::Disabled) return;
+  if (state != AIState::Disabled) {
+    CheckPitForDamage();
+    return;
+  }
   garageLeaveAt = now + 120.0f;
   const Waypoint* w = lookAhead[0];
   if (w != nullptr) {
@@ -165,4 +168,5 @@ void AIDriver::HealthCheck() {
     HoldRecoveryStrip();
   }
   if (field_->IsRace() && race_ != nullptr) race_->ClearControlState();
+  ServiceInPlace();
 }

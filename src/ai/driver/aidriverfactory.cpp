@@ -23,6 +23,10 @@ void AIDriverFactory::ResetState(Slot& slot) {
   if (slot.ControlKind() == 1) slot.AI().ResetState();
 }
 
+void AIDriverFactory::CancelPitRequest(Slot& slot) {
+  if (AIDriver* driver = field.Driver(slot.Id())) driver->CancelPitRequest();
+}
+
 void AIDriverFactory::ResetForSession(Slot& slot, bool reload) {
   Linked<DriverSession>().FillFiles(field);
   slot.AI().ResetForSession(reload);

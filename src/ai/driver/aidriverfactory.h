@@ -19,6 +19,7 @@ class AIDriverFactory final : public SlotDriverFactory, public VehicleAI {
   // A computer-driven car put back on its start spot stands there with its
   // driver starting over, whatever it was doing before.
   void ResetState(Slot& slot) override;
+  void CancelPitRequest(Slot& slot) override;
   void ResetForSession(Slot& slot, bool reload) override;
   void LoadPersonality(Slot& slot, const char* driver) override;
   void ResetTrackOrder() override { field.ring.Reset(); }

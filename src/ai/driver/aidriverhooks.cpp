@@ -64,7 +64,7 @@ void AIDriver::PlanPitFuel() {
     if (!race.Finished()) pitRequested = 1;
   }
   laps = std::clamp(laps, 3.0f, 9000.0f);
-  stop.fuel = laps * race.FuelPerLap();
+  stop.fuel = laps * fuelPerLap;
   race.SetPitMenuFuel(stop.fuel);
   if (field_->IsRace() && (race.EngineFailed() || race.Damaged())) {
     race.ClearControlState();

@@ -112,4 +112,23 @@ class DriverCar {
   // Scales what the car can do (its tyres' grip, and what the AI settings
   // add) to the session's AI strength; 1 is the car as built.
   virtual void SetPerformanceScale(float /*scale*/) {}
+
+  // --- What the pit strategy reads and sets ----------------------------------------
+  // Litres of a full tank; laps one litre lasts (0: unknown); the car's
+  // fuel use per unit of the track's fuel figure (its fuel-use coefficient
+  // times its boost's share).
+  virtual float TankCapacity() const { return 0.0f; }
+  virtual float LapsPerFuel() const { return 0.0f; }
+  virtual float FuelUseFactor() const { return 0.0f; }
+  // Tread left on wheel 0..3 (1 new), and the tread below which the fitted
+  // compound of that wheel wants changing.
+  virtual float WheelWear(int /*wheel*/) const { return 1.0f; }
+  virtual float TyrePitThreshold(int /*wheel*/) const { return 0.85f; }
+  // A mechanical part has failed (the car limps on).
+  virtual bool MechanicalFailure() const { return false; }
+  // The definition's "Rules" value (1: the car starts with a full tank).
+  virtual std::int32_t DefinitionRules() const { return 0; }
+  virtual void SetFuel(float /*litres*/) {}
+  // Fits compound index front and rear.
+  virtual void FitTyres(std::int32_t /*front*/, std::int32_t /*rear*/) {}
 };

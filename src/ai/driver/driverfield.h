@@ -57,6 +57,14 @@ struct DriverField {
   bool gridSpread = false;
   std::int32_t lapAllowance = 0;
   std::int32_t raceLaps = 0;
+  // The race's time limit (seconds).
+  float raceSeconds = 7200.0f;
+  // The rules' "Fuel Consumption Multiplier" and "Tire Wear Multiplier".
+  std::int32_t fuelMultiplier = 1;
+  std::int32_t tyreWearMultiplier = 1;
+  // The current season race's node of the global data tree (its
+  // "PitWindow" and "PitStopStrategies"); null for none.
+  const DataNode* seasonRace = nullptr;
   // Player settings.
   float aiRealism = 1.0f;
   float aiLimiter = 0.0f;

@@ -10,6 +10,6 @@ class DriverSession {
   virtual ~DriverSession() = default;
   virtual void Fill(DriverField& /*field*/) {}
   // The current scene's file name and the user-data folder of learned
-  // lines, before the drivers' session reset.
+  // lines and the season race's node, before the drivers' session reset.
   virtual void FillFiles(DriverField& /*field*/) {}
 };

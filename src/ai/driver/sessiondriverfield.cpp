@@ -7,6 +7,7 @@
 #include "foundation/datatree/datatree.h"
 #include "profile/content/sceneentry.h"
 #include "profile/content/scenelist.h"
+#include "profile/content/seasonraces.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/steward.h"
 #include "foundation/base/link.h"
@@ -29,6 +30,7 @@ void SessionDriverField::Fill(DriverField& field) {
   field.pitLaneSpeedLimit = steward_.pitSpeedLimit;
   if (steward_.garageDepth > 0.0f) field.garageDepth = steward_.garageDepth;
   field.raceLaps = steward_.raceLapLimit;
+  field.raceSeconds = steward_.raceTimeLimit;
   // The drivers may ask the safety car to give way. Whether it leads the
   // field (the pace-car flag) stays the drivers' plain answer until the
   // line order and the rolling start's green check take it into account.
@@ -39,6 +41,8 @@ void SessionDriverField::Fill(DriverField& field) {
   field.aiMistakes = settings.aiMistakes.value;
   field.autocalibrate = settings.autocalibrateAIMode.value;
   field.talents = &dataTree;
+  field.fuelMultiplier = settings.fuelConsumptionMultiplier[kModeCurrent].value;
+  field.tyreWearMultiplier = settings.tireWearMultiplier[kModeCurrent].value;
   DynMan& dynMan = Linked<DynMan>();
   const std::int32_t count = dynMan.ActiveSlotCount();
   for (std::int32_t n = 0; n < count; ++n) {
@@ -53,4 +57,6 @@ void SessionDriverField::FillFiles(DriverField& field) {
   field.sceneName = scene != nullptr ? scene->scenePath : std::string{};
   // Learned lines are the user's own data: kept beside the logs and results.
   field.learnedLineFolder = config.SaveDir;
+  // The season race's pit window and strategies, read by the pit strategy.
+  field.seasonRace = FindSeasonRace(nullptr);
 }

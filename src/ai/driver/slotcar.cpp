@@ -158,3 +158,23 @@ void SlotCar::SetControls(float steer, float throttle, float brake) {
   inputs.throttle = throttle;
   inputs.brake = brake;
 }
+
+float SlotCar::TankCapacity() const { return slot_.vehicle.upkeep.fuelCapacity; }
+float SlotCar::LapsPerFuel() const { return slot_.vehicle.definition.lapsPerFuel; }
+float SlotCar::FuelUseFactor() const {
+  const Vehicle& car = slot_.vehicle;
+  return car.body.params.fuelUse * (1.0f + car.body.params.boostLevel * car.upkeep.boostFuel);
+}
+float SlotCar::WheelWear(int wheel) const {
+  return wheel >= 0 && wheel < 4 ? slot_.vehicle.body.wheels[static_cast<std::size_t>(wheel)].wear : 1.0f;
+}
+float SlotCar::TyrePitThreshold(int wheel) const {
+  return wheel >= 0 && wheel < 4 ? slot_.vehicle.body.params.wheels[static_cast<std::size_t>(wheel)].pitThreshold
+                                 : 0.85f;
+}
+bool SlotCar::MechanicalFailure() const { return slot_.vehicle.upkeep.failureState == VehicleUpkeep::kPartial; }
+std::int32_t SlotCar::DefinitionRules() const { return slot_.vehicle.definition.rules; }
+void SlotCar::SetFuel(float litres) { slot_.vehicle.SetFuelLevel(litres); }
+void SlotCar::FitTyres(std::int32_t front, std::int32_t rear) {
+  slot_.vehicle.SetTyreCompounds(front, rear, true, true);
+}

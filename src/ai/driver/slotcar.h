@@ -71,6 +71,17 @@ class SlotCar final : public DriverCar {
   void StartEngine() override;
   void SetPerformanceScale(float scale) override;
 
+  float TankCapacity() const override;
+  float LapsPerFuel() const override;
+  float FuelUseFactor() const override;
+  float WheelWear(int wheel) const override;
+  float TyrePitThreshold(int wheel) const override;
+  // A failure that left the car running (partial).
+  bool MechanicalFailure() const override;
+  std::int32_t DefinitionRules() const override;
+  void SetFuel(float litres) override;
+  void FitTyres(std::int32_t front, std::int32_t rear) override;
+
   void Stop() override;
   void PlaceAt(const Vector3& position, float yaw) override;
   // Into the vehicle's driver inputs, which its body model reads each tick:

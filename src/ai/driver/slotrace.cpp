@@ -10,6 +10,7 @@
 #include "foundation/base/link.h"
 #include "profile/session/sessionslots.h"
 #include "profile/content/upgradeselection.h"
+#include "racecontrol/pitstops/pitstops.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "vehicle/dynamics/dynman.h"
@@ -195,3 +196,23 @@ float SlotRace::PitSpotYaw() const {
 }
 
 std::int32_t SlotRace::PitBoxNumber() const { return slot_.garageSpot + 1; }
+
+std::int32_t SlotRace::PitBoxStatus() const { return Linked<VehicleRaceControl>().PitBoxStatus(slot_); }
+
+float SlotRace::FuelPerLap() const {
+  const float laps = slot_.vehicle.definition.lapsPerFuel;
+  return laps > 0.0f ? 1.0f / laps : 0.0f;
+}
+
+void SlotRace::SetPitMenuFuel(float fuel) { Linked<VehicleRaceControl>().SetPitMenuFuel(slot_, fuel); }
+
+// The lap of the stop is the record's own count of completed laps.
+void SlotRace::RecordStopLap(std::int32_t /*lap*/) {
+  VehicleRules* rules = Linked<VehicleRulesFactory>().Find(slot_.Id());
+  if (rules != nullptr && rules->slot == &slot_) rules->RecordPitLap();
+}
+
+void SlotRace::SetGarageOccupant(bool on) { Linked<PitStops>().SetGarageOccupant(slot_, on); }
+bool SlotRace::MayLeaveGarage() const { return Linked<PitStops>().MayLeaveGarage(slot_); }
+void SlotRace::ResetToStart() { slot_.ResetToStart(false, false); }
+void SlotRace::ClearControlState() { slot_.vehicle.ClearControlState(); }

@@ -64,7 +64,17 @@ class SlotRace final : public DriverRace {
 
   std::int32_t PitState() const override;
   void SetPitState(std::int32_t state) override;
-  std::int32_t PitBoxStatus() const override { return PitState(); }
+  std::int32_t PitBoxStatus() const override;
+  // Fuel a lap takes by the car's own figure (0 when it cannot tell).
+  float FuelPerLap() const override;
+  void SetPitMenuFuel(float fuel) override;
+  void RecordStopLap(std::int32_t lap) override;
+  // The pit stops' table of cars in the pit lane, and its garage release.
+  void SetGarageOccupant(bool on) override;
+  bool MayLeaveGarage() const override;
+  // The car back at its start, its driver starting the session over.
+  void ResetToStart() override;
+  void ClearControlState() override;
   bool HasPitGroup() const override;
   Vector3 GarageSpot() const override;
   Vector3 PitSpot() const override;

@@ -142,7 +142,7 @@ void AIDriver::ResetForSession(bool reload) {
       if (field_ != nullptr && field_->database != nullptr)
         vehicle->SetPerformanceScale(field_->database->strengthAdjust);
     }
-    // The pit strategy is planned by the pit-stop work once it is built.
+    PlanPitStrategy();
   }
   passingParams[3] = 4.0f - personality.aggression;
 }
@@ -191,6 +191,8 @@ void AIDriver::InitForControl() {
   HandleEvent(AIEvent::Reset);
   race.ClearControlState();
   limitSpeed = kNoCap;
+  if (vehicle != nullptr)
+    for (int w = 0; w < 4; ++w) tyrePitThreshold[static_cast<std::size_t>(w)] = vehicle->TyrePitThreshold(w);
   cornerSpeed = 0.0f;
   obstacleWaypoint = nullptr;
   obstacleMin = 1.0f;

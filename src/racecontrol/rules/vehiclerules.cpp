@@ -223,7 +223,10 @@ void VehicleRules::HandleRetireMessage(const VehicleMessage& message) {
   if (message.Type() == kRetireType) {
     if (Retire(message.ReadU8(0))) {
       retiredLapDistance = message.ReadFloat(1);
-      if (slot != nullptr) Linked<VehicleAI>().ResetState(*slot);
+      if (slot != nullptr) {
+        Linked<VehicleAI>().CancelPitRequest(*slot);
+        Linked<VehicleAI>().ResetState(*slot);
+      }
     }
     if (RunsTheRules()) Linked<RulesSession>().RemoveFromLineOrder(SlotId());
   } else if (message.Type() == kUnretireType) {

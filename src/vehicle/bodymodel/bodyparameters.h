@@ -56,6 +56,8 @@ struct BodyWheelParameters {
   float wearRate = 0.0f;
   float warmUpRate = 0.0f;
   float coldGrip = 1.0f;  // the grip of a cold tyre, from its temperatures
+  // The tread left below which a computer driver wants new tyres.
+  float pitThreshold = 0.85f;
 };
 
 // One engine torque-table point: torque at zero throttle and what full

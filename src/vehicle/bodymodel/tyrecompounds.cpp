@@ -77,6 +77,7 @@ void Vehicle::SetWheelCompound(std::int32_t wheel, std::int32_t compound, bool r
   for (std::size_t i = 0; i + 1 < WearCurve::kPoints; ++i)
     wp.wearCurve.grip[i + 1] = static_cast<float>(p[TireWheelParams::kWearGrip + static_cast<int>(i)]);
   wp.wearCurve.grip[WearCurve::kPoints] = wp.wearCurve.grip[WearCurve::kPoints - 1];
+  wp.pitThreshold = static_cast<float>(p[TireWheelParams::kAIPitThreshold]);
   state.wear = 1.0f;
   state.wearGrip = wp.wearCurve.At(state.wear);
   wp.wearRate = static_cast<float>(p[TireWheelParams::kAIWear]) * Linked<VehicleProfile>().TyreWearMultiplier();

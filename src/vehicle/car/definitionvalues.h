@@ -22,6 +22,9 @@ struct DefinitionValues {
   std::int32_t driveLayout = 0;
   float dryMass = 1000.0f;
   float fuel = 0.0f;
+  // Laps one unit of fuel lasts (0 unknown) and the definition's "Rules".
+  float lapsPerFuel = 0.0f;
+  std::int32_t rules = 0;
   // Damage file texts the graphics look their instances up by.
   std::string deactivateInstance;
   std::string activateInstance;

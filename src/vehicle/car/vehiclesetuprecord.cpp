@@ -45,6 +45,8 @@ void FillValues(const VehicleDefinition& definition, VehicleSetup& setup, Defini
   values.driveLayout = definition.WheelDrive;
   if (definition.Mass > 0.0) values.dryMass = ToFloat(definition.Mass);
   values.fuel = ToFloat(std::max(setup.General(VehicleSetup::kFuel).Value(), 0.0));
+  values.lapsPerFuel = ToFloat(setup.LapsPerFuel);
+  values.rules = setup.Rules;
 
   const DamageDefinition& damage = definition.damage;
   values.deactivateInstance = damage.DeactivateInstance.data();

@@ -23,6 +23,8 @@ class VehicleAI {
   virtual void Update(Slot& /*slot*/) {}
   virtual void ResetPathState(Slot& /*slot*/, std::int32_t /*startWaypoint*/) {}
   virtual void ResetState(Slot& /*slot*/) {}
+  // The car retires: its driver takes back a pit request it made.
+  virtual void CancelPitRequest(Slot& /*slot*/) {}
   // The driver starts a new session (reload: its personality read again).
   virtual void ResetForSession(Slot& /*slot*/, bool /*reload*/) {}
   virtual void LoadPersonality(Slot& /*slot*/, const char* /*driver*/) {}

@@ -81,6 +81,10 @@ class VehicleRaceControl {
   virtual void SetInGarage(Slot& /*slot*/) {}
   virtual void SetOnTrack(Slot& /*slot*/) {}
   virtual void SetPitState(Slot& /*slot*/, std::int32_t /*state*/) {}
+  // The pit menu's FUEL item set to the fuel (litres) the stop puts in.
+  virtual void SetPitMenuFuel(Slot& /*slot*/, float /*fuel*/) {}
+  // The pit record's box status: 0 and 4 the car is not held in its box.
+  virtual std::int32_t PitBoxStatus(const Slot& /*slot*/) { return 0; }
   // The car touched the pit-lane entry or exit line: the pit record checks
   // the entry or the exit. Plain until pit stops exist: nothing to check.
   virtual void CheckPitEntry(Slot& /*slot*/) {}

@@ -19,6 +19,17 @@ KestrelRidge
   CONE = (3.0, 0, 0, 0, 0, 0, 0)
   // The long ridge straight needs a longer caution to clear an incident.
   MinimumYellowLaps = 4
+  // The teams' plans for the full race distance: a stint lasts about twenty
+  // laps, and some drivers have their stops planned: the number of stops,
+  // then from the fourth character on the laps they come in.
+  PitWindow = 20
+  PitStopStrategies
+  {
+    Petra Holm = 2 - 3,20
+    Astrid Kjell = 2 - 14,28
+    Kofi Mensah-Lowe = 1 - 20
+    Ellis Marrow = 2 - 12,26
+  }
   // Where the ridge lies and when the race is run: the sun's path and the
   // light of the day follow from them.
   Latitude = 46.8
