@@ -118,8 +118,7 @@ void VidMan::CheckConfiguredDisplay() {
   config.VideoDriver = 0;
   config.VideoMode = mode;
   config.SetVideoGUID(AdapterIdentifier(engine_, 0).c_str());
-  TRACE(1, "Display settings chosen anew: driver 0, mode %d (desktop %d x %d), adapter %s", mode, w, h,
-        config.VideoGUID.c_str());
+  TRACE(1, "Display settings chosen anew: driver 0, mode %d, adapter %s", mode, config.VideoGUID.c_str());
   if (!config.Save()) TRACE(1, "Could not store the display settings in %s", config.fileName.c_str());
 }
 
