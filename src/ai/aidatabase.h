@@ -145,6 +145,7 @@ class AIDatabase : public AIDatabaseService {
   void GrooveSection(Waypoint& w, StripSection& section, std::int32_t mode);
   // Lays the dry and wet groove strips once around the closed path.
   void BuildGroove(std::int32_t first, std::int32_t last);
+  void DrawPathDebug(std::int32_t first, std::int32_t last) override { BuildGroove(first, last); }
 
   float AIDraftStickiness = 4.0f;
   std::int32_t ultracarefulyellow = 0;

@@ -36,6 +36,14 @@ HWInput::HWInput() : controllerFile_(*this) {}
 
 HWInput::~HWInput() = default;
 
+bool HWInput::IsControlPressed(std::int32_t control) const {
+  return control >= 0 && control < kControlCount && controls[static_cast<std::size_t>(control)].pressed;
+}
+
+float HWInput::ControlValue(std::int32_t control) const {
+  return control >= 0 && control < kControlCount ? controls[static_cast<std::size_t>(control)].value : 0.0f;
+}
+
 double HWInput::RealTime() const { return realClock ? realClock() : Linked<VidManService>().realTime; }
 
 std::unique_lock<std::mutex> HWInput::LockInput() {

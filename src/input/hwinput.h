@@ -42,6 +42,10 @@ class HWInput final : public HWInputService {
   void SetInputMode(std::int32_t mode) override { keyboard.inputMode = static_cast<std::uint32_t>(mode); }
   // Held down, as the keyboard last read it (a suppressed key reads up).
   bool IsKeyDown(std::int32_t scanCode) const override { return keyboard.KeyDown(scanCode); }
+  bool IsKeyPressed(std::int32_t scanCode) const override { return keyboard.KeyPressed(scanCode); }
+  bool KeyboardActive() const override { return keyboard.HasDevice(); }
+  bool IsControlPressed(std::int32_t control) const override;
+  float ControlValue(std::int32_t control) const override;
   void SuppressKey(std::int32_t scanCode, float seconds) override;
 
   // Devices.

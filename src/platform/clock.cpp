@@ -49,7 +49,7 @@ void SleepMilliseconds(int milliseconds) {
   if (milliseconds < 0) return;
   if (ManualClock* clock = manualClock.load()) {
     clock->sleeps.push_back(milliseconds);
-    clock->seconds += milliseconds * 0.001;
+    clock->seconds += milliseconds == 0 ? clock->yieldSeconds : milliseconds * 0.001;
     return;
   }
   if (milliseconds == 0) {

@@ -24,6 +24,8 @@ void SleepMilliseconds(int milliseconds);
 // clock and remove it (null) after they stopped.
 struct ManualClock {
   double seconds = 0.0;
+  // How far a zero sleep (a yield) moves the time on, so busy waits end.
+  double yieldSeconds = 0.0;
   std::vector<int> sleeps;
 };
 // Null puts the real clock back.

@@ -1,27 +1,49 @@
 #include "scene/vidman.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/config.h"
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/ai.h"
+#include "app/services/audio.h"
+#include "app/services/camera.h"
+#include "app/services/input.h"
+#include "app/services/menus.h"
+#include "app/services/net.h"
+#include "app/services/ui.h"
 #include "app/services/world.h"
-#include "foundation/engine/engine.h"
-#include "foundation/engine/enginestartparams.h"
-#include "foundation/engine/videodriver.h"
-#include "foundation/engine/videomodeswitch.h"
-#include "foundation/text/lasterror.h"
-#include "foundation/base/link.h"
-#include "foundation/base/trace.h"
 #include "engine/instances/instance.h"
 #include "engine/scenes/sceneload.h"
+#include "engine/surfaces/surfaceops.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
+#include "foundation/engine/engine.h"
+#include "foundation/engine/engineswitches.h"
+#include "foundation/engine/scenerecords.h"
+#include "foundation/engine/videomodeswitch.h"
+#include "foundation/text/lasterror.h"
+#include "foundation/text/texttable.h"
 #include "gfxdevice/vornopengl.h"
 #include "platform/glcontext.h"
 #include "platform/clock.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "scene/vidmantables.h"
 
 namespace {
+
+// Keyboard scan codes of the developer key combinations.
+constexpr std::int32_t kLeftCtrl = 0x1D;
+constexpr std::int32_t kKeyF = 0x21;
+constexpr std::int32_t kKeyG = 0x22;
+constexpr std::int32_t kKeyT = 0x14;
+// The frame timer and the pacing timer among the engine's frame counters.
+constexpr int kFrameTimer = 0;
+constexpr int kPacingTimer = 1;
+// The console's own colour for a message level.
+constexpr std::uint32_t kLevelColour = 0x01020304u;
 
 // What a loaded scene holds, for its trace line.
 struct SceneCounts {
@@ -39,58 +61,259 @@ struct SceneCounts {
   }
 };
 
+PlayerFileItems& Items() { return Linked<PlayerFileItems>(); }
+
+bool DeveloperCombination(const HWInputService& input, std::int32_t key) {
+  return input.KeyboardActive() && input.IsKeyDown(kLeftCtrl) && input.IsKeyPressed(key);
+}
+
 }  // namespace
 
-int VidMan::StartEngine(bool hardware) {
-  EngineStartParams params;
-  params.flags = hardware ? 0 : EngineStartParams::kBaseDevice;
-  return CreateEngine(&engine_, params);
+int VidMan::Setup() {
+  TRACE(2, "VidMan ready for the menus");
+  return 0;
 }
 
-int VidMan::Enter() {
-  Entered("Enter");
-  platform::WindowSystem& windows = osMan.Windows();
-  // Only a run without a window system draws nothing from the start; any
-  // other tries the OpenGL device and falls back to drawing nothing.
-  bool hardware = !windows.IsHeadless();
-  if (hardware && StartEngine(true) != 0) {
-    TRACE(1, "No OpenGL device (%s): the session runs on the null device", lastError.errorText);
-    hardware = false;
-  }
-  if (!hardware && StartEngine(false) != 0) {
-    TRACE(1, "Could not start the engine: %s", lastError.errorText);
+void VidMan::ApplyEngineSettings() {
+  PlayerFileItems& items = Items();
+  // Video memory is refilled by the session about to load.
+  CurrentGraphicsDevice().ReleasePolygonBuffers();
+  SetTextureReduction(3 - items.textureDetail.value);
+  SetTextureFlagOptions(items.mipMapping.value);
+  SetTextureCompression(items.compressedTextures.value);
+  SetVideoTextureRefresh(items.playMovies.value != 0);
+  engineSwitches.visibilityMasks[0] =
+      (engineSwitches.visibilityMasks[0] & ~vidman::kDetailFlagMask) | vidman::DetailFlags(items.trackDetail.value);
+}
+
+int VidMan::Init() {
+  Entered("Init");
+  started = false;
+  ApplyEngineSettings();
+  const std::string file = Linked<PlayerFileItems>().sceneFile.value.Text();
+  if (file.empty()) return 0;
+  Scene* scene = nullptr;
+  if (LoadScene(engine_, &scene, file.c_str(), 0) != 0) {
+    // Without its scene the session cannot run: the user learns which file
+    // failed and why, not only the trace.
+    osMan.ShowError("Could not load the track scene " + file + ": " + lastError.errorText);
+    UnloadScene(engine_, scene);
     return 1;
   }
-  if (osMan.CreateWindows(kDefaultWidth, kDefaultHeight, config.WindowedMode) != 0) return 1;
-  if (hardware && SwitchVideoMode(windows) != 0) {
-    TRACE(1, "No OpenGL video mode (%s): the session runs on the null device", lastError.errorText);
-    ShutdownEngine(engine_);
-    engine_ = nullptr;
-    if (StartEngine(false) != 0) {
-      TRACE(1, "Could not start the engine: %s", lastError.errorText);
-      return 1;
-    }
+  SceneCounts counts;
+  for (const auto* list : {&scene->staticInstances, &scene->moveableInstances})
+    for (const Instance* instance : *list) counts.Add(*instance);
+  TRACE(2, "Loaded the track scene %s: %d instances, %d meshes, %d faces, %d triggers", file.c_str(),
+        counts.instances, counts.meshes, counts.faces, counts.triggers);
+  this->scene = scene;
+  sceneFileName = file;
+  sceneLoaded = true;
+  CreateScreenshotSound();
+  return 0;
+}
+
+void VidMan::CreateScreenshotSound() {
+  char path[256];
+  std::snprintf(path, sizeof path, "%sAmbient\\screenshot.wav", config.SoundDir.c_str());
+  screenshotSound = Linked<SoundService>().CreateSample(path, 1.0f, 0);
+}
+
+void VidMan::Post() {
+  Entered("Post");
+  frameRate.Release();
+  if (screenshotSound != 0) Linked<SoundService>().DestroySample(screenshotSound);
+  screenshotSound = 0;
+  UnloadTrackScene();
+  SetTextureReduction(0);
+  clock = 0.0;
+}
+
+void VidMan::UnloadTrackScene() {
+  if (scene != nullptr) UnloadScene(engine_, scene);
+  scene = nullptr;
+  sceneFileName.clear();
+  sceneLoaded = false;
+}
+
+int VidMan::Restart() {
+  Entered("Restart");
+  game.SetPaused(false);
+  engineSwitches.visibilityMasks[0] = vidman::ApplyVisibility(engineSwitches.visibilityMasks[0], game.sessionType);
+  SetSessionClock(0.0);
+  realTime = 0.0;
+  frameCount = 0;
+  if (frameRate.on != 0) frameRate.SetKind(frameRate.kind, ui);
+  statsCycle = 0;
+  SetTimeScale(kRealTime);
+  detail.Reset();
+  if (!started) {
+    // The first start after a load: the device's copies are made afresh and
+    // no particle or path strip of an earlier session lives on.
+    vornGraphicsDevice& device = CurrentGraphicsDevice();
+    device.ReleaseDeviceResources(true, true, false, false);
+    device.RestoreDeviceResources();
+    Linked<SpecialFXService>().KillAllParticles();
+    Linked<AIDatabaseService>().DrawPathDebug(1, 0);
   }
   return 0;
 }
 
-int VidMan::SwitchVideoMode(platform::WindowSystem& windows) {
-  VideoModeRequest request;
-  request.width = kDefaultWidth;
-  request.height = kDefaultHeight;
-  request.formatCode = 8;
-  request.modeFlags = (config.WindowedMode ? VideoModeRequest::kWindowed : VideoModeRequest::kFullScreen) |
-                      VideoModeRequest::kNoPureDevice;
-  request.deviceWindow = request.renderWindow = reinterpret_cast<std::intptr_t>(&windows);
-  if (SetVideoMode(*engine_, config.VideoDriver, request) != 0) return -1;
-  TRACE(2, "Video mode %d x %d on %s", request.width, request.height,
-        engine_->drivers.GetItemAt(config.VideoDriver)->name.c_str());
-  return 0;
+double VidMan::SessionClock() const {
+  if (fixedFrameTime > 0.0 || !clockWatch) return clock;
+  return clockWatch->Elapsed() + clock;
 }
 
-void VidMan::PresentFrame(bool wait) {
+void VidMan::SetSessionClock(double seconds) {
+  clock = seconds;
+  if (!clockWatch) clockWatch = CreateEngineTimer(1);
+  clockWatch->Restart();
+  ResetFrameCounter(kFrameTimer);
+  ResetFrameCounter(kPacingTimer);
+}
+
+double VidMan::FrameLap() {
+  const double lap = EngineTimerLap(kFrameTimer);
+  return fixedFrameTime > 0.0 ? fixedFrameTime : lap;
+}
+
+void VidMan::SkipElapsedTime() {
+  const double lap = FrameLap();
+  frameTime = frameStep = lap;
+  clock += lap;
+  realTime += lap;
+}
+
+void VidMan::SetTimeScale(std::int32_t kind) {
+  switch (kind) {
+    case kRealTime:
+      timeScale = 1.0;
+      break;
+    case kFastTime:
+      timeScale = 30.0;
+      break;
+    case kSlowMotion:
+      timeScale = static_cast<double>(0.12f);
+      break;
+    default:
+      break;
+  }
+}
+
+bool VidMan::MenuCovers() const { return Linked<OptionsService>().monitorMode; }
+
+bool VidMan::SessionBlocksTimeScale() const {
+  return Linked<NetCommService>().GetState() != 0 || Linked<ReplayService>().GetState() == ReplayService::kPlaying;
+}
+
+void VidMan::Update() {
+  if (!started) Entered("Update");
+  DeveloperKeys();
+  frameRate.Update(frameCount, realTime);
+  TimeScaleKeys();
+  if (!started) FirstFrameSetup();
+  if (!MenuCovers()) PresentFrame(Items().delayVideoSwap.value);
+  PauseControl();
+  AdvanceClock();
+  RecoverLostDevice();
+  detail.Update(frameTime, Items().autoDetailFramerate.value, MenuCovers());
+  detailFactor = detail.value;
+}
+
+void VidMan::DeveloperKeys() {
+  if (!DeveloperCombination(Linked<HWInputService>(), kKeyF)) return;
+  if (frameRate.on != 0) frameRate.SetKind(frameRate.kind == 0 ? 2 : 0, ui);
+  statsCycle = (statsCycle + 1) % 4;
+  CurrentGraphicsDevice().SetDebugOverlayMode(statsCycle >= 2, false);
+}
+
+void VidMan::TimeScaleKeys() {
+  if (SessionBlocksTimeScale()) {
+    SetTimeScale(kRealTime);
+    return;
+  }
+  const HWInputService& input = Linked<HWInputService>();
+  if (DeveloperCombination(input, kKeyG)) SetTimeScale(timeScale == 1.0 ? kSlowMotion : kRealTime);
+  if (DeveloperCombination(input, kKeyT) || input.IsControlPressed(kTimeAccelerationControl))
+    SetTimeScale(timeScale == 1.0 ? kFastTime : kRealTime);
+}
+
+void VidMan::FirstFrameSetup() {
+  frameRate.Create(ui);
+  started = true;
+  frameRate.SetKind(0, ui);
+  vornGraphicsDevice& device = CurrentGraphicsDevice();
+  if (device.SupportsAnisotropy())
+    device.SetTextureFilter(vidman::AnisotropyLevel(Items().textureFilter.value, device.GetMaxAnisotropy()), -1);
+  if (scene != nullptr) scene->flags &= ~0x10000000u;
+}
+
+void VidMan::PauseControl() {
+  const bool menus = MenuCovers();
+  if (!menus && Linked<HWInputService>().IsControlPressed(kPauseControl)) {
+    if (Linked<NetCommService>().GetState() != 0) {
+      Linked<OnScreenService>().AddMessage(textTable.Translate("A multiplayer event can not be paused"), 3,
+                                           kLevelColour);
+    } else {
+      const bool raceStart = game.sessionType >= 10 && game.sessionType <= 13 && game.sessionPhase < 5;
+      const bool instantReplay = Linked<ReplayService>().IsViewing();
+      // Pausing during a race's start behind the menus, or while an instant
+      // replay shows, would leave the player stuck behind them.
+      if (!(raceStart && menus) && !(instantReplay && !menus)) {
+        game.SetPaused(!game.paused);
+        if (game.paused) {
+          Linked<SoundService>().PauseAll();
+        } else {
+          Linked<SoundService>().ResumeAll();
+        }
+      }
+    }
+  }
+  if (game.paused && !menus) Linked<OnScreenService>().AddMessage(textTable.Translate("PAUSED"), 3, kLevelColour);
+}
+
+void VidMan::AdvanceClock() {
+  ++frameCount;
+  const double lap = FrameLap();
+  frameTime = lap;
+  realTime += lap;
+  if (game.paused) {
+    frameStep = 0.0;
+  } else if (timeScale == 1.0) {
+    frameStep = lap;
+    clock += lap;
+    frameStep = std::min(frameStep, kMaxFrameStep);
+  } else {
+    frameStep = std::min(lap * timeScale, kMaxFrameStep);
+    clock += frameStep;
+  }
+  if (clockWatch) clockWatch->Restart();
+}
+
+void VidMan::RecoverLostDevice() {
+  if (!deviceLost) return;
+  deviceLost = false;
+  Linked<SpecialFXService>().KillAllParticles();
+  Linked<AIDatabaseService>().DrawPathDebug(1, 0);
+}
+
+void VidMan::PresentFrame(bool noWait) {
+  const std::int32_t cap = Items().maxFramerate.value;
+  if (cap != 0) {
+    const double lap = EngineTimerLap(kPacingTimer);
+    if (cap > 0) {
+      const double interval = 1.0 / cap;
+      if (lap < interval) platform::SleepMilliseconds(std::min(static_cast<int>((interval - lap) * 1000.0), 1000));
+    } else {
+      // A millisecond sleep overshoots: yield until the interval is over.
+      for (double remaining = std::min(-1.0 / cap - lap, 1.0); remaining > 0.0;
+           remaining -= EngineTimerLap(kPacingTimer))
+        platform::SleepMilliseconds(0);
+    }
+    EngineTimerLap(kPacingTimer);
+  }
   InjectDeviceLoss();
-  if (PresentDevice(wait ? 0 : kNoWait) == -2) {
+  if (PresentDevice(noWait ? kNoWait : 0) == -2) {
+    deviceLost = true;
     ++deviceResets_;
     TRACE(2, "The graphics device was reset");
   }
@@ -107,72 +330,12 @@ void VidMan::InjectDeviceLoss() {
   }
 }
 
-int VidMan::Init() {
-  Entered("Init");
-  const std::string file = Linked<PlayerFileItems>().sceneFile.value.Text();
-  if (file.empty()) return 0;
-  Scene* scene = nullptr;
-  if (LoadScene(engine_, &scene, file.c_str(), 0) != 0) {
-    // Without its scene the session cannot run: the user learns which file
-    // failed and why, not only the trace.
-    osMan.ShowError("Could not load the track scene " + file + ": " + lastError.errorText);
-    UnloadScene(engine_, scene);
-    return 1;
-  }
-  SceneCounts counts;
-  for (const auto* list : {&scene->staticInstances, &scene->moveableInstances})
-    for (const Instance* instance : *list) counts.Add(*instance);
-  TRACE(2, "Loaded the track scene %s: %d instances, %d meshes, %d faces, %d triggers", file.c_str(),
-        counts.instances, counts.meshes, counts.faces, counts.triggers);
-  scene_ = scene;
-  loadedSceneFile_ = file;
-  sceneLoaded = true;
-  return 0;
-}
-
-void VidMan::Post() {
-  Entered("Post");
-  UnloadTrackScene();
-}
-
-void VidMan::UnloadTrackScene() {
-  if (scene_ != nullptr) UnloadScene(engine_, scene_);
-  scene_ = nullptr;
-  loadedSceneFile_.clear();
-  sceneLoaded = false;
-}
-
-void VidMan::Exit() {
-  Entered("Exit");
-  UnloadTrackScene();
-  if (const auto* device = dynamic_cast<const vornGraphicsDevice*>(CurrentEngineDevice())) {
-    TRACE(2, "Presented %u frames, %d device resets", device->presentedFrames, deviceResets_);
-  }
-  osMan.DestroyWindows();
-  osMan.PumpMessages();
-  if (engine_ != nullptr) ShutdownEngine(engine_);
-  engine_ = nullptr;
-}
-
-int VidMan::Restart() {
-  Entered("Restart");
-  sessionClock_ = 0.0;
-  lastFrame_ = platform::MonotonicSeconds();
-  // The clock starts again: particles of the last run would live on.
-  Linked<SpecialFXService>().KillAllParticles();
-  return 0;
-}
-
-void VidMan::Update() {
-  const double now = platform::MonotonicSeconds();
-  double frame = lastFrame_ < 0.0 ? 0.0 : now - lastFrame_;
-  lastFrame_ = now;
-  if (fixedFrameTime > 0.0) frame = fixedFrameTime;
-  realTime += frame;
-  frameTime_ = 0.0;
-  if (!game.paused) {
-    frameTime_ = std::clamp(frame * timeScale, 0.0, kMaxFrameStep);
-    sessionClock_ += frameTime_;
-  }
-  PresentFrame(true);
+void VidMan::SaveScreenshot() {
+  if (!Linked<HWInputService>().IsControlPressed(kScreenshotControl)) return;
+  PlayerFileItems& items = Items();
+  SoundService& sound = Linked<SoundService>();
+  if (screenshotSound != 0) sound.PlaySample(screenshotSound, {0.0f, 0.0f, 0.0f}, items.soundFXVolume.value);
+  const int saved = SaveSurface(nullptr, 0, 0, 0, 0, nullptr, items.screenshotFileType.value);
+  if (saved == 0 && screenshotSound == 0)
+    Linked<OnScreenService>().AddMessage(textTable.Translate("Screen Saved"), 3, kLevelColour);
 }

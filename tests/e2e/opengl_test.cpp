@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -44,10 +45,17 @@ TEST_F(OpenGlProgramTest, PresentsEveryFrameAndSurvivesADeviceLoss) {
   if (trace.find("No OpenGL device") != std::string::npos) {
     GTEST_SKIP() << "no OpenGL 4.5 core on SDL's offscreen driver here: " << trace;
   }
-  EXPECT_NE(trace.find("Video mode 1024 x 768 on "), std::string::npos) << trace;
+  // The first start takes the desktop's mode and keeps the adapter in
+  // Config.ini, so the next start finds its settings.
+  EXPECT_TRUE(std::regex_search(trace, std::regex("Video mode [0-9]+ x [0-9]+ on "))) << trace;
+  std::ifstream configFile(folder.path() + "/Config.ini");
+  const std::string configText((std::istreambuf_iterator<char>(configFile)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(std::regex_search(configText, std::regex("VideoGUID=[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-")))
+      << configText;
   EXPECT_GE(PresentedFrames(trace), 60) << trace;
-  EXPECT_EQ(Count(trace, "Released the graphics device's resources"), 1) << trace;
-  EXPECT_EQ(Count(trace, "Restored the graphics device's resources"), 1) << trace;
+  // Once at the session's start, once for the loss.
+  EXPECT_EQ(Count(trace, "Released the graphics device's resources"), 2) << trace;
+  EXPECT_EQ(Count(trace, "Restored the graphics device's resources"), 2) << trace;
   EXPECT_EQ(Count(trace, "The graphics device was reset"), 1) << trace;
 }
 
@@ -69,6 +77,14 @@ TEST_F(OpenGlProgramTest, HeadlessRunsKeepTheNullDevice) {
   EXPECT_EQ(trace.find("Video mode"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("No OpenGL device"), std::string::npos) << trace;
   EXPECT_EQ(PresentedFrames(trace), 0) << trace;
+  // The video manager's steps come in the order of the life cycle.
+  std::size_t at = 0;
+  for (const char* line : {"Entered VidMan::Enter()", "VidMan ready for the menus", "Entered VidMan::Init()",
+                           "Entered VidMan::Restart()", "Entered VidMan::Update()", "Entered VidMan::Post()",
+                           "Entered VidMan::Exit()"}) {
+    at = trace.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << trace;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ class AIDatabaseService : public RootBase {
   // One AI car is learning the track.
   virtual bool LearningModeOn() const { return false; }
   virtual void Release() {}
+  // Lays the path display (the groove strips) anew over that waypoint range
+  // (1, 0: the whole closed path).
+  virtual void DrawPathDebug(std::int32_t /*first*/, std::int32_t /*last*/) {}
   // Resets the computer driver of the slot after its car was placed (start
   // -1: the nearest waypoint).
   virtual void ResetPathState(std::int32_t /*slot*/, std::int32_t /*start*/) {}

@@ -25,5 +25,12 @@ class HWInputService : public GameModule {
   virtual void SetInputMode(std::int32_t /*mode*/) {}
   // Keyboard keys by set-1 scan code: held down, and ignored for a while.
   virtual bool IsKeyDown(std::int32_t /*scanCode*/) const { return false; }
+  // The key reported a press this frame (its first press or a repeat).
+  virtual bool IsKeyPressed(std::int32_t /*scanCode*/) const { return false; }
+  // The keyboard is read (the developer key combinations need it).
+  virtual bool KeyboardActive() const { return false; }
+  // Game control n (0..130): pressed this frame, and its value 0..1.
+  virtual bool IsControlPressed(std::int32_t /*control*/) const { return false; }
+  virtual float ControlValue(std::int32_t /*control*/) const { return 0.0f; }
   virtual void SuppressKey(std::int32_t /*scanCode*/, float /*seconds*/) {}
 };

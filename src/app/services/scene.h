@@ -18,12 +18,17 @@ class VidManService : public GameModule {
   using GameModule::GameModule;
   virtual void Update() {}
   virtual void SelectDisplayDriver(int /*driver*/) {}
-  // Waits out the frame-rate limit, then shows the frame.
-  virtual void PresentFrame(bool /*wait*/) {}
+  // Waits out the frame-rate limit, then shows the frame (noWait: without
+  // waiting for the card to finish drawing).
+  virtual void PresentFrame(bool /*noWait*/) {}
+  // Saves the screen when the screenshot control was pressed; the frame's
+  // drawing calls it once the picture is complete.
+  virtual void SaveScreenshot() {}
   // The session clock in seconds.
   virtual double SessionClock() const { return 0.0; }
   virtual void SetSessionClock(double /*seconds*/) {}
   // Colour bits of the display mode; 16 without a display driver.
+  // The screen fields below hold the user-interface area.
   virtual int GetColourDepth() const { return 16; }
 
   // The screen in pixels, and the pixel offset that every screen placement

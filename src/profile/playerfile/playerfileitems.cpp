@@ -402,7 +402,7 @@ void PlayerFileItems::DeclareItems() {
   displayIcons.Init("Display Icons", 2, 0, 3, "Icons displayed if HUD is off: 0 = none, 1 = flags only, 2 = all", true);
   autoDetailFramerate.Init("Auto Detail Framerate", 0, 0, 150, "Lower the detail below this frame rate (0 = off)",
                            true);
-  maxFramerate.Init("Max Framerate", 0, 0, 150, "Frame rate limit (0 = none)", true);
+  maxFramerate.Init("Max Framerate", 0, -150, 150, "Frame rate limit (0 = none)", true);
   delayVideoSwap.Init("Delay Video Swap", 1, 0, 1, nullptr, true);
   alwaysRebuildHAT.Init("Always Rebuild HAT", 0, 0, 1,
                         "Build HAT database everytime tracks are loaded (for development purposes)", true);
