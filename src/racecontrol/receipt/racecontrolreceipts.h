@@ -4,7 +4,10 @@
 // skip and pit-exit traffic messages and the scoring settings this machine or
 // the host; the
 // retire, un-retire and disqualify records also the machine that drives the
-// car; the lights only this machine, during replay playback. A record whose
+// car; the lights only this machine, during replay playback. The caution's
+// records (yellow state, lucky dog, counted lap, segment flags) come only
+// from this machine or the host; the authority has applied its own yellow
+// state and lucky dog as it sent them. A record whose
 // values lie outside their ranges is dropped with a trace line.
 #include <cstdint>
 #include <vector>
@@ -30,6 +33,10 @@ class RaceControlReceipts {
   void ReceiveScoringSettings(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveScoring(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveRulesRecord(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveYellowState(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveLuckyDog(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveCautionLap(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveSegmentFlags(const VehicleMessage& record, std::uint32_t senders);
 
   Steward& steward_;
   const VehicleRulesFactory& rules_;
