@@ -24,15 +24,19 @@ VehicleRules* ActiveRecord(std::int32_t slotId) {
 }
 
 VehicleRules* ReferenceCar(const Steward& steward, float now) {
-  for (std::int32_t n = 0; n < PlaceTable::kPlaces; ++n) {
-    const std::int32_t id = steward.yellowState > 1 ? steward.lineOrder.GetSlotAt(n) : steward.GetVehicleAtPlace(n);
-    VehicleRules* car = ActiveRecord(id);
-    if (car == nullptr) continue;
-    if (car->slot->ControlKind() == SessionCar::kRemote && now - car->slot->lastStateTime >= kRemoteStateFresh)
-      continue;
-    return car;
-  }
-  return nullptr;
+  auto first = [&steward, now](bool lines) -> VehicleRules* {
+    for (std::int32_t n = 0; n < PlaceTable::kPlaces; ++n) {
+      VehicleRules* car = ActiveRecord(lines ? steward.lineOrder.GetSlotAt(n) : steward.GetVehicleAtPlace(n));
+      if (car == nullptr) continue;
+      if (car->slot->ControlKind() == SessionCar::kRemote && now - car->slot->lastStateTime >= kRemoteStateFresh)
+        continue;
+      return car;
+    }
+    return nullptr;
+  };
+  // With nobody in the lines the caution still goes by the leader.
+  VehicleRules* car = steward.yellowState > 1 ? first(true) : nullptr;
+  return car != nullptr ? car : first(false);
 }
 
 double TotalDistance(const VehicleRules& car, float lapLength) {

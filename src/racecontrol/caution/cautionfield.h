@@ -12,8 +12,9 @@ namespace cautionfield {
 // The rules record of an active car in use; null for anything else.
 VehicleRules* ActiveRecord(std::int32_t slotId);
 // The caution's reference car: the first car in use of the line order (yellow
-// state above 1) or the place table, skipping remote cars whose latest state
-// is 3 s old or more; null when none.
+// state above 1; the place table when the lines hold none) or the place
+// table, skipping remote cars whose latest state is 3 s old or more; null
+// when none.
 VehicleRules* ReferenceCar(const Steward& steward, float now);
 // A car's total distance: laps completed x lap length + lap distance.
 double TotalDistance(const VehicleRules& car, float lapLength);

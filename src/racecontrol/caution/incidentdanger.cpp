@@ -8,6 +8,12 @@ constexpr float kOffTrackSpinShare = 0.67f;
 
 }  // namespace
 
+float EasedSlowSpeed(float slowBelow, float sinceGreen) {
+  constexpr float kEase = 20.0f;
+  if (sinceGreen >= kEase) return slowBelow;
+  return std::min(slowBelow, sinceGreen * 4.0f - 10.0f);
+}
+
 bool IsSlow(const CarHazard& car) { return car.speed < car.slowBelow; }
 
 float CarDanger(const CarHazard& car) {

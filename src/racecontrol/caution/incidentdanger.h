@@ -14,5 +14,8 @@ struct CarHazard {
   float spinSeverity = 0.0f;
 };
 
+// Right after a race's green the slow speed starts below zero and rises by
+// 4 m/s each second, so no car moving forwards counts as slow at first.
+float EasedSlowSpeed(float slowBelow, float sinceGreen);
 bool IsSlow(const CarHazard& car);
 float CarDanger(const CarHazard& car);

@@ -31,8 +31,6 @@ constexpr float kCheckInterval = 0.07f;
 constexpr float kBroadcastInterval = 5.0f;
 // The waypoint kinds of the main path and the pit lane.
 constexpr std::int32_t kMainPath = 0;
-// After a race start the slow speed rises from below zero over 20 s.
-constexpr float kStartEase = 20.0f;
 // No caution is called this close to the race's time limit.
 constexpr float kLastSeconds = 2.0f;
 // A car being driven away: heading along its travel, at speed, all four
@@ -105,8 +103,8 @@ void Steward::DetectIncidents() {
         hazard.slowBelow = 0.5f * pitSpeedLimit;
         hazard.weight = 0.3f;
       }
-      if (Race(type) && game.sessionPhase == kGreenFlag && now - phaseStartTime < kStartEase)
-        hazard.slowBelow = std::min(hazard.slowBelow, (now - phaseStartTime) * 4.0f - 10.0f);
+      if (Race(type) && game.sessionPhase == kGreenFlag)
+        hazard.slowBelow = EasedSlowSpeed(hazard.slowBelow, now - phaseStartTime);
       if (slot.ControlKind() == SessionCar::kRemote &&
           now - slot.lastStateTime > multiplayerOptions.extrapolationTime.value)
         continue;
