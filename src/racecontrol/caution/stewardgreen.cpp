@@ -8,6 +8,7 @@
 #include "racecontrol/receipt/racemessages.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/steward.h"
+#include "racecontrol/timing/activerules.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/trackpathlink.h"
 #include "vehicle/safetycar/safetycarcontrol.h"
@@ -36,10 +37,14 @@ float Unwrapped(float value, float origin, float lap) {
   return value;
 }
 
-Slot* CarInUse(std::int32_t id) {
-  if (id < 0 || id >= DynMan::kRaceSlots) return nullptr;
-  Slot* slot = Linked<DynMan>().GetSlot(id);
-  return slot != nullptr && slot->ControlKind() != -1 ? slot : nullptr;
+// The first car of the lines; while the lines hold nobody, the car
+// furthest round the lap.
+const VehicleRules* FieldLeader(const LineOrder& lines) {
+  if (const VehicleRules* first = cautionfield::ActiveRecord(lines.GetSlotAt(0))) return first;
+  const VehicleRules* furthest = nullptr;
+  for (const VehicleRules* car : ActiveRulesRecords())
+    if (car->slot != nullptr && (furthest == nullptr || car->lapDistance > furthest->lapDistance)) furthest = car;
+  return furthest;
 }
 
 // The lap distance of the track's waypoint nearest auxiliary location 0;
@@ -80,14 +85,14 @@ bool Steward::ReadyForGreen() {
     return false;
   }
   const float lap = Linked<AIDatabaseService>().TrackLength();
-  if (Slot* leader = CarInUse(lineOrder.GetSlotAt(0))) {
-    const float d = leader->vehicle.GetLapDistance();
+  if (const VehicleRules* leader = FieldLeader(lineOrder)) {
+    const float d = leader->lapDistance;
     if (d < kLapShareRound * lap) {
-      if (leader->Rules().LineLaps() == 1 && waited) RaiseRaceMessage(racemessages::kCautionLapCounted, racemessages::kDelivery);
+      if (leader->lineLaps == 1 && waited) RaiseRaceMessage(racemessages::kCautionLapCounted, racemessages::kDelivery);
       greenWait = false;
       return false;
     }
-    const float v = FieldVehicles::HorizontalSpeed(*leader);
+    const float v = FieldVehicles::HorizontalSpeed(*leader->slot);
     float p = 0.0f;
     if (HoldPoint(p) && d < lap - kHoldBeforeLine * v) {
       float near = d;
@@ -96,10 +101,11 @@ bool Steward::ReadyForGreen() {
       if (near < p + greenCheckMargin) return false;
     }
     if (lap < d + kReachLine * v) return false;
-    const bool secondLine = lineOrder.InSecondLine(leader);
-    Slot* other = CarInUse(secondLine ? lineOrder.first.GetSlotId(0) : lineOrder.second.GetSlotId(0));
+    const bool secondLine = lineOrder.InSecondLine(leader->slot);
+    const VehicleRules* other =
+        cautionfield::ActiveRecord(secondLine ? lineOrder.first.GetSlotId(0) : lineOrder.second.GetSlotId(0));
     if (other != nullptr && other != leader &&
-        other->vehicle.GetLapDistance() + kReachLine * FieldVehicles::HorizontalSpeed(*other) > lap)
+        other->lapDistance + kReachLine * FieldVehicles::HorizontalSpeed(*other->slot) > lap)
       return false;
   }
   if (cautionfield::Now() - lineOrder.changeTime < kLinesSettled) {
