@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/base/randgenerator.h"
+#include "racecontrol/caution/throwyellow.h"
 #include "racecontrol/receipt/racemessages.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "stewardfixture.h"
@@ -175,6 +176,33 @@ TEST_F(YellowStatesTest, OnlyFlagRulesTwoLetsACautionBeCalled) {
     GreenRace();
     steward.RequestYellow(nullptr, 0);
     EXPECT_EQ(steward.yellowState, 0u) << rules;
+  }
+}
+
+TEST_F(YellowStatesTest, ThrowYellowIsForAdministratorsWithAtMost99Laps) {
+  struct Case {
+    const char* line;
+    bool administrator;
+    bool command;
+    std::uint32_t state;
+    std::int32_t laps;
+  };
+  const Case cases[] = {
+      {"/throwyellow 5", true, true, 1, 5},
+      {"/THROWYELLOW", true, true, 1, 0},
+      {"/throwyellow 100000", true, true, 1, 99},
+      {"/throwyellow -4", true, true, 1, 0},
+      {"/throwyellow 5", false, true, 0, 0},
+      {"/throwyellowish 5", true, false, 0, 0},
+      {"throwyellow 5", true, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    GreenRace();
+    EXPECT_EQ(ThrowYellowCommand(steward, c.line, c.administrator), c.command);
+    EXPECT_EQ(steward.yellowState, c.state);
+    EXPECT_EQ(steward.requestedYellowLaps, c.laps);
+    events.Dispatch();
   }
 }
 
