@@ -218,6 +218,7 @@ class Steward final : public StewardService {
   void AwardLuckyDog(const VehicleMessage& message);
   // A lap behind the safety car has been counted (its message's receipt).
   void CountCautionLap();
+  void CountLeaderLap(const VehicleRules& leader);
   // The latest time until which a car under caution runs slowly after
   // starting a lap; -1 when none. Worked out once a frame.
   void UpdateCautionSlowUntil();
@@ -288,6 +289,10 @@ class Steward final : public StewardService {
   bool luckyDogDone = false;
   bool greenWait = false;
   float cautionStartDistance = 0.0f;
+  // The leader's laps and the safety car's caution laps when last looked at
+  // under caution (-1: not yet).
+  std::int32_t leaderCautionLaps = -1;
+  std::int32_t safetyCarCautionLaps = 0;
   FrozenOrder frozenOrder;
   std::vector<std::int32_t> segmentFlags;
   std::vector<std::int32_t> previousSegmentFlags;

@@ -67,6 +67,7 @@ void Steward::ResetCaution() {
   luckyDogDone = false;
   greenWait = false;
   cautionStartDistance = 0.0f;
+  leaderCautionLaps = -1;
   frozenOrder.Clear();
   segmentFlags.assign(segmentEnds.size(), segmentflags::kClear);
   previousSegmentFlags.assign(segmentEnds.size(), segmentflags::kClear);

@@ -251,7 +251,26 @@ void Steward::UpdateYellow(bool trigger, std::int32_t vehicle) {
         break;
     }
   }
+  if (reference != nullptr) CountLeaderLap(*reference);
   if (yellowState >= kCaution) UpdateLineOrder();
+}
+
+// A track without the safety car's own lines never has it count a lap: the
+// leader's lap under caution counts in its place, unless the safety car
+// counted one meanwhile.
+void Steward::CountLeaderLap(const VehicleRules& leader) {
+  const std::int32_t counted = Linked<SafetyCarControl>().counter;
+  if (yellowState < kCaution || yellowState > kPitsOpen) {
+    leaderCautionLaps = -1;
+    return;
+  }
+  if (leaderCautionLaps >= 0 && leader.lapsCompleted > leaderCautionLaps && counted == safetyCarCautionLaps) {
+    RaiseRaceMessage(racemessages::kCautionLapCounted, racemessages::kDelivery);
+    safetyCarCautionLaps = counted + 1;
+  } else {
+    safetyCarCautionLaps = counted;
+  }
+  leaderCautionLaps = leader.lapsCompleted;
 }
 
 void Steward::RequestYellow(const char* text, std::int32_t laps) {
