@@ -37,6 +37,10 @@ constexpr float kLastSeconds = 2.0f;
 // wheels down.
 constexpr float kDrivenAlignment = 0.5f;
 constexpr float kDrivenSpeed = 10.0f;
+// The reference speeds of the track's straights come from a corner-speed
+// table that knows no top speed: a waypoint's reference speed counts at
+// most this much (m/s), which makes a car on a fast straight slow below 30.
+constexpr float kMostReferenceSpeed = 90.0f;
 // Yaw rate (rad/s) above which a car counts as spinning.
 constexpr float kSpinRate = 5.0f;
 
@@ -96,7 +100,8 @@ void Steward::DetectIncidents() {
       if (w == nullptr) continue;
       CarHazard hazard;
       if (w->kind == kMainPath) {
-        hazard.slowBelow = std::max(w->targetSpeed - 60.0f, 0.21f * w->targetSpeed);
+        const float reference = std::min(w->targetSpeed, kMostReferenceSpeed);
+        hazard.slowBelow = std::max(reference - 60.0f, 0.21f * reference);
       } else if (FieldVehicles::InPitLane(slot)) {
         hazard.slowBelow = -1.0f;
         hazard.weight = 0.05f;
@@ -120,6 +125,9 @@ void Steward::DetectIncidents() {
         if (behind >= 0) segmentFlags[static_cast<std::size_t>(behind)] = segmentflags::kLocalYellow;
       }
       const float danger = CarDanger(hazard);
+      if (danger > 0.0f)
+        TRACE(3, "Car %d endangers the track by %.2f: %.1f m/s along it, slow below %.1f", slot.Id(), danger,
+              hazard.speed, hazard.slowBelow);
       dangerSum += danger;
       const float adjust = settings.adjustFrozenOrder.value;
       const std::int32_t frozenAt = frozenOrder.Find(slot.Id());
@@ -141,6 +149,7 @@ void Steward::DetectIncidents() {
     const std::int32_t leaderLaps = leader != nullptr ? leader->lapsCompleted : 0;
     const bool trigger =
         dangerSum > yellowThreshold && leaderLaps < raceLapLimit - 1 && now < phaseDeadline - kLastSeconds;
+    if (trigger && yellowState == 0) TRACE(2, "Track unsafe: danger %.2f over %.2f", dangerSum, yellowThreshold);
     if (trigger || yellowState != 0) UpdateYellow(trigger, -1);
   }
   bool changed = false;
