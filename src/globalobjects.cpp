@@ -190,6 +190,7 @@ struct GlobalObjects {
     steward.pitStopTrigger = {&OnPitStopTrigger, &trackTriggers};
     steward.pitGroups = &pitGroups;
     steward.pitBoxes = &pitBoxes;
+    steward.lapSectors = &lapSectors;
     // The scripted driver steers with the controller file's steering settings.
     scriptedInput.settingsSource = [this] {
       ControllerSettings settings;

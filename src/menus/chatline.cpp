@@ -3,6 +3,8 @@
 #include "app/services/ai.h"
 #include "app/services/net.h"
 #include "foundation/base/link.h"
+#include "racecontrol/caution/throwyellow.h"
+#include "racecontrol/steward.h"
 
 void SubmitChatLine(const char* line) {
   if (line == nullptr) return;
@@ -10,5 +12,7 @@ void SubmitChatLine(const char* line) {
   net.SendChat(line, 1, nullptr);
   const int state = net.GetState();
   const bool authority = state == 0 || state == 1 || state == 2;
+  // Offline or hosting, the local player runs the session.
+  if (authority) ThrowYellowCommand(Linked<Steward>(), line, true);
   if (authority || Linked<AIDatabaseService>().LearningModeOn()) Linked<AIChatService>().ReplyToChat(line);
 }

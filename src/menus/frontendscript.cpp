@@ -15,6 +15,8 @@
 #include "foundation/base/trace.h"
 #include "menus/chatline.h"
 #include "menus/scriptedinput.h"
+#include "racecontrol/caution/throwyellow.h"
+#include "racecontrol/steward.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/virtualjoystick.h"
@@ -132,6 +134,21 @@ void AddScriptedInputs(const std::vector<std::string>& words) {
   Linked<ScriptedInput>().Add(keyframe);
 }
 
+// "yellow [LAPS]": race control calls a full-course yellow of LAPS laps
+// (0..99; none: the mod's count), as the rules allow it.
+void CallYellow(const std::vector<std::string>& words) {
+  long laps = 0;
+  if (words.size() > 1) {
+    char* end = nullptr;
+    laps = std::strtol(words[1].c_str(), &end, 10);
+    if (*end != '\0' || laps < 0 || laps > kMostThrownYellowLaps) {
+      TRACE(1, "Front-end script: \"yellow\" takes a lap count of 0..%d; the line is refused", kMostThrownYellowLaps);
+      return;
+    }
+  }
+  Linked<Steward>().RequestYellow(nullptr, static_cast<std::int32_t>(laps));
+}
+
 bool IsAnswer(const std::string& command) {
   return command == "start" || command == "quickrace" || command == "quit" || command == "run" || command == "next" ||
          command == "hold" || command == "race";
@@ -187,6 +204,8 @@ void FrontEndScript::Act(const std::vector<std::string>& words) {
     std::string line;
     for (std::size_t n = 1; n < words.size(); ++n) line += (n > 1 ? " " : "") + words[n];
     SubmitChatLine(line.c_str());
+  } else if (command == "yellow") {
+    CallYellow(words);
   } else if (command == "report") {
     TRACE(1, "Front end: state %d paused %d focus %d", game.state, game.paused ? 1 : 0, osMan.hasFocus ? 1 : 0);
   } else {

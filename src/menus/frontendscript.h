@@ -18,6 +18,9 @@
 //                         input devices are set up again
 //   profile-new NAME      a new player profile of that name becomes the current one
 //   pause on | off        the player pauses or resumes the game
+//   yellow [LAPS]         race control calls a full-course yellow (only with
+//                         "Flag Rules" 2) of LAPS laps (0..99; none or 0:
+//                         the mod's count)
 //   report                a trace line with the game state, pause and focus
 //   chat TEXT             the local player submits the chat line TEXT (its
 //                         words joined by single blanks)

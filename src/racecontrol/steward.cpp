@@ -74,6 +74,7 @@ void Steward::Update() {
   VidManService& vidMan = Linked<VidManService>();
   const float now = static_cast<float>(vidMan.SessionClock());
   SessionFlow(now, static_cast<float>(vidMan.FrameTime()));
+  UpdateCautionSlowUntil();
   pitAnimations.Update(static_cast<float>(vidMan.FrameTime()));
   if ((game.networkRole & 1) != 0) AuthorityWork(now);
   if (pitBoxRefreshPending && Linked<OptionsService>().monitorMode) RefreshPitBoxNumbers();

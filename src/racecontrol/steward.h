@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/services/racecontrol.h"
+#include "racecontrol/caution/frozenorder.h"
 #include "racecontrol/cinematics/cinematics.h"
 #include "racecontrol/lights/stewardlight.h"
 #include "racecontrol/results/departeddrivers.h"
@@ -28,6 +29,7 @@
 #include "vehicle/lineorder/lineorder.h"
 #include "vehicle/triggers/pitanimlist.h"
 
+class LapSectors;
 class PitBoxes;
 class PitGroups;
 class VehicleRules;
@@ -189,13 +191,51 @@ class Steward final : public StewardService {
   void ForgetPitBoxes();
 
   // Calls into parts of race control still to come; they do nothing yet.
-  void DetectIncidents() {}
   void UpdateLineOrder() {}
   // Until the rolling field is placed with the line order ("Race control
   // IV"), a skipped formation lap is driven all the same.
   void PlaceRollingField() {}
-  // The green check of a rolling start (its plain form: greencheck.h).
+
+  // Full-course yellow (caution/). The authority decides each change of the
+  // yellow state and sends it (SendYellowState); every machine applies it
+  // with SetYellowState, which also sets the session phase and the caution
+  // lights.
+  static constexpr std::uint32_t kLastYellowState = 7;
+  void SetYellowState(std::uint32_t state, std::int32_t argument);
+  void SendYellowState(std::int32_t state, std::int32_t argument);
+  // The authority's transitions; `trigger`: the track is unsafe. The vehicle
+  // index is -1 (no car named).
+  void UpdateYellow(bool trigger, std::int32_t vehicle);
+  // Only with "Flag Rules" 2: shows the text (translated, when given), calls
+  // the caution, and asks for that many laps of it when above 1.
+  void RequestYellow(const char* text, std::int32_t laps);
+  // The safety car has just passed the pit entry with enough caution laps.
+  bool SafetyCarNearPitEntry(std::int32_t laps);
+  // The field's first car may be given the green (restart and rolling start).
   bool ReadyForGreen();
+  // The first lapped car of the caution line gets its lap back (authority).
+  void PickLuckyDog(std::int32_t referenceLaps);
+  void AwardLuckyDog(const VehicleMessage& message);
+  // A lap behind the safety car has been counted (its message's receipt).
+  void CountCautionLap();
+  void CountLeaderLap(const VehicleRules& leader);
+  // The latest time until which a car under caution runs slowly after
+  // starting a lap; -1 when none. Worked out once a frame.
+  void UpdateCautionSlowUntil();
+  float cautionSlowUntil = -1.0f;
+  // Line-order steps the caution calls (the line order's own part fills them).
+  bool SplitDoubleFile(std::int32_t value);
+  // The caution's state at Restart: no yellow, no flagged segment.
+  void ResetCaution();
+  void ApplyLongestLine();
+
+  // Incidents and track segments (caution/). Segment flags: 0 clear, 2 local
+  // yellow; other values pass through the messages as they came.
+  void DetectIncidents();
+  void ApplySegmentFlags(const VehicleMessage& message);
+  std::int32_t SegmentFlagAt(float lapDistance) const;
+  std::int32_t SegmentFlagBehind(float lapDistance) const;
+  std::int32_t SectorFlag(std::int32_t sector) const;
   void CreateGridFigures() {}
   void DestroyGridFigures() {}
 
@@ -244,6 +284,23 @@ class Steward final : public StewardService {
   bool localYellows = true;
   bool closePits = false;
   std::int32_t pitsClosedLaps = 0;
+  // The caution's own state (caution/): 1 a green restart awaited, 2 given.
+  std::int32_t greenRestart = 0;
+  bool luckyDogDone = false;
+  bool greenWait = false;
+  float cautionStartDistance = 0.0f;
+  // The leader's laps and the safety car's caution laps when last looked at
+  // under caution (-1: not yet).
+  std::int32_t leaderCautionLaps = -1;
+  std::int32_t safetyCarCautionLaps = 0;
+  FrozenOrder frozenOrder;
+  std::vector<std::int32_t> segmentFlags;
+  std::vector<std::int32_t> previousSegmentFlags;
+  float segmentBroadcastTime = -1e9f;
+  float incidentCheckTime = -1.0f;
+  float yellowThreshold = 1.0f;
+  // The season race's "AIRaceTimeMid" (0 when absent).
+  float aiRaceTimeMid = 0.0f;
   // The lines the field runs in behind the safety car or the leader.
   LineOrder lineOrder;
   float lineOrderCheckTime = -10.0f;
@@ -260,6 +317,8 @@ class Steward final : public StewardService {
   // The track's pit groups and boxes, attached by the program.
   PitGroups* pitGroups = nullptr;
   PitBoxes* pitBoxes = nullptr;
+  // The lap's timing sectors over the segments, attached by the program.
+  const LapSectors* lapSectors = nullptr;
   ResultsFile results;
   // Drivers who left the session, as the network session keeps them; the
   // results of sessions other than races list them (departeddrivers.h).

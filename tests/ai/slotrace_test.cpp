@@ -25,6 +25,7 @@
 #include "profile/playerfile/playerfile.h"
 #include "racecontrol/pitstops/pitstops.h"
 #include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/steward.h"
 #include "racecontrolrig.h"
 #include "stadiumdatabase.h"
 #include "tempfolder.h"
@@ -288,15 +289,20 @@ TEST_F(SlotRaceField, EachCarFollowsTheCarAheadInItsLine) {
 }
 
 TEST_F(SlotRaceField, CarsUnderCautionSlowForTwoSecondsAfterTheLatestLine) {
+  Steward steward;
+  LinkRegistration<Steward> stewardLink(steward);
   Activate(3);
+  steward.UpdateCautionSlowUntil();
   EXPECT_LT(SlotRace::CautionSlowUntil(), 0.0f);
   Record(1).raceState = VehicleRules::kUnderCaution;
   Record(1).lapStartTime = 30.0f;
   Record(2).raceState = VehicleRules::kUnderCaution;
   Record(2).lapStartTime = 42.5f;
+  steward.UpdateCautionSlowUntil();
   EXPECT_FLOAT_EQ(SlotRace::CautionSlowUntil(), 44.5f);
   // A crossing after the caution was lifted counts no more.
   Record(2).raceState = VehicleRules::kRacing;
+  steward.UpdateCautionSlowUntil();
   EXPECT_FLOAT_EQ(SlotRace::CautionSlowUntil(), 32.0f);
 }
 

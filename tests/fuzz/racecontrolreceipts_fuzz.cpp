@@ -31,7 +31,10 @@ constexpr RaceMessageKind kKinds[] = {racemessages::kLights,   racemessages::kSt
                                       racemessages::kSkipTime, RaceMessageKind{5, 3, 3},  RaceMessageKind{3, 16, 5},
                                       RaceMessageKind{3, 17, 0}, RaceMessageKind{3, 18, 0},
                                       racemessages::kPitExitTraffic, racemessages::kPitExitClear,
-                                      RaceMessageKind{5, 4, 31}, RaceMessageKind{5, 43, 1}};
+                                      RaceMessageKind{5, 4, 31}, RaceMessageKind{5, 43, 1},
+                                      racemessages::kYellowState, racemessages::kLuckyDog,
+                                      racemessages::kCautionLapCounted, racemessages::kSegmentFlags,
+                                      racemessages::kSegmentFlagsMore};
 constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 64;
@@ -54,6 +57,7 @@ struct Session : RaceControlRig {
 void RequireSane(const Steward& steward) {
   Require(game.sessionPhase >= 0 && game.sessionPhase <= Steward::kSessionOver, "the phase stays within 0..8");
   Require(steward.yellowState <= 7, "the yellow state stays within 0..7");
+  Require(steward.segmentFlags.size() == steward.segmentEnds.size(), "one flag per track segment");
   for (const float time : {steward.phaseStartTime, steward.greenTime, steward.phaseDeadline, steward.lightsStartTime,
                            steward.skipTime})
     Require(!std::isnan(time), "no clock point is NaN");

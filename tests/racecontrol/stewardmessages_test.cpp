@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "racecontrol/receipt/racemessages.h"
 #include "stewardfixture.h"
 
 namespace {
@@ -25,7 +26,7 @@ class StewardMessagesTest : public StewardFixture {
       const double at = clock.clock;
       Frame();
       for (const VehicleMessage& record : sent)
-        if (record.Class() == 3) raised.push_back({at, record});
+        if (record.Class() == 3 && record.Type() != racemessages::kSegmentFlags.type) raised.push_back({at, record});
     }
     return raised;
   }

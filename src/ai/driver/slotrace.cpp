@@ -12,6 +12,7 @@
 #include "profile/content/upgradeselection.h"
 #include "racecontrol/pitstops/pitstops.h"
 #include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/steward.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/racecontrollink.h"
@@ -21,7 +22,6 @@ namespace {
 
 // A car in caution mode slows to the formation speed until this long after
 // a car crossed the start/finish line under caution.
-constexpr float kCautionSlowSeconds = 2.0f;
 
 // FNV-1a over the text, ASCII letters folded to lower case.
 std::uint64_t FoldedHash(const std::string& text, std::int32_t level) {
@@ -82,18 +82,7 @@ bool SlotRace::InSecondLine() const {
   return odd != oddFirst;
 }
 
-float SlotRace::CautionSlowUntil() {
-  float latest = -1.0f;
-  const DynMan& dynMan = Linked<DynMan>();
-  const VehicleRulesFactory& records = Linked<VehicleRulesFactory>();
-  for (std::int32_t n = 0; n < dynMan.ActiveSlotCount(); ++n) {
-    const Slot* slot = dynMan.Active(n);
-    const VehicleRules* rules = slot != nullptr ? records.Find(slot->Id()) : nullptr;
-    if (rules != nullptr && rules->raceState == VehicleRules::kUnderCaution)
-      latest = std::max(latest, rules->lapStartTime + kCautionSlowSeconds);
-  }
-  return latest;
-}
+float SlotRace::CautionSlowUntil() { return Linked<Steward>().cautionSlowUntil; }
 
 bool SlotRace::SingleFile() const { return RaceState() == VehicleRules::kUnderCaution; }
 

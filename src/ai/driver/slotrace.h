@@ -40,8 +40,8 @@ class SlotRace final : public DriverRace {
   std::int32_t LineState() const override { return RaceState(); }
   bool FormationLine1() const override;
   bool InSecondLine() const override;
-  // The field's caution slow time (see DriverField) from the rules records
-  // of the active cars.
+  // The field's caution slow time (see DriverField) as race control keeps
+  // it once a frame.
   static float CautionSlowUntil();
   // The line order from the grid or, under caution, the race order (see
   // gridlineorder.h).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/game.h"
 #include "app/services/camera.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
@@ -36,6 +37,8 @@ void Dropped(const VehicleMessage& record, const char* why) {
         why);
 }
 
+bool Authority() { return (game.networkRole & 1) != 0; }
+
 bool Finite(const VehicleMessage& record, std::size_t offset) { return std::isfinite(record.ReadFloat(offset)); }
 
 RulesMessageSender SenderOf(std::uint32_t senders) {
@@ -56,6 +59,7 @@ RaceControlReceipts::RaceControlReceipts(Steward& steward, const VehicleRulesFac
     Handler handler;
   };
   constexpr std::int32_t kAnyLength = static_cast<std::int32_t>(VehicleMessage::kPayloadSize);
+  constexpr std::int32_t kSegmentFlagsLength = 2 * racemessages::kSegmentEntries;
   const Entry entries[] = {
       {racemessages::kLights, MessageSource::kLocal, racemessages::kLights.length, &RaceControlReceipts::ReceiveLights},
       {racemessages::kStartTimes, kFromHost, racemessages::kStartTimes.length,
@@ -70,6 +74,12 @@ RaceControlReceipts::RaceControlReceipts(Steward& steward, const VehicleRulesFac
       {kUnretire, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
       {kDisqualify, kFromCar, VehicleRules::kRetireLength, &RaceControlReceipts::ReceiveRulesRecord},
       {kLockedCompoundsKind, kFromCar, kLockedCompoundsKind.length, &RaceControlReceipts::ReceiveLockedCompounds},
+      {racemessages::kYellowState, kFromHost, racemessages::kYellowState.length,
+       &RaceControlReceipts::ReceiveYellowState},
+      {racemessages::kLuckyDog, kFromHost, racemessages::kLuckyDog.length, &RaceControlReceipts::ReceiveLuckyDog},
+      {racemessages::kCautionLapCounted, kFromHost, 0, &RaceControlReceipts::ReceiveCautionLap},
+      {racemessages::kSegmentFlags, kFromHost, kSegmentFlagsLength, &RaceControlReceipts::ReceiveSegmentFlags},
+      {racemessages::kSegmentFlagsMore, kFromHost, kSegmentFlagsLength, &RaceControlReceipts::ReceiveSegmentFlags},
   };
   for (const Entry& entry : entries) {
     MessageDispatcher::Receipt receipt;
@@ -158,4 +168,36 @@ void RaceControlReceipts::ReceiveLockedCompounds(const VehicleMessage& record, s
     return;
   }
   ApplyLockedCompoundsMessage(record, *rules);
+}
+
+void RaceControlReceipts::ReceiveYellowState(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  if (Authority() || ReplayPlays()) return;  // the authority applied it as it sent it
+  const std::uint32_t state = record.ReadU8(0);
+  if (state > Steward::kLastYellowState) {
+    Dropped(record, "a yellow state out of range");
+    return;
+  }
+  if (game.sessionPhase < Steward::kGreenFlag || game.sessionPhase > Steward::kSessionStopped) return;
+  steward_.SetYellowState(state, static_cast<std::int8_t>(record.ReadU8(1)));
+}
+
+void RaceControlReceipts::ReceiveLuckyDog(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  if (Authority()) return;
+  if (record.ReadU8(0) >= PlaceTable::kPlaces) {
+    Dropped(record, "a slot id out of range");
+    return;
+  }
+  steward_.AwardLuckyDog(record);
+}
+
+void RaceControlReceipts::ReceiveCautionLap(const VehicleMessage& /*record*/, std::uint32_t /*senders*/) {
+  steward_.CountCautionLap();
+}
+
+void RaceControlReceipts::ReceiveSegmentFlags(const VehicleMessage& record, std::uint32_t /*senders*/) {
+  if (record.Length() % 2 != 0) {
+    Dropped(record, "half a segment entry");
+    return;
+  }
+  steward_.ApplySegmentFlags(record);
 }

@@ -2,9 +2,12 @@
 // RaceControlReceipts: race control's receivers of its messages, for as long
 // as this object lives. Each obeys only its senders: the phase, start-time,
 // skip and pit-exit traffic messages and the scoring settings this machine or
-// the host; the
-// retire, un-retire and disqualify records also the machine that drives the
-// car, a car's locked compounds only the host or that machine; the lights only this machine, during replay playback. A record whose
+// the host; the retire, un-retire and disqualify records also the machine
+// that drives the car, and a car's locked compounds only the host or that
+// machine; the lights only this machine, during replay playback. The
+// caution's records (yellow state, lucky dog, counted lap, segment flags)
+// come only from this machine or the host; the authority has applied its own
+// yellow state and lucky dog as it sent them. A record whose
 // values lie outside their ranges is dropped with a trace line.
 #include <cstdint>
 #include <vector>
@@ -31,6 +34,10 @@ class RaceControlReceipts {
   void ReceiveScoring(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveRulesRecord(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveLockedCompounds(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveYellowState(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveLuckyDog(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveCautionLap(const VehicleMessage& record, std::uint32_t senders);
+  void ReceiveSegmentFlags(const VehicleMessage& record, std::uint32_t senders);
 
   Steward& steward_;
   const VehicleRulesFactory& rules_;

@@ -23,6 +23,18 @@ inline constexpr RaceMessageKind kSkipTime{3, 12, 4};
 // Cars come by the pit exit, and no longer do.
 inline constexpr RaceMessageKind kPitExitTraffic{3, 20, 0};
 inline constexpr RaceMessageKind kPitExitClear{3, 21, 0};
+// The caution: a lapped car gets its lap back (its slot id); the yellow
+// state and its argument (a byte each, the argument signed); a lap behind
+// the safety car has been counted.
+inline constexpr RaceMessageKind kLuckyDog{2, 4, 1};
+inline constexpr RaceMessageKind kYellowState{3, 13, 2};
+inline constexpr RaceMessageKind kCautionLapCounted{3, 27, 0};
+// Track segment flags: 16-bit entries (segment x 64 + flag), a whole list
+// or the rest of one; at most kSegmentEntries to a record.
+inline constexpr RaceMessageKind kSegmentFlags{3, 8, 0};
+inline constexpr RaceMessageKind kSegmentFlagsMore{3, 9, 0};
+inline constexpr std::int32_t kSegmentEntries = 16;
+inline constexpr std::int32_t kSegmentDelivery = 2;
 // Delivery of race control's messages: forced, the lights local only.
 inline constexpr std::int32_t kDelivery = 3;
 inline constexpr std::int32_t kLightsDelivery = 1;

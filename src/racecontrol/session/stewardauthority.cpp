@@ -9,7 +9,6 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/field/fieldvehicles.h"
 #include "racecontrol/rules/vehiclerules.h"
-#include "racecontrol/session/greencheck.h"
 #include "racecontrol/session/stewardnotices.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/activerules.h"
@@ -108,16 +107,4 @@ void Steward::AuthorityFormationWork(float now) {
     ShowTranslatedNotice(stewardnotices::kSkipPrompt);
     if (rolling) UpdateLineOrder();
   }
-}
-
-bool Steward::ReadyForGreen() {
-  FormationFront front;
-  for (const VehicleRules* car : ActiveRulesRecords()) {
-    if (front.present && car->lapDistance <= front.lapDistance) continue;
-    front.present = true;
-    front.sector = car->sector;
-    front.lapDistance = car->lapDistance;
-    front.speed = car->slot != nullptr ? FieldVehicles::HorizontalSpeed(*car->slot) : 0.0f;
-  }
-  return FrontReadyForGreen(front, Linked<AIDatabaseService>().TrackLength());
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/game.h"
@@ -130,6 +131,7 @@ void Steward::ReadTrackKeys() {
   const std::int32_t blueFlagSetting = CurrentMode(settings.blueFlags);
   blueFlags = blueFlagSetting == 7 ? std::clamp(ScoringInt("BlueFlags", 3), 0, 6) : blueFlagSetting;
 
+  aiRaceTimeMid = static_cast<float>(std::atof(SeasonRaceText("AIRaceTimeMid").c_str()));
   const std::string trackType = SeasonRaceText("TrackType");
   roadCourse = std::none_of(std::begin(kOvalTrackTypes), std::end(kOvalTrackTypes),
                             [&trackType](const char* oval) { return StrIEqual(trackType.c_str(), oval); });
@@ -172,6 +174,7 @@ void Steward::ReadRestartKeys() {
   const bool racePitSpeed = type == Game::kTestDay || type == Game::kWarmup || type >= Game::kRace1;
   scoring.Read(SessionName(type, false), racePitSpeed, roadCourse);
   localYellows = scoring.localYellows;
+  ResetCaution();
   closePits = scoring.closePits;
   pitsClosedLaps = scoring.pitsClosedLaps;
   garageDepth = scoring.garageDepth;

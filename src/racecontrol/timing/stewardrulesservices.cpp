@@ -19,3 +19,7 @@ void StewardRulesServices::ShowCheckered() { steward_.EnterPhase(Steward::kSessi
 std::int32_t StewardRulesServices::YellowState() { return static_cast<std::int32_t>(steward_.yellowState); }
 
 void StewardRulesServices::SetRaceLapLimit(std::int32_t limit) { steward_.raceLapLimit = limit; }
+
+std::int32_t StewardRulesServices::GreenRestartState() { return steward_.greenRestart; }
+
+void StewardRulesServices::SetGreenRestartState(std::int32_t state) { steward_.greenRestart = state; }

@@ -2,7 +2,7 @@
 // StewardRulesServices: the rules' services from the Steward, the career and
 // the program's session phase. Log lines go to the Steward's results file;
 // the chat comes with its own part, until then a chat line goes nowhere.
-// The green-restart state is kept here until the caution rules own it.
+// The green-restart state is the caution's, kept by the Steward.
 #include <cstdint>
 
 #include "racecontrol/timing/rulesservices.h"
@@ -21,12 +21,11 @@ class StewardRulesServices final : public RulesServices {
   std::int32_t SessionPhase() override;
   void ShowCheckered() override;
   std::int32_t YellowState() override;
-  std::int32_t GreenRestartState() override { return greenRestart_; }
-  void SetGreenRestartState(std::int32_t state) override { greenRestart_ = state; }
+  std::int32_t GreenRestartState() override;
+  void SetGreenRestartState(std::int32_t state) override;
   void SetRaceLapLimit(std::int32_t limit) override;
 
  private:
   Steward& steward_;
   Career& career_;
-  std::int32_t greenRestart_ = 0;
 };

@@ -1,0 +1,116 @@
+// When the caution may end: the pits open as the safety car passes the pit
+// entry, and the green is given once the field's first car comes up to the
+// line in order.
+#include "app/services/ai.h"
+#include "foundation/base/link.h"
+#include "racecontrol/caution/cautionfield.h"
+#include "racecontrol/field/fieldvehicles.h"
+#include "racecontrol/receipt/racemessages.h"
+#include "racecontrol/rules/vehiclerules.h"
+#include "racecontrol/steward.h"
+#include "racecontrol/timing/activerules.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/trackpathlink.h"
+#include "vehicle/safetycar/safetycarcontrol.h"
+#include "vehicle/safetycar/safetycarqueries.h"
+#include "vehicle/slots/slot.h"
+
+namespace {
+
+// Metres: the pit entry is looked at from 100 m before it; the safety car
+// counts as just past it within 30 m.
+constexpr float kBeforePitEntry = 100.0f;
+constexpr float kJustPast = 30.0f;
+constexpr float kLeastApproach = 200.0f;
+constexpr float kApproachShare = 0.6f;
+// The leader has come round this share of the lap before the green is looked at.
+constexpr float kLapShareRound = 0.75f;
+// Seconds: the first cars must not reach the line within these; the lines
+// must have stood this long.
+constexpr float kHoldBeforeLine = 1.75f;
+constexpr float kReachLine = 1.5f;
+constexpr float kLinesSettled = 2.0f;
+
+float Unwrapped(float value, float origin, float lap) {
+  if (value > origin + kJustPast) return value - lap;
+  if (value < origin - (lap - kJustPast)) return value + lap;
+  return value;
+}
+
+// The first car of the lines; while the lines hold nobody, the car
+// furthest round the lap.
+const VehicleRules* FieldLeader(const LineOrder& lines) {
+  if (const VehicleRules* first = cautionfield::ActiveRecord(lines.GetSlotAt(0))) return first;
+  const VehicleRules* furthest = nullptr;
+  for (const VehicleRules* car : ActiveRulesRecords())
+    if (car->slot != nullptr && (furthest == nullptr || car->lapDistance > furthest->lapDistance)) furthest = car;
+  return furthest;
+}
+
+// The lap distance of the track's waypoint nearest auxiliary location 0;
+// false when the track has none.
+bool HoldPoint(float& lapDistance) {
+  Vector3 position;
+  Vector3 angles;
+  Linked<AIDatabaseService>().GetAuxLocation(0, position, angles);
+  if (!IsLocationSet(position, angles)) return false;
+  TrackPath& path = Linked<TrackPath>();
+  const TrackWaypoint* w = path.Waypoint(path.FindNearestWaypoint(position, -1));
+  if (w == nullptr) return false;
+  lapDistance = w->pathDistance;
+  return true;
+}
+
+}  // namespace
+
+bool Steward::SafetyCarNearPitEntry(std::int32_t laps) {
+  const float lap = Linked<AIDatabaseService>().TrackLength();
+  if (!(lap > 0.0f)) return false;
+  const float o = Linked<AIDatabaseService>().PitEntryDistance() - kBeforePitEntry;
+  const float r = Unwrapped(SafetyCarPathDistance(), o, lap);
+  const float m = Unwrapped(cautionStartDistance, o, lap);
+  const float product = 1.25f * aiRaceTimeMid * formationSpeed;
+  const float h = aiRaceTimeMid > 0.0f && product >= kLeastApproach ? product : kLeastApproach;
+  const float w = std::min(h, kApproachShare * lap);
+  const std::int32_t needed = laps + (o - w < m ? 1 : 0);
+  return o < r && Linked<SafetyCarControl>().counter >= needed;
+}
+
+bool Steward::ReadyForGreen() {
+  const bool waited = greenWait;
+  const SafetyCarControl& safetyCar = Linked<SafetyCarControl>();
+  const Slot* safetyCarSlot = Linked<DynMan>().SafetyCar();
+  if (safetyCarSlot != nullptr && safetyCarSlot->Id() >= 0 && safetyCar.active) {
+    greenWait = false;
+    return false;
+  }
+  const float lap = Linked<AIDatabaseService>().TrackLength();
+  if (const VehicleRules* leader = FieldLeader(lineOrder)) {
+    const float d = leader->lapDistance;
+    if (d < kLapShareRound * lap) {
+      if (leader->lineLaps == 1 && waited) RaiseRaceMessage(racemessages::kCautionLapCounted, racemessages::kDelivery);
+      greenWait = false;
+      return false;
+    }
+    const float v = FieldVehicles::HorizontalSpeed(*leader->slot);
+    float p = 0.0f;
+    if (HoldPoint(p) && d < lap - kHoldBeforeLine * v) {
+      float near = d;
+      if (d > 0.5f * lap + p) near = d - lap;
+      if (d < p - 0.5f * lap) near = d + lap;
+      if (near < p + greenCheckMargin) return false;
+    }
+    if (lap < d + kReachLine * v) return false;
+    const bool secondLine = lineOrder.InSecondLine(leader->slot);
+    const VehicleRules* other =
+        cautionfield::ActiveRecord(secondLine ? lineOrder.first.GetSlotId(0) : lineOrder.second.GetSlotId(0));
+    if (other != nullptr && other != leader &&
+        other->lapDistance + kReachLine * FieldVehicles::HorizontalSpeed(*other->slot) > lap)
+      return false;
+  }
+  if (cautionfield::Now() - lineOrder.changeTime < kLinesSettled) {
+    greenWait = true;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The chat command "/throwyellow [laps]": an administrator calls a
+// full-course yellow, asking for that many laps of it (at most
+// kMostThrownYellowLaps). True when the line was the command, whoever sent it.
+#include <cstdint>
+
+class Steward;
+
+inline constexpr std::int32_t kMostThrownYellowLaps = 99;
+
+bool ThrowYellowCommand(Steward& steward, const char* line, bool administrator);
