@@ -23,19 +23,20 @@ namespace {
 constexpr float kHalfTurn = 3.14159265f;
 const Vector3 kEye{0.0f, 60.0f, 0.0f};
 
-// Poses the view at the eye and picks, among quarter turns, the angles that
-// look straight down with world +x to the right of the picture.
+// Poses the view at the eye (a view's position is the world-to-view
+// translation: the eye negated) and picks, among quarter turns, the angles
+// that look straight down with world +x to the right of the picture.
 bool LookDown(View& view) {
   const float turns[] = {0.0f, kHalfTurn / 2, -kHalfTurn / 2, kHalfTurn};
   for (float a : turns) {
     for (float b : turns) {
       for (float c : turns) {
-        SetViewPose(view, kEye.x, kEye.y, kEye.z, a, b, c);
+        SetViewPose(view, -kEye.x, -kEye.y, -kEye.z, a, b, c);
         UpdateView(view, kUpdatePose);
         Vector3 below, right;
         Matrix4::TransformPoint(kEye + Vector3{0.0f, -1.0f, 0.0f}, below, view.viewMatrix);
         Matrix4::TransformPoint(kEye + Vector3{1.0f, 0.0f, 0.0f}, right, view.viewMatrix);
-        if (below.z > 0.99f && right.x > 0.99f) return true;
+        if (std::fabs(below.z - 1.0f) < 1e-3f && std::fabs(right.x - 1.0f) < 1e-3f) return true;
       }
     }
   }
@@ -90,7 +91,6 @@ TEST_F(RenderScenePictureTest, KestrelRidgeThroughItsMainView) {
   ASSERT_TRUE(LookDown(*view));
 
   RenderScene(*scene_, false);
-
   const std::vector<std::uint32_t> pixels = ReadPixels(0, 0, kWidth, kHeight);
   auto at = [&](const Vector3& point) {
     std::int32_t x = 0, y = 0;
