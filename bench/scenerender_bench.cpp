@@ -55,7 +55,10 @@ void BM_RenderKestrelRidge(benchmark::State& state) {
       view->height = 480;
       view->centreX = 320;
       view->centreY = 240;
-      SetViewPosition(*view, -200.0f, 3.0f, 0.0f);
+      // A view's position is the eye negated: the eye 3 m above the
+      // straight, behind the field, looking along it.
+      SetViewPosition(*view, 200.0f, -3.0f, 0.0f);
+      SetViewOrientation(*view, 0.0f, 1.5707964f, 0.0f);
       for (auto _ : state) RenderScene(*scene, false);
     }
     UnloadScene(nullptr, scene);
