@@ -22,7 +22,7 @@ void BM_LoadCircuit(benchmark::State& state, const std::string& track) {
   const std::string file = "GameData\\Locations\\" + track + "\\" + track + ".scn";
   for (auto _ : state) {
     Scene* loaded = nullptr;
-    if (LoadScene(nullptr, &loaded, file.c_str(), 0) != 0) state.SkipWithError("the circuit did not load");
+    if (LoadScene(nullptr, &loaded, file.c_str(), Scene::kNoReport) != 0) state.SkipWithError("the circuit did not load");
     UnloadScene(nullptr, loaded);
   }
   ClearMaterialLibrary(GlobalMaterialLibrary(), true);

@@ -32,7 +32,7 @@ void BM_UploadKestrelRidge(benchmark::State& state) {
   RegisterResponse("TIMING", nullptr, nullptr);
   RegisterResponse("PITSTOP", nullptr, nullptr);
   Scene* scene = nullptr;
-  if (LoadScene(nullptr, &scene, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0) != 0) {
+  if (LoadScene(nullptr, &scene, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport) != 0) {
     state.SkipWithError("Kestrel Ridge did not load");
   } else {
     std::vector<MeshSections> meshes;

@@ -69,6 +69,7 @@
 #include "racecontrol/timing/carrulesreceipts.h"
 #include "racecontrol/timing/stewardrulesservices.h"
 #include "scene/devicepresentstatus.h"
+#include "scene/render.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
@@ -155,7 +156,7 @@ struct GlobalObjects {
   GridSpots gridSpots{steward, pitGroups, pitBoxes};
   PluginStandings pluginStandings{steward, rulesFactory};
   // Render, special effects, input.
-  RenderService render;
+  Render render{vidMan};
   SpecialFX specialFX;
   HWInput hwInput;
   // In-race display, menu module, user-interface application object.

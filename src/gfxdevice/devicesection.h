@@ -46,6 +46,8 @@ struct DeviceSection {
   std::int32_t primitiveType = 0;
   std::int32_t primitiveCount = 0;
   Shader* shader = nullptr;
+  // Orders the sections of one material in a bucket: higher values draw first.
+  float sortValue = 0.0f;
   // The instance the section is drawn for (compared, never read) and its
   // world and reflected matrices; null for a section drawn in world space.
   const void* owner = nullptr;

@@ -46,11 +46,19 @@ void vornGraphicsDevice::FileSection(DeviceSection& section) {
   shader->AddMaterialPass(section.material, bucket);
   BucketMaterial* entry = shader->FindBucketMaterial(section.material, bucket);
   if (entry == nullptr) return;
-  entry->sections.push_back(&section);
+  // Highest sort value first; a section goes before the first one with a
+  // smaller value, so equal values keep their filing order (and a frame of
+  // equal values only appends).
+  std::vector<DeviceSection*>& list = entry->sections;
+  const auto at = std::upper_bound(list.begin(), list.end(), section.sortValue,
+                                   [](float value, const DeviceSection* filed) { return filed->sortValue < value; });
+  list.insert(at, &section);
+  RenderBucketRecord& record = buckets[bucket];
   if (!shader->inBucket[bucket]) {
     shader->inBucket[bucket] = true;
-    buckets[bucket].entries.push_back(RenderBucketEntry{0, shader});
+    record.entries.push_back(RenderBucketEntry{0, shader});
   }
+  if ((section.flags & DeviceSection::kMirroredCopy) != 0) record.entries.front().flags |= RenderBucketRecord::kReflectionPrePass;
 }
 
 void vornGraphicsDevice::ClearSceneState(void* /*state*/) {

@@ -73,6 +73,10 @@ SceneInstance* SceneEngine::FindTrackInstance(const char* name) {
   return scene != nullptr && name != nullptr ? ::FindInstance(*scene, name) : nullptr;
 }
 
+void SceneEngine::ShowInstance(SceneInstance* instance, bool show) {
+  if (instance != nullptr) ::ShowInstance(*instance, show ? 1 : 0, show ? 1 : 0, 1);
+}
+
 std::int32_t SceneEngine::TrackInstanceCount() {
   const Scene* scene = vidMan_ != nullptr ? vidMan_->TrackScene() : nullptr;
   return scene != nullptr ? GetMeshCount(*scene) : 0;

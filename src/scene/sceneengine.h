@@ -32,6 +32,8 @@ class SceneEngine final : public SceneEngineService {
   int AddResponseName(const char* name) override;
 
   SceneInstance* FindTrackInstance(const char* name) override;
+  // Hidden instances and their children are neither drawn nor culled.
+  void ShowInstance(SceneInstance* instance, bool show) override;
   std::int32_t TrackInstanceCount() override;
   SceneInstance* TrackInstance(std::int32_t n) override;
   const char* InstanceName(const SceneInstance* instance) override;

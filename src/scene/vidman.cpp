@@ -97,7 +97,6 @@ int VidMan::Init() {
     // Without its scene the session cannot run: the user learns which file
     // failed and why, not only the trace.
     osMan.ShowError("Could not load the track scene " + file + ": " + lastError.errorText);
-    UnloadScene(engine_, scene);
     return 1;
   }
   SceneCounts counts;

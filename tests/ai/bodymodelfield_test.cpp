@@ -51,7 +51,7 @@ class CircuitGround {
     RegisterResponse("PITSTOP", nullptr, nullptr);
     Scene* scene = nullptr;
     const std::string file = "GameData\\Locations\\" + track + "\\" + track + ".scn";
-    loaded = LoadScene(nullptr, &scene, file.c_str(), 0) == 0;
+    loaded = LoadScene(nullptr, &scene, file.c_str(), Scene::kNoReport) == 0;
     if (!loaded) GetError(nullptr, &error);
     if (loaded) {
       SceneGroundSource source{[&] {

@@ -30,7 +30,7 @@ class KestrelRidgeTexturesTest : public HeadlessGlTest {
     RegisterActor("VEHICLE", nullptr, nullptr);
     RegisterResponse("TIMING", nullptr, nullptr);
     RegisterResponse("PITSTOP", nullptr, nullptr);
-    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0), 0)
+    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport), 0)
         << LastErrorText();
   }
   void TearDown() override {

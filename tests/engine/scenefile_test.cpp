@@ -139,12 +139,11 @@ TEST_F(SceneFileTest, FailuresAndTheirMessages) {
     EXPECT_EQ(LoadText("INSTANCE=Before\n{\nMESHFILE=kerb.kvm\n}\n" + c.text, scene), -1);
     EXPECT_EQ(LastErrorText(), "Error initializing scene file test.scn");
     // The reader's own message went to the application's error callback
-    // last; the scene keeps what it made before the fault.
+    // last; what the scene made before the fault is freed with it.
     ASSERT_FALSE(ReportedErrors::Messages().empty());
     EXPECT_EQ(ReportedErrors::Messages().back(), c.message);
-    ASSERT_EQ(scene->staticInstances.size(), 1u);
-    EXPECT_STREQ(scene->staticInstances[0]->name, "BEFORE");
-    loose_.reset();
+    EXPECT_EQ(scene, nullptr);
+    EXPECT_TRUE(GlobalMaterialLibrary().materials.empty());
   }
   EXPECT_TRUE(SceneList().empty());
   EXPECT_TRUE(GlobalMaterialLibrary().materials.empty());

@@ -52,7 +52,7 @@ TEST_F(CircuitPictureTest, KestrelRidgeFromAboveTheFinishLine) {
   RegisterActor("VEHICLE", nullptr, nullptr);
   RegisterResponse("TIMING", nullptr, nullptr);
   RegisterResponse("PITSTOP", nullptr, nullptr);
-  ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0), 0) << LastErrorText();
+  ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport), 0) << LastErrorText();
   std::vector<DeviceSection*> sections;
   std::size_t programmable = 0;
   for (Mesh* mesh : SceneMeshes(*scene_)) {

@@ -133,7 +133,7 @@ TEST_F(CircuitUploadTest, EveryMeshOfKestrelRidgeIsUploadedOnceAndGivenBack) {
   RegisterResponse("PITSTOP", nullptr, nullptr);
   const std::size_t buffersBefore = device_->staticVertices.buffers.size() + device_->staticIndices.buffers.size();
   Scene* scene = nullptr;
-  ASSERT_EQ(LoadScene(nullptr, &scene, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0), 0);
+  ASSERT_EQ(LoadScene(nullptr, &scene, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport), 0);
   const std::set<Mesh*> meshes = SceneMeshes(*scene);
   ASSERT_FALSE(meshes.empty());
   device_->geometryCopies = 0;

@@ -14,6 +14,7 @@
 #include "contentfolder.h"
 #include "engine/enginecontentfixture.h"
 #include "engine/instances/instance.h"
+#include "engine/instances/instanceops.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/meshes/meshops.h"
 #include "trackdescriptions.h"
@@ -95,7 +96,7 @@ class CircuitSceneTest : public EngineContentTest {
   // Loads the circuit's scene and builds its model from its description.
   void Load(const std::string& track) {
     const std::string file = "GameData\\Locations\\" + track + "\\" + track + ".scn";
-    ASSERT_EQ(LoadScene(nullptr, &scene_, file.c_str(), 0), 0) << LastErrorText();
+    ASSERT_EQ(LoadScene(nullptr, &scene_, file.c_str(), Scene::kNoReport), 0) << LastErrorText();
     TrackDescription description;
     std::string error;
     ASSERT_TRUE(ReadTrackDescription(TrackDescriptionFolder() + track + ".trk", description, error)) << error;
@@ -430,8 +431,8 @@ TEST_F(CircuitSceneTest, TracksideObjectsAreMoveableAndStandOffTheRoad) {
     for (const Instance* instance : scene_->moveableInstances) {
       const std::string name = instance->name;
       SCOPED_TRACE(name);
-      const std::string kind = name.substr(0, 4);
-      if (kind != "CONE" && kind != "POST" && kind != "SIGN") continue;
+      const std::string kind = name.rfind("ROTATE", 0) == 0 ? "ROTATE" : name.substr(0, 4);
+      if (kind != "CONE" && kind != "POST" && kind != "SIGN" && kind != "ROTATE") continue;
       ++kinds[kind];
       EXPECT_NE(instance->flags & Instance::kMoveable, 0u);
       ASSERT_EQ(instance->meshes.size(), 1u);
@@ -451,6 +452,9 @@ TEST_F(CircuitSceneTest, TracksideObjectsAreMoveableAndStandOffTheRoad) {
     EXPECT_EQ(kinds["CONE"], 5);
     EXPECT_EQ(kinds["POST"], 2);
     EXPECT_EQ(kinds["SIGN"], 1);
+    // Kestrel Ridge's description adds the sign that turns.
+    EXPECT_EQ(kinds["ROTATE"], std::string(track) == "KestrelRidge" ? 1 : 0);
+    if (std::string(track) == "KestrelRidge") EXPECT_NE(FindInstance(*scene_, "ROTATEY_10_360_0"), nullptr);
     UnloadScene(nullptr, scene_);
     instances_.clear();
   }

@@ -138,7 +138,7 @@ class CircuitWallTest : public CollisionsTest {
     RegisterActor("VEHICLE", nullptr, nullptr);
     RegisterResponse("TIMING", nullptr, nullptr);
     RegisterResponse("PITSTOP", nullptr, nullptr);
-    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0), 0);
+    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport), 0);
   }
   void TearDown() override {
     while (!SceneList().empty()) UnloadScene(nullptr, SceneList().back());

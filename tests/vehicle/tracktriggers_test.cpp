@@ -405,7 +405,7 @@ class CircuitTriggersTest : public TrackTriggersTest {
     RegisterActor("VEHICLE", nullptr, nullptr);
     RegisterResponse("TIMING", &OnTimingTrigger, &triggers);
     RegisterResponse("PITSTOP", &OnPitStopTrigger, &triggers);
-    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", 0), 0);
+    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport), 0);
     for (const auto& [name, code] : {std::pair{"XFINISH", kFinishCode}, std::pair{"XPITIN", TrackTriggers::kPitEntryCode}})
       if (Instance* line = Find(name)) SetInstanceUserData(*line, code, Instance::kUserWord1);
     Vehicle& car = Car(5, 1).vehicle;

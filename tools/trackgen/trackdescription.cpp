@@ -27,7 +27,7 @@ bool Within(double value, double low, double high) { return value >= low && valu
 constexpr const char* kKnownKeys[] = {"START", "HEADING", "STRAIGHT", "ARC",      "ELEVATION", "BANK",
                                       "WIDTH", "GRASS",   "WALL",     "KERBWIDTH", "KERBLEFT",  "KERBRIGHT",
                                       "GRAVELLEFT", "GRAVELRIGHT", "SECTORS", "PITSIDE", "PITLANE", "GRID",
-                                      "FLAGPOLE", "SCREEN"};
+                                      "FLAGPOLE", "SCREEN", "ROTATINGSIGN"};
 
 // The first key of the normalised line that the description does not know;
 // empty when every key is known (or the line has no "=" at all).
@@ -100,6 +100,17 @@ class Reader {
   bool Fail(const std::string& message, std::string& error) const {
     error = TrackError(out_.file, line_, message);
     return false;
+  }
+
+  // A feature placed beside the track by "KEY=(lap distance, lateral offset)".
+  bool Spot(ConfigLine& config, const char* key, double& distance, double& lateral, bool& present,
+            std::string& error) {
+    if (!config.FindKey(key)) return true;
+    if (!config.GetDoubles(key, &distance, &lateral) || !Within(distance, 0.0, kLongestLap) ||
+        !Within(lateral, -kFarthest, kFarthest))
+      return Fail(std::string(key) + " needs (lap distance, lateral offset within 1000 m)", error);
+    present = true;
+    return true;
   }
 
   bool Element(ConfigLine& config, std::string& error) {
@@ -219,18 +230,10 @@ class Reader {
         return Fail("GRID needs (spacing above 0 and up to 1000 m, stagger within 100 m)", error);
       out_.gridLine = line_;
     }
-    if (config.FindKey("FLAGPOLE")) {
-      if (!config.GetDoubles("FLAGPOLE", &out_.flagDistance, &out_.flagLateral) ||
-          !Within(out_.flagDistance, 0.0, kLongestLap) || !Within(out_.flagLateral, -kFarthest, kFarthest))
-        return Fail("FLAGPOLE needs (lap distance, lateral offset within 1000 m)", error);
-      out_.hasFlag = true;
-    }
-    if (config.FindKey("SCREEN")) {
-      if (!config.GetDoubles("SCREEN", &out_.screenDistance, &out_.screenLateral) ||
-          !Within(out_.screenDistance, 0.0, kLongestLap) || !Within(out_.screenLateral, -kFarthest, kFarthest))
-        return Fail("SCREEN needs (lap distance, lateral offset within 1000 m)", error);
-      out_.hasScreen = true;
-    }
+    if (!Spot(config, "FLAGPOLE", out_.flagDistance, out_.flagLateral, out_.hasFlag, error)) return false;
+    if (!Spot(config, "SCREEN", out_.screenDistance, out_.screenLateral, out_.hasScreen, error)) return false;
+    if (!Spot(config, "ROTATINGSIGN", out_.rotatingSignDistance, out_.rotatingSignLateral, out_.hasRotatingSign, error))
+      return false;
     return true;
   }
 

@@ -92,6 +92,10 @@ struct TrackDescription {
   bool hasScreen = false;
   double screenDistance = 0.0;
   double screenLateral = 0.0;
+  // A sign that turns about its post (ROTATINGSIGN=(lap distance, lateral)).
+  bool hasRotatingSign = false;
+  double rotatingSignDistance = 0.0;
+  double rotatingSignLateral = 0.0;
 };
 
 // Reads the description; false with a message naming the file and line.

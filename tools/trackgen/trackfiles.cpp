@@ -181,7 +181,9 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   AddSky(model, track, files);
   if (const std::optional<TrackMesh> flag = MakeFlag(model)) AddInstance(files, track, "FLAG", *flag, "", "");
   if (const std::optional<TrackMesh> screen = MakeScreen(model)) AddInstance(files, track, "SCREEN", *screen, "", "");
-  for (const TracksideObject& object : MakeTracksideObjects(model)) {
+  std::vector<TracksideObject> objects = MakeTracksideObjects(model);
+  if (std::optional<TracksideObject> sign = MakeRotatingSign(model)) objects.push_back(std::move(*sign));
+  for (const TracksideObject& object : objects) {
     char pose[96];
     std::snprintf(pose, sizeof pose, "  MOVEABLE=TRUE\n  POS=(%.3f, %.3f, %.3f)\n", object.position.x, object.position.y,
                   object.position.z);

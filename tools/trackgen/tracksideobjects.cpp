@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "trackmaterials.h"
+#include "tracksidespot.h"
 
 namespace {
 
@@ -83,4 +84,12 @@ std::vector<TracksideObject> MakeTracksideObjects(const TrackModel& model) {
     objects.push_back(std::move(object));
   }
   return objects;
+}
+
+std::optional<TracksideObject> MakeRotatingSign(const TrackModel& model) {
+  const TrackDescription& description = model.Description();
+  if (!description.hasRotatingSign) return std::nullopt;
+  const TracksideSpot spot =
+      SpotBeside(model, description.rotatingSignDistance, description.rotatingSignLateral, 0.0);
+  return TracksideObject{"ROTATEY_10_360_0", MeshOf("SIGN"), spot.foot};
 }

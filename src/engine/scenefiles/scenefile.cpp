@@ -16,6 +16,7 @@
 #include "engine/meshes/meshfile.h"
 #include "engine/meshes/meshops.h"
 #include "engine/scenefiles/actorregistry.h"
+#include "engine/scenes/vidmemreport.h"
 #include "engine/safefilename.h"
 #include "engine/scenes/sceneops.h"
 #include "engine/views/viewops.h"
@@ -653,8 +654,8 @@ int LoadSceneFile(Scene& scene, const char* name, std::uint32_t loadFlags) {
     ReportError();
     return finish(-1);
   }
-  // Render sources are bound once reflection mappers exist; the report of
-  // video memory once there is video memory.
+  // Render sources are bound once reflection mappers exist.
+  if ((loadFlags & Scene::kNoReport) == 0) WriteVideoMemoryReport(scene, true, true);
   return finish(0);
 }
 

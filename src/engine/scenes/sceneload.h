@@ -9,8 +9,9 @@
 class Engine;
 
 // Makes a scene, reads the file into it and appends it to the scene list.
-// 0; -1 with "Error initializing scene file %s" (out then holds the
-// half-built scene, which is not listed; UnloadScene frees it).
+// 0; -1 with the engine's last error ("Error initializing scene file %s",
+// or the missing shadow-projection shader of a scene with shadows): what was
+// built is freed again and out is null.
 int LoadScene(Engine* engine, Scene** out, const char* fileName, std::uint32_t loadFlags);
 // Frees everything the scene holds and the scene itself, and takes it out of
 // the scene list. 0; -1 for a null scene.

@@ -23,6 +23,8 @@ struct ReflectionMapper;
 struct ActorResponsePair;
 struct ShadowItem;
 struct ProjectorInstance;
+struct Shader;
+struct StaticCullTree;
 class MASFile;
 
 // A colour of four floats (red, green, blue, alpha), each nominally 0..1.
@@ -252,6 +254,18 @@ struct SceneBlockRecord {
   std::vector<std::string> lines;
 };
 
+// One draw bucket of a scene for the view being drawn: the meshes culled into
+// it with their keys (the least squared distance from the eye to a corner of
+// the mesh's box), drawn near to far or far to near.
+struct SceneBucketEntry {
+  float key = 0.0f;
+  Mesh* mesh = nullptr;
+};
+struct SceneBucket {
+  std::vector<SceneBucketEntry> entries;
+  bool ascending = true;
+};
+
 // A loaded 3-D world. The colour combiners read its ambient colour and shadow
 // factor; the scene engine keeps its lists and settings here. The scene owns
 // the instances of its two instance lists (the scene engine frees them).
@@ -263,6 +277,7 @@ struct Scene {
   static constexpr std::uint32_t kKeepLookup = 0x800;
   static constexpr std::uint32_t kLinkSingle = 0x1000;
   static constexpr std::uint32_t kDynamicGroups = 0x2000;
+  static constexpr std::uint32_t kStaticCullTree = 0x8000;
   static constexpr std::uint32_t kStaticShadows = 0x10000;
   static constexpr std::uint32_t kDynamicShadows = 0x20000;
   static constexpr std::uint32_t kAnyShadows = 0xF0000;
@@ -273,7 +288,9 @@ struct Scene {
   static constexpr std::uint32_t kStaticProjectorReceivers = 0x100000;
   static constexpr std::uint32_t kDynamicProjectorReceivers = 0x200000;
   static constexpr std::uint32_t kFromFile = 0x100000;
+  static constexpr std::uint32_t kBlurredShadows = 0x400000;
   static constexpr std::uint32_t kKeepArchives = 0x4000000;
+  static constexpr std::uint32_t kAdvanceTextureAnimations = 0x10000000;
   static constexpr std::uint32_t kOmniLightSwitched = 0x20000000;
   static constexpr std::uint32_t kSpotLightSwitched = 0x40000000;
   static constexpr std::uint32_t kConstructionFlags = 0x10000002;
@@ -298,8 +315,28 @@ struct Scene {
   float maxShadowRange = 350.0f;
   Plane reflectionPlane;
   Matrix4 reflectionMatrix = Matrix4::Identity();
-  // Meshes counted in each draw bucket.
+  // Meshes counted in each draw bucket, and the buckets themselves (buckets
+  // 0, 2 and 3 draw near to far, the others far to near).
   std::int32_t bucketCounts[kBucketCount] = {};
+  SceneBucket buckets[kBucketCount] = {{{}, true}, {{}, false}, {{}, true}, {{}, true},
+                                       {{}, false}, {{}, false}, {{}, false}, {{}, false}};
+  // Shadow maps: their size, the most drawn for static shadows in one view
+  // pass, the count drawn in the current pass, and a scale.
+  std::int32_t shadowMapSize = 1024;
+  std::int32_t shadowMapLimit = 8;
+  std::int32_t shadowMapsDrawn = 0;
+  float shadowScale = 1.0f;
+  std::int32_t maxHeadlights = 6;
+  // The car seen by the camera, set by the renderer every frame.
+  Instance* viewedCarInstance = nullptr;
+  // The device's shadow-projection shaders for levels 0 to 2, plain and
+  // ambient (level 2 repeats level 1 without blurred shadows).
+  Shader* shadowProject[3] = {};
+  Shader* shadowProjectAmbient[3] = {};
+  // The static instances sorted into cells for culling (load flag 0x8000,
+  // a scene without visibility groups); owned, freed by the unload.
+  StaticCullTree* staticCullTree = nullptr;
+  std::int32_t cullTreeFrame = 0;
   // Lights switched on in the scene by type (shaders draw their last pass
   // while omni lights are on).
   std::int32_t directionalLightCount = 0;

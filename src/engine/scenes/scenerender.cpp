@@ -1,0 +1,139 @@
+#include "engine/scenes/scenerender.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/instances/instance.h"
+#include "engine/instances/instancepose.h"
+#include "engine/lights/lightops.h"
+#include "engine/lights/meshlights.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/materials/materialops.h"
+#include "engine/materials/textureanimation.h"
+#include "engine/meshes/meshops.h"
+#include "engine/scenes/scenebuckets.h"
+#include "engine/scenes/sceneload.h"
+#include "engine/scenes/staticculltree.h"
+#include "engine/views/viewops.h"
+#include "foundation/engine/enginetimer.h"
+#include "gfxdevice/vorngraphicsdevice.h"
+
+namespace {
+
+constexpr std::uint32_t kFrustumAndProjection = 0x6;
+constexpr std::uint32_t kDeviceMatrices = 0x118;
+constexpr std::uint32_t kMakeCurrent = 0x11E;
+constexpr std::uint32_t kAlphaOnly = 0x8;
+constexpr std::uint32_t kAllChannels = 0xF;
+constexpr std::uint32_t kReflectionBits = 0x6;
+constexpr std::uint32_t kMeshMovedBits = Mesh::kWorldCentreValid | Mesh::kWorldBoxValid;
+
+// The clock texture animations of scenes that advance their own run by.
+EngineTimer& AnimationTimer() {
+  static std::unique_ptr<EngineTimer> timer = CreateEngineTimer(1);
+  return *timer;
+}
+
+void RelightMaterials(Scene& scene) {
+  Light* sun = FirstDirectionalLight(scene);
+  if (sun == nullptr || (sun->flags & Light::kChangeBits) == 0) return;
+  for (Material* material : GlobalMaterialLibrary().materials) CombineMaterialColours(*material, &scene, sun);
+}
+
+void PlaceAttachedOmniLights(Scene& scene) {
+  if (scene.omniLightCount <= 0) return;
+  for (auto& light : scene.omniLights) {
+    if ((light->flags & Light::kActive) == 0 || light->attachedInstance == nullptr) continue;
+    UpdateLightWorld(*light, &light->attachedInstance->worldMatrix.m, true);
+  }
+}
+
+void CullStaticInstances(Scene& scene, View& view, std::vector<Instance*>& statics) {
+  if (scene.staticCullTree != nullptr && (scene.flags & Scene::kStaticCullTree) != 0) {
+    for (Instance* instance : CollectStaticCullTree(*scene.staticCullTree, view, scene.cullTreeFrame))
+      CullInstanceForView(scene, view, *instance);
+    ++scene.cullTreeFrame;
+    return;
+  }
+  for (Instance* instance : statics) CullInstanceForView(scene, view, *instance);
+}
+
+// The shadow passes of a view; the scene's shadow lists fill once shadows
+// are made, until then only the channel mask is set and put back.
+void DrawViewShadows(Scene& scene, View& view) {
+  if ((view.flags & View::kDrawShadows) == 0 || (scene.flags & Scene::kAnyShadows) == 0) return;
+  vornGraphicsDevice& device = CurrentGraphicsDevice();
+  scene.shadowMapsDrawn = 0;
+  device.SetColorWriteMask(kAlphaOnly);
+  device.SetColorWriteMask(kAllChannels);
+}
+
+}  // namespace
+
+void RenderAllScenes(bool present) {
+  for (Scene* scene : SceneList()) RenderScene(*scene, present);
+}
+
+void RenderScene(Scene& scene, bool present) {
+  for (int b = 0; b < Scene::kBucketCount; ++b)
+    scene.buckets[b].entries.reserve(static_cast<std::size_t>(std::max(scene.bucketCounts[b], 0)));
+  RelightMaterials(scene);
+  PlaceAttachedOmniLights(scene);
+  for (Instance* instance : scene.moveableInstances)
+    if ((instance->flags & Instance::kMatrixDirty) != 0) RefreshInstanceMatrix(*instance, nullptr);
+  vornGraphicsDevice& device = CurrentGraphicsDevice();
+  if (present) device.Present(0);
+  device.BeginScene(false);
+  // Reflection mappers that draw a whole view join with their own records;
+  // until then every view is drawn by its own pass.
+  for (auto& view : scene.views) RenderSceneView(scene, *view, scene.moveableInstances, scene.staticInstances);
+  device.EndScene(false);
+  if ((scene.flags & Scene::kAdvanceTextureAnimations) != 0)
+    AdvanceTextureAnimations(GlobalMaterialLibrary(), static_cast<float>(AnimationTimer().Lap()));
+  for (auto& light : scene.directionalLights) light->flags &= ~Light::kChangeBits;
+  scene.flags &= ~Scene::kOmniLightSwitched;
+}
+
+void RenderSceneView(Scene& scene, View& view, std::vector<Instance*>& moveable, std::vector<Instance*>& statics) {
+  if ((view.flags & View::kSubViewsBefore) != 0)
+    for (auto& sub : view.subViews) RenderSceneView(scene, *sub, moveable, statics);
+  if ((view.flags & View::kActive) == 0) return;
+  RunViewPreCallbacks(view);
+  UpdateView(view, kFrustumAndProjection);
+  EmptySceneBuckets(scene);
+  for (Instance* instance : moveable) CullInstanceForView(scene, view, *instance);
+  // Visibility groups are kept as read until their own records exist: no
+  // group pass yet.
+  CullStaticInstances(scene, view, statics);
+  DrawViewShadows(scene, view);
+  UpdateView(view, kDeviceMatrices);
+  FlushSceneBuckets(scene);
+  CurrentGraphicsDevice().RenderScene(&scene, &view, static_cast<std::int32_t>(scene.flags & kReflectionBits), true);
+  RunViewPostCallbacks(view);
+  if ((view.flags & View::kSubViewsAfter) != 0) {
+    for (auto& sub : view.subViews) RenderSceneView(scene, *sub, moveable, statics);
+    UpdateView(view, kMakeCurrent);
+  }
+}
+
+void CullInstanceForView(Scene& scene, View& view, Instance& instance) {
+  if ((instance.flags & Instance::kHidden) != 0 || !InstanceInVisGroups(instance, &view) ||
+      !CullInstance(instance, view, nullptr))
+    return;
+  if ((instance.flags & Instance::kNotRendered) == 0) {
+    if ((instance.flags & Instance::kMoved) != 0) {
+      instance.flags &= ~Instance::kMoved;
+      for (auto& mesh : instance.meshes) mesh->flags &= ~kMeshMovedBits;
+    }
+    const bool lightsOn = scene.omniLightCount > 0;
+    for (auto& mesh : instance.meshes) {
+      if (!CullInstance(instance, view, mesh.get()) || (mesh->flags & Mesh::kShadowObject) != 0) continue;
+      if (lightsOn && (mesh->flags & Mesh::kLit) != 0)
+        ChooseMeshLights(scene, &view, instance, *mesh, scene.omniLights);
+      if ((instance.flags & Instance::kMoveable) != 0 && (mesh->flags & Mesh::kWorldBoxValid) == 0)
+        ComputeMeshWorldBox(*mesh, nullptr, nullptr);
+      AddMeshToBucket(scene, *mesh, view.eye);
+    }
+  }
+  for (auto& child : instance.children) CullInstanceForView(scene, view, *child);
+}

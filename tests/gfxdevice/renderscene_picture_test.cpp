@@ -1,0 +1,113 @@
+// The generated Kestrel Ridge drawn the way a frame draws it: loaded by
+// LoadScene, its meshes made resident as the load's report does, its MAINVIEW put 60 m above
+// the finish line looking down, RenderScene culling the instances into the
+// buckets and the device's bins, then the picture read back: asphalt grey
+// along the centre line, the view's clear colour beyond the walls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "contentfolder.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/scenefiles/actorregistry.h"
+#include "engine/scenes/sceneload.h"
+#include "engine/scenes/scenerender.h"
+#include "engine/scenes/vidmemreport.h"
+#include "engine/views/viewops.h"
+#include "headlessgl.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr float kHalfTurn = 3.14159265f;
+const Vector3 kEye{0.0f, 60.0f, 0.0f};
+
+// Poses the view at the eye (a view's position is the world-to-view
+// translation: the eye negated) and picks, among quarter turns, the angles
+// that look straight down with world +x to the right of the picture.
+bool LookDown(View& view) {
+  const float turns[] = {0.0f, kHalfTurn / 2, -kHalfTurn / 2, kHalfTurn};
+  for (float a : turns) {
+    for (float b : turns) {
+      for (float c : turns) {
+        SetViewPose(view, -kEye.x, -kEye.y, -kEye.z, a, b, c);
+        UpdateView(view, kUpdatePose);
+        Vector3 below, right;
+        Matrix4::TransformPoint(kEye + Vector3{0.0f, -1.0f, 0.0f}, below, view.viewMatrix);
+        Matrix4::TransformPoint(kEye + Vector3{1.0f, 0.0f, 0.0f}, right, view.viewMatrix);
+        if (std::fabs(below.z - 1.0f) < 1e-3f && std::fabs(right.x - 1.0f) < 1e-3f) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool Greyish(std::uint32_t argb) {
+  const int r = static_cast<int>((argb >> 16) & 0xFF);
+  const int g = static_cast<int>((argb >> 8) & 0xFF);
+  const int b = static_cast<int>(argb & 0xFF);
+  return std::abs(r - g) < 16 && std::abs(g - b) < 16 && std::abs(r - b) < 16;
+}
+
+class RenderScenePictureTest : public HeadlessGlTest {
+ protected:
+  void TearDown() override {
+    if (scene_ != nullptr) UnloadScene(nullptr, scene_);
+    ClearMaterialLibrary(GlobalMaterialLibrary(), true);
+    ClearActorRegistry();
+    if (!previous_.empty()) platform::ChangeWorkingFolder(previous_);
+    if (device_ != nullptr) device_->skipShaderFiles = true;
+    HeadlessGlTest::TearDown();
+  }
+  Scene* scene_ = nullptr;
+  std::string previous_;
+};
+
+TEST_F(RenderScenePictureTest, KestrelRidgeThroughItsMainView) {
+  device_->skipShaderFiles = false;
+  device_->SetCoreShaderFile((ContentFolder() + "Shaders/CORESHADERS.MAS").c_str());
+  ASSERT_EQ(SetVideoMode(*engine_, 0, Request(kWidth, kHeight)), 0) << LastErrorText();
+  previous_ = platform::WorkingFolder();
+  ASSERT_TRUE(platform::ChangeWorkingFolder(ContentFolder()));
+  RegisterActor("VEHICLE", nullptr, nullptr);
+  RegisterResponse("TIMING", nullptr, nullptr);
+  RegisterResponse("PITSTOP", nullptr, nullptr);
+  // Without the report (nothing is written into the content folder), so
+  // the meshes are made resident as the report would.
+  ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport), 0)
+      << LastErrorText();
+  RestoreSceneBuffers(*scene_);
+  View* view = FindView(scene_, "MAINVIEW", nullptr);
+  ASSERT_NE(view, nullptr);
+  view->flags |= View::kActive;
+  view->width = kWidth;
+  view->height = kHeight;
+  view->centreX = kWidth / 2;
+  view->centreY = kHeight / 2;
+  view->fovVertical = 1.5707964f;
+  view->nearDistance = 1.0f;
+  view->farDistance = 2000.0f;
+  ASSERT_TRUE(LookDown(*view));
+
+  RenderScene(*scene_, false);
+  const std::vector<std::uint32_t> pixels = ReadPixels(0, 0, kWidth, kHeight);
+  auto at = [&](const Vector3& point) {
+    std::int32_t x = 0, y = 0;
+    ProjectToScreen(*view, point, x, y);
+    EXPECT_TRUE(x > 0 && x < kWidth - 1 && y > 0 && y < kHeight - 1) << x << ", " << y;
+    x = std::clamp(x, 0, kWidth - 1);
+    y = std::clamp(y, 0, kHeight - 1);
+    return pixels[static_cast<std::size_t>(y * kWidth + x)];
+  };
+  const std::uint32_t clear = view->clearColour & 0xFFFFFF;
+  for (float x : {-40.0f, 25.0f, 40.0f}) {
+    SCOPED_TRACE(x);
+    const std::uint32_t road = at({x, 0.0f, 0.0f}) & 0xFFFFFF;
+    EXPECT_NE(road, clear);
+    EXPECT_TRUE(Greyish(road)) << std::hex << road;
+    for (float z : {-45.0f, 45.0f}) EXPECT_EQ(at({x, 0.0f, z}) & 0xFFFFFF, clear) << z;
+  }
+}
+
+}  // namespace
