@@ -1,7 +1,10 @@
 #include "racecontrol/timing/stewardrulesservices.h"
 
 #include "app/game.h"
+#include "foundation/base/link.h"
 #include "profile/career/career.h"
+#include "racecontrol/pitstops/pitstopstate.h"
+#include "racecontrol/pitstops/pitstopstatefactory.h"
 #include "racecontrol/steward.h"
 
 std::int32_t StewardRulesServices::ChargeFine(float amount) { return career_.ChargeFine(amount); }
@@ -19,3 +22,12 @@ void StewardRulesServices::ShowCheckered() { steward_.EnterPhase(Steward::kSessi
 std::int32_t StewardRulesServices::YellowState() { return static_cast<std::int32_t>(steward_.yellowState); }
 
 void StewardRulesServices::SetRaceLapLimit(std::int32_t limit) { steward_.raceLapLimit = limit; }
+
+void StewardRulesServices::SetStopGo(std::int32_t slotId, bool pending) {
+  if (PitStopState* pit = Linked<PitStopStateFactory>().Find(slotId)) pit->SetStopGo(pending);
+}
+
+bool StewardRulesServices::IsPitLaneOpen(std::int32_t slotId) {
+  const PitStopState* pit = Linked<PitStopStateFactory>().Find(slotId);
+  return pit == nullptr || pit->IsPitLaneOpen();
+}
