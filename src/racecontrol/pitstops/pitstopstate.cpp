@@ -242,13 +242,14 @@ void PitStopState::UpdateTimer(double now) {
 void PitStopState::UpdateStateMachine(float now) {
   const bool player = LocalPlayer();
   if (!player || IsServiceAllowed()) {
-    if (state == kRequested) {
-      if (now - stateTime > config.Preparation[0]) SetState(kOnTrack);
-      if (player && crewCallTime > 0.0f && now - crewCallTime > config.Preparation[1]) {
-        crewCallTime = 0.0f;
-        ShowTranslatedNotice(kCrewReady);
-      }
-    } else if (state == kInPitLane) {
+    if (state == kRequested && now - stateTime > config.Preparation[0]) SetState(kOnTrack);
+    // The crew called by a request or by an entry without one is ready once.
+    if (player && (state == kRequested || state == kInPitLane) && crewCallTime > 0.0f &&
+        now - crewCallTime > config.Preparation[1]) {
+      crewCallTime = 0.0f;
+      ShowTranslatedNotice(kCrewReady);
+    }
+    if (state == kInPitLane) {
       if (ArrivedInBox()) {
         serviceRunning = false;
         SetState(kInPitBox);
