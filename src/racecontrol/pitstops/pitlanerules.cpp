@@ -10,6 +10,7 @@
 #include "foundation/text/texttable.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "profile/session/sessioncar.h"
+#include "profile/session/sessionslots.h"
 #include "racecontrol/pitstops/pitstopstate.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
@@ -32,13 +33,11 @@ constexpr float kRedLightFine = 100.0f;
 constexpr float kKphPerMs = 3.6f;
 constexpr double kMphPerMs = 2.236936292054402;
 
-bool IsRace() { return game.sessionType >= Game::kRace1 && game.sessionType <= Game::kRace1 + 3; }
-
 bool FlagRulesOn() { return Linked<PlayerFileItems>().flagRules[kModeCurrent].value != 0; }
 
 // A red pit light: a race disqualifies the car, other sessions fine it.
 void RedLightOffence(VehicleRules& rules, const char* offence) {
-  if (IsRace()) {
+  if (IsRaceSessionType(game.sessionType)) {
     rules.Disqualify(offence);
   } else {
     rules.Fine(offence, kRedLightFine);
@@ -90,7 +89,7 @@ void PitStopState::CheckPitEntry(bool showMessages) {
   stoppedInBox = false;
   steward_.lineOrder.RemoveVehicle(&slot_);
   if (rules == nullptr) return;
-  if (!IsRace()) rules->InvalidateLapInPits();
+  if (!IsRaceSessionType(game.sessionType)) rules->InvalidateLapInPits();
   const bool drivenHere = player || slot_.ControlKind() == SessionCar::kComputer;
   if (steward_.pitInLight.sentState == Steward::kPitClosed && FlagRulesOn() && drivenHere)
     RedLightOffence(*rules, "Entering Pits Under Red");

@@ -40,8 +40,7 @@ constexpr std::int32_t kRearWingPart = 5;
 std::string Tr(const char* key) { return textTable.Translate(key); }
 
 bool QualifyingOrRace() {
-  const std::int32_t type = game.sessionType;
-  return (type >= 5 && type <= 8) || (type >= Game::kRace1 && type <= Game::kRace1 + 3);
+  return IsQualifyingSessionType(game.sessionType) || IsRaceSessionType(game.sessionType);
 }
 
 // The labels of the wing items follow the car's display flags.

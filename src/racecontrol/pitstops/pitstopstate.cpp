@@ -42,8 +42,6 @@ constexpr float kSameHeading = 0.85f;
 constexpr float kStoppedSquared = 0.04f;
 constexpr float kRollingInSquared = 4.0f;
 
-bool IsRace() { return game.sessionType >= Game::kRace1 && game.sessionType <= Game::kRace1 + 3; }
-
 float SessionNow() { return static_cast<float>(Linked<VidManService>().SessionClock()); }
 
 Vector3 Column(const Matrix3& m, int c) { return {m.m[0][c], m.m[1][c], m.m[2][c]}; }
@@ -183,7 +181,7 @@ std::int32_t PitStopState::RequestedDriver() const {
 }
 
 void PitStopState::CheckPlannedStop() {
-  if (!IsRace()) return;
+  if (!IsRaceSessionType(game.sessionType)) return;
   const VehicleRules* rules = Rules();
   if (rules == nullptr || rules->sector == 0) return;
   const std::int32_t coming = rules->lapsCompleted + 1;
