@@ -56,6 +56,8 @@
 #include "racecontrol/pluginfeed/pluginstandings.h"
 #include "racecontrol/grid/pitboxes.h"
 #include "racecontrol/grid/pitgroups.h"
+#include "racecontrol/pitstops/pitstopreceipts.h"
+#include "racecontrol/pitstops/pitstopstatefactory.h"
 #include "racecontrol/receipt/racecontrolreceipts.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/scoring/racecontrolplayerfilelinks.h"
@@ -113,6 +115,10 @@ struct GlobalObjects {
   // after the slots have gone).
   VehicleRulesFactory rulesFactory;
   LinkRegistration<SlotRulesFactory> rulesFactoryLink{rulesFactory};
+  // The pit records are made with the slots too; they read the Steward,
+  // which is built further down and outlives them.
+  PitStopStateFactory pitRecords{steward};
+  LinkRegistration<SlotPitFactory> pitRecordsLink{pitRecords};
   // AI database; cameras; collision objects and the search grid.
   AIDatabase aiDatabase;
   // Loose trackside objects find their ground band along the AI path.
@@ -148,6 +154,7 @@ struct GlobalObjects {
   StewardRulesServices rulesServices{steward, career};
   StewardConductSession conductSession{steward};
   CarRulesReceipts carRulesReceipts{rulesFactory, messageDispatcher};
+  PitStopReceipts pitStopReceipts{pitRecords, messageDispatcher};
   // The host's receiver of a client's notice that its car left the lines.
   LineOrderReceipt lineOrderReceipt{steward.lineOrder, dynMan, messageDispatcher};
   // The track's pit groups and boxes, and the cars' spots.
@@ -287,6 +294,7 @@ struct GlobalObjects {
   LinkRegistration<VehicleRaceControl> vehicleRaceControlLink{gridSpots};
   LinkRegistration<PluginRaceControl> pluginRaceControlLink{pluginStandings};
   LinkRegistration<VehicleRulesFactory> rulesRecordsLink{rulesFactory};
+  LinkRegistration<PitStopStateFactory> pitRecordsFindLink{pitRecords};
   LinkRegistration<VidManService> vidManLink{vidMan};
   LinkRegistration<ReceivedMessagesService> receivedMessagesLink{receivedMessages};
   LinkRegistration<LocalEventsService> localEventsLink{localEvents};

@@ -2,7 +2,7 @@
 // whatever kind, length, payload and sender a record claims, receiving it
 // must neither crash nor leave the session in a state it cannot have (a
 // phase outside 0..8, a clock point that is no number, a light in a state it
-// does not show).
+// does not show, a car's pit record in none of its five states).
 //
 // Input: per record, a kind byte (race control's kinds first, then any
 // class and type), a length byte pair, a sender byte (this machine, the
@@ -21,7 +21,12 @@
 #include "../support/racecontrolrig.h"
 #include "../support/sessionpeers.h"
 #include "fuzzinput.h"
+#include "racecontrol/pitstops/pitstopreceipts.h"
+#include "racecontrol/pitstops/pitstopstate.h"
+#include "racecontrol/pitstops/pitstopstatefactory.h"
 #include "racecontrol/receipt/racemessages.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
 #include "world/events/messagesource.h"
 
 namespace {
@@ -34,7 +39,9 @@ constexpr RaceMessageKind kKinds[] = {racemessages::kLights,   racemessages::kSt
                                       RaceMessageKind{5, 4, 31}, RaceMessageKind{5, 43, 1},
                                       racemessages::kYellowState, racemessages::kLuckyDog,
                                       racemessages::kCautionLapCounted, racemessages::kSegmentFlags,
-                                      racemessages::kSegmentFlagsMore};
+                                      racemessages::kSegmentFlagsMore,
+                                      // The pit records: state, body and full repairs.
+                                      RaceMessageKind{5, 2, 1}, RaceMessageKind{5, 0, 0}, RaceMessageKind{5, 1, 0}};
 constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 64;
@@ -52,6 +59,12 @@ struct Session : RaceControlRig {
   LinkRegistration<MessageSource> peersLink{peers};
   LinkRegistration<ReplayService> replayLink{replay};
   LinkRegistration<VidManService> clockLink{clock};
+  // The cars' pit records, made with the slots: slot 2 is driven by its
+  // owner's machine, the others here.
+  PitStopStateFactory pits{steward};
+  LinkRegistration<SlotPitFactory> pitMaker{pits};
+  PitStopReceipts pitReceipts{pits, dispatcher};
+  DynMan dynMan;
 };
 
 void RequireSane(const Steward& steward) {
@@ -67,6 +80,14 @@ void RequireSane(const Steward& steward) {
           "the pit-out light shows one of its states");
 }
 
+void RequireSanePits(const PitStopStateFactory& pits) {
+  for (std::int32_t id = 0; id < 4; ++id) {
+    const PitStopState* pit = pits.Find(id);
+    Require(pit != nullptr && pit->state >= 0 && pit->state <= PitStopState::kWaiting,
+            "a pit record keeps one of the five states");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,6 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.state = Game::kRun;
     game.sessionType = Game::kRace1;
     auto* made = new Session;
+    for (std::int32_t id = 0; id < 4; ++id) {
+      Slot& slot = *made->dynMan.GetSlot(id);
+      slot.SetId(id);
+      slot.entry.controlKind = id == 2 ? 2 : 1;
+    }
     made->steward.Restart();
     made->events.Dispatch();
     return made;
@@ -103,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     steward.Update();
     session->events.Dispatch();
     RequireSane(steward);
+    RequireSanePits(session->pits);
   }
   return 0;
 }

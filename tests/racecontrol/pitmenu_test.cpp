@@ -39,8 +39,6 @@ class PitMenuTest : public CarRulesFixture {
                         << "[COMPOUND]\nName=\"Wet\"\nWetWeather=1\n\n";
     brand = tyres.LoadBrand(path.c_str());
     for (std::int32_t id = 0; id < 4; ++id) dynMan.GetSlot(id)->vehicle.tyreBrand = brand;
-    pit.slot = dynMan.GetSlot(kCar);
-    pit.slotId = kCar;
     pit.tyreBrand = brand;
   }
 
@@ -58,7 +56,8 @@ class PitMenuTest : public CarRulesFixture {
   TireManager tyres;
   const TireBrand* brand = nullptr;
   Weather weather;
-  PitStopState pit;
+  Steward steward;
+  PitStopState pit{*dynMan.GetSlot(kCar), steward};
 
  private:
   LinkRegistration<Weather> weatherLink_{weather};
@@ -150,7 +149,7 @@ TEST_F(PitMenuTest, DriverSwapAmongTheSlotsDrivers) {
       {2, -1, 2, 0, "A Driver"},
       {0, 0, 1, 0, "A Driver"},  // a slot without names still offers one choice
   };
-  Slot& slot = *pit.slot;
+  Slot& slot = pit.Owner();
   slot.drivers[0].abbreviation = "A Driver";
   slot.drivers[1].abbreviation = "B Longsurname";
   for (const Case& c : cases) {

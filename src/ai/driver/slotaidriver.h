@@ -18,6 +18,13 @@ class SlotAIDriver final : public SlotDriver {
   void ResetForSession(bool reload) override;
   void LoadPersonality(const char* driver) override;
   void SetDefinitionValues(const float* aimSpeeds, const float* slipReaction) override;
+  bool PlanPitFuel() override {
+    driver_.PlanPitFuel();
+    return true;
+  }
+  void Resume() override { driver_.Resume(); }
+  void FinishPitStop() override { driver_.FinishPitStop(); }
+  bool ShouldRetire() const override { return driver_.ShouldRetire(); }
   void ReplyToChat(const char* line) override { driver_.ReplyToChat(line); }
   void OnCarContact(float x, float y, float z) override { driver_.OnCarContact(Vector3{x, y, z}); }
 

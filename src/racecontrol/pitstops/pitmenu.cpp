@@ -149,7 +149,7 @@ double SpringRubber(const PitChoice& choice, std::int32_t n, bool imperial) {
 
 void PitMenu::FormatValue(PitStopState& state) {
   const PitMenuSettings settings = PitMenuSettings::Current();
-  const VehicleRules* rules = Linked<VehicleRulesFactory>().Find(state.slotId);
+  const VehicleRules* rules = Linked<VehicleRulesFactory>().Find(state.SlotId());
   const std::int32_t flags = state.menuDisplayFlags;
   const bool imperial = settings.imperial;
   PitChoices& items = state.choices;
@@ -171,7 +171,7 @@ void PitMenu::FormatValue(PitStopState& state) {
   WriteLength(items[kPitTrackBar], imperial);
   WriteChoiceNumbers(items[kPitFrontWing]);
   WriteRearWing(items[kPitRearWing], (flags & kRearWingNumbersBit) != 0);
-  WriteDriver(items[kPitDriver], state.slot);
+  WriteDriver(items[kPitDriver], &state.Owner());
   const std::string turns = Translated("turns");
   Write(items[kPitWedge], "%.2f %s", items[kPitWedge].Value(), turns.c_str());
   WriteRadiator(items[kPitRadiator], (flags & kRadiatorNumbersBit) != 0);

@@ -42,7 +42,7 @@ const TireCompound* PitStopState::GetCompoundChoice(std::int32_t n, std::int32_t
   const PitMenuSettings settings = PitMenuSettings::Current();
   if ((config.CompoundRestrictions & 1) == 0 && (settings.freeSettings & PitMenuSettings::kFreeTireCompound) != 0)
     return n <= tyreBrand->CompoundCount() ? &tyreBrand->compounds[static_cast<std::size_t>(n - 1)] : nullptr;
-  const VehicleRules* rules = MenuRules();
+  const VehicleRules* rules = Rules();
   const std::size_t position = static_cast<std::size_t>(kLockedPosition[static_cast<std::size_t>(item - kPitAllTires)]);
   const std::int32_t locked = rules != nullptr ? rules->lockedCompounds[position] : -1;
   return AllowedCompound(*tyreBrand, locked, settings, n);

@@ -70,7 +70,6 @@ bool LockSetupCompounds(std::array<std::int32_t, 4>& locked, const TireBrand& br
 
 }  // namespace
 
-VehicleRules* PitStopState::MenuRules() const { return Linked<VehicleRulesFactory>().Find(slotId); }
 
 void PitStopState::LoadFromSetup(const VehicleSetup& setup, bool keepCompounds) {
   const PitMenuSettings settings = PitMenuSettings::Current();
@@ -93,11 +92,11 @@ void PitStopState::LoadFromSetup(const VehicleSetup& setup, bool keepCompounds) 
   tyreBrand = Linked<TireManager>().FindBrand(setup.tireBrand.c_str());
 
   const bool lockingSession = settings.sessionType >= kFirstLockedSession && settings.sessionType <= kLastSession;
-  VehicleRules* rules = MenuRules();
+  VehicleRules* rules = Rules();
   if (lockingSession && !keepCompounds && rules != nullptr && tyreBrand != nullptr &&
       LockSetupCompounds(rules->lockedCompounds, *tyreBrand, setup, (config.CompoundRestrictions & 2) != 0) &&
       settings.networkClient)
-    PostLockedCompounds(slotId, rules->lockedCompounds);
+    PostLockedCompounds(SlotId(), rules->lockedCompounds);
 
   CountCompoundChoices();
   const std::int32_t frontCompound = setup.General(VehicleSetup::kFrontTireCompound).Setting;
@@ -193,7 +192,7 @@ void PitStopState::SetStopGo(bool pending) {
 
 void PitStopState::SetDriverSwap(std::int32_t driver) {
   PitChoice& swap = choices[kPitDriver];
-  swap.count = slot != nullptr ? std::max(slot->driverCount, 1) : 1;
+  swap.count = std::max(Owner().driverCount, 1);
   swap.current = swap.applied = driver >= 0 && driver < swap.count ? driver : 0;
 }
 

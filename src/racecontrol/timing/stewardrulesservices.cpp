@@ -1,7 +1,10 @@
 #include "racecontrol/timing/stewardrulesservices.h"
 
 #include "app/game.h"
+#include "foundation/base/link.h"
 #include "profile/career/career.h"
+#include "racecontrol/pitstops/pitstopstate.h"
+#include "racecontrol/pitstops/pitstopstatefactory.h"
 #include "racecontrol/steward.h"
 
 std::int32_t StewardRulesServices::ChargeFine(float amount) { return career_.ChargeFine(amount); }
@@ -23,3 +26,11 @@ void StewardRulesServices::SetRaceLapLimit(std::int32_t limit) { steward_.raceLa
 std::int32_t StewardRulesServices::GreenRestartState() { return steward_.greenRestart; }
 
 void StewardRulesServices::SetGreenRestartState(std::int32_t state) { steward_.greenRestart = state; }
+void StewardRulesServices::SetStopGo(std::int32_t slotId, bool pending) {
+  if (PitStopState* pit = Linked<PitStopStateFactory>().Find(slotId)) pit->SetStopGo(pending);
+}
+
+bool StewardRulesServices::IsPitLaneOpen(std::int32_t slotId) {
+  const PitStopState* pit = Linked<PitStopStateFactory>().Find(slotId);
+  return pit == nullptr || pit->IsPitLaneOpen();
+}

@@ -24,6 +24,9 @@ class StewardRulesServices final : public RulesServices {
   std::int32_t GreenRestartState() override;
   void SetGreenRestartState(std::int32_t state) override;
   void SetRaceLapLimit(std::int32_t limit) override;
+  // From the car's pit record (none: no stop/go item, the lane open).
+  void SetStopGo(std::int32_t slotId, bool pending) override;
+  bool IsPitLaneOpen(std::int32_t slotId) override;
 
  private:
   Steward& steward_;

@@ -21,4 +21,37 @@ void VehicleRaceControl::InitSession(Slot& slot, bool /*full*/, bool /*newSessio
 
 void VehicleRaceControl::SetRetired(Slot& slot) { slot.Rules().SetRetired(true); }
 
-std::int32_t VehicleRaceControl::RequestedDriver(const Slot& slot) { return slot.entry.currentDriver; }
+void VehicleRaceControl::ClearPit(Slot& slot) { slot.pit.Clear(); }
+
+void VehicleRaceControl::UpdatePitTimer(Slot& slot, double time) { slot.pit.UpdateTimer(time); }
+
+void VehicleRaceControl::LoadPitPlan(Slot& slot, std::int32_t pitPlan) { slot.pit.LoadPlan(pitPlan); }
+
+void VehicleRaceControl::SetInGarage(Slot& slot) { slot.pit.PlaceInGarage(); }
+
+void VehicleRaceControl::SetOnTrack(Slot& slot) { slot.pit.PlaceOnTrack(); }
+
+void VehicleRaceControl::SetPitState(Slot& slot, std::int32_t state) { slot.pit.SetState(state); }
+
+void VehicleRaceControl::SetPitMenuFuel(Slot& slot, float fuel) { slot.pit.SetFuelChoice(fuel); }
+
+std::int32_t VehicleRaceControl::PitBoxStatus(const Slot& slot) { return slot.pit.state; }
+
+void VehicleRaceControl::CheckPitEntry(Slot& slot) { slot.pit.CheckPitEntry(true); }
+
+void VehicleRaceControl::CheckPitExit(Slot& slot) { slot.pit.CheckPitExit(true); }
+
+std::int32_t VehicleRaceControl::PendingRepairLevel(const Slot& slot) { return slot.pit.PendingRepairLevel(); }
+
+void VehicleRaceControl::RaiseRepairLevel(Slot& slot, std::int32_t level) { slot.pit.RaiseRepairLevel(level); }
+
+void VehicleRaceControl::UpdateRepairRequest(Slot& slot, bool raise) {
+  if (raise) slot.pit.RaiseRepairLevel(1);
+}
+
+void VehicleRaceControl::TogglePitRequest(Slot& slot) { slot.pit.ToggleRequest(); }
+
+std::int32_t VehicleRaceControl::RequestedDriver(const Slot& slot) {
+  const std::int32_t chosen = slot.pit.RequestedDriver();
+  return chosen >= 0 ? chosen : slot.entry.currentDriver;
+}

@@ -74,21 +74,21 @@ class VehicleRaceControl {
   // rules, nothing noted.
   virtual void RecordContact(Slot& /*slot*/, std::int32_t /*otherSlot*/, double /*time*/) {}
 
-  // Pit record.
-  virtual void ClearPit(Slot& /*slot*/) {}
-  virtual void UpdatePitTimer(Slot& /*slot*/, double /*time*/) {}
-  virtual void LoadPitPlan(Slot& /*slot*/, std::int32_t /*pitPlan*/) {}
-  virtual void SetInGarage(Slot& /*slot*/) {}
-  virtual void SetOnTrack(Slot& /*slot*/) {}
-  virtual void SetPitState(Slot& /*slot*/, std::int32_t /*state*/) {}
+  // Pit record: by default the operations of the record the slot holds.
+  virtual void ClearPit(Slot& slot);
+  virtual void UpdatePitTimer(Slot& slot, double time);
+  virtual void LoadPitPlan(Slot& slot, std::int32_t pitPlan);
+  virtual void SetInGarage(Slot& slot);
+  virtual void SetOnTrack(Slot& slot);
+  virtual void SetPitState(Slot& slot, std::int32_t state);
   // The pit menu's FUEL item set to the fuel (litres) the stop puts in.
-  virtual void SetPitMenuFuel(Slot& /*slot*/, float /*fuel*/) {}
-  // The pit record's box status: 0 and 4 the car is not held in its box.
-  virtual std::int32_t PitBoxStatus(const Slot& /*slot*/) { return 0; }
+  virtual void SetPitMenuFuel(Slot& slot, float fuel);
+  // The car's pit-box status: 0 and 4 the car is not held in its box.
+  virtual std::int32_t PitBoxStatus(const Slot& slot);
   // The car touched the pit-lane entry or exit line: the pit record checks
-  // the entry or the exit. Plain until pit stops exist: nothing to check.
-  virtual void CheckPitEntry(Slot& /*slot*/) {}
-  virtual void CheckPitExit(Slot& /*slot*/) {}
+  // the entry or the exit, with its messages.
+  virtual void CheckPitEntry(Slot& slot);
+  virtual void CheckPitExit(Slot& slot);
   // How far before its garage spot (m) a car driven down the pit lane lets go
   // of the steering help. Plain: at the spot.
   virtual float PitApproachDistance() { return 0.0f; }
@@ -96,16 +96,15 @@ class VehicleRaceControl {
   // from the car to the nearer of them; negative when there are none (plain).
   virtual float PitMarkerDistance(const Slot& /*slot*/) { return -1.0f; }
   // The repair level the pit crew will work to at the car's next stop, and
-  // raising it (bounded by the car's damage). Plain: no pit stops.
-  virtual std::int32_t PendingRepairLevel(const Slot& /*slot*/) { return 0; }
-  virtual void RaiseRepairLevel(Slot& /*slot*/, std::int32_t /*level*/) {}
-  // The car's damage asks the pit crew for a repair (raise) or no longer
-  // does. Plain until pit stops exist: no request is kept.
-  virtual void UpdateRepairRequest(Slot& /*slot*/, bool /*raise*/) {}
+  // raising it (bounded by the car's damage).
+  virtual std::int32_t PendingRepairLevel(const Slot& slot);
+  virtual void RaiseRepairLevel(Slot& slot, std::int32_t level);
+  // The car's damage asks the pit crew for a repair (raise: of the body).
+  virtual void UpdateRepairRequest(Slot& slot, bool raise);
   // The player asks for a pit stop, or takes the request back.
-  virtual void TogglePitRequest(Slot& /*slot*/) {}
-  // The driver the pit record has chosen to take the car next; plain: the
-  // current one.
+  virtual void TogglePitRequest(Slot& slot);
+  // The driver the pit record has chosen to take the car next; without a
+  // choice the current one.
   virtual std::int32_t RequestedDriver(const Slot& slot);
   // The untranslated name of a retirement reason.
   virtual const char* RetirementName(std::int32_t /*reason*/) { return "DNF"; }

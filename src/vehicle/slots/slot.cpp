@@ -32,6 +32,7 @@
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/graphicsscene.h"
 #include "vehicle/slots/slotdriverfactory.h"
+#include "vehicle/slots/slotpitfactory.h"
 #include "vehicle/slots/slotrulesfactory.h"
 #include "world/objects/collisionobjects.h"
 
@@ -50,7 +51,8 @@ const char* Translated(const char* key) { return textTable.Translate(key); }
 Slot::Slot(DynMan& manager)
     : driver_(Linked<SlotDriverFactory>().Make(*this)),
       rulesRecord_(Linked<SlotRulesFactory>().Make(*this)),
-      entry(*rulesRecord_), vehicle(*this), manager_(manager) {
+      pitRecord_(Linked<SlotPitFactory>().Make(*this)),
+      entry(*rulesRecord_), vehicle(*this), pit(*pitRecord_), manager_(manager) {
   entry.slotId = -1;
   ClearEntry();
 }

@@ -18,6 +18,7 @@
 #include "profile/session/sessioncar.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/slots/slotdriver.h"
+#include "vehicle/slots/slotpit.h"
 #include "vehicle/slots/slotrecords.h"
 #include "vehicle/slots/slotrules.h"
 
@@ -111,12 +112,14 @@ class Slot {
   std::unique_ptr<SlotDriver> driver_;
   // Before `entry`, whose rules fields view it.
   std::unique_ptr<SlotRules> rulesRecord_;
+  // The pit record race control made for this slot; `pit` views it.
+  std::unique_ptr<SlotPit> pitRecord_;
 
  public:
   SessionCar entry;
   Vehicle vehicle;
   RulesRecord rules;
-  PitRecord pit;
+  SlotPit& pit;
 
   std::array<Driver, kDriverCount> drivers{};
   std::int32_t driverCount = 0;

@@ -29,6 +29,14 @@ class SlotDriver {
   // The definition's values for the driver: eight look-ahead speed bands
   // and two slip-reaction values (each already at least 1).
   virtual void SetDefinitionValues(const float* /*aimSpeeds*/, const float* /*slipReaction*/) {}
+  // Pit stops: the driver plans the fuel of the stop that begins (false:
+  // no service), drives on when it stopped short of its box, and says
+  // whether the car is to retire at this stop.
+  virtual bool PlanPitFuel() { return true; }
+  virtual void Resume() {}
+  virtual bool ShouldRetire() const { return false; }
+  // The crew finished the car's stop.
+  virtual void FinishPitStop() {}
   // A chat line the local player submitted.
   virtual void ReplyToChat(const char* /*line*/) {}
   // The car touched another; the point in the car's body frame (x right,
