@@ -190,10 +190,16 @@ class Steward final : public StewardService {
 
   // Calls into parts of race control still to come; they do nothing yet.
   void DetectIncidents() {}
-  void UpdateLineOrder() {}
-  // Until the rolling field is placed with the line order ("Race control
-  // IV"), a skipped formation lap is driven all the same.
-  void PlaceRollingField() {}
+  // The lines (lineorder/stewardlines.cpp). SetUpGrid forms the grid's two
+  // lines for the race; UpdateLineOrder keeps the followed links and sends
+  // the lines once a second; PlaceRollingField puts the field in its
+  // rolling order when the formation lap is skipped.
+  void SetUpGrid();
+  void UpdateLineOrder();
+  void PlaceRollingField();
+  // A lap correction (class 2, type 5: slot id, signed delta) to a car's
+  // laps in line; its receipt checked the sender and the ranges.
+  void AdjustLineLaps(const VehicleMessage& message);
   // The green check of a rolling start (its plain form: greencheck.h).
   bool ReadyForGreen();
   void CreateGridFigures() {}

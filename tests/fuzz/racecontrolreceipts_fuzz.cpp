@@ -21,7 +21,9 @@
 #include "../support/racecontrolrig.h"
 #include "../support/sessionpeers.h"
 #include "fuzzinput.h"
+#include "racecontrol/lineorder/lineorderreceipts.h"
 #include "racecontrol/receipt/racemessages.h"
+#include "vehicle/dynamics/dynman.h"
 #include "world/events/messagesource.h"
 
 namespace {
@@ -31,7 +33,10 @@ constexpr RaceMessageKind kKinds[] = {racemessages::kLights,   racemessages::kSt
                                       racemessages::kSkipTime, RaceMessageKind{5, 3, 3},  RaceMessageKind{3, 16, 5},
                                       RaceMessageKind{3, 17, 0}, RaceMessageKind{3, 18, 0},
                                       racemessages::kPitExitTraffic, racemessages::kPitExitClear,
-                                      RaceMessageKind{5, 4, 31}};
+                                      RaceMessageKind{5, 4, 31},
+                                      // The lines, a car joining or going back, lap corrections.
+                                      RaceMessageKind{3, 24, 1}, RaceMessageKind{3, 29, 6}, RaceMessageKind{3, 31, 0},
+                                      RaceMessageKind{2, 5, 2}};
 constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 64;
@@ -43,6 +48,9 @@ class Clock : public VidManService {
 };
 
 struct Session : RaceControlRig {
+  DynMan dynMan;
+  LinkRegistration<DynMan> dynManLink{dynMan};
+  LineOrderReceipts lineReceipts{steward, dynMan, dispatcher};
   SessionPeers peers;
   SwitchedReplay replay;
   Clock clock;
@@ -54,6 +62,10 @@ struct Session : RaceControlRig {
 void RequireSane(const Steward& steward) {
   Require(game.sessionPhase >= 0 && game.sessionPhase <= Steward::kSessionOver, "the phase stays within 0..8");
   Require(steward.yellowState <= 7, "the yellow state stays within 0..7");
+  const LineOrder& lines = steward.lineOrder;
+  Require(lines.first.count >= 0 && lines.second.count >= 0 &&
+              lines.first.count + lines.second.count <= LineOrderList::kCapacity,
+          "the lines hold no more cars than there are slots");
   for (const float time : {steward.phaseStartTime, steward.greenTime, steward.phaseDeadline, steward.lightsStartTime,
                            steward.skipTime})
     Require(!std::isnan(time), "no clock point is NaN");

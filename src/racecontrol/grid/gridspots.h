@@ -35,6 +35,8 @@ class GridSpots final : public VehicleRaceControl {
   float RaceTimeScale() override;
   // The race's start type and the time since the phase began.
   RaceStartState RaceStart() override;
+  // A car that does not stand in its grid box is placed again.
+  bool CheckFalseStart(Slot& slot) override;
 
   // The session as the start spot reads it now.
   StartSpotSituation Situation() const;
