@@ -117,7 +117,9 @@ TEST_F(CautionConductTest, LappingTheFieldUnderCautionIsFoundAtTheGreen) {
     Car(0).CheckYellowConduct(0.0f, 1);
     const std::vector<VehicleMessage> penalties = Raised(2, 8);
     ASSERT_EQ(penalties.size(), c.penalised ? 1u : 0u);
-    if (c.penalised) EXPECT_EQ(penalties[0].ReadI16(0), 1);  // one lap deducted
+    if (c.penalised) {
+      EXPECT_EQ(penalties[0].ReadI16(0), 1);  // one lap deducted
+    }
   }
 }
 

@@ -119,7 +119,7 @@ TEST_F(LineOrderTest, LongestLineCarsGoToTheBackOfTheLongerLine) {
   };
   const Case cases[] = {{{}, {3, 4}, {0, 1, 2}, {}},
                         {{1}, {3, 4}, {0, 2, 1}, {{37, 1}}},
-                        {{0, 1}, {3, 4, 1}, {2, 0}, {{37, 255}}}};
+                        {{0, 1}, {3, 4, 0, 1}, {2}, {{37, 255}}}};
   for (const Case& c : cases) {
     Field(5, Game::kRace1);
     net.sent.clear();
@@ -156,7 +156,9 @@ TEST_F(LineOrderTest, TheFrozenOrderCorrectsALineLapByOneAtMost) {
     EXPECT_EQ(Car(1).lineLaps, c.correction);
     const std::vector<VehicleMessage> fixes = Raised(2, 5);
     ASSERT_EQ(fixes.size(), c.correction != 0 ? 1u : 0u);
-    if (!fixes.empty()) EXPECT_EQ(static_cast<std::int8_t>(fixes[0].ReadU8(1)), c.correction);
+    if (!fixes.empty()) {
+      EXPECT_EQ(static_cast<std::int8_t>(fixes[0].ReadU8(1)), c.correction);
+    }
   }
 }
 
