@@ -52,6 +52,8 @@
 #include "profile/playerfile/playerfilelinks.h"
 #include "racecontrol/conduct/stewardconductsession.h"
 #include "racecontrol/grid/gridspots.h"
+#include "racecontrol/lineorder/lineorderreceipts.h"
+#include "racecontrol/lineorder/stewardlinesession.h"
 #include "racecontrol/pitstops/pitstops.h"
 #include "racecontrol/pluginfeed/pluginstandings.h"
 #include "racecontrol/grid/pitboxes.h"
@@ -157,6 +159,8 @@ struct GlobalObjects {
   PitStopReceipts pitStopReceipts{pitRecords, messageDispatcher};
   // The host's receiver of a client's notice that its car left the lines.
   LineOrderReceipt lineOrderReceipt{steward.lineOrder, dynMan, messageDispatcher};
+  // The lines, a car joining or going to the back, and lap corrections.
+  LineOrderReceipts lineOrderReceipts{steward, dynMan, messageDispatcher};
   // The track's pit groups and boxes, and the cars' spots.
   PitGroups pitGroups;
   PitBoxes pitBoxes;
@@ -259,8 +263,8 @@ struct GlobalObjects {
   SafetyCarControl safetyCarControl;
   SafetyCarAIDriver safetyCarDriver{aiDrivers.field};
   StewardSafetyCar stewardSafetyCar{steward};
-  // What the line order asks about the safety car.
-  SafetyCarLineSession safetyCarLineSession;
+  // What the line order asks about the safety car and race control.
+  StewardLineSession stewardLineSession{steward};
 
   // Every link, registered once, after all of the above exist; they are
   // unregistered (in the reverse order) before anything above goes. An
@@ -365,7 +369,7 @@ struct GlobalObjects {
   LinkRegistration<SafetyCarAutoDrive> safetyCarAutoDriveLink{safetyCarControl};
   LinkRegistration<SafetyCarDriver> safetyCarDriverLink{safetyCarDriver};
   LinkRegistration<SafetyCarRaceControl> safetyCarRaceControlLink{stewardSafetyCar};
-  LinkRegistration<LineOrderSession> lineOrderSessionLink{safetyCarLineSession};
+  LinkRegistration<LineOrderSession> lineOrderSessionLink{stewardLineSession};
   // Still plain until their subsystems exist: what the AI database asks of the computer
   // drivers (in aiWorld), what the weather asks of the 3-D scene
   // (WeatherScene), the network session's peers

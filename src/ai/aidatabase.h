@@ -87,7 +87,8 @@ class AIDatabase : public AIDatabaseService {
   // 1 when the alternate grid's entry was answered, else 0.
   std::int32_t GetGridLocation(std::int32_t place, Vector3& position, Vector3& orientation) const override;
   void GetAuxLocation(std::int32_t n, Vector3& position, Vector3& orientation) const override;
-  void GetTeleportLocation(std::int32_t n, Vector3& position, Vector3& orientation) const;
+  void GetTeleportLocation(std::int32_t n, Vector3& position, Vector3& orientation) const override;
+  bool OddPlacesFirstLine() const override { return oddPlacesFirstLine; }
   void GetPitLocation(std::int32_t n, Vector3& position, Vector3& orientation) const override;
   void GetGarageLocation(std::int32_t n, std::int32_t k, Vector3& position, Vector3& orientation) const override;
   bool PlayerPitSide();

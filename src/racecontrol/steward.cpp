@@ -123,10 +123,6 @@ namespace {
 
 constexpr float kSettledSpeed = 1.0f;
 
-// Until the grid boxes are judged, a car counts as lined up when it stands
-// still (at most 1 m/s over the ground).
-bool LinedUp(const Slot& slot) { return FieldVehicles::HorizontalSpeed(slot) <= kSettledSpeed; }
-
 }  // namespace
 
 bool Steward::AllCarsSettled() {
@@ -137,8 +133,8 @@ bool Steward::AllCarsSettled() {
   const std::vector<Slot*> field = FieldVehicles().Active();
   std::int32_t outOfPlace = 0;
   bool outOfPlaceMoving = false;
-  for (const Slot* slot : field) {
-    if (LinedUp(*slot)) continue;
+  for (Slot* slot : field) {
+    if (FieldVehicles::LinedUp(*slot)) continue;
     ++outOfPlace;
     outOfPlaceMoving = outOfPlaceMoving || FieldVehicles::HorizontalSpeed(*slot) > kSettledSpeed;
   }

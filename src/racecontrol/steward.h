@@ -190,11 +190,17 @@ class Steward final : public StewardService {
   void RefreshPitBoxNumbers();
   void ForgetPitBoxes();
 
-  // Calls into parts of race control still to come; they do nothing yet.
-  void UpdateLineOrder() {}
-  // Until the rolling field is placed with the line order ("Race control
-  // IV"), a skipped formation lap is driven all the same.
+  // The lines (lineorder/stewardlines.cpp). SetUpGrid forms the grid's two
+  // lines for the race; UpdateLineOrder keeps the followed links and sends
+  // the lines once a second.
+  void SetUpGrid();
+  void UpdateLineOrder();
+  // Until the placed rolling field keeps its first lap's timing whole, a
+  // skipped formation lap is driven all the same.
   void PlaceRollingField() {}
+  // A lap correction (class 2, type 5: slot id, signed delta) to a car's
+  // laps in line; its receipt checked the sender and the ranges.
+  void AdjustLineLaps(const VehicleMessage& message);
 
   // Full-course yellow (caution/). The authority decides each change of the
   // yellow state and sends it (SendYellowState); every machine applies it
@@ -223,8 +229,8 @@ class Steward final : public StewardService {
   // starting a lap; -1 when none. Worked out once a frame.
   void UpdateCautionSlowUntil();
   float cautionSlowUntil = -1.0f;
-  // Line-order steps the caution calls (the line order's own part fills them).
-  bool SplitDoubleFile(std::int32_t value);
+  // Line-order steps of the caution's restart (lineorder/stewardlines.cpp).
+  bool SplitDoubleFile(std::int32_t minimumLapsLeft);
   // The caution's state at Restart: no yellow, no flagged segment.
   void ResetCaution();
   void ApplyLongestLine();
@@ -236,6 +242,7 @@ class Steward final : public StewardService {
   std::int32_t SegmentFlagAt(float lapDistance) const;
   std::int32_t SegmentFlagBehind(float lapDistance) const;
   std::int32_t SectorFlag(std::int32_t sector) const;
+  // The grid figures are still to come; they do nothing yet.
   void CreateGridFigures() {}
   void DestroyGridFigures() {}
 

@@ -223,69 +223,33 @@ TEST_F(SlotRaceField, EachSampleCarHasItsOwnReferenceValues) {
   }
 }
 
-TEST_F(SlotRaceField, TheLineOrderFollowsTheGridAndCaution) {
-  struct Case {
-    const char* name;
-    std::int32_t grid;
-    bool oddFirst;
-    std::int32_t raceState;
-    bool second;
-  };
-  const std::array<Case, 6> cases{{
-      {"pole, odd places in the first line", 1, true, VehicleRules::kFormationLap, false},
-      {"second place, odd places in the first line", 2, true, VehicleRules::kFormationLap, true},
-      {"pole, even places in the first line", 1, false, VehicleRules::kFormationLap, true},
-      {"fourth place, even places in the first line", 4, false, VehicleRules::kRacing, false},
-      {"pole under caution: single file", 1, true, VehicleRules::kUnderCaution, true},
-      {"second place under caution", 2, false, VehicleRules::kUnderCaution, true},
-  }};
-  Activate(1);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    track.db.oddPlacesFirstLine = c.oddFirst;
-    Record(0).gridPosition = c.grid;
-    Record(0).raceState = c.raceState;
-    EXPECT_EQ(SlotRace(Car(0), &track.db).InSecondLine(), c.second);
-  }
-  // Practice forms no lines.
-  game.sessionType = Game::kPractice1;
-  Record(0).gridPosition = 2;
-  Record(0).raceState = VehicleRules::kRacing;
-  EXPECT_FALSE(SlotRace(Car(0), &track.db).InSecondLine());
-}
-
-TEST_F(SlotRaceField, EachCarFollowsTheCarAheadInItsLine) {
-  // Slot ids 0..4 start from grid places 5..1 and run in places 2, 4, 1, 5, 3.
+TEST_F(SlotRaceField, EachCarReadsItsLineFromRaceControl) {
   Activate(5);
-  const std::array<std::int32_t, 5> places{2, 4, 1, 5, 3};
-  for (std::int32_t id = 0; id < 5; ++id) {
-    Record(id).gridPosition = 5 - id;
-    Record(id).place = places[static_cast<std::size_t>(id)];
-  }
+  // Second line: 2, then 0 behind it; first line: 3, then 1; car 4 in
+  // neither (in the pit lane, say).
+  LineOrder& lines = rig.steward.lineOrder;
+  lines.Reset();
+  lines.second.entries[0] = {2, LineOrderList::kNone, 0.0f};
+  lines.second.entries[1] = {0, 2, 0.0f};
+  lines.second.count = 2;
+  lines.first.entries[0] = {3, LineOrderList::kNone, 0.0f};
+  lines.first.entries[1] = {1, 3, 0.0f};
+  lines.first.count = 2;
   struct Case {
-    const char* name;
-    std::int32_t raceState;
-    std::array<std::int32_t, 5> followed;
-    std::array<std::int32_t, 5> position;
+    std::int32_t id;
+    bool second;
+    std::int32_t followed;
+    std::int32_t position;
   };
-  const std::array<Case, 2> cases{{
-      {"formation lap: two lines in grid order", VehicleRules::kFormationLap, {2, 3, 4, -2, -2}, {4, 3, 2, 1, 0}},
-      {"caution: one line in race order", VehicleRules::kUnderCaution, {2, 4, -2, 1, 0}, {1, 3, 0, 4, 2}},
-  }};
+  const std::array<Case, 5> cases{{{0, true, 2, 1}, {1, false, 3, 1}, {2, true, -2, 0}, {3, false, -2, 0},
+                                   {4, false, -2, 0}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (std::int32_t id = 0; id < 5; ++id) Record(id).raceState = c.raceState;
-    for (std::int32_t id = 0; id < 5; ++id) {
-      SCOPED_TRACE(id);
-      const SlotRace race(Car(id), &track.db);
-      EXPECT_EQ(race.FollowedId(), c.followed[static_cast<std::size_t>(id)]);
-      EXPECT_EQ(race.LinePosition(), c.position[static_cast<std::size_t>(id)]);
-    }
+    SCOPED_TRACE(c.id);
+    const SlotRace race(Car(c.id), &track.db);
+    EXPECT_EQ(race.InSecondLine(), c.second);
+    EXPECT_EQ(race.FollowedId(), c.followed);
+    EXPECT_EQ(race.LinePosition(), c.position);
   }
-  // A retired car leaves the line: the car behind it follows the next one.
-  Record(4).finishStatus = 2;
-  EXPECT_EQ(SlotRace(Car(0), &track.db).FollowedId(), 2);
-  EXPECT_EQ(SlotRace(Car(1), &track.db).FollowedId(), 0);
 }
 
 TEST_F(SlotRaceField, CarsUnderCautionSlowForTwoSecondsAfterTheLatestLine) {

@@ -42,6 +42,7 @@
 #include "tempfolder.h"
 #include "testtrace.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/slot.h"
 #include "vehicle/slots/slotdriverfactory.h"
 
@@ -108,6 +109,21 @@ class FieldCalls : public DynManService {
  private:
   DynMan& dynMan_;
   DecidingField& run_;
+};
+
+// The grid boxes race control judges the cars in: where each car starts.
+class StartBoxes : public VehicleRaceControl {
+ public:
+  explicit StartBoxes(const FieldCalls& calls) : calls_(calls) {}
+  void GetGridSpot(const Slot& slot, Vector3& position, Vector3& angles) override {
+    const auto id = static_cast<std::size_t>(slot.Id());
+    if (id >= calls_.starts.size()) return VehicleRaceControl::GetGridSpot(slot, position, angles);
+    position = calls_.starts[id].position;
+    angles = Vector3{0.0f, calls_.starts[id].yaw, 0.0f};
+  }
+
+ private:
+  const FieldCalls& calls_;
 };
 
 class StewardRace : public ::testing::Test {
@@ -196,6 +212,7 @@ class StewardRace : public ::testing::Test {
       const KinematicCar& car = *run.cars[static_cast<std::size_t>(id)];
       slot.vehicle.position = car.position;
       slot.vehicle.worldVelocity = car.Velocity();
+      Matrix3::FromAngles(Vector3{0.0f, car.yaw, 0.0f}, slot.vehicle.orientation);
       if (VehicleRules* rules = rig.rules.Find(id)) rules->lapDistance = LapDistance(id);
     }
     rig.received.Dispatch();
@@ -219,6 +236,8 @@ class StewardRace : public ::testing::Test {
   LinkRegistration<SlotRulesFactory> rulesMakerLink{rig.rules};
   DynMan dynMan;
   FieldCalls calls{dynMan, run};
+  StartBoxes boxes{calls};
+  LinkRegistration<VehicleRaceControl> boxesLink{boxes};
   StewardRulesSession rulesSession{rig.steward};
   StewardRulesServices rulesServices{rig.steward, career};
   LapSectors sectors{rig.steward.segmentEnds};

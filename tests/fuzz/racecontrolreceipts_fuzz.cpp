@@ -21,6 +21,7 @@
 #include "../support/racecontrolrig.h"
 #include "../support/sessionpeers.h"
 #include "fuzzinput.h"
+#include "racecontrol/lineorder/lineorderreceipts.h"
 #include "racecontrol/pitstops/pitstopreceipts.h"
 #include "racecontrol/pitstops/pitstopstate.h"
 #include "racecontrol/pitstops/pitstopstatefactory.h"
@@ -41,7 +42,10 @@ constexpr RaceMessageKind kKinds[] = {racemessages::kLights,   racemessages::kSt
                                       racemessages::kCautionLapCounted, racemessages::kSegmentFlags,
                                       racemessages::kSegmentFlagsMore,
                                       // The pit records: state, body and full repairs.
-                                      RaceMessageKind{5, 2, 1}, RaceMessageKind{5, 0, 0}, RaceMessageKind{5, 1, 0}};
+                                      RaceMessageKind{5, 2, 1}, RaceMessageKind{5, 0, 0}, RaceMessageKind{5, 1, 0},
+                                      // The lines, a car joining or going back, lap corrections.
+                                      RaceMessageKind{3, 24, 1}, RaceMessageKind{3, 29, 6}, RaceMessageKind{3, 31, 0},
+                                      RaceMessageKind{2, 5, 2}};
 constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::size_t kRecordHeader = 5;
 constexpr std::size_t kRecordBytes = 64;
@@ -53,6 +57,9 @@ class Clock : public VidManService {
 };
 
 struct Session : RaceControlRig {
+  DynMan dynMan;
+  LinkRegistration<DynMan> dynManLink{dynMan};
+  LineOrderReceipts lineReceipts{steward, dynMan, dispatcher};
   SessionPeers peers;
   SwitchedReplay replay;
   Clock clock;
@@ -71,6 +78,10 @@ void RequireSane(const Steward& steward) {
   Require(game.sessionPhase >= 0 && game.sessionPhase <= Steward::kSessionOver, "the phase stays within 0..8");
   Require(steward.yellowState <= 7, "the yellow state stays within 0..7");
   Require(steward.segmentFlags.size() == steward.segmentEnds.size(), "one flag per track segment");
+  const LineOrder& lines = steward.lineOrder;
+  Require(lines.first.count >= 0 && lines.second.count >= 0 &&
+              lines.first.count + lines.second.count <= LineOrderList::kCapacity,
+          "the lines hold no more cars than there are slots");
   for (const float time : {steward.phaseStartTime, steward.greenTime, steward.phaseDeadline, steward.lightsStartTime,
                            steward.skipTime})
     Require(!std::isnan(time), "no clock point is NaN");

@@ -5,6 +5,7 @@
 #include "stewardfixture.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -113,20 +114,37 @@ namespace {
 
 // Until the grid boxes are judged, a car counts as lined up when it stands
 // still: at most 1 m/s over the ground.
-TEST_F(StartSequenceTest, AfterTheFormationTheStartWaitsForTheFieldToStandStill) {
+TEST_F(StartSequenceTest, AfterTheFormationTheStartWaitsForTheFieldToStandInItsBoxes) {
   struct Case {
-    float speed;  // of one car of three, the others stand
+    const char* name;
+    float speed;  // of one car of three, the others stand in their boxes
+    float offSpot;  // metres that car stands beside its spot
     bool started;
   };
-  const Case cases[] = {{0.0f, true}, {1.0f, true}, {1.5f, false}};
+  const Case cases[] = {{"all in their boxes", 0.0f, 0.0f, true},
+                        {"one rolling at 1 m/s", 1.0f, 0.0f, true},
+                        {"one rolling at 1.5 m/s", 1.5f, 0.0f, false},
+                        {"one standing 3 m beside its box", 0.0f, 3.0f, false}};
   LinkRegistration<SlotRulesFactory> rulesMaker(rules);
   for (const Case& test : cases) {
-    SCOPED_TRACE(test.speed);
+    SCOPED_TRACE(test.name);
     DynMan dynMan;
     LinkRegistration<DynMan> dynManLink(dynMan);
-    for (const std::int32_t id : {0, 1, 2}) dynMan.GetSlot(id)->vehicle.SetHoldState(1, false);
+    for (const std::int32_t id : {0, 1, 2}) {
+      Slot& car = *dynMan.GetSlot(id);
+      car.SetId(id);
+      car.vehicle.SetHoldState(1, false);
+      car.Rules().gridPosition = id + 1;
+      Vector3 spot;
+      Vector3 angles;
+      Linked<VehicleRaceControl>().GetGridSpot(car, spot, angles);
+      car.vehicle.PlaceAt(spot, angles, false);
+      car.vehicle.position = spot;
+    }
     dynMan.RebuildActiveList();
-    dynMan.GetSlot(1)->vehicle.worldVelocity = {test.speed * 0.6f, 5.0f, test.speed * 0.8f};
+    Vehicle& odd = dynMan.GetSlot(1)->vehicle;
+    odd.worldVelocity = {test.speed * 0.6f, 0.0f, test.speed * 0.8f};
+    odd.position.x += test.offSpot;
     settings.formationLap[kModeCurrent].value = 1;
     clock.clock = 0.0;
     phases.clear();

@@ -36,5 +36,6 @@ struct RaceControlRig {
 
   LinkRegistration<EventBuffer> eventsLink{events};
   LinkRegistration<StewardService> stewardLink{steward};
+  LinkRegistration<Steward> stewardSelfLink{steward};
   LinkRegistration<VehicleRulesFactory> rulesLink{rules};
 };

@@ -5,7 +5,6 @@
 
 #include "ai/aidatabase.h"
 #include "ai/driver/drivercar.h"
-#include "ai/driver/gridlineorder.h"
 #include "app/game.h"
 #include "foundation/base/link.h"
 #include "profile/session/sessionslots.h"
@@ -14,6 +13,7 @@
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
+#include "racecontrol/steward.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/slot.h"
@@ -70,39 +70,15 @@ bool SlotRace::FormationLine1() const {
   return rules != nullptr && rules->formationLine1;
 }
 
-// Under caution the field runs single file, all in the second line. A race
-// keeps the grid's split from its start: the first line takes the odd
-// places on the database's side, the even ones otherwise. Other sessions
-// form no lines.
-bool SlotRace::InSecondLine() const {
-  if (RaceState() == VehicleRules::kUnderCaution) return true;
-  if (!IsRaceSessionType(game.sessionType)) return false;
-  const bool odd = GridPosition() % 2 != 0;
-  const bool oddFirst = database_ == nullptr || database_->oddPlacesFirstLine;
-  return odd != oddFirst;
-}
+// The lines race control keeps: single file under caution (every car in the
+// second line), the grid's two lines on a formation lap.
+bool SlotRace::InSecondLine() const { return Linked<Steward>().lineOrder.InSecondLine(&slot_); }
 
 float SlotRace::CautionSlowUntil() { return Linked<Steward>().cautionSlowUntil; }
 
-bool SlotRace::SingleFile() const { return RaceState() == VehicleRules::kUnderCaution; }
+std::int32_t SlotRace::FollowedId() const { return Linked<Steward>().lineOrder.GetFollowedId(&slot_); }
 
-std::int32_t SlotRace::OrderNumber(const Slot& slot) const {
-  return SingleFile() ? slot.Rules().place : slot.Rules().gridPosition;
-}
-
-std::int32_t SlotRace::FollowedId() const {
-  FollowedInLine followed{OrderNumber(slot_), SingleFile()};
-  const DynMan& dynMan = Linked<DynMan>();
-  for (std::int32_t n = 0; n < dynMan.ActiveSlotCount(); ++n) {
-    const Slot* slot = dynMan.Active(n);
-    // Retired and disqualified cars leave the line.
-    if (slot == nullptr || slot == &slot_ || slot->Rules().finishStatus >= 2) continue;
-    followed.Offer(slot->Id(), OrderNumber(*slot));
-  }
-  return followed.id;
-}
-
-std::int32_t SlotRace::LinePosition() const { return std::max(0, OrderNumber(slot_) - 1); }
+std::int32_t SlotRace::LinePosition() const { return std::max(0, Linked<Steward>().lineOrder.GetPosition(&slot_)); }
 
 float SlotRace::BestLapTime() const {
   const VehicleRules* rules = Record();

@@ -43,8 +43,7 @@ class SlotRace final : public DriverRace {
   // The field's caution slow time (see DriverField) as race control keeps
   // it once a frame.
   static float CautionSlowUntil();
-  // The line order from the grid or, under caution, the race order (see
-  // gridlineorder.h).
+  // The car followed and the position in race control's lines.
   std::int32_t FollowedId() const override;
   std::int32_t LinePosition() const override;
   float BestLapTime() const override;
@@ -89,11 +88,6 @@ class SlotRace final : public DriverRace {
  private:
   // The slot's rules record; null without race control's records.
   const VehicleRules* Record() const;
-
-  // Under caution the line runs in race order, else in grid order.
-  bool SingleFile() const;
-  // The car's number in the line's order: its place or its grid position.
-  std::int32_t OrderNumber(const Slot& slot) const;
 
   // The car stopped at the spot, turned as the spot's angles say.
   void PlaceOn(const Vector3& position, const Vector3& angles);

@@ -50,6 +50,12 @@ class AIDatabaseService : public RootBase {
   virtual void GetAuxLocation(std::int32_t /*n*/, Vector3& position, Vector3& angles) const {
     position = angles = Vector3{};
   }
+  virtual void GetTeleportLocation(std::int32_t /*n*/, Vector3& position, Vector3& angles) const {
+    position = angles = Vector3{};
+  }
+  // Whether the odd grid places line up on the first line's side (the pole
+  // sits on the left of the main path, or the side cannot be told).
+  virtual bool OddPlacesFirstLine() const { return true; }
 };
 
 // Whether a location answer names a spot: the zeros of a missing one do

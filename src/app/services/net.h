@@ -43,6 +43,8 @@ class NetCommService : public GameModule {
   // exists the plain form shows it on the local console and traces it.
   virtual void SendChat(const char* text, std::int32_t mode, const char* sender);
   virtual SessionLengths HostSessionLengths() const { return {}; }
+  // A session event (its number and one value) to the other machines.
+  virtual void SendNetworkEvent(std::int32_t /*event*/, std::int32_t /*value*/) {}
 };
 
 class PluginManagerService : public RootBase {

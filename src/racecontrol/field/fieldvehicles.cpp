@@ -59,9 +59,17 @@ void FieldVehicles::SetRaceState(Slot& slot, std::int32_t state) {
   if (VehicleRules* rules = RulesOf(slot)) rules->raceState = state;
 }
 
-// The false-start and caution judgements come with the conduct rules.
-void FieldVehicles::CheckFalseStart(Slot& /*slot*/) {}
+void FieldVehicles::CheckFalseStart(Slot& slot) {
+  if (VehicleRules* rules = RulesOf(slot)) rules->CheckFalseStart(true, false);
+}
 
-void FieldVehicles::CheckYellowConduct(Slot& /*slot*/, std::int32_t /*mode*/) {}
+bool FieldVehicles::LinedUp(Slot& slot) {
+  VehicleRules* rules = RulesOf(slot);
+  return rules == nullptr || rules->CheckFalseStart(false, false);
+}
+
+void FieldVehicles::CheckYellowConduct(Slot& slot, std::int32_t mode) {
+  if (VehicleRules* rules = RulesOf(slot)) rules->CheckYellowConduct(0.0f, mode);
+}
 
 void FieldVehicles::ClearRules(Slot& slot) { slot.Rules().Clear(); }

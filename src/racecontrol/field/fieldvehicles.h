@@ -31,7 +31,10 @@ class FieldVehicles {
   // Rules record operations.
   static void StartTimedLap(Slot& slot, float time);
   static void SetRaceState(Slot& slot, std::int32_t state);
+  // The judgement at the green of a car that left its grid box.
   static void CheckFalseStart(Slot& slot);
+  // The car stands still in its grid box (or in the pit lane).
+  static bool LinedUp(Slot& slot);
   // Mode 1: the green of a rolling start has fallen.
   static void CheckYellowConduct(Slot& slot, std::int32_t mode);
   static void ClearRules(Slot& slot);

@@ -7,6 +7,7 @@
 #include "foundation/base/link.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "profile/session/sessionslots.h"
+#include "racecontrol/field/fieldvehicles.h"
 #include "racecontrol/grid/pitboxes.h"
 #include "racecontrol/grid/pitgroups.h"
 #include "racecontrol/rules/rulesnames.h"
@@ -105,6 +106,8 @@ void GridSpots::FlagGarageOccupancyStale() { steward_.pitBoxRefreshPending = tru
 void GridSpots::LogEvent(const char* name, const char* text) { steward_.LogEvent(name, text); }
 
 const char* GridSpots::RetirementName(std::int32_t reason) { return FailureName(reason); }
+
+bool GridSpots::CheckFalseStart(Slot& slot) { return !FieldVehicles::LinedUp(slot); }
 
 bool GridSpots::IsSessionStarted() { return steward_.IsSessionStarted(); }
 

@@ -40,6 +40,8 @@ class GridSpots final : public VehicleRaceControl {
   void UpdateRules(Slot& slot, float dt) override;
   void RecordContact(Slot& slot, std::int32_t otherSlot, double time) override;
   bool HeadlightRule() override;
+  // A car that does not stand in its grid box is placed again.
+  bool CheckFalseStart(Slot& slot) override;
 
   // The session as the start spot reads it now.
   StartSpotSituation Situation() const;

@@ -28,6 +28,8 @@ class RulesSession {
   virtual std::int32_t StartLocation() { return 0; }
   // The car of that slot leaves the line order.
   virtual void RemoveFromLineOrder(std::int32_t /*slotId*/) {}
+  // The car of that slot joins the caution line at that session time.
+  virtual void AddToLineOrder(std::int32_t /*slotId*/, float /*joinTime*/) {}
   // The car's distance along the lap, for the standings; a negative answer
   // leaves the record's value alone.
   virtual float LapDistance(std::int32_t /*slotId*/) { return -1.0f; }

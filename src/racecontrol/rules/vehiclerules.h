@@ -17,6 +17,7 @@
 
 class Slot;
 class VehicleRulesFactory;
+struct FollowedCar;
 struct VehicleMessage;
 
 class VehicleRules : public SlotRules {
@@ -31,6 +32,10 @@ class VehicleRules : public SlotRules {
   static constexpr std::int32_t kRacing = 5;
   static constexpr std::int32_t kReleasedAtGreen = 9;
   static constexpr std::int32_t kUnderCaution = 10;
+  // The computer driver's event of a caution mode change.
+  static constexpr std::int32_t kCautionModeEvent = 7;
+  static constexpr std::int32_t kNoFollowedCar = 2147483647;
+  static constexpr std::int32_t kEnteredCaution = -99;
   // Lap validity.
   static constexpr std::int32_t kNoLapStarted = 0;
   static constexpr std::int32_t kLapDoesNotCount = 1;
@@ -144,12 +149,28 @@ class VehicleRules : public SlotRules {
   // time of the crossing; d: lapsCompleted before it (-1 unknown).
   void CrossTimingLine(float a, float b, std::int32_t line, std::int32_t d);
   void SetFinished() override;
-  // Caution mode on (race state 10) or off (back to racing). A plain form
-  // until the caution rules take it over.
+  // Caution mode on (race state 10, the caution fields afresh) or off (back
+  // to racing); the computer driver hears of each change.
   void SetCautionMode(bool on);
   // The local player's conduct in the lines (mode 0 every rules step, 1 at
   // the green, 2 at the finish, 3 at the pit entry under caution).
   void CheckYellowConduct(float step, std::int32_t mode);
+  // Whom the player's car follows (slot id; -1 the safety car), shown when
+  // it changed or when forced.
+  void LineMessage(std::int32_t followedId, bool force);
+  void LineMessage(std::int32_t followedId) override { LineMessage(followedId, false); }
+  // The line instruction again, at most every 15 s.
+  void RepeatLineMessage(std::int32_t followedId);
+  // Metres behind the car (or safety car) this car follows in line, laps in
+  // line counted; 0 when it follows nobody or that car's place is stale.
+  float GapToFollowed() const;
+  // Running slowly for a reason: no waypoint, faster than 70% of the
+  // line's speed there, or braking near the car's limit.
+  bool IsExcusedSlow() const;
+  // movingCheck: the judgement at the green (penalties for a car that left
+  // its box); else whether the car stands in its grid box, with the
+  // "Not Lined Up Properly" notice when `show`. True when lined up.
+  bool CheckFalseStart(bool movingCheck, bool show);
   // Whether the rules still judge the car: in races until it finished,
   // elsewhere until it retired or was disqualified.
   bool RulesActive() const;
@@ -278,11 +299,14 @@ class VehicleRules : public SlotRules {
   // Timing-line steps.
   void CrossSectorLine(float a, std::int32_t line);
   void CrossFinishLine(float a, float b, std::int32_t d);
-  void ApplyCaution(std::int32_t d);
+  void ApplyCaution(std::int32_t d, float b);
   void ScoreRaceLap(float b);
   void ScoreSessionLap(float b);
   std::int32_t LapsToAddUnderCaution();
   bool LeadsTheField() const;
+  // At a restart: whether passing the car followed before the line is
+  // allowed, judged by the mod's rule for the track kind.
+  void CheckRestartPass(const FollowedCar& followed, float lapLength);
 
   VehicleRulesFactory* maker_;
 };

@@ -8,6 +8,8 @@ void ShowNotice(const char* line) {
   Linked<OnScreenService>().AddMessage(line, stewardnotices::kLevel, stewardnotices::kLevelColour);
 }
 
-void ShowTranslatedNotice(const char* key) { ShowNotice(textTable.Translate(key)); }
+void ShowTranslatedNotice(const char* key, std::int32_t level) {
+  Linked<OnScreenService>().AddMessage(textTable.Translate(key), level, stewardnotices::kLevelColour);
+}
 
 void RemoveTranslatedNotice(const char* key) { Linked<OnScreenService>().RemoveMessage(textTable.Translate(key)); }

@@ -13,7 +13,7 @@ inline constexpr const char* kLastCountdownLine = "00:01";
 
 // Adds the line as it stands (already translated or a number).
 void ShowNotice(const char* line);
-// Adds the translated text of the key.
-void ShowTranslatedNotice(const char* key);
+// Adds the translated text of the key (at the level given, in its colour).
+void ShowTranslatedNotice(const char* key, std::int32_t level = stewardnotices::kLevel);
 // Removes the translated text of the key.
 void RemoveTranslatedNotice(const char* key);

@@ -20,6 +20,7 @@ class StewardRulesSession final : public RulesSession {
   float LapDistance(std::int32_t slotId) override;
   // The car leaves the Steward's lines.
   void RemoveFromLineOrder(std::int32_t slotId) override;
+  void AddToLineOrder(std::int32_t slotId, float joinTime) override;
 
  private:
   Steward& steward_;

@@ -1,7 +1,6 @@
 #pragma once
 // StewardSafetyCar: the Steward's caution as the safety car's run reads it,
-// and the cars' line laps it counts down. The line order comes with its part
-// of race control; until then it keeps the plain answer.
+// the cars' line laps it counts down, and the Steward's lines.
 #include "racecontrol/steward.h"
 #include "vehicle/safetycar/safetycarracecontrol.h"
 
@@ -11,6 +10,7 @@ class StewardSafetyCar final : public SafetyCarRaceControl {
 
   std::int32_t CautionState() override { return static_cast<std::int32_t>(steward_.yellowState); }
   void CountLineLap(Slot& car) override;
+  std::int32_t LineOrderSlotAt(std::int32_t n) override { return steward_.lineOrder.GetSlotAt(n); }
 
  private:
   Steward& steward_;

@@ -99,7 +99,7 @@ void Steward::SetRaceTiming() {
     pitOutLight.SetState(kPitClosed);
     AwaitStartTimes();
   }
-  UpdateLineOrder();
+  SetUpGrid();
 }
 
 void Steward::SetTimedSessionTiming() {

@@ -23,6 +23,7 @@
 #include "racecontrol/timing/timinglinemessage.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
+#include "vehicle/slots/slotdriver.h"
 
 namespace {
 
@@ -64,10 +65,24 @@ bool VehicleRules::RulesActive() const {
 
 void VehicleRules::SetCautionMode(bool on) {
   if (on) {
+    if (raceState == kUnderCaution) return;
+    cautionPassed = false;
+    lineMessageShown = true;
+    paceTimer = 0.0f;
+    tooSlowTimer = 0.0f;
+    smallestGap = 0.0f;
+    lastGap = 0.0f;
+    lastLineMessageTime = kLowestFloat;
+    followedSince = kLowestFloat;
+    lastPassingPenaltyTime = kLowestFloat;
+    followedCar = kNoFollowedCar;
+    lastLinePosition = kEnteredCaution;
     raceState = kUnderCaution;
-  } else if (raceState == kUnderCaution) {
+  } else {
+    if (raceState == game.sessionPhase) return;
     raceState = kRacing;
   }
+  if (slot != nullptr) slot->AI().HandleEvent(kCautionModeEvent);
 }
 
 void VehicleRules::SetFinished() {
@@ -170,7 +185,7 @@ void VehicleRules::CrossSectorLine(float a, std::int32_t line) {
 void VehicleRules::CrossFinishLine(float a, float b, std::int32_t d) {
   if (raceState == kReleasedAtGreen) raceState = kRacing;
   ++lineLaps;
-  ApplyCaution(d);
+  ApplyCaution(d, b);
   sector = 0;
   if (LapRecord* lap = Lap(lapsCompleted)) {
     if (a > 0.0f) {
@@ -213,7 +228,7 @@ void VehicleRules::CrossFinishLine(float a, float b, std::int32_t d) {
   }
 }
 
-void VehicleRules::ApplyCaution(std::int32_t d) {
+void VehicleRules::ApplyCaution(std::int32_t d, float b) {
   const std::int32_t yellow = Linked<RulesServices>().YellowState();
   if (yellow == kGreenYellow || yellow == kGreenGiven) {
     SetCautionMode(false);
@@ -229,6 +244,13 @@ void VehicleRules::ApplyCaution(std::int32_t d) {
   }
   if (!wasInCaution) --lineLaps;
   if (may) SetCautionMode(true);
+  if (wasInCaution || raceState != kUnderCaution || InPitLane() || !DrivenHere()) return;
+  // The car joins the caution line as one that has just finished this lap.
+  sector = 0;
+  const std::int32_t counted = lapsCompleted;
+  if (lapValidity != kNoLapStarted) ++lapsCompleted;
+  Linked<RulesSession>().AddToLineOrder(SlotId(), b);
+  lapsCompleted = counted;
 }
 
 bool VehicleRules::LeadsTheField() const {

@@ -85,7 +85,11 @@ std::int32_t DynMan::ControlKind(std::int32_t slot) const {
 }
 
 void DynMan::ReturnToStartSpot(std::int32_t slot, bool force) {
-  if (Slot* s = GetSlot(slot)) s->ReturnToStartSpot(force);
+  if (Slot* s = GetSlot(slot)) {
+    s->ReturnToStartSpot(force);
+    // Back on its spot for a new start: the conduct judged so far is over.
+    s->Rules().ResetConduct();
+  }
 }
 
 bool DynMan::IsInGarageSpot(std::int32_t slot) const {

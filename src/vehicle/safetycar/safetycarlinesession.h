@@ -1,8 +1,7 @@
 #pragma once
 // The line order's questions about the safety car, answered by the
 // safety-car controller: out when its run is active, measured where it
-// stands on its path. Line changes are noted by nobody yet: race control's
-// line-order work overrides NoteLineChange when it takes the lines over.
+// stands on its path. Race control's form adds its note of line changes.
 #include "vehicle/lineorder/lineordersession.h"
 
 class SafetyCarLineSession : public LineOrderSession {
