@@ -28,6 +28,7 @@
 #include "vehicle/lineorder/lineorder.h"
 #include "vehicle/triggers/pitanimlist.h"
 
+class Helicopter;
 class PitBoxes;
 class PitGroups;
 class VehicleRules;
@@ -198,6 +199,11 @@ class Steward final : public StewardService {
   bool ReadyForGreen();
   void CreateGridFigures() {}
   void DestroyGridFigures() {}
+  // The television helicopter of the track scene; null when it has none.
+  std::unique_ptr<Helicopter> helicopter;
+  void CreateHelicopter();
+  void UpdateHelicopter();
+  void DestroyHelicopter();
 
   // Session values (fields in the order the others read them).
   std::int32_t raceLapLimit = kNoLapLimit;
