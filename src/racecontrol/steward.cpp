@@ -14,6 +14,7 @@
 #include "foundation/base/trace.h"
 #include "app/services/vehicles.h"
 #include "racecontrol/field/fieldvehicles.h"
+#include "racecontrol/helicopter/helicopter.h"
 #include "racecontrol/rules/renumberplaces.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
@@ -51,6 +52,7 @@ int Steward::Init() {
   // The program loads the track scene before the Steward starts.
   FindPitBoxObjects();
   CreateStartLightSamples();
+  CreateHelicopter();
   WriteResultsHeader();
   return 0;
 }
@@ -59,6 +61,7 @@ int Steward::Restart() {
   Entered("Restart");
   ReadRestartKeys();
   places.Reset();
+  if (helicopter) helicopter->Restart();
   SetSessionTiming();
   if (IsRace(game.sessionType) && pitOrderByQualifying) ReassignGarageSpots();
   if (Linked<ReplayService>().GetState() != ReplayService::kPlaying) WriteSessionHeader();
@@ -70,6 +73,7 @@ int Steward::Restart() {
 
 void Steward::Update() {
   CheckEarlyResults();
+  UpdateHelicopter();
   if (game.paused || Linked<ReplayService>().GetState() == ReplayService::kPlaying) return;
   VidManService& vidMan = Linked<VidManService>();
   const float now = static_cast<float>(vidMan.SessionClock());
@@ -84,12 +88,34 @@ void Steward::Post() {
   Entered("Post");
   WriteDriverResults();
   CloseResults();
+  DestroyHelicopter();
   DestroyGridFigures();
   cinematic.Reset();
   cautionLights.clear();
   for (Slot* slot : FieldVehicles().Active()) FieldVehicles::ClearRules(*slot);
   ForgetPitBoxes();
   ReleaseStartLightSamples();
+}
+
+void Steward::CreateHelicopter() {
+  SceneInstance* instance = Linked<SceneEngineService>().FindTrackInstance(Helicopter::kInstanceName);
+  if (instance == nullptr) return;
+  helicopter = std::make_unique<Helicopter>();
+  helicopter->Create(instance);
+}
+
+// The flight follows the replay's clock while a replay plays.
+void Steward::UpdateHelicopter() {
+  if (!helicopter) return;
+  ReplayService& replay = Linked<ReplayService>();
+  const double time =
+      replay.GetState() == ReplayService::kPlaying ? replay.GetTime() : Linked<VidManService>().SessionClock();
+  helicopter->Update(static_cast<float>(time));
+}
+
+void Steward::DestroyHelicopter() {
+  if (helicopter) helicopter->Release();
+  helicopter.reset();
 }
 
 bool Steward::IsSessionStarted() const { return game.sessionPhase >= kGreenFlag; }

@@ -29,6 +29,7 @@
 #include "vehicle/lineorder/lineorder.h"
 #include "vehicle/triggers/pitanimlist.h"
 
+class Helicopter;
 class LapSectors;
 class PitBoxes;
 class PitGroups;
@@ -245,6 +246,11 @@ class Steward final : public StewardService {
   // The grid figures are still to come; they do nothing yet.
   void CreateGridFigures() {}
   void DestroyGridFigures() {}
+  // The television helicopter of the track scene; null when it has none.
+  std::unique_ptr<Helicopter> helicopter;
+  void CreateHelicopter();
+  void UpdateHelicopter();
+  void DestroyHelicopter();
 
   // Session values (fields in the order the others read them).
   std::int32_t raceLapLimit = kNoLapLimit;

@@ -65,6 +65,9 @@ using SceneTexture = Texture;
 struct Material;
 using SceneMaterial = Material;
 struct MaterialLibrary;
+// A keyframe animation of a scene object; the engine owns it.
+struct KeyframeAnimation;
+using SceneAnimation = KeyframeAnimation;
 
 // A screen font: the scale at which it measures and draws and its colour,
 // which callers may set and restore around their own texts.
@@ -172,4 +175,19 @@ class SceneEngineService : public RootBase {
   virtual SceneInstance* LoadSceneInstance(const char* /*file*/, const char* /*instance*/) { return nullptr; }
   virtual void SetInstanceFlags(SceneInstance* /*instance*/, std::uint32_t /*flags*/) {}
   virtual void RenameInstance(SceneInstance* /*instance*/, const char* /*name*/) {}
+
+  // An instance's child objects, and the keyframe animations they carry:
+  // the first of an object (null when none), whether it holds key data, its
+  // length in seconds, starting it and setting its time.
+  virtual std::int32_t ChildCount(SceneInstance* /*instance*/) { return 0; }
+  virtual SceneInstance* Child(SceneInstance* /*instance*/, std::int32_t /*n*/) { return nullptr; }
+  virtual SceneAnimation* FirstKeyframeAnimation(SceneInstance* /*object*/) { return nullptr; }
+  virtual bool AnimationHasKeys(const SceneAnimation* /*animation*/) { return false; }
+  virtual float AnimationDuration(const SceneAnimation* /*animation*/) { return 0.0f; }
+  virtual void StartAnimation(SceneAnimation* /*animation*/) {}
+  virtual void SetAnimationTime(SceneAnimation* /*animation*/, float /*seconds*/) {}
+  // Sets (or clears) a material's stage override on every mesh of the
+  // instance, from the given stage on.
+  virtual void SetMaterialStageOverride(SceneInstance* /*instance*/, SceneMaterial* /*material*/, bool /*on*/,
+                                        std::int32_t /*stageOffset*/) {}
 };
