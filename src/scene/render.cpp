@@ -54,6 +54,8 @@ void Render::Post() {
 void Render::DrawFrame() {
   UpdateScene();
   if (scene_ != nullptr) RenderScene(*scene_, false);
+  // The frame just drawn is the one the screenshot control saves.
+  Linked<VidManService>().SaveScreenshot();
 }
 
 void Render::UpdateScene() {
@@ -64,8 +66,7 @@ void Render::UpdateScene() {
     scene_->viewedCarInstance = cars.CarInstance(viewed);
     cars.UpdateCockpit(viewed);
   }
-  // The detail factor stays 1.0 until the video manager measures it.
-  UpdateDrawList(1.0);
+  UpdateDrawList(Linked<VidManService>().CurrentDetailFactor());
   TurnRotatingScenery(rotating, Linked<VidManService>().FrameTime());
 }
 

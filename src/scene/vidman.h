@@ -69,6 +69,7 @@ class VidMan final : public VidManService {
   void SetTimeScale(std::int32_t kind);
   // On a press of the screenshot control: the screen into an image file.
   void SaveScreenshot() override;
+  double CurrentDetailFactor() const override { return detailFactor; }
 
   std::int32_t GetDriverCount() const;
   std::int32_t GetModeCount() const;

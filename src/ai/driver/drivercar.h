@@ -42,6 +42,8 @@ class DriverCar {
   // The compounds of the car's tyre brand, by index; the plain car has none.
   virtual std::int32_t TyreCompoundCount() const { return 0; }
   virtual const char* TyreCompoundName(std::int32_t /*index*/) const { return ""; }
+  // The compound index wheel 0..3 runs on; -1 unknown.
+  virtual std::int32_t FittedTyreCompound(std::int32_t /*wheel*/) const { return -1; }
   // The braking deceleration the car can use at that speed on such a line;
   // the plain answer is the acceleration query's.
   virtual float AIBrakingLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,

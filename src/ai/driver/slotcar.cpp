@@ -89,6 +89,11 @@ std::int32_t SlotCar::TyreCompoundCount() const {
   return brand != nullptr ? brand->CompoundCount() : 0;
 }
 
+std::int32_t SlotCar::FittedTyreCompound(std::int32_t wheel) const {
+  if (wheel < 0 || wheel > 3) return -1;
+  return slot_.vehicle.fittedCompound[static_cast<std::size_t>(wheel)];
+}
+
 const char* SlotCar::TyreCompoundName(std::int32_t index) const {
   const TireBrand* brand = slot_.vehicle.tyreBrand;
   if (brand == nullptr || index < 0 || index >= brand->CompoundCount()) return "";

@@ -50,6 +50,7 @@ class SlotCar final : public DriverCar {
   float SlideRatio(int wheel) const override;
   std::int32_t TyreCompoundCount() const override;
   const char* TyreCompoundName(std::int32_t index) const override;
+  std::int32_t FittedTyreCompound(std::int32_t wheel) const override;
 
   float EngineSpeed() const override;
   float UpshiftSpeed() const override;

@@ -74,8 +74,10 @@ void AIDriver::PlanPitStrategy() {
 
   dryCompoundKind = 2;
   if (vehicle->TyreCompoundCount() > 0) {
+    // A car already on the chosen compound keeps its tyres, and their warmth.
     const std::int32_t compound = ChooseTyreCompound();
-    vehicle->FitTyres(compound, compound);
+    if (vehicle->FittedTyreCompound(0) != compound || vehicle->FittedTyreCompound(2) != compound)
+      vehicle->FitTyres(compound, compound);
   }
   for (int w = 0; w < 4; ++w) tyrePitThreshold[static_cast<std::size_t>(w)] = vehicle->TyrePitThreshold(w);
 }

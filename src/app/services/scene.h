@@ -24,6 +24,8 @@ class VidManService : public GameModule {
   // Saves the screen when the screenshot control was pressed; the frame's
   // drawing calls it once the picture is complete.
   virtual void SaveScreenshot() {}
+  // How much of the scene's detail the frame rate allows (1.0 all of it).
+  virtual double CurrentDetailFactor() const { return 1.0; }
   // The session clock in seconds.
   virtual double SessionClock() const { return 0.0; }
   virtual void SetSessionClock(double /*seconds*/) {}

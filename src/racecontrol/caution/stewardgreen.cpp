@@ -1,6 +1,7 @@
 // When the caution may end: the pits open as the safety car passes the pit
 // entry, and the green is given once the field's first car comes up to the
 // line in order.
+#include "app/game.h"
 #include "app/services/ai.h"
 #include "foundation/base/link.h"
 #include "racecontrol/caution/cautionfield.h"
@@ -61,6 +62,16 @@ bool HoldPoint(float& lapDistance) {
   return true;
 }
 
+// The rolling start's formation lap: the safety car leads the field round
+// and heads for the pits at the green, which falls as the first car comes
+// up to the line (past the second sector line, within 1.75 s of it).
+bool FormationFrontAtLine(const VehicleRules* front, float lap) {
+  constexpr std::int32_t kPastSecondSectorLine = 2;
+  if (front == nullptr || front->slot == nullptr) return true;
+  if (front->sector != kPastSecondSectorLine || front->lapDistance < kLapShareRound * lap) return false;
+  return lap - front->lapDistance <= kHoldBeforeLine * FieldVehicles::HorizontalSpeed(*front->slot);
+}
+
 }  // namespace
 
 bool Steward::SafetyCarNearPitEntry(std::int32_t laps) {
@@ -82,7 +93,10 @@ bool Steward::ReadyForGreen() {
   const Slot* safetyCarSlot = Linked<DynMan>().SafetyCar();
   if (safetyCarSlot != nullptr && safetyCarSlot->Id() >= 0 && safetyCar.active) {
     greenWait = false;
-    return false;
+    // Still leading the formation lap: it leaves at the green. (Our tracks
+    // give it no line to pull off at before the lap's end.)
+    return game.sessionPhase == kFormationLap &&
+           FormationFrontAtLine(FieldLeader(lineOrder), Linked<AIDatabaseService>().TrackLength());
   }
   const float lap = Linked<AIDatabaseService>().TrackLength();
   if (const VehicleRules* leader = FieldLeader(lineOrder)) {

@@ -48,6 +48,7 @@ float ColdGrip(const TireWheelParams& p) {
 
 void Vehicle::SetWheelCompound(std::int32_t wheel, std::int32_t compound, bool rebuild, bool tell) {
   if (wheel < 0 || wheel >= kWheelCount) return;
+  fittedCompound[static_cast<std::size_t>(wheel)] = compound;
   static const TireCompound empty;
   const TireCompound* chosen = tyreBrand != nullptr ? tyreBrand->GetCompound(compound) : nullptr;
   const TireWheelParams& p = (chosen != nullptr ? *chosen : empty).wheels[static_cast<std::size_t>(wheel)];

@@ -208,6 +208,8 @@ class Vehicle : public CollisionCar {
   void SetWheelCompound(std::int32_t wheel, std::int32_t compound, bool rebuild, bool tell);
   // Front wheels take front, rear wheels rear (a negative index leaves the axle).
   void SetTyreCompounds(std::int32_t front, std::int32_t rear, bool rebuild, bool tell);
+  // The compound index each wheel last took; -1 before the first.
+  std::array<std::int32_t, 4> fittedCompound{-1, -1, -1, -1};
   // The mass of the four wheels' bodies (and the rear axle's) in a
   // multibody model file, and their mean height; false when unreadable.
   bool ComputeUnsprungMass(const std::string& modelFile, float& unsprungMass, float& height);
