@@ -168,6 +168,12 @@ class RequestRace final : public DriverRace {
   std::int32_t laps = 0;
 };
 
+// The drivers ask for stops while one lives (the program keeps them off).
+struct StopsAsked {
+  StopsAsked() { AIDriver::asksForStops = true; }
+  ~StopsAsked() { AIDriver::asksForStops = false; }
+};
+
 TEST(PitStrategyDecisions, FuelAndTankLaps) {
   struct Case {
     float fuel;
@@ -196,6 +202,7 @@ TEST(PitStrategyDecisions, FuelAndTankLaps) {
 }
 
 TEST(PitStrategyDecisions, CautionCallsInForFuelUnlessTheTankLastsUnderALap) {
+  const StopsAsked stopsAsked;
   struct Case {
     float fuel;
     float capacity;
@@ -228,6 +235,7 @@ TEST(PitStrategyDecisions, CautionCallsInForFuelUnlessTheTankLastsUnderALap) {
 }
 
 TEST(PitStrategyDecisions, PlannedStopAndWindowAtTheLine) {
+  const StopsAsked stopsAsked;
   struct Case {
     std::int32_t laps;
     std::int32_t window;

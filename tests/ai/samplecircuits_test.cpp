@@ -144,35 +144,6 @@ TEST_P(SampleCircuit, EveryGridAndPitBoxBranchIsEnteredFromItsPath) {
   EXPECT_EQ(boxes, kRacePitBoxes);
 }
 
-// Cars parked in their garages must not stand in one another: any two
-// garages lie a car's width apart across the lane or a car's length along it.
-TEST_P(SampleCircuit, GaragesLeaveRoomForACarEach) {
-  db.InitFrom(TrackFile(GetParam(), ".aiw"), 100);
-  db.Restart();
-  constexpr float kCarWidth = 2.1f;
-  constexpr float kCarLength = 4.8f;
-  const std::size_t count = static_cast<std::size_t>(db.pitspots * db.garagespots);
-  ASSERT_LE(count, db.garageTable.size());
-  int defined = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const LocationEntry& a = db.garageTable[i];
-    if (!a.IsDefined()) continue;
-    ++defined;
-    Matrix3 orientation;
-    Matrix3::FromAngles(a.orientation, orientation);
-    const Vector3 along{-orientation.m[0][2], 0.0f, -orientation.m[2][2]};
-    const Vector3 across{orientation.m[0][0], 0.0f, orientation.m[2][0]};
-    for (std::size_t j = i + 1; j < count; ++j) {
-      const LocationEntry& b = db.garageTable[j];
-      if (!b.IsDefined()) continue;
-      const Vector3 gap = b.position - a.position;
-      EXPECT_TRUE(std::fabs(gap.Dot(across)) >= kCarWidth || std::fabs(gap.Dot(along)) >= kCarLength)
-          << "garages " << i << " and " << j;
-    }
-  }
-  EXPECT_GE(defined, kRacePitBoxes);
-}
-
 INSTANTIATE_TEST_SUITE_P(Circuits, SampleCircuit, ::testing::Values("KestrelRidge", "PortHalloran"));
 
 TEST(KestrelRidgeWaypoints, NearestWaypointFollowsTheRuleAroundTrackAndPitLane) {

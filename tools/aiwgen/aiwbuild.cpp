@@ -23,12 +23,9 @@ constexpr int kPitLimitMargin = 3;
 constexpr double kGridForkLead = 30.0;
 // A pit box stands this far inside the pit lane's edge on its box side.
 constexpr double kBoxInsideEdge = 1.5;
-// Garages of a pit box: the first this far beside it, further away from the
-// lane, each next one a car's width and a little more beyond it. They stand
-// abreast of their box, so the garages of neighbouring boxes lie as far apart
-// as the boxes.
+// Garages of a pit box: this far beside it, this far apart along the lane.
 constexpr double kGarageSideways = 5.0;
-constexpr double kGarageRowSpacing = 2.5;
+constexpr double kGarageSpacing = 3.0;
 // Fuel a lap takes per metre of lap and unit of a car's fuel consumption:
 // a little above what the sample cars burn racing on the sample circuits, so
 // that a car fuelled by it never runs dry.
@@ -377,8 +374,9 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
     // Garages beyond the box on the pit lane's side, side by side.
     std::vector<AIWPlace> garages;
     for (int g = 0; g < kGarageSpots; ++g) {
-      const double sideways = kGarageSideways + g * kGarageRowSpacing;
-      garages.push_back(PlaceOf(Add(box.position, f.perp, layout.pitSide * sideways), box.heading));
+      LayoutPoint place = Add(box.position, f.perp, layout.pitSide * kGarageSideways);
+      place = Add(place, f.forward, (g - 1) * kGarageSpacing);
+      garages.push_back(PlaceOf(place, box.heading));
     }
     file.garages.push_back(garages);
   }

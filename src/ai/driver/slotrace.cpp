@@ -160,7 +160,9 @@ float SlotRace::PitSpotYaw() const {
   return angles.y;
 }
 
-std::int32_t SlotRace::PitBoxNumber() const { return slot_.garageSpot + 1; }
+// The box is the car's pit group (1 on); the garage spot only says which of
+// the group's garages the car stands in.
+std::int32_t SlotRace::PitBoxNumber() const { return std::max(slot_.pitGroup, 0) + 1; }
 
 std::int32_t SlotRace::PitBoxStatus() const { return Linked<VehicleRaceControl>().PitBoxStatus(slot_); }
 

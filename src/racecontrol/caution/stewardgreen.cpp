@@ -63,11 +63,15 @@ bool HoldPoint(float& lapDistance) {
 }
 
 // The rolling start's formation lap: the safety car leads the field round
-// and heads for the pits at the green, which falls as the first car comes
-// up to the line (past the second sector line, within 1.75 s of it).
-bool FormationFrontAtLine(const VehicleRules* front, float lap) {
+// and heads for the pits at the green, which falls as the car furthest round
+// the lap comes up to the line (past the second sector line, within 1.75 s
+// of it). Any car may be in front while the lines form behind it.
+bool FormationFrontAtLine(float lap) {
   constexpr std::int32_t kPastSecondSectorLine = 2;
-  if (front == nullptr || front->slot == nullptr) return true;
+  const VehicleRules* front = nullptr;
+  for (const VehicleRules* car : ActiveRulesRecords())
+    if (car->slot != nullptr && (front == nullptr || car->lapDistance > front->lapDistance)) front = car;
+  if (front == nullptr) return true;
   if (front->sector != kPastSecondSectorLine || front->lapDistance < kLapShareRound * lap) return false;
   return lap - front->lapDistance <= kHoldBeforeLine * FieldVehicles::HorizontalSpeed(*front->slot);
 }
@@ -95,8 +99,7 @@ bool Steward::ReadyForGreen() {
     greenWait = false;
     // Still leading the formation lap: it leaves at the green. (Our tracks
     // give it no line to pull off at before the lap's end.)
-    return game.sessionPhase == kFormationLap &&
-           FormationFrontAtLine(FieldLeader(lineOrder), Linked<AIDatabaseService>().TrackLength());
+    return game.sessionPhase == kFormationLap && FormationFrontAtLine(Linked<AIDatabaseService>().TrackLength());
   }
   const float lap = Linked<AIDatabaseService>().TrackLength();
   if (const VehicleRules* leader = FieldLeader(lineOrder)) {

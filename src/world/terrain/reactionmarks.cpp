@@ -97,7 +97,8 @@ void Reaction::AddWallMark(const Vector3& centre, const Vector3& normal, float o
   // A zero normal or tangent (or one along the other) has no plane to lay
   // the mark in: its corners would be NaN.
   if (!finite || !(u.LengthSquared() > 0.0f) || !(v.LengthSquared() > 0.0f) || !IsFinite(u) || !IsFinite(v)) {
-    TRACE(1, "Wall mark with a degenerate or non-finite normal or tangent dropped");
+    TRACE(1, finite ? "Wall mark with a degenerate normal or tangent dropped"
+                    : "Wall mark with a non-finite position, normal or tangent dropped");
     return;
   }
   u.Normalise();
