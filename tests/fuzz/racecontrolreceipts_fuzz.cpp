@@ -57,9 +57,6 @@ class Clock : public VidManService {
 };
 
 struct Session : RaceControlRig {
-  DynMan dynMan;
-  LinkRegistration<DynMan> dynManLink{dynMan};
-  LineOrderReceipts lineReceipts{steward, dynMan, dispatcher};
   SessionPeers peers;
   SwitchedReplay replay;
   Clock clock;
@@ -72,6 +69,8 @@ struct Session : RaceControlRig {
   LinkRegistration<SlotPitFactory> pitMaker{pits};
   PitStopReceipts pitReceipts{pits, dispatcher};
   DynMan dynMan;
+  LinkRegistration<DynMan> dynManLink{dynMan};
+  LineOrderReceipts lineReceipts{steward, dynMan, dispatcher};
 };
 
 void RequireSane(const Steward& steward) {

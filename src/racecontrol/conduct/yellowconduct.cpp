@@ -55,7 +55,6 @@ constexpr float kTooSlowJudgeAfter = 9.5f;
 constexpr float kTooSlowLost = 4.5f;
 constexpr float kBeyondLeader = 5.0f;
 constexpr float kBeyondFollowed = 15.0f;
-constexpr float kRestartReach = 30.0f;
 constexpr float kSameLap = 1.0f;
 
 float Now() { return static_cast<float>(Linked<VidManService>().SessionClock()); }

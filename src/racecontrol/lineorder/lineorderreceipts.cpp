@@ -57,18 +57,9 @@ LineOrderReceipts::LineOrderReceipts(Steward& steward, DynMan& field, MessageDis
       {LineOrderControl::kLapFixClass, LineOrderControl::kLapFixType, kFromHost, LineOrderControl::kLapFixLength,
        LineOrderControl::kLapFixLength, &LineOrderReceipts::ReceiveLapFix},
   };
-  for (const Entry& entry : entries) {
-    MessageDispatcher::Receipt receipt;
-    receipt.messageClass = entry.messageClass;
-    receipt.type = entry.type;
-    receipt.senders = entry.senders;
-    receipt.minLength = entry.minLength;
-    receipt.maxLength = entry.maxLength;
-    receipt.handler = [this, handler = entry.handler](const VehicleMessage& record, std::uint32_t senders) {
-      (this->*handler)(record, senders);
-    };
-    ids_.push_back(dispatcher_.Add(std::move(receipt)));
-  }
+  for (const Entry& entry : entries)
+    ids_.push_back(dispatcher_.AddMember(entry.messageClass, entry.type, entry.senders, entry.minLength,
+                                         entry.maxLength, this, entry.handler));
 }
 
 LineOrderReceipts::~LineOrderReceipts() {

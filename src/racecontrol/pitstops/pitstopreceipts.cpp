@@ -36,18 +36,9 @@ PitStopReceipts::PitStopReceipts(const PitStopStateFactory& records, MessageDisp
       {PitStopState::kRepairBodyType, kFromCarOrHost, 0, &PitStopReceipts::ReceiveRepair},
       {PitStopState::kRepairAllType, kFromCarOrHost, 0, &PitStopReceipts::ReceiveRepair},
   };
-  for (const Entry& entry : entries) {
-    MessageDispatcher::Receipt receipt;
-    receipt.messageClass = PitStopState::kPitClass;
-    receipt.type = entry.type;
-    receipt.senders = entry.senders;
-    receipt.minLength = entry.length;
-    receipt.maxLength = entry.length;
-    receipt.handler = [this, handler = entry.handler](const VehicleMessage& record, std::uint32_t senders) {
-      (this->*handler)(record, senders);
-    };
-    ids_.push_back(dispatcher_.Add(std::move(receipt)));
-  }
+  for (const Entry& entry : entries)
+    ids_.push_back(dispatcher_.AddMember(PitStopState::kPitClass, entry.type, entry.senders, entry.length, entry.length,
+                                         this, entry.handler));
 }
 
 PitStopReceipts::~PitStopReceipts() {

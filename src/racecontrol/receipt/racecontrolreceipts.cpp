@@ -81,18 +81,9 @@ RaceControlReceipts::RaceControlReceipts(Steward& steward, const VehicleRulesFac
       {racemessages::kSegmentFlags, kFromHost, kSegmentFlagsLength, &RaceControlReceipts::ReceiveSegmentFlags},
       {racemessages::kSegmentFlagsMore, kFromHost, kSegmentFlagsLength, &RaceControlReceipts::ReceiveSegmentFlags},
   };
-  for (const Entry& entry : entries) {
-    MessageDispatcher::Receipt receipt;
-    receipt.messageClass = entry.kind.messageClass;
-    receipt.type = entry.kind.type;
-    receipt.senders = entry.senders;
-    receipt.minLength = entry.kind.length;
-    receipt.maxLength = entry.maxLength;
-    receipt.handler = [this, handler = entry.handler](const VehicleMessage& record, std::uint32_t senders) {
-      (this->*handler)(record, senders);
-    };
-    ids_.push_back(dispatcher_.Add(std::move(receipt)));
-  }
+  for (const Entry& entry : entries)
+    ids_.push_back(dispatcher_.AddMember(entry.kind.messageClass, entry.kind.type, entry.senders, entry.kind.length,
+                                         entry.maxLength, this, entry.handler));
 }
 
 RaceControlReceipts::~RaceControlReceipts() {

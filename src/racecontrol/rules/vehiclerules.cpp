@@ -78,17 +78,7 @@ void VehicleRules::Clear() {
   worstAlignment = 0.0f;
   lineLaps = 0;
   headlightsSeenOn = false;
-  cautionPassed = false;
-  lineMessageShown = true;
-  paceTimer = 0.0f;
-  tooSlowTimer = 0.0f;
-  smallestGap = 0.0f;
-  lastGap = 0.0f;
-  lastLineMessageTime = kLowestFloat;
-  followedCar = 2147483647;
-  followedSince = kLowestFloat;
-  lastLinePosition = -2;
-  lastPassingPenaltyTime = kLowestFloat;
+  ResetCautionFields(kNoLinePosition);
   blueFlagSlot = -1;
   blueFlagTime = 0.0f;
   lapsAfterTime = 0;
@@ -248,4 +238,18 @@ void VehicleRules::ReadScoringRecord(const VehicleMessage& message) {
     return;
   }
   ::ReadScoringRecord(*this, *record, game.sessionType);
+}
+
+void VehicleRules::ResetCautionFields(std::int32_t linePosition) {
+  cautionPassed = false;
+  lineMessageShown = true;
+  paceTimer = 0.0f;
+  tooSlowTimer = 0.0f;
+  smallestGap = 0.0f;
+  lastGap = 0.0f;
+  lastLineMessageTime = kLowestFloat;
+  followedCar = kNoFollowedCar;
+  followedSince = kLowestFloat;
+  lastLinePosition = linePosition;
+  lastPassingPenaltyTime = kLowestFloat;
 }

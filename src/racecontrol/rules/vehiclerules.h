@@ -36,6 +36,7 @@ class VehicleRules : public SlotRules {
   static constexpr std::int32_t kCautionModeEvent = 7;
   static constexpr std::int32_t kNoFollowedCar = 2147483647;
   static constexpr std::int32_t kEnteredCaution = -99;
+  static constexpr std::int32_t kNoLinePosition = -2;
   // Lap validity.
   static constexpr std::int32_t kNoLapStarted = 0;
   static constexpr std::int32_t kLapDoesNotCount = 1;
@@ -281,6 +282,8 @@ class VehicleRules : public SlotRules {
  private:
   // The conduct fields that both Clear and ResetConduct set back.
   void ClearConduct();
+  // The caution fields as a caution begins, the last line position given.
+  void ResetCautionFields(std::int32_t linePosition);
   // Conduct steps (conduct/).
   void CheckPitSpeeding(float step);
   void CheckWallRiding(float step);

@@ -49,18 +49,9 @@ CarRulesReceipts::CarRulesReceipts(const VehicleRulesFactory& rules, MessageDisp
       {VehicleRules::kRulesClass, VehicleRules::kTimingLineType, kFromDriver, TimingLine::kShortLength,
        TimingLine::kLongLength, &CarRulesReceipts::ReceiveTimingLine},
   };
-  for (const Entry& entry : entries) {
-    MessageDispatcher::Receipt receipt;
-    receipt.messageClass = entry.messageClass;
-    receipt.type = entry.type;
-    receipt.senders = entry.senders;
-    receipt.minLength = entry.minLength;
-    receipt.maxLength = entry.maxLength;
-    receipt.handler = [this, handler = entry.handler](const VehicleMessage& record, std::uint32_t senders) {
-      (this->*handler)(record, senders);
-    };
-    ids_.push_back(dispatcher_.Add(std::move(receipt)));
-  }
+  for (const Entry& entry : entries)
+    ids_.push_back(dispatcher_.AddMember(entry.messageClass, entry.type, entry.senders, entry.minLength,
+                                         entry.maxLength, this, entry.handler));
 }
 
 CarRulesReceipts::~CarRulesReceipts() {

@@ -66,17 +66,7 @@ bool VehicleRules::RulesActive() const {
 void VehicleRules::SetCautionMode(bool on) {
   if (on) {
     if (raceState == kUnderCaution) return;
-    cautionPassed = false;
-    lineMessageShown = true;
-    paceTimer = 0.0f;
-    tooSlowTimer = 0.0f;
-    smallestGap = 0.0f;
-    lastGap = 0.0f;
-    lastLineMessageTime = kLowestFloat;
-    followedSince = kLowestFloat;
-    lastPassingPenaltyTime = kLowestFloat;
-    followedCar = kNoFollowedCar;
-    lastLinePosition = kEnteredCaution;
+    ResetCautionFields(kEnteredCaution);
     raceState = kUnderCaution;
   } else {
     if (raceState == game.sessionPhase) return;
