@@ -1,8 +1,8 @@
 #pragma once
-// The renderer: each frame it steps the sky, hands the viewed car to the
-// track scene, chooses the cars drawn in full detail, turns the rotating
-// scenery and draws the scene through its views. It also sets and fades the
-// display's gamma ramps.
+// Render: the game's drawing module. Every frame it brings the sky up to
+// date, tells the track scene which car the camera sits in, picks the cars
+// worth full detail, spins the rotating signs and then draws the scene view
+// by view; it also owns the display's gamma ramp and its fades.
 #include <array>
 #include <cstdint>
 #include <vector>

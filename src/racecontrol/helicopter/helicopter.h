@@ -1,8 +1,8 @@
 #pragma once
-// The television helicopter: a track instance named "HELICOPTER" that flies
-// a keyframed loop above the circuit with a looping 3-D sound following it.
-// While the clock stands still (pause, halted replay) the "HELI" material's
-// override is switched on. Main thread only.
+// Helicopter: the TV helicopter of a track scene, its instance named
+// "HELICOPTER". It repeats the flight its keyframes describe, its rotor
+// sound looping along with it; whenever time stops (a pause, a held replay)
+// the "HELI" material switches to its override. Main thread only.
 #include <cfloat>
 #include <cstdint>
 

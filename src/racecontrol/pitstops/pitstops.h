@@ -1,9 +1,11 @@
 #pragma once
-// PitStops: the pit-stop module's table of the cars in the pit lane and
-// the release of computer-driven cars waiting in their garages: none while
-// a car comes down the lane close behind, all at once in the races, and
-// otherwise at a pace set by how far the session has run, how many cars are
-// out, where the garage lies and how far the car is through its runs.
+// PitStops: who is in the pit lane now, and when a computer car parked in
+// its garage is let out. Traffic coming down the lane behind the garage
+// always holds a car in; in races (and the last qualifying) nothing else
+// does. In the other sessions
+// releases are spread out: early in the session cars with most of their
+// runs ahead leave readily, later the share of the field already on track,
+// the garage's place along the lane and the laps left to run set the pace.
 //
 // One for the program, main thread only. Reads the Steward, the dynamics
 // manager, the rules records and the drivers (PitLaneDrivers) through their
