@@ -2,10 +2,10 @@
 // PitStops: who is in the pit lane now, and when a computer car parked in
 // its garage is let out. Traffic coming down the lane behind the garage
 // always holds a car in; in races (and the last qualifying) nothing else
-// does. In the other sessions
-// releases are spread out: early in the session cars with most of their
-// runs ahead leave readily, later the share of the field already on track,
-// the garage's place along the lane and the laps left to run set the pace.
+// does. In the other sessions releases are spread out: early in the session
+// cars with most of their runs ahead leave readily, later the share of the
+// field already on track, the garage's place along the lane and the laps
+// left to run set the pace.
 //
 // One for the program, main thread only. Reads the Steward, the dynamics
 // manager, the rules records and the drivers (PitLaneDrivers) through their
