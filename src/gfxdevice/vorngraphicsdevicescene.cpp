@@ -46,9 +46,9 @@ void vornGraphicsDevice::FileSection(DeviceSection& section) {
   shader->AddMaterialPass(section.material, bucket);
   BucketMaterial* entry = shader->FindBucketMaterial(section.material, bucket);
   if (entry == nullptr) return;
-  // Highest sort value first; a section goes before the first one with a
-  // smaller value, so equal values keep their filing order (and a frame of
-  // equal values only appends).
+  // The list runs from the largest key down. A binary search finds the end
+  // of the run of keys not below this one, so ties stay in the order they
+  // were filed and a frame of equal keys simply appends.
   std::vector<DeviceSection*>& list = entry->sections;
   const auto at = std::upper_bound(list.begin(), list.end(), section.sortValue,
                                    [](float value, const DeviceSection* filed) { return filed->sortValue < value; });

@@ -44,7 +44,8 @@ class VidMan final : public VidManService {
   // Engine settings from the player file, then the chosen track's scene (none
   // chosen: nothing); 1 when it cannot be loaded.
   int Init() override;
-  // Frees the frame counter, the screenshot sound and the scene.
+  // Session end: lets go of the track scene, the frame-rate text and the
+  // sample played for screenshots.
   void Post() override;
   // Clock, counters, time scale and detail back to a session's start.
   int Restart() override;

@@ -32,8 +32,8 @@ struct SceneLoadOptions {
 };
 std::uint32_t SceneLoadFlags(const SceneLoadOptions& options);
 
-// One level of the shadow-map cache: map size, map count, near and far
-// distance in metres.
+// A shadow-cache setting: how large each map is, how many maps there are,
+// and the range (metres from the camera) they cover.
 struct ShadowCacheLevel {
   std::int32_t mapSize = 0;
   std::int32_t mapCount = 0;

@@ -1,5 +1,5 @@
-// Garage release: a waiting car stays in while another comes down the pit
-// lane close behind it, and otherwise leaves at the session's pace.
+// Letting parked computer cars out: traffic in the lane just behind a garage
+// keeps its car in; otherwise cars go out spaced as the session runs on.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -28,7 +28,7 @@ class PitStops final : public PitStopsService {
   // The car enters (on) or leaves the pit lane; slot ids outside the table
   // (the safety car's) are not kept.
   void SetGarageOccupant(const Slot& car, bool on);
-  // Whether the car, waiting in its garage, may drive out now.
+  // True when this parked car may be let out of its garage at this moment.
   bool MayLeaveGarage(const Slot& car);
 
   const Slot* Occupant(std::int32_t id) const;

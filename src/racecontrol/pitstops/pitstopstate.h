@@ -163,7 +163,8 @@ class PitStopState final : public SlotPit {
   // When the crew was called; 0 once the crew-ready line was shown.
   float crewCallTime = 0.0f;
   bool laneOpenAtEntry = true;
-  // No full-course yellow was in progress at the entry.
+  // The car came into the lane while the track was green, so a penalty can
+  // be served on this visit.
   bool penaltyServable = true;
   bool stoppedInBox = false;
   bool serviceRunning = false;
