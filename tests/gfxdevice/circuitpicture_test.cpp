@@ -5,13 +5,9 @@
 
 #include <cstring>
 
-#include "contentfolder.h"
-#include "engine/materials/materiallibrary.h"
-#include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/sceneload.h"
-#include "headlessgl.h"
+#include "kestrelridgescenetest.h"
 #include "picturecompare.h"
-#include "platform/process.h"
 #include "scenemeshes.h"
 
 namespace {
@@ -29,30 +25,11 @@ void LookDown(View& view, const Vector3& eye) {
   view.eye = eye;
 }
 
-class CircuitPictureTest : public HeadlessGlTest {
- protected:
-  void TearDown() override {
-    if (scene_ != nullptr) UnloadScene(nullptr, scene_);
-    ClearMaterialLibrary(GlobalMaterialLibrary(), true);
-    ClearActorRegistry();
-    if (!previous_.empty()) platform::ChangeWorkingFolder(previous_);
-    if (device_ != nullptr) device_->skipShaderFiles = true;
-    HeadlessGlTest::TearDown();
-  }
-  Scene* scene_ = nullptr;
-  std::string previous_;
-};
+class CircuitPictureTest : public KestrelRidgeSceneTest {};
 
 TEST_F(CircuitPictureTest, KestrelRidgeFromAboveTheFinishLine) {
-  device_->skipShaderFiles = false;
-  device_->SetCoreShaderFile((ContentFolder() + "Shaders/CORESHADERS.MAS").c_str());
-  ASSERT_EQ(SetVideoMode(*engine_, 0, Request(kWidth, kHeight)), 0) << LastErrorText();
-  previous_ = platform::WorkingFolder();
-  ASSERT_TRUE(platform::ChangeWorkingFolder(ContentFolder()));
-  RegisterActor("VEHICLE", nullptr, nullptr);
-  RegisterResponse("TIMING", nullptr, nullptr);
-  RegisterResponse("PITSTOP", nullptr, nullptr);
-  ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport), 0) << LastErrorText();
+  LoadKestrelRidge();
+  if (HasFatalFailure()) return;
   std::vector<DeviceSection*> sections;
   std::size_t programmable = 0;
   for (Mesh* mesh : SceneMeshes(*scene_)) {

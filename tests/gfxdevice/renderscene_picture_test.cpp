@@ -8,15 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "contentfolder.h"
-#include "engine/materials/materiallibrary.h"
-#include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/sceneload.h"
 #include "engine/scenes/scenerender.h"
 #include "engine/scenes/vidmemreport.h"
 #include "engine/views/viewops.h"
-#include "headlessgl.h"
-#include "platform/process.h"
+#include "kestrelridgescenetest.h"
 
 namespace {
 
@@ -50,33 +46,13 @@ bool Greyish(std::uint32_t argb) {
   return std::abs(r - g) < 16 && std::abs(g - b) < 16 && std::abs(r - b) < 16;
 }
 
-class RenderScenePictureTest : public HeadlessGlTest {
- protected:
-  void TearDown() override {
-    if (scene_ != nullptr) UnloadScene(nullptr, scene_);
-    ClearMaterialLibrary(GlobalMaterialLibrary(), true);
-    ClearActorRegistry();
-    if (!previous_.empty()) platform::ChangeWorkingFolder(previous_);
-    if (device_ != nullptr) device_->skipShaderFiles = true;
-    HeadlessGlTest::TearDown();
-  }
-  Scene* scene_ = nullptr;
-  std::string previous_;
-};
+class RenderScenePictureTest : public KestrelRidgeSceneTest {};
 
 TEST_F(RenderScenePictureTest, KestrelRidgeThroughItsMainView) {
-  device_->skipShaderFiles = false;
-  device_->SetCoreShaderFile((ContentFolder() + "Shaders/CORESHADERS.MAS").c_str());
-  ASSERT_EQ(SetVideoMode(*engine_, 0, Request(kWidth, kHeight)), 0) << LastErrorText();
-  previous_ = platform::WorkingFolder();
-  ASSERT_TRUE(platform::ChangeWorkingFolder(ContentFolder()));
-  RegisterActor("VEHICLE", nullptr, nullptr);
-  RegisterResponse("TIMING", nullptr, nullptr);
-  RegisterResponse("PITSTOP", nullptr, nullptr);
-  // Without the report (nothing is written into the content folder), so
-  // the meshes are made resident as the report would.
-  ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport), 0)
-      << LastErrorText();
+  LoadKestrelRidge();
+  if (HasFatalFailure()) return;
+  // Loaded without the report, so the meshes are made resident as the
+  // report would.
   RestoreSceneBuffers(*scene_);
   View* view = FindView(scene_, "MAINVIEW", nullptr);
   ASSERT_NE(view, nullptr);

@@ -1,0 +1,44 @@
+#pragma once
+// A headless GL test that loads the generated Kestrel Ridge from the built
+// content with the core shaders, at the test window's size. Nothing is
+// written into the content folder; the scene, the materials, the actors and
+// the working folder are put back afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "contentfolder.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/scenefiles/actorregistry.h"
+#include "engine/scenes/sceneload.h"
+#include "headlessgl.h"
+#include "platform/process.h"
+
+class KestrelRidgeSceneTest : public HeadlessGlTest {
+ protected:
+  void TearDown() override {
+    if (scene_ != nullptr) UnloadScene(nullptr, scene_);
+    ClearMaterialLibrary(GlobalMaterialLibrary(), true);
+    ClearActorRegistry();
+    if (!previous_.empty()) platform::ChangeWorkingFolder(previous_);
+    if (device_ != nullptr) device_->skipShaderFiles = true;
+    HeadlessGlTest::TearDown();
+  }
+
+  // Into scene_; callers check HasFatalFailure().
+  void LoadKestrelRidge() {
+    device_->skipShaderFiles = false;
+    device_->SetCoreShaderFile((ContentFolder() + "Shaders/CORESHADERS.MAS").c_str());
+    ASSERT_EQ(SetVideoMode(*engine_, 0, Request(kWidth, kHeight)), 0) << LastErrorText();
+    previous_ = platform::WorkingFolder();
+    ASSERT_TRUE(platform::ChangeWorkingFolder(ContentFolder()));
+    RegisterActor("VEHICLE", nullptr, nullptr);
+    RegisterResponse("TIMING", nullptr, nullptr);
+    RegisterResponse("PITSTOP", nullptr, nullptr);
+    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport), 0)
+        << LastErrorText();
+  }
+
+  Scene* scene_ = nullptr;
+  std::string previous_;
+};
