@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "a9testday.h"
 #include "quickraceinstallation.h"
 
 namespace {
@@ -37,17 +38,7 @@ double NumberAfter(const std::string& trace, const std::string& text) {
 
 TEST(PlayerCarDriveTest, TheA9GTDrivesThirtySecondsOnKestrelRidgeUnderItsOwnEngine) {
   QuickRaceInstallation installation("KestrelRidge", 0, 1);
-  WriteWholeFile(installation.ProfilePath(),
-                 "[ SCENE ]\n"
-                 "Game Description=\"MeridianGT.skm\"\n"
-                 "Scene Description=\"KestrelRidge\"\n"
-                 "Scene File=\"GameData\\Locations\\KestrelRidge\\KestrelRidge.SCN\"\n"
-                 "AI Database File=\"GameData\\Locations\\KestrelRidge\\KestrelRidge.AIW\"\n"
-                 "[ DRIVER ]\n"
-                 "Vehicle File=\"GAMEDATA\\VEHICLES\\MERIDIAN\\ARVANE\\A9GT.VEH\"\n"
-                 "[ Game Options ]\n"
-                 "Settings Type=\"1\"\n"
-                 "Private Test Day=\"1\"\n");
+  WriteA9TestDayProfile(installation);
   ASSERT_EQ(installation.Run(kDriveScript), 0) << installation.errors << installation.trace;
   const std::string& trace = installation.trace;
   EXPECT_NE(trace.find("\" (A9GT"), std::string::npos) << "an A9 GT takes the player's slot\n" << trace;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "a9testday.h"
 #include "quickraceinstallation.h"
 
 namespace {
@@ -29,17 +30,7 @@ std::string AllResults(const QuickRaceInstallation& installation) {
 
 TEST(PlayerCarConductTest, ReversingAlongTheTrackDisqualifiesThePlayerForDrivingTheWrongWay) {
   QuickRaceInstallation installation("KestrelRidge", 0, 1);
-  WriteWholeFile(installation.ProfilePath(),
-                 "[ SCENE ]\n"
-                 "Game Description=\"MeridianGT.skm\"\n"
-                 "Scene Description=\"KestrelRidge\"\n"
-                 "Scene File=\"GameData\\Locations\\KestrelRidge\\KestrelRidge.SCN\"\n"
-                 "AI Database File=\"GameData\\Locations\\KestrelRidge\\KestrelRidge.AIW\"\n"
-                 "[ DRIVER ]\n"
-                 "Vehicle File=\"GAMEDATA\\VEHICLES\\MERIDIAN\\ARVANE\\A9GT.VEH\"\n"
-                 "[ Game Options ]\n"
-                 "Settings Type=\"1\"\n"
-                 "Private Test Day=\"1\"\n");
+  WriteA9TestDayProfile(installation);
   ASSERT_EQ(installation.Run(kReverseScript), 0) << installation.errors << installation.trace;
   const std::string results = AllResults(installation);
   EXPECT_NE(results.find("Disqualified: Wrong Way"), std::string::npos) << results << installation.trace;

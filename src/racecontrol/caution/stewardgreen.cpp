@@ -38,14 +38,19 @@ float Unwrapped(float value, float origin, float lap) {
   return value;
 }
 
-// The first car of the lines; while the lines hold nobody, the car
-// furthest round the lap.
-const VehicleRules* FieldLeader(const LineOrder& lines) {
-  if (const VehicleRules* first = cautionfield::ActiveRecord(lines.GetSlotAt(0))) return first;
+// The active car furthest round the lap; null without one.
+const VehicleRules* FurthestRound() {
   const VehicleRules* furthest = nullptr;
   for (const VehicleRules* car : ActiveRulesRecords())
     if (car->slot != nullptr && (furthest == nullptr || car->lapDistance > furthest->lapDistance)) furthest = car;
   return furthest;
+}
+
+// The first car of the lines; while the lines hold nobody, the car
+// furthest round the lap.
+const VehicleRules* FieldLeader(const LineOrder& lines) {
+  if (const VehicleRules* first = cautionfield::ActiveRecord(lines.GetSlotAt(0))) return first;
+  return FurthestRound();
 }
 
 // The lap distance of the track's waypoint nearest auxiliary location 0;
@@ -68,9 +73,7 @@ bool HoldPoint(float& lapDistance) {
 // of it). Any car may be in front while the lines form behind it.
 bool FormationFrontAtLine(float lap) {
   constexpr std::int32_t kPastSecondSectorLine = 2;
-  const VehicleRules* front = nullptr;
-  for (const VehicleRules* car : ActiveRulesRecords())
-    if (car->slot != nullptr && (front == nullptr || car->lapDistance > front->lapDistance)) front = car;
+  const VehicleRules* front = FurthestRound();
   if (front == nullptr) return true;
   if (front->sector != kPastSecondSectorLine || front->lapDistance < kLapShareRound * lap) return false;
   return lap - front->lapDistance <= kHoldBeforeLine * FieldVehicles::HorizontalSpeed(*front->slot);
