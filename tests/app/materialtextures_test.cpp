@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fakesceneengine.h"
+#include "support/fakesceneengine.h"
 #include "foundation/enginestatefixture.h"
 #include "foundation/engine/scenerecords.h"
 #include "foundation/base/trace.h"

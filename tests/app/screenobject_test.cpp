@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/screentext.h"
-#include "fakesceneengine.h"
+#include "support/fakesceneengine.h"
 #include "foundation/enginestatefixture.h"
 #include "foundation/archives/maswriter.h"
 
