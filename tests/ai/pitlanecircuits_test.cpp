@@ -1,0 +1,83 @@
+// The generated circuits' pit lanes as a car driving them sees its place:
+// the nearest waypoint, asked again from the last answer as a car moves,
+// must be one whose road holds the car all the way down the lane, on its
+// middle and towards either side of it. A lap cell that
+// reaches over the lane would keep answering the lap, and the car would
+// count as off the circuit's ground the whole way down the lane.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "ai/aidatabase.h"
+#include "ai/waypoint.h"
+#include "contentfolder.h"
+#include "foundation/base/link.h"
+#include "waypointtext.h"
+
+namespace {
+
+// How far beside the road of waypoint w the point lies (0 or less: on it).
+float BeyondRoad(const Waypoint& w, const Vector3& point) {
+  const float x = (point - w.position).Dot(w.perp);
+  return x < 0.0f ? -x - w.width[0] : x - w.width[1];
+}
+
+Vector3 Mix(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+
+class PitLaneCircuit : public ::testing::TestWithParam<const char*> {
+ protected:
+  PitLaneCircuit() {
+    const std::string track = GetParam();
+    db.InitFrom(ContentFolder() + "GameData/Locations/" + track + "/" + track + ".aiw", 100);
+    db.Restart();
+  }
+  TestAIWorld world;
+  LinkRegistration<AIWorld> worldLink{world};
+  AIDatabase db;
+};
+
+TEST_P(PitLaneCircuit, ACarDrivingTheLaneStaysOnTheRoadOfItsNearestWaypoint) {
+  Waypoint* first = nullptr;
+  for (Waypoint& w : db.waypoints)
+    if (w.branchId == 1) {
+      first = &w;
+      break;
+    }
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->prev, nullptr);
+  ASSERT_EQ(first->prev->branchId, 0);
+
+  // Shares of the lane's half-width: the middle and towards each side.
+  for (const float share : {0.0f, -0.8f, 0.8f}) {
+    SCOPED_TRACE(share);
+    // The car comes off the lap where the lane forks from it.
+    Waypoint* cached = first->prev;
+    int points = 0;
+    int off = 0;
+    std::ostringstream firstOff;
+    // Down the lane to its last waypoint; beyond it the lane has joined the
+    // lap's road.
+    for (const Waypoint* a = first; a->next != nullptr && a->next->branchId == 1; a = a->next) {
+      const Waypoint* b = a->next;
+      const float length = (b->position - a->position).Length();
+      for (float s = 0.0f; s < length; s += 1.0f, ++points) {
+        const float t = s / length;
+        const float half = 0.5f * (a->width[0] + a->width[1]) * (1.0f - t) + 0.5f * (b->width[0] + b->width[1]) * t;
+        const Vector3 point = Mix(a->position, b->position, t) + Mix(a->perp, b->perp, t) * (share * half);
+        cached = db.FindNearestWaypoint(point, cached, false);
+        ASSERT_NE(cached, nullptr);
+        const float beyond = BeyondRoad(*cached, point);
+        if (beyond > 0.0f && off++ == 0)
+          firstOff << "at (" << point.x << ", " << point.z << ") the answer is waypoint " << (cached - db.waypoints.data())
+                   << " of branch " << cached->branchId << ", " << beyond << " m beside its road";
+      }
+    }
+    EXPECT_GT(points, 100);
+    EXPECT_EQ(off, 0) << "of " << points << " points; first " << firstOff.str();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Circuits, PitLaneCircuit, ::testing::Values("KestrelRidge", "PortHalloran"));
+
+}  // namespace
