@@ -6,12 +6,17 @@
 // count as off the circuit's ground the whole way down the lane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 
 #include "ai/aidatabase.h"
+#include "ai/driver/driverrace.h"
+#include "ai/states/aistate.h"
 #include "ai/waypoint.h"
 #include "contentfolder.h"
+#include "decidingfield.h"
 #include "foundation/base/link.h"
 #include "waypointtext.h"
 
@@ -75,6 +80,83 @@ TEST_P(PitLaneCircuit, ACarDrivingTheLaneStaysOnTheRoadOfItsNearestWaypoint) {
     }
     EXPECT_GT(points, 100);
     EXPECT_EQ(off, 0) << "of " << points << " points; first " << firstOff.str();
+  }
+}
+
+// A car of the race with its own pit box; stops are asked for by the test.
+class BoxRace final : public DriverRace {
+ public:
+  BoxRace(const AIDatabase& db, std::int32_t box) : box_(box), spot_(db.pitTable[static_cast<std::size_t>(box - 1)]) {}
+  bool HasPitGroup() const override { return true; }
+  std::int32_t PitBoxNumber() const override { return box_; }
+  Vector3 PitSpot() const override { return spot_.position; }
+  float PitSpotYaw() const override { return spot_.orientation.y; }
+  std::int32_t PitState() const override { return pitState; }
+  void SetPitState(std::int32_t s) override { pitState = s; }
+  std::int32_t pitState = 0;
+
+ private:
+  std::int32_t box_;
+  LocationEntry spot_;
+};
+
+// The largest distance beside the road of its nearest waypoint a car may be
+// before it counts as off the circuit's ground.
+constexpr float kOffRoadMargin = 2.0f;
+
+// A point-mass car asked in from the lap drives down the lane to its own
+// box and stops there (it is then put on the box's spot: the step is
+// small), and after its service drives back out onto the lap; on the road
+// all the way.
+TEST_P(PitLaneCircuit, ACarStopsInItsOwnBoxAndDrivesBackOut) {
+  for (const std::int32_t box : {1, 20, 52}) {
+    SCOPED_TRACE("box " + std::to_string(box));
+    DecidingField run(DecidingField::SampleCircuit(GetParam()));
+    run.field.sessionType = 10;
+    run.field.raceLaps = 10;
+    run.field.pitLaneSpeedLimit = 20.0f;
+    BoxRace race(run.db, box);
+    // 300 m before the lane leaves the lap.
+    Waypoint* start = nullptr;
+    for (Waypoint& w : run.db.waypoints)
+      if (w.branchId == 1) {
+        start = w.prev;
+        break;
+      }
+    ASSERT_NE(start, nullptr);
+    for (int k = 0; k < 60; ++k) start = start->prev;
+    run.AddCar(*start, AIState::Racing, &race);
+    AIDriver& d = *run.drivers[0];
+    KinematicCar& car = *run.cars[0];
+    d.ResetForSession(true);
+    d.SetState(AIState::Racing);
+    d.PreparePerformanceAll();
+
+    Waypoint* cached = start;
+    float worst = 0.0f;
+    const auto stepOnRoad = [&] {
+      run.Step();
+      cached = run.db.FindNearestWaypoint(car.position, cached, false);
+      if (cached != nullptr) worst = std::max(worst, BeyondRoad(*cached, car.position));
+    };
+    for (int k = 0; k < 40; ++k) stepOnRoad();
+    d.RequestPitStop();
+    Vector3 before = car.position;
+    for (int k = 0; k < 40 * 240 && d.state != AIState::InPitBox; ++k) {
+      before = car.position;
+      stepOnRoad();
+    }
+    ASSERT_EQ(d.state, AIState::InPitBox);
+    // Well short of the 6.5 m to a neighbouring box.
+    EXPECT_LT(std::hypot(before.x - race.PitSpot().x, before.z - race.PitSpot().z), 1.5f);
+
+    d.FinishPitStop();
+    d.HandleEvent(AIEvent::PitCrewDone);
+    for (int k = 0; k < 40 * 240 && (d.state != AIState::Racing || d.Current() == nullptr ||
+                                     d.Current()->branchId != 0); ++k)
+      stepOnRoad();
+    EXPECT_EQ(d.state, AIState::Racing);
+    EXPECT_LE(worst, kOffRoadMargin);
   }
 }
 
