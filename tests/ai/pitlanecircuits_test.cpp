@@ -12,12 +12,12 @@
 #include <string>
 
 #include "ai/aidatabase.h"
-#include "ai/driver/driverrace.h"
 #include "ai/states/aistate.h"
 #include "ai/waypoint.h"
 #include "contentfolder.h"
 #include "decidingfield.h"
 #include "foundation/base/link.h"
+#include "ownboxrace.h"
 #include "waypointtext.h"
 
 namespace {
@@ -83,23 +83,6 @@ TEST_P(PitLaneCircuit, ACarDrivingTheLaneStaysOnTheRoadOfItsNearestWaypoint) {
   }
 }
 
-// A car of the race with its own pit box; stops are asked for by the test.
-class BoxRace final : public DriverRace {
- public:
-  BoxRace(const AIDatabase& db, std::int32_t box) : box_(box), spot_(db.pitTable[static_cast<std::size_t>(box - 1)]) {}
-  bool HasPitGroup() const override { return true; }
-  std::int32_t PitBoxNumber() const override { return box_; }
-  Vector3 PitSpot() const override { return spot_.position; }
-  float PitSpotYaw() const override { return spot_.orientation.y; }
-  std::int32_t PitState() const override { return pitState; }
-  void SetPitState(std::int32_t s) override { pitState = s; }
-  std::int32_t pitState = 0;
-
- private:
-  std::int32_t box_;
-  LocationEntry spot_;
-};
-
 // The largest distance beside the road of its nearest waypoint a car may be
 // before it counts as off the circuit's ground.
 constexpr float kOffRoadMargin = 2.0f;
@@ -115,7 +98,7 @@ TEST_P(PitLaneCircuit, ACarStopsInItsOwnBoxAndDrivesBackOut) {
     run.field.sessionType = 10;
     run.field.raceLaps = 10;
     run.field.pitLaneSpeedLimit = 20.0f;
-    BoxRace race(run.db, box);
+    OwnBoxRace race(run.db, box);
     // 300 m before the lane leaves the lap.
     Waypoint* start = nullptr;
     for (Waypoint& w : run.db.waypoints)
