@@ -151,10 +151,6 @@ class AIDriver {
   // and the tyres fitted. Only for a computer-driven car.
   void PlanPitStrategy();
   // The lap's pit decision, two seconds after the start/finish line.
-  // Whether the drivers ask for pit stops at the line and under caution.
-  // Off in the program until they drive the pit lane and into their boxes
-  // without scraping its walls; the strategy's checks are tested with it on.
-  static inline bool asksForStops = false;
   void CheckPitAtLine();
   // The extra reasons to come in while the field runs behind the safety car.
   void CheckPitUnderCaution();

@@ -168,12 +168,6 @@ class RequestRace final : public DriverRace {
   std::int32_t laps = 0;
 };
 
-// The drivers ask for stops while one lives (the program keeps them off).
-struct StopsAsked {
-  StopsAsked() { AIDriver::asksForStops = true; }
-  ~StopsAsked() { AIDriver::asksForStops = false; }
-};
-
 TEST(PitStrategyDecisions, FuelAndTankLaps) {
   struct Case {
     float fuel;
@@ -202,7 +196,6 @@ TEST(PitStrategyDecisions, FuelAndTankLaps) {
 }
 
 TEST(PitStrategyDecisions, CautionCallsInForFuelUnlessTheTankLastsUnderALap) {
-  const StopsAsked stopsAsked;
   struct Case {
     float fuel;
     float capacity;
@@ -235,7 +228,6 @@ TEST(PitStrategyDecisions, CautionCallsInForFuelUnlessTheTankLastsUnderALap) {
 }
 
 TEST(PitStrategyDecisions, PlannedStopAndWindowAtTheLine) {
-  const StopsAsked stopsAsked;
   struct Case {
     std::int32_t laps;
     std::int32_t window;
@@ -265,6 +257,48 @@ TEST(PitStrategyDecisions, PlannedStopAndWindowAtTheLine) {
     car.fuel = c.window == -1 ? 100.0f : 5.0f;
     d.CheckPitAtLine();
     EXPECT_EQ(race.pitState, c.requested ? 1 : 0);
+  }
+}
+
+TEST(PitStrategyDecisions, EachPlannedStopIsMadeOnce) {
+  struct Case {
+    const char* name;
+    std::int32_t plannedStops;
+    // The planned-stop index after the stop at lap 3.
+    std::int32_t indexAfter;
+  };
+  const Case cases[] = {
+      // The last (here the only) planned stop moves the plan on like any other.
+      {"the last planned stop", 1, 1},
+      // A stop beyond the plan leaves it where it was.
+      {"a stop beyond the plan", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverField field;
+    field.sessionType = 10;
+    field.raceLaps = 8;
+    FuelledCar car;
+    car.fuel = 100.0f;
+    car.lapsPerFuel = 1.0f;
+    RequestRace race;
+    race.laps = 3;
+    AIDriver d;
+    d.SetVehicle(&car, &field);
+    d.SetRace(&race);
+    d.SetState(6);
+    d.plannedStopCount = c.plannedStops;
+    d.plannedStops[0].lap = c.plannedStops > 0 ? 3 : 8;
+    d.plannedStops[1].lap = 8;
+    d.PlanPitFuel();
+    d.FinishPitStop();
+    EXPECT_EQ(d.plannedStopIndex, c.indexAfter);
+    // Back out: the next lines call the car in for nothing more.
+    race.pitState = 0;
+    for (race.laps = 4; race.laps < 8; ++race.laps) {
+      d.CheckPitAtLine();
+      EXPECT_EQ(race.pitState, 0) << "after lap " << race.laps;
+    }
   }
 }
 

@@ -24,9 +24,7 @@ std::vector<int> PitLaps(const std::string& xml, const std::string& driver) {
   return laps;
 }
 
-// The stop is made by the pit record's service, which comes with the pit
-// stops themselves.
-TEST(PitStrategyRaceTest, DISABLED_APlannedStopIsMadeAndRecordedTheSameTwice) {
+TEST(PitStrategyRaceTest, APlannedStopIsMadeAndRecordedTheSameTwice) {
   QuickRaceInstallation first("KestrelRidge", 4, 8);
   QuickRaceInstallation second("KestrelRidge", 4, 8);
   ExpectTheSameRaceTwice(first, second);
@@ -34,7 +32,8 @@ TEST(PitStrategyRaceTest, DISABLED_APlannedStopIsMadeAndRecordedTheSameTwice) {
   ASSERT_EQ(files.size(), 1u);
   const std::string xml = ReadWholeFile(files[0]);
   ExpectEveryCarFinished(ParseRace(xml));
-  ExpectCleanRace(first.trace);
+  // Nobody leaves the ground on the way to, in or out of the pit lane.
+  EXPECT_EQ(TracedIncidents(first.trace), 0.0) << first.trace;
   // Entering the pit lane on lap 4 marks that lap.
   EXPECT_EQ(PitLaps(xml, "Petra Holm"), std::vector<int>{4});
 }

@@ -51,13 +51,14 @@ class KinematicCar final : public DriverCar {
     yawRate = std::clamp(yawRate, -lateralLimit, lateralLimit);
     const float lateralUsed = std::fabs(speed * yawRate);
     const float longitudinalLeft = std::sqrt(std::max(0.0f, grip * grip - lateralUsed * lateralUsed));
-    const float drive = gear > 0 && shiftTimer <= 0.0f ? throttle * kMaxAcceleration : 0.0f;
+    const float drive = gear > 0 && shiftTimer <= 0.0f && fuel > 0.0f ? throttle * kMaxAcceleration : 0.0f;
     float a = drive - brake * kMaxDeceleration - kDrag * speed * speed;
     a = std::clamp(a, -longitudinalLeft, longitudinalLeft);
     acceleration = a;
     speed = std::max(0.0f, speed + a * dt);
     shiftTimer = std::max(0.0f, shiftTimer - dt);
     yaw += yawRate * dt;
+    fuel = std::max(0.0f, fuel - fuelPerMetre * speed * dt);
     position.x += -std::sin(yaw) * speed * dt;
     position.z += -std::cos(yaw) * speed * dt;
   }
@@ -105,6 +106,10 @@ class KinematicCar final : public DriverCar {
     gear = std::clamp(n, -1, ForwardGears());
     shiftTimer = kShiftTime;
   }
+  float Fuel() const override { return fuel; }
+  void SetFuel(float litres) override { fuel = litres; }
+  float TankCapacity() const override { return tankCapacity; }
+  float LapsPerFuel() const override { return lapsPerFuel; }
   void Stop() override { speed = 0.0f; }
   void PlaceAt(const Vector3& p, float newYaw) override {
     placedFrom = position;
@@ -133,6 +138,12 @@ class KinematicCar final : public DriverCar {
   // Where the car stood when it was last placed elsewhere.
   Vector3 placedFrom;
   std::int32_t controlKind = 1;
+  // The tank: burnt at fuelPerMetre over the distance driven (0: never).
+  // A lapsPerFuel of 0 leaves the driver no figure to plan by.
+  float fuel = 1.0f;
+  float fuelPerMetre = 0.0f;
+  float tankCapacity = 0.0f;
+  float lapsPerFuel = 0.0f;
   // The last scale the driver gave the car (1 when it gave none).
   float performanceScale = 1.0f;
   bool present = true;

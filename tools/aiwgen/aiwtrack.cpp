@@ -19,6 +19,29 @@ LayoutPoint PointOf(const TrackPoint& p) { return {p.x, p.y, p.z}; }
 // The further extent on a side: the wall, or the end of the ground.
 double FurtherExtent(const TrackSample& s, int side) { return s.wall[side] > 0.0 ? s.wall[side] : s.grass[side]; }
 
+// Pit-lane samples this far along the lap from a lap sample count as abeam
+// of it.
+constexpr double kAbeamReach = 6.0;
+
+// Where the pit lane runs beside the lap on open ground, the lap's run-off
+// ends at the lane's near edge. Otherwise a car driving down the lane still
+// lies inside the lap's wider cell, the nearest-waypoint query keeps
+// answering the lap, and the car counts as off the lap's road the whole way.
+void KeepLapRunoffOffThePitLane(AIWLayout& layout) {
+  for (LayoutSample& s : layout.lap) {
+    const double sh = std::sin(s.heading), ch = std::cos(s.heading);
+    for (const LayoutSample& p : layout.pitLane) {
+      const double dx = p.position.x - s.position.x, dz = p.position.z - s.position.z;
+      if (std::fabs(dx * sh + dz * ch) > kAbeamReach) continue;
+      const double lateral = dx * ch - dz * sh;  // positive to the right
+      const double nearEdge = std::fabs(lateral) - std::max(p.widthLeft, p.widthRight);
+      double& runoff = lateral < 0.0 ? s.runoffLeft : s.runoffRight;
+      const double road = lateral < 0.0 ? s.widthLeft : s.widthRight;
+      runoff = std::clamp(nearEdge - road, 0.0, runoff);
+    }
+  }
+}
+
 }  // namespace
 
 AIWLayout LayoutOfTrack(const TrackModel& model, const std::string& name) {
@@ -58,6 +81,7 @@ AIWLayout LayoutOfTrack(const TrackModel& model, const std::string& name) {
     sample.distance = along;
     layout.pitLane.push_back(sample);
   }
+  KeepLapRunoffOffThePitLane(layout);
 
   layout.gridPlaces = kRaceGridPlaces;
   for (int n = 0; n < layout.gridPlaces; ++n) {

@@ -61,7 +61,10 @@ void AIDriver::PlanPitFuel() {
     laps = static_cast<float>(plannedStops[static_cast<std::size_t>(index + 1)].lap - race.LapsCompleted()) + 1.5f;
   } else {
     laps = static_cast<float>(field_->raceLaps - race.LapsCompleted()) + 1.5f;
-    if (!race.Finished()) pitRequested = 1;
+    // Only a stop beyond the plan keeps the plan where it is: the last
+    // planned stop is made like the others, or its lap would call the car
+    // in again at every line.
+    if (!race.Finished() && index >= plannedStopCount) pitRequested = 1;
   }
   laps = std::clamp(laps, 3.0f, 9000.0f);
   stop.fuel = laps * fuelPerLap;

@@ -134,7 +134,8 @@ void AIDriver::ResetForSession(bool reload) {
     lastPhase = 0;
     if (field_ != nullptr && field_->database != nullptr) {
       const std::int32_t first = field_->database->firstPitSpotBranch;
-      garageBranch = IsSafetyCar() ? first + 1 : race.PitBoxNumber() + first;
+      // Box numbers count from 1, the boxes' branches from the first one.
+      garageBranch = IsSafetyCar() ? first + 1 : race.PitBoxNumber() - 1 + first;
     }
     FindGarageWaypoint();
     if (vehicle != nullptr && vehicle->ControlKind() == 1) {

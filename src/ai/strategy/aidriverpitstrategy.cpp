@@ -83,10 +83,6 @@ void AIDriver::PlanPitStrategy() {
 }
 
 void AIDriver::CheckPitAtLine() {
-  // Plain form until the computer cars drive the pit lane and into their
-  // boxes without scraping its walls: no stop is asked for at the line (the
-  // plan's start fuel lasts the race).
-  if (!asksForStops) return;
   if (field_ == nullptr || vehicle == nullptr || wantedBranch == 1) return;
   DriverRace plainRace;
   DriverRace& race = race_ != nullptr ? *race_ : plainRace;
@@ -138,7 +134,6 @@ void AIDriver::CheckPitAtLine() {
 }
 
 void AIDriver::CheckPitUnderCaution() {
-  if (!asksForStops) return;
   if (field_ == nullptr || vehicle == nullptr || wantedBranch == 1) return;
   DriverRace plainRace;
   DriverRace& race = race_ != nullptr ? *race_ : plainRace;
