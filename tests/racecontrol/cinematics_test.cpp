@@ -177,6 +177,18 @@ TEST_F(CinematicsTest, ThreeIterationsAtHalfAChanceRunNoneToThreeTimesEachOnAFre
   EXPECT_EQ(counts, (std::set<std::size_t>{0, 1, 2, 3}));
 }
 
+TEST_F(CinematicsTest, ACertainEventRunsEvenOnTheLargestDraw) {
+  // This seed's first draw is the generator's largest value.
+  constexpr std::uint32_t kLargestFirstDraw = 30091;
+  RandGenerator probe;
+  probe.Seed(kLargestFirstDraw);
+  ASSERT_EQ(probe.Next(), RandGenerator::kMax);
+  randGenerator.Seed(kLargestFirstDraw);
+  ASSERT_EQ(Load(List(Event(Key("Type", "CAMERA_SELECT") + Key("Camera", "TV1")))), Cinematics::kLoaded);
+  Play();
+  EXPECT_EQ(cameras.selected, (std::vector<std::int32_t>{11}));
+}
+
 TEST_F(CinematicsTest, WaitNoKeepsTheClockSoRisingTimesFormATimeline) {
   auto timeline = [](const char* wait) {
     return List(Event(Key("Type", "CAMERA_SELECT") + Key("Camera", "TV1") + Key("Time", "1") + Key("Wait", wait)) +
