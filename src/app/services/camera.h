@@ -4,6 +4,20 @@
 #include <cstdint>
 
 #include "app/gamemodule.h"
+#include "foundation/math/vector3.h"
+
+// What a camera that race control moves itself shows: where it stands, the
+// point it looks at, its two fields of view (radians), its clip distances
+// and its further lens setting.
+struct CameraView {
+  Vector3 position;
+  Vector3 target;
+  float fieldOfView = 0.0f;
+  float secondFieldOfView = 0.0f;
+  float nearClip = 0.0f;
+  float farClip = 0.0f;
+  float setting = 0.0f;
+};
 
 class CamManService : public RootBase {
  public:
@@ -33,6 +47,23 @@ class CamManService : public RootBase {
   virtual bool CurrentCameraPosition(float (&/*position*/)[3]) const { return false; }
   // While true, cars far from the current camera skip their wheel update.
   virtual bool SkipsFarCars() const { return false; }
+
+  // Cameras by id (0: none): the active one (the view override when set),
+  // one by name, the player car's; SelectCamera makes one current with the
+  // mode that goes with it. Plain: no cameras.
+  virtual std::int32_t ActiveCamera() const { return 0; }
+  virtual std::int32_t FindCamera(const char* /*name*/) const { return 0; }
+  virtual std::int32_t PlayerCamera() const { return 0; }
+  virtual void SelectCamera(std::int32_t /*camera*/) {}
+  // While set, a presentation drives the cameras and nothing else switches them.
+  virtual void SetCinematicControl(bool /*on*/) {}
+  // A named camera whose view its maker sets every frame (0 when none can be
+  // made), shown in place of the current one while it is the view override
+  // (0 clears the override), and dropped again.
+  virtual std::int32_t CreateScriptedCamera(const char* /*name*/) { return 0; }
+  virtual void SetCameraView(std::int32_t /*camera*/, const CameraView& /*view*/) {}
+  virtual void SetViewOverride(std::int32_t /*camera*/) {}
+  virtual void DestroyCamera(std::int32_t /*camera*/) {}
 };
 
 class ReplayService : public GameModule {

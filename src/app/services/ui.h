@@ -20,4 +20,8 @@ class OnScreenService : public GameModule {
   virtual void AddMessage(const char* /*text*/, std::int32_t /*level*/, std::uint32_t /*colour*/) {}
   // The cached overlay is drawn again (window activated again).
   virtual void MarkOverlayNotDrawn() {}
+  // HUD panels: shows panel n (-1 none) when the session and settings allow,
+  // and shows the panel again for the car at that index of the active list.
+  virtual void ShowPanel(std::int32_t /*panel*/) {}
+  virtual void RefreshPanel(std::int32_t /*activeVehicle*/) {}
 };

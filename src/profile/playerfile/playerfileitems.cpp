@@ -285,9 +285,9 @@ void PlayerFileItems::DeclareItems() {
   pithornRange.Init("Pithorn Range", 30.0f, 2.5f, 5000.0f, nullptr, true);
   pithornShape.Init("Pithorn Shape", 0.45f, 0.0f, 1.0f, nullptr, true);
   pithornAmbient.Init("Pithorn Ambient", 1.5f, 0.1f, 1024.0f, nullptr, true);
-  helicopterRange.Init("Helicopter Range", 150.0f, 2.5f, 5000.0f, nullptr, true);
-  helicopterShape.Init("Helicopter Shape", 0.75f, 0.0f, 1.0f, nullptr, true);
-  helicopterAmbient.Init("Helicopter Ambient", 10.0f, 0.1f, 1024.0f, nullptr, true);
+  helicopterRange.Init("Helicopter Range", 75.0f, 2.5f, 5000.0f, nullptr, true);
+  helicopterShape.Init("Helicopter Shape", 0.7f, 0.0f, 1.0f, nullptr, true);
+  helicopterAmbient.Init("Helicopter Ambient", 2.5f, 0.1f, 1024.0f, nullptr, true);
   scrubbingVolMult.Init("Vehicle Scrubbing VolMult", 1.0f, 0.0f, 10.0f, nullptr, true);
   scrubbingFreqGrip.Init("Vehicle Scrubbing FreqGrip", 0.5f, 0.0f, 10.0f, nullptr, true);
   scrubbingFreqSpeed.Init("Vehicle Scrubbing FreqSpeed", 0.02f, 0.0f, 1.0f, nullptr, true);
