@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "racecontrol/receipt/racecontrolreceipts.h"
 #include "racecontrol/steward.h"
 #include "tempfolder.h"
+#include "vehicle/car/vehiclesetuprecord.h"
 #include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/tyres/tirebrand.h"
 #include "vehicle/tyres/tiremanager.h"
@@ -343,6 +345,51 @@ TEST_F(PitMenuTest, ParcFermeHoldsTheSetupItems) {
     for (const std::int32_t item : setupItems) EXPECT_EQ(Item(item).locked, c.setupHeld ? 1 : 0) << item;
   }
   steward.parcFerme = saved;
+}
+
+TEST_F(PitMenuTest, TheCarsOwnSetUpLoadsTheMenuWhenTheCarIsBuilt) {
+  struct Case {
+    const char* name;
+    bool setUp;           // the car holds a set-up record
+    std::int32_t pitPlan;  // not 0: the locked compounds stay
+    std::int32_t fuelCount;
+    std::int32_t firstStopLap;
+    std::array<std::int32_t, 4> locked;
+  };
+  constexpr std::array<std::int32_t, 4> kFree{-1, -1, -1, -1};
+  const Case cases[] = {
+      {"the set-up fills the menu and locks its compounds", true, 0, 91, 15, {1, 1, 1, 1}},
+      {"a plan that keeps the compounds", true, 1, 91, 15, kFree},
+      {"no set-up: the menu stays as it was", false, 0, 1, 0, kFree},
+  };
+  game.sessionType = 10;
+  ::Vehicle& car = dynMan.GetSlot(kCar)->vehicle;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Car(kCar).lockedCompounds = kFree;
+    for (PitChoice& choice : pit.choices) choice.Reset();
+    pit.plannedStops = {};
+    pit.state = PitStopState::kWaiting;
+    car.setup.reset();
+    if (c.setUp) {
+      car.setup = std::make_unique<VehicleSetupRecord>();
+      VehicleSetup& values = *car.setup->Values();
+      values.SetTireBrand("test");
+      values.General(VehicleSetup::kFrontTireCompound).Setting = 1;
+      values.General(VehicleSetup::kRearTireCompound).Setting = 1;
+      GarageValue& fuel = values.General(VehicleSetup::kFuel);
+      fuel.Step = 1.0;
+      fuel.Count = 91;
+      fuel.Setting = 30;
+      values.LapsPerFuel = 0.5;
+    }
+    pit.LoadPlan(c.pitPlan);
+    EXPECT_EQ(Item(kPitFuel).count, c.fuelCount);
+    EXPECT_EQ(pit.plannedStops[0].lap, c.firstStopLap);
+    EXPECT_EQ(Car(kCar).lockedCompounds, c.locked);
+    EXPECT_EQ(pit.state, PitStopState::kOnTrack);
+  }
+  car.setup.reset();
 }
 
 // A client's car takes its setup's dry compounds as its locked ones and tells

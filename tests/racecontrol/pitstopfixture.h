@@ -2,8 +2,8 @@
 // A field of cars with their real rules and pit records, the Steward whose
 // lane and start values the pit records read, the message queue with the
 // rules' and the pit records' receivers, a hand-set session clock, the
-// random tables filled with fixed values, and a pit-lane path of one
-// waypoint kind.
+// random tables filled with fixed values, a pit-lane path of one waypoint
+// kind, and a tyre brand of two dry compounds and a wet one.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,6 +27,7 @@
 #include "vehicle/links/trackpathlink.h"
 #include "vehicle/slots/slot.h"
 #include "vehicle/slots/slotdriverfactory.h"
+#include "vehicle/tyres/tirebrand.h"
 #include "world/events/eventbuffer.h"
 #include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
@@ -50,6 +51,11 @@ class PitStopFixture : public ::testing::Test {
     randomSource.signedUnit.fill(0.5f);
     randomSource.position = 0;
     dataTree.DeleteChildren();
+    for (const char* name : {"Soft", "Hard", "Wet"}) {
+      brand.compounds.emplace_back();
+      brand.compounds.back().name = name;
+    }
+    brand.compounds.back().wetWeather = true;
   }
   ~PitStopFixture() override {
     dataTree.DeleteChildren();
@@ -73,6 +79,8 @@ class PitStopFixture : public ::testing::Test {
       PitStopState& pit = Pit(id);
       for (PitChoice& choice : pit.choices) choice.Reset();
       pit.config.SetDefaults();
+      pit.tyreBrand = &brand;
+      slot.vehicle.tyreBrand = &brand;
       pit.Clear();
       pit.PlaceOnTrack();
     }
@@ -100,6 +108,7 @@ class PitStopFixture : public ::testing::Test {
     car.penaltyCount = 1;
   }
 
+  TireBrand brand;
   ScriptedRulesSession session;
   ScriptedRulesServices services{session};
   ConsoleLines console;

@@ -3,9 +3,13 @@
 // received from peers.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "pitstopfixture.h"
+#include "vehicle/car/vehiclesetuprecord.h"
+#include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/links/racecontrollink.h"
 
 namespace {
@@ -254,6 +258,132 @@ TEST_F(PitStopWork, JacksLiftTheChangedWheelsOnTheirRamps) {
   EXPECT_FLOAT_EQ(lifted[1], PitStopState::kJackHeight);
   EXPECT_EQ(lifted[2], 0.0f);
   EXPECT_EQ(pit.JackHeights(60.0f)[0], 0.0f);
+}
+
+TEST_F(PitStopWork, TyresFittedAreTheCompoundsTheMenuAllows) {
+  struct Case {
+    const char* name;
+    std::int32_t restrictions;  // bit 0: only the locked compound and the wet ones
+    std::int32_t choice;        // of the front pair
+    std::int32_t fitted;        // compound on both front wheels; -1 none fitted
+  };
+  const Case cases[] = {
+      {"free choice: the second of the brand", 0, 2, 1},
+      {"locked to Hard: the first choice is Hard", 1, 1, 1},
+      {"locked to Hard: then the wet compound", 1, 2, 2},
+      {"a choice beyond those allowed fits nothing", 1, 3, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Field(1, kRace);
+    Car(0).lockedCompounds = {1, 1, 1, 1};
+    PitStopState& pit = Pit(0);
+    pit.config.CompoundRestrictions = c.restrictions;
+    pit.choices[3].current = c.choice;
+    ::Vehicle& car = Body(0);
+    car.fittedCompound = {-1, -1, -1, -1};
+    pit.PerformStop(0.0f);
+    EXPECT_EQ(car.fittedCompound, (std::array<std::int32_t, 4>{c.fitted, c.fitted, -1, -1}));
+    EXPECT_EQ(pit.doneFlags[3], c.fitted >= 0 ? 1 : 0);
+  }
+}
+
+TEST_F(PitStopWork, SetUpItemsTurnTheCarsSetUp) {
+  struct Case {
+    std::int32_t item;
+    std::int32_t setupValue;
+    std::int32_t applied;  // the choice on the car before the stop
+  };
+  const Case cases[] = {
+      {11, VehicleSetup::kLeftFenderFlare, 1}, {12, VehicleSetup::kRightFenderFlare, 1},
+      {13, VehicleSetup::kFW, 1},              {14, VehicleSetup::kRW, 1},
+      {16, VehicleSetup::kWedge, 1},           {17, VehicleSetup::kRadiator, 1},
+      {18, VehicleSetup::kRightTrackBar, 1},   {13, VehicleSetup::kFW, 4},  // already fitted: no work
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "item " << c.item << " applied " << c.applied);
+    Field(1, kRace);
+    ::Vehicle& car = Body(0);
+    car.fuel = 50.0f;  // no fuel asked for
+    car.setup = std::make_unique<VehicleSetupRecord>();
+    VehicleSetup& values = *car.setup->Values();
+    for (std::int32_t n = 0; n < VehicleSetup::kGeneralValueCount; ++n) {
+      values.General(n).Count = 6;
+      values.General(n).Setting = c.applied;
+    }
+    PitChoice& item = Pit(0).choices[static_cast<std::size_t>(c.item)];
+    item.count = 6;
+    item.current = 4;
+    item.applied = c.applied;
+    const float duration = Pit(0).PerformStop(0.0f);
+    const bool work = c.applied != 4;
+    EXPECT_EQ(Pit(0).doneFlags[static_cast<std::size_t>(c.item)], work ? 1 : 0);
+    EXPECT_EQ(item.applied, 4);
+    EXPECT_EQ(duration > 0.0f, work);
+    for (std::int32_t n = 0; n < VehicleSetup::kGeneralValueCount; ++n)
+      EXPECT_EQ(values.General(n).Setting, n == c.setupValue ? 4 : c.applied) << "set-up value " << n;
+  }
+}
+
+TEST_F(PitStopWork, BodyDamageLengthensTheDriverChangeAndTheWholeCarRepair) {
+  struct Case {
+    const char* name;
+    bool driverChange;
+    std::int32_t repair;  // DAMAGE choice
+    float drag;           // above the undamaged 0.3; 0.45 the most damage adds
+    bool wheelOff;
+    float duration;
+  };
+  const float u = 0.25f;
+  const Case cases[] = {
+      {"driver change, car as new", true, 0, 0.0f, false, u * 1.5f + 11.0f},
+      {"driver change, half the drag damage", true, 0, 0.225f, false, u * 1.5f + 4.0f * 0.5f + 11.0f},
+      {"body repair of a car without a wheel: the body time", false, 1, 0.0f, true, 8.5f + u},
+      {"full repair of a car without a wheel", false, 2, 0.0f, true, 90.0f + u},
+      {"full repair of light damage: the body time", false, 2, 0.0225f, false, 8.5f + u},
+      {"full repair of heavy drag damage", false, 2, 0.36f, false, 0.8f * 90.0f + u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    randomSource.position = 0;
+    Field(1, kRace);
+    PitStopState& pit = Pit(0);
+    ::Vehicle& car = Body(0);
+    car.fuel = 50.0f;  // no fuel asked for
+    car.body.params.undamagedDrag = 0.3f;
+    car.body.params.dragCoefficient = 0.3f + c.drag;
+    for (::Vehicle::Wheel& wheel : car.wheels) wheel.attached = true;
+    car.wheels[2].attached = !c.wheelOff;
+    if (c.driverChange) pit.choices[PitStopState::kDriverItem].current = 1;
+    pit.choices[PitStopState::kDamageItem].current = c.repair;
+    EXPECT_NEAR(pit.PerformStop(0.0f), c.duration, 1e-4f);
+  }
+}
+
+TEST_F(PitStopWork, TheCarStandsOnTheJacksThroughTheService) {
+  Field(1, kRace, true);
+  PitStopState& pit = Pit(0);
+  ::Vehicle& car = Body(0);
+  pit.choices[4].current = 1;  // rear pair
+  pit.serviceStart = 100.0f;
+  pit.serviceEnd = 100.0f + pit.PerformStop(100.0f);
+  struct Case {
+    float at;
+    std::array<float, 4> heights;
+  };
+  const float h = PitStopState::kJackHeight;
+  // The rear jack goes up from s + T1 - T0 + 1.0 = 101 s to 101.6 s.
+  const Case cases[] = {
+      {100.5f, {0.0f, 0.0f, 0.0f, 0.0f}},
+      {101.3f, {0.0f, 0.0f, h / 2.0f, h / 2.0f}},
+      {104.0f, {0.0f, 0.0f, h, h}},
+      {pit.serviceEnd, {0.0f, 0.0f, 0.0f, 0.0f}},  // the service ends: down again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    pit.UpdateService(c.at);
+    for (std::size_t w = 0; w < 4; ++w) EXPECT_NEAR(car.jackHeights[w], c.heights[w], 1e-5f) << w;
+  }
 }
 
 using PitLane = PitStopFixture;

@@ -3,7 +3,8 @@
 // damage spares, the retirement a lost wheel notes and the repair the pit
 // crew is asked for, the player's full model taking the knock and the damage,
 // the rear wing's feelers, suspension parts leaving with their wheel, the
-// dent record, and a wall's surface deciding the sound, the wall marks and
+// repair request dropped once a repair leaves nothing to mend, the dent
+// record, and a wall's surface deciding the sound, the wall marks and
 // the wall-touched flag.
 #include <cstring>
 #include <map>
@@ -251,29 +252,70 @@ TEST_F(CollisionsTest, AnImpactAboveTheAeroMinimumLeavesADent) {
 TEST_F(CollisionsTest, ALostWheelRetiresTheCarALostWingAsksForARepair) {
   struct Case {
     std::int32_t part;
+    std::int32_t pitState;
     std::int32_t reasonBefore;
     std::int32_t reasonAfter;
     bool repairAsked;
+    std::int32_t repairLevel;  // the whole car's repair asked of a car in the pits; 0 none
   };
   const Case cases[] = {
-      {2, 0, 6, false},  // a wheel lost
-      {0, 1, 1, false},  // the engine's failure noted first stays
-      {4, 0, 0, true},   // the front wing
-      {5, 0, 0, true},   // the rear wing
-      {7, 0, 0, false},  // a numbered part
+      {2, 0, 0, 6, false, 0},  // a wheel lost on the track
+      {0, 1, 1, 1, false, 0},  // the engine's failure noted first stays; a stop only asked for
+      {1, 2, 0, 6, false, 2},  // a wheel lost in the pit lane
+      {3, 3, 0, 6, false, 2},  // ... in the pit box
+      {4, 0, 0, 0, true, 0},   // the front wing
+      {5, 2, 0, 0, true, 0},   // the rear wing
+      {7, 3, 0, 0, false, 0},  // a numbered part
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.part);
+    SCOPED_TRACE(::testing::Message() << "part " << c.part << " pit state " << c.pitState);
     Vehicle& car = Car(5);
     car.Repair(true);
     car.detachedParts = 0;
+    SlotAt(5).pit.state = c.pitState;
     SlotAt(5).Rules().dnfReason = c.reasonBefore;
     race.repairRequests.clear();
+    race.repairLevels.clear();
     car.DetachPart(c.part);
     EXPECT_FALSE(car.PartAttached(c.part));
     EXPECT_EQ(SlotAt(5).Rules().dnfReason, c.reasonAfter);
     EXPECT_EQ(!race.repairRequests.empty(), c.repairAsked);
+    using Levels = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    const Levels expected = c.repairLevel > 0 ? Levels{{5, c.repairLevel}} : Levels{};
+    EXPECT_EQ(race.repairLevels, expected);
   }
+  SlotAt(5).pit.state = 0;
+}
+
+TEST_F(CollisionsTest, ARepairDropsTheRepairRequestOnceNothingItMendsIsLeft) {
+  struct Case {
+    const char* name;
+    std::int32_t part;  // taken off before the repair
+    bool reattachWheels;
+    std::int32_t pitState;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"a wing put back", 4, false, 0, true},
+      {"a body repair leaves the wheel off", 2, false, 0, false},
+      {"a full repair puts the wheel back", 2, true, 0, true},
+      {"a stop still asked for drops it anyway", 2, false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vehicle& car = Car(5);
+    car.Repair(true);
+    car.detachedParts = 0;
+    car.aeroSeverity = 0;
+    SlotAt(5).pit.state = c.pitState;
+    car.DetachPart(c.part);
+    race.repairRequests.clear();
+    car.Repair(c.reattachWheels);
+    using Requests = std::vector<std::pair<std::int32_t, bool>>;
+    const Requests expected = c.dropped ? Requests{{5, false}} : Requests{};
+    EXPECT_EQ(race.repairRequests, expected);
+  }
+  SlotAt(5).pit.state = 0;
 }
 
 TEST_F(CircuitWallTest, AWallsSurfaceChoosesTheSoundTheMarksAndTheWallIsTouched) {

@@ -122,7 +122,9 @@ class RecordingRaceControl : public VehicleRaceControl {
     contacts.push_back({slot.Id(), other, time});
   }
   void UpdateRepairRequest(Slot& slot, bool raise) override { repairRequests.push_back({slot.Id(), raise}); }
+  void RaiseRepairLevel(Slot& slot, std::int32_t level) override { repairLevels.push_back({slot.Id(), level}); }
   std::vector<std::pair<std::int32_t, bool>> repairRequests;
+  std::vector<std::pair<std::int32_t, std::int32_t>> repairLevels;
   std::vector<Contact> contacts;
   std::vector<std::string> events;
   std::vector<std::string> groupNames;

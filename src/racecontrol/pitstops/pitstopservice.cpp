@@ -12,6 +12,7 @@
 #include "foundation/base/random.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "foundation/text/texttable.h"
+#include "foundation/text/textutil.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "profile/session/sessioncar.h"
 #include "profile/session/sessionslots.h"
@@ -19,7 +20,9 @@
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/session/stewardnotices.h"
 #include "racecontrol/steward.h"
+#include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/slots/slot.h"
+#include "vehicle/tyres/tirebrand.h"
 #include "world/events/eventbuffer.h"
 
 namespace {
@@ -80,6 +83,17 @@ struct StopTally {
 // The fill rate (units a second); a rate of 0 or less would stop the flow.
 float FillRate(const PitMenuRules& config) { return config.FuelTime[0] > 0.0f ? config.FuelTime[0] : 12.0f; }
 
+// Where the brand lists the compound: the same record, else one of the same
+// name; -1 when it has none.
+std::int32_t CompoundIndex(const TireBrand* brand, const TireCompound& compound) {
+  if (brand == nullptr) return -1;
+  for (std::int32_t k = 0; k < brand->CompoundCount(); ++k)
+    if (&brand->compounds[static_cast<std::size_t>(k)] == &compound) return k;
+  for (std::int32_t k = 0; k < brand->CompoundCount(); ++k)
+    if (StrIEqual(brand->compounds[static_cast<std::size_t>(k)].name.c_str(), compound.name.c_str())) return k;
+  return -1;
+}
+
 // Rises linearly from 0 at `from` to the jack height at `to`.
 float Ramp(float now, float from, float to) {
   return std::clamp((now - from) / (to - from), 0.0f, 1.0f) * PitStopState::kJackHeight;
@@ -121,6 +135,8 @@ void PitStopState::UpdateService(float now) {
     if (cameraRequest && now > serviceEnd - 2.0f) cameraRequest = false;
     if (doneFlags[kFuelItem] != 0 && now > fuelFlowStart)
       car.SetFuelLevel(std::min(targetFuel, fuelAtStart + (now - fuelFlowStart) * FillRate(config)));
+    const std::array<float, 4> jacks = JackHeights(now);
+    car.SetJackHeights(jacks[0], jacks[1], jacks[2], jacks[3]);
     return;
   }
   if (LocalPlayer()) GiveClosedPitPenalty();
@@ -137,6 +153,7 @@ void PitStopState::UpdateService(float now) {
     rules->RecordPitLap();
   }
   jackEnd = jackStart;
+  car.SetJackHeights(0.0f, 0.0f, 0.0f, 0.0f);
   car.SetPitHold(false);
 }
 
@@ -244,23 +261,27 @@ float PitStopState::PerformStop(float now) {
     // Set-up items the crew adjusts, each side by side with the rest.
     struct Adjust {
       std::int32_t item;
+      std::int32_t setupValue;
       float time;
       const char* label;
     };
     const Adjust adjusts[] = {
-        {11, config.FenderFlareTime, (menuDisplayFlags & 0x80) != 0 ? "L FLIP UP:" : "L FENDER:"},
-        {12, config.FenderFlareTime, (menuDisplayFlags & 0x80) != 0 ? "R FLIP UP:" : "R FENDER:"},
-        {13, config.FrontWingTime[0], FrontWingLabel(menuDisplayFlags)},
-        {14, config.RearWingTime[0], RearWingLabel(menuDisplayFlags)},
-        {16, config.WedgeTime, "WEDGE:"},
-        {17, config.RadiatorTime, (menuDisplayFlags & 0x2) != 0 ? "GRILLE:" : "RADIATOR:"},
-        {18, config.TrackBarTime, "TRACK BAR:"},
+        {11, VehicleSetup::kLeftFenderFlare, config.FenderFlareTime,
+         (menuDisplayFlags & 0x80) != 0 ? "L FLIP UP:" : "L FENDER:"},
+        {12, VehicleSetup::kRightFenderFlare, config.FenderFlareTime,
+         (menuDisplayFlags & 0x80) != 0 ? "R FLIP UP:" : "R FENDER:"},
+        {13, VehicleSetup::kFW, config.FrontWingTime[0], FrontWingLabel(menuDisplayFlags)},
+        {14, VehicleSetup::kRW, config.RearWingTime[0], RearWingLabel(menuDisplayFlags)},
+        {16, VehicleSetup::kWedge, config.WedgeTime, "WEDGE:"},
+        {17, VehicleSetup::kRadiator, config.RadiatorTime, (menuDisplayFlags & 0x2) != 0 ? "GRILLE:" : "RADIATOR:"},
+        {18, VehicleSetup::kRightTrackBar, config.TrackBarTime, "TRACK BAR:"},
     };
     for (const Adjust& a : adjusts) {
       PitChoice& item = choices[static_cast<std::size_t>(a.item)];
       if (item.current == item.applied) continue;
       doneFlags[static_cast<std::size_t>(a.item)] = 1;
       item.applied = item.current;
+      car.SetSetupValue(a.setupValue, item.current);
       tally.Task(a.time, 1.0f, a.label);
       tally.longestWork = std::max(tally.longestWork, a.time);
     }
@@ -268,7 +289,9 @@ float PitStopState::PerformStop(float now) {
     // A driver change.
     PitChoice& driver = choices[kDriverItem];
     if (driver.current != driver.applied) {
-      const float t = randomSource.NextUnit() * config.DriverTime[1] + config.DriverTime[0];
+      // A damaged car is harder to climb out of and into.
+      const float t = randomSource.NextUnit() * config.DriverTime[1] + config.DriverTime[2] * car.BodyDamage() +
+                      config.DriverTime[0];
       const float serial = tally.Task(t, config.DriverTime[3], "DRIVER:");
       if (serial >= 1.0f) AddToDescription("DRIVER:", serial);
       tally.longestWork = std::max(tally.longestWork, t);
@@ -314,6 +337,12 @@ float PitStopState::PerformStop(float now) {
     if (!car.PartAttached(kRearWingPart) && t < config.RearWingTime[1]) {
       t = config.RearWingTime[1];
       label = RearWingLabel(menuDisplayFlags);
+    }
+    // Mending everything takes as long as the car is broken.
+    const float wholeCar = car.DamageLevel() * config.DamageTime[2];
+    if (repair == 2 && wholeCar > t) {
+      t = wholeCar;
+      label = "DAMAGE:";
     }
     t += randomSource.NextUnit() * config.DamageTime[1];
     const float serial = tally.Task(t, config.DamageTime[3], label);
@@ -364,9 +393,11 @@ void PitStopState::ChangeTyres(float p, float& longestEnd, float& serialTime, st
   jackStart = serviceStart;
   jackEnd = serviceStart + t + p;
 
-  // The new tyres: item n offers compound n - 1 of the car's brand.
+  // The new tyres: each item's chosen compound, where the car's brand has it.
+  const TireBrand* carBrand = car.tyreBrand != nullptr ? car.tyreBrand : tyreBrand;
   for (std::int32_t item = kFirstTyreItem; item <= kLastTyreItem; ++item) {
-    const std::int32_t compound = choices[static_cast<std::size_t>(item)].current - 1;
+    const TireCompound* chosen = GetCompoundChoice(choices[static_cast<std::size_t>(item)].current, item);
+    const std::int32_t compound = chosen != nullptr ? CompoundIndex(carBrand, *chosen) : -1;
     if (compound < 0) continue;
     doneFlags[static_cast<std::size_t>(item)] = 1;
     const std::uint8_t itemWheels = kItemWheels[item - kFirstTyreItem];

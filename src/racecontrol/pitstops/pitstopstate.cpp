@@ -21,6 +21,7 @@
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/session/stewardnotices.h"
 #include "racecontrol/steward.h"
+#include "vehicle/car/vehicleparts.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/links/trackpathlink.h"
@@ -91,7 +92,16 @@ void PitStopState::Clear() {
   jackEnd = 0.0f;
 }
 
-void PitStopState::LoadPlan(std::int32_t /*pitPlan*/) {
+void PitStopState::LoadPlan(std::int32_t pitPlan) {
+  SetupRecord* record = slot_.vehicle.setup.get();
+  if (VehicleSetup* values = record != nullptr ? record->Values() : nullptr) {
+    LoadFromSetup(*values, pitPlan != 0);
+    return;
+  }
+  StartAfresh();
+}
+
+void PitStopState::StartAfresh() {
   state = kOnTrack;
   stateTime = 0.0f;
   crewCallTime = 0.0f;

@@ -84,6 +84,9 @@ class PitStopState final : public SlotPit {
   // The first planned stop after the laps completed and before the last
   // lap; -1 when none.
   std::int32_t NextPlannedStopLap() const;
+  // The car was built from its definition: the menu loads from its set-up
+  // (pitPlan not 0 keeps the locked compounds); without one the car only
+  // starts its visits afresh.
   void LoadPlan(std::int32_t pitPlan) override;
   std::int32_t RequestedDriver() const override;
 
@@ -94,7 +97,8 @@ class PitStopState final : public SlotPit {
   // Fills the menu from the car's setup: the items' ranges and choices, the
   // tyre brand, the locked compounds of qualifying and races (left as they
   // are with keepCompounds; a client tells the host of those it set), and
-  // the planned stops. On loading the car and when a setup arrives.
+  // the planned stops; the car then starts its visits afresh. On loading the
+  // car and when a setup arrives.
   void LoadFromSetup(const VehicleSetup& setup, bool keepCompounds);
   // One choice up or down (the menu's controls). Tyre items count their
   // compounds first; a locked item stays.
@@ -181,6 +185,8 @@ class PitStopState final : public SlotPit {
   float jackEnd = 0.0f;
 
  private:
+  // On track with no visit under way: no request, the lane flags set.
+  void StartAfresh();
   void MoveValue(std::int32_t item, std::int32_t direction);
   bool LocalPlayer() const;
   bool Remote() const;

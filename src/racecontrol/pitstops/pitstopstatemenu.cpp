@@ -157,6 +157,7 @@ void PitStopState::LoadFromSetup(const VehicleSetup& setup, bool keepCompounds) 
     }
     stop.fuelChoice = setup.pitStops[static_cast<std::size_t>(VehicleSetup::kPitstop1 + n)].Setting;
   }
+  StartAfresh();
 }
 
 void PitStopState::MoveValue(std::int32_t item, std::int32_t direction) {

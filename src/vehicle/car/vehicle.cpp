@@ -94,6 +94,7 @@ void Vehicle::Reset() {
   aeroSeverity = 0;
   detachedParts = 0;
   feelersOnRearWing = false;
+  jackHeights = {};
 }
 
 int Vehicle::InitFromDefinition(std::int32_t pitPlan) {

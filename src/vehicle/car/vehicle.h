@@ -291,6 +291,13 @@ class Vehicle : public CollisionCar {
   // keep: the larger stored limit stays; otherwise a fresh draw.
   void ResetAIRandomness(bool keep);
   void SetWheelHold(const std::array<float, 4>& hold);
+  // The pit crew's jacks: how high (m) each wheel is lifted, front left to
+  // rear right (0 on the ground).
+  void SetJackHeights(float frontLeft, float frontRight, float rearLeft, float rearRight);
+  std::array<float, 4> jackHeights{};
+  // The pit crew turns a general set-up value (its index) to a choice: the
+  // car's set-up takes it and the player's full model applies it.
+  void SetSetupValue(std::int32_t index, std::int32_t choice);
   void ApplySetting(std::int32_t kind, std::int32_t value);
   void ApplySettingPair(std::int32_t kind, std::int32_t sub, std::int32_t value);
   // The tyre is worn through (tread below 5 %) or, on the player's car, failed.
@@ -362,9 +369,17 @@ class Vehicle : public CollisionCar {
   void ApplyAeroDamage(float amount);
   // Wheels 0-3, wings 4 (front) and 5 (rear), body parts 6-17.
   void DetachPart(std::int32_t part);
+  // Puts the wings back (and the wheels, when asked); the pit record's
+  // repair request is cleared once nothing the crew can mend is left.
   void Repair(bool reattachWheels);
   void DamageEngine();
   bool PartAttached(std::int32_t part) const;
+  // A wing or wheel is off, or the light aero damage a repair mends.
+  bool NeedsRepair() const;
+  // How far the body's aero is damaged, 0 (as new) to 1 (the most drag
+  // damage adds); and the whole car's, where a lost wheel counts fully.
+  float BodyDamage() const;
+  float DamageLevel() const;
   // What a contact leaves behind (vehicle/location/contactreports.cpp): the
   // local player's rules told of a contact between two cars; an impact's
   // dent (car axes) to the graphics and the event buffer; whether a scenery

@@ -14,6 +14,7 @@
 
 class HDVehicle;
 class Vehicle;
+class VehicleSetup;
 struct DefinitionValues;
 struct PlayerModelState;
 
@@ -54,6 +55,9 @@ class SetupRecord {
   // Prepares the vehicle's body model from what the record read last; an
   // empty record prepares nothing.
   virtual void SetupBodyModel(Vehicle& /*vehicle*/) {}
+  // The adjustable values the record holds (the pit menu loads from them,
+  // the pit crew changes them); null for an empty record.
+  virtual VehicleSetup* Values() { return nullptr; }
 };
 
 class VehicleParts {

@@ -20,6 +20,7 @@ class VehicleSetupRecord : public SetupRecord {
   // start at the middle and the definition's tracks and wheelbases place
   // them.
   void SetupBodyModel(Vehicle& vehicle) override;
+  VehicleSetup* Values() override { return &setup; }
 
   VehicleSetup setup;
   // Large (the torque curve): held apart from the record.

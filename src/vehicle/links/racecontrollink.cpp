@@ -45,9 +45,7 @@ std::int32_t VehicleRaceControl::PendingRepairLevel(const Slot& slot) { return s
 
 void VehicleRaceControl::RaiseRepairLevel(Slot& slot, std::int32_t level) { slot.pit.RaiseRepairLevel(level); }
 
-void VehicleRaceControl::UpdateRepairRequest(Slot& slot, bool raise) {
-  if (raise) slot.pit.RaiseRepairLevel(1);
-}
+void VehicleRaceControl::UpdateRepairRequest(Slot& slot, bool raise) { slot.pit.RaiseRepairLevel(raise ? 1 : 0); }
 
 void VehicleRaceControl::TogglePitRequest(Slot& slot) { slot.pit.ToggleRequest(); }
 

@@ -77,6 +77,8 @@ class VehicleRaceControl {
   // Pit record: by default the operations of the record the slot holds.
   virtual void ClearPit(Slot& slot);
   virtual void UpdatePitTimer(Slot& slot, double time);
+  // The car was built from its definition: the pit menu and the planned
+  // stops load from its set-up (pitPlan not 0: the locked compounds stay).
   virtual void LoadPitPlan(Slot& slot, std::int32_t pitPlan);
   virtual void SetInGarage(Slot& slot);
   virtual void SetOnTrack(Slot& slot);
@@ -99,7 +101,8 @@ class VehicleRaceControl {
   // raising it (bounded by the car's damage).
   virtual std::int32_t PendingRepairLevel(const Slot& slot);
   virtual void RaiseRepairLevel(Slot& slot, std::int32_t level);
-  // The car's damage asks the pit crew for a repair (raise: of the body).
+  // The car's damage asks the pit crew for a repair of the body (raise), or
+  // the car was mended and the request is dropped.
   virtual void UpdateRepairRequest(Slot& slot, bool raise);
   // The player asks for a pit stop, or takes the request back.
   virtual void TogglePitRequest(Slot& slot);

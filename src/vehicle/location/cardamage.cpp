@@ -31,6 +31,10 @@ constexpr float kSmallestLife = 1.1754944e-38f;
 constexpr std::int32_t kWheelLost = 6;
 constexpr std::int32_t kInvulnerabilityAid = 5;
 constexpr std::int32_t kAutoPitAid = 10;
+// Pit states the damage reads, and the crew's full repair.
+constexpr std::int32_t kRequestedState = 1;
+constexpr std::int32_t kInPitLaneState = 2;
+constexpr std::int32_t kRepairEverything = 2;
 
 float SquaredDistance(const Vector3& a, const std::array<float, 3>& b, bool heightAndLengthOnly) {
   const float dx = heightAndLengthOnly ? 0.0f : a.x - b[0];
@@ -194,6 +198,8 @@ void Vehicle::DetachPart(std::int32_t part) {
   if (part < kWheelCount) {
     Owner().Rules().NoteRetirementReason(kWheelLost);
     wheels[static_cast<std::size_t>(part)].attached = false;
+    // A car already in the pit lane or its box has the crew put it back on.
+    if (Owner().pit.state >= kInPitLaneState) Linked<VehicleRaceControl>().RaiseRepairLevel(Owner(), kRepairEverything);
     aeroSeverity = 2;
     if (ControlKind() == 0)
       Linked<VehicleParts>().DamagePlayerModel(*this, {PlayerDamage::kLoseWheel, part, 0.0f, {}, {}});
@@ -224,6 +230,27 @@ void Vehicle::Repair(bool reattachWheels) {
   if (ControlKind() == 0)
     Linked<VehicleParts>().DamagePlayerModel(*this, {PlayerDamage::kRepair, 0, reattachWheels ? 1.0f : 0.0f, {}, {}});
   BuildPerformanceTables(false);
+  if (!NeedsRepair() || Owner().pit.state == kRequestedState)
+    Linked<VehicleRaceControl>().UpdateRepairRequest(Owner(), false);
+}
+
+bool Vehicle::NeedsRepair() const {
+  constexpr std::uint32_t kRepairableParts = 0xFu | (1u << kFrontWing) | (1u << kRearWing);
+  bool wheelOff = false;
+  for (const Wheel& wheel : wheels) wheelOff = wheelOff || !wheel.attached;
+  return wheelOff || (detachedParts & kRepairableParts) != 0 || aeroSeverity == 1;
+}
+
+float Vehicle::BodyDamage() const {
+  const BodyParameters& p = body.params;
+  const float measure = (p.dragCoefficient - p.undamagedDrag) / kDragCap;
+  return std::isfinite(measure) ? std::clamp(measure, 0.0f, 1.0f) : 0.0f;
+}
+
+float Vehicle::DamageLevel() const {
+  for (const Wheel& wheel : wheels)
+    if (!wheel.attached) return 1.0f;
+  return BodyDamage();
 }
 
 void Vehicle::DamageEngine() {

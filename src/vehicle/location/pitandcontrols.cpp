@@ -1,19 +1,23 @@
 // The pit crew's and the garage's requests of a car: the limiter, cleared
-// controls, the AI's random limit, wheel holds, settings, tyre failure, the
-// level factors and the wear and wheel-part values the pit stop reads. The
-// local player's car hands each to its full model.
+// controls, the AI's random limit, wheel holds, jacks, settings, tyre
+// failure, the level factors and the wear and wheel-part values the pit stop
+// reads. The local player's car hands each to its full model.
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "vehicle/car/playermodelstate.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/car/vehicleparts.h"
+#include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/links/presentationlink.h"
 
 namespace {
 
 constexpr float kWornThrough = 0.05f;
+// A jack lifts a wheel clear of the ground, never far.
+constexpr float kHighestJack = 0.5f;
 
 bool IsPlayer(const Vehicle& car) { return car.ControlKind() == 0; }
 
@@ -53,6 +57,22 @@ void Vehicle::ResetAIRandomness(bool keep) {
 void Vehicle::SetWheelHold(const std::array<float, 4>& hold) {
   if (IsPlayer(*this)) Linked<VehicleParts>().SetPlayerWheelHold(*this, hold.data());
   wheelHold = hold;
+}
+
+void Vehicle::SetJackHeights(float frontLeft, float frontRight, float rearLeft, float rearRight) {
+  const std::array<float, 4> heights = {frontLeft, frontRight, rearLeft, rearRight};
+  for (std::size_t w = 0; w < heights.size(); ++w)
+    jackHeights[w] = std::isfinite(heights[w]) ? std::clamp(heights[w], 0.0f, kHighestJack) : 0.0f;
+}
+
+void Vehicle::SetSetupValue(std::int32_t index, std::int32_t choice) {
+  if (index < 0 || index >= VehicleSetup::kGeneralValueCount) return;
+  if (VehicleSetup* values = setup != nullptr ? setup->Values() : nullptr) {
+    GarageValue& value = values->General(index);
+    if (choice < 0 || choice >= value.Count) return;
+    value.Setting = choice;
+  }
+  ApplySetting(index, choice);
 }
 
 void Vehicle::ApplySetting(std::int32_t kind, std::int32_t value) { ApplySettingPair(kind, -1, value); }
