@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr std::int32_t kRaceSlots = 104;
+// The race's 104 cars and the safety car behind them have pit records.
+constexpr std::int32_t kHighestSlotId = 104;
 
 void Dropped(const VehicleMessage& record, const char* why) {
   TRACE(1, "Pit record %d/%d for slot %d from node %d dropped: %s", record.Class(), record.Type(), record.SlotId(),
@@ -46,7 +47,7 @@ PitStopReceipts::~PitStopReceipts() {
 }
 
 void PitStopReceipts::ReceiveState(const VehicleMessage& record, std::uint32_t /*senders*/) {
-  if (record.SlotId() >= kRaceSlots) return Dropped(record, "slot id out of range");
+  if (record.SlotId() > kHighestSlotId) return Dropped(record, "slot id out of range");
   PitStopState* pit = records_.Find(record.SlotId());
   if (pit == nullptr) return Dropped(record, "no pit record");
   if (record.ReadU8(0) > PitStopState::kWaiting) return Dropped(record, "state out of range");
@@ -56,7 +57,7 @@ void PitStopReceipts::ReceiveState(const VehicleMessage& record, std::uint32_t /
 }
 
 void PitStopReceipts::ReceiveRepair(const VehicleMessage& record, std::uint32_t /*senders*/) {
-  if (record.SlotId() >= kRaceSlots) return Dropped(record, "slot id out of range");
+  if (record.SlotId() > kHighestSlotId) return Dropped(record, "slot id out of range");
   PitStopState* pit = records_.Find(record.SlotId());
   if (pit == nullptr) return Dropped(record, "no pit record");
   pit->Owner().vehicle.Repair(record.Type() == PitStopState::kRepairAllType);
