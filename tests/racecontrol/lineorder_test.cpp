@@ -149,9 +149,11 @@ TEST_F(LineOrderTest, TheFrozenOrderCorrectsALineLapByOneAtMost) {
     events.Reset();
     lines.Reset();
     const float lap = track.length;
-    const FrozenCar frozen[] = {{0, 10.0f * lap}, {1, (10.0f - c.lapsBehind) * lap}};
-    control.AddVehicle(*dynMan.GetSlot(1), 20.0f, frozen);
-    control.AddVehicle(*dynMan.GetSlot(0), 21.0f, frozen);
+    steward.frozenOrder.Clear();
+    steward.frozenOrder.Add(0, 10.0 * lap);
+    steward.frozenOrder.Add(1, (10.0 - c.lapsBehind) * lap);
+    control.AddVehicle(*dynMan.GetSlot(1), 20.0f);
+    control.AddVehicle(*dynMan.GetSlot(0), 21.0f);
     EXPECT_EQ(Cars(lines.second), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(Car(1).lineLaps, c.correction);
     const std::vector<VehicleMessage> fixes = Raised(2, 5);

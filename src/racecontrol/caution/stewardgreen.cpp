@@ -108,7 +108,7 @@ bool Steward::ReadyForGreen() {
   if (const VehicleRules* leader = FieldLeader(lineOrder)) {
     const float d = leader->lapDistance;
     if (d < kLapShareRound * lap) {
-      if (leader->lineLaps == 1 && waited) RaiseRaceMessage(racemessages::kCautionLapCounted, racemessages::kDelivery);
+      if (leader->lineLaps == 1 && waited) cautionfield::CountCautionLap();
       greenWait = false;
       return false;
     }
