@@ -16,3 +16,8 @@ void SubmitChatLine(const char* line) {
   if (authority) ThrowYellowCommand(Linked<Steward>(), line, true);
   if (authority || Linked<AIDatabaseService>().LearningModeOn()) Linked<AIChatService>().ReplyToChat(line);
 }
+
+void ReceiveChatLine(const char* line, std::int32_t node) {
+  if (line == nullptr) return;
+  PeerThrowYellowCommand(Linked<Steward>(), line, node);
+}

@@ -193,12 +193,11 @@ class Steward final : public StewardService {
 
   // The lines (lineorder/stewardlines.cpp). SetUpGrid forms the grid's two
   // lines for the race; UpdateLineOrder keeps the followed links and sends
-  // the lines once a second.
+  // the lines once a second; PlaceRollingField puts the field in its
+  // rolling order when the formation lap is skipped.
   void SetUpGrid();
   void UpdateLineOrder();
-  // Until the placed rolling field keeps its first lap's timing whole, a
-  // skipped formation lap is driven all the same.
-  void PlaceRollingField() {}
+  void PlaceRollingField();
   // A lap correction (class 2, type 5: slot id, signed delta) to a car's
   // laps in line; its receipt checked the sender and the ranges.
   void AdjustLineLaps(const VehicleMessage& message);

@@ -10,38 +10,37 @@
 #include <vector>
 
 #include "ai/driver/driverrace.h"
-#include "ai/driver/gridlineorder.h"
 #include "decidingfield.h"
+#include "racecontrol/lineorder/lineordercontrol.h"
+#include "vehicle/lineorder/lineorder.h"
 
 namespace {
 
-// A car's race as the line order sees it: its number in the order (grid
-// position or place), the car ahead in its line by the grid-order rule.
+// A car's race as race control's lines see it: its number (grid position
+// or place) and the car it follows in the lines.
 class LineRace final : public DriverRace {
  public:
-  LineRace(std::vector<std::int32_t>& order, std::int32_t raceState, bool singleFile)
-      : order_(order), raceState_(raceState), singleFile_(singleFile) {}
+  LineRace(const LineOrder& lines, std::int32_t id, std::int32_t raceState)
+      : lines_(lines), id_(id), raceState_(raceState) {}
 
-  std::int32_t GridPosition() const override { return number; }
-  std::int32_t Place() const override { return number; }
+  std::int32_t GridPosition() const override { return id_ + 1; }
+  std::int32_t Place() const override { return id_ + 1; }
   std::int32_t RaceState() const override { return raceState_; }
-  bool InSecondLine() const override { return singleFile_; }
+  bool InSecondLine() const override { return lines_.second.FindIndex(id_) >= 0; }
   bool FormationLine1() const override { return line1; }
-  std::int32_t LinePosition() const override { return number - 1; }
+  std::int32_t LinePosition() const override {
+    return InSecondLine() ? lines_.second.FindIndex(id_) : lines_.first.FindIndex(id_);
+  }
   std::int32_t FollowedId() const override {
-    FollowedInLine followed{number, singleFile_};
-    for (std::size_t id = 0; id < order_.size(); ++id) followed.Offer(static_cast<std::int32_t>(id), order_[id]);
-    return followed.id;
+    return InSecondLine() ? lines_.second.GetFollowed(id_) : lines_.first.GetFollowed(id_);
   }
 
-  std::int32_t number = 1;
   bool line1 = false;
 
  private:
-  // The number of each slot id.
-  std::vector<std::int32_t>& order_;
+  const LineOrder& lines_;
+  std::int32_t id_;
   std::int32_t raceState_;
-  bool singleFile_;
 };
 
 // How far along the path a car has come, laps included.
@@ -59,12 +58,13 @@ TEST(FormationLine, EveryCarKeepsItsPlaceClosesUpAndStopsOnItsSpot) {
   run.field.sessionPhase = 3;
   run.field.startType = 1;
   run.field.formationSpeed = 20.0f;
-  std::vector<std::int32_t> numbers(kCars);
+  // The grid's two lines: odd places in the first, even in the second.
+  LineOrder lines;
+  for (std::int32_t id = 0; id < kCars; ++id)
+    LineOrderControl::Insert(id % 2 == 0 ? lines.first : lines.second, id, 0.0f, true);
   std::vector<std::unique_ptr<LineRace>> races;
   for (std::int32_t p = 1; p <= kCars; ++p) {
-    numbers[static_cast<std::size_t>(p - 1)] = p;
-    races.push_back(std::make_unique<LineRace>(numbers, 3, false));
-    races.back()->number = p;
+    races.push_back(std::make_unique<LineRace>(lines, p - 1, 3));
     const LocationEntry& spot = run.db.gridTable[static_cast<std::size_t>(p - 1)];
     const Waypoint* w = run.db.FindNearestWaypoint(spot.position, nullptr, true);
     ASSERT_NE(w, nullptr);
@@ -116,8 +116,10 @@ TEST(CautionLine, TheFieldClosesUpSingleFileBehindTheSafetyCar) {
   run.field.yellowState = 3;
   run.field.paceCarOut = true;
   run.field.formationSpeed = 15.0f;
-  // Spread 120 m apart from the start of the lap; places by track order.
-  std::vector<std::int32_t> places(kCars);
+  // Spread 120 m apart from the start of the lap; places by track order,
+  // single file in the second line.
+  LineOrder lines;
+  for (std::int32_t id = 0; id < kCars; ++id) LineOrderControl::Insert(lines.second, id, 0.0f, true);
   std::vector<std::unique_ptr<LineRace>> races;
   const auto mainWaypointAt = [&run](float d) {
     const Waypoint* best = nullptr;
@@ -127,9 +129,7 @@ TEST(CautionLine, TheFieldClosesUpSingleFileBehindTheSafetyCar) {
     return best;
   };
   for (std::int32_t k = 0; k < kCars; ++k) {
-    places[static_cast<std::size_t>(k)] = k + 1;
-    races.push_back(std::make_unique<LineRace>(places, 10, true));
-    races.back()->number = k + 1;
+    races.push_back(std::make_unique<LineRace>(lines, k, 10));
     const Waypoint* w = mainWaypointAt(200.0f + 120.0f * static_cast<float>(kCars - 1 - k));
     ASSERT_NE(w, nullptr);
     run.AddCar(*w, AIState::CautionSecondLine, races.back().get());

@@ -19,6 +19,7 @@ constexpr int kLaps = 2;
 // Session phases as the Steward traces them.
 constexpr int kFormationPhase = 3;
 constexpr int kGreenPhase = 5;
+constexpr int kFastRollingStart = 4;
 // After any start the field laps about a tenth slower than the AI's
 // reference lap; a car that turned into its grid spot every lap lost a
 // third.
@@ -70,10 +71,17 @@ TEST_P(StartTypesTest, SixCarsRaceTwoLapsFromThisStart) {
   }
 
   // A rolling start is led round by the safety car, which is sent in at the
-  // green (a short race may end before it gets there).
+  // green (a short race may end before it gets there). A fast rolling start
+  // skips that: a few seconds in, the field is put on its rolling places and
+  // the safety car back on its spot, and the field's own first cars bring
+  // it up to the green.
   const double safetyCarOut = TracedNumber(installation.trace, "Safety car run on at ([0-9.]+) s");
   const double safetyCarIn = TracedNumber(installation.trace, "Safety car run off at ([0-9.]+) s");
-  if (RollingStart(formationLap)) {
+  if (formationLap == kFastRollingStart) {
+    EXPECT_NEAR(safetyCarOut, formation, 0.1) << installation.trace;
+    EXPECT_GT(safetyCarIn, formation) << installation.trace;
+    EXPECT_LT(safetyCarIn, green) << installation.trace;
+  } else if (RollingStart(formationLap)) {
     EXPECT_NEAR(safetyCarOut, formation, 0.1) << installation.trace;
     if (safetyCarIn >= 0.0) {
       EXPECT_GT(safetyCarIn, green) << installation.trace;

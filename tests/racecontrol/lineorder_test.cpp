@@ -11,6 +11,8 @@
 #include "racecontrol/lineorder/lineorderreceipts.h"
 #include "standingsfixture.h"
 #include "vehicle/lineorder/lineorder.h"
+#include "vehicle/links/racecontrollink.h"
+#include "vehicle/safetycar/safetycarcontrol.h"
 
 namespace {
 
@@ -149,9 +151,11 @@ TEST_F(LineOrderTest, TheFrozenOrderCorrectsALineLapByOneAtMost) {
     events.Reset();
     lines.Reset();
     const float lap = track.length;
-    const FrozenCar frozen[] = {{0, 10.0f * lap}, {1, (10.0f - c.lapsBehind) * lap}};
-    control.AddVehicle(*dynMan.GetSlot(1), 20.0f, frozen);
-    control.AddVehicle(*dynMan.GetSlot(0), 21.0f, frozen);
+    steward.frozenOrder.Clear();
+    steward.frozenOrder.Add(0, 10.0 * lap);
+    steward.frozenOrder.Add(1, (10.0 - c.lapsBehind) * lap);
+    control.AddVehicle(*dynMan.GetSlot(1), 20.0f);
+    control.AddVehicle(*dynMan.GetSlot(0), 21.0f);
     EXPECT_EQ(Cars(lines.second), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(Car(1).lineLaps, c.correction);
     const std::vector<VehicleMessage> fixes = Raised(2, 5);
@@ -243,6 +247,67 @@ TEST_F(LineOrderTest, LapCorrectionsComeOnlyFromTheHostWithinOneLap) {
     DeliverFrom(record, c.node);
     EXPECT_EQ(Car(1).lineLaps, c.lineLaps);
   }
+}
+
+// A track whose rolling places run 10 m apart back from x = 500.
+class RollingPlacesTrack : public TrackLengthStub {
+ public:
+  void GetTeleportLocation(std::int32_t n, Vector3& position, Vector3& angles) const override {
+    position = withPlaces ? Vector3{500.0f - 10.0f * static_cast<float>(n), 0.0f, 100.0f} : Vector3{};
+    angles = Vector3{};
+  }
+  bool withPlaces = true;
+};
+
+TEST_F(LineOrderTest, ASkippedRollingFormationPutsTheFieldOnItsRollingPlacesAtSpeed) {
+  RollingPlacesTrack places;
+  LinkRegistration<AIDatabaseService> placesLink{places};
+  for (const bool withPlaces : {true, false}) {
+    SCOPED_TRACE(withPlaces);
+    places.withPlaces = withPlaces;
+    Field(3, Game::kRace1, Steward::kFormationLap);
+    // Cars 0 and 1 out on the lap (in grid order 2, 1), car 2 still in its
+    // garage spot.
+    Car(0).gridPosition = 2;
+    Car(1).gridPosition = 1;
+    for (const std::int32_t id : {0, 1}) {
+      dynMan.GetSlot(id)->vehicle.position = Vector3{900.0f, 0.0f, 900.0f};
+      Car(id).sector = 0;
+    }
+    Vector3 garage;
+    Vector3 garageAngles;
+    Linked<VehicleRaceControl>().GetGarageSpot(*dynMan.GetSlot(2), garage, garageAngles);
+    dynMan.GetSlot(2)->vehicle.PlaceAt(garage, garageAngles, false);
+    const Vector3 inGarage = dynMan.GetSlot(2)->vehicle.position;
+    Car(1).lineLaps = 2;
+    Car(1).penaltyCount = 1;
+    steward.skipTime = 7.0f;
+    Linked<SafetyCarControl>().active = true;
+    steward.PlaceRollingField();
+    if (!withPlaces) {
+      EXPECT_EQ(steward.skipTime, 7.0f);
+      EXPECT_EQ(dynMan.GetSlot(0)->vehicle.position.x, 900.0f);
+      continue;
+    }
+    EXPECT_EQ(steward.skipTime, Steward::kDone);
+    // The safety car no longer leads: the green waits for the field's own
+    // first cars to come up to the line.
+    EXPECT_FALSE(Linked<SafetyCarControl>().active);
+    for (const std::int32_t id : {0, 1}) {
+      SCOPED_TRACE(id);
+      const Vehicle& car = dynMan.GetSlot(id)->vehicle;
+      const float placeX = 500.0f - 10.0f * static_cast<float>(Car(id).gridPosition - 1);
+      EXPECT_NEAR(car.position.x, placeX, 3.0f);
+      EXPECT_NEAR(car.position.z, 100.0f, 3.0f);
+      EXPECT_NEAR(car.Speed(), 0.75f * steward.formationSpeed, 0.01f);
+      // Just before the line: the next line crossed finishes the lap.
+      EXPECT_EQ(Car(id).sector, 2);
+    }
+    EXPECT_EQ(dynMan.GetSlot(2)->vehicle.position, inGarage) << "a car in its garage spot stays there";
+    EXPECT_EQ(Car(1).lineLaps, 0);
+    EXPECT_EQ(Car(1).penaltyCount, 0);
+  }
+  Linked<SafetyCarControl>() = SafetyCarControl{};
 }
 
 }  // namespace

@@ -176,10 +176,11 @@ TEST_F(StartSequenceTest, ARollingStartGoesGreenAsTheFormationComesToTheLine) {
   RunTo(120.0);
   EXPECT_EQ(game.sessionPhase, Steward::kFormationLap);
 
-  // The third car comes round first, 1.5 s before the line.
+  // The third car comes round first, 1.75 s before the line: far enough
+  // that it cannot reach it within the frame the green falls in.
   VehicleRules& front = *rules.Find(2);
   front.sector = 2;
-  front.lapDistance = track.length - 1.5f * 22.0f;
+  front.lapDistance = track.length - 1.75f * 22.0f;
   dynMan.GetSlot(2)->vehicle.worldVelocity = {0.0f, 0.0f, -22.0f};
   const double ready = clock.clock;
   RunTo(ready + 2.0);

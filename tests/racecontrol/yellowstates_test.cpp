@@ -9,6 +9,7 @@
 
 #include "foundation/base/randgenerator.h"
 #include "racecontrol/caution/throwyellow.h"
+#include "racecontrol/lineorder/lineordercontrol.h"
 #include "racecontrol/receipt/racemessages.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "stewardfixture.h"
@@ -16,6 +17,7 @@
 #include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/slots/slot.h"
 #include "vehicle/slots/slotrulesfactory.h"
+#include "world/events/messagesource.h"
 
 namespace {
 
@@ -202,6 +204,76 @@ TEST_F(YellowStatesTest, ThrowYellowIsForAdministratorsWithAtMost99Laps) {
     EXPECT_EQ(ThrowYellowCommand(steward, c.line, c.administrator), c.command);
     EXPECT_EQ(steward.yellowState, c.state);
     EXPECT_EQ(steward.requestedYellowLaps, c.laps);
+    events.Dispatch();
+  }
+}
+
+// The session knows transport node 4 as an administrator, node 5 as a
+// plain driver.
+class AdministratorAtNode4 : public MessageSource {
+ public:
+  bool IsAdministrator(std::int32_t node) const override { return node == 4; }
+};
+
+TEST_F(YellowStatesTest, APeersThrowYellowIsObeyedFromAnAdministratorOnTheHostOnly) {
+  AdministratorAtNode4 peers;
+  LinkRegistration<MessageSource> peersLink{peers};
+  struct Case {
+    const char* line;
+    std::int32_t node;
+    std::int32_t networkRole;
+    std::uint32_t state;
+    std::int32_t laps;
+  };
+  const Case cases[] = {
+      {"/throwyellow 7", 4, 3, 1, 7},
+      {"/throwyellow 500", 4, 3, 1, 99},
+      {"/throwyellow 7", 5, 3, 0, 0},
+      {"/throwyellow 7", 4, 2, 0, 0},  // a client leaves it to the host
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " from node " + std::to_string(c.node));
+    GreenRace();
+    game.networkRole = c.networkRole;
+    PeerThrowYellowCommand(steward, c.line, c.node);
+    EXPECT_EQ(steward.yellowState, c.state);
+    EXPECT_EQ(steward.requestedYellowLaps, c.laps);
+    game.networkRole = 3;
+    events.Dispatch();
+  }
+}
+
+// Hears the session events race control sends to the other machines.
+class SessionEvents : public StatefulNetComm {
+ public:
+  void SendNetworkEvent(std::int32_t event, std::int32_t value) override { sent.push_back({event, value}); }
+  std::vector<std::vector<std::int32_t>> sent;
+};
+
+TEST_F(YellowStatesTest, ALapCountedBeforeTheGreenIsAlsoASessionEventWhenOnline) {
+  struct Case {
+    int netState;
+    std::vector<std::vector<std::int32_t>> events;
+  };
+  const Case cases[] = {{0, {}}, {1, {{30, 0}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.netState);
+    SessionEvents session;
+    session.state = c.netState;
+    LinkRegistration<NetCommService> sessionLink{session};
+    GreenRace();
+    // The leader of the line, early in the lap, came round while the green
+    // was waited for: its lap under caution is counted.
+    steward.lineOrder.Reset();
+    LineOrderControl::Insert(steward.lineOrder.second, 0, 0.0f, true);
+    Car(0).lineLaps = 1;
+    Car(0).lapDistance = 0.1f * track.length;
+    steward.greenWait = true;
+    events.Dispatch();
+    EXPECT_FALSE(steward.ReadyForGreen());
+    ASSERT_EQ(events.Count(), 1);
+    EXPECT_EQ(events.Record(0).Type(), racemessages::kCautionLapCounted.type);
+    EXPECT_EQ(session.sent, c.events);
     events.Dispatch();
   }
 }

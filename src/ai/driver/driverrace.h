@@ -4,6 +4,7 @@
 // garage spots. The plain form is a car on the grid's first place with no
 // pit plans. Pit stops and the later driver work fill in the rest.
 #include <cstdint>
+#include <optional>
 
 #include "foundation/math/vector3.h"
 
@@ -75,6 +76,11 @@ class DriverRace {
   virtual std::int32_t FollowedId() const { return -2; }
   // The car's place in the line order, 0 at the front.
   virtual std::int32_t LinePosition() const { return 0; }
+  // Race control's gap (m, along the lap) to the car followed in the line,
+  // or to the safety car when the car leads its line; 0 when the car is not
+  // in the lines or the car ahead's state is too old to tell. None without
+  // race control: the driver then measures the lap distance itself.
+  virtual std::optional<float> GapToFollowed() const { return std::nullopt; }
   // The car runs its lucky-dog lap past the field.
   virtual bool LuckyDogPass() const { return false; }
   // The session's best lap (seconds); not above 0 for none.

@@ -80,6 +80,11 @@ std::int32_t SlotRace::FollowedId() const { return Linked<Steward>().lineOrder.G
 
 std::int32_t SlotRace::LinePosition() const { return std::max(0, Linked<Steward>().lineOrder.GetPosition(&slot_)); }
 
+std::optional<float> SlotRace::GapToFollowed() const {
+  const VehicleRules* rules = Record();
+  return rules != nullptr ? rules->GapToFollowed() : 0.0f;
+}
+
 float SlotRace::BestLapTime() const {
   const VehicleRules* rules = Record();
   return rules != nullptr ? rules->bestLapLapTime : -1.0f;

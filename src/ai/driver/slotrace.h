@@ -2,11 +2,8 @@
 // SlotRace: what a slot's computer driver asks of race control, answered
 // from the slot itself (its drivers, vehicle file and upgrades, pit record),
 // its rules record and race control's spots for the slot.
-//
-// Where race control keeps nothing yet, the answer comes from what does:
-// the line order from the grid's split into two lines (single file under
-// caution), the caution slow time from the latest start/finish crossing of
-// a car under caution.
+// The lines, the gap to the car followed in them and the caution slow time
+// are race control's own.
 #include <cstdint>
 
 #include "ai/driver/driverrace.h"
@@ -46,6 +43,7 @@ class SlotRace final : public DriverRace {
   // The car followed and the position in race control's lines.
   std::int32_t FollowedId() const override;
   std::int32_t LinePosition() const override;
+  std::optional<float> GapToFollowed() const override;
   float BestLapTime() const override;
   std::int32_t LapValidity() const override;
   void SetRetired(bool retired) override;

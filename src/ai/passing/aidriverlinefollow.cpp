@@ -3,6 +3,7 @@
 // car ahead of it in the line order.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ai/aidriver.h"
 #include "ai/driver/drivercar.h"
@@ -40,8 +41,12 @@ float AIDriver::LineFollowSpeed(std::int32_t followId, std::int32_t otherId) {
   if (safety != nullptr && safety->vehicle == nullptr) safety = nullptr;
   const bool onMain = OnMainPath(lookAhead[0]);
   const bool formationPhase = field_->sessionPhase == 3;
-  // The road gap to a car stands in for race control's gap in its rules
-  // record: the lap distance between the two along the path.
+  // Race control's gap to the car (or safety car) ahead in the line; a
+  // driver without race control measures the lap distance itself.
+  const auto lineGap = [this](const AIDriver* ahead) {
+    const std::optional<float> gap = race_ != nullptr ? race_->GapToFollowed() : std::nullopt;
+    return gap.has_value() ? *gap : LapGapTo(ahead);
+  };
   const auto followedOf = [this](std::int32_t id) -> std::int32_t {
     const AIDriver* d = field_->Driver(id);
     return d != nullptr && d->race_ != nullptr ? d->race_->FollowedId() : -2;
@@ -56,7 +61,7 @@ float AIDriver::LineFollowSpeed(std::int32_t followId, std::int32_t otherId) {
     float g = kOpenGap;
     if (safety != nullptr) {
       u = (safety->vehicle->Velocity() + safety->vehicle->Acceleration() * 0.4f).Length();
-      g = LapGapTo(safety);
+      g = lineGap(safety);
     }
     if (otherId >= 0) {
       const std::int32_t ahead = field_->paceCarOut ? followedOf(otherId) : otherId;
@@ -81,7 +86,7 @@ float AIDriver::LineFollowSpeed(std::int32_t followId, std::int32_t otherId) {
     }
     step += 0.005f * e;
     const auto towards = [&](const AIDriver& car, bool straightPlus) {
-      float g = onMain ? LapGapTo(&car) : 0.0f;
+      float g = onMain ? (&car == c ? lineGap(c) : LapGapTo(&car)) : 0.0f;
       if (straightPlus)
         g = StraightDistance(*vehicle, *car.vehicle) + 3.0f;
       else if (g > 0.0f && g < kOpenGap)

@@ -1,8 +1,10 @@
 #include "racecontrol/caution/cautionfield.h"
 
 #include "app/game.h"
+#include "app/services/net.h"
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
+#include "racecontrol/receipt/racemessages.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/activerules.h"
@@ -46,5 +48,11 @@ double TotalDistance(const VehicleRules& car, float lapLength) {
 float Now() { return static_cast<float>(Linked<VidManService>().SessionClock()); }
 
 bool Authority() { return (game.networkRole & 1) != 0; }
+
+void CountCautionLap() {
+  RaiseRaceMessage(racemessages::kCautionLapCounted, racemessages::kDelivery);
+  NetCommService& net = Linked<NetCommService>();
+  if (net.GetState() != 0) net.SendNetworkEvent(kCautionLapEvent, 0);
+}
 
 }  // namespace cautionfield

@@ -20,4 +20,9 @@ VehicleRules* ReferenceCar(const Steward& steward, float now);
 double TotalDistance(const VehicleRules& car, float lapLength);
 float Now();
 bool Authority();
+// The network event that goes with a caution lap counted.
+inline constexpr std::int32_t kCautionLapEvent = 30;
+// Queues the caution-lap-counted message; online, the network session hears
+// of it too.
+void CountCautionLap();
 }  // namespace cautionfield

@@ -1,8 +1,11 @@
 // When the caution may end: the pits open as the safety car passes the pit
 // entry, and the green is given once the field's first car comes up to the
 // line in order.
+#include <algorithm>
+
 #include "app/game.h"
 #include "app/services/ai.h"
+#include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "racecontrol/caution/cautionfield.h"
 #include "racecontrol/field/fieldvehicles.h"
@@ -108,24 +111,29 @@ bool Steward::ReadyForGreen() {
   if (const VehicleRules* leader = FieldLeader(lineOrder)) {
     const float d = leader->lapDistance;
     if (d < kLapShareRound * lap) {
-      if (leader->lineLaps == 1 && waited) RaiseRaceMessage(racemessages::kCautionLapCounted, racemessages::kDelivery);
+      if (leader->lineLaps == 1 && waited) cautionfield::CountCautionLap();
       greenWait = false;
       return false;
     }
     const float v = FieldVehicles::HorizontalSpeed(*leader->slot);
+    // A coarse frame (a scripted race steps half a second) must neither step
+    // over the window nor let the first cars reach the line in the frame the
+    // green falls: both ends of the window move back by the frame's length.
+    const float frame = std::max(static_cast<float>(Linked<VidManService>().FrameTime()), 0.0f);
+    const float reach = kReachLine + frame;
     float p = 0.0f;
-    if (HoldPoint(p) && d < lap - kHoldBeforeLine * v) {
+    if (HoldPoint(p) && d < lap - (kHoldBeforeLine + 2.0f * frame) * v) {
       float near = d;
       if (d > 0.5f * lap + p) near = d - lap;
       if (d < p - 0.5f * lap) near = d + lap;
       if (near < p + greenCheckMargin) return false;
     }
-    if (lap < d + kReachLine * v) return false;
+    if (lap < d + reach * v) return false;
     const bool secondLine = lineOrder.InSecondLine(leader->slot);
     const VehicleRules* other =
         cautionfield::ActiveRecord(secondLine ? lineOrder.first.GetSlotId(0) : lineOrder.second.GetSlotId(0));
     if (other != nullptr && other != leader &&
-        other->lapDistance + kReachLine * FieldVehicles::HorizontalSpeed(*other->slot) > lap)
+        other->lapDistance + reach * FieldVehicles::HorizontalSpeed(*other->slot) > lap)
       return false;
   }
   if (cautionfield::Now() - lineOrder.changeTime < kLinesSettled) {

@@ -265,7 +265,7 @@ void Steward::CountLeaderLap(const VehicleRules& leader) {
     return;
   }
   if (leaderCautionLaps >= 0 && leader.lapsCompleted > leaderCautionLaps && counted == safetyCarCautionLaps) {
-    RaiseRaceMessage(racemessages::kCautionLapCounted, racemessages::kDelivery);
+    cautionfield::CountCautionLap();
     safetyCarCautionLaps = counted + 1;
   } else {
     safetyCarCautionLaps = counted;

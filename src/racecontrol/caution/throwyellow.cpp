@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/textutil.h"
+#include "racecontrol/caution/cautionfield.h"
 #include "racecontrol/steward.h"
+#include "world/events/messagesource.h"
 
 namespace {
 
@@ -29,4 +32,9 @@ bool ThrowYellowCommand(Steward& steward, const char* line, bool administrator) 
   const std::int32_t laps = end == rest ? 0 : static_cast<std::int32_t>(std::clamp(asked, 0L, long{kMostThrownYellowLaps}));
   steward.RequestYellow(nullptr, laps);
   return true;
+}
+
+bool PeerThrowYellowCommand(Steward& steward, const char* line, std::int32_t node) {
+  if (!cautionfield::Authority()) return false;
+  return ThrowYellowCommand(steward, line, Linked<MessageSource>().IsAdministrator(node));
 }

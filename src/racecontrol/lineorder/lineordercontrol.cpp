@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "app/game.h"
@@ -99,7 +100,7 @@ void LineOrderControl::SetUpGrid(bool oddPlacesFirst) {
   lines.changeTime = 0.0f;
 }
 
-void LineOrderControl::AddVehicle(Slot& car, float joinTime, std::span<const FrozenCar> frozen) {
+void LineOrderControl::AddVehicle(Slot& car, float joinTime) {
   LineOrder& lines = steward_.lineOrder;
   VehicleRules* rules = RulesOf(car.Id());
   if (rules == nullptr) return;
@@ -123,22 +124,24 @@ void LineOrderControl::AddVehicle(Slot& car, float joinTime, std::span<const Fro
     return;
   }
   Insert(lines.second, car.Id(), joinTime, false);
-  ApplyFrozenOrder(frozen, car.Id());
+  ApplyFrozenOrder(steward_.frozenOrder, car.Id());
 }
 
-void LineOrderControl::ApplyFrozenOrder(std::span<const FrozenCar> frozen, std::int32_t joining) {
+void LineOrderControl::ApplyFrozenOrder(const FrozenOrder& frozenOrder, std::int32_t joining) {
   LineOrderList& line = steward_.lineOrder.second;
+  const std::span<const FrozenOrder::Entry> frozen(frozenOrder.entries.data(),
+                                                   static_cast<std::size_t>(std::clamp(frozenOrder.count, 0, FrozenOrder::kCapacity)));
   if (frozen.empty()) return;
   const std::vector<LineOrderList::Entry> copy = Cars(line);
   const auto inCopy = [&copy](std::int32_t id) {
     return std::any_of(copy.begin(), copy.end(), [id](const LineOrderList::Entry& e) { return e.slotId == id; });
   };
   line.Clear();
-  const FrozenCar* best = nullptr;
-  for (const FrozenCar& car : frozen)
-    if (inCopy(car.slotId) && (best == nullptr || car.totalDistance > best->totalDistance)) best = &car;
-  const float lapLength = std::max(Linked<AIDatabaseService>().TrackLength(), 1.0f);
-  for (const FrozenCar& car : frozen) {
+  const FrozenOrder::Entry* best = nullptr;
+  for (const FrozenOrder::Entry& car : frozen)
+    if (inCopy(car.slotId) && (best == nullptr || car.distance > best->distance)) best = &car;
+  const double lapLength = std::max(Linked<AIDatabaseService>().TrackLength(), 1.0f);
+  for (const FrozenOrder::Entry& car : frozen) {
     if (!inCopy(car.slotId) || line.FindIndex(car.slotId) >= 0) continue;
     const auto entry = std::find_if(copy.begin(), copy.end(),
                                     [&car](const LineOrderList::Entry& e) { return e.slotId == car.slotId; });
@@ -151,13 +154,15 @@ void LineOrderControl::ApplyFrozenOrder(std::span<const FrozenCar> frozen, std::
 
 // A car's laps in line must match the whole laps it lies behind the best
 // car of the frozen order; the difference is mended by one lap at most.
-void LineOrderControl::AdjustLapsTowards(const FrozenCar& car, const FrozenCar& best, float lapLength,
-                                         std::int32_t joining) {
+void LineOrderControl::AdjustLapsTowards(const FrozenOrder::Entry& car, const FrozenOrder::Entry& best,
+                                         double lapLength, std::int32_t joining) {
   const VehicleRules* own = RulesOf(car.slotId);
   const VehicleRules* lead = RulesOf(best.slotId);
   if (own == nullptr || lead == nullptr) return;
   const std::int32_t s = (own->lineLaps - lead->lineLaps) - (own->lapsCompleted - lead->lapsCompleted);
-  const auto c = static_cast<std::int32_t>(std::lround(std::floor((best.totalDistance - car.totalDistance) / lapLength)));
+  const double behind = std::floor((best.distance - car.distance) / lapLength);
+  if (!std::isfinite(behind)) return;
+  const auto c = static_cast<std::int32_t>(std::clamp(behind, -1.0e6, 1.0e6));
   const std::int32_t d = std::clamp(c - s, -1, 1);
   if (d == 0) return;
   VehicleMessage& record = RaiseSlotMessage(kLapFixClass, kLapFixType, kLapFixLength, joining, 3);

@@ -7,7 +7,8 @@
 // other machines rebuild the lines from the host's lines message; a client
 // asks the host to add or send back its own car.
 #include <cstdint>
-#include <span>
+
+#include "racecontrol/caution/frozenorder.h"
 
 class DynMan;
 class LineOrder;
@@ -15,13 +16,6 @@ class LineOrderList;
 class Slot;
 class Steward;
 struct VehicleMessage;
-
-// A car of the running order frozen when the caution came out: its slot and
-// the distance it had covered (laps x lap length + lap distance).
-struct FrozenCar {
-  std::int32_t slotId = -1;
-  float totalDistance = 0.0f;
-};
 
 class LineOrderControl {
  public:
@@ -52,8 +46,10 @@ class LineOrderControl {
   // pole sits on the first line's side (oddPlacesFirst).
   void SetUpGrid(bool oddPlacesFirst);
   // A car takes the caution at `joinTime`. On a client only the local
-  // player's car asks the host.
-  void AddVehicle(Slot& car, float joinTime, std::span<const FrozenCar> frozen = {});
+  // player's car asks the host. Single file, the line then follows the
+  // Steward's frozen order (when the caution froze it) and mends each car's
+  // laps in line against it.
+  void AddVehicle(Slot& car, float joinTime);
   void SendToBack(Slot& car);
   // Splits the single caution line into two for a restart: cars down on the
   // best line laps run in the first line. False (and nothing changed) when
@@ -67,9 +63,10 @@ class LineOrderControl {
 
  private:
   bool IsAuthority() const;
-  void ApplyFrozenOrder(std::span<const FrozenCar> frozen, std::int32_t joining);
+  void ApplyFrozenOrder(const FrozenOrder& frozen, std::int32_t joining);
   // The lap correction message names the joining car in its header.
-  void AdjustLapsTowards(const FrozenCar& car, const FrozenCar& best, float lapLength, std::int32_t joining);
+  void AdjustLapsTowards(const FrozenOrder::Entry& car, const FrozenOrder::Entry& best, double lapLength,
+                         std::int32_t joining);
   void ShowPlayerLine();
 
   Steward& steward_;

@@ -1,6 +1,7 @@
 // The Steward's upkeep of the lines: the grid's lines at the race's start,
 // the followed links and the lines message once a second, the line-lap
-// corrections.
+// corrections, and the field placed in its rolling order when the formation
+// lap is skipped.
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +16,8 @@
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/steward.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/racecontrollink.h"
+#include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -25,6 +28,10 @@ constexpr float kPitLaneGrace = 4.0f;
 // The lines go out at most once a second.
 constexpr float kSendInterval = 1.0f;
 constexpr float kCheckedNow = -10.0f;
+// A skipped rolling formation starts the field at this share of the
+// formation speed.
+constexpr float kRollingSpeedShare = 0.75f;
+constexpr std::int32_t kSectorBeforeFinish = 2;
 
 float Now() { return static_cast<float>(Linked<VidManService>().SessionClock()); }
 
@@ -64,3 +71,39 @@ bool Steward::SplitDoubleFile(std::int32_t minimumLapsLeft) {
 }
 
 void Steward::ApplyLongestLine() { LineOrderControl(*this, Linked<DynMan>()).ApplyLongestLine(); }
+
+void Steward::PlaceRollingField() {
+  const AIDatabaseService& database = Linked<AIDatabaseService>();
+  Vector3 position;
+  Vector3 angles;
+  database.GetTeleportLocation(0, position, angles);
+  if (!IsLocationSet(position, angles)) return;
+  skipTime = kDone;
+  DynMan& field = Linked<DynMan>();
+  const float now = Now();
+  if (field.SafetyCar() != nullptr) {
+    // The player's car keeps its driver: nothing would hand it back.
+    field.SetStepClock(now);
+  }
+  const std::vector<Slot*> cars = FieldVehicles(field).Active();
+  const auto last = static_cast<std::int32_t>(cars.size()) - 1;
+  for (Slot* slot : cars) {
+    VehicleRules* rules = Linked<VehicleRulesFactory>().Find(slot->Id());
+    if (rules == nullptr) continue;
+    if (!slot->vehicle.InGarageSpot()) {
+      database.GetTeleportLocation(std::clamp(rules->gridPosition - 1, 0, std::max(last, 0)), position, angles);
+      slot->vehicle.PlaceAt(position, angles, true);
+      slot->vehicle.SetForwardSpeed(kRollingSpeedShare * formationSpeed);
+      Linked<VehicleRaceControl>().CheckPitExit(*slot);
+      rules->sector = kSectorBeforeFinish;
+    }
+    rules->lineLaps = 0;
+    rules->penaltyCount = 0;
+    Linked<AIDatabaseService>().ResetPathState(slot->Id(), -1);
+  }
+  // The safety car waits on its spot: the green is now the field's own,
+  // given as its first cars come up to the line.
+  SafetyCarControl& safetyCar = Linked<SafetyCarControl>();
+  safetyCar.ReturnToStart();
+  safetyCar.SetActive(false);
+}
