@@ -45,12 +45,14 @@ TEST_F(CollisionsTest, TheLighterCarMovesFurther) {
 TEST_F(CollisionsTest, TheExtraSlotsCarPushesOnlyTheRacingCarWhereTheSessionLetsCarsTouchIt) {
   struct Case {
     bool collidable;  // the session's setting
+    int server;       // the server's setting on a client: -1 none, 0 or 1
     bool touched;     // the racing car meets the extra car
   };
-  const Case cases[] = {{true, true}, {false, false}};
+  const Case cases[] = {{true, -1, true}, {false, -1, false}, {true, 0, false}, {false, 1, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.collidable);
+    SCOPED_TRACE(::testing::Message() << c.collidable << " server " << c.server);
     profile.safetyCarCollidable = c.collidable;
+    net.serverSafetyCar = c.server;
     Car(5).position = {};
     Car(5).localAngularVelocity = {};
     Car(6).position = {1.76f, 0.0f, 0.0f};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,31 @@ class RecordingNet : public VehicleNet {
     return n >= 0 && n < PluginCount() ? plugins[static_cast<std::size_t>(n)] : nullptr;
   }
   const VeloraHardwarePlugin* HardwarePlugin() override { return hardware; }
+  // Received states: their times by slot, what contacts did to them, and
+  // the session's settings for remote cars (the server's safety-car
+  // setting: -1 none received, else 0 or 1).
+  bool LatestStateTime(std::int32_t slotId, double& time) override {
+    const auto found = stateTimes.find(slotId);
+    if (found == stateTimes.end()) return false;
+    time = found->second;
+    return true;
+  }
+  void MoveVehicleSample(std::int32_t slotId, const Vector3& offset) override { sampleMoves[slotId] += offset; }
+  void AddVehicleSampleVelocity(std::int32_t slotId, const Vector3& change) override {
+    sampleVelocity[slotId] += change;
+  }
+  float NetworkCollisionRadius() override { return collisionRadius; }
+  float RemoteContactFadeTime() override { return fadeTime; }
+  bool ServerSafetyCarCollidable(bool& collidable) override {
+    collidable = serverSafetyCar == 1;
+    return serverSafetyCar >= 0;
+  }
+  std::map<std::int32_t, double> stateTimes;
+  std::map<std::int32_t, Vector3> sampleMoves;
+  std::map<std::int32_t, Vector3> sampleVelocity;
+  float collisionRadius = 0.0f;
+  float fadeTime = 0.0f;
+  std::int32_t serverSafetyCar = -1;
   int Scorings() const { return static_cast<int>(counter.extendedScoring.size()); }
   // Telemetry records of a 1/90 s step, and of a 40 Hz tick.
   int FastTelemetry() const { return CountTelemetry(true); }

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "collisionobjectsfixture.h"
+#include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
+#include "engine/scenes/sceneload.h"
+#include "engine/scenes/specialinstances.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "world/objects/collisionobjectstate.h"
 
@@ -80,6 +83,37 @@ TEST_F(CollisionObjectsTest, LooseObjectsAreNumberedInTheOrderOfTheSceneFile) {
   // A scene wheel follows the 420 car wheels.
   ASSERT_EQ(world.objects.Count(CollisionObject::kWheel), 421);
   EXPECT_STREQ(world.objects.Object(CollisionObject::kWheel, 420)->Body()->instance->name, "WHEEL_X");
+}
+
+TEST_F(CollisionObjectsTest, TheEngineKeepsTheSpecialInstancesAndTheBuildTakesThemApartFromTheScenery) {
+  WriteConeMesh();
+  const auto fixed = [](const std::string& name) {
+    return "INSTANCE=" + name + "\n{\n  MESHFILE=cone.kvm COLLTARGET=TRUE\n}\n";
+  };
+  // A second panel of a name is neither kept nor scenery; names match in any case.
+  Scene* scene = Load(fixed("XFINISH") + fixed("PITWALL") + fixed("xpitin") + fixed("XFINISH") + fixed("XSECTOR2"));
+  ASSERT_NE(scene, nullptr);
+  const SpecialInstances& kept = GetSpecialInstances(*scene);
+  const char* const expected[] = {"XPITIN", nullptr, "XFINISH", nullptr, "XSECTOR2"};
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    if (expected[k] == nullptr) {
+      EXPECT_EQ(kept[k], nullptr) << kSpecialInstanceNames[k];
+    } else {
+      ASSERT_NE(kept[k], nullptr) << kSpecialInstanceNames[k];
+      EXPECT_STREQ(kept[k]->name, expected[k]);
+    }
+  }
+  EXPECT_EQ(kept[2], GetMesh(*scene, 0)) << "the first of the name";
+
+  ObjectWorld world;
+  world.objects.Build(scene, "", Cars());
+  ASSERT_EQ(world.objects.Count(CollisionObject::kSpecial), 3);
+  EXPECT_EQ(world.objects.Object(CollisionObject::kSpecial, 0)->SceneInstance(), kept[0]) << "in the fixed order";
+  EXPECT_EQ(world.objects.Object(CollisionObject::kSpecial, 1)->SceneInstance(), kept[2]);
+  ASSERT_EQ(world.objects.Count(CollisionObject::kStatic), 1);
+  EXPECT_STREQ(world.objects.Object(CollisionObject::kStatic, 0)->SceneInstance()->name, "PITWALL");
+
+  UnloadScene(nullptr, scene);
 }
 
 TEST_F(CollisionObjectsTest, AnObjectLeavingMidListIsReplacedAndSteppedInTheSamePass) {

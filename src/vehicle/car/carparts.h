@@ -28,6 +28,7 @@ class CarParts : public VehicleParts {
   void ApplyPlayerSetting(Vehicle& vehicle, std::int32_t kind, std::int32_t sub, std::int32_t value) override;
   void MovePlayerModel(Vehicle& vehicle, const Vector3& offset) override;
   void DamagePlayerModel(Vehicle& vehicle, const PlayerDamage& damage) override;
+  void ClearPlayerKnock() override;
   std::int32_t PlayerAidLevel(const Vehicle& vehicle, std::int32_t aid) override;
   // The player's car shows its own skids, smoke and sparks.
   void UpdateWheelEffects(Vehicle& vehicle, std::int32_t mode) override;

@@ -52,6 +52,10 @@ void CarParts::DamagePlayerModel(Vehicle& vehicle, const PlayerDamage& damage) {
   }
 }
 
+void CarParts::ClearPlayerKnock() {
+  if (player_.loaded) player_.ClearExternalForce();
+}
+
 std::int32_t CarParts::PlayerAidLevel(const Vehicle& vehicle, std::int32_t aid) {
   const HDVehicle* car = Driving(vehicle);
   if (car == nullptr || aid < 0 || aid >= static_cast<std::int32_t>(car->choices.aids.size())) return 0;

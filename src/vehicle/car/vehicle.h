@@ -358,6 +358,12 @@ class Vehicle : public CollisionCar {
   void GatherContacts();
   // The impulse of a record on this car; damage: the impact's damage too.
   void ApplyContact(ContactRecord& record, bool damage);
+  // A remote car (vehicle/location/remotecontacts.cpp): whether its pass
+  // runs (a fresh received state, near where the viewed car is heading),
+  // and the share of a contact's impulse left at the time (the other car's)
+  // as its state ages.
+  bool RemoteContactsDue() const;
+  float RemoteImpulseShare(double time) const;
   // Damage (vehicle/location/cardamage.cpp).
   void ApplyImpactDamage(const Vector3& localPoint, const Vector3& localDirection, const ContactRecord& record);
   // No damage for this car: the extra slot's, the player's while

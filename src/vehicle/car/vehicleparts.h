@@ -115,6 +115,9 @@ class VehicleParts {
   // aid 0..12 (5 invulnerability, 10 automatic pit lane). Plain (no model):
   // nothing, every aid off.
   virtual void DamagePlayerModel(Vehicle& /*vehicle*/, const PlayerDamage& /*damage*/) {}
+  // Zeroes the knock force and torque that the last 40 Hz tick's contacts
+  // left on the model; they act over one tick only.
+  virtual void ClearPlayerKnock() {}
   virtual std::int32_t PlayerAidLevel(const Vehicle& /*vehicle*/, std::int32_t /*aid*/) { return 0; }
 
   // The plain form: the car's own wheel effects (mode 0: with particles).

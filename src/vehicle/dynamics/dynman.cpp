@@ -315,6 +315,7 @@ void DynMan::RunTick(double t) {
   CollisionObjects& objects = Linked<CollisionObjects>();
   forEachCar([&](Slot& slot) { slot.vehicle.Update(t); });
   objects.StepItems(t);
+  parts.ClearPlayerKnock();
   forEachCar([](Slot& slot) { slot.vehicle.UpdateCollisions(); });
   objects.FinishStep();
   forEachCar([&](Slot& slot) { parts.UpdateWheelEffects(slot.vehicle, 0); });

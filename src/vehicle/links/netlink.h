@@ -34,6 +34,19 @@ class VehicleNet {
   virtual void StampMessageTime(VehicleMessage& /*record*/) {}
   // Moves the slot's received samples by the offset (a contact pushed the car).
   virtual void MoveVehicleSample(std::int32_t /*slotId*/, const Vector3& /*offset*/) {}
+  // Adds to the velocity of the slot's received state and sample (a contact
+  // knocked the car).
+  virtual void AddVehicleSampleVelocity(std::int32_t /*slotId*/, const Vector3& /*change*/) {}
+  // The time of the slot's latest received state; false when none came.
+  virtual bool LatestStateTime(std::int32_t /*slotId*/, double& /*time*/) { return false; }
+  // How far (m, level distance) from the viewed car remote cars are tested
+  // for contacts, and the time (s) over which a contact with a remote car
+  // fades as its state ages (0: no fade).
+  virtual float NetworkCollisionRadius() { return 0.0f; }
+  virtual float RemoteContactFadeTime() { return 0.0f; }
+  // The server's session setting "Safety Car Collidable" as this client
+  // last received it; false when there is none (offline, or hosting).
+  virtual bool ServerSafetyCarCollidable(bool& /*collidable*/) { return false; }
   virtual std::int32_t TemporaryVehicleGraphics() { return 0; }
   virtual bool DelayVehicleGraphics() { return false; }
   // The server's record for this machine's car; false when there is none

@@ -13,6 +13,7 @@
 #include "foundation/base/trace.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/car/vehicleparts.h"
+#include "vehicle/links/netlink.h"
 #include "vehicle/links/presentationlink.h"
 #include "vehicle/links/profilelink.h"
 #include "vehicle/links/trackpathlink.h"
@@ -46,6 +47,8 @@ constexpr std::int32_t kMarkingSceneryParty = 'q';
 constexpr std::int32_t kObjectParty = 105;
 constexpr float kMarkingSlideSquared = 12.25f;
 constexpr float kPlayerForce = 40.0f;
+// A remote car's feelers are tested this many seconds of its motion back.
+constexpr float kRemoteLookBack = 0.025f;
 constexpr std::int32_t kRearWingPart = 5;
 constexpr std::int32_t kWingFeelers[2] = {10, 11};
 
@@ -72,6 +75,13 @@ Vehicle* CarOf(const CollisionObject* object) {
 }
 
 bool IsExtraCar(const Vehicle& car) { return car.Owner().isSafetyCar != 0; }
+
+// Whether cars touch the safety car: a client goes by the server's setting.
+bool SafetyCarCollidable() {
+  bool server = false;
+  if (Linked<VehicleNet>().ServerSafetyCarCollidable(server)) return server;
+  return Linked<VehicleProfile>().SafetyCarCollidable();
+}
 
 Vector3 WheelCentre(const Vehicle& car, const Vehicle::Wheel& wheel) {
   Vector3 world;
@@ -197,9 +207,7 @@ void Vehicle::GatherContacts() {
     if (object != nullptr && object->kind == CollisionObject::kSpecial) continue;
     Vehicle* other = CarOf(object);
     // The safety car is touched only where the session lets cars touch it.
-    if (other != nullptr && (IsExtraCar(*this) || IsExtraCar(*other)) &&
-        !Linked<VehicleProfile>().SafetyCarCollidable())
-      continue;
+    if (other != nullptr && (IsExtraCar(*this) || IsExtraCar(*other)) && !SafetyCarCollidable()) continue;
     const Vector3 feeler = collisionBox->FeelerPoint(static_cast<std::size_t>(i));
     ContactRecord& record = AllocContact();
     record.feeler = i;
@@ -261,6 +269,7 @@ void Vehicle::GatherContacts() {
       record.impulse = 0.0f;
       continue;
     }
+    if (other != nullptr && other->ControlKind() == 2) record.impulse *= other->RemoteImpulseShare(lastUpdateTime);
     if (record.type == 6 || record.type == 9) {
       const float intensity = std::min(sliding / 128.0f + normalImpulse / 2048.0f - 0.1f, 1.0f);
       if (intensity > 0.0f && intensity > scrapeIntensity) {
@@ -290,6 +299,8 @@ void Vehicle::ApplyContact(ContactRecord& record, bool damage) {
   if (ControlKind() == 0)
     Linked<VehicleParts>().DamagePlayerModel(
         *this, {PlayerDamage::kImpact, 0, 0.0f, record.point, record.direction * (kPlayerForce * record.impulse)});
+  if (ControlKind() == 2)
+    Linked<VehicleNet>().AddVehicleSampleVelocity(Owner().Id(), record.direction * (kRemoteContactShare * record.impulse * inverseMass));
   if (ControlKind() == 1 && record.type == 6) Owner().AI().OnCarContact(r.x, r.y, r.z);
   if (damage) ApplyImpactDamage(r, direction, record);
 }
@@ -300,14 +311,19 @@ void Vehicle::UpdateCollisions() {
   scrapePitch = 1.0f;
   scrapePoint = {};
   const std::int32_t kind = ControlKind();
-  if (kind != 0 && kind != 1) return;
-  Instance& instance = PosedCollisionBox().Get();
+  // A remote car meets only the scenery here (the local cars meet it in
+  // their own passes), its feelers a little behind its received pose.
+  const bool remote = kind == 2;
+  if (kind != 0 && kind != 1 && !(remote && RemoteContactsDue())) return;
+  CarCollisionBox& box = PosedCollisionBox();
+  if (remote) box.SetPose(position - worldVelocity * kRemoteLookBack, orientation);
+  Instance& instance = box.Get();
   ClearInstanceCollisionPoint(instance, kAllCollisionPoints);
   ContactList& contacts = SharedContactList();
   contacts.Clear();
   TouchedObjects().clear();
   SearchGrid& grid = Linked<SearchGrid>();
-  grid.QueryVehicleContacts(*this, position, ContactRadius());
+  if (!remote) grid.QueryVehicleContacts(*this, position, ContactRadius());
   if ((position - sceneryCheckPoint).LengthSquared() > kMinSceneryMoveSquared) {
     sceneryCheckPoint = position;
     grid.QueryInstances(instance, position, collisionRadius);
@@ -325,6 +341,11 @@ void Vehicle::UpdateCollisions() {
         record.type <= 6 ? record.other : nullptr));
     Vehicle* other = record.type == 6 ? CarOf(object) : nullptr;
     if (!(record.type == 6 && extra)) ApplyContact(record, true);
+    if (remote) {
+      if (record.type == 9) lastRemoteWallTime = lastUpdateTime;
+      ApplyPositionCorrection(record);
+      continue;
+    }
     const float m = std::fabs(record.impulse);
     record.impulse = -record.impulse;
     float strength = 0.0f;

@@ -8,6 +8,10 @@
 
 #include "foundation/math/vector3.h"
 
+// The share of a contact's knock and push that a remote car's received
+// state takes.
+inline constexpr float kRemoteContactShare = 0.75f;
+
 struct ContactRecord {
   std::int32_t feeler = -1;  // the car's body point that touched; -1 made by an object
   float impulse = 0.0f;      // N s, signed by the side it acts on

@@ -15,7 +15,6 @@ namespace {
 
 constexpr float kLookAhead = 0.025f;  // s: one 40 Hz tick
 constexpr float kContactReach = 3.2f;
-constexpr float kRemoteShare = 0.75f;
 
 // Middle of the box the body points span (car axes): the stand-in for the
 // graphics' body centre.
@@ -91,7 +90,7 @@ void Vehicle::ApplyPositionCorrection(const ContactRecord& record) {
   position += offset;
   SyncGraphicsPose();
   if (ControlKind() == 0) Linked<VehicleParts>().MovePlayerModel(*this, offset);
-  if (ControlKind() == 2) Linked<VehicleNet>().MoveVehicleSample(Owner().Id(), offset * kRemoteShare);
+  if (ControlKind() == 2) Linked<VehicleNet>().MoveVehicleSample(Owner().Id(), offset * kRemoteContactShare);
   moved = true;
 }
 

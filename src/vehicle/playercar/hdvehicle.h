@@ -106,6 +106,9 @@ class HDVehicle : public HDVehicleFields {
   // A knock from another car: into the collision accumulators and the force
   // feedback's impacts.
   void AddExternalForce(const Vector3d& point, const Vector3d& force);
+  // Ends the knock: called at every 40 Hz tick before the contacts are
+  // tested, so a knock acts for the one tick after its contact.
+  void ClearExternalForce() { externalForce = externalTorque = {}; }
 
   // Aerodynamics.
   void SetupAero(VehicleSetup& setup, const VehicleDefinition& definition);
