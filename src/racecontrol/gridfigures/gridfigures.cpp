@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "app/config.h"
-#include "app/heightquery.h"
 #include "app/materialtextures.h"
 #include "app/services/camera.h"
 #include "foundation/base/link.h"
@@ -18,34 +17,20 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/field/fieldvehicles.h"
 #include "racecontrol/grid/pitboxlogos.h"
+#include "racecontrol/pitarea/groundbelow.h"
+#include "racecontrol/pitarea/numberedname.h"
 #include "racecontrol/pitarea/scopedpitarchive.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/slot.h"
-#include "world/heighttree/heighttree.h"
 
 namespace {
 
 constexpr const char* kMeshes[] = {"GRIDGIRLA.KVM", "GRIDGIRLB.KVM", "GRIDGIRLC.KVM"};
 constexpr const char* kSignMesh = "GGIRLSIGN.KVM";
-constexpr float kProbeAbove = 8.0f;
 constexpr float kFigureDrop = 1.02f;
 constexpr float kSignLift = 0.2f;
 constexpr std::size_t kMaxFlagName = 31;
 constexpr std::size_t kFlagWithoutExtension = 27;
-
-// The ground under a point, probed from above; none off the height tree.
-std::optional<float> GroundHeight(const Vector3& point) {
-  HeightQuery query;
-  query.Init(point.x, point.y + kProbeAbove, point.z, 0.0, nullptr);
-  if (Linked<HeightTree>().FindPolygon(query) == nullptr) return std::nullopt;
-  return static_cast<float>(query.resultHeight);
-}
-
-std::string Numbered(const char* format, std::int32_t n) {
-  char name[32];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
 
 // Puts a sign texture from outside text in the material; a name that is no
 // plain file name leaves the material's default.
@@ -102,7 +87,7 @@ void GridFigures::Build() {
 
 void GridFigures::BuildFigure(std::int32_t index, const Slot& car, GridFigure& record) {
   AnimatedObject& figure = record.figure;
-  figure.Load(Numbered("GridModel%02d", index).c_str(), kMeshes[randGenerator.Next() % 3], nullptr, false);
+  figure.Load(NumberedName("GridModel%02d", index).c_str(), kMeshes[randGenerator.Next() % 3], nullptr, false);
 
   Vector3 spot;
   Vector3 angles;
@@ -118,7 +103,7 @@ void GridFigures::BuildFigure(std::int32_t index, const Slot& car, GridFigure& r
     Vector3 low;
     Vector3 high;
     const bool boxed = Linked<SceneEngineService>().InstanceBoundingBox(figure.instance, low, high);
-    if (const std::optional<float> height = GroundHeight(place)) ground = *height;
+    if (const std::optional<float> height = GroundBelow(place)) ground = *height;
     place.y = ground - (boxed ? low.y : 0.0f);
   }
   turn.RotateLocal({0.0f, 0.1f * randomSource.NextUnit(), 0.0f});
@@ -136,7 +121,7 @@ void GridFigures::BuildFigure(std::int32_t index, const Slot& car, GridFigure& r
 
   if (figure.instance == nullptr) return;
   SceneEngineService& engine = Linked<SceneEngineService>();
-  record.sign = engine.CreateInstance(Numbered("GridSign%02d", index).c_str(), kSignMesh, nullptr, 0);
+  record.sign = engine.CreateInstance(NumberedName("GridSign%02d", index).c_str(), kSignMesh, nullptr, 0);
   if (record.sign != nullptr) {
     engine.SetInstancePose(record.sign, {place.x, ground + kSignLift, place.z}, heading);
     engine.AddInstanceToScene(record.sign);

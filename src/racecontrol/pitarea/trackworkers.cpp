@@ -1,26 +1,24 @@
 #include "racecontrol/pitarea/trackworkers.h"
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 
-#include "app/heightquery.h"
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "foundation/math/matrix3.h"
+#include "racecontrol/pitarea/groundbelow.h"
+#include "racecontrol/pitarea/numberedname.h"
 #include "racecontrol/pitarea/pitareadetail.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/links/trackpathlink.h"
 #include "vehicle/slots/slot.h"
-#include "world/heighttree/heighttree.h"
 
 namespace {
 
 constexpr std::int32_t kPitLane = 1;
 constexpr float kAlongLane = 0.8f;
 constexpr float kJitter = 0.05f;
-constexpr double kProbeAbove = 8.0;
 
 struct WorkerLoad {
   const char* format;
@@ -32,10 +30,8 @@ struct WorkerLoad {
 // Sets up one worker: its instance, its hold and wave channels and their
 // windows, and where each ends.
 void LoadWorker(AnimatedObject& worker, const WorkerLoad& load, std::int32_t slotId, float& holdEnd, float& waveEnd) {
-  char name[32];
-  std::snprintf(name, sizeof name, load.format, slotId);
   worker.detailLevel = 0;
-  worker.Load(name, load.mesh, nullptr, PitcrewDetail() > 0);
+  worker.Load(NumberedName(load.format, slotId).c_str(), load.mesh, nullptr, PitcrewDetail() > 0);
   worker.AddChannel(load.hold, (std::string(load.hold) + ".ANM").c_str());
   worker.AddChannel(load.wave, (std::string(load.wave) + ".ANM").c_str());
   worker.SetChannelWindow(0, 0.0f, worker.channels[0].toFrame);
@@ -62,13 +58,6 @@ std::int32_t NearestLaneWaypoint(TrackPath& path, const Vector3& point) {
     }
   }
   return best;
-}
-
-std::optional<float> GroundUnder(const Vector3& point) {
-  HeightQuery query;
-  query.Init(point.x, point.y + kProbeAbove, point.z, 0.0, nullptr);
-  if (Linked<HeightTree>().FindPolygon(query) == nullptr) return std::nullopt;
-  return static_cast<float>(query.resultHeight);
 }
 
 }  // namespace
@@ -122,7 +111,7 @@ void TrackWorkers::Place(Slot& car) {
   Vector3 low;
   Vector3 high;
   const bool boxed = Linked<SceneEngineService>().InstanceBoundingBox(active->instance, low, high);
-  if (const std::optional<float> ground = GroundUnder(place)) place.y = *ground - (boxed ? low.y : 0.0f);
+  if (const std::optional<float> ground = GroundBelow(place)) place.y = *ground - (boxed ? low.y : 0.0f);
   active->SetPose(place, pose);
 }
 

@@ -7,6 +7,7 @@
 #include "app/services/camera.h"
 #include "foundation/base/link.h"
 #include "racecontrol/field/fieldvehicles.h"
+#include "racecontrol/pitarea/numberedname.h"
 #include "racecontrol/pitarea/pitareadetail.h"
 #include "racecontrol/pitarea/pitcrew.h"
 #include "racecontrol/pitarea/scopedpitarchive.h"
@@ -34,12 +35,6 @@ std::string FolderOf(const std::string& file) {
   return cut == std::string::npos ? std::string() : file.substr(0, cut);
 }
 
-std::string SlotName(const char* format, std::int32_t slotId) {
-  char name[32];
-  std::snprintf(name, sizeof name, format, slotId);
-  return name;
-}
-
 }  // namespace
 
 void PitStopState::SetUpPitArea() {
@@ -58,10 +53,10 @@ void PitStopState::SetUpPitArea() {
 
   currentCrew = nullptr;
   stopGoCrew = std::make_unique<PitCrew>();
-  stopGoCrew->Load(pits + "\\10SEC\\PITCREW.SCR", SlotName("PITCREW10SEC%02d", slot_.Id()), slot_);
+  stopGoCrew->Load(pits + "\\10SEC\\PITCREW.SCR", NumberedName("PITCREW10SEC%02d", slot_.Id()), slot_);
   const char* side = Linked<AIDatabaseService>().PlayerPitSide() ? "\\LEFT\\PITCREW.SCR" : "\\NORMAL\\PITCREW.SCR";
   normalCrew = std::make_unique<PitCrew>();
-  normalCrew->Load(pits + side, SlotName("PITCREWNORMAL%02d", slot_.Id()), slot_);
+  normalCrew->Load(pits + side, NumberedName("PITCREWNORMAL%02d", slot_.Id()), slot_);
   trackWorkers.reset();
   if (LocalPlayer()) {
     trackWorkers = std::make_unique<TrackWorkers>();
