@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "../support/hatmeshes.h"
+#include "world/heighttree/heighttree.h"
+#include "world/heighttree/splitdirections.h"
 #include "pitareafixture.h"
 #include "profile/content/nationalitylist.h"
 
@@ -143,6 +146,30 @@ TEST_F(GridFigureBuild, WithoutTheSharedFigureArchiveThereAreNoFigures) {
   EXPECT_EQ(scene.objects.size(), 0u);
   const auto lines = trace.Messages();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not load CDB.MAS"), lines.end());
+}
+
+TEST_F(GridFigureBuild, FiguresAndSignsStandOnTheGround) {
+  InitSplitDirections();
+  HatGround ground;
+  AddPatch(ground, RectangleMap(-50.0, -50.0, 50.0, 50.0), 10, 10, [](double, double) { return 3.0; });
+  HeightTree tree;
+  tree.ComputeBounds(ground);
+  ASSERT_TRUE(tree.Build(ground));
+  tree.BuildGrid();
+  LinkRegistration<HeightTree> treeLink(tree);
+  FigureContent();
+  Field(1, kRace, true);
+  GridFigures figures;
+  figures.Build();
+  const FakeSceneEngine::Object* figure = scene.Find("GridModel00");
+  const FakeSceneEngine::Object* sign = scene.Find("GridSign00");
+  ASSERT_NE(figure, nullptr);
+  ASSERT_NE(sign, nullptr);
+  // The figure's lowest point on the ground, then lowered as its mesh wants.
+  EXPECT_NEAR(figure->position.y, 3.0f - scene.boxMin.y - 1.02f, 1e-4f);
+  EXPECT_NEAR(sign->position.y, 3.2f, 1e-4f);
+  EXPECT_TRUE(sign->inScene);
+  EXPECT_EQ(sign->angles.y, figure->angles.y);
 }
 
 }  // namespace

@@ -103,8 +103,10 @@ void GridFigures::BuildFigure(std::int32_t index, const Slot& car, GridFigure& r
     Vector3 low;
     Vector3 high;
     const bool boxed = Linked<SceneEngineService>().InstanceBoundingBox(figure.instance, low, high);
-    if (const std::optional<float> height = GroundBelow(place)) ground = *height;
-    place.y = ground - (boxed ? low.y : 0.0f);
+    if (const std::optional<float> height = GroundBelow(place)) {
+      ground = *height;
+      place.y = ground - (boxed ? low.y : 0.0f);
+    }
   }
   turn.RotateLocal({0.0f, 0.1f * randomSource.NextUnit(), 0.0f});
   const Vector3 heading{0.0f, -std::atan2(turn.m[2][0], turn.m[0][0]), 0.0f};
