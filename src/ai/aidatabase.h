@@ -91,7 +91,7 @@ class AIDatabase : public AIDatabaseService {
   bool OddPlacesFirstLine() const override { return oddPlacesFirstLine; }
   void GetPitLocation(std::int32_t n, Vector3& position, Vector3& orientation) const override;
   void GetGarageLocation(std::int32_t n, std::int32_t k, Vector3& position, Vector3& orientation) const override;
-  bool PlayerPitSide();
+  bool PlayerPitSide() override;
   void ComputePitJunctionDistance();
   // The pole side of the grid, and which grid places stand in the first
   // of the formation's two lines.

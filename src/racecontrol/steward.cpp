@@ -14,6 +14,7 @@
 #include "foundation/base/trace.h"
 #include "app/services/vehicles.h"
 #include "racecontrol/field/fieldvehicles.h"
+#include "racecontrol/gridfigures/gridfigures.h"
 #include "racecontrol/helicopter/helicopter.h"
 #include "racecontrol/rules/renumberplaces.h"
 #include "racecontrol/rules/vehiclerules.h"
@@ -78,6 +79,8 @@ void Steward::Update() {
   VidManService& vidMan = Linked<VidManService>();
   const float now = static_cast<float>(vidMan.SessionClock());
   SessionFlow(now, static_cast<float>(vidMan.FrameTime()));
+  UpdateGridFigures(static_cast<float>(vidMan.FrameTime()));
+  AnimatePitAreas(static_cast<float>(vidMan.FrameTime()));
   UpdateCautionSlowUntil();
   pitAnimations.Update(static_cast<float>(vidMan.FrameTime()));
   if ((game.networkRole & 1) != 0) AuthorityWork(now);

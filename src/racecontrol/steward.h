@@ -29,6 +29,7 @@
 #include "vehicle/lineorder/lineorder.h"
 #include "vehicle/triggers/pitanimlist.h"
 
+class GridFigures;
 class Helicopter;
 class LapSectors;
 class PitBoxes;
@@ -242,9 +243,15 @@ class Steward final : public StewardService {
   std::int32_t SegmentFlagAt(float lapDistance) const;
   std::int32_t SegmentFlagBehind(float lapDistance) const;
   std::int32_t SectorFlag(std::int32_t sector) const;
-  // The grid figures are still to come; they do nothing yet.
-  void CreateGridFigures() {}
-  void DestroyGridFigures() {}
+  // The figures on the grid before the start; null when there are none.
+  std::unique_ptr<GridFigures> gridFigures;
+  void CreateGridFigures();
+  void DestroyGridFigures();
+  // Animates the figures near the camera; from the formation lap on they go.
+  void UpdateGridFigures(float frameTime);
+  // The pit areas' per-frame crew and track-worker motion.
+  void AnimatePitAreas(float frameTime);
+  void PlacePitCrewsAgain() override;
   // The television helicopter of the track scene; null when it has none.
   std::unique_ptr<Helicopter> helicopter;
   void CreateHelicopter();

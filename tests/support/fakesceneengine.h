@@ -3,6 +3,10 @@
 // 10 x 20 pixels at scale 1, textures and material textures that exist when
 // the engine's file lookup finds their file, and a log of what was drawn.
 // While it lives it is the game's scene engine, on a 1024 x 768 screen.
+// Instances made at run time load when the engine's file lookup finds their
+// mesh file, whose text is the number of child objects they get; animation
+// files likewise, their text being the length in seconds.
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +77,83 @@ class FakeSceneEngine : public SceneEngineService {
   void SetMaterialName(SceneMaterial* material, const char* name) override {
     reinterpret_cast<Material*>(material)->name = name;
   }
+
+  // ----- instances and keyframe animations made at run time -----
+  struct Object {
+    std::string name;
+    std::string mesh;
+    SceneInstance* parent = nullptr;
+    Vector3 position;
+    Vector3 angles;
+    bool shown = true;
+    bool inScene = false;
+    bool destroyed = false;
+    SceneInstance* shadowOwner = nullptr;
+    std::vector<std::unique_ptr<Object>> children;
+  };
+  struct Animation {
+    std::string file;
+    Object* object = nullptr;
+    float duration = 0.0f;
+    std::vector<float> times;
+  };
+  static Object* AsObject(SceneInstance* instance) { return reinterpret_cast<Object*>(instance); }
+  static SceneInstance* AsInstance(Object* object) { return reinterpret_cast<SceneInstance*>(object); }
+  // The live (not destroyed) top-level instance of that name; null if none.
+  Object* Find(const std::string& name) {
+    for (const auto& object : objects)
+      if (object->name == name && !object->destroyed) return object.get();
+    return nullptr;
+  }
+
+  SceneInstance* CreateInstance(const char* name, const char* meshFile, SceneInstance* parent,
+                                std::uint32_t /*flags*/) override {
+    const auto file = OpenEngineFile(meshFile);
+    if (file == nullptr) return nullptr;
+    auto object = std::make_unique<Object>();
+    object->name = name;
+    object->mesh = meshFile;
+    object->parent = parent;
+    for (int n = std::atoi(file->Text()); n > 0; --n) object->children.push_back(std::make_unique<Object>());
+    objects.push_back(std::move(object));
+    return AsInstance(objects.back().get());
+  }
+  void DestroyInstance(SceneInstance* instance) override { AsObject(instance)->destroyed = true; }
+  void AddInstanceToScene(SceneInstance* instance) override { AsObject(instance)->inScene = true; }
+  void SetInstancePose(SceneInstance* instance, const Vector3& position, const Vector3& angles) override {
+    AsObject(instance)->position = position;
+    AsObject(instance)->angles = angles;
+  }
+  void ShowInstance(SceneInstance* instance, bool show) override { AsObject(instance)->shown = show; }
+  void AttachShadowCaster(SceneInstance* caster, SceneInstance* owner) override { AsObject(caster)->shadowOwner = owner; }
+  bool InstanceBoundingBox(SceneInstance* /*instance*/, Vector3& min, Vector3& max) override {
+    min = boxMin;
+    max = boxMax;
+    return true;
+  }
+  std::int32_t ChildCount(SceneInstance* instance) override {
+    return static_cast<std::int32_t>(AsObject(instance)->children.size());
+  }
+  SceneInstance* Child(SceneInstance* instance, std::int32_t n) override {
+    return AsInstance(AsObject(instance)->children.at(static_cast<std::size_t>(n)).get());
+  }
+  SceneAnimation* LoadAnimation(SceneInstance* object, const char* file) override {
+    const auto data = OpenEngineFile(file);
+    if (data == nullptr) return nullptr;
+    animations.push_back(std::make_unique<Animation>(Animation{file, AsObject(object), std::strtof(data->Text(), nullptr), {}}));
+    return reinterpret_cast<SceneAnimation*>(animations.back().get());
+  }
+  float AnimationDuration(const SceneAnimation* animation) override {
+    return reinterpret_cast<const Animation*>(animation)->duration;
+  }
+  void SetAnimationTime(SceneAnimation* animation, float seconds) override {
+    reinterpret_cast<Animation*>(animation)->times.push_back(seconds);
+  }
+
+  std::vector<std::unique_ptr<Object>> objects;
+  std::vector<std::unique_ptr<Animation>> animations;
+  Vector3 boxMin{-0.3f, -0.1f, -0.3f};
+  Vector3 boxMax{0.3f, 1.8f, 0.3f};
 
   std::map<std::string, std::unique_ptr<SceneFont>> fonts;
   std::vector<Drawn> drawn;

@@ -37,6 +37,8 @@ class AIDatabaseService : public RootBase {
   // answer is 1 when the alternate grid gave it, else 0), the pit spot of pit
   // group g, garage spot s (0..2) of group g, auxiliary location n. A track
   // without such a spot answers zeros (see IsLocationSet).
+  // The player's pit box lies on the left of the pit lane.
+  virtual bool PlayerPitSide() { return false; }
   virtual std::int32_t GetGridLocation(std::int32_t /*n*/, Vector3& position, Vector3& angles) const {
     position = angles = Vector3{};
     return 0;

@@ -6,6 +6,7 @@
 #include "app/gamemodule.h"
 #include "foundation/engine/polygon.h"
 #include "foundation/engine/texture.h"
+#include "foundation/math/vector3.h"
 
 struct View;
 struct Instance;
@@ -192,4 +193,25 @@ class SceneEngineService : public RootBase {
   // instance, from the given stage on.
   virtual void SetMaterialStageOverride(SceneInstance* /*instance*/, SceneMaterial* /*material*/, bool /*on*/,
                                         std::int32_t /*stageOffset*/) {}
+
+  // Instances made at run time (figures, crews, workers): a new instance of
+  // a mesh file found along the search paths and open archives, linked under
+  // the parent (null: the track scene's top level); null on failure, with
+  // the engine's last error saying why. The plain form makes none.
+  virtual SceneInstance* CreateInstance(const char* /*name*/, const char* /*meshFile*/, SceneInstance* /*parent*/,
+                                        std::uint32_t /*flags*/) {
+    return nullptr;
+  }
+  virtual void DestroyInstance(SceneInstance* /*instance*/) {}
+  // Makes a new top-level instance part of the drawn scene.
+  virtual void AddInstanceToScene(SceneInstance* /*instance*/) {}
+  // Places an instance: world position and Euler angles.
+  virtual void SetInstancePose(SceneInstance* /*instance*/, const Vector3& /*position*/, const Vector3& /*angles*/) {}
+  // The caster's mesh casts the owner's shadow.
+  virtual void AttachShadowCaster(SceneInstance* /*caster*/, SceneInstance* /*owner*/) {}
+  // Axis-aligned bounds of the instance over its meshes; false without any.
+  virtual bool InstanceBoundingBox(SceneInstance* /*instance*/, Vector3& /*min*/, Vector3& /*max*/) { return false; }
+  // The keyframe animation of an animation file for one child object; null
+  // when the file or the object's track in it is missing.
+  virtual SceneAnimation* LoadAnimation(SceneInstance* /*object*/, const char* /*file*/) { return nullptr; }
 };

@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::size_t kCodeLength = 4;
 
-bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name.find_first_of("/\\:") != std::string::npos) return false;
-  return JoinFileNameInside("logos", name).has_value();
-}
-
 std::string ModName() {
   for (const char* key : {"Mod Name", "Game Name"}) {
     if (const char* value = dataTree.GetValue(key)) return value;
@@ -27,6 +22,11 @@ std::string ModName() {
 }
 
 }  // namespace
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name.find_first_of("/\\:") != std::string::npos) return false;
+  return JoinFileNameInside("logos", name).has_value();
+}
 
 std::string ModLogoCode(const std::string& modName) {
   std::string code = modName.substr(0, kCodeLength);

@@ -11,6 +11,10 @@
 class PitGroups;
 struct Scene;
 
+// A name that stays inside its folder: no folder parts, drive or device
+// names. Texture names built from outside texts must be such names.
+bool IsPlainFileName(const std::string& name);
+
 // The mod's code: the last run of four digits in its name that does not
 // begin the name, else the name's first four characters.
 std::string ModLogoCode(const std::string& modName);

@@ -96,6 +96,7 @@ void PitStopState::CheckPitEntry(bool showMessages) {
 }
 
 void PitStopState::CheckPitExit(bool showMessages) {
+  HideTrackWorkers();
   if (!inPitLane) return;
   SetState(kOnTrack);
   inPitLane = false;

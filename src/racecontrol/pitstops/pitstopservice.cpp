@@ -127,6 +127,7 @@ void PitStopState::BeginService(float now) {
   if (!serviceRunning) return;
   serviceStart = now;
   serviceEnd = now + PerformStop(now);
+  StartCrewService();
 }
 
 void PitStopState::UpdateService(float now) {
@@ -209,6 +210,9 @@ float PitStopState::PerformStop(float now) {
       description = part;
     }
     doneFlags[kStopGoItem] = 1;
+    // Without side-by-side work a crew stands holding the car for the
+    // penalty before it starts, so the stop lasts twice as long.
+    if (!config.StopGoSimultaneous && currentCrew != nullptr) tally.longestEnd = tally.serialTime;
   }
   const bool work = config.StopGoSimultaneous ||
                     (settings.smartPitcrew.value ? held == 0 : !stopGoYes);

@@ -16,6 +16,8 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "profile/session/sessioncar.h"
 #include "profile/session/sessionslots.h"
+#include "racecontrol/pitarea/pitcrew.h"
+#include "racecontrol/pitarea/trackworkers.h"
 #include "racecontrol/pitstops/pitstopstatefactory.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
@@ -134,6 +136,8 @@ void PitStopState::ApplyState(const VehicleMessage& message) {
     if (state == kOnTrack) CheckPitExit(false);
     if (state == kInPitLane) CheckPitEntry(false);
   }
+  ChooseCrew();
+  ShowCrewForState();
   if (state != kInPitLane) return;
   VehicleRules* rules = Rules();
   if (rules == nullptr) return;
@@ -168,11 +172,13 @@ void PitStopState::CancelRequest() {
 void PitStopState::PlaceInGarage() {
   state = kWaiting;
   inPitLane = true;
+  HideTrackWorkers();
 }
 
 void PitStopState::PlaceOnTrack() {
   state = kOnTrack;
   inPitLane = false;
+  HideTrackWorkers();
 }
 
 bool PitStopState::IsServiceAllowed() const {
@@ -244,6 +250,7 @@ bool PitStopState::ArrivedInBox() {
 void PitStopState::UpdateTimer(double now) {
   if (slot_.Id() >= DynMan::kSafetyCarId) return;
   if ((state == kOnTrack || state == kWaiting) && slot_.Manager().stepClock % DynMan::kStepsPerSecond != 0) return;
+  if (state == kWaiting) UpdateReleaseSignal();
   UpdateStateMachine(static_cast<float>(now));
 }
 

@@ -6,17 +6,20 @@
 // One record per slot, main thread only.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "racecontrol/pitstops/pitchoice.h"
 #include "vehicle/definition/pitmenurules.h"
 #include "vehicle/slots/slotpit.h"
 
+class PitCrew;
 class Slot;
 class PitStopStateFactory;
 class Steward;
 class TireBrand;
 class TireCompound;
+class TrackWorkers;
 class VehicleRules;
 class VehicleSetup;
 struct VehicleMessage;
@@ -89,6 +92,32 @@ class PitStopState final : public SlotPit {
   // starts its visits afresh.
   void LoadPlan(std::int32_t pitPlan) override;
   std::int32_t RequestedDriver() const override;
+
+  // ----- the pit area: crews and track workers -----
+  // (pitstopstatecrew.cpp)
+
+  // Loads the crews (and the track workers) around the player's car.
+  void SetUpPitArea() override;
+  // The stop/go crew when the menu serves a stop/go, else the normal one.
+  void ChooseCrew();
+  // Makes the crew current (not while a service runs or the car waits),
+  // shown when the old one was.
+  void SelectCrew(PitCrew* crew);
+  // The crews' and workers' motion for the frame.
+  void AnimateCrew(double now, float frameTime);
+  // Once a second while the car waits: the workers wave it out when no car
+  // comes down the lane within a few seconds, else hold it.
+  void UpdateReleaseSignal();
+  // The crew's and workers' part of a state change and a placement.
+  void ShowCrewForState();
+  void StartCrewService();
+  void PlaceCrewsAtPitSpot();
+  void HideTrackWorkers();
+
+  PitCrew* currentCrew = nullptr;
+  std::unique_ptr<PitCrew> normalCrew;
+  std::unique_ptr<PitCrew> stopGoCrew;
+  std::unique_ptr<TrackWorkers> trackWorkers;
 
   // ----- the pit menu -----
   // (pitstopstatemenu.cpp, pitstopstatecompounds.cpp; the value texts are

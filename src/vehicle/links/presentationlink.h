@@ -60,8 +60,6 @@ class VehiclePresentation {
                         const Vector3& /*point*/) {}
   virtual void ApplyImpact(Slot& /*slot*/, double /*time*/, const Vector3& /*point*/, const Vector3& /*deformation*/) {
   }
-  // Pit-area set-up of the car.
-  virtual void SetUpPitArea(Slot& /*slot*/, bool /*withScene*/) {}
   // What the car shows this frame (pose, lights, wheels, shadow, opacity).
   virtual void SetDrawState(Slot& /*slot*/, const CarDrawState& /*state*/) {}
   // Where spark bit 0..28 of a remote or replayed car's packed state sparks

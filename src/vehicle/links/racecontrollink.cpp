@@ -37,6 +37,8 @@ void VehicleRaceControl::SetPitMenuFuel(Slot& slot, float fuel) { slot.pit.SetFu
 
 std::int32_t VehicleRaceControl::PitBoxStatus(const Slot& slot) { return slot.pit.state; }
 
+void VehicleRaceControl::SetUpPitArea(Slot& slot) { slot.pit.SetUpPitArea(); }
+
 void VehicleRaceControl::CheckPitEntry(Slot& slot) { slot.pit.CheckPitEntry(true); }
 
 void VehicleRaceControl::CheckPitExit(Slot& slot) { slot.pit.CheckPitExit(true); }

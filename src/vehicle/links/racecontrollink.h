@@ -87,6 +87,9 @@ class VehicleRaceControl {
   virtual void SetPitMenuFuel(Slot& slot, float fuel);
   // The car's pit-box status: 0 and 4 the car is not held in its box.
   virtual std::int32_t PitBoxStatus(const Slot& slot);
+  // The car's vehicle was loaded or reloaded: its pit record populates the
+  // pit area (crews, track workers) for it.
+  virtual void SetUpPitArea(Slot& slot);
   // The car touched the pit-lane entry or exit line: the pit record checks
   // the entry or the exit, with its messages.
   virtual void CheckPitEntry(Slot& slot);

@@ -268,7 +268,7 @@ void Slot::LoadGraphics() {
   VehiclePresentation& presentation = Linked<VehiclePresentation>();
   if (ControlKind() == 0) skin = Linked<VehicleProfile>().SkinPath();
   const std::string scene = WriteGraphicsScene(presentation.ExpandGraphicsDescription(*this));
-  presentation.SetUpPitArea(*this, !scene.empty());
+  Linked<VehicleRaceControl>().SetUpPitArea(*this);
   presentation.LoadGraphics(*this, scene);
   if (!scene.empty()) memoryFileStore.Delete(scene);
   vehicle.sounds.Load(false);
@@ -277,7 +277,7 @@ void Slot::LoadGraphics() {
 
 void Slot::LoadPlaceholderGraphics() {
   VehiclePresentation& presentation = Linked<VehiclePresentation>();
-  presentation.SetUpPitArea(*this, false);
+  Linked<VehicleRaceControl>().SetUpPitArea(*this);
   presentation.LoadGraphics(*this, std::string());
   vehicle.sounds.Load(false);
 }

@@ -18,6 +18,8 @@ class SlotPit : public PitRecord {
   virtual void UpdateTimer(double /*now*/) {}
   // The car's vehicle was built from its definition: a fresh plan.
   virtual void LoadPlan(std::int32_t /*pitPlan*/) {}
+  // The slot loaded or reloaded its vehicle: the pit area around it.
+  virtual void SetUpPitArea() {}
   // The car was put on its start spot in the pits, or on the track.
   virtual void PlaceInGarage() {}
   virtual void PlaceOnTrack() {}
