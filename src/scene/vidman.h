@@ -64,6 +64,8 @@ class VidMan final : public VidManService {
   void SelectDisplayDriver(int n) override;
   int GetColourDepth() const override { return GetCurrentModeBitDepth(); }
 
+  // The engine's load-progress callback while the track loads.
+  static void ShowLoadScreen(bool newPicture, float fraction);
   // Adds the time spent away (in the menus) to the clocks.
   void SkipElapsedTime();
   // kRealTime 1.0, kFastTime 30.0, kSlowMotion 0.12; anything else nothing.
@@ -125,12 +127,14 @@ class VidMan final : public VidManService {
   void ApplyEngineSettings();
   void CreateScreenshotSound();
   void UnloadTrackScene();
+  void AddTrackSearchPath(const std::string& sceneFile);
   void DeveloperKeys();
   void TimeScaleKeys();
   void FirstFrameSetup();
   void PauseControl();
   void AdvanceClock();
   void RecoverLostDevice();
+  void ReloadSceneBuffers();
   void InjectDeviceLoss();
   bool MenuCovers() const;
   bool SessionBlocksTimeScale() const;
@@ -141,4 +145,5 @@ class VidMan final : public VidManService {
   UserInterfaceArea ui;
   int deviceResets_ = 0;
   bool lossInjected_ = false;
+  std::string trackFolder_;
 };
