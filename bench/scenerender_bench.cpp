@@ -58,8 +58,13 @@ void BM_RenderKestrelRidge(benchmark::State& state) {
       // A view's position is the eye negated: the eye 3 m above the
       // straight, behind the field, looking along it.
       SetViewPosition(*view, 200.0f, -3.0f, 0.0f);
-      SetViewOrientation(*view, 0.0f, 1.5707964f, 0.0f);
+      SetViewOrientation(*view, 0.0f, -1.5707964f, 0.0f);
       for (auto _ : state) RenderScene(*scene, false);
+      // What the last frame put into the buckets: a view that sees nothing
+      // would make the time meaningless.
+      std::size_t drawn = 0;
+      for (const SceneBucket& bucket : scene->buckets) drawn += bucket.entries.size();
+      state.counters["meshes"] = static_cast<double>(drawn);
     }
     UnloadScene(nullptr, scene);
   }

@@ -124,6 +124,7 @@ class VidMan final : public VidManService {
   void CheckConfiguredDisplay();
   void ChooseVideoMode(std::int32_t& w, std::int32_t& h, std::int32_t& format, std::int32_t& refresh);
   void ApplyUserInterfaceArea();
+  void ClearBothBuffers();
   void ApplyEngineSettings();
   void CreateScreenshotSound();
   void UnloadTrackScene();
