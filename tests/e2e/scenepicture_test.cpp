@@ -55,6 +55,8 @@ class ScenePictureTest : public ::testing::Test {
     std::ofstream(installation.ProfilePath(), std::ios::app) << "[ Graphic Options ]\nScreenshot File Type=\"3\"\n";
     // The offscreen driver has no full-screen modes: ask for a window.
     WriteWholeFile(installation.folder / "Config.ini", "[COMPONENTS]\nWindowedMode=1\n");
+    // An installation ships its screenshot folder; the program does not make it.
+    std::filesystem::create_directories(installation.folder / "UserData/ScreenShots");
     WriteWholeFile(installation.folder / "UserData/Racer/Controller.ini",
                    "[ Input ]\nControl - Screenshot=\"(0, " + std::to_string(kScreenshotKey) + ")\"\n");
   }
@@ -86,11 +88,13 @@ TEST_F(ScenePictureTest, TheSessionDrawsTheTrackWithTheModulesInLifeCycleOrder) 
   }
 }
 
-// Waits for the input module to turn bound keys into pressed controls: until
-// then no key press reaches the screenshot control.
-TEST_F(ScenePictureTest, DISABLED_TheScreenshotShowsTheRoadAndTheSky) {
+// The keyboard is read only while the window has the focus, and the
+// offscreen driver never gives it: the script hands it over as a desktop
+// would on opening the window.
+TEST_F(ScenePictureTest, TheScreenshotShowsTheRoadAndTheSky) {
   const std::string key = std::to_string(kScreenshotKey);
-  const std::string trace = Run("run 60\nevent key-down " + key + "\nrun 2\nevent key-up " + key + "\nrun 2\n");
+  const std::string trace =
+      Run("event focus-gained\nrun 60\nevent key-down " + key + "\nrun 2\nevent key-up " + key + "\nrun 2\n");
   if (trace.find("No OpenGL device") != std::string::npos) GTEST_SKIP() << "no OpenGL 4.5 core here";
   const std::vector<std::string> shots = Screenshots(installation.folder.path());
   ASSERT_EQ(shots.size(), 1u) << trace;
