@@ -7,21 +7,17 @@
 
 #include <cstdio>
 #include <deque>
-#include <string>
 
-#include "contentfolder.h"
 #include "engine/instances/instance.h"
 #include "engine/instances/instancepose.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/primitives/primitive.h"
-#include "engine/scenefiles/actorregistry.h"
-#include "engine/scenes/sceneload.h"
 #include "engine/scenes/scenerender.h"
 #include "engine/scenes/vidmemreport.h"
 #include "engine/views/viewops.h"
 #include "gfxdevice/shader.h"
 #include "gfxdevice/vorngraphicsdevice.h"
-#include "platform/process.h"
+#include "kestrelridgescene.h"
 
 namespace {
 
@@ -29,43 +25,26 @@ constexpr int kCars = 20;
 constexpr int kSections = 10000;
 
 void BM_RenderKestrelRidge(benchmark::State& state) {
-  const std::string previous = platform::WorkingFolder();
-  platform::ChangeWorkingFolder(ContentFolder());
-  RegisterActor("VEHICLE", nullptr, nullptr);
-  RegisterResponse("TIMING", nullptr, nullptr);
-  RegisterResponse("PITSTOP", nullptr, nullptr);
-  Scene* scene = nullptr;
-  if (LoadScene(nullptr, &scene, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport) != 0) {
+  KestrelRidgeScene track;
+  Scene* scene = track.GetScene();
+  if (scene == nullptr) {
     state.SkipWithError("Kestrel Ridge did not load");
-  } else {
-    for (int car = 0; car < kCars; ++car) {
-      char name[16];
-      std::snprintf(name, sizeof name, "CAR%02d", car);
-      Instance* box = nullptr;
-      if (CreatePrimitive(scene, &box, name, nullptr, kPrimitiveBox, 0) != 0) continue;
-      SetInstancePosition(*box, -8.0f * static_cast<float>(car), 0.5f, car % 2 == 0 ? -1.5f : 1.5f);
-    }
-    RestoreSceneBuffers(*scene);
-    View* view = FindView(scene, "MAINVIEW", nullptr);
-    if (view == nullptr) {
-      state.SkipWithError("Kestrel Ridge has no MAINVIEW");
-    } else {
-      view->flags |= View::kActive;
-      view->width = 640;
-      view->height = 480;
-      view->centreX = 320;
-      view->centreY = 240;
-      // A view's position is the eye negated: the eye 3 m above the
-      // straight, behind the field, looking along it.
-      SetViewPosition(*view, 200.0f, -3.0f, 0.0f);
-      SetViewOrientation(*view, 0.0f, 1.5707964f, 0.0f);
-      for (auto _ : state) RenderScene(*scene, false);
-    }
-    UnloadScene(nullptr, scene);
+    return;
   }
-  ClearMaterialLibrary(GlobalMaterialLibrary(), true);
-  ClearActorRegistry();
-  platform::ChangeWorkingFolder(previous);
+  for (int car = 0; car < kCars; ++car) {
+    char name[16];
+    std::snprintf(name, sizeof name, "CAR%02d", car);
+    Instance* box = nullptr;
+    if (CreatePrimitive(scene, &box, name, nullptr, kPrimitiveBox, 0) != 0) continue;
+    SetInstancePosition(*box, -8.0f * static_cast<float>(car), 0.5f, car % 2 == 0 ? -1.5f : 1.5f);
+  }
+  RestoreSceneBuffers(*scene);
+  if (track.LookAlongTheStraight(640, 480) == nullptr) {
+    state.SkipWithError("Kestrel Ridge has no MAINVIEW");
+    return;
+  }
+  for (auto _ : state) RenderScene(*scene, false);
+  state.counters["meshes"] = static_cast<double>(BucketEntries(*scene));
 }
 BENCHMARK(BM_RenderKestrelRidge)->Unit(benchmark::kMicrosecond);
 

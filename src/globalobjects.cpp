@@ -76,6 +76,7 @@
 #include "scene/render.h"
 #include "scene/scenecareerlinks.h"
 #include "scene/sceneengine.h"
+#include "scene/trackweatherscene.h"
 #include "scene/vidman.h"
 #include "scene/videosound.h"
 #include "vehicle/car/carparts.h"
@@ -221,6 +222,8 @@ struct GlobalObjects {
   SceneCareerLinks careerLinks{vidMan};
   // The scene engine's materials; the null graphics device of the engine start-up.
   SceneEngine sceneEngine{vidMan};
+  // What the weather changes in the track scene.
+  TrackWeatherScene trackWeatherScene{vidMan};
   SceneEngineHooks sceneEngineHooks;
   VideoSound videoSound;
   NullDeviceMaker nullDeviceMaker;
@@ -339,6 +342,7 @@ struct GlobalObjects {
   LinkRegistration<ContentServices> contentServicesLink{contentServices};
   LinkRegistration<CareerLinks> careerLinksLink{careerLinks};
   LinkRegistration<SceneEngineService> sceneEngineLink{sceneEngine};
+  LinkRegistration<WeatherScene> weatherSceneLink{trackWeatherScene};
   LinkRegistration<EngineSceneHooks> sceneHooksLink{sceneEngineHooks};
   LinkRegistration<VideoSoundSink> videoSoundLink{videoSound};
   LinkRegistration<BaseDeviceMaker> baseDeviceLink{nullDeviceMaker};
@@ -371,8 +375,7 @@ struct GlobalObjects {
   LinkRegistration<SafetyCarRaceControl> safetyCarRaceControlLink{stewardSafetyCar};
   LinkRegistration<LineOrderSession> lineOrderSessionLink{stewardLineSession};
   // Still plain until their subsystems exist: what the AI database asks of the computer
-  // drivers (in aiWorld), what the weather asks of the 3-D scene
-  // (WeatherScene), the network session's peers
+  // drivers (in aiWorld), the network session's peers
   // (MessageSource: every record is local), and the vehicles' links into
   // race control, the AI, the car presentation, input and the network
   // (vehicle/links/).

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "app/game.h"
@@ -11,6 +12,8 @@
 #include "app/services/input.h"
 #include "app/services/profile.h"
 #include "app/services/scene.h"
+#include "engine/scenes/sceneload.h"
+#include "engine/views/viewops.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "menus/chatline.h"
@@ -104,18 +107,26 @@ void SetFrameTime(const std::vector<std::string>& words) {
         Linked<VidManService>().fixedFrameTime);
 }
 
+// The words after the command as exactly N finite numbers; false when there
+// are more or fewer, or one is no number.
+template <std::size_t N>
+bool FiniteNumbers(const std::vector<std::string>& words, double (&values)[N]) {
+  if (words.size() != N + 1) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    char* end = nullptr;
+    values[i] = std::strtod(words[i + 1].c_str(), &end);
+    if (end == words[i + 1].c_str() || *end != '\0' || !std::isfinite(values[i])) return false;
+  }
+  return true;
+}
+
 // "inputs T THROTTLE BRAKE CLUTCH STEERING GEAR": the player's controls from
 // simulation time T on. Every number must be finite; pedals lie in 0..1,
 // steering in -1..1, the gear in -2 (none) .. 7. A line that breaks this is
 // refused whole.
 void AddScriptedInputs(const std::vector<std::string>& words) {
   double v[6] = {};
-  bool valid = words.size() == 7;
-  for (std::size_t i = 0; valid && i < 6; ++i) {
-    char* end = nullptr;
-    v[i] = std::strtod(words[i + 1].c_str(), &end);
-    valid = *end == '\0' && std::isfinite(v[i]);
-  }
+  bool valid = FiniteNumbers(words, v);
   const auto within = [](double x, double low, double high) { return x >= low && x <= high; };
   valid = valid && v[0] >= 0.0 && within(v[1], 0.0, 1.0) && within(v[2], 0.0, 1.0) && within(v[3], 0.0, 1.0) &&
           within(v[4], -1.0, 1.0) && within(v[5], -2.0, 7.0) && v[5] == std::floor(v[5]);
@@ -132,6 +143,31 @@ void AddScriptedInputs(const std::vector<std::string>& words) {
   keyframe.inputs.steering = static_cast<float>(v[4]);
   keyframe.inputs.gear = static_cast<std::int32_t>(v[5]);
   Linked<ScriptedInput>().Add(keyframe);
+}
+
+// "mainview X Y Z A B C": the track scene's main view looks from the eye
+// point (X, Y, Z) in metres with the view angles A, B, C in degrees, and is
+// drawn from now on. The cameras place it once they exist.
+void PlaceMainView(const std::vector<std::string>& words) {
+  double v[6] = {};
+  if (!FiniteNumbers(words, v)) {
+    TRACE(1, "Front-end script: \"mainview\" needs an eye point and three angles in degrees; the line is refused");
+    return;
+  }
+  View* view = nullptr;
+  for (Scene* scene : SceneList())
+    if (view == nullptr) view = FindView(scene, "MAINVIEW", nullptr);
+  if (view == nullptr) {
+    TRACE(1, "Front-end script: no loaded scene has a MAINVIEW to place");
+    return;
+  }
+  constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+  const auto f = [](double value) { return static_cast<float>(value); };
+  // A view's position is the world-to-view translation: the eye negated.
+  SetViewPose(*view, f(-v[0]), f(-v[1]), f(-v[2]), f(v[3] * kRadiansPerDegree), f(v[4] * kRadiansPerDegree),
+              f(v[5] * kRadiansPerDegree));
+  SetViewFlag(*view, View::kActive, 1);
+  TRACE(2, "Front-end script: MAINVIEW placed at (%.1f, %.1f, %.1f)", v[0], v[1], v[2]);
 }
 
 // "yellow [LAPS]": race control calls a full-course yellow of LAPS laps
@@ -204,6 +240,8 @@ void FrontEndScript::Act(const std::vector<std::string>& words) {
     std::string line;
     for (std::size_t n = 1; n < words.size(); ++n) line += (n > 1 ? " " : "") + words[n];
     SubmitChatLine(line.c_str());
+  } else if (command == "mainview") {
+    PlaceMainView(words);
   } else if (command == "yellow") {
     CallYellow(words);
   } else if (command == "report") {

@@ -24,6 +24,9 @@
 //   report                a trace line with the game state, pause and focus
 //   chat TEXT             the local player submits the chat line TEXT (its
 //                         words joined by single blanks)
+//   mainview X Y Z A B C  the track scene's MAINVIEW looks from the eye point
+//                         (X, Y, Z) with the view angles A, B, C (degrees)
+//                         and is drawn from now on (until the cameras place it)
 //   frametime S           every frame from now on lasts S seconds of real time
 //                         (a positive number; any other value is refused)
 //   inputs T THR BRK CLU STEER GEAR

@@ -16,12 +16,16 @@
 #include "app/services/ui.h"
 #include "app/services/world.h"
 #include "engine/instances/instance.h"
+#include "engine/scenefiles/scenefile.h"
 #include "engine/scenes/sceneload.h"
+#include "engine/scenes/vidmemreport.h"
 #include "engine/surfaces/surfaceops.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/engine/engine.h"
 #include "foundation/engine/engineswitches.h"
+#include "foundation/engine/loadprogress.h"
+#include "foundation/files/searchpaths.h"
 #include "foundation/engine/scenerecords.h"
 #include "foundation/engine/videomodeswitch.h"
 #include "foundation/text/lasterror.h"
@@ -44,6 +48,8 @@ constexpr int kFrameTimer = 0;
 constexpr int kPacingTimer = 1;
 // The console's own colour for a message level.
 constexpr std::uint32_t kLevelColour = 0x01020304u;
+// The share of the loading bar that the track scene's load fills.
+constexpr float kLoadBarShare = 0.8f;
 
 // What a loaded scene holds, for its trace line.
 struct SceneCounts {
@@ -92,8 +98,21 @@ int VidMan::Init() {
   ApplyEngineSettings();
   const std::string file = Linked<PlayerFileItems>().sceneFile.value.Text();
   if (file.empty()) return 0;
+  PlayerFileItems& items = Items();
+  AddTrackSearchPath(file);
+  // No shadow is drawn yet and the program does not load the shadow shaders,
+  // so the shadow bits stay off: with them every drawn session would fail
+  // the load's shader check.
+  const std::uint32_t loadFlags = vidman::SceneLoadFlags({items.shadows.value, items.headlightsOnCars.value != 0,
+                                                           false, items.shadowBlur.value != 0,
+                                                           items.shadowCache.value != 0}) &
+                                  ~Scene::kAnyShadows;
+  SetLoadProgressTotal(CountSceneProgressSteps(file.c_str(), loadFlags), kLoadBarShare);
+  SetLoadProgressCallback(&VidMan::ShowLoadScreen, 1.0f);
   Scene* scene = nullptr;
-  if (LoadScene(engine_, &scene, file.c_str(), 0) != 0) {
+  const int loaded = LoadScene(engine_, &scene, file.c_str(), loadFlags);
+  SetLoadProgressCallback(nullptr, 0.0f);
+  if (loaded != 0) {
     // Without its scene the session cannot run: the user learns which file
     // failed and why, not only the trace.
     osMan.ShowError("Could not load the track scene " + file + ": " + lastError.errorText);
@@ -107,9 +126,23 @@ int VidMan::Init() {
   this->scene = scene;
   sceneFileName = file;
   sceneLoaded = true;
+  vidman::ShadowCacheSettings cache;
+  if (items.shadowCache.value != 0 && vidman::ShadowCacheFor(items.textureDetail.value, cache))
+    scene->shadowMapSize = cache.sceneMapSize;
+  ShowLoadScreen(false, kLoadBarShare);
   CreateScreenshotSound();
   return 0;
 }
+
+// The track's own folder is searched for the files its scene names.
+void VidMan::AddTrackSearchPath(const std::string& sceneFile) {
+  const std::size_t end = sceneFile.find_last_of('\\');
+  trackFolder_ = end == std::string::npos ? std::string() : sceneFile.substr(0, end);
+  if (!trackFolder_.empty()) AddSearchPath(trackFolder_.c_str(), false);
+}
+
+// The loading picture and its bar are drawn once screen text exists.
+void VidMan::ShowLoadScreen(bool /*newPicture*/, float /*fraction*/) {}
 
 void VidMan::CreateScreenshotSound() {
   char path[256];
@@ -124,6 +157,8 @@ void VidMan::Post() {
   screenshotSound = 0;
   UnloadTrackScene();
   SetTextureReduction(0);
+  if (!trackFolder_.empty()) RemoveSearchPath(trackFolder_.c_str(), false);
+  trackFolder_.clear();
   clock = 0.0;
 }
 
@@ -151,10 +186,19 @@ int VidMan::Restart() {
     vornGraphicsDevice& device = CurrentGraphicsDevice();
     device.ReleaseDeviceResources(true, true, false, false);
     device.RestoreDeviceResources();
+    ReloadSceneBuffers();
     Linked<SpecialFXService>().KillAllParticles();
     Linked<AIDatabaseService>().DrawPathDebug(1, 0);
   }
   return 0;
+}
+
+void VidMan::ReloadSceneBuffers() {
+  // The device's buffers went with its resources; the track's meshes would
+  // still point into them.
+  if (scene == nullptr) return;
+  ForgetSceneBuffers(*scene);
+  RestoreSceneBuffers(*scene);
 }
 
 double VidMan::SessionClock() const {
@@ -291,6 +335,7 @@ void VidMan::AdvanceClock() {
 void VidMan::RecoverLostDevice() {
   if (!deviceLost) return;
   deviceLost = false;
+  ReloadSceneBuffers();
   Linked<SpecialFXService>().KillAllParticles();
   Linked<AIDatabaseService>().DrawPathDebug(1, 0);
 }

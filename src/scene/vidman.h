@@ -64,6 +64,8 @@ class VidMan final : public VidManService {
   void SelectDisplayDriver(int n) override;
   int GetColourDepth() const override { return GetCurrentModeBitDepth(); }
 
+  // The engine's load-progress callback while the track loads.
+  static void ShowLoadScreen(bool newPicture, float fraction);
   // Adds the time spent away (in the menus) to the clocks.
   void SkipElapsedTime();
   // kRealTime 1.0, kFastTime 30.0, kSlowMotion 0.12; anything else nothing.
@@ -122,15 +124,18 @@ class VidMan final : public VidManService {
   void CheckConfiguredDisplay();
   void ChooseVideoMode(std::int32_t& w, std::int32_t& h, std::int32_t& format, std::int32_t& refresh);
   void ApplyUserInterfaceArea();
+  void ClearBothBuffers();
   void ApplyEngineSettings();
   void CreateScreenshotSound();
   void UnloadTrackScene();
+  void AddTrackSearchPath(const std::string& sceneFile);
   void DeveloperKeys();
   void TimeScaleKeys();
   void FirstFrameSetup();
   void PauseControl();
   void AdvanceClock();
   void RecoverLostDevice();
+  void ReloadSceneBuffers();
   void InjectDeviceLoss();
   bool MenuCovers() const;
   bool SessionBlocksTimeScale() const;
@@ -141,4 +146,5 @@ class VidMan final : public VidManService {
   UserInterfaceArea ui;
   int deviceResets_ = 0;
   bool lossInjected_ = false;
+  std::string trackFolder_;
 };

@@ -97,9 +97,20 @@ int VidMan::Enter() {
     refreshRate = refresh;
     ApplyUserInterfaceArea();
   }
+  if (hardware) ClearBothBuffers();
   engineFolders.screenshotFolder = config.ScreenShotsDir;
   if (pixelFormat == kR5G6B5Format) SetTextureCreateMode(1);
   return 0;
+}
+
+// Black, shown once and black again: neither buffer holds what the card had
+// before the program started.
+void VidMan::ClearBothBuffers() {
+  constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+  vornGraphicsDevice& device = CurrentGraphicsDevice();
+  device.ClearRect(0, nullptr, kOpaqueBlack);
+  PresentDevice(0);
+  device.ClearRect(0, nullptr, kOpaqueBlack);
 }
 
 // The display settings of Config.ini name the adapter by its identifier; a

@@ -11,6 +11,7 @@
 #include "engine/materials/materiallibrary.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/sceneload.h"
+#include "engine/views/viewops.h"
 #include "headlessgl.h"
 #include "platform/process.h"
 
@@ -37,6 +38,22 @@ class KestrelRidgeSceneTest : public HeadlessGlTest {
     RegisterResponse("PITSTOP", nullptr, nullptr);
     ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport), 0)
         << LastErrorText();
+  }
+
+  // The scene's MAINVIEW, active over the whole test window with a quarter
+  // turn of vertical field and a 1 to 2000 m depth range; callers pose it.
+  View* ActivateMainView() {
+    View* view = FindView(scene_, "MAINVIEW", nullptr);
+    if (view == nullptr) return nullptr;
+    view->flags |= View::kActive;
+    view->width = kWidth;
+    view->height = kHeight;
+    view->centreX = kWidth / 2;
+    view->centreY = kHeight / 2;
+    view->fovVertical = 1.5707964f;
+    view->nearDistance = 1.0f;
+    view->farDistance = 2000.0f;
+    return view;
   }
 
   Scene* scene_ = nullptr;

@@ -54,16 +54,8 @@ TEST_F(RenderScenePictureTest, KestrelRidgeThroughItsMainView) {
   // Loaded without the report, so the meshes are made resident as the
   // report would.
   RestoreSceneBuffers(*scene_);
-  View* view = FindView(scene_, "MAINVIEW", nullptr);
+  View* view = ActivateMainView();
   ASSERT_NE(view, nullptr);
-  view->flags |= View::kActive;
-  view->width = kWidth;
-  view->height = kHeight;
-  view->centreX = kWidth / 2;
-  view->centreY = kHeight / 2;
-  view->fovVertical = 1.5707964f;
-  view->nearDistance = 1.0f;
-  view->farDistance = 2000.0f;
   ASSERT_TRUE(LookDown(*view));
 
   RenderScene(*scene_, false);

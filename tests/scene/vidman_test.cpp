@@ -3,6 +3,7 @@
 // (no test sleeps).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/engine/enginetimer.h"
+#include "foundation/engine/loadprogress.h"
+#include "foundation/files/searchpaths.h"
 #include "foundation/engine/scenerecords.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "scene/detailfactor.h"
 #include "scene/frameratedisplay.h"
@@ -21,6 +25,7 @@
 #include "scene/vidman.h"
 #include "scene/vidmantables.h"
 #include "standinmodules.h"
+#include "tempfolder.h"
 
 namespace {
 
@@ -114,6 +119,43 @@ TEST_F(VidManTest, TheClockFollowsTheFrameTimeScaleAndPause) {
   EXPECT_NEAR(vidMan.SessionClock(), vidMan.clock, 1e-12);
   Frame(1.0);
   EXPECT_NEAR(vidMan.FrameTime(), 0.01, 1e-12);
+}
+
+bool Searched(const char* folder) {
+  ItemList<SearchPathEntry>& paths = SearchPathList(false);
+  for (std::int32_t n = 0; n < paths.Count(); ++n)
+    if (paths.SeekItem(n)->path == folder) return true;
+  return false;
+}
+
+// The session's track is loaded with the flags the graphics options make:
+// the static cull tree always, the cache's report skip, no shadow bits while
+// nothing draws shadows; its folder is searched while it is loaded.
+TEST_F(VidManTest, InitLoadsTheTrackWithItsFlagsAndFolder) {
+  TempFolder folder;
+  const std::string previous = platform::WorkingFolder();
+  ASSERT_TRUE(platform::ChangeWorkingFolder(folder.path()));
+  std::filesystem::create_directories(folder / "Tracks/Ridge");
+  WriteWholeFile(folder / "Tracks/Ridge/Ridge.scn", "VIEW=MAINVIEW\n{\n  FOV=(77.0, 62.0)\n}\n");
+  ASSERT_TRUE(items.sceneFile.Set("Tracks\\Ridge\\Ridge.scn"));
+  items.shadows.value = 3;
+  items.shadowCache.value = 1;
+  items.textureDetail.value = 2;
+
+  ASSERT_EQ(vidMan.Init(), 0);
+  const Scene* scene = vidMan.TrackScene();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_NE(scene->flags & Scene::kStaticCullTree, 0u);
+  EXPECT_NE(scene->flags & Scene::kNoReport, 0u);
+  EXPECT_EQ(scene->flags & Scene::kAnyShadows, 0u);
+  EXPECT_EQ(scene->shadowMapSize, 256);
+  EXPECT_EQ(loadProgress.callback, nullptr);
+  EXPECT_TRUE(Searched("TRACKS\\RIDGE"));
+
+  vidMan.Post();
+  EXPECT_EQ(vidMan.TrackScene(), nullptr);
+  EXPECT_FALSE(Searched("TRACKS\\RIDGE"));
+  platform::ChangeWorkingFolder(previous);
 }
 
 TEST_F(VidManTest, DeveloperKeysAndTheTimeControlToggleTheTimeScale) {

@@ -114,7 +114,26 @@ void RestoreInstanceBuffers(vornGraphicsDevice& device, Instance& instance) {
   }
 }
 
+// The device's marks on a mesh whose vertices and indices it holds.
+constexpr std::uint32_t kMeshResidentMarks = 0x800 | 0x1000;
+
+void ForgetInstanceBuffers(Instance& instance) {
+  for (auto& child : instance.children) ForgetInstanceBuffers(*child);
+  for (auto& mesh : instance.meshes) {
+    mesh->flags &= ~kMeshResidentMarks;
+    for (MeshSection& section : mesh->sections) {
+      section.vertexBuffer = nullptr;
+      section.indexBuffer = nullptr;
+    }
+  }
+}
+
 }  // namespace
+
+void ForgetSceneBuffers(Scene& scene) {
+  for (const auto* list : {&scene.staticInstances, &scene.moveableInstances})
+    for (Instance* instance : *list) ForgetInstanceBuffers(*instance);
+}
 
 std::string VideoMemoryReportText(const Scene& scene, const vornGraphicsDevice& device) {
   OwnerNames owners;
