@@ -120,14 +120,12 @@ TEST(RacecraftTest, TwentyCarsRaceTenLapsWithoutRunningThroughEachOther) {
   EXPECT_LE(race.longestOffRoad, 3.0) << "a car was off the road that long";
 }
 
-// Not run yet: the fastest car (pace 1.00, half a percent quicker than the
-// next) finishes 5th. A passing car still in line with the car it passes
-// follows that car as a car staying behind would while it slows, and that
-// following keeps more room behind a car with a queue ahead of it; this
-// keeps the passes of the real program's cars clean, but costs these
-// point-mass cars some of their passes. Holding back only to a metre behind
-// the other car's tail, the fastest car finished 3rd.
-TEST(RacecraftTest, DISABLED_TheFastestOfTwentyCarsFinishesInTheTopThree) {
+// The fastest car (pace 1.00, half a percent quicker than the next) starts
+// in the fifth row and has to pass its way up: a passing car that held back
+// behind the car it passes on every step of its closing in, not only while
+// that car braked, never got alongside a car with a queue ahead of it and
+// finished 5th.
+TEST(RacecraftTest, TheFastestOfTwentyCarsFinishesInTheTopThree) {
   TwentyCarRace race;
   RunTwentyCarRace(race);
   EXPECT_LE(race.fastestPlace, 3u) << "the fastest car finished " << race.fastestPlace;
