@@ -32,10 +32,6 @@ constexpr float kPassTailRoom = 1.0f;
 // would always drop the pass.
 constexpr float kPullOutLimit = 4.0f;
 
-// The other car's speed trend (a fifth of its acceleration along its path,
-// m/s) below which it counts as braking hard, not lifting off or coasting.
-constexpr float kBraking = -2.0f;
-
 // Whether a car still behind another (gap ahead positive) is in line with
 // it: their sides less than kSideAir apart.
 bool InLineBehind(float gap, float across, float halfWidths) {
@@ -234,15 +230,13 @@ void AIDriver::ExecutePass(NearContext& c) {
   }
   // Still behind the other car and not yet out of line with it: the pass
   // pulls out before it closes on the other car's tail, and meanwhile holds
-  // back to kPassTailRoom behind it; while the other car brakes it also
+  // back to kPassTailRoom behind it; while the other car slows it also
   // follows it as a car staying behind would, with that room for its
-  // margin, so that it can still stop behind it. Only braking counts: a
-  // follow on every step of the closing in keeps a car with a queue ahead
-  // of it far enough back that the pass never gets alongside.
+  // margin, so that it can still stop behind it.
   if (InLineBehind(e.gap, c.across, c.halfWidths)) {
     const float behind = e.gap - 0.5f * (c.otherLength + c.ownLength);
     CapSpeed(*this, e.otherSpeed + (behind - kPassTailRoom), true);
-    if (e.closing < 0.0f && e.otherAccel < kBraking) FollowCar(c.index, kPassTailRoom, 0.0f, true);
+    if (e.closing < 0.0f) FollowCar(c.index, kPassTailRoom, 0.0f, true);
   }
   if (right) o.YieldTo(slotId, Rival::kPassRight);
   if (right) {
