@@ -122,11 +122,14 @@ TEST(RacecraftTest, TwentyCarsRaceTenLapsWithoutRunningThroughEachOther) {
 
 // Not run yet: the fastest car (pace 1.00, half a percent quicker than the
 // next) finishes 5th. A passing car still in line with the car it passes
-// follows that car as a car staying behind would while it slows, and that
-// following keeps more room behind a car with a queue ahead of it; this
-// keeps the passes of the real program's cars clean, but costs these
-// point-mass cars some of their passes. Holding back only to a metre behind
-// the other car's tail, the fastest car finished 3rd.
+// follows that car as a car staying behind would while it closes in, and
+// that following keeps more room behind a car with a queue ahead of it;
+// this keeps the passes of the real program's cars clean, but costs these
+// point-mass cars some of their passes. Tried: following only while the
+// other car brakes hard, or holding back only to a metre behind its tail,
+// puts the fastest car 3rd here, but the real program's cars then run into
+// the car they pass (an overlap longer than 0.5 s in the Kestrel Ridge
+// quick races); following without counting the queue puts it 10th.
 TEST(RacecraftTest, DISABLED_TheFastestOfTwentyCarsFinishesInTheTopThree) {
   TwentyCarRace race;
   RunTwentyCarRace(race);
