@@ -30,6 +30,7 @@
 #include "foundation/engine/videomodeswitch.h"
 #include "foundation/text/lasterror.h"
 #include "foundation/text/texttable.h"
+#include "platform/paths.h"
 #include "gfxdevice/vornopengl.h"
 #include "platform/glcontext.h"
 #include "platform/clock.h"
@@ -379,6 +380,9 @@ void VidMan::SaveScreenshot() {
   PlayerFileItems& items = Items();
   SoundService& sound = Linked<SoundService>();
   if (screenshotSound != 0) sound.PlaySample(screenshotSound, {0.0f, 0.0f, 0.0f}, items.soundFXVolume.value);
+  // A fresh installation has no screenshot folder yet; without it the first grab would be lost.
+  if (!platform::CreateFolders(config.ScreenShotsDir))
+    TRACE(1, "Cannot create the screenshot folder %s", config.ScreenShotsDir.c_str());
   const int saved = SaveSurface(nullptr, 0, 0, 0, 0, nullptr, items.screenshotFileType.value);
   if (saved == 0 && screenshotSound == 0)
     Linked<OnScreenService>().AddMessage(textTable.Translate("Screen Saved"), 3, kLevelColour);

@@ -55,8 +55,7 @@ class ScenePictureTest : public ::testing::Test {
     std::ofstream(installation.ProfilePath(), std::ios::app) << "[ Graphic Options ]\nScreenshot File Type=\"3\"\n";
     // The offscreen driver has no full-screen modes: ask for a window.
     WriteWholeFile(installation.folder / "Config.ini", "[COMPONENTS]\nWindowedMode=1\n");
-    // An installation ships its screenshot folder; the program does not make it.
-    std::filesystem::create_directories(installation.folder / "UserData/ScreenShots");
+    // No screenshot folder here: the program makes it for the first grab.
     WriteWholeFile(installation.folder / "UserData/Racer/Controller.ini",
                    "[ Input ]\nControl - Screenshot=\"(0, " + std::to_string(kScreenshotKey) + ")\"\n");
   }
