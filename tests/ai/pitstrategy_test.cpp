@@ -102,6 +102,10 @@ TEST(PitPlan, FortyFiveMinuteRaceStopsOnceBetweenLapsTenAndEighteen) {
 TEST(PitPlan, StartFuelCoversTheRaceAndTwoLaps) {
   PitPlanInput in = RaceOf(40, "");
   EXPECT_FLOAT_EQ(Plan(in).startFuel, 42.0f * kFuelPerLap);
+  // A formation lap is fuelled as well.
+  in.formationLaps = 1;
+  EXPECT_FLOAT_EQ(Plan(in).startFuel, 43.0f * kFuelPerLap);
+  in.formationLaps = 0;
   in.fuelMultiplier = 0;
   EXPECT_FLOAT_EQ(Plan(in).startFuel, 1.0f);
   // Fuel and tyres both unused: no stops at all.

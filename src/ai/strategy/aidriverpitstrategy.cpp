@@ -51,6 +51,9 @@ void AIDriver::PlanPitStrategy() {
   input.tyreWearMultiplier = f.tyreWearMultiplier;
   input.autocalibrate = f.autocalibrate != 0;
   input.fuelPerLap = fuelPerLap;
+  // A formation lap (before a standing or a rolling start) burns fuel too;
+  // without it in the tank a short race's field came in after its first lap.
+  input.formationLaps = f.startType == 1 || f.startType == 2 ? 1 : 0;
   ReadSeasonPitValues(f.seasonRace, race.DriverName(), input);
   const PitPlan plan = MakePitPlan(input, f.rand);
 

@@ -20,6 +20,9 @@ struct PitPlanInput {
   // "Autocalibrate AI Mode" on (a test day then plans no stops).
   bool autocalibrate = false;
   float fuelPerLap = 1.0f;
+  // Laps driven before a race's start (its formation lap), which the start
+  // fuel must carry as well.
+  std::int32_t formationLaps = 0;
   // The season race's "PitWindow" (-1: none) and the driver's strategy text
   // (empty: none).
   std::int32_t window = -1;
