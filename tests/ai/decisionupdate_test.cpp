@@ -165,6 +165,7 @@ TEST_F(DecisionUpdateTest, LapCheckAfterTheLine) {
     SCOPED_TRACE(::testing::Message() << "phase " << c.phase << " finish status " << c.finishStatus);
     field.sessionPhase = c.phase;
     race.finishStatus = c.finishStatus;
+    driver.now = field.now;
     driver.SetState(AIState::Racing);
     driver.HandleEvent(AIEvent::FinishLine);
     driver.TickChecks();
