@@ -146,16 +146,26 @@ TEST_F(DecisionUpdateTest, PlayerCarIsLeftAlone) {
   EXPECT_EQ(driver.lastControlKind, 0);
 }
 
-// Two seconds after the line, in the cool-down phase, the car asks for
-// its stop; the run's end is disarmed once handled.
+// Two seconds after the line, once the flag is out, a car that has taken
+// it asks for its stop; one that crossed the line just before the flag
+// races its last lap. The run's end is disarmed once handled.
 TEST_F(DecisionUpdateTest, LapCheckAfterTheLine) {
   struct Case {
     std::int32_t phase;
+    std::int32_t finishStatus;
     std::int32_t state;
   };
-  for (const Case& c : {Case{8, AIState::ToPitEntry}, Case{5, AIState::Racing}}) {
-    SCOPED_TRACE(c.phase);
+  const Case cases[] = {
+      {8, 1, AIState::ToPitEntry},  // finished
+      {8, 3, AIState::ToPitEntry},  // disqualified
+      {8, 0, AIState::Racing},      // still on its last lap
+      {5, 0, AIState::Racing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "phase " << c.phase << " finish status " << c.finishStatus);
     field.sessionPhase = c.phase;
+    race.finishStatus = c.finishStatus;
+    driver.now = field.now;
     driver.SetState(AIState::Racing);
     driver.HandleEvent(AIEvent::FinishLine);
     driver.TickChecks();

@@ -230,6 +230,77 @@ TEST_F(PitStopWork, DamagedTyresOnlyChangesTheDamagedYetTimesAllFour) {
   EXPECT_FLOAT_EQ(car.wheels[0].pressure, before);
 }
 
+TEST_F(PitStopWork, SmartCrewFitsTheSameCompoundOnDamagedWheels) {
+  // The fixture's brand: Soft (0), Hard (1), Wet (2); in a race all three are
+  // offered, as choices 1, 2 and 3.
+  struct Case {
+    const char* name;
+    bool smart;
+    std::uint8_t damaged;      // wheel bits: front left, front right, rear left, rear right
+    std::uint32_t notOffered;  // tyre item bits
+    std::array<std::int32_t, 11> asked;      // the tyre items' choices before the stop
+    std::array<std::int32_t, 11> after;      // and after it
+    std::array<std::int32_t, 4> fitted;      // each wheel's compound after the stop (all ran on Hard)
+  };
+  constexpr std::int32_t H = 1;
+  const Case cases[] = {
+      {"without the setting nothing is changed", false, 0x1, 0, {}, {}, {H, H, H, H}},
+      {"a damaged front left takes its own item", true, 0x1, 0, {}, {0, 0, 0, 0, 0, 0, 0, 2}, {H, H, H, H}},
+      {"without the single item, the front pair", true, 0x1, 1u << 7, {}, {0, 0, 0, 2}, {H, H, H, H}},
+      {"only all four offered: all four", true, 0x8, 0x7F8, {}, {0, 0, 2}, {H, H, H, H}},
+      {"a wheel already asked for keeps the menu's tyre", true, 0x1, 0, {0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1},
+       {0, H, 0, H}},
+      {"two damaged fronts share the front pair", true, 0x3, 1u << 7 | 1u << 8, {}, {0, 0, 0, 2}, {H, H, H, H}},
+      {"a pair already asked for keeps its compound", true, 0x3, 1u << 7 | 1u << 8, {0, 0, 0, 1}, {0, 0, 0, 1},
+       {0, 0, H, H}},
+      {"sound tyres are left", true, 0x0, 0, {}, {}, {H, H, H, H}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    randomSource.position = 0;
+    Field(1, kRace);
+    settings.smartPitcrew.value = c.smart;
+    PitStopState& pit = Pit(0);
+    ::Vehicle& car = Body(0);
+    car.fuel = 50.0f;  // no fuel asked for
+    car.fittedCompound = {H, H, H, H};
+    for (std::int32_t w = 0; w < 4; ++w)
+      car.body.wheels[static_cast<std::size_t>(w)].wear = (c.damaged & (1u << w)) != 0 ? 0.01f : 1.0f;
+    for (std::int32_t item = 2; item <= 10; ++item) {
+      PitChoice& choice = pit.choices[static_cast<std::size_t>(item)];
+      choice.available = (c.notOffered & (1u << item)) != 0 ? 0 : 1;
+      choice.current = c.asked[static_cast<std::size_t>(item)];
+    }
+    const float duration = pit.PerformStop(0.0f);
+    for (std::int32_t item = 2; item <= 10; ++item)
+      EXPECT_EQ(pit.choices[static_cast<std::size_t>(item)].current, c.after[static_cast<std::size_t>(item)])
+          << "item " << item;
+    EXPECT_EQ(car.fittedCompound, c.fitted);
+    const bool tyres = c.after != std::array<std::int32_t, 11>{};
+    EXPECT_NEAR(duration, tyres ? 1.0f + 5.5f + WheelTime() : 0.0f, 1e-4f);
+  }
+}
+
+TEST_F(PitStopWork, SmartCrewLeavesAWheelWhoseCompoundIsNotOffered) {
+  // Only the locked Soft and the wet tyres may go on; the car runs on Hard,
+  // or on nothing the brand knows.
+  for (const std::int32_t fitted : {1, -1}) {
+    SCOPED_TRACE(fitted);
+    Field(1, kRace);
+    settings.smartPitcrew.value = true;
+    Car(0).lockedCompounds = {0, 0, 0, 0};
+    PitStopState& pit = Pit(0);
+    pit.config.CompoundRestrictions = 1;
+    ::Vehicle& car = Body(0);
+    car.fuel = 50.0f;
+    car.fittedCompound = {fitted, 0, 0, 0};
+    car.body.wheels[0].wear = 0.01f;
+    EXPECT_EQ(pit.PerformStop(0.0f), 0.0f);
+    EXPECT_EQ(pit.choices[7].current, 0);
+    EXPECT_EQ(car.fittedCompound[0], fitted);
+  }
+}
+
 TEST_F(PitStopWork, RepairsGoOutAsRecords) {
   struct Case {
     std::int32_t level;

@@ -121,7 +121,11 @@ void AIDriver::TickChecks() {
   if (now > runEndAt) {
     ReportLearningLap();
     runEndAt = FLT_MAX;
-    if (field_->sessionPhase == 8)
+    // Once the flag is out a car that has taken it (or is out of the race)
+    // goes in; one that crossed the line just before the flag still has its
+    // last lap to race, and calling it in would send it down the pit lane
+    // without finishing, bunched with the cars around it.
+    if (field_->sessionPhase == 8 && race.FinishStatus() != 0)
       RequestPitStop();
     else
       CheckPitAtLine();

@@ -34,6 +34,9 @@ constexpr std::int32_t kFuelReason = 9;
 constexpr std::int32_t kFirstTyreItem = 2;
 constexpr std::int32_t kLastTyreItem = 10;
 constexpr std::uint8_t kItemWheels[] = {0xF, 0x3, 0xC, 0x5, 0xA, 0x1, 0x2, 0x4, 0x8};
+// The tyre items that cover each wheel, from the narrowest to all four: the
+// one a smart crew reaches for when that wheel's tyre is damaged.
+constexpr std::int32_t kWheelItems[4][4] = {{7, 3, 5, 2}, {8, 3, 6, 2}, {9, 4, 5, 2}, {10, 4, 6, 2}};
 constexpr std::int32_t kFirstPressureItem = 19;
 constexpr std::int32_t kFirstRubberItem = 23;
 constexpr std::int32_t kWheelCount = 4;
@@ -92,6 +95,14 @@ std::int32_t CompoundIndex(const TireBrand* brand, const TireCompound& compound)
   for (std::int32_t k = 0; k < brand->CompoundCount(); ++k)
     if (StrIEqual(brand->compounds[static_cast<std::size_t>(k)].name.c_str(), compound.name.c_str())) return k;
   return -1;
+}
+
+// The wheels (bits) the tyre items ask new tyres for.
+std::uint8_t WheelsAsked(const PitChoices& choices) {
+  std::uint8_t wheels = 0;
+  for (std::int32_t item = kFirstTyreItem; item <= kLastTyreItem; ++item)
+    if (choices[static_cast<std::size_t>(item)].current != 0) wheels |= kItemWheels[item - kFirstTyreItem];
+  return wheels;
 }
 
 // Rises linearly from 0 at `from` to the jack height at `to`.
@@ -260,6 +271,7 @@ float PitStopState::PerformStop(float now) {
       }
     }
 
+    if (settings.smartPitcrew.value) AskTyresForDamagedWheels();
     ChangeTyres(tally.p, tally.longestEnd, tally.serialTime, tally.bottleneck);
 
     // Set-up items the crew adjusts, each side by side with the rest.
@@ -369,11 +381,34 @@ float PitStopState::PerformStop(float now) {
   return total;
 }
 
+const TireBrand* PitStopState::FittedBrand() const {
+  return slot_.vehicle.tyreBrand != nullptr ? slot_.vehicle.tyreBrand : tyreBrand;
+}
+
+void PitStopState::AskTyresForDamagedWheels() {
+  const Vehicle& car = slot_.vehicle;
+  const TireBrand* carBrand = FittedBrand();
+  const std::uint8_t asked = WheelsAsked(choices);
+  for (std::int32_t w = 0; w < kWheelCount; ++w) {
+    if ((asked & (1u << w)) != 0 || !car.IsTyreFailed(w)) continue;
+    const std::int32_t fitted = car.fittedCompound[static_cast<std::size_t>(w)];
+    for (const std::int32_t item : kWheelItems[w]) {
+      PitChoice& choice = choices[static_cast<std::size_t>(item)];
+      if (choice.available == 0) continue;
+      // The same compound again; left alone when the menu offers none such.
+      for (std::int32_t n = 1; choice.current == 0 && fitted >= 0; ++n) {
+        const TireCompound* offered = GetCompoundChoice(n, item);
+        if (offered == nullptr) break;
+        if (CompoundIndex(carBrand, *offered) == fitted) choice.current = n;
+      }
+      break;
+    }
+  }
+}
+
 void PitStopState::ChangeTyres(float p, float& longestEnd, float& serialTime, std::string& bottleneck) {
   Vehicle& car = slot_.vehicle;
-  std::uint8_t wheels = 0;
-  for (std::int32_t item = kFirstTyreItem; item <= kLastTyreItem; ++item)
-    if (choices[static_cast<std::size_t>(item)].current != 0) wheels |= kItemWheels[item - kFirstTyreItem];
+  const std::uint8_t wheels = WheelsAsked(choices);
   if (wheels == 0) return;
 
   std::int32_t count = 0;
@@ -398,7 +433,7 @@ void PitStopState::ChangeTyres(float p, float& longestEnd, float& serialTime, st
   jackEnd = serviceStart + t + p;
 
   // The new tyres: each item's chosen compound, where the car's brand has it.
-  const TireBrand* carBrand = car.tyreBrand != nullptr ? car.tyreBrand : tyreBrand;
+  const TireBrand* carBrand = FittedBrand();
   for (std::int32_t item = kFirstTyreItem; item <= kLastTyreItem; ++item) {
     const TireCompound* chosen = GetCompoundChoice(choices[static_cast<std::size_t>(item)].current, item);
     const std::int32_t compound = chosen != nullptr ? CompoundIndex(carBrand, *chosen) : -1;

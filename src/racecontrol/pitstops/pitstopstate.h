@@ -226,6 +226,12 @@ class PitStopState final : public SlotPit {
   void PostRepair(std::int32_t type);
   void UpdateStateMachine(float now);
   void RefreshPitTimerLine(float now);
+  // The brand whose compound indexes the car's wheels carry.
+  const TireBrand* FittedBrand() const;
+  // The smart crew's tyres: each damaged wheel no item asks a tyre for gets
+  // one of the compound it runs on, through the narrowest offered item that
+  // covers it (when that item is at "No Change").
+  void AskTyresForDamagedWheels();
   // The stop's tyres: the tyre task (its end and serial part) and the fitting.
   void ChangeTyres(float p, float& longestEnd, float& serialTime, std::string& bottleneck);
   void AddToDescription(const char* label, float seconds);
