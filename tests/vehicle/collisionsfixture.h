@@ -100,6 +100,18 @@ class CollisionsTest : public DriversFirst, public DynManFixture {
     car.damage.Engine = 1e9f;
     return p;
   }
+  // A damage file whose every hit within the radius dents the aero, bends
+  // and cuts the wheels it reaches, never tears one off nor ends the engine.
+  static DamageDefinition& BendsAndCuts(Vehicle& car, float radius, float aeroDiv) {
+    DamageDefinition& d = car.damage;
+    d.RadiusAdd = d.RadiusMax = radius;
+    d.Engine = 1e9f;
+    d.AeroDiv = aeroDiv;
+    d.WheelBend = 0.0f;
+    d.WheelDetach = 1e9f;
+    d.TireCutDull = {0.0f, 2.0f};
+    return d;
+  }
   // Both cars in the collision objects and in the grid's moving lists.
   void Join(const Scene* scene = nullptr) {
     objects.Build(scene, "", [this](std::int32_t id) -> CollisionCar* {

@@ -4,8 +4,8 @@
 // crew is asked for, the player's full model taking the knock and the damage,
 // the rear wing's feelers, suspension parts leaving with their wheel, the
 // repair request dropped once a repair leaves nothing to mend, the dent
-// record, and a wall's surface deciding the sound, the wall marks and
-// the wall-touched flag.
+// record, a lost wheel's spin, and a wall's surface deciding the sound, the scrape, the wall
+// marks and the wall-touched flag.
 #include <cstring>
 #include <map>
 #include <set>
@@ -134,13 +134,7 @@ TEST_F(CollisionsTest, DamageSparesTheInvulnerablePlayerTheAutoPittingPlayerAndC
 TEST_F(CollisionsTest, ThePlayersFullModelTakesTheKnockTheAeroDamageBentWheelsAndCutTyres) {
   Use(5, 0);
   Vehicle& car = Car(5);
-  DamageDefinition& d = car.damage;
-  d.RadiusAdd = d.RadiusMax = 3.0f;
-  d.Engine = 1e9f;
-  d.AeroDiv = 0.01f;
-  d.WheelBend = 0.0f;
-  d.WheelDetach = 1e9f;
-  d.TireCutDull = {0.0f, 2.0f};
+  BendsAndCuts(car, 3.0f, 0.01f);
   car.position = {};
   Car(6).position = {1.76f, 0.0f, 0.0f};
   Car(6).bodyPoints = BoxFeelers(0.9f, 2.2f);
@@ -163,13 +157,15 @@ TEST_F(CollisionsTest, ThePlayersFullModelTakesTheKnockTheAeroDamageBentWheelsAn
                                                  PlayerDamage::kBendWheel, PlayerDamage::kCutTyre}));
 
   parts.playerDamage.clear();
-  car.DetachPart(2);
+  for (std::int32_t part : {2, 4, 5, 7}) car.DetachPart(part);
   car.Repair(true);
-  ASSERT_EQ(parts.playerDamage.size(), 2u);
-  EXPECT_EQ(parts.playerDamage[0].kind, PlayerDamage::kLoseWheel);
+  std::vector<PlayerDamage::Kind> told;
+  for (const PlayerDamage& damage : parts.playerDamage) told.push_back(damage.kind);
+  EXPECT_EQ(told, (std::vector<PlayerDamage::Kind>{PlayerDamage::kLoseWheel, PlayerDamage::kLoseFrontWing,
+                                                   PlayerDamage::kLoseRearWing, PlayerDamage::kRepair}));
+  ASSERT_EQ(parts.playerDamage.size(), 4u);
   EXPECT_EQ(parts.playerDamage[0].wheel, 2);
-  EXPECT_EQ(parts.playerDamage[1].kind, PlayerDamage::kRepair);
-  EXPECT_EQ(parts.playerDamage[1].amount, 1.0f) << "with the wheels";
+  EXPECT_EQ(parts.playerDamage[3].amount, 1.0f) << "with the wheels";
 }
 
 TEST_F(CollisionsTest, TheTopRearFeelersOnTheRearWingGoWithIt) {
@@ -318,7 +314,41 @@ TEST_F(CollisionsTest, ARepairDropsTheRepairRequestOnceNothingItMendsIsLeft) {
   SlotAt(5).pit.state = 0;
 }
 
-TEST_F(CircuitWallTest, AWallsSurfaceChoosesTheSoundTheMarksAndTheWallIsTouched) {
+TEST_F(CircuitWallTest, ALostWheelRollsOffWithTheSpinItHadOnTheCar) {
+  // One of the circuit's cones stands in for the wheel's graphics.
+  Instance* stand = nullptr;
+  for (Instance* instance : scene_->moveableInstances)
+    if (stand == nullptr && std::strncmp(instance->name, "CONE", 4) == 0) stand = instance;
+  ASSERT_NE(stand, nullptr);
+  objects.partInstances = [stand](std::int32_t, std::int32_t, std::int32_t) { return stand; };
+  Join();
+  Vehicle& car = Car(5);
+  car.position = {};
+  car.orientation = Matrix3::Identity();
+  car.SetVelocity({});
+  DamageDefinition& d = car.damage;
+  d.RadiusAdd = d.RadiusMax = 0.5f;  // only the hit wheel
+  d.Engine = 1e9f;
+  d.WheelDetach = 0.0f;
+  d.WheelRandom = 2.0f;
+  for (Vehicle::Wheel& wheel : car.wheels) wheel.spin = 40.0f;
+  const Vector3 mount = car.wheels[1].mount;
+  ContactRecord hit;
+  hit.impulse = 5000.0f;
+  car.ApplyImpactDamage({mount.x, mount.y, mount.z}, {1, 0, 0}, hit);
+  EXPECT_FALSE(car.PartAttached(1));
+  EXPECT_TRUE(car.PartAttached(0));
+  const CollisionObject* wheel = objects.Object(CollisionObject::kWheel, 5 * Vehicle::kWheelCount + 1);
+  ASSERT_NE(wheel, nullptr);
+  ASSERT_NE(wheel->Body(), nullptr);
+  // Its own tumble is at most 1 rad/s about each axis.
+  const Vector3d& spin = wheel->Body()->body.angularVelocity;
+  EXPECT_NEAR(spin.x, -40.0, 1.0) << "turning forwards about the axle";
+  EXPECT_LE(std::fabs(spin.y), 1.0);
+  EXPECT_LE(std::fabs(spin.z), 1.0);
+}
+
+TEST_F(CircuitWallTest, AWallsSurfaceChoosesTheSoundTheScrapeTheMarksAndTheWallIsTouched) {
   struct Case {
     const char* name;
     bool surface;  // the wall's material stands for a track surface
@@ -330,11 +360,13 @@ TEST_F(CircuitWallTest, AWallsSurfaceChoosesTheSoundTheMarksAndTheWallIsTouched)
     std::uint8_t party;
     bool wallMarked;
     bool bodyMarked;  // the body scrapes along it
+    bool sparks;
   };
   const Case cases[] = {
-      {"no surface", false, 40, false, false, 40, 44, 9 + 105, false, false},
-      {"inside collision sound", true, 51, true, false, 51, 51, 'q', false, true},
-      {"wall skids", true, 40, false, true, 40, 44, 9 + 105, true, false},
+      {"no surface", false, 40, false, false, 40, 44, 9 + 105, false, false, false},
+      {"inside collision sound", true, 51, true, false, 51, 51, 'q', false, true, false},
+      {"wall skids", true, 40, false, true, 40, 44, 9 + 105, true, false, false},
+      {"sparks", true, 40, false, false, 40, 44, 9 + 105, false, false, true},
   };
   RecordingGraphics graphics;
   LinkRegistration<VehiclePresentation> graphicsLink{graphics};
@@ -350,6 +382,7 @@ TEST_F(CircuitWallTest, AWallsSurfaceChoosesTheSoundTheMarksAndTheWallIsTouched)
     surface.soundSlots[TerrainMaterial::kCollisionSound] = c.sound;
     surface.scraping = c.scraping;
     surface.wallSkids = c.wallSkids;
+    surface.sparks = c.sparks;
     SetMaterialUserPointer(*material, c.surface ? &surface : nullptr, 0);
     Vehicle& car = Car(5);
     car.damage.WallSkidThresh = 0.0f;
@@ -359,12 +392,15 @@ TEST_F(CircuitWallTest, AWallsSurfaceChoosesTheSoundTheMarksAndTheWallIsTouched)
     events.Reset();
     graphics.marks.clear();
     bool touched = false;
+    bool scraped = false;
     for (int tick = 0; tick < 20; ++tick) {
       car.UpdateBodyModel();
       car.UpdateCollisions();
       touched = touched || car.wallTouched;
+      scraped = scraped || car.scrapeIntensity > 0.0f;
     }
     EXPECT_TRUE(touched);
+    EXPECT_EQ(scraped, c.sparks) << "only a sparking surface scrapes";
     const auto sounds = Records(events, kSoundClass, kSoundType);
     ASSERT_FALSE(sounds.empty());
     for (const VehicleMessage* sound : sounds) {

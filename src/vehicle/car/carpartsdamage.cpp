@@ -1,6 +1,6 @@
 // What a contact does to the player's full model: the knock, aero damage by
-// where the car was hit, bent and lost wheels, cut tyres, the engine's end,
-// and the repair that undoes some of it.
+// where the car was hit, bent and lost wheels, lost wings, cut tyres, the
+// engine's end, and the repair that undoes some of it.
 #include "vehicle/car/carparts.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/playercar/hdvehicle.h"
@@ -38,6 +38,12 @@ void CarParts::DamagePlayerModel(Vehicle& vehicle, const PlayerDamage& damage) {
     case PlayerDamage::kLoseWheel:
       if (wheelKnown) car->SetWheelDetached(damage.wheel, 1);
       return;
+    case PlayerDamage::kLoseFrontWing:
+      car->aero.frontWing.detached = 1;
+      return;
+    case PlayerDamage::kLoseRearWing:
+      car->aero.rearWing.detached = 1;
+      return;
     case PlayerDamage::kWearEngine:
       car->WearOutEngine();
       return;
@@ -46,6 +52,8 @@ void CarParts::DamagePlayerModel(Vehicle& vehicle, const PlayerDamage& damage) {
       if (wheels)
         for (int w = 0; w < Vehicle::kWheelCount; ++w)
           if (car->wheels[static_cast<std::size_t>(w)].detached != 0) car->SetWheelDetached(w, 0);
+      car->aero.frontWing.detached = 0;
+      car->aero.rearWing.detached = 0;
       car->RepairAero(wheels);
       return;
     }

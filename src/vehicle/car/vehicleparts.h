@@ -28,8 +28,10 @@ struct PlayerDamage {
     kBendWheel,   // wheel bent by amount (0..1)
     kCutTyre,     // wheel's tyre cut
     kLoseWheel,   // wheel comes off
+    kLoseFrontWing,  // the wing comes off: it lifts and drags no more
+    kLoseRearWing,
     kWearEngine,  // the engine's life ends
-    kRepair,      // aero repaired; amount 1 puts every wheel back on
+    kRepair,      // aero repaired, both wings back on; amount 1 puts every wheel back on
   };
   Kind kind = kImpact;
   std::int32_t wheel = 0;

@@ -116,7 +116,14 @@ void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& localD
                              2.0f * randomSource.NextSigned()};
     state.angularVelocity = {randomSource.NextSigned(), randomSource.NextSigned(), randomSource.NextSigned()};
     std::int32_t index = part - kFirstNumberedPart;
-    if (looseKind == CollisionObject::kWheel) index = part;
+    if (looseKind == CollisionObject::kWheel) {
+      index = part;
+      // A wheel rolls on as it turned on the car (a forward spin turns it
+      // about the car's -x axis).
+      Vector3 axle;
+      orientation.Transform({-wheels[static_cast<std::size_t>(part)].spin, 0.0f, 0.0f}, axle);
+      state.angularVelocity += axle;
+    }
     if (looseKind == CollisionObject::kWing) index = part - kFrontWing;
     Linked<CollisionObjects>().DetachVehiclePart(looseKind, physics, Owner().Id(), index, state);
   };
@@ -210,6 +217,9 @@ void Vehicle::DetachPart(std::int32_t part) {
     aeroSeverity = std::max(aeroSeverity, 1);
     body.params.downforce = body.params.noWingDownforce;
     BuildPerformanceTables(false);
+    if (ControlKind() == 0)
+      Linked<VehicleParts>().DamagePlayerModel(
+          *this, {part == kFrontWing ? PlayerDamage::kLoseFrontWing : PlayerDamage::kLoseRearWing, 0, 0.0f, {}, {}});
   }
 }
 

@@ -270,7 +270,9 @@ void Vehicle::GatherContacts() {
       continue;
     }
     if (other != nullptr && other->ControlKind() == 2) record.impulse *= other->RemoteImpulseShare(lastUpdateTime);
-    if (record.type == 6 || record.type == 9) {
+    // Cars scrape on each other, and on the scenery where its surface sparks.
+    const TerrainMaterial* surface = record.type == 9 ? SceneryMaterial(record) : nullptr;
+    if (record.type == 6 || (surface != nullptr && surface->sparks)) {
       const float intensity = std::min(sliding / 128.0f + normalImpulse / 2048.0f - 0.1f, 1.0f);
       if (intensity > 0.0f && intensity > scrapeIntensity) {
         scrapeIntensity = intensity;
