@@ -130,6 +130,20 @@ TEST(RacecraftTest, TwentyCarsRaceTenLapsWithoutRunningThroughEachOther) {
 // puts the fastest car 3rd here, but the real program's cars then run into
 // the car they pass (an overlap longer than 0.5 s in the Kestrel Ridge
 // quick races); following without counting the queue puts it 10th.
+// Measured since, with a trace of the fastest car's decisions: its pressure
+// to pass never turns into an attempt (the few build-ups long enough are
+// all dropped because a third car runs within ten metres beyond the one
+// ahead), so every pass it starts rests on its closing speed alone. Of its
+// 54 started passes about ten got alongside; most of the others ran their
+// five seconds pulled out 2 to 2.5 m aside, pinned on the road edge, closing
+// at 0 +/- 0.2 m/s: these cars share one engine and gain nothing in a wake,
+// so a car quicker only through the bends cannot gain on a straight, and
+// the holding back is not what ends those passes. Its place moves without
+// order with the following rule (follow on braking harder than a trend of
+// -2: 3rd; -1: 6th; -0.5: 4th; always: 5th), so tuning that rule fits
+// noise; with no holding back at all it finishes 2nd, but with 16 overlaps
+// longer than 0.5 s (the longest 4.3 s) and 7 overlapping steps in the
+// two-car pass.
 TEST(RacecraftTest, DISABLED_TheFastestOfTwentyCarsFinishesInTheTopThree) {
   TwentyCarRace race;
   RunTwentyCarRace(race);
