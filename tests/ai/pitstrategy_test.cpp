@@ -2,6 +2,7 @@
 // season race's values it reads, and the decisions that read the car's fuel.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -105,6 +106,11 @@ TEST(PitPlan, StartFuelCoversTheRaceAndTwoLaps) {
   // A formation lap is fuelled as well.
   in.formationLaps = 1;
   EXPECT_FLOAT_EQ(Plan(in).startFuel, 43.0f * kFuelPerLap);
+  // A timed race has no lap limit: the most fuel there is, never a wrapped
+  // (negative) lap count.
+  in.raceLaps = std::numeric_limits<std::int32_t>::max();
+  EXPECT_GT(Plan(in).startFuel, 1e9f);
+  in.raceLaps = 40;
   in.formationLaps = 0;
   in.fuelMultiplier = 0;
   EXPECT_FLOAT_EQ(Plan(in).startFuel, 1.0f);

@@ -165,7 +165,8 @@ PitPlan MakePitPlan(const PitPlanInput& in, RandGenerator& rand) {
   else
     PlanRuns(in, plan, rand);
   plan.laps[0] = std::max(1, plan.laps[0]);
-  const double runLaps = IsRaceType(in.sessionType) ? in.raceLaps + in.formationLaps : plan.laps[0];
+  const double runLaps =
+      IsRaceType(in.sessionType) ? static_cast<double>(in.raceLaps) + in.formationLaps : plan.laps[0];
   plan.startFuel = in.fuelMultiplier == 0 ? 1.0f : FuelFor(runLaps + 2.0, in.fuelPerLap);
   return plan;
 }
