@@ -49,6 +49,8 @@ constexpr int kFrameTimer = 0;
 constexpr int kPacingTimer = 1;
 // The console's own colour for a message level.
 constexpr std::uint32_t kLevelColour = 0x01020304u;
+// The first shadow projection a scene with shadows needs of the device.
+constexpr const char* kShadowProjectShader = "L0SHADOWPROJECT";
 // The share of the loading bar that the track scene's load fills.
 constexpr float kLoadBarShare = 0.8f;
 
@@ -101,13 +103,11 @@ int VidMan::Init() {
   if (file.empty()) return 0;
   PlayerFileItems& items = Items();
   AddTrackSearchPath(file);
-  // No shadow is drawn yet and the program does not load the shadow shaders,
-  // so the shadow bits stay off: with them every drawn session would fail
-  // the load's shader check.
-  const std::uint32_t loadFlags = vidman::SceneLoadFlags({items.shadows.value, items.headlightsOnCars.value != 0,
-                                                           false, items.shadowBlur.value != 0,
-                                                           items.shadowCache.value != 0}) &
-                                  ~Scene::kAnyShadows;
+  std::uint32_t loadFlags = vidman::SceneLoadFlags({items.shadows.value, items.headlightsOnCars.value != 0, false,
+                                                     items.shadowBlur.value != 0, items.shadowCache.value != 0});
+  // The null device reads no shader files, so it has no shadow projection
+  // and would fail the load's shader check; it draws no shadow anyway.
+  if (CurrentGraphicsDevice().FindShader(kShadowProjectShader) == nullptr) loadFlags &= ~Scene::kAnyShadows;
   SetLoadProgressTotal(CountSceneProgressSteps(file.c_str(), loadFlags), kLoadBarShare);
   SetLoadProgressCallback(&VidMan::ShowLoadScreen, 1.0f);
   Scene* scene = nullptr;

@@ -43,7 +43,10 @@ int ShowEngineError(std::int32_t /*code*/, const char* text) {
 
 int VidMan::StartEngine(bool hardware) {
   EngineStartParams params;
-  params.flags = hardware ? 0 : EngineStartParams::kBaseDevice;
+  // The drawing device reads the shader files of the shader folder and the
+  // core archive as it is set up; the null device draws nothing and reads
+  // none.
+  params.flags = hardware ? EngineStartParams::kLoadShaders : EngineStartParams::kBaseDevice;
   params.Set(config.MinimumVidRes.width, config.MinimumVidRes.height, config.MaximumVidRes.width,
              config.MaximumVidRes.height);
   params.SetPathA(config.ShadersDir.c_str());
@@ -241,7 +244,8 @@ int VidMan::InitVideoDriver() {
   request.deviceWindow = request.renderWindow = reinterpret_cast<std::intptr_t>(&osMan.Windows());
   if (::SetVideoMode(*engine_, driverIndex, request) != 0) return 1;
   if (HasCustomWindow()) modeIndex = displayDriver->CurrentMode();
-  TRACE(2, "Video mode %d x %d on %s", width, height, displayDriver->name.c_str());
+  TRACE(2, "Video mode %d x %d on %s with %d shaders", width, height, displayDriver->name.c_str(),
+        CurrentGraphicsDevice().GetShaderCount());
   return 0;
 }
 
