@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/autostart.h"
 #include "app/config.h"
 #include "app/game.h"
 #include "app/osman.h"
@@ -14,6 +15,7 @@
 #include "app/services/menus.h"
 #include "app/services/net.h"
 #include "app/services/ui.h"
+#include "app/services/vehicles.h"
 #include "app/services/world.h"
 #include "engine/instances/instance.h"
 #include "engine/scenefiles/scenefile.h"
@@ -174,6 +176,10 @@ int VidMan::Restart() {
   Entered("Restart");
   game.SetPaused(false);
   engineSwitches.visibilityMasks[0] = vidman::ApplyVisibility(engineSwitches.visibilityMasks[0], game.sessionType);
+  if (RaceStartHeld()) {
+    game.SetPaused(true);
+    Linked<SoundService>().PauseAll();
+  }
   SetSessionClock(0.0);
   realTime = 0.0;
   frameCount = 0;
@@ -192,6 +198,14 @@ int VidMan::Restart() {
     Linked<AIDatabaseService>().DrawPathDebug(1, 0);
   }
   return 0;
+}
+
+// A race whose player holds the start waits, paused behind the menus, until
+// the player lets it go; never in a network session, a replay or a demo.
+bool VidMan::RaceStartHeld() const {
+  const bool race = game.sessionType >= 10 && game.sessionType <= 13;
+  return race && Linked<ReplayService>().GetState() != ReplayService::kPlaying && !autoStart.IsDemoRunning() &&
+         MenuCovers() && Linked<NetCommService>().GetState() == 0 && Linked<DynManService>().PlayerStartHeld();
 }
 
 void VidMan::ReloadSceneBuffers() {
@@ -284,11 +298,14 @@ void VidMan::TimeScaleKeys() {
 void VidMan::FirstFrameSetup() {
   frameRate.Create(ui);
   started = true;
-  frameRate.SetKind(0, ui);
+  frameRate.SetKind(Linked<OnScreenService>().FrameRateOption() == 1 ? 2 : 0, ui);
   vornGraphicsDevice& device = CurrentGraphicsDevice();
   if (device.SupportsAnisotropy())
     device.SetTextureFilter(vidman::AnisotropyLevel(Items().textureFilter.value, device.GetMaxAnisotropy()), -1);
-  if (scene != nullptr) scene->flags &= ~0x10000000u;
+  if (scene != nullptr) {
+    scene->maxHeadlights = Items().maxHeadlights.value;
+    scene->flags &= ~0x10000000u;
+  }
 }
 
 void VidMan::PauseControl() {

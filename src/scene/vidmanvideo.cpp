@@ -4,6 +4,8 @@
 
 #include "app/config.h"
 #include "app/osman.h"
+#include "app/services/menus.h"
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/engine/engine.h"
 #include "foundation/engine/enginefolders.h"
@@ -103,6 +105,7 @@ int VidMan::Enter() {
   if (hardware) ClearBothBuffers();
   engineFolders.screenshotFolder = config.ScreenShotsDir;
   if (pixelFormat == kR5G6B5Format) SetTextureCreateMode(1);
+  Linked<AppUIService>().CreateRenderTargets();
   return 0;
 }
 
