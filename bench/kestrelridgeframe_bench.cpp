@@ -22,7 +22,7 @@ void BM_KestrelRidgeFrameOnLlvmpipe(benchmark::State& state) {
   OffscreenGl gl(kWidth, kHeight);
   vornOpenGL* device = gl.DeviceOrSkip(state);
   if (device == nullptr) return;
-  if (!gl.UseCoreShaders(ContentFolder() + "Shaders/CORESHADERS.MAS")) {
+  if (!gl.UseCoreShaders(ContentFolder() + "GameData/Shared/CORESHADERS.MAS")) {
     state.SkipWithError("the core shader set did not load");
     return;
   }

@@ -1,6 +1,8 @@
 #include "input/hwinput.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "app/config.h"
 #include "app/osman.h"
@@ -66,11 +68,14 @@ int HWInput::Setup() {
   Entered("Setup");
   {
     auto lock = LockInput();
-    // Of the keyboard flags only the foreground bit has a meaning here: the
-    // keyboard is read while the window has the focus.
+    // Of the keyboard flags only the foreground bit has a meaning here: in
+    // the foreground the keyboard is read while the window has the focus, in
+    // the background whether it has it or not.
     const bool foreground = (controllerFile_.keyboardFlags.value & 1) != (config.WindowedMode != 0 ? 1 : 0);
     TRACE(2, "Keyboard read in the %s", foreground ? "foreground" : "background");
-    keyboard.Setup({&osMan.Windows(), [] { return osMan.hasFocus; }});
+    std::function<bool()> focus;
+    if (foreground) focus = [] { return osMan.hasFocus; };
+    keyboard.Setup({&osMan.Windows(), std::move(focus)});
   }
   for (int slot = 0; slot < kControllerCount; ++slot) SetupSlot(slot);
   ReleaseSlots();

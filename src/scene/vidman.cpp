@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/autostart.h"
 #include "app/config.h"
 #include "app/game.h"
 #include "app/osman.h"
@@ -14,6 +15,7 @@
 #include "app/services/menus.h"
 #include "app/services/net.h"
 #include "app/services/ui.h"
+#include "app/services/vehicles.h"
 #include "app/services/world.h"
 #include "engine/instances/instance.h"
 #include "engine/scenefiles/scenefile.h"
@@ -49,6 +51,8 @@ constexpr int kFrameTimer = 0;
 constexpr int kPacingTimer = 1;
 // The console's own colour for a message level.
 constexpr std::uint32_t kLevelColour = 0x01020304u;
+// The first shadow projection a scene with shadows needs of the device.
+constexpr const char* kShadowProjectShader = "L0SHADOWPROJECT";
 // The share of the loading bar that the track scene's load fills.
 constexpr float kLoadBarShare = 0.8f;
 
@@ -101,13 +105,11 @@ int VidMan::Init() {
   if (file.empty()) return 0;
   PlayerFileItems& items = Items();
   AddTrackSearchPath(file);
-  // No shadow is drawn yet and the program does not load the shadow shaders,
-  // so the shadow bits stay off: with them every drawn session would fail
-  // the load's shader check.
-  const std::uint32_t loadFlags = vidman::SceneLoadFlags({items.shadows.value, items.headlightsOnCars.value != 0,
-                                                           false, items.shadowBlur.value != 0,
-                                                           items.shadowCache.value != 0}) &
-                                  ~Scene::kAnyShadows;
+  std::uint32_t loadFlags = vidman::SceneLoadFlags({items.shadows.value, items.headlightsOnCars.value != 0, false,
+                                                     items.shadowBlur.value != 0, items.shadowCache.value != 0});
+  // The null device reads no shader files, so it has no shadow projection
+  // and would fail the load's shader check; it draws no shadow anyway.
+  if (CurrentGraphicsDevice().FindShader(kShadowProjectShader) == nullptr) loadFlags &= ~Scene::kAnyShadows;
   SetLoadProgressTotal(CountSceneProgressSteps(file.c_str(), loadFlags), kLoadBarShare);
   SetLoadProgressCallback(&VidMan::ShowLoadScreen, 1.0f);
   Scene* scene = nullptr;
@@ -174,6 +176,10 @@ int VidMan::Restart() {
   Entered("Restart");
   game.SetPaused(false);
   engineSwitches.visibilityMasks[0] = vidman::ApplyVisibility(engineSwitches.visibilityMasks[0], game.sessionType);
+  if (RaceStartHeld()) {
+    game.SetPaused(true);
+    Linked<SoundService>().PauseAll();
+  }
   SetSessionClock(0.0);
   realTime = 0.0;
   frameCount = 0;
@@ -192,6 +198,14 @@ int VidMan::Restart() {
     Linked<AIDatabaseService>().DrawPathDebug(1, 0);
   }
   return 0;
+}
+
+// A race whose player holds the start waits, paused behind the menus, until
+// the player lets it go; never in a network session, a replay or a demo.
+bool VidMan::RaceStartHeld() const {
+  const bool race = game.sessionType >= 10 && game.sessionType <= 13;
+  return race && Linked<ReplayService>().GetState() != ReplayService::kPlaying && !autoStart.IsDemoRunning() &&
+         MenuCovers() && Linked<NetCommService>().GetState() == 0 && Linked<DynManService>().PlayerStartHeld();
 }
 
 void VidMan::ReloadSceneBuffers() {
@@ -284,11 +298,14 @@ void VidMan::TimeScaleKeys() {
 void VidMan::FirstFrameSetup() {
   frameRate.Create(ui);
   started = true;
-  frameRate.SetKind(0, ui);
+  frameRate.SetKind(Linked<OnScreenService>().FrameRateOption() == 1 ? 2 : 0, ui);
   vornGraphicsDevice& device = CurrentGraphicsDevice();
   if (device.SupportsAnisotropy())
     device.SetTextureFilter(vidman::AnisotropyLevel(Items().textureFilter.value, device.GetMaxAnisotropy()), -1);
-  if (scene != nullptr) scene->flags &= ~0x10000000u;
+  if (scene != nullptr) {
+    scene->maxHeadlights = Items().maxHeadlights.value;
+    scene->flags &= ~0x10000000u;
+  }
 }
 
 void VidMan::PauseControl() {

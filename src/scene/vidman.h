@@ -138,6 +138,7 @@ class VidMan final : public VidManService {
   void ReloadSceneBuffers();
   void InjectDeviceLoss();
   bool MenuCovers() const;
+  bool RaceStartHeld() const;
   bool SessionBlocksTimeScale() const;
   // The frame's real time: the frame timer's lap, or the fixed frame time.
   double FrameLap();

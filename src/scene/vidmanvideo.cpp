@@ -4,6 +4,8 @@
 
 #include "app/config.h"
 #include "app/osman.h"
+#include "app/services/menus.h"
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/engine/engine.h"
 #include "foundation/engine/enginefolders.h"
@@ -43,7 +45,10 @@ int ShowEngineError(std::int32_t /*code*/, const char* text) {
 
 int VidMan::StartEngine(bool hardware) {
   EngineStartParams params;
-  params.flags = hardware ? 0 : EngineStartParams::kBaseDevice;
+  // The drawing device reads the shader files of the shader folder and the
+  // core archive as it is set up; the null device draws nothing and reads
+  // none.
+  params.flags = hardware ? EngineStartParams::kLoadShaders : EngineStartParams::kBaseDevice;
   params.Set(config.MinimumVidRes.width, config.MinimumVidRes.height, config.MaximumVidRes.width,
              config.MaximumVidRes.height);
   params.SetPathA(config.ShadersDir.c_str());
@@ -100,6 +105,7 @@ int VidMan::Enter() {
   if (hardware) ClearBothBuffers();
   engineFolders.screenshotFolder = config.ScreenShotsDir;
   if (pixelFormat == kR5G6B5Format) SetTextureCreateMode(1);
+  Linked<AppUIService>().CreateRenderTargets();
   return 0;
 }
 
@@ -241,7 +247,8 @@ int VidMan::InitVideoDriver() {
   request.deviceWindow = request.renderWindow = reinterpret_cast<std::intptr_t>(&osMan.Windows());
   if (::SetVideoMode(*engine_, driverIndex, request) != 0) return 1;
   if (HasCustomWindow()) modeIndex = displayDriver->CurrentMode();
-  TRACE(2, "Video mode %d x %d on %s", width, height, displayDriver->name.c_str());
+  TRACE(2, "Video mode %d x %d on %s with %d shaders", width, height, displayDriver->name.c_str(),
+        CurrentGraphicsDevice().GetShaderCount());
   return 0;
 }
 

@@ -4,11 +4,13 @@
 // device.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
 
+#include "contentfolder.h"
 #include "programrun.h"
 #include "tempfolder.h"
 
@@ -19,6 +21,10 @@ class OpenGlProgramTest : public ::testing::Test {
   void SetUp() override {
     // The offscreen driver has no full-screen modes: ask for a window.
     std::ofstream(folder.path() + "/Config.ini") << "[COMPONENTS]\nWindowedMode=1\n";
+    // The OpenGL device reads the core shaders from the default shader folder.
+    const std::filesystem::path shaders = std::filesystem::path(folder.path()) / "GameData/Shared";
+    std::filesystem::create_directories(shaders);
+    std::filesystem::copy_file(ContentFolder() + "GameData/Shared/CORESHADERS.MAS", shaders / "CORESHADERS.MAS");
   }
 
   static int Count(const std::string& text, const std::string& part) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,12 @@ TEST_F(ScenePictureTest, TheSessionDrawsTheTrackWithTheModulesInLifeCycleOrder) 
   const std::string trace = Run("run 60\n");
   if (trace.find("No OpenGL device") != std::string::npos) GTEST_SKIP() << "no OpenGL 4.5 core here";
   EXPECT_NE(trace.find("MAINVIEW placed"), std::string::npos) << trace;
+  // The device read the core shader archive besides its four built-in shaders.
+  const std::size_t with = trace.find(" with ", trace.find("Video mode "));
+  ASSERT_NE(with, std::string::npos) << trace;
+  int shaders = 0;
+  ASSERT_EQ(std::sscanf(trace.c_str() + with, " with %d shaders", &shaders), 1) << trace;
+  EXPECT_GT(shaders, 4) << trace;
   std::size_t last = 0;
   for (const char* step : {"Entered VidMan::Init()", "Loaded the track scene", "Entered Render::Init()",
                            "Entered Render::Restart()", "Entered VidMan::Restart()", "Entered VidMan::Update()",

@@ -1,10 +1,12 @@
 // The generated Kestrel Ridge loaded by the scene loader with the core
-// shaders, every section filed into its bucket, drawn from 50 m above the
-// finish line looking straight down, and read back.
+// shaders, every section filed into its bucket, lit by the scene's sun,
+// drawn from 50 m above the finish line looking straight down, and read back.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "engine/lights/lightops.h"
+#include "engine/materials/materialops.h"
 #include "engine/scenes/sceneload.h"
 #include "kestrelridgescenetest.h"
 #include "picturecompare.h"
@@ -44,6 +46,11 @@ TEST_F(CircuitPictureTest, KestrelRidgeFromAboveTheFinishLine) {
   device_->UnlockPools();
   // The circuits' materials name the programmable diffuse shader for level 1.
   EXPECT_EQ(programmable, sections.size());
+  // The device draws directly here: the materials take the sun's light as a
+  // frame of the scene gives it to them.
+  Light* sun = FirstDirectionalLight(*scene_);
+  ASSERT_NE(sun, nullptr);
+  for (Material* material : GlobalMaterialLibrary().materials) CombineMaterialColours(*material, scene_, sun);
 
   View view;
   view.width = kWidth;

@@ -29,7 +29,7 @@ class KestrelRidgeSceneTest : public HeadlessGlTest {
   // Into scene_; callers check HasFatalFailure().
   void LoadKestrelRidge() {
     device_->skipShaderFiles = false;
-    device_->SetCoreShaderFile((ContentFolder() + "Shaders/CORESHADERS.MAS").c_str());
+    device_->SetCoreShaderFile((ContentFolder() + "GameData/Shared/CORESHADERS.MAS").c_str());
     ASSERT_EQ(SetVideoMode(*engine_, 0, Request(kWidth, kHeight)), 0) << LastErrorText();
     previous_ = platform::WorkingFolder();
     ASSERT_TRUE(platform::ChangeWorkingFolder(ContentFolder()));

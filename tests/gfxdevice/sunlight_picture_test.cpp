@@ -1,10 +1,8 @@
 // The generated Kestrel Ridge seen straight down on the finish line through
 // the scene's MAINVIEW on llvmpipe: lit by the scene's sun the road shows a
 // brighter shade than with the sun turned black, so the frame's relighting
-// reaches the drawn materials.
-//
-// Disabled while the core shader set has no lit shader: its diffuse shader
-// takes no light constants, so the sun's colour never reaches the picture.
+// reaches the drawn materials. The sun's main colour is its second kind
+// (its first kind gives way to the scene's ambient colour).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,7 +24,7 @@ int Brightness(std::uint32_t argb) {
 
 class SunlightPictureTest : public KestrelRidgeSceneTest {};
 
-TEST_F(SunlightPictureTest, DISABLED_TheSunLightsTheRoad) {
+TEST_F(SunlightPictureTest, TheSunLightsTheRoad) {
   LoadKestrelRidge();
   if (HasFatalFailure()) return;
   RestoreSceneBuffers(*scene_);
@@ -42,9 +40,9 @@ TEST_F(SunlightPictureTest, DISABLED_TheSunLightsTheRoad) {
     RenderScene(*scene_, false);
     return ReadPixels(kWidth / 2, kHeight / 2, 1, 1)[0];
   };
-  SetLightColorPacked(*sun, 1, 0xFFFFFF);
+  SetLightColorPacked(*sun, 2, 0xFFFFFF);
   const std::uint32_t lit = centre();
-  SetLightColorPacked(*sun, 1, 0x000000);
+  SetLightColorPacked(*sun, 2, 0x000000);
   const std::uint32_t dark = centre();
   EXPECT_NE(lit & 0xFFFFFF, view->clearColour & 0xFFFFFF) << "the road is in the picture";
   EXPECT_GT(Brightness(lit), Brightness(dark) + 30) << std::hex << lit << " against " << dark;

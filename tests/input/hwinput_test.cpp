@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/config.h"
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "hwinputfixture.h"
@@ -67,6 +68,31 @@ TEST(HWInputTest, PointerStateAndCursorSelection) {
   EXPECT_EQ(rig.input->pointer.cursorCount, 4);
   EXPECT_TRUE(rig.input->SelectCursor(2));
   EXPECT_FALSE(rig.input->SelectCursor(6));
+}
+
+// The keyboard flags' first bit against the window mode: read in the
+// foreground, the keyboard goes quiet while another window has the focus;
+// read in the background, it is read all the same.
+TEST(HWInputKeyboardTest, ABackgroundKeyboardIsReadWithoutTheFocus) {
+  struct Case {
+    bool windowed;
+    std::int32_t flags;
+    bool readWithoutFocus;
+  };
+  constexpr int kKeyA = 30;
+  const bool windowed = config.WindowedMode;
+  for (const Case& c : {Case{true, 0, false}, Case{true, 1, true}, Case{false, 0, true}, Case{false, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << "windowed " << c.windowed << ", flags " << c.flags);
+    config.WindowedMode = c.windowed;
+    HWInputRig rig;
+    rig.input->Controller().keyboardFlags.Set(c.flags);
+    rig.Start();
+    osMan.hasFocus = false;
+    rig.Key(kKeyA, true);
+    rig.Frame();
+    EXPECT_EQ(rig.input->keyboard.KeyDown(kKeyA), c.readWithoutFocus);
+  }
+  config.WindowedMode = windowed;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/game.h"
 #include "app/services/input.h"
 #include "app/services/scene.h"
+#include "app/services/vehicles.h"
 #include "foundation/base/link.h"
 #include "foundation/engine/enginetimer.h"
 #include "foundation/engine/loadprogress.h"
@@ -200,6 +201,52 @@ TEST_F(VidManTest, ThePauseControlPausesOutsideNetworkSessions) {
   EXPECT_FALSE(game.paused);
 }
 
+class HeldStartDynMan : public DynManService {
+ public:
+  bool PlayerStartHeld() const override { return held; }
+  bool held = true;
+};
+
+// A race whose player holds the start begins paused behind the menus; any
+// one condition missing lets it run.
+TEST_F(VidManTest, AHeldRaceStartBeginsPausedBehindTheMenus) {
+  struct Case {
+    const char* name;
+    std::int32_t sessionType;
+    bool menus;
+    int netState;
+    int replayState;
+    bool held;
+    bool paused;
+  };
+  const Case cases[] = {
+      {"held race behind the menus", 10, true, 0, ReplayService::kOff, true, true},
+      {"the last race type", 13, true, 0, ReplayService::kOff, true, true},
+      {"a practice session", 5, true, 0, ReplayService::kOff, true, false},
+      {"no menu over the race", 10, false, 0, ReplayService::kOff, true, false},
+      {"a network session", 10, true, 3, ReplayService::kOff, true, false},
+      {"a replay playing", 10, true, 0, ReplayService::kPlaying, true, false},
+      {"the start not held", 10, true, 0, ReplayService::kOff, false, false},
+  };
+  HeldStartDynMan dynMan;
+  StatefulReplay replay;
+  LinkRegistration<DynManService> dynManLink{dynMan};
+  LinkRegistration<ReplayService> replayLink{replay};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.sessionType = c.sessionType;
+    options.monitorMode = c.menus;
+    netComm.state = c.netState;
+    replay.state = c.replayState;
+    dynMan.held = c.held;
+    const int pauses = sound.pauses;
+    vidMan.Restart();
+    EXPECT_EQ(game.paused, c.paused);
+    EXPECT_EQ(sound.pauses - pauses, c.paused ? 1 : 0);
+  }
+  game.sessionType = 1;
+}
+
 TEST_F(VidManTest, MaxFramerateSleepsOrYieldsToTheCap) {
   struct Case {
     std::int32_t cap;
@@ -351,6 +398,37 @@ TEST(FrameRateDisplayTest, TheOverallRateIsZeroBeforeTheFirstTimedFrame) {
   display.Release();
   display.Update(1, 1.0);
   EXPECT_EQ(fonts.drawn.size(), 2u);
+}
+
+class FrameRateOptionDisplay : public OnScreenService {
+ public:
+  std::int32_t FrameRateOption() const override { return option; }
+  std::int32_t option = 0;
+};
+
+// The session's first frame sets the counter up in the kind the in-race
+// display asks for: its option 1 shows the frames of each second, anything
+// else only keeps the rates.
+TEST_F(VidManTest, TheFrameCounterShowsEachSecondsFramesWhenTheDisplayAsksForIt) {
+  RecordingFonts fonts;
+  FrameRateOptionDisplay display;
+  LinkRegistration<SceneEngineService> fontsLink{fonts};
+  LinkRegistration<OnScreenService> displayLink{display};
+  for (std::int32_t option : {1, 0}) {
+    SCOPED_TRACE(option);
+    display.option = option;
+    fonts.drawn.clear();
+    // A new session, as after the last one's Post.
+    vidMan.frameRate.Release();
+    vidMan.started = false;
+    // Quarter seconds: the text is drawn every frame, and once the first
+    // second is over it shows the frames counted in it.
+    for (int frame = 0; frame < 6; ++frame) Frame(0.25);
+    EXPECT_EQ(vidMan.frameRate.kind, option == 1 ? 2 : 0);
+    const std::vector<std::string> shown = {"- - ", "- - ", "- - ", "- - ", "5"};
+    EXPECT_EQ(fonts.drawn, option == 1 ? shown : std::vector<std::string>{});
+  }
+  vidMan.frameRate.Release();
 }
 
 }  // namespace

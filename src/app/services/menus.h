@@ -55,6 +55,8 @@ class AppUIService : public RootBase {
   virtual int GoToPage(const char* /*name*/, bool /*withHistory*/) { return 0; }
   // Switches the in-race display set to that entry; ignored if out of range.
   virtual void SelectDisplaySet(std::int32_t /*entry*/) {}
+  // Makes the user interface's render targets on the started device.
+  virtual void CreateRenderTargets() {}
   // The user interface's cursor shape.
   virtual std::int32_t GetCursor() const { return 0; }
   virtual void SetCursor(std::int32_t /*cursor*/) {}

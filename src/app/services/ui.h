@@ -18,6 +18,9 @@ class OnScreenService : public GameModule {
   virtual void AnnounceFormationLap() {}
   // Adds a line to the message console (colour 0x01020304: the level's own).
   virtual void AddMessage(const char* /*text*/, std::int32_t /*level*/, std::uint32_t /*colour*/) {}
+  // The display's frame-rate option: 1 shows the frames of each second from
+  // a session's first frame.
+  virtual std::int32_t FrameRateOption() const { return 0; }
   // The cached overlay is drawn again (window activated again).
   virtual void MarkOverlayNotDrawn() {}
   // HUD panels: shows panel n (-1 none) when the session and settings allow,

@@ -26,6 +26,9 @@ class DynManService : public GameModule {
   // Resets the slot's rules state and, when force is set or the car is not
   // lined up yet, places it on its start spot.
   virtual void ReturnToStartSpot(std::int32_t /*slot*/, bool /*force*/) {}
+  // True when a local player's car is selected and its slot holds the
+  // session's start (a race then starts paused behind the menus).
+  virtual bool PlayerStartHeld() const { return false; }
   // True when the car stands within 2 m of its garage spot.
   virtual bool IsInGarageSpot(std::int32_t /*slot*/) const { return false; }
   virtual void AssignGarageLocation(std::int32_t /*slot*/) {}
