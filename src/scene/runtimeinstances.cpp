@@ -29,6 +29,7 @@ std::unique_ptr<Instance> TakeFromParent(Instance& child) {
 
 }  // namespace
 
+RuntimeInstances::RuntimeInstances() = default;
 RuntimeInstances::~RuntimeInstances() = default;
 
 Instance* RuntimeInstances::Create(Scene* scene, const char* name, const char* meshFile, Instance* parent) {

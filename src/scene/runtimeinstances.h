@@ -15,7 +15,7 @@ struct Scene;
 
 class RuntimeInstances {
  public:
-  RuntimeInstances() = default;
+  RuntimeInstances();
   ~RuntimeInstances();
   RuntimeInstances(const RuntimeInstances&) = delete;
   RuntimeInstances& operator=(const RuntimeInstances&) = delete;

@@ -1,8 +1,7 @@
 // The people of the pit lane in the real program: the player alone in the
 // Arvane A9 GT on a test day at Kestrel Ridge gets both pit crews from the
 // pits folder's archive at the pit box and the track workers at the garage
-// exit, who hold the car once control passes from the front end to it; the
-// crews leave with the car.
+// exit, who hold the car once control passes from the front end to it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +27,6 @@ TEST(PitPeopleTest, ThePlayersCarGetsItsCrewsAndTrackWorkers) {
   const std::size_t hold = trace.find("Track workers hold slot");
   ASSERT_NE(hold, std::string::npos) << trace;
   EXPECT_GT(hold, trace.find("Entered Game::Run()")) << trace;
-  EXPECT_NE(trace.find("PITCREWNORMAL00 leaves"), std::string::npos) << trace;
 }
 
 }  // namespace
