@@ -13,20 +13,6 @@ void ForgetTree(std::unordered_set<const Instance*>& live, const Instance& insta
   for (const auto& child : instance.children) ForgetTree(live, *child);
 }
 
-// Takes the child out of its parent's list; the caller owns it from then on.
-std::unique_ptr<Instance> TakeFromParent(Instance& child) {
-  std::unique_ptr<Instance> owned;
-  auto& siblings = child.parent->children;
-  for (auto it = siblings.begin(); it != siblings.end(); ++it) {
-    if (it->get() != &child) continue;
-    owned = std::move(*it);
-    siblings.erase(it);
-    break;
-  }
-  child.parent = nullptr;
-  return owned;
-}
-
 }  // namespace
 
 RuntimeInstances::RuntimeInstances() = default;
@@ -67,24 +53,20 @@ void RuntimeInstances::SceneUnloading(const Scene& scene) {
   std::vector<Instance*> leaving;
   for (const Instance* instance : live_)
     if (instance->scene == &scene) leaving.push_back(const_cast<Instance*>(instance));
-  // Children first leave their parents, so that no shell is freed with one.
-  std::vector<std::unique_ptr<Instance>> owned;
+  // Children first leave their parents for the scene's top level, so that
+  // no shell is freed with its parent.
   for (Instance* instance : leaving) {
-    if (instance->parent != nullptr) owned.push_back(TakeFromParent(*instance));
+    if (instance->parent != nullptr) DetachInstance(*instance->parent, *instance, false);
   }
   for (Instance* instance : leaving) {
     ReleaseInstanceContents(*instance);
-    if (std::find_if(owned.begin(), owned.end(), [instance](const auto& o) { return o.get() == instance; }) ==
-        owned.end()) {
-      std::erase(instance->scene->moveableInstances, instance);
-      std::erase(instance->scene->staticInstances, instance);
-      owned.emplace_back(instance);
-    }
+    std::erase(instance->scene->moveableInstances, instance);
+    std::erase(instance->scene->staticInstances, instance);
     instance->scene = nullptr;
     instance->flags &= ~(Instance::kInMoveableList | Instance::kInStaticList);
+    shells_.emplace_back(instance);
     live_.erase(instance);
   }
-  for (auto& shell : owned) shells_.push_back(std::move(shell));
 }
 
 bool RuntimeInstances::LocalBounds(const Instance& instance, Vector3& min, Vector3& max) {

@@ -37,7 +37,7 @@ class RuntimeInstancesTest : public ::testing::Test {
     writer.AddFacesFor(writer.AddSection(
         KvmWriter::StreamSection({{-0.3f, 0.0f, -0.2f}, {0.3f, 0.0f, 0.2f}, {0.0f, 1.8f, 0.0f}}, {0, 2, 1}, 0)));
     writer.FitBounds();
-    ASSERT_TRUE(writer.WriteFile(folder_ / "Tracks/Ridge/person.kvm"));
+    ASSERT_TRUE(writer.WriteFile(folder_ / "person.kvm"));
     ASSERT_TRUE(items_.sceneFile.Set("Tracks\\Ridge\\Ridge.scn"));
   }
   void TearDown() override {
