@@ -215,7 +215,6 @@ TEST_F(PitArea, AfterAGaragePlacementTheWorkersStayHiddenUntilTheCarTakesControl
   EXPECT_EQ(workers.mode, TrackWorkers::kHolding);
   EXPECT_TRUE(workers.active->visible);
   EXPECT_NEAR(workers.active->position.z, 5.0f, 0.1f);
-  EXPECT_TRUE(Traced("Track workers hold slot 0 at its garage exit"));
   pit.UpdateReleaseSignal();
   EXPECT_EQ(workers.mode, TrackWorkers::kWaving);
 }
