@@ -7,6 +7,7 @@
 #include "app/autostart.h"
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/racecontrol.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/numberswitch.h"
@@ -41,7 +42,16 @@ int Options::Setup() {
   return answer;
 }
 
+int Options::Restart() {
+  controlWithPages_ = true;
+  return OptionsService::Restart();
+}
+
 int Options::Update() {
+  if (controlWithPages_ && !monitorMode) {
+    controlWithPages_ = false;
+    Linked<StewardService>().HoldTrackWorkers();
+  }
   if (script_.FollowingRace()) {
     const int next = raceWatch_.Update();
     if (next != Game::kRun) script_.RaceEnded();

@@ -13,12 +13,16 @@ class Options final : public OptionsService {
   // unsigned 32-bit number).
   std::string ParseCommandLine(const char* text) override;
   int Setup() override;
+  // A session (re)starts with control at the front end's pages.
+  int Restart() override;
+  // The first frame out of the pages hands control to the car.
   int Update() override;
   int ExitStatus() const override;
 
  private:
   FrontEndScript script_;
   RaceWatch raceWatch_;
+  bool controlWithPages_ = false;
   int setUpFailures_ = 0;
   std::uint32_t seed_ = 1;
 };

@@ -252,6 +252,7 @@ class Steward final : public StewardService {
   // The pit areas' per-frame crew and track-worker motion.
   void AnimatePitAreas(float frameTime);
   void PlacePitCrewsAgain() override;
+  void HoldTrackWorkers() override;
   // The television helicopter of the track scene; null when it has none.
   std::unique_ptr<Helicopter> helicopter;
   void CreateHelicopter();

@@ -9,6 +9,7 @@
 #include "engine/materials/textureanimation.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/instances/instanceops.h"
+#include "engine/instances/instancepose.h"
 #include "engine/meshes/mesh.h"
 #include "scene/vidman.h"
 
@@ -121,4 +122,37 @@ void SceneEngine::SetStageOverride(SceneInstance* instance, bool on) {
 
 void SceneEngine::SetTextureFrameOffset(SceneInstance* instance, std::int32_t frame) {
   if (instance != nullptr) SetTextureAnimFrame(*instance, frame, nullptr, 0);
+}
+
+SceneInstance* SceneEngine::CreateInstance(const char* name, const char* meshFile, SceneInstance* parent,
+                                           std::uint32_t /*flags*/) {
+  if (vidMan_ == nullptr) {
+    SetError(-1, "No video manager to create instance %s in", name != nullptr ? name : "");
+    return nullptr;
+  }
+  return vidMan_->runtimeInstances.Create(vidMan_->scene, name, meshFile, parent);
+}
+
+void SceneEngine::DestroyInstance(SceneInstance* instance) {
+  if (vidMan_ != nullptr) vidMan_->runtimeInstances.Destroy(instance);
+}
+
+void SceneEngine::AddInstanceToScene(SceneInstance* /*instance*/) {}
+
+void SceneEngine::SetInstancePose(SceneInstance* instance, const Vector3& position, const Vector3& angles) {
+  if (instance != nullptr)
+    ::SetInstancePose(*instance, position.x, position.y, position.z, angles.x, angles.y, angles.z);
+}
+
+bool SceneEngine::InstanceBoundingBox(SceneInstance* instance, Vector3& min, Vector3& max) {
+  return instance != nullptr && RuntimeInstances::LocalBounds(*instance, min, max);
+}
+
+std::int32_t SceneEngine::ChildCount(SceneInstance* instance) {
+  return instance != nullptr ? static_cast<std::int32_t>(instance->children.size()) : 0;
+}
+
+SceneInstance* SceneEngine::Child(SceneInstance* instance, std::int32_t n) {
+  if (instance == nullptr || n < 0 || static_cast<std::size_t>(n) >= instance->children.size()) return nullptr;
+  return instance->children[static_cast<std::size_t>(n)].get();
 }

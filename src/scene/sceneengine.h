@@ -4,7 +4,9 @@
 // stage textures and names), the actor and response names of its instances
 // the loaded track scene's instances, the flat polygons of the screen and
 // textures loaded from image files and the frames of animated textures.
-// Fonts keep their plain answers.
+// the instances made at run time (figures, crews, workers) and their child
+// objects. Fonts keep their plain answers; the engine has no shadow casters
+// and no loader of keyframe animations yet, so those keep theirs too.
 #include "app/services/scene.h"
 
 class VidMan;
@@ -13,7 +15,7 @@ class SceneEngine final : public SceneEngineService {
  public:
   SceneEngine() = default;
   // The track scene is the one the video manager has loaded.
-  explicit SceneEngine(const VidMan& vidMan) : vidMan_(&vidMan) {}
+  explicit SceneEngine(VidMan& vidMan) : vidMan_(&vidMan) {}
 
   int CreatePolygon(Polygon** out, std::int32_t vertexType, SceneTexture* texture, std::uint32_t renderFlags,
                     std::uint32_t stageFlags, std::int32_t reserved) override;
@@ -46,6 +48,19 @@ class SceneEngine final : public SceneEngineService {
   void SetStageOverride(SceneInstance* instance, bool on) override;
   void SetTextureFrameOffset(SceneInstance* instance, std::int32_t frame) override;
 
+  // Made in the loaded track scene, moveable, at its top level or under a
+  // parent made the same way; every call below takes a handle of a scene
+  // unloaded since as an empty object.
+  SceneInstance* CreateInstance(const char* name, const char* meshFile, SceneInstance* parent,
+                                std::uint32_t flags) override;
+  void DestroyInstance(SceneInstance* instance) override;
+  // A made instance is in the scene from its creation.
+  void AddInstanceToScene(SceneInstance* instance) override;
+  void SetInstancePose(SceneInstance* instance, const Vector3& position, const Vector3& angles) override;
+  bool InstanceBoundingBox(SceneInstance* instance, Vector3& min, Vector3& max) override;
+  std::int32_t ChildCount(SceneInstance* instance) override;
+  SceneInstance* Child(SceneInstance* instance, std::int32_t n) override;
+
  private:
-  const VidMan* vidMan_ = nullptr;
+  VidMan* vidMan_ = nullptr;
 };

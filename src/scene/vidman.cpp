@@ -166,7 +166,10 @@ void VidMan::Post() {
 }
 
 void VidMan::UnloadTrackScene() {
-  if (scene != nullptr) UnloadScene(engine_, scene);
+  if (scene != nullptr) {
+    runtimeInstances.SceneUnloading(*scene);
+    UnloadScene(engine_, scene);
+  }
   scene = nullptr;
   sceneFileName.clear();
   sceneLoaded = false;

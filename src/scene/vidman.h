@@ -11,6 +11,7 @@
 #include "foundation/engine/enginetimer.h"
 #include "scene/detailfactor.h"
 #include "scene/frameratedisplay.h"
+#include "scene/runtimeinstances.h"
 #include "scene/uiarea.h"
 
 class Engine;
@@ -112,6 +113,8 @@ class VidMan final : public VidManService {
   std::int32_t statsCycle = 0;
   std::string sceneFileName;
   Scene* scene = nullptr;
+  // What the scene engine made in the loaded scene while a session ran.
+  RuntimeInstances runtimeInstances;
   double frameTime = 0.0;
   double frameStep = 0.0;
   double clock = 0.0;

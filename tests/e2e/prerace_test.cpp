@@ -1,7 +1,8 @@
 // The pre-race presentation end to end: a quick race on Kestrel Ridge with
 // the grid walkthrough on plays the circuit's presentation before the start
 // and then races as before; without the circuit's event file the
-// walkthrough ends at once.
+// walkthrough ends at once. Either way the walkthrough dresses the grid with
+// figures from the shared figure archives, which leave before the start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,6 +49,11 @@ TEST_P(PreRacePresentationTest, TheWalkthroughPlaysWhatTheCircuitHoldsThenTheRac
   if (!GetParam().withEventFile) {
     EXPECT_NE(trace.find("No pre-race presentation: cannot read"), std::string::npos) << trace;
   }
+
+  EXPECT_GE(TracedNumber(trace, "Grid figures: ([0-9]+) of 3 cars have a figure"), 1.0) << trace;
+  const std::size_t figuresLeave = trace.find("figures and their signs leave the grid");
+  ASSERT_NE(figuresLeave, std::string::npos) << trace;
+  EXPECT_LT(figuresLeave, trace.find("Race over")) << trace;
 
   const double walkthrough = TracedPhaseTime(trace, kWalkthroughPhase);
   ASSERT_GE(walkthrough, 0.0) << trace;

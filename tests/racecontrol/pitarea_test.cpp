@@ -192,7 +192,7 @@ TEST_F(PitArea, TheWorkersHoldForTrafficAndWaveOnAClearLane) {
   }
 }
 
-TEST_F(PitArea, AfterAGaragePlacementTheWorkersStayHidden) {
+TEST_F(PitArea, AfterAGaragePlacementTheWorkersStayHiddenUntilTheCarTakesControl) {
   spots.garage = {6.0f, 0.0f, 5.0f};
   spots.garageAngles = {0.0f, 1.5707964f, 0.0f};
   PitStopState& pit = PlayerPitArea();
@@ -207,6 +207,16 @@ TEST_F(PitArea, AfterAGaragePlacementTheWorkersStayHidden) {
   EXPECT_FALSE(workers.active->visible);
   EXPECT_FALSE(scene.Find("PitDirLeft000")->shown);
   EXPECT_FALSE(scene.Find("PitDirRight000")->shown);
+
+  // Control passes from the front end to the car: the worker is placed at
+  // the garage exit again and holds the car; a clear lane then waves it out.
+  workers.active->SetPose({}, {});
+  steward.HoldTrackWorkers();
+  EXPECT_EQ(workers.mode, TrackWorkers::kHolding);
+  EXPECT_TRUE(workers.active->visible);
+  EXPECT_NEAR(workers.active->position.z, 5.0f, 0.1f);
+  pit.UpdateReleaseSignal();
+  EXPECT_EQ(workers.mode, TrackWorkers::kWaving);
 }
 
 }  // namespace

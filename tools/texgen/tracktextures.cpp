@@ -33,6 +33,14 @@ constexpr TextureRecipe kRecipes[] = {
     {"flag02.dds", 0xFF1E4CC8, Pattern::kWave, 8, 2},
 };
 
+// The figures on the grid, the pit crew and the track workers: suits,
+// skin, the sign's number and flag boards and the workers' vests.
+constexpr TextureRecipe kFigureRecipes[] = {
+    {"figure_suit.dds", 0xFFD02A6A, Pattern::kGrain, 8},   {"figure_skin.dds", 0xFFE0B090, Pattern::kGrain, 8},
+    {"crew_suit.dds", 0xFF2A4AD0, Pattern::kBlocks, 8},    {"worker_vest.dds", 0xFFF07A10, Pattern::kStripes, 8},
+    {"wcnumber.dds", 0xFFF4F4F4, Pattern::kGrain, 8},      {"wcflag.dds", 0xFF2A8A3A, Pattern::kStripes, 8},
+};
+
 // A fixed hash of a texel: the same picture on every build.
 std::uint32_t Hash(std::uint32_t x, std::uint32_t y) {
   std::uint32_t h = x * 374761393u + y * 668265263u;
@@ -65,11 +73,10 @@ std::vector<std::uint32_t> Picture(const TextureRecipe& recipe) {
   return argb;
 }
 
-}  // namespace
-
-std::vector<GeneratedTexture> MakeTrackTextures() {
+template <std::size_t N>
+std::vector<GeneratedTexture> MakeTextures(const TextureRecipe (&recipes)[N]) {
   std::vector<GeneratedTexture> textures;
-  for (const TextureRecipe& recipe : kRecipes) {
+  for (const TextureRecipe& recipe : recipes) {
     DdsImage image;
     image.width = image.height = kSide;
     image.formatCode = recipe.code;
@@ -85,3 +92,9 @@ std::vector<GeneratedTexture> MakeTrackTextures() {
   }
   return textures;
 }
+
+}  // namespace
+
+std::vector<GeneratedTexture> MakeTrackTextures() { return MakeTextures(kRecipes); }
+
+std::vector<GeneratedTexture> MakeFigureTextures() { return MakeTextures(kFigureRecipes); }

@@ -13,3 +13,5 @@ struct GeneratedTexture {
 };
 
 std::vector<GeneratedTexture> MakeTrackTextures();
+// The textures of the grid figures, pit crews and track workers, alike.
+std::vector<GeneratedTexture> MakeFigureTextures();

@@ -102,6 +102,23 @@ std::uint16_t TrackMesh::Corner(Section& section, const TrackPoint& p, const flo
   return index;
 }
 
+void TrackMesh::AddBox(const std::string& material, const TrackPoint& low, const TrackPoint& high) {
+  const TrackPoint centre{(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
+  const auto corner = [&](int k) {
+    return TrackPoint{(k & 1) ? high.x : low.x, (k & 2) ? high.y : low.y, (k & 4) ? high.z : low.z};
+  };
+  const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+  for (const auto& face : faces) {
+    TrackPoint middle{};
+    for (const int k : face) {
+      const TrackPoint p = corner(k);
+      middle = {middle.x + p.x / 4, middle.y + p.y / 4, middle.z + p.z / 4};
+    }
+    const TrackPoint outward{2 * middle.x - centre.x, 2 * middle.y - centre.y, 2 * middle.z - centre.z};
+    AddQuad(material, corner(face[0]), corner(face[1]), corner(face[2]), corner(face[3]), outward);
+  }
+}
+
 std::vector<std::uint8_t> TrackMesh::Build(const std::string& name) const {
   // The materials in order of first use; sections name them by index.
   std::vector<std::string> materials;

@@ -19,6 +19,9 @@ class TrackMesh {
   // The quad a-b-c-d (corners in order round it) as two triangles.
   void AddQuad(const std::string& material, const TrackPoint& a, const TrackPoint& b, const TrackPoint& c,
                const TrackPoint& d, const TrackPoint& facing);
+  // An axis-aligned box from its low corner to its high corner, every face
+  // turned outwards.
+  void AddBox(const std::string& material, const TrackPoint& low, const TrackPoint& high);
   bool Empty() const { return sections_.empty(); }
   int TriangleCount() const;
 

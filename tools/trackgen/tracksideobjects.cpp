@@ -39,30 +39,15 @@ TrackMesh Pyramid(const char* material, double half, double height) {
   return mesh;
 }
 
-// A box from its low corner to its high corner.
-TrackMesh Box(const char* material, const TrackPoint& low, const TrackPoint& high) {
-  TrackMesh mesh;
-  const TrackPoint centre{(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
-  const auto corner = [&](int k) {
-    return TrackPoint{(k & 1) ? high.x : low.x, (k & 2) ? high.y : low.y, (k & 4) ? high.z : low.z};
-  };
-  const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-  for (const auto& face : faces) {
-    TrackPoint middle{};
-    for (const int k : face) {
-      const TrackPoint p = corner(k);
-      middle = {middle.x + p.x / 4, middle.y + p.y / 4, middle.z + p.z / 4};
-    }
-    const TrackPoint outward{2 * middle.x - centre.x, 2 * middle.y - centre.y, 2 * middle.z - centre.z};
-    mesh.AddQuad(material, corner(face[0]), corner(face[1]), corner(face[2]), corner(face[3]), outward);
-  }
-  return mesh;
-}
-
 TrackMesh MeshOf(const std::string& kind) {
   if (kind == "CONE") return Pyramid(kKerbRed, 0.18, 0.7);
-  if (kind == "POST") return Box(kKerbWhite, {-0.06, 0.0, -0.06}, {0.06, 1.1, 0.06});
-  return Box(kWallConcrete, {-0.9, 0.0, -0.04}, {0.9, 1.2, 0.04});
+  TrackMesh mesh;
+  if (kind == "POST") {
+    mesh.AddBox(kKerbWhite, {-0.06, 0.0, -0.06}, {0.06, 1.1, 0.06});
+  } else {
+    mesh.AddBox(kWallConcrete, {-0.9, 0.0, -0.04}, {0.9, 1.2, 0.04});
+  }
+  return mesh;
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ class StewardService : public GameModule {
   // Re-positions the pit crews of all active vehicles; used when the window
   // regains focus.
   virtual void PlacePitCrewsAgain() {}
+  // Control passes from the front end's pages to the player's car: the
+  // track workers stand at its garage exit again and hold it.
+  virtual void HoldTrackWorkers() {}
 
   // Called at a session change (Game::SetSession), while the old session
   // type is still set: keeps the lap times just driven so the next session's

@@ -83,6 +83,13 @@ void GridFigures::Build() {
   }
   for (std::size_t i = 0; i < figures.size(); ++i) BuildFigure(static_cast<std::int32_t>(i), *cars[i], *figures[i]);
   for (auto& record : figures) record->figure.ApplyPose();
+  TRACE(2, "Grid figures: %d of %zu cars have a figure beside their grid spot", StandingCount(), figures.size());
+}
+
+std::int32_t GridFigures::StandingCount() const {
+  std::int32_t standing = 0;
+  for (const auto& record : figures) standing += record->figure.instance != nullptr ? 1 : 0;
+  return standing;
 }
 
 void GridFigures::BuildFigure(std::int32_t index, const Slot& car, GridFigure& record) {
@@ -135,6 +142,7 @@ void GridFigures::BuildFigure(std::int32_t index, const Slot& car, GridFigure& r
 }
 
 void GridFigures::Destroy() {
+  if (StandingCount() > 0) TRACE(2, "Grid figures: %d figures and their signs leave the grid", StandingCount());
   SceneEngineService& engine = Linked<SceneEngineService>();
   for (auto& record : figures) {
     if (record->sign != nullptr) engine.DestroyInstance(record->sign);

@@ -36,6 +36,8 @@ class GridFigures {
   void Destroy();
   // Advances the figures near the camera by the frame time.
   void Animate(float frameTime);
+  // The figures that have an instance.
+  std::int32_t StandingCount() const;
 
   std::vector<std::unique_ptr<GridFigure>> figures;
 

@@ -6,6 +6,7 @@
 #include "racecontrol/pitarea/pitareadetail.h"
 #include "racecontrol/pitarea/scopedpitarchive.h"
 #include "vehicle/links/racecontrollink.h"
+#include "vehicle/slots/slot.h"
 
 void PitCrew::Load(const std::string& scriptPath, const std::string& instanceName, const Slot& car) {
   Reset();
@@ -26,6 +27,7 @@ void PitCrew::Load(const std::string& scriptPath, const std::string& instanceNam
   Linked<VehicleRaceControl>().GetPitSpot(car, spot, angles);
   StartService(spot, angles);
   Hide();
+  TRACE(2, "Pit crew %s waits at the pit box of slot %d", instanceName.c_str(), car.Id());
 }
 
 void PitCrew::StartService(const Vector3& position, const Vector3& orientation) {
@@ -54,7 +56,10 @@ void PitCrew::SetStartTime(float t) {
 }
 
 void PitCrew::Reset() {
-  if (parent != nullptr) Linked<SceneEngineService>().DestroyInstance(parent);
+  if (parent != nullptr) {
+    TRACE(2, "Pit crew %s leaves", Linked<SceneEngineService>().InstanceName(parent));
+    Linked<SceneEngineService>().DestroyInstance(parent);
+  }
   parent = nullptr;
   flags = 0;
   startTime = 0.0f;

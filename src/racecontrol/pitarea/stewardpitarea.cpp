@@ -23,6 +23,10 @@ void Steward::AnimatePitAreas(float frameTime) {
   ForEachPitRecord([&](PitStopState& pit) { pit.AnimateCrew(now, frameTime); });
 }
 
+void Steward::HoldTrackWorkers() {
+  ForEachPitRecord([](PitStopState& pit) { pit.HoldTrackWorkers(); });
+}
+
 // A crew at work stays at the car.
 void Steward::PlacePitCrewsAgain() {
   ForEachPitRecord([](PitStopState& pit) {

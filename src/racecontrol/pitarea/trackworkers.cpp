@@ -6,6 +6,7 @@
 
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
+#include "foundation/base/trace.h"
 #include "foundation/math/matrix3.h"
 #include "racecontrol/pitarea/groundbelow.h"
 #include "racecontrol/pitarea/numberedname.h"
@@ -69,6 +70,8 @@ void TrackWorkers::Create(Slot& car) {
              rightWaveEnd);
   Place(car);
   Hide();
+  TRACE(2, "Track workers of slot %d: left %s, right %s", car.Id(), left.instance != nullptr ? "ready" : "missing",
+        right.instance != nullptr ? "ready" : "missing");
 }
 
 void TrackWorkers::Place(Slot& car) {

@@ -113,6 +113,8 @@ class PitStopState final : public SlotPit {
   void StartCrewService();
   void PlaceCrewsAtPitSpot();
   void HideTrackWorkers();
+  // The workers go back to the car's garage exit and hold the car there.
+  void HoldTrackWorkers();
 
   PitCrew* currentCrew = nullptr;
   std::unique_ptr<PitCrew> normalCrew;

@@ -6,6 +6,7 @@
 #include "app/services/ai.h"
 #include "app/services/camera.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "racecontrol/field/fieldvehicles.h"
 #include "racecontrol/pitarea/numberedname.h"
 #include "racecontrol/pitarea/pitareadetail.h"
@@ -104,6 +105,16 @@ void PitStopState::StartCrewService() {
 
 void PitStopState::HideTrackWorkers() {
   if (trackWorkers) trackWorkers->Hide();
+}
+
+void PitStopState::HoldTrackWorkers() {
+  if (!trackWorkers) return;
+  trackWorkers->Place(slot_);
+  trackWorkers->Hold();
+  const char* side = trackWorkers->active == &trackWorkers->left    ? "left"
+                     : trackWorkers->active == &trackWorkers->right ? "right"
+                                                                    : "no";
+  TRACE(2, "Track workers hold slot %d at its garage exit (%s worker)", slot_.Id(), side);
 }
 
 void PitStopState::AnimateCrew(double /*now*/, float frameTime) {
