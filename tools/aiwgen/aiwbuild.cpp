@@ -18,9 +18,6 @@ constexpr double kLineWindow = 25.0;
 constexpr double kWetShare = -0.5;
 // Pit-lane records at each end that are not speed limited.
 constexpr int kPitLimitMargin = 3;
-// Main-path records over which the pit branch eases from the racing line to
-// the lane's opening at the road's edge.
-constexpr int kPitLeadInRecords = 8;
 // A grid place's branch leaves the main path this far before the place
 // and joins it again this far after it.
 constexpr double kGridForkLead = 30.0;
@@ -278,41 +275,19 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
     const double entryDistance = file.points[static_cast<std::size_t>(entry)].lapDistance;
     double lapSpan = file.points[static_cast<std::size_t>(exit)].lapDistance - entryDistance;
     if (lapSpan < 0.0) lapSpan += layout.lapLength;
-    // The lane opens at the road's edge, beside the main path: the branch
-    // leaves the main path earlier and eases over to that edge across the
-    // road, so that a car heading in is not asked to jump sideways at speed.
-    const LayoutSample& opening = lap[static_cast<std::size_t>(entry)];
-    const Frame openingFrame = FrameOf(opening);
-    const double edgeOffset = (pit.front().position.x - opening.position.x) * openingFrame.perp.x +
-                              (pit.front().position.z - opening.position.z) * openingFrame.perp.z;
-    const int fork = (entry - kPitLeadInRecords + mainCount) % mainCount;
-    int previous = fork;
-    for (int k = 1; k < kPitLeadInRecords; ++k) {
-      const int along = (fork + k) % mainCount;
-      const double share = static_cast<double>(k) / kPitLeadInRecords;
-      const double eased = share * share * (3.0 - 2.0 * share);
-      AIWPoint p = PointOf(lap[static_cast<std::size_t>(along)], 1, edgeOffset * eased);
-      p.lapDistance = file.points[static_cast<std::size_t>(along)].lapDistance;
-      p.sector = file.points[static_cast<std::size_t>(along)].sector;
-      p.prev = previous;
-      p.next = static_cast<int>(file.points.size()) + 1;
-      previous = static_cast<int>(file.points.size());
-      file.points.push_back(p);
-    }
-    file.points[static_cast<std::size_t>(fork)].branchNext = mainCount;
-    pitFirst = static_cast<int>(file.points.size());
     for (int i = 0; i < pitCount; ++i) {
       AIWPoint p = PointOf(pit[static_cast<std::size_t>(i)], 1, 0.0);
       p.lapDistance = std::fmod(entryDistance + lapSpan * pit[static_cast<std::size_t>(i)].distance / pitLength,
                                 layout.lapLength);
       p.sector = SectorOf(layout, p.lapDistance);
       p.speedLimited = i >= kPitLimitMargin && i < pitCount - kPitLimitMargin;
-      p.prev = i == 0 ? previous : pitFirst + i - 1;
+      p.prev = i == 0 ? entry : pitFirst + i - 1;
       p.next = i + 1 == pitCount ? exit : pitFirst + i + 1;
       file.points.push_back(p);
     }
+    file.points[static_cast<std::size_t>(entry)].branchNext = pitFirst;
     CutCorners(file.points, pit, pitFirst, false, pitLength / std::max(1, pitCount - 1));
-    for (int i = mainCount; i < pitFirst + pitCount; ++i) {
+    for (int i = pitFirst; i < pitFirst + pitCount; ++i) {
       // The pit lane keeps to its middle: no corner cutting at pit speed.
       file.points[static_cast<std::size_t>(i)].lineDry = 0.0;
       file.points[static_cast<std::size_t>(i)].lineWet = 0.0;
