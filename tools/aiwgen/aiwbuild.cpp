@@ -18,6 +18,8 @@ constexpr double kLineWindow = 25.0;
 constexpr double kWetShare = -0.5;
 // Pit-lane records at each end that are not speed limited.
 constexpr int kPitLimitMargin = 3;
+// Main-path records between the pit branch's fork and the lane's opening.
+constexpr int kPitForkLead = 6;
 // A grid place's branch leaves the main path this far before the place
 // and joins it again this far after it.
 constexpr double kGridForkLead = 30.0;
@@ -275,17 +277,21 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
     const double entryDistance = file.points[static_cast<std::size_t>(entry)].lapDistance;
     double lapSpan = file.points[static_cast<std::size_t>(exit)].lapDistance - entryDistance;
     if (lapSpan < 0.0) lapSpan += layout.lapLength;
+    // The lane opens at the road's edge, beside the main path: the branch
+    // forks from the main path some way before it, so that a car heading in
+    // eases across the road instead of being asked to jump sideways at speed.
+    const int fork = (entry - kPitForkLead + mainCount) % mainCount;
     for (int i = 0; i < pitCount; ++i) {
       AIWPoint p = PointOf(pit[static_cast<std::size_t>(i)], 1, 0.0);
       p.lapDistance = std::fmod(entryDistance + lapSpan * pit[static_cast<std::size_t>(i)].distance / pitLength,
                                 layout.lapLength);
       p.sector = SectorOf(layout, p.lapDistance);
       p.speedLimited = i >= kPitLimitMargin && i < pitCount - kPitLimitMargin;
-      p.prev = i == 0 ? entry : pitFirst + i - 1;
+      p.prev = i == 0 ? fork : pitFirst + i - 1;
       p.next = i + 1 == pitCount ? exit : pitFirst + i + 1;
       file.points.push_back(p);
     }
-    file.points[static_cast<std::size_t>(entry)].branchNext = pitFirst;
+    file.points[static_cast<std::size_t>(fork)].branchNext = pitFirst;
     CutCorners(file.points, pit, pitFirst, false, pitLength / std::max(1, pitCount - 1));
     for (int i = pitFirst; i < pitFirst + pitCount; ++i) {
       // The pit lane keeps to its middle: no corner cutting at pit speed.
