@@ -128,13 +128,7 @@ TEST(FreshInstallationTest, TheMainJobRacesTheDefaultsWithoutAProfile) {
   const std::vector<DriverResult> drivers = ParseRace(ReadWholeFile(files[0]));
   ASSERT_FALSE(drivers.empty());
   for (const DriverResult& driver : drivers) EXPECT_EQ(driver.finishStatus, "Finished Normally") << driver.name;
-  // Fifty minutes of close racing still hold one fault of the passing that
-  // waits in racecraft_test's disabled race: a car that draws alongside on
-  // the brakes into the long right-hander turns in on the other, which
-  // spins off. Until passing gives room, a race with a car off the ground
-  // is reported as skipped rather than passed.
-  if (TracedIncidents(installation.trace) > 0.0)
-    GTEST_SKIP() << "a car left the circuit's ground (passing does not give room yet)";
+  EXPECT_EQ(TracedIncidents(installation.trace), 0.0) << installation.trace;
 }
 
 }  // namespace
