@@ -1,7 +1,8 @@
-// The people of the pit lane in the real program: the player alone in the
-// Arvane A9 GT on a test day at Kestrel Ridge gets both pit crews from the
-// pits folder's archive at the pit box and the track workers at the garage
-// exit, who hold the car once control passes from the front end to it.
+// Pit crews and track workers seen from the real program: a test day at
+// Kestrel Ridge with the player in the Arvane A9 GT and no other car. Both
+// crews come from the archive in the pits folder and wait at the car's box;
+// the workers stand at its garage exit and hold the car from the moment the
+// front end gives it its controls.
 #include <gtest/gtest.h>
 
 #include <string>

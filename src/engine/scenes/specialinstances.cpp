@@ -11,7 +11,7 @@
 
 namespace {
 
-// One entry per loaded scene that has any special instance.
+// The panels of each loaded scene that has at least one of them.
 std::vector<std::pair<const Scene*, SpecialInstances>>& Kept() {
   static std::vector<std::pair<const Scene*, SpecialInstances>> kept;
   return kept;

@@ -1,9 +1,8 @@
 #pragma once
-// The five special collision instances the engine keeps for every loaded
-// scene: the see-through panels of a track at the pit entry and exit, the
-// finish and the two sector lines. Cars pass through them; the collision
-// objects keep them apart from the other scenery and the ground digest
-// folds them in.
+// A track's trigger panels (pit entry and exit, the finish line, the two
+// sector lines), picked out of each loaded scene by name. Cars drive through
+// them; the collision objects treat them apart from walls and scenery, and
+// the ground digest includes them.
 #include <array>
 #include <cstdint>
 
@@ -18,12 +17,12 @@ using SpecialInstances = std::array<Instance*, kSpecialInstanceNames.size()>;
 // filling all 32 bytes has no zero at the end and is read safely.
 std::int32_t SpecialInstanceIndex(const char (&name)[32]);
 
-// Finds the scene's special instances among its objects (the first of each
-// name in scene order) and keeps them until the scene is forgotten; the
-// loader and unloader call these.
+// Looks through the scene's objects for the panels (an earlier object wins
+// over a later one of the same name) and holds on to them until the scene
+// is forgotten; called by the scene's load and unload.
 void KeepSpecialInstances(const Scene& scene);
 void ForgetSpecialInstances(const Scene& scene);
 
-// The kept instances of a scene in the fixed order, null where it has none
-// (all null for a scene that is not loaded).
+// The panels held for a scene, in the order of kSpecialInstanceNames; a
+// missing panel, or any panel of a scene not loaded, is null.
 const SpecialInstances& GetSpecialInstances(const Scene& scene);

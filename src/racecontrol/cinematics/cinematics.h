@@ -1,10 +1,11 @@
 #pragma once
-// Cinematics: the pre-race presentation the grid walkthrough shows. It plays
-// a named list of camera and commentary events from the track's event file
-// ("<track>.cin", beside the track's scene file), the grid walk among them.
-// The Steward resets and loads it at every Restart, advances it every frame
-// of the walkthrough (the first of them begins it) and stops it when the
-// walkthrough ends or is skipped.
+// Cinematics: what the viewer sees before the start while the grid
+// walkthrough runs. A track may carry an event file ("<track>.cin", next to
+// its scene file) with named lists of camera moves, commentary and the walk
+// down the grid; one list plays at a time. Race control starts over and
+// reloads at each Restart, steps the list once per walkthrough frame (the
+// first step starts it) and stops it as the walkthrough finishes or is
+// skipped.
 //
 // The file is outside input: it names cameras, places and event types, never
 // a file, and every list it holds plays to an end (at most kMaxSteps event

@@ -16,7 +16,7 @@ struct GroundSource {
   // The terrain data file's HATFilterMethod: which faces smooth together
   // (0 same material, 1 same LEGAL flag, 2 same FILTERID).
   std::int32_t filterMethod = 0;
-  // The engine's special collision instances of the track: their faces go
+  // The track's trigger panels the engine holds: their faces go
   // into the digest only.
   std::vector<const Instance*> specialInstances;
 };
