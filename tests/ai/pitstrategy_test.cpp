@@ -178,6 +178,27 @@ class RequestRace final : public DriverRace {
   std::int32_t laps = 0;
 };
 
+// A computer driver in a race of `raceLaps` laps, its car fuelled for all
+// of them (one lap a unit), running its lap; the tests change what they look at.
+struct RacingDriver {
+  explicit RacingDriver(std::int32_t raceLaps) {
+    field.sessionType = 10;
+    field.raceLaps = raceLaps;
+    car.fuel = 100.0f;
+    car.lapsPerFuel = 1.0f;
+    driver.SetVehicle(&car, &field);
+    driver.SetRace(&race);
+    driver.SetState(6);
+  }
+  RacingDriver(const RacingDriver&) = delete;
+  RacingDriver& operator=(const RacingDriver&) = delete;
+
+  DriverField field;
+  FuelledCar car;
+  RequestRace race;
+  AIDriver driver;
+};
+
 TEST(PitStrategyDecisions, FuelAndTankLaps) {
   struct Case {
     float fuel;
@@ -221,19 +242,12 @@ TEST(PitStrategyDecisions, CautionCallsInForFuelUnlessTheTankLastsUnderALap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.capacity);
-    DriverField field;
-    field.sessionType = 10;
-    field.raceLaps = 20;
-    FuelledCar car;
-    car.fuel = c.fuel;
-    car.capacity = c.capacity;
-    RequestRace race;
-    AIDriver d;
-    d.SetVehicle(&car, &field);
-    d.SetRace(&race);
-    d.SetState(6);
-    d.CheckPitUnderCaution();
-    EXPECT_EQ(race.pitState, c.requested ? 1 : 0);
+    RacingDriver r(20);
+    r.car.fuel = c.fuel;
+    r.car.capacity = c.capacity;
+    r.car.lapsPerFuel = 0.5f;
+    r.driver.CheckPitUnderCaution();
+    EXPECT_EQ(r.race.pitState, c.requested ? 1 : 0);
   }
 }
 
@@ -248,25 +262,15 @@ TEST(PitStrategyDecisions, PlannedStopAndWindowAtTheLine) {
   const Case cases[] = {{14, -1, false}, {15, -1, true}, {8, 10, false}, {9, 10, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.laps);
-    DriverField field;
-    field.sessionType = 10;
-    field.raceLaps = 40;
-    FuelledCar car;
-    car.fuel = 100.0f;
-    car.lapsPerFuel = 1.0f;
-    RequestRace race;
-    race.laps = c.laps;
-    AIDriver d;
-    d.SetVehicle(&car, &field);
-    d.SetRace(&race);
-    d.SetState(6);
-    d.pitWindow = c.window;
-    d.plannedStopCount = c.window == -1 ? 1 : 0;
-    d.plannedStops[0].lap = c.window == -1 ? 15 : 40;
-    d.plannedStops[1].lap = 40;
-    car.fuel = c.window == -1 ? 100.0f : 5.0f;
-    d.CheckPitAtLine();
-    EXPECT_EQ(race.pitState, c.requested ? 1 : 0);
+    RacingDriver r(40);
+    r.race.laps = c.laps;
+    r.driver.pitWindow = c.window;
+    r.driver.plannedStopCount = c.window == -1 ? 1 : 0;
+    r.driver.plannedStops[0].lap = c.window == -1 ? 15 : 40;
+    r.driver.plannedStops[1].lap = 40;
+    r.car.fuel = c.window == -1 ? 100.0f : 5.0f;
+    r.driver.CheckPitAtLine();
+    EXPECT_EQ(r.race.pitState, c.requested ? 1 : 0);
   }
 }
 
@@ -285,18 +289,10 @@ TEST(PitStrategyDecisions, EachPlannedStopIsMadeOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DriverField field;
-    field.sessionType = 10;
-    field.raceLaps = 8;
-    FuelledCar car;
-    car.fuel = 100.0f;
-    car.lapsPerFuel = 1.0f;
-    RequestRace race;
+    RacingDriver r(8);
+    RequestRace& race = r.race;
+    AIDriver& d = r.driver;
     race.laps = 3;
-    AIDriver d;
-    d.SetVehicle(&car, &field);
-    d.SetRace(&race);
-    d.SetState(6);
     d.plannedStopCount = c.plannedStops;
     d.plannedStops[0].lap = c.plannedStops > 0 ? 3 : 8;
     d.plannedStops[1].lap = 8;
