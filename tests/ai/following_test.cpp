@@ -331,6 +331,32 @@ TEST(LineFollowSpeed, ALeaderKeepsTheFormationSpeedOrCloseUpToTheSafetyCar) {
   }
 }
 
+TEST(LineFollowSpeed, ALeaderWithoutTheSafetyCarWaitsForTheLeaderBesideIt) {
+  struct Case {
+    const char* name;
+    float besideAhead;  // how far the other line's leader runs ahead
+    float wanted;
+    float target;  // 999999: untouched
+  };
+  // Rolling lap with the safety car in: formation speed 30, so 60 m/s
+  // leading a line, with a gap of at most the lap gap to the car beside + 15.
+  const Case cases[] = {
+      {"the car beside 40 m ahead: free to run", 40.0f, 60.0f, 999999.0f},
+      {"level: closer than 20 m caps the target", 0.0f, 60.0f, 57.5f},
+      {"the car beside 40 m behind: slower until it comes up", -40.0f, 53.0f, 56.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoCars cars(c.besideAhead);
+    cars.field.sessionPhase = 3;
+    cars.field.startType = 2;
+    cars.a.targetSpeed = 999999.0f;
+    cars.a.followSpeed = c.wanted + 0.5f;
+    EXPECT_NEAR(cars.a.LineFollowSpeed(-2, 1), c.wanted, 1e-4f);
+    EXPECT_NEAR(cars.a.targetSpeed, c.target, 1e-4f);
+  }
+}
+
 TEST(LineFollowSpeed, ALuckyDogAsksTheSafetyCarToLetItBy) {
   for (const bool luckyDog : {false, true}) {
     SCOPED_TRACE(luckyDog);

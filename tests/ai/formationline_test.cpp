@@ -1,5 +1,6 @@
-// Cars in line on the generated Kestrel Ridge: a standing-start formation
-// lap where every car follows the car two grid places ahead in its line,
+// Cars in line on the generated circuits: a standing-start formation lap
+// on Kestrel Ridge where every car follows the car two grid places ahead in
+// its line, a rolling lap on Port Halloran where the front row keeps level,
 // and a caution where the field closes up single file behind a stand-in
 // safety car. Point-mass cars, each driven by its whole decision step.
 #include <gtest/gtest.h>
@@ -34,6 +35,9 @@ class LineRace final : public DriverRace {
   std::int32_t FollowedId() const override {
     return InSecondLine() ? lines_.second.GetFollowed(id_) : lines_.first.GetFollowed(id_);
   }
+  std::int32_t AlongsideId() const override {
+    return (InSecondLine() ? lines_.first : lines_.second).GetSlotId(LinePosition());
+  }
 
   bool line1 = false;
 
@@ -52,30 +56,40 @@ float Distance(const KinematicCar& a, const KinematicCar& b) {
   return std::hypot(a.position.x - b.position.x, a.position.z - b.position.z);
 }
 
+// `cars` cars on the first grid spots, in `state` on the formation lap, and
+// the grid's two lines: odd places in the first, even in the second. False
+// when a spot has no waypoint near it.
+bool LineUpOnTheGrid(DecidingField& run, std::int32_t cars, std::int32_t state, LineOrder& lines,
+                     std::vector<std::unique_ptr<LineRace>>& races) {
+  for (std::int32_t id = 0; id < cars; ++id)
+    LineOrderControl::Insert(id % 2 == 0 ? lines.first : lines.second, id, 0.0f, true);
+  for (std::int32_t p = 1; p <= cars; ++p) {
+    races.push_back(std::make_unique<LineRace>(lines, p - 1, 3));
+    const LocationEntry& spot = run.db.gridTable[static_cast<std::size_t>(p - 1)];
+    const Waypoint* w = run.db.FindNearestWaypoint(spot.position, nullptr, true);
+    if (w == nullptr) return false;
+    run.AddCar(*w, state, races.back().get());
+    run.cars.back()->position = spot.position;
+    run.cars.back()->yaw = spot.orientation.y;
+  }
+  return true;
+}
+
 TEST(FormationLine, EveryCarKeepsItsPlaceClosesUpAndStopsOnItsSpot) {
   constexpr std::int32_t kCars = 6;
   DecidingField run(DecidingField::SampleCircuit("KestrelRidge"));
   run.field.sessionPhase = 3;
   run.field.startType = 1;
   run.field.formationSpeed = 20.0f;
-  // The grid's two lines: odd places in the first, even in the second.
   LineOrder lines;
-  for (std::int32_t id = 0; id < kCars; ++id)
-    LineOrderControl::Insert(id % 2 == 0 ? lines.first : lines.second, id, 0.0f, true);
   std::vector<std::unique_ptr<LineRace>> races;
-  for (std::int32_t p = 1; p <= kCars; ++p) {
-    races.push_back(std::make_unique<LineRace>(lines, p - 1, 3));
-    const LocationEntry& spot = run.db.gridTable[static_cast<std::size_t>(p - 1)];
-    const Waypoint* w = run.db.FindNearestWaypoint(spot.position, nullptr, true);
-    ASSERT_NE(w, nullptr);
-    run.AddCar(*w, AIState::FormationToLine, races.back().get());
-    run.cars.back()->position = spot.position;
-    run.cars.back()->yaw = spot.orientation.y;
-  }
+  ASSERT_TRUE(LineUpOnTheGrid(run, kCars, AIState::FormationToLine, lines, races));
   for (auto& d : run.drivers) d->PreparePerformanceAll();
   const float lap = run.db.lap_length;
 
   std::vector<float> gaps;
+  // How far apart across the road each car runs from the car beside it.
+  std::vector<float> abreast;
   bool orderKept = true;
   int standing = 0;
   for (int step = 0; step < 40 * 400 && standing < kCars; ++step) {
@@ -94,6 +108,11 @@ TEST(FormationLine, EveryCarKeepsItsPlaceClosesUpAndStopsOnItsSpot) {
       const float at = run.drivers[i]->lapDistance;
       if (step % 20 == 0 && at > 0.3f * lap && at < 0.7f * lap) gaps.push_back(Distance(*run.cars[i], *run.cars[i - 2]));
     }
+    for (std::size_t i = 1; i < run.cars.size(); i += 2) {
+      const float at = run.drivers[i]->lapDistance;
+      if (step % 20 == 0 && at > 0.3f * lap && at < 0.7f * lap)
+        abreast.push_back(std::fabs(run.drivers[i]->lateral - run.drivers[i - 1]->lateral));
+    }
   }
   EXPECT_TRUE(orderKept);
   ASSERT_FALSE(gaps.empty());
@@ -101,12 +120,48 @@ TEST(FormationLine, EveryCarKeepsItsPlaceClosesUpAndStopsOnItsSpot) {
   const float settled = run.drivers[0]->carLength + 2.0f;
   EXPECT_NEAR(*std::min_element(gaps.begin(), gaps.end()), settled, 2.0f);
   EXPECT_NEAR(*std::max_element(gaps.begin(), gaps.end()), settled, 2.0f);
+  // The two lines keep their lanes apart: two car widths and more between
+  // the centres of cars side by side, never a sway into each other.
+  ASSERT_FALSE(abreast.empty());
+  EXPECT_GT(*std::min_element(abreast.begin(), abreast.end()), 2.0f * run.drivers[0]->carWidth);
   for (std::size_t i = 0; i < run.cars.size(); ++i) {
     SCOPED_TRACE(i);
     const Vector3 spot = run.db.gridTable[i].position;
     EXPECT_EQ(run.drivers[i]->state, AIState::OnGridSpot);
     EXPECT_LT(std::hypot(run.cars[i]->position.x - spot.x, run.cars[i]->position.z - spot.z), 1.0f);
   }
+}
+
+// A rolling lap with the safety car back on its spot (a fast rolling
+// start): the first car of each line leads it at twice the formation speed.
+// The outer of the two lanes goes the long way round the lap, about 28 m
+// longer on Port Halloran, yet the front row must come to the line
+// together for the green to fall, and every row stays two lanes wide.
+TEST(FormationLine, TheFrontRowStaysLevelRoundARollingLapWithoutTheSafetyCar) {
+  constexpr std::int32_t kCars = 4;
+  DecidingField run(DecidingField::SampleCircuit("PortHalloran"));
+  run.field.sessionPhase = 3;
+  run.field.startType = 2;
+  run.field.formationSpeed = 20.0f;
+  LineOrder lines;
+  std::vector<std::unique_ptr<LineRace>> races;
+  ASSERT_TRUE(LineUpOnTheGrid(run, kCars, AIState::FormationRolling, lines, races));
+  for (auto& d : run.drivers) d->PreparePerformanceAll();
+
+  // A lap and a bit at twice the formation speed, once the cars are going.
+  const int steps = static_cast<int>(40.0f * (run.db.lap_length / 40.0f + 15.0f));
+  float frontRowApart = 0.0f;
+  float leastAbreast = 1e9f;
+  for (int step = 0; step < steps; ++step) {
+    run.Step();
+    if (step < 40 * 15) continue;
+    frontRowApart = std::max(frontRowApart, std::fabs(Progress(run, 0) - Progress(run, 1)));
+    for (std::size_t i = 1; i < run.cars.size(); i += 2)
+      leastAbreast = std::min(leastAbreast, std::fabs(run.drivers[i]->lateral - run.drivers[i - 1]->lateral));
+  }
+  EXPECT_GT(run.drivers[0]->speed, 1.5f * run.field.formationSpeed);
+  EXPECT_LT(frontRowApart, 10.0f);
+  EXPECT_GT(leastAbreast, 2.0f * run.drivers[0]->carWidth);
 }
 
 TEST(CautionLine, TheFieldClosesUpSingleFileBehindTheSafetyCar) {

@@ -155,6 +155,27 @@ TEST(PathTracking, SteeringIsClampedFiniteAndReversedOnLineThree) {
   }
 }
 
+// A car running along the path off its racing line heads for the point
+// beside the aim where it is now: its reach bounds lie around it on its own
+// side, whichever side that is.
+TEST(PathTracking, ACarRunningAlongThePathHeadsForItsOwnSideOfTheLine) {
+  DatabaseFromText file(FileOf(StraightPath(40, 10.0f, true)));
+  ASSERT_TRUE(file.read);
+  file.db.Restart();
+  for (const float offset : {-4.0f, -1.5f, 0.0f, 2.0f, 4.5f}) {
+    SCOPED_TRACE(offset);
+    DrivingField run(file.db);
+    run.AddCar(*file.db.GetWaypoint(5), offset, 20.0f);
+    AIDriver& d = *run.drivers[0];
+    ASSERT_TRUE(d.TrackPath());
+    EXPECT_NEAR(d.lateral, offset, 0.01f);
+    EXPECT_NEAR(d.headingLateral, offset, 0.01f);
+    EXPECT_LE(d.reachMin, offset - 2.0f + 0.01f);
+    EXPECT_GE(d.reachMax, offset + 2.0f - 0.01f);
+    EXPECT_LT(d.reachMax - d.reachMin, 4.5f);
+  }
+}
+
 TEST(PathTracking, AStandingCarGetsFiniteRatiosAndBounds) {
   DatabaseFromText file(FileOf(StraightPath(40, 10.0f, true)));
   ASSERT_TRUE(file.read);

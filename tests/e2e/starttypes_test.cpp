@@ -56,7 +56,9 @@ TEST_P(StartTypesTest, SixCarsRaceTwoLapsFromThisStart) {
     EXPECT_EQ(driver.laps, kLaps) << driver.name;
     EXPECT_LE(driver.bestLap, kRacingPace * referenceLap) << driver.name;
   }
-  EXPECT_EQ(TracedIncidents(installation.trace), 0.0) << installation.trace;
+  // No car off the ground, and no two cars running into each other: on a
+  // formation lap the two lines keep their lanes apart.
+  ExpectCleanRace(installation.trace);
 
   // A formation lap is driven at the formation speed, far slower than a
   // racing lap; the sample mod's own start is a standing one.

@@ -32,7 +32,7 @@ float CrossingOffset(const Vector3& from, float dirX, float dirZ, const Vector3&
   const float rx = base.x - from.x;
   const float rz = base.z - from.z;
   // from + s dir = base + t across  =>  t = (r x dir) / (dir x across)
-  return -(rx * dirZ - rz * dirX) / denom;
+  return (rx * dirZ - rz * dirX) / denom;
 }
 
 }  // namespace

@@ -74,6 +74,9 @@ class DriverRace {
   // The slot id of the car this one follows in the line order; -2 when it
   // leads its line.
   virtual std::int32_t FollowedId() const { return -2; }
+  // The slot id of the car beside this one: the car at its place in the
+  // other line; -2 when none.
+  virtual std::int32_t AlongsideId() const { return -2; }
   // The car's place in the line order, 0 at the front.
   virtual std::int32_t LinePosition() const { return 0; }
   // Race control's gap (m, along the lap) to the car followed in the line,

@@ -78,6 +78,8 @@ float SlotRace::CautionSlowUntil() { return Linked<Steward>().cautionSlowUntil; 
 
 std::int32_t SlotRace::FollowedId() const { return Linked<Steward>().lineOrder.GetFollowedId(&slot_); }
 
+std::int32_t SlotRace::AlongsideId() const { return Linked<Steward>().lineOrder.GetAlongside(&slot_); }
+
 std::int32_t SlotRace::LinePosition() const { return std::max(0, Linked<Steward>().lineOrder.GetPosition(&slot_)); }
 
 std::optional<float> SlotRace::GapToFollowed() const {

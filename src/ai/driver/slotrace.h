@@ -42,6 +42,7 @@ class SlotRace final : public DriverRace {
   static float CautionSlowUntil();
   // The car followed and the position in race control's lines.
   std::int32_t FollowedId() const override;
+  std::int32_t AlongsideId() const override;
   std::int32_t LinePosition() const override;
   std::optional<float> GapToFollowed() const override;
   float BestLapTime() const override;

@@ -191,7 +191,10 @@ bool AIDriver::StateStep() {
         const bool flag = field_ != nullptr && field_->database != nullptr && field_->database->poleSideFlag;
         lineCode = odd != flag ? 9 : 7;
       }
-      limitSpeed = LineFollowSpeed(race.FollowedId(), -1);
+      // The two lines run as rows: besides the car ahead in its own line,
+      // each car minds the car beside it (a leader keeps level with it, a
+      // follower stays behind the car that one follows).
+      limitSpeed = LineFollowSpeed(race.FollowedId(), race.AlongsideId());
       if (now < catchUpUntil) limitSpeed += 2.0f * (catchUpUntil - now);
       if (race.RaceState() == 9) {
         SetState(AIState::HoldLane);
