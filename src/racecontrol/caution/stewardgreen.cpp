@@ -41,6 +41,9 @@ float Unwrapped(float value, float origin, float lap) {
   return value;
 }
 
+// The length of the frame being run (a scripted race steps half a second).
+float FrameLength() { return std::max(static_cast<float>(Linked<VidManService>().FrameTime()), 0.0f); }
+
 // The active car furthest round the lap; null without one.
 const VehicleRules* FurthestRound() {
   const VehicleRules* furthest = nullptr;
@@ -71,15 +74,21 @@ bool HoldPoint(float& lapDistance) {
 }
 
 // The rolling start's formation lap: the safety car leads the field round
-// and heads for the pits at the green, which falls as the car furthest round
-// the lap comes up to the line (past the second sector line, within 1.75 s
-// of it). Any car may be in front while the lines form behind it.
-bool FormationFrontAtLine(float lap) {
+// and heads for the pits at the green, which falls a second after the car
+// furthest round the lap comes up to the line (past the second sector line,
+// within 1.75 s of it but not yet within 1.5 s, so that the green falls
+// before it gets there). Any car may be in front while the lines form
+// behind it. A coarse frame shows the car up to a frame late and lets it
+// run a frame further before the next look, so both ends of the window move
+// back by the frame's length, the far end twice.
+bool FormationFrontAtLine(float lap, float frame) {
   constexpr std::int32_t kPastSecondSectorLine = 2;
   const VehicleRules* front = FurthestRound();
   if (front == nullptr) return true;
   if (front->sector != kPastSecondSectorLine || front->lapDistance < kLapShareRound * lap) return false;
-  return lap - front->lapDistance <= kHoldBeforeLine * FieldVehicles::HorizontalSpeed(*front->slot);
+  const float v = FieldVehicles::HorizontalSpeed(*front->slot);
+  const float toLine = lap - front->lapDistance;
+  return toLine <= (kHoldBeforeLine + 2.0f * frame) * v && toLine > (kReachLine + frame) * v;
 }
 
 }  // namespace
@@ -105,7 +114,8 @@ bool Steward::ReadyForGreen() {
     greenWait = false;
     // Still leading the formation lap: it leaves at the green. (Our tracks
     // give it no line to pull off at before the lap's end.)
-    return game.sessionPhase == kFormationLap && FormationFrontAtLine(Linked<AIDatabaseService>().TrackLength());
+    return game.sessionPhase == kFormationLap &&
+           FormationFrontAtLine(Linked<AIDatabaseService>().TrackLength(), FrameLength());
   }
   const float lap = Linked<AIDatabaseService>().TrackLength();
   if (const VehicleRules* leader = FieldLeader(lineOrder)) {
@@ -119,7 +129,7 @@ bool Steward::ReadyForGreen() {
     // A coarse frame (a scripted race steps half a second) must neither step
     // over the window nor let the first cars reach the line in the frame the
     // green falls: both ends of the window move back by the frame's length.
-    const float frame = std::max(static_cast<float>(Linked<VidManService>().FrameTime()), 0.0f);
+    const float frame = FrameLength();
     const float reach = kReachLine + frame;
     float p = 0.0f;
     if (HoldPoint(p) && d < lap - (kHoldBeforeLine + 2.0f * frame) * v) {
