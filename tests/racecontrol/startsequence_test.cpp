@@ -6,6 +6,7 @@
 #include "racecontrol/rules/vehiclerules.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/racecontrollink.h"
+#include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -161,30 +162,59 @@ TEST_F(StartSequenceTest, AfterTheFormationTheStartWaitsForTheFieldToStandInItsB
 namespace {
 
 // The green of a rolling start used to fall a second into the formation,
-// with the field still on its grid: now it waits for the formation lap.
+// with the field still on its grid: now it waits for the formation lap, and
+// falls a second after the front car comes within 1.75 s of the line. A
+// front car first seen already much closer (a long frame, a car that closed
+// up fast) would cross the line before that green: the green waits.
 TEST_F(StartSequenceTest, ARollingStartGoesGreenAsTheFormationComesToTheLine) {
-  LinkRegistration<SlotRulesFactory> rulesMaker(rules);
-  DynMan dynMan;
-  LinkRegistration<DynMan> dynManLink(dynMan);
-  for (const std::int32_t id : {0, 1, 2}) {
-    dynMan.GetSlot(id)->SetId(id);
-    dynMan.GetSlot(id)->vehicle.SetHoldState(1, false);
-  }
-  dynMan.RebuildActiveList();
-  settings.formationLap[kModeCurrent].value = Steward::kRollingStart;
-  Start(Game::kRace1);
-  RunTo(120.0);
-  EXPECT_EQ(game.sessionPhase, Steward::kFormationLap);
+  struct Case {
+    const char* name;
+    bool safetyCarLeads;
+    float secondsToLine;
+    bool green;
+  };
+  const Case cases[] = {
+      {"1.75 s before the line: it cannot reach it within the green's frame", false, 1.75f, true},
+      {"1.2 s before the line: it would be over it at the green", false, 1.2f, false},
+      {"behind the safety car, 1.75 s before the line", true, 1.75f, true},
+      {"behind the safety car, 1.2 s before the line", true, 1.2f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    phases.clear();
+    LinkRegistration<SlotRulesFactory> rulesMaker(rules);
+    DynMan dynMan;
+    LinkRegistration<DynMan> dynManLink(dynMan);
+    for (const std::int32_t id : {0, 1, 2}) {
+      dynMan.GetSlot(id)->SetId(id);
+      dynMan.GetSlot(id)->vehicle.SetHoldState(1, false);
+    }
+    dynMan.RebuildActiveList();
+    // The safety car leads the formation until the green.
+    dynMan.safetyCarCount = c.safetyCarLeads ? 1 : 0;
+    dynMan.GetSlot(DynMan::kSafetyCarId)->SetId(DynMan::kSafetyCarId);
+    Linked<SafetyCarControl>().active = c.safetyCarLeads;
+    settings.formationLap[kModeCurrent].value = Steward::kRollingStart;
+    clock.clock = 0.0;
+    Start(Game::kRace1);
+    RunTo(120.0);
+    EXPECT_EQ(game.sessionPhase, Steward::kFormationLap);
 
-  // The third car comes round first, 1.75 s before the line: far enough
-  // that it cannot reach it within the frame the green falls in.
-  VehicleRules& front = *rules.Find(2);
-  front.sector = 2;
-  front.lapDistance = track.length - 1.75f * 22.0f;
-  dynMan.GetSlot(2)->vehicle.worldVelocity = {0.0f, 0.0f, -22.0f};
-  const double ready = clock.clock;
-  RunTo(ready + 2.0);
-  EXPECT_NEAR(PhaseTime(Steward::kGreenFlag), ready + 1.0, 2.0 * kFrame);
+    // The third car comes round first.
+    VehicleRules& front = *rules.Find(2);
+    front.sector = 2;
+    front.lapDistance = track.length - c.secondsToLine * 22.0f;
+    dynMan.GetSlot(2)->vehicle.worldVelocity = {0.0f, 0.0f, -22.0f};
+    const double ready = clock.clock;
+    RunTo(ready + 3.0);
+    if (c.green) {
+      EXPECT_NEAR(PhaseTime(Steward::kGreenFlag), ready + 1.0, 2.0 * kFrame);
+    } else {
+      EXPECT_EQ(game.sessionPhase, Steward::kFormationLap);
+      EXPECT_LT(PhaseTime(Steward::kGreenFlag), 0.0);
+    }
+    Linked<SafetyCarControl>() = SafetyCarControl{};
+  }
 }
 
 }  // namespace
