@@ -56,35 +56,43 @@ float Distance(const KinematicCar& a, const KinematicCar& b) {
   return std::hypot(a.position.x - b.position.x, a.position.z - b.position.z);
 }
 
-// `cars` cars on the first grid spots, in `state` on the formation lap, and
-// the grid's two lines: odd places in the first, even in the second. False
-// when a spot has no waypoint near it.
-bool LineUpOnTheGrid(DecidingField& run, std::int32_t cars, std::int32_t state, LineOrder& lines,
-                     std::vector<std::unique_ptr<LineRace>>& races) {
-  for (std::int32_t id = 0; id < cars; ++id)
-    LineOrderControl::Insert(id % 2 == 0 ? lines.first : lines.second, id, 0.0f, true);
-  for (std::int32_t p = 1; p <= cars; ++p) {
-    races.push_back(std::make_unique<LineRace>(lines, p - 1, 3));
-    const LocationEntry& spot = run.db.gridTable[static_cast<std::size_t>(p - 1)];
-    const Waypoint* w = run.db.FindNearestWaypoint(spot.position, nullptr, true);
-    if (w == nullptr) return false;
-    run.AddCar(*w, state, races.back().get());
-    run.cars.back()->position = spot.position;
-    run.cars.back()->yaw = spot.orientation.y;
+// A formation lap of the given start type on a sample circuit: `cars` cars
+// on the first grid spots in `state`, and the grid's two lines (odd places
+// in the first, even in the second). `placed` is false when a spot has no
+// waypoint near it.
+struct FormationLap {
+  FormationLap(const char* track, std::int32_t cars, std::int32_t startType, std::int32_t state)
+      : run(DecidingField::SampleCircuit(track)) {
+    run.field.sessionPhase = 3;
+    run.field.startType = startType;
+    run.field.formationSpeed = 20.0f;
+    for (std::int32_t id = 0; id < cars; ++id)
+      LineOrderControl::Insert(id % 2 == 0 ? lines.first : lines.second, id, 0.0f, true);
+    for (std::int32_t p = 1; p <= cars; ++p) {
+      races.push_back(std::make_unique<LineRace>(lines, p - 1, 3));
+      const LocationEntry& spot = run.db.gridTable[static_cast<std::size_t>(p - 1)];
+      const Waypoint* w = run.db.FindNearestWaypoint(spot.position, nullptr, true);
+      if (w == nullptr) return;
+      run.AddCar(*w, state, races.back().get());
+      run.cars.back()->position = spot.position;
+      run.cars.back()->yaw = spot.orientation.y;
+    }
+    for (auto& d : run.drivers) d->PreparePerformanceAll();
+    placed = true;
   }
-  return true;
-}
+
+  DecidingField run;
+  LineOrder lines;
+  std::vector<std::unique_ptr<LineRace>> races;
+  bool placed = false;
+};
 
 TEST(FormationLine, EveryCarKeepsItsPlaceClosesUpAndStopsOnItsSpot) {
   constexpr std::int32_t kCars = 6;
-  DecidingField run(DecidingField::SampleCircuit("KestrelRidge"));
-  run.field.sessionPhase = 3;
-  run.field.startType = 1;
-  run.field.formationSpeed = 20.0f;
-  LineOrder lines;
-  std::vector<std::unique_ptr<LineRace>> races;
-  ASSERT_TRUE(LineUpOnTheGrid(run, kCars, AIState::FormationToLine, lines, races));
-  for (auto& d : run.drivers) d->PreparePerformanceAll();
+  FormationLap formation("KestrelRidge", kCars, 1, AIState::FormationToLine);
+  ASSERT_TRUE(formation.placed);
+  DecidingField& run = formation.run;
+  auto& races = formation.races;
   const float lap = run.db.lap_length;
 
   std::vector<float> gaps;
@@ -138,15 +146,9 @@ TEST(FormationLine, EveryCarKeepsItsPlaceClosesUpAndStopsOnItsSpot) {
 // longer on Port Halloran, yet the front row must come to the line
 // together for the green to fall, and every row stays two lanes wide.
 TEST(FormationLine, TheFrontRowStaysLevelRoundARollingLapWithoutTheSafetyCar) {
-  constexpr std::int32_t kCars = 4;
-  DecidingField run(DecidingField::SampleCircuit("PortHalloran"));
-  run.field.sessionPhase = 3;
-  run.field.startType = 2;
-  run.field.formationSpeed = 20.0f;
-  LineOrder lines;
-  std::vector<std::unique_ptr<LineRace>> races;
-  ASSERT_TRUE(LineUpOnTheGrid(run, kCars, AIState::FormationRolling, lines, races));
-  for (auto& d : run.drivers) d->PreparePerformanceAll();
+  FormationLap formation("PortHalloran", 4, 2, AIState::FormationRolling);
+  ASSERT_TRUE(formation.placed);
+  DecidingField& run = formation.run;
 
   // A lap and a bit at twice the formation speed, once the cars are going.
   const int steps = static_cast<int>(40.0f * (run.db.lap_length / 40.0f + 15.0f));
