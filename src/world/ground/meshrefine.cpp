@@ -153,10 +153,6 @@ std::int32_t MergeClass(const FineLattice& lattice, TriangleSpec spec) {
 
 void RefineMesh(GroundMesh& work, GroundMesh& output) {
   const std::size_t count = work.Triangles().size();
-  // The fine corners are the work corners and midpoints; the fine midpoints
-  // lie two on each work edge and three inside each work triangle. Room for
-  // exactly these spares the index its growth at the largest moment.
-  const std::size_t workMidpoints = work.MidpointVertices().size();
   // The work triangles as the fine mesh takes them (their six adjusted
   // points and their spec), so the work mesh goes before the fine one grows.
   struct WorkTriangle {
@@ -169,6 +165,10 @@ void RefineMesh(GroundMesh& work, GroundMesh& output) {
     for (int k = 0; k < 6; ++k) source[t].p[k] = triangle.vertices[k]->AdjustedPosition();
     source[t].spec = triangle.Spec();
   }
+  // The fine corners are the work corners and midpoints; the fine midpoints
+  // lie two on each work edge and three inside each work triangle. Room for
+  // exactly these spares the index its growth at the largest moment.
+  const std::size_t workMidpoints = work.MidpointVertices().size();
   const std::size_t fineCorners = work.CornerVertices().size() + workMidpoints;
   work.Free();
   GroundMesh fine(4 * static_cast<std::int32_t>(count), fineCorners, 2 * workMidpoints + 3 * count);
@@ -180,9 +180,9 @@ void RefineMesh(GroundMesh& work, GroundMesh& output) {
     fine.AddTriangle(p[3], p[5], p[1], triangle.spec);
   }
   std::vector<WorkTriangle>().swap(source);
-  // Each group of four fine triangles carries its work triangle's spec.
   fine.ForgetPositions();
   fine.Smooth();
+  // Each group of four fine triangles carries its work triangle's spec.
   const auto specOf = [&fine](std::size_t t) { return fine.Triangles()[4 * t].Spec(); };
 
   std::vector<std::int32_t> classes(count);
