@@ -3,17 +3,25 @@
 // (target below 20 ms on one core), and, for reference, the same with the
 // racing line smoothed first. And one whole AI step of 104 point-mass cars
 // spread over the sample circuit, and of 104 cars in one pack within 400 m
-// (target below 1 ms on one core for both).
+// (target below 1 ms on one core for both). And the pack again with real
+// cars: their body model, performance tables and ground queries on the
+// circuit's height tree, stepped by the dynamics manager; the drivers' part
+// of each tick is timed (target below 1 ms on one core).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "ai/aidatabase.h"
+#include "ai/driver/slotaidriver.h"
 #include "ai/waypointground.h"
 #include "aiwfile.h"
 #include "aiwtrack.h"
+#include "bodymodelfield.h"
 #include "decidingfield.h"
 #include "foundation/base/link.h"
 #include "kinematiccar.h"
@@ -111,33 +119,30 @@ void BM_WholeAIStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeAIStep)->Unit(benchmark::kMicrosecond);
 
-// The cars in one pack, three abreast in rows over 400 m, every near
-// record of every driver filled with a car that matters. A fixed number
-// of steps (3 s rolling, 5 s timed) keeps the pack together.
-void BM_PackAIStep(benchmark::State& state) {
+// A pack of kCars, three abreast in rows over 400 m: car k's waypoint on the
+// main path and its distance to the right of the racing line.
+struct PackSpot {
+  const Waypoint* waypoint;
+  float lateral;
+};
+PackSpot PackPlace(const std::vector<const Waypoint*>& path, int k) {
   constexpr int kAbreast = 3;
   constexpr float kPackLength = 400.0f;
-  DecidingField run(DecidingField::SampleCircuit("KestrelRidge"));
-  const std::vector<const Waypoint*> path = MainPath(run.db);
   const float rowStep = kPackLength / static_cast<float>(kCars / kAbreast + 1);
-  for (int k = 0; k < kCars; ++k) {
-    const float behind = rowStep * static_cast<float>(k / kAbreast);
-    std::size_t at = 0;
-    while (at + 1 < path.size() && path[at]->scoreDistance < kPackLength - behind) ++at;
-    const Waypoint& w = *path[at];
-    const std::int32_t id = run.AddCar(w, AIState::Racing);
-    run.cars[static_cast<std::size_t>(id)]->position += w.perp * (3.0f * static_cast<float>(k % kAbreast - 1));
-  }
-  for (auto& d : run.drivers) d->PreparePerformanceAll();
-  for (int k = 0; k < 120; ++k) run.Step();
-  TimeAISteps(state, run);
-  // What the drivers saw at the end: records holding a car, records of a
-  // car that mattered (not ignored), and the pack's length along the lap.
+  const float behind = rowStep * static_cast<float>(k / kAbreast);
+  std::size_t at = 0;
+  while (at + 1 < path.size() && path[at]->scoreDistance < kPackLength - behind) ++at;
+  return {path[at], 3.0f * static_cast<float>(k % kAbreast - 1)};
+}
+
+// What the drivers saw at the end: records holding a car, records of a car
+// that mattered (not ignored), and the pack's length along the lap.
+void CountNearRecords(benchmark::State& state, std::span<const AIDriver* const> drivers) {
   int held = 0;
   int relevant = 0;
   float first = 1e9f;
   float last = -1e9f;
-  for (const auto& d : run.drivers) {
+  for (const AIDriver* d : drivers) {
     for (const NearCar& n : d->near) {
       held += n.other >= 0 ? 1 : 0;
       relevant += n.other >= 0 && n.distSq < NearCar::kIgnoredDistSq ? 1 : 0;
@@ -145,10 +150,137 @@ void BM_PackAIStep(benchmark::State& state) {
     first = std::min(first, d->lapDistance);
     last = std::max(last, d->lapDistance);
   }
-  state.counters["near_held"] = static_cast<double>(held) / (5.0 * kCars);
-  state.counters["near_relevant"] = static_cast<double>(relevant) / (5.0 * kCars);
+  const auto records = static_cast<double>(drivers.size() * AIDriver::kNearCars);
+  state.counters["near_held"] = static_cast<double>(held) / records;
+  state.counters["near_relevant"] = static_cast<double>(relevant) / records;
   state.counters["pack_m"] = static_cast<double>(last - first);
 }
+
+// The cars in one pack, every near record of every driver filled with a car
+// that matters. A fixed number of steps (3 s rolling, 5 s timed) keeps the
+// pack together.
+void BM_PackAIStep(benchmark::State& state) {
+  DecidingField run(DecidingField::SampleCircuit("KestrelRidge"));
+  const std::vector<const Waypoint*> path = MainPath(run.db);
+  for (int k = 0; k < kCars; ++k) {
+    const PackSpot spot = PackPlace(path, k);
+    const std::int32_t id = run.AddCar(*spot.waypoint, AIState::Racing);
+    run.cars[static_cast<std::size_t>(id)]->position += spot.waypoint->perp * spot.lateral;
+  }
+  for (auto& d : run.drivers) d->PreparePerformanceAll();
+  for (int k = 0; k < 120; ++k) run.Step();
+  TimeAISteps(state, run);
+  std::vector<const AIDriver*> drivers;
+  for (const auto& d : run.drivers) drivers.push_back(d.get());
+  CountNearRecords(state, drivers);
+}
 BENCHMARK(BM_PackAIStep)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// Stands between the dynamics manager and the computer drivers and times
+// the drivers' part of each tick: from its start (path tracking, controls,
+// the track order) to the last driver's decisions, wall and processor time.
+class AIStepWatch final : public VehicleAI {
+ public:
+  explicit AIStepWatch(VehicleAI& drivers) : inner_(drivers) {}
+
+  void BeginTick(double stepTime) override {
+    wallStart_ = std::chrono::steady_clock::now();
+    cpuStart_ = std::clock();
+    inner_.BeginTick(stepTime);
+  }
+  void Update(Slot& slot) override {
+    inner_.Update(slot);
+    wallEnd_ = std::chrono::steady_clock::now();
+    cpuEnd_ = std::clock();
+  }
+  // The last tick's figures, in seconds.
+  double Wall() const { return std::chrono::duration<double>(wallEnd_ - wallStart_).count(); }
+  double Processor() const { return static_cast<double>(cpuEnd_ - cpuStart_) / CLOCKS_PER_SEC; }
+
+  void Control(Slot& slot, DriverControls& controls) override { inner_.Control(slot, controls); }
+  void ResetPathState(Slot& slot, std::int32_t start) override { inner_.ResetPathState(slot, start); }
+  void ResetState(Slot& slot) override { inner_.ResetState(slot); }
+  void CancelPitRequest(Slot& slot) override { inner_.CancelPitRequest(slot); }
+  void ResetForSession(Slot& slot, bool reload) override { inner_.ResetForSession(slot, reload); }
+  void LoadPersonality(Slot& slot, const char* driver) override { inner_.LoadPersonality(slot, driver); }
+  void Resume(Slot& slot) override { inner_.Resume(slot); }
+  void SetState(Slot& slot, std::int32_t aiState) override { inner_.SetState(slot, aiState); }
+  std::int32_t State(const Slot& slot) override { return inner_.State(slot); }
+  void SetPerformancePrepared(Slot& slot, bool prepared) override { inner_.SetPerformancePrepared(slot, prepared); }
+  void SetDefinitionValues(Slot& slot, const float* aimSpeeds, const float* slipReaction) override {
+    inner_.SetDefinitionValues(slot, aimSpeeds, slipReaction);
+  }
+  void PreparePerformanceAll() override { inner_.PreparePerformanceAll(); }
+  void ResetTrackOrder() override { inner_.ResetTrackOrder(); }
+  void UpdateTrackOrder() override { inner_.UpdateTrackOrder(); }
+  void MarkNeighbourCacheStale() override { inner_.MarkNeighbourCacheStale(); }
+  bool HasReferenceValues() override { return inner_.HasReferenceValues(); }
+  void ComputeReferenceValues(Vehicle& vehicle) override { inner_.ComputeReferenceValues(vehicle); }
+  bool PitLocationSet(std::int32_t group) override { return inner_.PitLocationSet(group); }
+  bool GarageLocationSet(std::int32_t group, std::int32_t spot) override {
+    return inner_.GarageLocationSet(group, spot);
+  }
+
+ private:
+  VehicleAI& inner_;
+  std::chrono::steady_clock::time_point wallStart_{};
+  std::chrono::steady_clock::time_point wallEnd_{};
+  std::clock_t cpuStart_ = 0;
+  std::clock_t cpuEnd_ = 0;
+};
+
+// The pack of real cars: the three sample cars in turn, placed at rest, the
+// green at once; 3 s rolling, then 5 s of ticks with the drivers' part
+// timed (the manual time is its wall time).
+void BM_RealPackAIStep(benchmark::State& state) {
+  constexpr const char* kDefinitions[] = {"Meridian/Arvane/A9GT.hdv", "Meridian/Tessaro/VentoPace.hdv",
+                                          "Meridian/Korrel/K17GT.hdv"};
+  static CircuitGround ground("KestrelRidge");
+  if (!ground.loaded) {
+    state.SkipWithError(("Kestrel Ridge's scene did not load: " + ground.error).c_str());
+    return;
+  }
+  BodyModelField field("KestrelRidge", ground.tree, 0.0f);
+  const std::vector<const Waypoint*> path = MainPath(field.db);
+  std::vector<FieldPlace> places;
+  for (int k = 0; k < kCars; ++k) {
+    const PackSpot spot = PackPlace(path, k);
+    places.push_back({kDefinitions[k % 3], spot.waypoint, spot.lateral});
+  }
+  if (!field.Place(places)) {
+    state.SkipWithError("a sample car did not load");
+    return;
+  }
+  AIStepWatch watch(Linked<VehicleAI>());
+  LinkRegistration<VehicleAI> watchLink(watch);
+  // One tick of the dynamics manager per call.
+  int tick = 0;
+  const auto nextTick = [&] { field.RunTo((DynMan::kTickSteps * tick++ + 0.5) / DynMan::kStepsPerSecond); };
+  for (int k = 0; k < 120; ++k) nextTick();
+  double processor = 0.0;
+  for (auto _ : state) {
+    nextTick();
+    state.SetIterationTime(watch.Wall());
+    processor += watch.Processor();
+  }
+  const auto cars = static_cast<double>(kCars);
+  const auto ticks = static_cast<double>(state.iterations());
+  state.counters["cars"] = cars;
+  state.counters["time_per_car"] =
+      benchmark::Counter(cars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["processor_us"] = 1e6 * processor / ticks;
+  state.counters["processor_per_car_us"] = 1e6 * processor / ticks / cars;
+  std::vector<const AIDriver*> drivers;
+  double speed = 0.0;
+  for (int id = 0; id < kCars; ++id) {
+    Slot& slot = *field.dynMan.GetSlot(id);
+    drivers.push_back(&dynamic_cast<const SlotAIDriver&>(slot.AI()).Driver());
+    speed += slot.vehicle.Speed() / cars;
+  }
+  CountNearRecords(state, drivers);
+  // The pack's mean speed at the end (m/s): the cars are racing.
+  state.counters["speed"] = speed;
+}
+BENCHMARK(BM_RealPackAIStep)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "engine/materials/materiallibrary.h"
 #include "engine/meshes/meshops.h"
 #include "engine/scenefiles/actorregistry.h"
-#include "engine/scenes/specialinstances.h"
+#include "engine/scenes/triggerpanels.h"
 #include "engine/scenes/sceneload.h"
 #include "foundation/engine/scenerecords.h"
 #include "foundation/messages/vehiclemessage.h"
@@ -140,11 +140,11 @@ class TrackTriggersTest : public FactoriesFirst, public DynManFixture {
       scene_.staticInstances.push_back(instance.get());
       triggers_.push_back(std::move(instance));
     }
-    KeepSpecialInstances(scene_);
+    KeepTriggerPanels(scene_);
     objects.Build(&scene_, "", [](std::int32_t) -> CollisionCar* { return nullptr; });
   }
   void TearDown() override {
-    ForgetSpecialInstances(scene_);
+    ForgetTriggerPanels(scene_);
     DynManFixture::TearDown();
   }
 

@@ -10,7 +10,7 @@
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
 #include "engine/scenes/sceneload.h"
-#include "engine/scenes/specialinstances.h"
+#include "engine/scenes/triggerpanels.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "world/objects/collisionobjectstate.h"
 
@@ -85,7 +85,7 @@ TEST_F(CollisionObjectsTest, LooseObjectsAreNumberedInTheOrderOfTheSceneFile) {
   EXPECT_STREQ(world.objects.Object(CollisionObject::kWheel, 420)->Body()->instance->name, "WHEEL_X");
 }
 
-TEST_F(CollisionObjectsTest, TheEngineKeepsTheSpecialInstancesAndTheBuildTakesThemApartFromTheScenery) {
+TEST_F(CollisionObjectsTest, TheEngineKeepsTheTriggerPanelsAndTheBuildTakesThemApartFromTheScenery) {
   WriteConeMesh();
   const auto fixed = [](const std::string& name) {
     return "INSTANCE=" + name + "\n{\n  MESHFILE=cone.kvm COLLTARGET=TRUE\n}\n";
@@ -93,13 +93,13 @@ TEST_F(CollisionObjectsTest, TheEngineKeepsTheSpecialInstancesAndTheBuildTakesTh
   // A second panel of a name is neither kept nor scenery; names match in any case.
   Scene* scene = Load(fixed("XFINISH") + fixed("PITWALL") + fixed("xpitin") + fixed("XFINISH") + fixed("XSECTOR2"));
   ASSERT_NE(scene, nullptr);
-  const SpecialInstances& kept = GetSpecialInstances(*scene);
+  const TriggerPanels& kept = GetTriggerPanels(*scene);
   const char* const expected[] = {"XPITIN", nullptr, "XFINISH", nullptr, "XSECTOR2"};
   for (std::size_t k = 0; k < kept.size(); ++k) {
     if (expected[k] == nullptr) {
-      EXPECT_EQ(kept[k], nullptr) << kSpecialInstanceNames[k];
+      EXPECT_EQ(kept[k], nullptr) << kTriggerPanelNames[k];
     } else {
-      ASSERT_NE(kept[k], nullptr) << kSpecialInstanceNames[k];
+      ASSERT_NE(kept[k], nullptr) << kTriggerPanelNames[k];
       EXPECT_STREQ(kept[k]->name, expected[k]);
     }
   }

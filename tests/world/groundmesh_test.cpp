@@ -136,6 +136,17 @@ TEST(GroundMeshVertices, ArrayGrowsInSteps) {
   EXPECT_EQ(mesh.Triangles()[static_cast<std::size_t>(far->triangles[1])].Corner(0), far);
 }
 
+TEST(GroundMeshVertices, FreeGivesTheTriangleArrayBack) {
+  GroundMesh mesh(4 * GroundMesh::kGrowth);
+  mesh.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {});
+  mesh.ForgetPositions();
+  EXPECT_EQ(mesh.TriangleCount(), 1) << "the triangles stay when the position index goes";
+  EXPECT_EQ(mesh.CornerVertices().size(), 3u);
+  mesh.Free();
+  EXPECT_EQ(mesh.TriangleCount(), 0);
+  EXPECT_EQ(mesh.Capacity(), 0) << "an emptied mesh holds no room";
+}
+
 // Valleys along z (x = 0): slope on both sides, by material left and right.
 struct CreaseCase {
   const char* name;

@@ -227,6 +227,73 @@ TEST(HeightTreeTest, HintWithoutOverlapAnswersAtOnceAndForeignHintsAreIgnored) {
   EXPECT_LT(found, tree->Polygons().data() + tree->Polygons().size());
 }
 
+// Points that roll on from the polygon found last get the answer they got
+// before polygons learnt their neighbours: the hint when it holds the point
+// (and is accepted), else the search's. Unflagged overlaps and a duplicated
+// triangle are where a step to a neighbour would answer differently.
+TEST(HeightTreeTest, RollingPointsGetTheAnswersOfTheHintAndTheSearch) {
+  HatGround unflaggedBridge;
+  AddPatch(unflaggedBridge, RectangleMap(-60, -6, 60, 6), 24, 3, [](double, double) { return 0.0; });
+  AddPatch(unflaggedBridge, RectangleMap(-5, -60, 5, 60), 2, 24, [](double, double) { return kBridgeDeck; });
+  HatGround duplicated = PlaneGround();
+  for (int k = 0; k < 40; ++k) duplicated.triangles.push_back(duplicated.triangles[static_cast<std::size_t>(7 * k)]);
+  struct Case {
+    const char* name;
+    HatGround ground;
+    double x0, z0, x1, z1;  // where the points roll (a little beyond the ground)
+    double y0, y1;
+  };
+  const Case cases[] = {
+      {"plane", PlaneGround(), -5, -5, 205, 125, -10, 30},
+      {"banked curve", BankedCurveGround(), -5, -5, 95, 95, -2, 5},
+      {"flagged bridge", BridgeGround(), -65, -65, 65, 65, -1, 7},
+      {"unflagged bridge", unflaggedBridge, -65, -65, 65, 65, -1, 7},
+      {"duplicated triangles", duplicated, -5, -5, 205, 125, -10, 30},
+  };
+  std::mt19937 random(11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto tree = MakeTree(c.ground);
+    std::uniform_real_distribution<double> ux(c.x0, c.x1), uz(c.z0, c.z1), uy(c.y0, c.y1), turn(-0.4, 0.4);
+    const double maxAboves[] = {0.35, 10.0, 100.0};
+    for (int point = 0; point < 40; ++point) {
+      double x = ux(random), z = uz(random), heading = 6.3 * ux(random) / c.x1;
+      const HatPolygon* last = nullptr;
+      const HatPolygon* lastSticky = nullptr;
+      for (int step = 0; step < 300; ++step) {
+        // Rolls 0.3 m, now and then exactly onto a shared corner or edge.
+        heading += turn(random);
+        x += 0.3 * std::cos(heading);
+        z += 0.3 * std::sin(heading);
+        if (step % 50 == 0) {
+          x = std::round(x);
+          z = std::round(z);
+        }
+        const double y = uy(random), maxAbove = maxAboves[step % 3];
+        const auto check = [&](const HatPolygon*& hint, bool sticky) {
+          HeightQuery query = Query(x, y, z, maxAbove, hint);
+          HeightQuery expected = query;
+          const bool hintAnswers = hint != nullptr && (sticky || hint->overlap == 0) && hint->Test(expected);
+          if (!hintAnswers) {
+            expected.lastPolygon = nullptr;
+            tree->FindPolygon(expected);
+          }
+          const HatPolygon* found = sticky ? tree->FindPolygonSticky(query) : tree->FindPolygon(query);
+          ASSERT_EQ(found, expected.lastPolygon) << x << " " << y << " " << z << (sticky ? " sticky" : "");
+          EXPECT_EQ(query.best, expected.best);
+          if (found != nullptr) {
+            EXPECT_EQ(query.resultHeight, expected.resultHeight);
+            hint = found;
+          }
+        };
+        check(last, false);
+        check(lastSticky, true);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
 TEST(HeightTreeTest, GridCellsOfRealPointsHugeAndNonFiniteCoordinates) {
   HeightTree tree;
   tree.inverseCellX = 1.0;  // origin 0: the column is x rounded, ties to even

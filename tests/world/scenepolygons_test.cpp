@@ -134,7 +134,7 @@ TEST_F(ScenePolygonsTest, CreasesSmoothWithinAMaterialOrAcrossEqualLegalFlags) {
   }
 }
 
-TEST_F(ScenePolygonsTest, DigestFollowsLegalGeometryAndTheSpecialInstances) {
+TEST_F(ScenePolygonsTest, DigestFollowsLegalGeometryAndTheTriggerPanels) {
   const std::vector<Face> base = {Facing({0, 0, 0}, {10, 0, 0}, {0, 0, 10}, "ASPHALT"),
                                   Facing({20, 0, 0}, {30, 0, 0}, {20, 0, 10}, "GRASS")};
   GroundMesh mesh;
@@ -160,15 +160,15 @@ TEST_F(ScenePolygonsTest, DigestFollowsLegalGeometryAndTheSpecialInstances) {
     EXPECT_EQ(Collect(faces, again) != digest, c.changes);
   }
 
-  // Every face of a special instance counts, ground or not.
+  // Every face of a trigger panel counts, ground or not.
   WriteMesh("ground.kvm", base);
   WriteMesh("pit.kvm", {Facing({0, 5, 0}, {0, 6, 0}, {1, 5, 0}, "CONCRETE")});
   Scene* scene = Load(InstanceBlock("Ground", "ground.kvm HATTARGET=TRUE") + InstanceBlock("Pit", "pit.kvm"));
   ASSERT_NE(scene, nullptr);
   GroundSource source = Source(scene);
   GroundMesh withSpecial;
-  source.specialInstances = {FindInstance(*scene, "PIT")};
-  ASSERT_NE(source.specialInstances[0], nullptr);
+  source.triggerPanels = {FindInstance(*scene, "PIT")};
+  ASSERT_NE(source.triggerPanels[0], nullptr);
   EXPECT_NE(CollectScenePolygons(source, withSpecial), digest);
   EXPECT_EQ(withSpecial.TriangleCount(), 2);
 }

@@ -27,6 +27,8 @@ class SlotAIDriver final : public SlotDriver {
   bool ShouldRetire() const override { return driver_.ShouldRetire(); }
   void ReplyToChat(const char* line) override { driver_.ReplyToChat(line); }
   void OnCarContact(float x, float y, float z) override { driver_.OnCarContact(Vector3{x, y, z}); }
+  // What the driver knows, for the tools that watch it.
+  const AIDriver& Driver() const { return driver_; }
 
  private:
   // The session's values and clock as they are now, for a reset called

@@ -8,7 +8,7 @@
 #include "engine/materials/materiallibrary.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenefiles/scenefile.h"
-#include "engine/scenes/specialinstances.h"
+#include "engine/scenes/triggerpanels.h"
 #include "engine/scenes/staticculltree.h"
 #include "engine/views/viewops.h"
 #include "foundation/archives/masfile.h"
@@ -147,14 +147,14 @@ int LoadScene(Engine* /*engine*/, Scene** out, const char* fileName, std::uint32
     if (out != nullptr) *out = nullptr;
     return -1;
   }
-  KeepSpecialInstances(*scene);
+  KeepTriggerPanels(*scene);
   SceneList().push_back(scene);
   return 0;
 }
 
 int UnloadScene(Engine* /*engine*/, Scene* scene) {
   if (scene == nullptr) return -1;
-  ForgetSpecialInstances(*scene);
+  ForgetTriggerPanels(*scene);
   FreeSceneContents(*scene);
   std::erase(SceneList(), scene);
   delete scene;

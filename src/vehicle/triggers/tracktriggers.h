@@ -41,7 +41,7 @@ class TrackTriggers {
 // The callbacks the steward registers for "TIMING" and "PITSTOP"; the
 // contact's context is the TrackTriggers. A contact whose car instance is
 // not the collision instance of the car its index names, or whose trigger is
-// not one of the track's special instances, changes nothing; the touching
+// not one of the track's trigger panels, changes nothing; the touching
 // point's contact is cleared in every case, so the next touch is reported.
 void OnTimingTrigger(CollisionContact& contact);
 void OnPitStopTrigger(CollisionContact& contact);

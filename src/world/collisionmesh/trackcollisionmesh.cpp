@@ -4,7 +4,7 @@
 
 #include "engine/instances/instanceops.h"
 #include "engine/meshes/meshops.h"
-#include "engine/scenes/specialinstances.h"
+#include "engine/scenes/triggerpanels.h"
 #include "foundation/text/textutil.h"
 #include "world/collisionmesh/vertextree.h"
 
@@ -34,7 +34,7 @@ void ForEachFace(const Scene& scene, Take&& take) {
 
 bool TrackCollisionMesh::Collides(const Instance& instance) {
   if ((instance.flags & Instance::kCollTarget) == 0 || (instance.flags & Instance::kMoveable) != 0) return false;
-  if (SpecialInstanceIndex(instance.name) >= 0) return false;
+  if (TriggerPanelIndex(instance.name) >= 0) return false;
   return std::strncmp(instance.name, kPitDoorPrefix, sizeof kPitDoorPrefix - 1) != 0;
 }
 

@@ -1,15 +1,19 @@
 #include "world/ground/groundmesh.h"
 
+#include <algorithm>
 #include <utility>
 
-GroundMesh::GroundMesh(std::int32_t capacity) {
+// A large mesh of shared vertices has about half as many corners as
+// triangles and one and a half times as many edges.
+GroundMesh::GroundMesh(std::int32_t capacity)
+    : GroundMesh(capacity, static_cast<std::size_t>(std::max(capacity, 0)) / 2 + 3,
+                 static_cast<std::size_t>(std::max(capacity, 0)) * 3 / 2 + 3) {}
+
+GroundMesh::GroundMesh(std::int32_t capacity, std::size_t corners, std::size_t midpoints) {
   if (capacity <= 0) return;
-  const auto triangles = static_cast<std::size_t>(capacity);
-  triangles_.reserve(triangles);
-  // A large mesh of shared vertices has about half as many corners as
-  // triangles and one and a half times as many edges.
-  corners_.Reserve(triangles / 2 + 3);
-  midpoints_.Reserve(triangles + triangles / 2 + 3);
+  triangles_.reserve(static_cast<std::size_t>(capacity));
+  corners_.Reserve(corners);
+  midpoints_.Reserve(midpoints);
 }
 
 GroundMesh::GroundMesh(GroundMesh&& other) noexcept { *this = std::move(other); }
@@ -24,10 +28,16 @@ GroundMesh& GroundMesh::operator=(GroundMesh&& other) noexcept {
 }
 
 void GroundMesh::Free() {
-  triangles_ = {};
+  // (Assigning {} would keep the capacity.)
+  std::vector<MeshTriangle>().swap(triangles_);
   corners_.Clear();
   midpoints_.Clear();
   pool_.ReturnAll();
+}
+
+void GroundMesh::ForgetPositions() {
+  corners_.ForgetPositions();
+  midpoints_.ForgetPositions();
 }
 
 MeshVertex* GroundMesh::SharedMidpoint(const MeshVertex* a, const MeshVertex* b) const {

@@ -3,6 +3,7 @@
 // triangles with shared corner and edge-midpoint vertices (two quadtrees),
 // gathered from the scene, smoothed and refined (meshrefine.h), then cleaned
 // of degenerate triangles and flagged where footprints overlap.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +21,11 @@ class GroundMesh {
   static constexpr double kMaxEdgeSquared = 22500.0;
 
   GroundMesh() = default;
-  // An empty mesh with room for that many triangles.
+  // An empty mesh with room for that many triangles (and the corners and
+  // midpoints a large mesh has with them).
   explicit GroundMesh(std::int32_t capacity);
+  // An empty mesh with room for that many triangles, corners and midpoints.
+  GroundMesh(std::int32_t capacity, std::size_t corners, std::size_t midpoints);
   // Moving hands over the triangles, both trees and their vertices; the
   // source is left empty.
   GroundMesh(GroundMesh&& other) noexcept;
@@ -53,6 +57,10 @@ class GroundMesh {
   void FlagOverlaps();
   // Empties the mesh and gives its vertices back.
   void Free();
+  // Frees the index that finds vertices by position, the mesh's largest
+  // part after its vertices, once every triangle is in: no triangle may be
+  // added afterwards.
+  void ForgetPositions();
 
   std::int32_t TriangleCount() const { return static_cast<std::int32_t>(triangles_.size()); }
   std::int32_t Capacity() const { return static_cast<std::int32_t>(triangles_.capacity()); }

@@ -64,11 +64,41 @@ bool Agree(const HatPolygon& a, const HatPolygon& b, const MeshVertex& at) {
   return std::fabs(a.HeightAt(x, z) - b.HeightAt(x, z)) < kMergeTolerance;
 }
 
-void AddOn(GroundMesh& output, const FineLattice& lattice, const Tri& tri, TriangleSpec spec) {
+// What the output takes from a fine lattice point once the fine mesh is
+// settled: its place and its adjusted height (a copy, so the fine mesh can
+// go before the output is made).
+struct SettledPoint {
+  float x;
+  float z;
+  double adjusted;
+};
+
+// The fifteen settled points of one work triangle, row i holding (i, 0) to
+// (i, 4 - i).
+class SettledLattice {
+ public:
+  explicit SettledLattice(const FineLattice& lattice) {
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; i + j <= 4; ++j) {
+        const MeshVertex& v = *lattice.at[i][j];
+        points_[Index({i, j})] = {v.x, v.z, v.adjusted};
+      }
+  }
+  GroundPoint Position(Spot s) const {
+    const SettledPoint& p = points_[Index(s)];
+    return {p.x, p.adjusted, p.z};
+  }
+  double Adjusted(Spot s) const { return points_[Index(s)].adjusted; }
+
+ private:
+  static std::size_t Index(Spot s) { return static_cast<std::size_t>(5 * s.i - s.i * (s.i - 1) / 2 + s.j); }
+  std::array<SettledPoint, 15> points_;
+};
+
+void AddOn(GroundMesh& output, const SettledLattice& lattice, const Tri& tri, TriangleSpec spec) {
   double mids[3];
-  for (int k = 0; k < 3; ++k) mids[k] = At(lattice, Mid(tri.c[k], tri.c[(k + 1) % 3]))->adjusted;
-  output.AddTriangle(At(lattice, tri.c[0])->AdjustedPosition(), At(lattice, tri.c[1])->AdjustedPosition(),
-                     At(lattice, tri.c[2])->AdjustedPosition(), spec, mids);
+  for (int k = 0; k < 3; ++k) mids[k] = lattice.Adjusted(Mid(tri.c[k], tri.c[(k + 1) % 3]));
+  output.AddTriangle(lattice.Position(tri.c[0]), lattice.Position(tri.c[1]), lattice.Position(tri.c[2]), spec, mids);
 }
 
 // The lattice of work triangle t, whose sub-triangles are fine triangles
@@ -121,61 +151,85 @@ std::int32_t MergeClass(const FineLattice& lattice, TriangleSpec spec) {
   return 0;
 }
 
-void RefineMesh(const GroundMesh& work, GroundMesh& output) {
-  const std::vector<MeshTriangle>& triangles = work.Triangles();
-  GroundMesh fine(4 * work.TriangleCount());
-  for (const MeshTriangle& triangle : triangles) {
+void RefineMesh(GroundMesh& work, GroundMesh& output) {
+  const std::size_t count = work.Triangles().size();
+  // The work triangles as the fine mesh takes them (their six adjusted
+  // points and their spec), so the work mesh goes before the fine one grows.
+  struct WorkTriangle {
     GroundPoint p[6];
-    for (int k = 0; k < 6; ++k) p[k] = triangle.vertices[k]->AdjustedPosition();
-    const TriangleSpec spec = triangle.Spec();
-    fine.AddTriangle(p[0], p[1], p[5], spec);
-    fine.AddTriangle(p[1], p[2], p[3], spec);
-    fine.AddTriangle(p[5], p[3], p[4], spec);
-    fine.AddTriangle(p[3], p[5], p[1], spec);
+    TriangleSpec spec;
+  };
+  std::vector<WorkTriangle> source(count);
+  for (std::size_t t = 0; t < count; ++t) {
+    const MeshTriangle& triangle = work.Triangles()[t];
+    for (int k = 0; k < 6; ++k) source[t].p[k] = triangle.vertices[k]->AdjustedPosition();
+    source[t].spec = triangle.Spec();
   }
+  // The fine corners are the work corners and midpoints; the fine midpoints
+  // lie two on each work edge and three inside each work triangle. Room for
+  // exactly these spares the index its growth at the largest moment.
+  const std::size_t workMidpoints = work.MidpointVertices().size();
+  const std::size_t fineCorners = work.CornerVertices().size() + workMidpoints;
+  work.Free();
+  GroundMesh fine(4 * static_cast<std::int32_t>(count), fineCorners, 2 * workMidpoints + 3 * count);
+  for (const WorkTriangle& triangle : source) {
+    const GroundPoint* p = triangle.p;
+    fine.AddTriangle(p[0], p[1], p[5], triangle.spec);
+    fine.AddTriangle(p[1], p[2], p[3], triangle.spec);
+    fine.AddTriangle(p[5], p[3], p[4], triangle.spec);
+    fine.AddTriangle(p[3], p[5], p[1], triangle.spec);
+  }
+  std::vector<WorkTriangle>().swap(source);
+  fine.ForgetPositions();
   fine.Smooth();
+  // Each group of four fine triangles carries its work triangle's spec.
+  const auto specOf = [&fine](std::size_t t) { return fine.Triangles()[4 * t].Spec(); };
 
-  std::vector<FineLattice> lattices(triangles.size());
-  std::vector<std::int32_t> classes(triangles.size());
-  for (std::size_t t = 0; t < triangles.size(); ++t) {
-    lattices[t] = LatticeOf(fine, t);
-    classes[t] = MergeClass(lattices[t], triangles[t].Spec());
-  }
+  std::vector<std::int32_t> classes(count);
+  for (std::size_t t = 0; t < count; ++t) classes[t] = MergeClass(LatticeOf(fine, t), specOf(t));
   // Merged edges: the quarter points take the big surface's height, so a
   // neighbour that stays cut meets the merged surface without a step.
-  for (std::size_t t = 0; t < triangles.size(); ++t) {
+  for (std::size_t t = 0; t < count; ++t) {
     if (classes[t] == 0) continue;
+    const FineLattice lattice = LatticeOf(fine, t);
     HatPolygon big;
-    if (!FitOn(lattices[t], kBig, triangles[t].Spec(), big)) continue;
+    if (!FitOn(lattice, kBig, specOf(t), big)) continue;
     for (int e = 0; e < 3; ++e) {
       if (classes[t] != 4 && e == classes[t] - 1) continue;
       for (const Spot& quarter : kQuarter[e]) {
-        MeshVertex* vertex = At(lattices[t], quarter);
+        MeshVertex* vertex = At(lattice, quarter);
         vertex->adjusted = big.HeightAt(vertex->x, vertex->z);
       }
     }
   }
-  for (std::size_t t = 0; t < triangles.size(); ++t) {
-    const TriangleSpec spec = triangles[t].Spec();
-    const std::int32_t merge = classes[t];
-    if (merge == 0) {
-      for (const Tri& sub : kSub) AddOn(output, lattices[t], sub, spec);
-    } else if (merge == 4) {
-      AddOn(output, lattices[t], kBig, spec);
-    } else {
-      for (const Tri& half : kHalves[merge - 1]) AddOn(output, lattices[t], half, spec);
-    }
+  std::vector<SettledLattice> settled;
+  std::vector<TriangleSpec> specs;
+  settled.reserve(count);
+  specs.reserve(count);
+  for (std::size_t t = 0; t < count; ++t) {
+    settled.emplace_back(LatticeOf(fine, t));
+    specs.push_back(specOf(t));
   }
   fine.Free();
+  for (std::size_t t = 0; t < count; ++t) {
+    const std::int32_t merge = classes[t];
+    if (merge == 0) {
+      for (const Tri& sub : kSub) AddOn(output, settled[t], sub, specs[t]);
+    } else if (merge == 4) {
+      AddOn(output, settled[t], kBig, specs[t]);
+    } else {
+      for (const Tri& half : kHalves[merge - 1]) AddOn(output, settled[t], half, specs[t]);
+    }
+  }
 }
 
 void PrepareMesh(std::int32_t mode, GroundMesh& mesh) {
   if (mode == 2) {
     GroundMesh work = std::move(mesh);
     mesh = GroundMesh();
+    work.ForgetPositions();
     work.Smooth();
     RefineMesh(work, mesh);
-    work.Free();
   } else if (mode == 1) {
     mesh.Smooth();
   }

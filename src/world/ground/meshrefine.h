@@ -13,8 +13,10 @@ void PrepareMesh(std::int32_t mode, GroundMesh& mesh);
 
 // Fills output with the refinement of the (smoothed) work mesh: each triangle
 // is cut into four, the fine mesh smoothed, and each group of four written
-// back as four, two or one triangle(s) by its merge class.
-void RefineMesh(const GroundMesh& work, GroundMesh& output);
+// back as four, two or one triangle(s) by its merge class. The work mesh is
+// freed before the fine mesh is made, and the fine mesh before the output,
+// so that no two of them are held at once.
+void RefineMesh(GroundMesh& work, GroundMesh& output);
 
 // The fifteen vertices of one work triangle in its fine mesh, by quarter
 // coordinates: at[i][j] is the point (i P0 + j P1 + (4 - i - j) P2) / 4.

@@ -30,9 +30,10 @@ void PositionIndex::Reserve(std::size_t keys) {
 }
 
 void PositionIndex::Clear() {
-  slots_ = {};
-  keys_ = {};
-  vertices_ = {};
+  // Swapped with empty vectors: assigning {} would keep their capacity.
+  std::vector<std::uint32_t>().swap(slots_);
+  std::vector<ExactPosition>().swap(keys_);
+  std::vector<MeshVertex*>().swap(vertices_);
 }
 
 std::size_t PositionIndex::Probe(const ExactPosition& key) const {

@@ -107,8 +107,8 @@ std::int32_t CollectScenePolygons(const GroundSource& source, GroundMesh& mesh, 
     for (const auto& sceneMesh : object->meshes)
       if ((sceneMesh->flags & Mesh::kHatTarget) != 0) CollectMesh(*sceneMesh, source, materials, digest, mesh);
   }
-  for (const Instance* special : source.specialInstances)
-    if (special != nullptr) FoldInstance(*special, digest);
+  for (const Instance* panel : source.triggerPanels)
+    if (panel != nullptr) FoldInstance(*panel, digest);
 
   if (groundFound != nullptr) *groundFound = mesh.TriangleCount() > 0;
   if (mesh.TriangleCount() == 0) {

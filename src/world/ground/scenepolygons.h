@@ -18,13 +18,13 @@ struct GroundSource {
   std::int32_t filterMethod = 0;
   // The track's trigger panels the engine holds: their faces go
   // into the digest only.
-  std::vector<const Instance*> specialInstances;
+  std::vector<const Instance*> triggerPanels;
 };
 
 // Every upward-facing face with finite corners of every HATTarget mesh of the
 // scene's objects whose material maps to a terrain material with dry grip
 // goes into the mesh (AddSplitTriangle); faces of LEGAL materials and those
-// of the special instances are folded into the digest. With no ground at all
+// of the trigger panels are folded into the digest. With no ground at all
 // the four trace lines are written and a 1 cm triangle at the origin keeps
 // the mesh from being empty; *groundFound (when given) tells the two apart.
 // Returns the digest.

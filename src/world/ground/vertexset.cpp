@@ -28,7 +28,7 @@ MeshVertex* VertexSet::Root() {
 
 void VertexSet::Clear() {
   byPosition_.Clear();
-  made_ = {};
+  std::vector<MeshVertex*>().swap(made_);
   root_ = nullptr;
   linked_ = 0;
 }

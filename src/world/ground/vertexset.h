@@ -25,6 +25,9 @@ class VertexSet {
   void Reserve(std::size_t vertices);
   // Every vertex, in the order made.
   const std::vector<MeshVertex*>& Vertices() const { return made_; }
+  // Frees the index by position once no vertex is to be added: a vertex
+  // added after it would not find the ones made before.
+  void ForgetPositions() { byPosition_.Clear(); }
   void Clear();
 
  private:

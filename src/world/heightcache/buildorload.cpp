@@ -48,6 +48,9 @@ void HeightTree::BuildOrLoad(int mode, const HatCacheInputs& inputs, HatGroundSo
   } else {
     HatGround ground;
     source.PrepareMesh(mode, ground);
+    // The prepared ground holds all the tree and the cache take from the
+    // mesh: the mesh goes before the tree is built.
+    source.FreeMesh();
     ComputeBounds(ground);
     if (inputs.cachePath.empty()) {
       Build(ground);

@@ -2,7 +2,7 @@
 
 #include "app/services/scene.h"
 #include "engine/scenes/sceneload.h"
-#include "engine/scenes/specialinstances.h"
+#include "engine/scenes/triggerpanels.h"
 #include "foundation/base/link.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "world/terrain/trackeffects.h"
@@ -18,8 +18,8 @@ GroundSource TrackGroundSource() {
   source.scene = LoadedTrackScene();
   if (source.scene == nullptr) return source;
   source.sceneName = Linked<PlayerFileItems>().sceneFile.value.Text();
-  for (const Instance* special : GetSpecialInstances(*source.scene))
-    if (special != nullptr) source.specialInstances.push_back(special);
+  for (const Instance* panel : GetTriggerPanels(*source.scene))
+    if (panel != nullptr) source.triggerPanels.push_back(panel);
   SpecialFX& specialFX = Linked<SpecialFX>();
   source.filterMethod = specialFX.HATFilterMethod;
   source.materials = [&specialFX](const char* sceneMaterialName) {

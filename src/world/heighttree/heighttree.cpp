@@ -34,6 +34,19 @@ const HatPolygon* HeightTree::Search(HeightQuery& query) const {
   return query.lastPolygon;
 }
 
+const HatPolygon* HeightTree::BeyondHint(const HatPolygon& hint, HeightQuery& query) const {
+  const int edge = PolygonNeighbours::EdgeLeft(hint, query.x, query.z);
+  if (const HatPolygon* next = neighbours_.Step(&hint, edge, query.x, query.z)) {
+    // The only polygon that holds the point: the search would test it alone.
+    query.lastPolygon = nullptr;
+    next->Test(query);
+    return query.lastPolygon;
+  }
+  const HatPolygon* found = Search(query);
+  neighbours_.Remember(&hint, edge, found);
+  return found;
+}
+
 const HatPolygon* HeightTree::GetHeight(HeightQuery& query, Vector3& normal) const {
   const HatPolygon* polygon = FindPolygon(query);
   if (polygon != nullptr) polygon->GetNormal(static_cast<float>(query.x), static_cast<float>(query.z), normal);
@@ -47,6 +60,7 @@ void HeightTree::FreeArrays() {
   nodes_.reset();
   nodeCount_ = 0;
   grid_.fill(nullptr);
+  neighbours_.Clear();
 }
 
 void HeightTree::Destroy() {
@@ -108,9 +122,16 @@ void HeightTree::ComputeBounds(const HatGround& ground) {
 
 void HeightTree::BuildGrid() {
   grid_.fill(nullptr);
+  neighbours_.Clear();
   if (nodeCount_ == 0) return;
   const double widthX = inverseCellX == 0.0 ? 0.0 : 1.0 / inverseCellX;
   const double widthZ = inverseCellZ == 0.0 ? 0.0 : 1.0 / inverseCellZ;
+  // Steps between neighbours only where the edge lines round finely enough.
+  const auto near = [](double origin, double width) {
+    const double limit = PolygonNeighbours::kMaxCoordinate;
+    return std::fabs(origin - width) <= limit && std::fabs(origin + kGridSize * width) <= limit;
+  };
+  neighbours_.Reset(Polygons(), near(originX, widthX) && near(originZ, widthZ) ? &nodes_[0] : nullptr);
   for (int i = 0; i < kGridSize; ++i) {
     const double x0 = originX + widthX * (i - 0.5);
     const double x1 = originX + widthX * (i + 0.5);

@@ -8,7 +8,8 @@
 // One tree serves the program (Linked<HeightTree>(), the composition root's);
 // it is built or loaded at each session load and emptied at its end. Main
 // thread only; queries allocate nothing and change nothing but the caller's
-// HeightQuery.
+// HeightQuery and the polygons' memory of their neighbours (which never
+// changes an answer).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "app/heightquery.h"
 #include "world/heighttree/hatground.h"
 #include "world/heighttree/hatpolygon.h"
+#include "world/heighttree/polygonneighbours.h"
 #include "world/heighttree/splitnode.h"
 
 struct Vector3;
@@ -43,14 +45,14 @@ class HeightTree {
   // overlaps another is not answered from: the whole cell is searched.
   const HatPolygon* FindPolygon(HeightQuery& query) const {
     const HatPolygon* hint = query.lastPolygon;
-    if (hint != nullptr && Owns(hint) && hint->overlap == 0 && hint->Test(query)) return hint;
-    return Search(query);
+    if (hint == nullptr || !Owns(hint) || hint->overlap != 0) return Search(query);
+    return FromHint(*hint, query);
   }
   // As FindPolygon, but the hint is tried whatever its overlap flag.
   const HatPolygon* FindPolygonSticky(HeightQuery& query) const {
     const HatPolygon* hint = query.lastPolygon;
-    if (hint != nullptr && Owns(hint) && hint->Test(query)) return hint;
-    return Search(query);
+    if (hint == nullptr || !Owns(hint)) return Search(query);
+    return FromHint(*hint, query);
   }
   // FindPolygon, then the unit normal of the polygon found at the query's x, z.
   const HatPolygon* GetHeight(HeightQuery& query, Vector3& normal) const;
@@ -106,6 +108,16 @@ class HeightTree {
  private:
   // The polygon found from the grid cell of the query point, without a hint.
   const HatPolygon* Search(HeightQuery& query) const;
+  // The hint when it holds the point and is accepted; else the search's
+  // answer (taken from the neighbour the point moved into when that answer
+  // is sure).
+  const HatPolygon* FromHint(const HatPolygon& hint, HeightQuery& query) const {
+    if (!hint.Contains(query.x, query.z)) return BeyondHint(hint, query);
+    if (hint.Accept(query, hint.HeightAt(query.x, query.z))) return &hint;
+    return Search(query);
+  }
+  // The search's answer for a point that left the hint.
+  const HatPolygon* BeyondHint(const HatPolygon& hint, HeightQuery& query) const;
   // True when the polygon is one of this tree's (a hint of an earlier tree is not).
   bool Owns(const HatPolygon* polygon) const {
     const std::uintptr_t offset =
@@ -125,4 +137,5 @@ class HeightTree {
   std::unique_ptr<SplitNode[]> nodes_;
   std::int64_t nodeCount_ = 0;
   std::array<const SplitNode*, kGridCells> grid_{};
+  PolygonNeighbours neighbours_;
 };

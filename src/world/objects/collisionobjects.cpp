@@ -9,7 +9,7 @@
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
-#include "engine/scenes/specialinstances.h"
+#include "engine/scenes/triggerpanels.h"
 #include "foundation/base/link.h"
 #include "foundation/base/precisionguard.h"
 #include "foundation/base/trace.h"
@@ -118,8 +118,8 @@ void CollisionObjects::Build(const Scene* scene, const std::string& sceneFile, c
   for (std::int32_t kind = 0; kind < kLooseKinds; ++kind)
     placed[static_cast<std::size_t>(kind)].resize(static_cast<std::size_t>(counts[static_cast<std::size_t>(kind)]));
   std::vector<Instance*> statics;
-  static const SpecialInstances kNoSpecials{};
-  const SpecialInstances& specials = scene != nullptr ? GetSpecialInstances(*scene) : kNoSpecials;
+  static const TriggerPanels kNoPanels{};
+  const TriggerPanels& specials = scene != nullptr ? GetTriggerPanels(*scene) : kNoPanels;
   const std::int32_t instances = scene != nullptr ? GetMeshCount(*scene) : 0;
   for (std::int32_t n = 0; n < instances; ++n) {
     Instance* instance = GetMesh(*scene, n);
@@ -134,7 +134,7 @@ void CollisionObjects::Build(const Scene* scene, const std::string& sceneFile, c
       }
       continue;
     }
-    if (SpecialInstanceIndex(instance->name) >= 0) continue;
+    if (TriggerPanelIndex(instance->name) >= 0) continue;
     if (!instance->meshes.empty() && (instance->meshes.front()->flags & Mesh::kCollTarget) != 0)
       statics.push_back(instance);
   }
