@@ -143,13 +143,15 @@ TEST_F(DrivingLines, HalfwayBetweenTheLanesIsLaneOne) {
 TEST_F(DrivingLines, OffsetsOutsideTheRoadAreClampedExceptInQualifying) {
   AIDriver& d = driver();
   const Waypoint& w = *d.lookAhead[0];
+  // Clamped, the car's centre stays half its width inside the edge.
+  const float half = d.carWidth / 2.0f;
   struct Case {
     int sessionType;
     float extra;
     float expected;
   };
-  for (const Case c : {Case{10, 50.0f, RightWidth(w)}, Case{10, -50.0f, -LeftWidth(w)}, Case{6, 50.0f, 50.0f},
-                       Case{6, -50.0f, -50.0f}}) {
+  for (const Case c : {Case{10, 50.0f, RightWidth(w) - half}, Case{10, -50.0f, -LeftWidth(w) + half},
+                       Case{6, 50.0f, 50.0f}, Case{6, -50.0f, -50.0f}}) {
     run.field.sessionType = c.sessionType;
     EXPECT_FLOAT_EQ(d.LineOffset(8, c.extra, &w), c.expected) << c.sessionType << " " << c.extra;
   }

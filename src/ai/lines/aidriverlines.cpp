@@ -53,7 +53,13 @@ float AIDriver::LineOffset(std::int32_t code, float extra, const Waypoint* w) co
   const bool qualifying = field_ != nullptr && field_->IsQualifying();
   if (!qualifying && !learning) {
     if (weavePeriod != 0.0f) offset += std::sin(now / weavePeriod) * weaveScale * weaveAmplitude;
-    offset = std::max(std::min(offset, RightWidth(*w)), -LeftWidth(*w));
+    // The whole car stays on the road: a line clamped onto the edge itself
+    // would put half the car off it, and the steering's cut in a corner
+    // takes it further.
+    const float half = 0.5f * carWidth;
+    const float right = RightWidth(*w) - half;
+    const float left = -LeftWidth(*w) + half;
+    offset = left <= right ? std::clamp(offset, left, right) : 0.5f * (left + right);
   }
   return offset;
 }
