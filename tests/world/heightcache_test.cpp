@@ -399,7 +399,7 @@ TEST(HatGroundFromMeshTest, PreparedMeshGivesNumberedCornersAndMidpointHeights) 
     }
   }
   // The root of the corner tree is numbered first.
-  EXPECT_EQ(mesh.CornerRoot()->index, 0);
+  EXPECT_EQ(mesh.CornerRoot().Vertex()->index, 0);
 
   HeightTree tree;
   InitSplitDirections();

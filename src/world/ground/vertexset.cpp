@@ -21,14 +21,13 @@ void VertexSet::Reserve(std::size_t vertices) {
   made_.reserve(vertices);
 }
 
-MeshVertex* VertexSet::Root() {
-  for (; linked_ < made_.size(); ++linked_) MeshVertex::Link(root_, made_[linked_]);
-  return root_;
+VertexTreeRoot VertexSet::Root() {
+  tree_.Grow(made_);
+  return {made_, tree_};
 }
 
 void VertexSet::Clear() {
   byPosition_.Clear();
   std::vector<MeshVertex*>().swap(made_);
-  root_ = nullptr;
-  linked_ = 0;
+  tree_.Clear();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One of a ground mesh's two vertex sets (corners, edge midpoints): every
 // vertex once per exact position (x, z and height), found through a hash
-// index, and the quadtree over them (MeshVertex::Link), linked in the order
+// index, and the quadtree over them (vertextree.h), linked in the order
 // the vertices were made. Tracks list their vertices along the road, an
 // order that makes the quadtree deep: the index keeps finding a vertex
 // cheap, and the tree is linked only when someone walks it.
@@ -14,13 +14,15 @@
 #include "world/ground/meshvertex.h"
 #include "world/ground/positionindex.h"
 #include "world/ground/vertexpool.h"
+#include "world/ground/vertextree.h"
 
 class VertexSet {
  public:
   // The vertex at exactly this position, or a new one from the pool.
   MeshVertex* FindOrInsert(const GroundPoint& point, VertexPool& pool);
-  // The root of the quadtree of every vertex made so far (null when none).
-  MeshVertex* Root();
+  // The root of the quadtree of every vertex made so far, for walking it
+  // while no vertex is added.
+  VertexTreeRoot Root();
   // Room for that many vertices without growing.
   void Reserve(std::size_t vertices);
   // Every vertex, in the order made.
@@ -33,6 +35,5 @@ class VertexSet {
  private:
   PositionIndex byPosition_;
   std::vector<MeshVertex*> made_;
-  MeshVertex* root_ = nullptr;
-  std::size_t linked_ = 0;
+  VertexTree tree_;
 };
