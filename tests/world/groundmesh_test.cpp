@@ -111,15 +111,27 @@ TEST(GroundMeshVertices, CornerTreeIsAQuadtreeWalkedInPreorder) {
   // Corners in the order first met: (0,0) becomes the root; from a vertex at
   // (x0, z0) a point goes to child (x0 >= x ? 1 : 0) + (z0 >= z ? 2 : 0),
   // one of the same x and z but another height down the chain.
-  GroundMesh mesh;
-  mesh.AddTriangle({0, 0, 0}, {1, 0, 1}, {-1, 0, 1}, {});
-  mesh.AddTriangle({-1, 0, -1}, {1, 0, -1}, {0, 5, 0}, {});
-  mesh.AddTriangle({2, 0, 2}, {1, 0, 1}, {0, 0, 0}, {});
-  std::vector<std::array<double, 3>> order;
-  VisitVertices(mesh.CornerRoot(), [&](MeshVertex& v) { order.push_back({v.x, v.height, v.z}); });
+  // A tree walked while the mesh grows links the later vertices where a
+  // tree linked all at once would.
   const std::vector<std::array<double, 3>> expected = {{0, 0, 0},  {1, 0, 1},  {2, 0, 2}, {-1, 0, 1},
                                                        {1, 0, -1}, {-1, 0, -1}, {0, 5, 0}};
-  EXPECT_EQ(order, expected);
+  for (const bool walkedWhileGrowing : {false, true}) {
+    SCOPED_TRACE(walkedWhileGrowing ? "walked while growing" : "walked once");
+    GroundMesh mesh;
+    std::vector<std::array<double, 3>> order;
+    const auto walk = [&] {
+      order.clear();
+      VisitVertices(mesh.CornerRoot(), [&](MeshVertex& v) { order.push_back({v.x, v.height, v.z}); });
+    };
+    if (walkedWhileGrowing) walk();
+    mesh.AddTriangle({0, 0, 0}, {1, 0, 1}, {-1, 0, 1}, {});
+    if (walkedWhileGrowing) walk();
+    mesh.AddTriangle({-1, 0, -1}, {1, 0, -1}, {0, 5, 0}, {});
+    if (walkedWhileGrowing) walk();
+    mesh.AddTriangle({2, 0, 2}, {1, 0, 1}, {0, 0, 0}, {});
+    walk();
+    EXPECT_EQ(order, expected);
+  }
 }
 
 TEST(GroundMeshVertices, ArrayGrowsInSteps) {
