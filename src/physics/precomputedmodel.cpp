@@ -163,6 +163,31 @@ struct Layout {
     return offsets;
   }();
 
+  // The same entries as runs of neighbouring offsets, for a clear that
+  // writes each run as one block.
+  struct Run {
+    std::uint16_t first;
+    std::uint16_t length;
+  };
+  template <typename Emit>
+  static constexpr std::int32_t WalkClearedRuns(Emit emit) {
+    std::int32_t count = 0;
+    std::size_t k = 0;
+    while (k < cleared.size()) {
+      std::size_t end = k + 1;
+      while (end < cleared.size() && cleared[end] == cleared[end - 1] + 1) ++end;
+      emit(count++, Run{cleared[k], static_cast<std::uint16_t>(end - k)});
+      k = end;
+    }
+    return count;
+  }
+  static constexpr std::int32_t clearedRunCount = WalkClearedRuns([](std::int32_t, Run) {});
+  static constexpr std::array<Run, clearedRunCount> clearedRuns = [] {
+    std::array<Run, clearedRunCount> runs{};
+    WalkClearedRuns([&](std::int32_t index, Run run) { runs[static_cast<std::size_t>(index)] = run; });
+    return runs;
+  }();
+
   // The factorisation and the substitutions written out as a list of steps
   // in execution order. Each step is a sum of products of two stored values
   // (for the substitutions: a stored value and a value of the right side)
@@ -311,12 +336,20 @@ class PatternModel : public PrecomputedModel {
   }
 
   void Clear() override {
-    for (const std::uint16_t offset : L::cleared) storage_[offset] = 0.0;
-    rightSide_.fill(0.0);
+    // Every store written out at a constant place: neighbouring ones merge
+    // into wide stores.
+    [&]<std::size_t... R>(std::index_sequence<R...>) { (ClearRun<R>(std::make_index_sequence<L::clearedRuns[R].length>{}), ...); }(
+        std::make_index_sequence<L::clearedRuns.size()>{});
+    [&]<std::size_t... K>(std::index_sequence<K...>) { ((rightSide_[K] = 0.0), ...); }(std::make_index_sequence<L::n>{});
   }
 
  private:
   using StepKind = typename L::StepKind;
+
+  template <std::size_t R, std::size_t... K>
+  static void ClearRun(std::index_sequence<K...>) {
+    ((storage_[L::clearedRuns[R].first + K] = 0.0), ...);
+  }
 
   // The sum of a step's products, in the four lanes of
   // SparseSymmetricSolver::SumOfTerms (term k in lane k % 4).
