@@ -351,16 +351,43 @@ class PatternModel : public PrecomputedModel {
     ((storage_[L::clearedRuns[R].first + K] = 0.0), ...);
   }
 
-  // The sum of a step's products, in the four lanes of
-  // SparseSymmetricSolver::SumOfTerms (term k in lane k % 4).
+  // Term k of a step: a stored value times a stored value, or times a value
+  // of the right side in the substitutions.
+  template <std::int32_t First, std::size_t K>
+  [[gnu::always_inline]] static double Term(const double* s, const double* right) {
+    constexpr typename L::Term term = L::terms[First + K];
+    return s[term.left] * right[term.right];
+  }
+
+  // The sum of a step's products as SparseSymmetricSolver::SumOfTerms forms
+  // it: term k in lane k % 4, the lanes added pairwise at the end. Only lane
+  // 0 starts from +0.0. Since 0.0 + x is never -0.0 (rounding to nearest),
+  // lane 0 and the sum of lanes 0 and 1 are never -0.0, and adding the
+  // other lanes to them gives the same double whether those lanes started
+  // from +0.0 or from their first term (the two differ at most in the sign
+  // of a zero). An empty lane is left out for the same reason.
   template <std::int32_t First, std::size_t... K>
-  static double SumTerms([[maybe_unused]] const double* s, [[maybe_unused]] const double* right,
-                         std::index_sequence<K...>) {
-    double lane[4] = {0.0, 0.0, 0.0, 0.0};
-    ((lane[K % 4] += s[std::integral_constant<std::uint16_t, L::terms[First + K].left>::value] *
-                     right[std::integral_constant<std::uint16_t, L::terms[First + K].right>::value]),
-     ...);
-    return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+  [[gnu::always_inline]] static double SumTerms([[maybe_unused]] const double* s, [[maybe_unused]] const double* right,
+                                                std::index_sequence<K...>) {
+    constexpr std::size_t count = sizeof...(K);
+    if constexpr (count == 0) {
+      return 0.0;
+    } else {
+      double lane[4];
+      ((K == 0   ? void(lane[0] = 0.0 + Term<First, K>(s, right))
+        : K < 4 ? void(lane[K] = Term<First, K>(s, right))
+                : void(lane[K % 4] += Term<First, K>(s, right))),
+       ...);
+      if constexpr (count == 1) {
+        return lane[0];
+      } else if constexpr (count == 2) {
+        return lane[0] + lane[1];
+      } else if constexpr (count == 3) {
+        return (lane[0] + lane[1]) + lane[2];
+      } else {
+        return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+      }
+    }
   }
 
   // One step of the factorisation; false at a pivot that counts as zero.
