@@ -67,32 +67,21 @@ double OntoJointRow(const FirstRow& i, const LaterRows& rows, std::size_t j, std
   return i.gm[k] * rows.g[k][j] + (i.wh[first] * rows.h[first][j] + i.wh[second] * rows.h[second][j]);
 }
 
-// The products of row i with the later rows [from, to) into out[from, to):
-// one formula over a run of rows, which the compiler works on two or more
-// rows at a time (each product rounded as alone). i is a joint row along
-// axis k (its g, and so its g / m, zero off k), a hinge row, or a bar row.
-void FromJointRow(const FirstRow& i, const LaterRows& rows, std::size_t k, std::size_t from, std::size_t to,
-                  double* out) {
-  const double gm = i.gm[k];
-  const double* g = rows.g[k];
-  const double w0 = i.wh[0], w1 = i.wh[1], w2 = i.wh[2];
-  const double *h0 = rows.h[0], *h1 = rows.h[1], *h2 = rows.h[2];
-  for (std::size_t j = from; j < to; ++j) out[j] = gm * g[j] + (w0 * h0[j] + w1 * h1[j] + w2 * h2[j]);
-}
-
-void FromHingeRow(const FirstRow& i, const LaterRows& rows, std::size_t from, std::size_t to, double* out) {
-  const double w0 = i.wh[0], w1 = i.wh[1], w2 = i.wh[2];
-  const double *h0 = rows.h[0], *h1 = rows.h[1], *h2 = rows.h[2];
-  for (std::size_t j = from; j < to; ++j) out[j] = w0 * h0[j] + w1 * h1[j] + w2 * h2[j];
-}
-
-void FromBarRow(const FirstRow& i, const LaterRows& rows, std::size_t from, std::size_t to, double* out) {
-  const double m0 = i.gm[0], m1 = i.gm[1], m2 = i.gm[2];
-  const double w0 = i.wh[0], w1 = i.wh[1], w2 = i.wh[2];
-  const double *g0 = rows.g[0], *g1 = rows.g[1], *g2 = rows.g[2];
-  const double *h0 = rows.h[0], *h1 = rows.h[1], *h2 = rows.h[2];
-  for (std::size_t j = from; j < to; ++j)
-    out[j] = (m0 * g0[j] + m1 * g1[j] + m2 * g2[j]) + (w0 * h0[j] + w1 * h1[j] + w2 * h2[j]);
+// Adds product(j) to the entries of the later rows [from, to), two rows to
+// an iteration with both products formed before either is added, so that
+// their work overlaps; the products are read straight from the rows'
+// components, with nothing kept in between.
+template <typename Product>
+void AddRun(Product product, std::size_t from, std::size_t to, double* const*& entry) {
+  std::size_t j = from;
+  for (; j + 2 <= to; j += 2) {
+    const double first = product(j);
+    const double second = product(j + 1);
+    *entry[0] += first;
+    *entry[1] += second;
+    entry += 2;
+  }
+  if (j < to) **entry++ += product(j);
 }
 
 std::size_t CountRows(const RigidBody& body) {
@@ -108,7 +97,8 @@ void BlockFill::Fill(const RigidBody& body, double* const* rows) {
   MakeRows(body);
   const std::size_t n = rowCount_;
   const LaterRows later{{Values(kGX), Values(kGY), Values(kGZ)}, {Values(kHX), Values(kHY), Values(kHZ)}};
-  double* const out = products_.data();
+  const double *g0 = later.g[0], *g1 = later.g[1], *g2 = later.g[2];
+  const double *h0 = later.h[0], *h1 = later.h[1], *h2 = later.h[2];
   double* const* entry = entries_.data();
   for (std::size_t a = 0; a < n; ++a) {
     const FirstRow i{{Values(kGMX)[a], Values(kGMY)[a], Values(kGMZ)[a]},
@@ -116,14 +106,20 @@ void BlockFill::Fill(const RigidBody& body, double* const* rows) {
     std::size_t b = a;
     for (; b < jointRows_; ++b) **entry++ += OntoJointRow(i, later, b, b % 3);
     for (; b < hingeEnd_; ++b) **entry++ += TurningOnly(i, later, b);
+    // The bar rows after them, by the kind of row a.
+    const double m0 = i.gm[0], m1 = i.gm[1], m2 = i.gm[2];
+    const double w0 = i.wh[0], w1 = i.wh[1], w2 = i.wh[2];
     if (a < jointRows_) {
-      FromJointRow(i, later, a % 3, b, n, out);
+      // Row a along axis k: its g, and so its g / m, zero off k.
+      const double gm = i.gm[a % 3];
+      const double* g = later.g[a % 3];
+      AddRun([&](std::size_t j) { return gm * g[j] + (w0 * h0[j] + w1 * h1[j] + w2 * h2[j]); }, b, n, entry);
     } else if (a < hingeEnd_) {
-      FromHingeRow(i, later, b, n, out);
+      AddRun([&](std::size_t j) { return w0 * h0[j] + w1 * h1[j] + w2 * h2[j]; }, b, n, entry);
     } else {
-      FromBarRow(i, later, b, n, out);
+      AddRun([&](std::size_t j) { return (m0 * g0[j] + m1 * g1[j] + m2 * g2[j]) + (w0 * h0[j] + w1 * h1[j] + w2 * h2[j]); },
+             b, n, entry);
     }
-    for (; b < n; ++b) **entry++ += out[b];
   }
 }
 
@@ -153,7 +149,6 @@ void BlockFill::PlaceEntries(const RigidBody& body, double* const* rows) {
   hingeEnd_ = jointRows_ + 2 * InUse(body.hingeAttachments, body.hingeAttachmentCount);
   rowCount_ = n;
   rows_.assign(kComponents * n, 0.0);
-  products_.assign(n, 0.0);
   entries_.clear();
   entries_.reserve(n * (n + 1) / 2);
   for (std::size_t a = 0; a < n; ++a) {

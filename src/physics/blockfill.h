@@ -25,8 +25,8 @@ class BlockFill {
  private:
   // One constraint row is g . v + h . w, signed by the body's side; beside
   // it are g / m and W h. The rows are kept by component: component c of
-  // row b is rows_[c * rowCount_ + b], so that a run of rows can be worked
-  // on side by side.
+  // row b is rows_[c * rowCount_ + b], so that a run of rows is read from
+  // neighbouring places.
   enum Part : std::size_t { kGX, kGY, kGZ, kHX, kHY, kHZ, kGMX, kGMY, kGMZ, kWHX, kWHY, kWHZ, kComponents };
 
   void MakeRows(const RigidBody& body);
@@ -39,9 +39,6 @@ class BlockFill {
   std::size_t hingeEnd_ = 0;
   std::size_t rowCount_ = 0;
   std::vector<double> rows_;
-  // The products of one row with the rows after it, before they are added
-  // to their entries.
-  std::vector<double> products_;
   // The entry of each pair (a, b >= a) in the order Fill visits them: a
   // ascending, then b ascending.
   std::vector<double*> entries_;
