@@ -6,8 +6,6 @@
 
 namespace {
 
-using Row = BlockFill::Row;
-
 double SideSign(std::uint8_t side) { return side != 0 ? 1.0 : -1.0; }
 
 // How many entries of an attachment array are in use (never past its end).
@@ -45,26 +43,45 @@ void ForEachRow(const RigidBody& body, Visit&& row) {
 // shorter forms leave out terms that are a product with a zero: adding a
 // zero does not change a sum, so they round as the full form does (at most
 // the sign of a zero result differs, and a zero of either sign added to an
-// entry of the matrix leaves the same entry).
+// entry of the matrix leaves the same entry). Row i comes as its six
+// values gm and wh; the later rows as their components, row j at index j.
+struct FirstRow {
+  double gm[3];
+  double wh[3];
+};
 
-double Full(const Row& i, const Row& j) {
-  return (i.gm[0] * j.g[0] + i.gm[1] * j.g[1] + i.gm[2] * j.g[2]) +
-         (i.wh[0] * j.h[0] + i.wh[1] * j.h[1] + i.wh[2] * j.h[2]);
-}
+struct LaterRows {
+  const double* g[3];
+  const double* h[3];
+};
 
 // Either row is a hinge row, whose g is zero.
-double TurningOnly(const Row& i, const Row& j) { return i.wh[0] * j.h[0] + i.wh[1] * j.h[1] + i.wh[2] * j.h[2]; }
-
-// j is a joint row along axis k: its g is zero off k, its h zero on k.
-double OntoJointRow(const Row& i, const Row& j, std::size_t k) {
-  const std::size_t first = k == 0 ? 1 : 0;
-  const std::size_t second = k == 2 ? 1 : 2;
-  return i.gm[k] * j.g[k] + (i.wh[first] * j.h[first] + i.wh[second] * j.h[second]);
+double TurningOnly(const FirstRow& i, const LaterRows& rows, std::size_t j) {
+  return i.wh[0] * rows.h[0][j] + i.wh[1] * rows.h[1][j] + i.wh[2] * rows.h[2][j];
 }
 
-// i is a joint row along axis k (its g, and so its g / m, zero off k).
-double FromJointRow(const Row& i, const Row& j, std::size_t k) {
-  return i.gm[k] * j.g[k] + (i.wh[0] * j.h[0] + i.wh[1] * j.h[1] + i.wh[2] * j.h[2]);
+// j is a joint row along axis k: its g is zero off k, its h zero on k.
+double OntoJointRow(const FirstRow& i, const LaterRows& rows, std::size_t j, std::size_t k) {
+  const std::size_t first = k == 0 ? 1 : 0;
+  const std::size_t second = k == 2 ? 1 : 2;
+  return i.gm[k] * rows.g[k][j] + (i.wh[first] * rows.h[first][j] + i.wh[second] * rows.h[second][j]);
+}
+
+// Adds product(j) to the entries of the later rows [from, to), two rows to
+// an iteration with both products formed before either is added, so that
+// their work overlaps; the products are read straight from the rows'
+// components, with nothing kept in between.
+template <typename Product>
+void AddRun(Product product, std::size_t from, std::size_t to, double* const*& entry) {
+  std::size_t j = from;
+  for (; j + 2 <= to; j += 2) {
+    const double first = product(j);
+    const double second = product(j + 1);
+    *entry[0] += first;
+    *entry[1] += second;
+    entry += 2;
+  }
+  if (j < to) **entry++ += product(j);
 }
 
 std::size_t CountRows(const RigidBody& body) {
@@ -76,28 +93,40 @@ std::size_t CountRows(const RigidBody& body) {
 }  // namespace
 
 void BlockFill::Fill(const RigidBody& body, double* const* rows) {
-  if (rows != placedFor_ || CountRows(body) != rows_.size()) PlaceEntries(body, rows);
+  if (rows != placedFor_ || CountRows(body) != rowCount_) PlaceEntries(body, rows);
   MakeRows(body);
-  const std::size_t n = rows_.size();
-  const Row* const row = rows_.data();
+  const std::size_t n = rowCount_;
+  const LaterRows later{{Values(kGX), Values(kGY), Values(kGZ)}, {Values(kHX), Values(kHY), Values(kHZ)}};
+  const double *g0 = later.g[0], *g1 = later.g[1], *g2 = later.g[2];
+  const double *h0 = later.h[0], *h1 = later.h[1], *h2 = later.h[2];
   double* const* entry = entries_.data();
   for (std::size_t a = 0; a < n; ++a) {
-    const Row& i = row[a];
+    const FirstRow i{{Values(kGMX)[a], Values(kGMY)[a], Values(kGMZ)[a]},
+                     {Values(kWHX)[a], Values(kWHY)[a], Values(kWHZ)[a]}};
     std::size_t b = a;
-    for (; b < jointRows_; ++b) **entry++ += OntoJointRow(i, row[b], b % 3);
-    for (; b < hingeEnd_; ++b) **entry++ += TurningOnly(i, row[b]);
+    for (; b < jointRows_; ++b) **entry++ += OntoJointRow(i, later, b, b % 3);
+    for (; b < hingeEnd_; ++b) **entry++ += TurningOnly(i, later, b);
+    // The bar rows after them, by the kind of row a.
+    const double m0 = i.gm[0], m1 = i.gm[1], m2 = i.gm[2];
+    const double w0 = i.wh[0], w1 = i.wh[1], w2 = i.wh[2];
     if (a < jointRows_) {
-      for (; b < n; ++b) **entry++ += FromJointRow(i, row[b], a % 3);
+      // Row a along axis k: its g, and so its g / m, zero off k.
+      const double gm = i.gm[a % 3];
+      const double* g = later.g[a % 3];
+      AddRun([&](std::size_t j) { return gm * g[j] + (w0 * h0[j] + w1 * h1[j] + w2 * h2[j]); }, b, n, entry);
     } else if (a < hingeEnd_) {
-      for (; b < n; ++b) **entry++ += TurningOnly(i, row[b]);
+      AddRun([&](std::size_t j) { return w0 * h0[j] + w1 * h1[j] + w2 * h2[j]; }, b, n, entry);
     } else {
-      for (; b < n; ++b) **entry++ += Full(i, row[b]);
+      AddRun([&](std::size_t j) { return (m0 * g0[j] + m1 * g1[j] + m2 * g2[j]) + (w0 * h0[j] + w1 * h1[j] + w2 * h2[j]); },
+             b, n, entry);
     }
   }
 }
 
 void BlockFill::MakeRows(const RigidBody& body) {
-  Row* out = rows_.data();
+  double* const values = rows_.data();
+  const std::size_t n = rowCount_;
+  std::size_t b = 0;
   // Copies that the stores into the rows cannot touch.
   const double inverseMass = body.inverseMass;
   const Matrix3d inverseInertia = body.worldInverseInertia;
@@ -106,7 +135,9 @@ void BlockFill::MakeRows(const RigidBody& body) {
     h *= sign;
     const Vector3d gm = inverseMass * g;
     const Vector3d wh = inverseInertia.Transform(h);
-    *out++ = Row{{g.x, g.y, g.z}, {h.x, h.y, h.z}, {gm.x, gm.y, gm.z}, {wh.x, wh.y, wh.z}};
+    const double row[kComponents] = {g.x, g.y, g.z, h.x, h.y, h.z, gm.x, gm.y, gm.z, wh.x, wh.y, wh.z};
+    for (std::size_t c = 0; c < kComponents; ++c) values[c * n + b] = row[c];
+    ++b;
   });
 }
 
@@ -116,7 +147,8 @@ void BlockFill::PlaceEntries(const RigidBody& body, double* const* rows) {
   const std::size_t n = unknowns.size();
   jointRows_ = 3 * InUse(body.jointAttachments, body.jointAttachmentCount);
   hingeEnd_ = jointRows_ + 2 * InUse(body.hingeAttachments, body.hingeAttachmentCount);
-  rows_.assign(n, Row{});
+  rowCount_ = n;
+  rows_.assign(kComponents * n, 0.0);
   entries_.clear();
   entries_.reserve(n * (n + 1) / 2);
   for (std::size_t a = 0; a < n; ++a) {

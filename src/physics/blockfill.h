@@ -17,29 +17,28 @@ class RigidBody;
 
 class BlockFill {
  public:
-  // One constraint row as g . v + h . w, signed by the body's side, with
-  // g / m and W h beside it.
-  struct Row {
-    double g[3];
-    double h[3];
-    double gm[3];
-    double wh[3];
-  };
-
   // Adds the products of every pair of the body's rows (a row with itself
   // included) to the entries of their unknowns in the lower triangle of
   // rows. Each entry receives at most one product from one body.
   void Fill(const RigidBody& body, double* const* rows);
 
  private:
+  // One constraint row is g . v + h . w, signed by the body's side; beside
+  // it are g / m and W h. The rows are kept by component: component c of
+  // row b is rows_[c * rowCount_ + b], so that a run of rows is read from
+  // neighbouring places.
+  enum Part : std::size_t { kGX, kGY, kGZ, kHX, kHY, kHZ, kGMX, kGMY, kGMZ, kWHX, kWHY, kWHZ, kComponents };
+
   void MakeRows(const RigidBody& body);
   void PlaceEntries(const RigidBody& body, double* const* rows);
+  const double* Values(Part part) const { return rows_.data() + part * rowCount_; }
 
   // Rows [0, jointRows_) are joint rows, three per joint along x, y and z;
   // then the hinge rows up to hingeEnd_; then the bar rows.
   std::size_t jointRows_ = 0;
   std::size_t hingeEnd_ = 0;
-  std::vector<Row> rows_;
+  std::size_t rowCount_ = 0;
+  std::vector<double> rows_;
   // The entry of each pair (a, b >= a) in the order Fill visits them: a
   // ascending, then b ascending.
   std::vector<double*> entries_;

@@ -163,6 +163,31 @@ struct Layout {
     return offsets;
   }();
 
+  // The same entries as runs of neighbouring offsets, for a clear that
+  // writes each run as one block.
+  struct Run {
+    std::uint16_t first;
+    std::uint16_t length;
+  };
+  template <typename Emit>
+  static constexpr std::int32_t WalkClearedRuns(Emit emit) {
+    std::int32_t count = 0;
+    std::size_t k = 0;
+    while (k < cleared.size()) {
+      std::size_t end = k + 1;
+      while (end < cleared.size() && cleared[end] == cleared[end - 1] + 1) ++end;
+      emit(count++, Run{cleared[k], static_cast<std::uint16_t>(end - k)});
+      k = end;
+    }
+    return count;
+  }
+  static constexpr std::int32_t clearedRunCount = WalkClearedRuns([](std::int32_t, Run) {});
+  static constexpr std::array<Run, clearedRunCount> clearedRuns = [] {
+    std::array<Run, clearedRunCount> runs{};
+    WalkClearedRuns([&](std::int32_t index, Run run) { runs[static_cast<std::size_t>(index)] = run; });
+    return runs;
+  }();
+
   // The factorisation and the substitutions written out as a list of steps
   // in execution order. Each step is a sum of products of two stored values
   // (for the substitutions: a stored value and a value of the right side)
@@ -311,23 +336,58 @@ class PatternModel : public PrecomputedModel {
   }
 
   void Clear() override {
-    for (const std::uint16_t offset : L::cleared) storage_[offset] = 0.0;
-    rightSide_.fill(0.0);
+    // Every store written out at a constant place: neighbouring ones merge
+    // into wide stores.
+    [&]<std::size_t... R>(std::index_sequence<R...>) { (ClearRun<R>(std::make_index_sequence<L::clearedRuns[R].length>{}), ...); }(
+        std::make_index_sequence<L::clearedRuns.size()>{});
+    [&]<std::size_t... K>(std::index_sequence<K...>) { ((rightSide_[K] = 0.0), ...); }(std::make_index_sequence<L::n>{});
   }
 
  private:
   using StepKind = typename L::StepKind;
 
-  // The sum of a step's products, in the four lanes of
-  // SparseSymmetricSolver::SumOfTerms (term k in lane k % 4).
+  template <std::size_t R, std::size_t... K>
+  static void ClearRun(std::index_sequence<K...>) {
+    ((storage_[L::clearedRuns[R].first + K] = 0.0), ...);
+  }
+
+  // Term k of a step: a stored value times a stored value, or times a value
+  // of the right side in the substitutions.
+  template <std::int32_t First, std::size_t K>
+  [[gnu::always_inline]] static double Term(const double* s, const double* right) {
+    constexpr typename L::Term term = L::terms[First + K];
+    return s[term.left] * right[term.right];
+  }
+
+  // The sum of a step's products as SparseSymmetricSolver::SumOfTerms forms
+  // it: term k in lane k % 4, the lanes added pairwise at the end. Only lane
+  // 0 starts from +0.0. Since 0.0 + x is never -0.0 (rounding to nearest),
+  // lane 0 and the sum of lanes 0 and 1 are never -0.0, and adding the
+  // other lanes to them gives the same double whether those lanes started
+  // from +0.0 or from their first term (the two differ at most in the sign
+  // of a zero). An empty lane is left out for the same reason.
   template <std::int32_t First, std::size_t... K>
-  static double SumTerms([[maybe_unused]] const double* s, [[maybe_unused]] const double* right,
-                         std::index_sequence<K...>) {
-    double lane[4] = {0.0, 0.0, 0.0, 0.0};
-    ((lane[K % 4] += s[std::integral_constant<std::uint16_t, L::terms[First + K].left>::value] *
-                     right[std::integral_constant<std::uint16_t, L::terms[First + K].right>::value]),
-     ...);
-    return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+  [[gnu::always_inline]] static double SumTerms([[maybe_unused]] const double* s, [[maybe_unused]] const double* right,
+                                                std::index_sequence<K...>) {
+    constexpr std::size_t count = sizeof...(K);
+    if constexpr (count == 0) {
+      return 0.0;
+    } else {
+      double lane[4];
+      ((K == 0   ? void(lane[0] = 0.0 + Term<First, K>(s, right))
+        : K < 4 ? void(lane[K] = Term<First, K>(s, right))
+                : void(lane[K % 4] += Term<First, K>(s, right))),
+       ...);
+      if constexpr (count == 1) {
+        return lane[0];
+      } else if constexpr (count == 2) {
+        return lane[0] + lane[1];
+      } else if constexpr (count == 3) {
+        return (lane[0] + lane[1]) + lane[2];
+      } else {
+        return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+      }
+    }
   }
 
   // One step of the factorisation; false at a pivot that counts as zero.

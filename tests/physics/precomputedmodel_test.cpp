@@ -271,6 +271,86 @@ TEST(PrecomputedModelTest, SolvesAsTheGeneralSolverDoes) {
   }
 }
 
+// The factorisation as the precomputed models promise to compute it, written
+// plainly over a dense copy: every sum over the coupled unknowns in
+// ascending order, added up by SparseSymmetricSolver::SumOfTerms.
+std::vector<double> PlainSolution(const Pattern& p, Dense a, std::vector<double> b) {
+  const int n = p.n;
+  auto sum = [](const std::vector<std::pair<double, double>>& terms) {
+    return SparseSymmetricSolver::SumOfTerms(static_cast<std::int32_t>(terms.size()), [&](std::int32_t k) {
+      return terms[static_cast<std::size_t>(k)].first * terms[static_cast<std::size_t>(k)].second;
+    });
+  };
+  std::vector<std::pair<double, double>> terms;
+  for (int i = 0; i < n; ++i) {
+    terms.clear();
+    for (int q = 0; q < i; ++q) {
+      if (p.Coupled(i, q)) terms.emplace_back(a.at(i, q), a.at(q, i));
+    }
+    a.at(i, i) -= sum(terms);
+    const double d = 1.0 / a.at(i, i);
+    for (int r = i + 1; r < n; ++r) {
+      if (!p.Coupled(r, i)) continue;
+      terms.clear();
+      for (int q = 0; q < i; ++q) {
+        if (p.Coupled(q, i) && p.Coupled(r, q)) terms.emplace_back(a.at(q, i), a.at(r, q));
+      }
+      a.at(r, i) -= sum(terms);
+      a.at(i, r) = d * a.at(r, i);
+    }
+    terms.clear();
+    for (int q = 0; q < i; ++q) {
+      if (p.Coupled(i, q)) terms.emplace_back(a.at(i, q), b[static_cast<std::size_t>(q)]);
+    }
+    b[static_cast<std::size_t>(i)] = d * (b[static_cast<std::size_t>(i)] - sum(terms));
+  }
+  for (int i = n - 2; i >= 0; --i) {
+    terms.clear();
+    for (int c = i + 1; c < n; ++c) {
+      if (p.Coupled(i, c)) terms.emplace_back(a.at(i, c), b[static_cast<std::size_t>(c)]);
+    }
+    b[static_cast<std::size_t>(i)] -= sum(terms);
+  }
+  return b;
+}
+
+// Bit for bit the plain factorisation, also where unknowns are coupled with
+// nothing but zeros of either sign: the sums of their rows are sums of
+// zeros, whose sign shows how they were added up.
+TEST(PrecomputedModelTest, SolvesBitForBitAsThePlainFactorisation) {
+  std::mt19937 random(23);
+  for (int index = 0; index < 3; ++index) {
+    SCOPED_TRACE(index);
+    const Pattern& p = kPatterns[index];
+    PrecomputedModel& model = *GetPrecomputedModel(index);
+    for (int trial = 0; trial < 6; ++trial) {
+      model.Clear();
+      Dense dense = FillRandom(p, model, random);
+      double** rows = model.GetRows();
+      if (trial > 0) {
+        for (int u : {0, 1, p.n / 2, p.n - 2, p.n - 1}) {
+          for (int c = 0; c < p.n; ++c) {
+            if (c == u || !p.Coupled(u, c)) continue;
+            const double zero = (c + u + trial) % 3 == 0 ? 0.0 : -0.0;
+            dense.at(u, c) = dense.at(c, u) = zero;
+            rows[std::max(u, c)][std::min(u, c)] = zero;
+          }
+          model.GetRightSide()[u] = (u + trial) % 2 == 0 ? -0.0 : 0.0;
+        }
+      }
+      const std::vector<double> b(model.GetRightSide(), model.GetRightSide() + p.n);
+      ASSERT_TRUE(model.Solve());
+      const std::vector<double> plain = PlainSolution(p, dense, b);
+      for (int i = 0; i < p.n; ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(model.GetRightSide()[i]),
+                  std::bit_cast<std::uint64_t>(plain[static_cast<std::size_t>(i)]))
+            << "trial " << trial << " unknown " << i << ": " << model.GetRightSide()[i] << " against "
+            << plain[static_cast<std::size_t>(i)];
+      }
+    }
+  }
+}
+
 TEST(PrecomputedModelTest, ZeroUnknownForcesItsValueToZero) {
   std::mt19937 random(5);
   const Pattern& p = kPatterns[0];

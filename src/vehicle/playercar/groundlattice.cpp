@@ -35,7 +35,12 @@ struct EarlierPolygons {
   std::size_t count = 0;
 
   void Gather(const std::array<const HatPolygon*, GroundLattice::kPoints>& polygons) {
+    // Neighbouring points mostly share a polygon: a repeat of the point
+    // before was taken or left then.
+    const HatPolygon* before = nullptr;
     for (const HatPolygon* polygon : polygons) {
+      if (polygon == before) continue;
+      before = polygon;
       if (polygon == nullptr || polygon->overlap != 0) continue;
       if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), polygon) !=
           list.begin() + static_cast<std::ptrdiff_t>(count))

@@ -4,6 +4,8 @@
 // low-speed anchor, and the forces on the wheel body.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -59,6 +61,15 @@ constexpr std::array<int, GroundLattice::kTriangleCount> kTriangleSquares = [] {
   return squares;
 }();
 
+// The triangles of each lattice square, one bit per triangle.
+constexpr std::array<std::uint32_t, (GroundLattice::kSide - 1) * (GroundLattice::kSide - 1)> kSquareTriangles = [] {
+  std::array<std::uint32_t, (GroundLattice::kSide - 1) * (GroundLattice::kSide - 1)> triangles{};
+  for (int t = 0; t < GroundLattice::kTriangleCount; ++t) {
+    triangles[static_cast<std::size_t>(kTriangleSquares[static_cast<std::size_t>(t)])] |= 1u << t;
+  }
+  return triangles;
+}();
+
 // How far a lattice interval [low, high] lies from the centre coordinate
 // (0 when it holds it), as TriangleInReach measures a footprint.
 double Gap(double low, double high, double centre) {
@@ -112,13 +123,17 @@ void HDWheel::UpdateContact(double time) {
                   spheres.centre1.z);
   }
   const double reachSquared = spheres.radius1 * spheres.radius1;
-  double depth = 0.0;
-  Vector3d q;
-  for (int t = 0; t < GroundLattice::kTriangleCount; ++t) {
-    const auto square = static_cast<std::size_t>(kTriangleSquares[static_cast<std::size_t>(t)]);
+  std::uint32_t candidates = 0;
+  for (std::size_t square = 0; square < kSquareTriangles.size(); ++square) {
     const double dx = gapX[square % kSquares];
     const double dz = gapZ[square / kSquares];
-    if (!(reachSquared - (dx * dx + dz * dz) > 0.0)) continue;
+    if (reachSquared - (dx * dx + dz * dz) > 0.0) candidates |= kSquareTriangles[square];
+  }
+  double depth = 0.0;
+  Vector3d q;
+  // The triangles of the squares in reach, in ascending order.
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const int t = std::countr_zero(candidates);
     const bool central = t == GroundLattice::kCentralFirst || t == GroundLattice::kCentralSecond;
     const Vector3d& a = lattice.points[static_cast<std::size_t>(GroundLattice::kTriangles[t][0])];
     const Vector3d& b = lattice.points[static_cast<std::size_t>(GroundLattice::kTriangles[t][1])];
