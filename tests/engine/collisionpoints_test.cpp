@@ -8,6 +8,7 @@
 #include "engine/collision/collisionpoints.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
+#include "engine/meshes/meshops.h"
 #include "engine/scenefiles/scenefile.h"
 
 namespace {
@@ -123,6 +124,39 @@ TEST_F(CollisionPointsTest, HiddenTargetsEdgesAndMovingTargets) {
   EXPECT_EQ(LastErrorText(), "No collision object in instance WALL");
   EXPECT_EQ(GetMeshCollisionKind(*wall_, 0), 1u);
   EXPECT_EQ(GetMeshCollisionKind(*wall_, 1), 0u);
+}
+
+TEST_F(CollisionPointsTest, AFixedWallWhoseFacesAreRecomputedIsTestedWhereItNowStands) {
+  // Two 10 x 10 squares facing +z, at x 0..10 and 40..50.
+  WriteBytes("gap.kvm", TriangleMesh({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {40, 0, 0}, {50, 0, 0},
+                                      {50, 10, 0}, {40, 10, 0}},
+                                     {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6})
+                            .Build());
+  MakeFile("gap.scn", "INSTANCE=Gap\n{\nMESHFILE=gap.kvm COLLTARGET=TRUE\n}\n");
+  Scene* scene = nullptr;
+  ASSERT_EQ(LoadScene(nullptr, &scene, "gap.scn", 0), 0) << LastErrorText();
+  wall_ = FindInstance(*scene, "GAP");
+  // A crossing at x (the car's points held close about it).
+  const auto at = [&](float x) {
+    SetInstancePosition(*car_, x - 3.0f, 0.0f, 0.0f);
+    return Test({3, 1, 2}, {3, 1, -1});
+  };
+  ASSERT_EQ(at(3), 1);
+  ASSERT_EQ(at(23), 0);
+  // The first square slides 20 along x into the gap and the face bounds are
+  // worked out again: the faces must be looked for where they now stand.
+  Mesh& mesh = *wall_->meshes[0];
+  for (std::int32_t n = 0; n < 4; ++n) {
+    Vector3 p;
+    GetMeshVertexPosition(mesh, n, &p.x, &p.y, &p.z);
+    p.x += 20.0f;
+    SetMeshVertexPosition(mesh, n, &p.x, &p.y, &p.z);
+  }
+  ComputeMeshFaceBounds(mesh);
+  ComputeMeshBounds(mesh, true);
+  EXPECT_EQ(at(3), 0);
+  EXPECT_EQ(at(23), 1);
+  EXPECT_EQ(at(43), 1);
 }
 
 }  // namespace
