@@ -42,6 +42,8 @@ std::vector<MeshFace> Walls() {
   faces.push_back(Face({-5000.0f, 0.0f, 0.0f}, 4000.0f));
   faces.push_back(Face({std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}, 1.0f));
   faces.push_back(Face({10.0f, 0.0f, 10.0f}, std::numeric_limits<float>::infinity()));
+  faces.push_back(Face({100.0f, 0.0f, 100.0f}, -30.0f));  // reaches 30 m beyond the sphere's own radius
+  faces.push_back(Face({3e20f, 0.0f, -3e20f}, 2.0f));
   return faces;
 }
 
@@ -59,6 +61,8 @@ TEST(FaceGridTest, HandsOutEveryFaceTheSphereTestTakesInOrder) {
     for (const float dx : {-1.0f, 1.0f})
       spheres.push_back({{faces[f].centre.x + dx * (faces[f].radius + 2.8f), faces[f].centre.y, faces[f].centre.z}, 2.8f});
   spheres.push_back({{1e30f, 0.0f, -1e30f}, 3.0f});
+  spheres.push_back({{3e20f, 0.0f, -3e20f}, 1.0f});
+  spheres.push_back({{3e38f, 0.0f, 3e38f}, 3e38f});
   spheres.push_back({{0.0f, 0.0f, 0.0f}, 0.0f});
 
   std::size_t handedOut = 0;
@@ -78,13 +82,14 @@ TEST(FaceGridTest, HandsOutEveryFaceTheSphereTestTakesInOrder) {
   EXPECT_LT(handedOut, spheres.size() * 40);
 }
 
-TEST(FaceGridTest, ACentreOrRadiusThatIsNotFiniteGetsEveryFace) {
+TEST(FaceGridTest, ACentreOrRadiusOutsideTheGridsReckoningGetsEveryFace) {
   const std::vector<MeshFace> faces = Walls();
   const FaceGrid grid(faces);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const std::pair<Vector3, float> cases[] = {
-      {{nan, 0.0f, 0.0f}, 2.0f}, {{0.0f, nan, 0.0f}, 2.0f}, {{0.0f, 0.0f, inf}, 2.0f}, {{0.0f, 0.0f, 0.0f}, inf}};
+      {{nan, 0.0f, 0.0f}, 2.0f}, {{0.0f, nan, 0.0f}, 2.0f}, {{0.0f, 0.0f, inf}, 2.0f},
+      {{0.0f, 0.0f, 0.0f}, inf}, {{0.0f, 0.0f, 0.0f}, nan},   {{0.0f, 0.0f, 0.0f}, -5.0f}};
   std::vector<std::uint32_t> near;
   for (const auto& [c, radius] : cases) {
     grid.Near(c, radius, near);

@@ -12,6 +12,9 @@ constexpr std::int32_t kMaxCellsPerSide = 64;
 // A face wider than this would spread the grid's cells thin: it is looked at
 // from everywhere instead.
 constexpr float kLargestFiledRadius = 64.0f;
+// Beyond this a face is looked at from everywhere too, so that the grid's
+// span stays finite.
+constexpr float kFarthestFiledCentre = 1e18f;
 
 // A reach widened far beyond any float rounding of the sphere test, so that
 // a face the exact test takes always falls in the cells looked at.
@@ -25,7 +28,12 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 FaceGrid::FaceGrid(const std::vector<MeshFace>& faces) : filed_(faces.data()), count_(faces.size()) {
   float lowX = INFINITY, lowZ = INFINITY, highX = -INFINITY, highZ = -INFINITY;
-  const auto filed = [](const MeshFace& f) { return Finite(f.centre) && f.radius <= kLargestFiledRadius; };
+  // Under a negative radius the sphere test's squared reach may grow rather
+  // than shrink: such a face, like a NaN one, is near every spot.
+  const auto filed = [](const MeshFace& f) {
+    return Finite(f.centre) && std::fabs(f.centre.x) <= kFarthestFiledCentre &&
+           std::fabs(f.centre.z) <= kFarthestFiledCentre && f.radius >= 0.0f && f.radius <= kLargestFiledRadius;
+  };
   for (const MeshFace& f : faces) {
     if (!filed(f)) continue;
     const float r = Widened(f.centre.x, f.centre.z, f.radius);
@@ -83,7 +91,7 @@ FaceGrid::CellRange FaceGrid::Cells(float x, float z, float reach) const {
 
 void FaceGrid::Near(const Vector3& centre, float radius, std::vector<std::uint32_t>& out) const {
   out.clear();
-  if (!Finite(centre) || !std::isfinite(radius)) {
+  if (!Finite(centre) || !(radius >= 0.0f && std::isfinite(radius))) {
     out.resize(count_);
     for (std::size_t i = 0; i < count_; ++i) out[i] = static_cast<std::uint32_t>(i);
     return;

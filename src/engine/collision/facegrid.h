@@ -19,8 +19,8 @@ class FaceGrid {
 
   // Replaces `out` with the indices, ascending and each once, of every face
   // whose sphere may reach the sphere of `radius` about `centre`: never
-  // fewer than those that do, whatever the rounding. A centre or radius that
-  // is not finite gets every face.
+  // fewer than those that do, whatever the rounding. A centre that is not
+  // finite, or a radius that is not finite or is negative, gets every face.
   void Near(const Vector3& centre, float radius, std::vector<std::uint32_t>& out) const;
 
  private:
@@ -39,7 +39,7 @@ class FaceGrid {
   // Cell c's faces are entries_[cellStart_[c] .. cellStart_[c + 1]).
   std::vector<std::uint32_t> cellStart_;
   std::vector<std::uint32_t> entries_;
-  // Faces with a centre that is not finite or a very large (or NaN) radius:
-  // near every spot.
+  // Faces with a centre that is not finite or very far, or a radius that is
+  // negative, very large or NaN: near every spot.
   std::vector<std::uint32_t> everywhere_;
 };
