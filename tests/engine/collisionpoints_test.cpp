@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "enginecontentfixture.h"
 #include "engine/collision/collisionpoints.h"
@@ -127,26 +128,35 @@ TEST_F(CollisionPointsTest, HiddenTargetsEdgesAndMovingTargets) {
 }
 
 TEST_F(CollisionPointsTest, AFixedWallWhoseFacesAreRecomputedIsTestedWhereItNowStands) {
-  // Two 10 x 10 squares facing +z, at x 0..10 and 40..50.
-  WriteBytes("gap.kvm", TriangleMesh({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {40, 0, 0}, {50, 0, 0},
-                                      {50, 10, 0}, {40, 10, 0}},
-                                     {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6})
-                            .Build());
+  // Two 10 x 10 panels facing +z, at x 0..10 and 40..50, each of 50
+  // triangles (enough for the faces to be filed by place).
+  std::vector<Vector3> positions;
+  std::vector<std::uint16_t> indices;
+  for (const float left : {0.0f, 40.0f}) {
+    const auto first = static_cast<std::uint16_t>(positions.size());
+    for (int i = 0; i <= 5; ++i)
+      for (int j = 0; j <= 5; ++j) positions.push_back({left + 2.0f * static_cast<float>(i), 2.0f * static_cast<float>(j), 0});
+    const auto at = [first](int i, int j) { return static_cast<std::uint16_t>(first + 6 * i + j); };
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j)
+        indices.insert(indices.end(), {at(i, j), at(i + 1, j + 1), at(i + 1, j), at(i, j), at(i, j + 1), at(i + 1, j + 1)});
+  }
+  WriteBytes("gap.kvm", TriangleMesh(positions, indices).Build());
   MakeFile("gap.scn", "INSTANCE=Gap\n{\nMESHFILE=gap.kvm COLLTARGET=TRUE\n}\n");
   Scene* scene = nullptr;
   ASSERT_EQ(LoadScene(nullptr, &scene, "gap.scn", 0), 0) << LastErrorText();
   wall_ = FindInstance(*scene, "GAP");
-  // A crossing at x (the car's points held close about it).
+  // A crossing at x, inside one triangle (the car's points held close about it).
   const auto at = [&](float x) {
-    SetInstancePosition(*car_, x - 3.0f, 0.0f, 0.0f);
-    return Test({3, 1, 2}, {3, 1, -1});
+    SetInstancePosition(*car_, x, 0.0f, 0.0f);
+    return Test({0, 1.6f, 2}, {0, 1.6f, -1});
   };
-  ASSERT_EQ(at(3), 1);
-  ASSERT_EQ(at(23), 0);
-  // The first square slides 20 along x into the gap and the face bounds are
+  ASSERT_EQ(at(3.3f), 1);
+  ASSERT_EQ(at(23.3f), 0);
+  // The first panel slides 20 along x into the gap and the face bounds are
   // worked out again: the faces must be looked for where they now stand.
   Mesh& mesh = *wall_->meshes[0];
-  for (std::int32_t n = 0; n < 4; ++n) {
+  for (std::int32_t n = 0; n < 36; ++n) {
     Vector3 p;
     GetMeshVertexPosition(mesh, n, &p.x, &p.y, &p.z);
     p.x += 20.0f;
@@ -154,9 +164,9 @@ TEST_F(CollisionPointsTest, AFixedWallWhoseFacesAreRecomputedIsTestedWhereItNowS
   }
   ComputeMeshFaceBounds(mesh);
   ComputeMeshBounds(mesh, true);
-  EXPECT_EQ(at(3), 0);
-  EXPECT_EQ(at(23), 1);
-  EXPECT_EQ(at(43), 1);
+  EXPECT_EQ(at(3.3f), 0);
+  EXPECT_EQ(at(23.3f), 1);
+  EXPECT_EQ(at(43.3f), 1);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Below this many faces a mesh is read through faster than its grid.
+constexpr std::size_t kFewFaces = 48;
+
 bool InRange(const CollisionPoints* record, std::int32_t n) {
   return n >= 0 && n < static_cast<std::int32_t>(record->points.size());
 }
@@ -85,7 +88,7 @@ std::int32_t TestFace(Instance& instance, Instance& other, Mesh& mesh, MeshFace&
 
 std::int32_t TestFaces(Instance& instance, Instance& other, Mesh& mesh, const Vector3& c, bool moving) {
   std::int32_t contacts = 0;
-  if (moving) {
+  if (moving || mesh.faces.size() < kFewFaces) {
     for (MeshFace& face : mesh.faces) contacts += TestFace(instance, other, mesh, face, c, moving);
     return contacts;
   }
