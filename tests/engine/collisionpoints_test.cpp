@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "enginecontentfixture.h"
 #include "engine/collision/collisionpoints.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
+#include "engine/meshes/meshops.h"
 #include "engine/scenefiles/scenefile.h"
 
 namespace {
@@ -123,6 +125,48 @@ TEST_F(CollisionPointsTest, HiddenTargetsEdgesAndMovingTargets) {
   EXPECT_EQ(LastErrorText(), "No collision object in instance WALL");
   EXPECT_EQ(GetMeshCollisionKind(*wall_, 0), 1u);
   EXPECT_EQ(GetMeshCollisionKind(*wall_, 1), 0u);
+}
+
+TEST_F(CollisionPointsTest, AFixedWallWhoseFacesAreRecomputedIsTestedWhereItNowStands) {
+  // Two 10 x 10 panels facing +z, at x 0..10 and 40..50, each of 50
+  // triangles (enough for the faces to be filed by place).
+  std::vector<Vector3> positions;
+  std::vector<std::uint16_t> indices;
+  for (const float left : {0.0f, 40.0f}) {
+    const auto first = static_cast<std::uint16_t>(positions.size());
+    for (int i = 0; i <= 5; ++i)
+      for (int j = 0; j <= 5; ++j) positions.push_back({left + 2.0f * static_cast<float>(i), 2.0f * static_cast<float>(j), 0});
+    const auto at = [first](int i, int j) { return static_cast<std::uint16_t>(first + 6 * i + j); };
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j)
+        indices.insert(indices.end(), {at(i, j), at(i + 1, j + 1), at(i + 1, j), at(i, j), at(i, j + 1), at(i + 1, j + 1)});
+  }
+  WriteBytes("gap.kvm", TriangleMesh(positions, indices).Build());
+  MakeFile("gap.scn", "INSTANCE=Gap\n{\nMESHFILE=gap.kvm COLLTARGET=TRUE\n}\n");
+  Scene* scene = nullptr;
+  ASSERT_EQ(LoadScene(nullptr, &scene, "gap.scn", 0), 0) << LastErrorText();
+  wall_ = FindInstance(*scene, "GAP");
+  // A crossing at x, inside one triangle (the car's points held close about it).
+  const auto at = [&](float x) {
+    SetInstancePosition(*car_, x, 0.0f, 0.0f);
+    return Test({0, 1.6f, 2}, {0, 1.6f, -1});
+  };
+  ASSERT_EQ(at(3.3f), 1);
+  ASSERT_EQ(at(23.3f), 0);
+  // The first panel slides 20 along x into the gap and the face bounds are
+  // worked out again: the faces must be looked for where they now stand.
+  Mesh& mesh = *wall_->meshes[0];
+  for (std::int32_t n = 0; n < 36; ++n) {
+    Vector3 p;
+    GetMeshVertexPosition(mesh, n, &p.x, &p.y, &p.z);
+    p.x += 20.0f;
+    SetMeshVertexPosition(mesh, n, &p.x, &p.y, &p.z);
+  }
+  ComputeMeshFaceBounds(mesh);
+  ComputeMeshBounds(mesh, true);
+  EXPECT_EQ(at(3.3f), 0);
+  EXPECT_EQ(at(23.3f), 1);
+  EXPECT_EQ(at(43.3f), 1);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "engine/collision/facegrid.h"
 #include "engine/instances/instance.h"
 #include "engine/meshes/faceaxis.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "foundation/text/lasterror.h"
 
 namespace {
+
+// Below this many faces a mesh is read through faster than its grid.
+constexpr std::size_t kFewFaces = 48;
 
 bool InRange(const CollisionPoints* record, std::int32_t n) {
   return n >= 0 && n < static_cast<std::int32_t>(record->points.size());
@@ -34,52 +38,67 @@ void UpdatePose(Instance& instance, Mesh* mesh) {
   }
 }
 
-std::int32_t TestFaces(Instance& instance, Instance& other, Mesh& mesh, const Vector3& c, bool moving) {
+std::int32_t TestFace(Instance& instance, Instance& other, Mesh& mesh, MeshFace& face, const Vector3& c,
+                      bool moving) {
   CollisionPoints& record = *instance.collision;
   const Matrix4& world = other.worldMatrix.m;
   std::int32_t contacts = 0;
-  for (MeshFace& face : mesh.faces) {
-    Vector3 centre = face.centre;
-    if (moving) Matrix4::TransformPoint(face.centre, centre, world);
-    const float reach = record.radius + face.radius;
-    if (reach * reach < (c - centre).LengthSquared()) continue;
-    const MeshSection& section = mesh.sections[static_cast<std::size_t>(face.section)];
-    Vector3 v[3];
-    for (int k = 0; k < 3; ++k) {
-      v[k] = section.Position(face.indices[k]);
-      if (moving) Matrix4::TransformPoint(v[k], v[k], world);
-    }
-    const Plane& plane = mesh.planes[static_cast<std::size_t>(face.plane)];
-    Vector3 n{plane.a, plane.b, plane.c};
-    if (moving) {
-      Matrix4::TransformNormal(n, n, world);
-      face.axis = FaceAxisCode(n);
-    }
-    const float w = n.Dot(v[0]);
-    for (std::size_t p = 0; p < record.points.size(); ++p) {
-      CollisionPoint& point = record.points[p];
-      const float vs = n.Dot(point.worldStart);
-      const float me = n.Dot(point.worldEnd);
-      if (!(vs > w && me < w)) continue;
-      const float t = std::fabs(me - vs) < 1e-9f ? 0.0f : (w - vs) / (me - vs);
-      const Vector3 x = point.worldStart + (point.worldEnd - point.worldStart) * t;
-      if (!PointInFace(x, v[0], v[1], v[2], face.axis)) continue;
-      point.flags = CollisionPoint::kInContact;
-      CollisionContact& contact = point.contact;
-      contact = CollisionContact{};
-      contact.instance = &instance;
-      contact.other = &other;
-      contact.mesh = &mesh;
-      contact.material = section.material;
-      contact.pointIndex = static_cast<std::int32_t>(p);
-      contact.face = &face;
-      contact.normal = n;
-      contact.point = x;
-      contact.depth = (point.worldEnd - x).Length();
-      ++contacts;
-      DispatchActorEvent(contact);
-    }
+  Vector3 centre = face.centre;
+  if (moving) Matrix4::TransformPoint(face.centre, centre, world);
+  const float reach = record.radius + face.radius;
+  if (reach * reach < (c - centre).LengthSquared()) return 0;
+  const MeshSection& section = mesh.sections[static_cast<std::size_t>(face.section)];
+  Vector3 v[3];
+  for (int k = 0; k < 3; ++k) {
+    v[k] = section.Position(face.indices[k]);
+    if (moving) Matrix4::TransformPoint(v[k], v[k], world);
   }
+  const Plane& plane = mesh.planes[static_cast<std::size_t>(face.plane)];
+  Vector3 n{plane.a, plane.b, plane.c};
+  if (moving) {
+    Matrix4::TransformNormal(n, n, world);
+    face.axis = FaceAxisCode(n);
+  }
+  const float w = n.Dot(v[0]);
+  for (std::size_t p = 0; p < record.points.size(); ++p) {
+    CollisionPoint& point = record.points[p];
+    const float vs = n.Dot(point.worldStart);
+    const float me = n.Dot(point.worldEnd);
+    if (!(vs > w && me < w)) continue;
+    const float t = std::fabs(me - vs) < 1e-9f ? 0.0f : (w - vs) / (me - vs);
+    const Vector3 x = point.worldStart + (point.worldEnd - point.worldStart) * t;
+    if (!PointInFace(x, v[0], v[1], v[2], face.axis)) continue;
+    point.flags = CollisionPoint::kInContact;
+    CollisionContact& contact = point.contact;
+    contact = CollisionContact{};
+    contact.instance = &instance;
+    contact.other = &other;
+    contact.mesh = &mesh;
+    contact.material = section.material;
+    contact.pointIndex = static_cast<std::int32_t>(p);
+    contact.face = &face;
+    contact.normal = n;
+    contact.point = x;
+    contact.depth = (point.worldEnd - x).Length();
+    ++contacts;
+    DispatchActorEvent(contact);
+  }
+  return contacts;
+}
+
+std::int32_t TestFaces(Instance& instance, Instance& other, Mesh& mesh, const Vector3& c, bool moving) {
+  std::int32_t contacts = 0;
+  if (moving || mesh.faces.size() < kFewFaces) {
+    for (MeshFace& face : mesh.faces) contacts += TestFace(instance, other, mesh, face, c, moving);
+    return contacts;
+  }
+  // A fixed mesh's faces stand where the grid filed them: only those near
+  // the car can pass the sphere test, and they are tested in the same order.
+  if (!mesh.faceGrid || !mesh.faceGrid->Files(mesh.faces)) mesh.faceGrid = std::make_shared<FaceGrid>(mesh.faces);
+  std::vector<std::uint32_t> near;
+  mesh.faceGrid->Near(c, instance.collision->radius, near);
+  for (const std::uint32_t f : near)
+    contacts += TestFace(instance, other, mesh, mesh.faces[f], c, moving);
   return contacts;
 }
 

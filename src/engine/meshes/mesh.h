@@ -4,6 +4,7 @@
 // indices (a face's section, for one).
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/math/plane.h"
@@ -15,6 +16,7 @@ struct Material;
 struct Shader;
 struct KeyframeSet;
 struct ShadowObject;
+class FaceGrid;
 
 // The device's part (buffers, counts, layout, primitive, material, shader,
 // pass) is its base.
@@ -126,4 +128,7 @@ struct Mesh {
   char name[kNameSize] = {};
   Vector3 animatedBox[8];
   Vector3 animatedCentre;
+  // The faces filed by place for collision tests, made on the first test
+  // against the mesh while it stands still; dropped when its faces change.
+  std::shared_ptr<const FaceGrid> faceGrid;
 };

@@ -8,6 +8,7 @@
 #include "foundation/math/symmetriceigen3.h"
 
 void ComputeMeshFaceBounds(Mesh& mesh) {
+  mesh.faceGrid.reset();
   for (MeshFace& face : mesh.faces) {
     const MeshSection& section = mesh.sections[static_cast<std::size_t>(face.section)];
     Vector3 v[3];
