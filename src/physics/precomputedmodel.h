@@ -3,7 +3,9 @@
 // for the common vehicle suspensions. Its static storage keeps just the slots
 // that layout can fill. When a loaded multibody model has exactly that layout
 // it is bound here and solved through this class rather than the general
-// solver; the arithmetic and its order are identical, only faster.
+// solver. Its results are those of a plain dense factorisation, bit for bit;
+// the general solver sums in another order and may differ from them in the
+// last bit.
 //
 // Layout 0: body plus four wheels, each on its own suspension (40 unknowns).
 // Layouts 1 and 2: independent front wheels, rear wheels on one solid axle
