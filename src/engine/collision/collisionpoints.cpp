@@ -1,6 +1,8 @@
 #include "engine/collision/collisionpoints.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/collision/facegrid.h"
 #include "engine/instances/instance.h"
@@ -95,10 +97,14 @@ std::int32_t TestFaces(Instance& instance, Instance& other, Mesh& mesh, const Ve
   // A fixed mesh's faces stand where the grid filed them: only those near
   // the car can pass the sphere test, and they are tested in the same order.
   if (!mesh.faceGrid || !mesh.faceGrid->Files(mesh.faces)) mesh.faceGrid = std::make_shared<FaceGrid>(mesh.faces);
-  std::vector<std::uint32_t> near;
+  // The list's memory is kept from call to call; a contact callback that
+  // tests again meanwhile finds none kept and makes its own.
+  thread_local std::vector<std::uint32_t> kept;
+  std::vector<std::uint32_t> near = std::move(kept);
   mesh.faceGrid->Near(c, instance.collision->radius, near);
   for (const std::uint32_t f : near)
     contacts += TestFace(instance, other, mesh, mesh.faces[f], c, moving);
+  kept = std::move(near);
   return contacts;
 }
 
