@@ -8,7 +8,7 @@
 #include "world/ground/groundmesh.h"
 
 // The first vertex of the tree at (x, z) in preorder, or null.
-inline MeshVertex* VertexAt(const VertexTreeRoot& root, float x, float z) {
+inline MeshVertex* VertexAt(const VertexQuadtreeRoot& root, float x, float z) {
   MeshVertex* found = nullptr;
   VisitVertices(root, [&](MeshVertex& v) {
     if (v.x == x && v.z == z && found == nullptr) found = &v;

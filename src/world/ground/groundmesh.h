@@ -68,8 +68,8 @@ class GroundMesh {
   const std::vector<MeshTriangle>& Triangles() const { return triangles_; }
   // The roots of the corner and midpoint quadtrees (linked on the first walk
   // after vertices were added, hence the mutable sets).
-  VertexTreeRoot CornerRoot() const { return corners_.Root(); }
-  VertexTreeRoot MidpointRoot() const { return midpoints_.Root(); }
+  VertexQuadtreeRoot CornerRoot() const { return corners_.Root(); }
+  VertexQuadtreeRoot MidpointRoot() const { return midpoints_.Root(); }
   const std::vector<MeshVertex*>& CornerVertices() const { return corners_.Vertices(); }
   const std::vector<MeshVertex*>& MidpointVertices() const { return midpoints_.Vertices(); }
 

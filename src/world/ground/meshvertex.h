@@ -2,7 +2,7 @@
 // A vertex of the ground mesh, shared by the triangles meeting at its
 // position. A fine mesh holds a great many of them at once, so the record is
 // kept small: the quadtree over a mesh's vertices lives beside them
-// (vertextree.h).
+// (vertexquadtree.h).
 #include <cstdint>
 #include <vector>
 

@@ -21,7 +21,7 @@ void VertexSet::Reserve(std::size_t vertices) {
   made_.reserve(vertices);
 }
 
-VertexTreeRoot VertexSet::Root() {
+VertexQuadtreeRoot VertexSet::Root() {
   tree_.Grow(made_);
   return {made_, tree_};
 }

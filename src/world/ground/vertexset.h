@@ -1,7 +1,7 @@
 #pragma once
 // One of a ground mesh's two vertex sets (corners, edge midpoints): every
 // vertex once per exact position (x, z and height), found through a hash
-// index, and the quadtree over them (vertextree.h), linked in the order
+// index, and the quadtree over them (vertexquadtree.h), linked in the order
 // the vertices were made. Tracks list their vertices along the road, an
 // order that makes the quadtree deep: the index keeps finding a vertex
 // cheap, and the tree is linked only when someone walks it.
@@ -14,7 +14,7 @@
 #include "world/ground/meshvertex.h"
 #include "world/ground/positionindex.h"
 #include "world/ground/vertexpool.h"
-#include "world/ground/vertextree.h"
+#include "world/ground/vertexquadtree.h"
 
 class VertexSet {
  public:
@@ -22,7 +22,7 @@ class VertexSet {
   MeshVertex* FindOrInsert(const GroundPoint& point, VertexPool& pool);
   // The root of the quadtree of every vertex made so far, for walking it
   // while no vertex is added.
-  VertexTreeRoot Root();
+  VertexQuadtreeRoot Root();
   // Room for that many vertices without growing.
   void Reserve(std::size_t vertices);
   // Every vertex, in the order made.
@@ -35,5 +35,5 @@ class VertexSet {
  private:
   PositionIndex byPosition_;
   std::vector<MeshVertex*> made_;
-  VertexTree tree_;
+  VertexQuadtree tree_;
 };

@@ -1,6 +1,6 @@
-#include "world/ground/vertextree.h"
+#include "world/ground/vertexquadtree.h"
 
-void VertexTree::Grow(const std::vector<MeshVertex*>& vertices) {
+void VertexQuadtree::Grow(const std::vector<MeshVertex*>& vertices) {
   // The first growth takes exactly the room it needs (the tree is walked
   // once the mesh is complete); later ones grow as vectors do.
   if (links_.empty()) links_.reserve(vertices.size());

@@ -21,7 +21,7 @@ struct VertexLinks {
 };
 static_assert(sizeof(VertexLinks) == 20, "five list positions");
 
-class VertexTree {
+class VertexQuadtree {
  public:
   // Links the vertices added to the list since the last call, in list order.
   void Grow(const std::vector<MeshVertex*>& vertices);
@@ -36,9 +36,9 @@ class VertexTree {
 
 // A grown tree with its vertex list: what a walk starts from. Valid while
 // both are unchanged.
-class VertexTreeRoot {
+class VertexQuadtreeRoot {
  public:
-  VertexTreeRoot(const std::vector<MeshVertex*>& vertices, const VertexTree& tree)
+  VertexQuadtreeRoot(const std::vector<MeshVertex*>& vertices, const VertexQuadtree& tree)
       : vertices_(vertices), links_(tree.Links()) {}
   // The root vertex, null when the tree is empty.
   MeshVertex* Vertex() const { return links_.empty() ? nullptr : vertices_[0]; }
@@ -67,6 +67,6 @@ class VertexTreeRoot {
 };
 
 template <class Visit>
-void VisitVertices(const VertexTreeRoot& root, Visit&& visit) {
+void VisitVertices(const VertexQuadtreeRoot& root, Visit&& visit) {
   root.VisitPreorder(visit);
 }
