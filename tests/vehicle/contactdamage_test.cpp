@@ -72,6 +72,9 @@ TEST_F(CollisionsTest, ACarContactTellsTheDriversThePlayersRulesAndTheSoundNames
     drivers.hits.clear();
     race.contacts.clear();
     events.Reset();
+    // The last case's knock is still queued: one drawn to the same sound at
+    // the same strength would rightly not sound again.
+    Car(5).sounds.queued = {};
     Car(5).lastUpdateTime = 12.5;
     Car(5).SetVelocity({12.0f, 0.0f, 0.0f});
     Car(5).UpdateCollisions();
