@@ -371,14 +371,15 @@ void Vehicle::LastGoodPositionCheck() {
   VehicleParts& parts = Linked<VehicleParts>();
   std::int32_t attached = 0;
   std::int32_t lost = 0;
-  for (const Wheel& wheel : wheels) {
+  for (std::size_t w = 0; w < wheels.size(); ++w) {
+    const Wheel& wheel = wheels[w];
     if (!wheel.attached) continue;
     ++attached;
     Vector3 mount;
     orientation.Transform(wheel.mount, mount);
     mount += position;
-    float ground = 0.0f;
-    if (!parts.FindGround(mount, kGroundSearch, ground)) ++lost;
+    // The wheel's last ground polygon usually still lies under its mount.
+    if (!parts.HasGround(mount, kGroundSearch, body.wheels[w].groundHint)) ++lost;
   }
   const bool good = lost == 0 && attached > 2 && orientation.m[1][1] > kGoodVertical && Speed() > 1.0f &&
                     (offTrackCount == 0 || !hasGoodPose);

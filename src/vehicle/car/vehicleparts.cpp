@@ -30,6 +30,13 @@ bool VehicleParts::FindGround(const Vector3& point, float above, float& height) 
   return true;
 }
 
+bool VehicleParts::HasGround(const Vector3& point, float above, const HatPolygon* hint) {
+  HeightQuery query;
+  query.Init(point.x, point.y, point.z, above, hint);
+  query.best = 1e37;
+  return Linked<CarStateWorld>().FindPolygon(query);
+}
+
 std::unique_ptr<SetupRecord> VehicleParts::NewSetup() { return std::make_unique<VehicleSetupRecord>(); }
 
 void VehicleParts::UpdateBodyModel(Vehicle& vehicle, float dt) { RollAndBrake(vehicle, dt); }

@@ -12,6 +12,7 @@
 
 #include "foundation/math/vector3.h"
 
+class HatPolygon;
 class HDVehicle;
 class Vehicle;
 class VehicleSetup;
@@ -129,6 +130,10 @@ class VehicleParts {
   // false when there is no ground. The plain form asks the track world's
   // terrain (Linked<CarStateWorld>()).
   virtual bool FindGround(const Vector3& point, float above, float& height);
+  // Whether FindGround would find ground under the point. The hint (a
+  // polygon found near the point before, or null) only makes the answer
+  // quicker: a polygon that holds the point within reach settles it.
+  virtual bool HasGround(const Vector3& point, float above, const HatPolygon* hint);
 };
 
 // Rolls the car along its velocity for dt while braking it towards a stop;
