@@ -242,9 +242,12 @@ TEST(HeightTreeTest, RollingPointsGetTheAnswersOfTheHintAndTheSearch) {
     HatGround ground;
     double x0, z0, x1, z1;  // where the points roll (a little beyond the ground)
     double y0, y1;
+    double stride = 0.3;  // metres rolled between queries
   };
   const Case cases[] = {
       {"plane", PlaneGround(), -5, -5, 205, 125, -10, 30},
+      // Strides longer than the 5 m cells cross several polygons at once.
+      {"plane, long strides", PlaneGround(), -5, -5, 205, 125, -10, 30, 7.0},
       {"banked curve", BankedCurveGround(), -5, -5, 95, 95, -2, 5},
       {"flagged bridge", BridgeGround(), -65, -65, 65, 65, -1, 7},
       {"unflagged bridge", unflaggedBridge, -65, -65, 65, 65, -1, 7},
@@ -261,10 +264,10 @@ TEST(HeightTreeTest, RollingPointsGetTheAnswersOfTheHintAndTheSearch) {
       const HatPolygon* last = nullptr;
       const HatPolygon* lastSticky = nullptr;
       for (int step = 0; step < 300; ++step) {
-        // Rolls 0.3 m, now and then exactly onto a shared corner or edge.
+        // Rolls a stride, now and then exactly onto a shared corner or edge.
         heading += turn(random);
-        x += 0.3 * std::cos(heading);
-        z += 0.3 * std::sin(heading);
+        x += c.stride * std::cos(heading);
+        z += c.stride * std::sin(heading);
         if (step % 50 == 0) {
           x = std::round(x);
           z = std::round(z);

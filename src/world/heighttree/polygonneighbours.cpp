@@ -126,16 +126,24 @@ int PolygonNeighbours::EdgeLeft(const HatPolygon& polygon, double x, double z) {
 
 const HatPolygon* PolygonNeighbours::Step(const HatPolygon* from, int edge, double x, double z) const {
   if (records_ == nullptr) return nullptr;
-  const auto index = static_cast<std::size_t>(from - polygons_.data());
-  const std::int32_t next = records_[index].across[edge];
-  if (next < 0 || !Alone(static_cast<std::size_t>(next))) return nullptr;
-  const HatPolygon& polygon = polygons_[static_cast<std::size_t>(next)];
-  const Record& record = records_[static_cast<std::size_t>(next)];
-  for (std::size_t k = 0; k < 3; ++k) {
-    const HatPolygon::EdgeLine& line = polygon.lines[k];
-    if (!(line.a * x + line.b * z >= record.inner[k])) return nullptr;
+  for (int hop = 0; hop < kMaxHops; ++hop) {
+    const std::int32_t next = records_[static_cast<std::size_t>(from - polygons_.data())].across[edge];
+    if (next < 0 || !Alone(static_cast<std::size_t>(next))) return nullptr;
+    const HatPolygon& polygon = polygons_[static_cast<std::size_t>(next)];
+    const Record& record = records_[static_cast<std::size_t>(next)];
+    bool inside = true;
+    for (std::size_t k = 0; k < 3 && inside; ++k) {
+      const HatPolygon::EdgeLine& line = polygon.lines[k];
+      inside = line.a * x + line.b * z >= record.inner[k];
+    }
+    if (inside) return &polygon;
+    // The point lies beyond this polygon too (or too near its edge): go on
+    // across the edge it lies beyond, the way it went on from the first.
+    edge = EdgeLeft(polygon, x, z);
+    if (edge < 0) return nullptr;
+    from = &polygon;
   }
-  return &polygon;
+  return nullptr;
 }
 
 void PolygonNeighbours::Remember(const HatPolygon* from, int edge, const HatPolygon* found) const {

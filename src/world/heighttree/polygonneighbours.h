@@ -28,13 +28,16 @@ class PolygonNeighbours {
   // Polygons with a corner farther than this from the origin (m) are never
   // stepped to: the edge lines' rounding would come near the margin.
   static constexpr double kMaxCoordinate = 4096.0;
+  // Polygons stepped across at most in one query before a search is cheaper.
+  static constexpr int kMaxHops = 3;
 
   // Empty memories for the polygons of a tree (root: its split tree).
   void Reset(std::span<const HatPolygon> polygons, const SplitNode* root);
   void Clear();
 
   // The polygon remembered across edge `edge` of polygon `from` that holds
-  // (x, z) alone and with the margin; null when there is none.
+  // (x, z) alone and with the margin, or the one reached by going on from it
+  // across the edges the point lies beyond; null when there is none.
   const HatPolygon* Step(const HatPolygon* from, int edge, double x, double z) const;
   // A search found `found` after the point left `from` across `edge`.
   void Remember(const HatPolygon* from, int edge, const HatPolygon* found) const;
