@@ -48,7 +48,11 @@ void AIDriver::ReactToNearCars() {
   for (NearCar& e : near) {
     const AIDriver* o = field_->Driver(e.other);
     if (o == nullptr || o->vehicle == nullptr) continue;
-    if (o->AtGarageSpot() || o->AtPitSpot()) e.distSq = NearCar::kIgnoredDistSq;
+    // An entry already ignored skips the spot tests, unless asking for the
+    // car's spots would first give it a garage (a car without a pit group).
+    const bool ignored = !(e.distSq < NearCar::kIgnoredDistSq);
+    const bool spotsSettled = o->race_ != nullptr && o->race_->HasPitGroup();
+    if ((!ignored || !spotsSettled) && (o->AtGarageSpot() || o->AtPitSpot())) e.distSq = NearCar::kIgnoredDistSq;
     if (!(e.distSq < NearCar::kIgnoredDistSq)) continue;
     const Vector3 p = o->vehicle->Position();
     e.otherWaypoint = FindWaypointNear(p);
