@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "physics/doublepair.h"
 #include "physics/rigidbody.h"
 
 namespace {
@@ -67,21 +68,27 @@ double OntoJointRow(const FirstRow& i, const LaterRows& rows, std::size_t j, std
   return i.gm[k] * rows.g[k][j] + (i.wh[first] * rows.h[first][j] + i.wh[second] * rows.h[second][j]);
 }
 
-// Adds product(j) to the entries of the later rows [from, to), two rows to
-// an iteration with both products formed before either is added, so that
-// their work overlaps; the products are read straight from the rows'
-// components, with nothing kept in between.
+// Adds the product of each later row j in [from, to) to its entry, two rows
+// to an iteration; the products are read straight from the rows'
+// components, with nothing kept in between. product(Number{}, j) gives row
+// j's product as a double, or the products of rows j and j + 1 as a
+// DoublePair: when the two entries lie side by side they are added to as a
+// pair.
 template <typename Product>
 void AddRun(Product product, std::size_t from, std::size_t to, double* const*& entry) {
   std::size_t j = from;
   for (; j + 2 <= to; j += 2) {
-    const double first = product(j);
-    const double second = product(j + 1);
-    *entry[0] += first;
-    *entry[1] += second;
+    if (entry[1] == entry[0] + 1) {
+      StorePair(entry[0], LoadPair(entry[0]) + product(DoublePair{}, j));
+    } else {
+      const double first = product(0.0, j);
+      const double second = product(0.0, j + 1);
+      *entry[0] += first;
+      *entry[1] += second;
+    }
     entry += 2;
   }
-  if (j < to) **entry++ += product(j);
+  if (j < to) **entry++ += product(0.0, j);
 }
 
 std::size_t CountRows(const RigidBody& body) {
@@ -92,8 +99,8 @@ std::size_t CountRows(const RigidBody& body) {
 
 }  // namespace
 
-void BlockFill::Fill(const RigidBody& body, double* const* rows) {
-  if (rows != placedFor_ || CountRows(body) != rowCount_) PlaceEntries(body, rows);
+void BlockFill::Fill(const RigidBody& body, double* const* rows, bool upper) {
+  if (rows != placedFor_ || upper != placedUpper_ || CountRows(body) != rowCount_) PlaceEntries(body, rows, upper);
   MakeRows(body);
   const std::size_t n = rowCount_;
   const LaterRows later{{Values(kGX), Values(kGY), Values(kGZ)}, {Values(kHX), Values(kHY), Values(kHZ)}};
@@ -109,16 +116,25 @@ void BlockFill::Fill(const RigidBody& body, double* const* rows) {
     // The bar rows after them, by the kind of row a.
     const double m0 = i.gm[0], m1 = i.gm[1], m2 = i.gm[2];
     const double w0 = i.wh[0], w1 = i.wh[1], w2 = i.wh[2];
+    // The turning part of a product, and its moving part along g.
+    const auto turning = [&]<typename N>(N, std::size_t j) {
+      return w0 * LoadNumber<N>(h0, j) + w1 * LoadNumber<N>(h1, j) + w2 * LoadNumber<N>(h2, j);
+    };
     if (a < jointRows_) {
       // Row a along axis k: its g, and so its g / m, zero off k.
       const double gm = i.gm[a % 3];
       const double* g = later.g[a % 3];
-      AddRun([&](std::size_t j) { return gm * g[j] + (w0 * h0[j] + w1 * h1[j] + w2 * h2[j]); }, b, n, entry);
+      AddRun([&]<typename N>(N number, std::size_t j) { return gm * LoadNumber<N>(g, j) + turning(number, j); }, b, n,
+             entry);
     } else if (a < hingeEnd_) {
-      AddRun([&](std::size_t j) { return w0 * h0[j] + w1 * h1[j] + w2 * h2[j]; }, b, n, entry);
+      AddRun(turning, b, n, entry);
     } else {
-      AddRun([&](std::size_t j) { return (m0 * g0[j] + m1 * g1[j] + m2 * g2[j]) + (w0 * h0[j] + w1 * h1[j] + w2 * h2[j]); },
-             b, n, entry);
+      AddRun(
+          [&]<typename N>(N number, std::size_t j) {
+            return (m0 * LoadNumber<N>(g0, j) + m1 * LoadNumber<N>(g1, j) + m2 * LoadNumber<N>(g2, j)) +
+                   turning(number, j);
+          },
+          b, n, entry);
     }
   }
 }
@@ -141,7 +157,7 @@ void BlockFill::MakeRows(const RigidBody& body) {
   });
 }
 
-void BlockFill::PlaceEntries(const RigidBody& body, double* const* rows) {
+void BlockFill::PlaceEntries(const RigidBody& body, double* const* rows, bool upper) {
   std::vector<std::int32_t> unknowns;
   ForEachRow(body, [&](const Vector3d&, const Vector3d&, std::int32_t unknown, double) { unknowns.push_back(unknown); });
   const std::size_t n = unknowns.size();
@@ -153,8 +169,11 @@ void BlockFill::PlaceEntries(const RigidBody& body, double* const* rows) {
   entries_.reserve(n * (n + 1) / 2);
   for (std::size_t a = 0; a < n; ++a) {
     for (std::size_t b = a; b < n; ++b) {
-      entries_.push_back(&rows[std::max(unknowns[a], unknowns[b])][std::min(unknowns[a], unknowns[b])]);
+      const std::int32_t low = std::min(unknowns[a], unknowns[b]);
+      const std::int32_t high = std::max(unknowns[a], unknowns[b]);
+      entries_.push_back(upper ? &rows[low][high] : &rows[high][low]);
     }
   }
   placedFor_ = rows;
+  placedUpper_ = upper;
 }

@@ -301,8 +301,9 @@ void RigidBody::FillBarRightSide(const Vector3d& acceleration, const Vector3d& a
   }
 }
 
-void RigidBody::LinkSystem(double** systemRows, double* systemRightSide) {
+void RigidBody::LinkSystem(double** systemRows, double* systemRightSide, bool upper) {
   rows = systemRows;
   rightSide = systemRightSide;
+  rowsUpper = upper;
   blockFill_ = BlockFill{};
 }
