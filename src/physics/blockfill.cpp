@@ -111,7 +111,11 @@ void BlockFill::Fill(const RigidBody& body, double* const* rows, bool upper) {
     const FirstRow i{{Values(kGMX)[a], Values(kGMY)[a], Values(kGMZ)[a]},
                      {Values(kWHX)[a], Values(kWHY)[a], Values(kWHZ)[a]}};
     std::size_t b = a;
-    for (; b < jointRows_; ++b) **entry++ += OntoJointRow(i, later, b, b % 3);
+    // The later joint rows' axes go round x, y, z from row a's own.
+    for (std::size_t axis = a % 3; b < jointRows_; ++b) {
+      **entry++ += OntoJointRow(i, later, b, axis);
+      axis = axis == 2 ? 0 : axis + 1;
+    }
     for (; b < hingeEnd_; ++b) **entry++ += TurningOnly(i, later, b);
     // The bar rows after them, by the kind of row a.
     const double m0 = i.gm[0], m1 = i.gm[1], m2 = i.gm[2];

@@ -275,23 +275,31 @@ struct Layout {
     return all;
   }();
 
-  // Two entry steps of one column i, for r and the next unknown r + 1, that
-  // take the same factors A(i, p) over the same p: their targets lie side by
-  // side in row i and so do the second factors A(p, r) and A(p, r + 1) of
-  // each term, so that the two steps are done as one on pairs of numbers.
-  // Each half of a pair rounds exactly as its own step would.
+  // Two steps of one column i, the entry steps of r and the next unknown
+  // r + 1 or the pivot and the entry step of i + 1, whose terms multiply the
+  // same factors A(i, p) over the same p: their targets lie side by side in
+  // row i and so do the other factors of each term, A(p, r) and A(p, r + 1)
+  // (A(p, i) and A(p, i + 1)), so that the two steps are done as one on pairs
+  // of numbers. Each half of a pair rounds exactly as its own step would (a
+  // product is the same in either order). Term k of the second step holds
+  // the shared factor and, one place on, the second of the pair.
   enum class Pairing : std::uint8_t {
     kAlone,
     kFirst,   // done together with the next step
     kSecond,  // done by the step before
   };
   static constexpr bool Pairable(const Step& a, const Step& b) {
-    if (a.kind != StepKind::kEntry || b.kind != StepKind::kEntry || a.unknown != b.unknown) return false;
+    if ((a.kind != StepKind::kEntry && a.kind != StepKind::kPivot) || b.kind != StepKind::kEntry ||
+        a.unknown != b.unknown) {
+      return false;
+    }
     if (b.target != a.target + 1 || a.termCount != b.termCount) return false;
     for (std::int32_t k = 0; k < a.termCount; ++k) {
       const Term& x = terms[static_cast<std::size_t>(a.firstTerm + k)];
       const Term& y = terms[static_cast<std::size_t>(b.firstTerm + k)];
-      if (x.left != y.left || y.right != x.right + 1) return false;
+      const std::int32_t shared = a.kind == StepKind::kPivot ? x.right : x.left;
+      const std::int32_t first = a.kind == StepKind::kPivot ? x.left : x.right;
+      if (y.left != shared || y.right != first + 1) return false;
     }
     return true;
   }
@@ -423,7 +431,8 @@ class PatternModel : public PrecomputedModel {
     }
   }
 
-  // The sums of two paired steps, lane by lane as SumTerms forms each.
+  // The sums of two paired steps, lane by lane as SumTerms forms each, from
+  // the terms of the second step.
   template <std::int32_t First, std::size_t... K>
   [[gnu::always_inline]] static DoublePair SumPairedTerms([[maybe_unused]] const double* s,
                                                          std::index_sequence<K...>) {
@@ -433,7 +442,7 @@ class PatternModel : public PrecomputedModel {
     } else {
       const auto term = [s]<std::size_t k>(std::integral_constant<std::size_t, k>) {
         constexpr typename L::Term t = L::terms[First + k];
-        return DoublePair{s[t.left], s[t.left]} * LoadPair(s + t.right);
+        return DoublePair{s[t.left], s[t.left]} * LoadPair(s + t.right - 1);
       };
       DoublePair lane[4];
       ((K == 0   ? void(lane[0] = DoublePair{0.0, 0.0} + term(std::integral_constant<std::size_t, K>{}))
@@ -462,10 +471,17 @@ class PatternModel : public PrecomputedModel {
       constexpr typename L::Step next = L::steps[S + 1];
       const DoublePair value =
           LoadPair(s + step.target) -
-          SumPairedTerms<step.firstTerm>(s, std::make_index_sequence<static_cast<std::size_t>(step.termCount)>{});
-      StorePair(s + step.target, value);
-      s[step.factor] = d * value[0];
-      s[next.factor] = d * value[1];
+          SumPairedTerms<next.firstTerm>(s, std::make_index_sequence<static_cast<std::size_t>(next.termCount)>{});
+      if constexpr (step.kind == StepKind::kPivot) {
+        if (!SparseSymmetricSolver::IsUsablePivot(value[0], s[step.target])) return false;
+        StorePair(s + step.target, value);
+        d = 1.0 / value[0];
+        s[next.factor] = d * value[1];
+      } else {
+        StorePair(s + step.target, value);
+        s[step.factor] = d * value[0];
+        s[next.factor] = d * value[1];
+      }
       return true;
     } else {
       return RunSingleStep<S>(s, b, d);

@@ -141,6 +141,13 @@ class RigidBody {
   Vector3d savedForce;
   Vector3d savedTorque;
 
+  // Set by an owner that places the orientation and the angular velocity
+  // itself right after every Integrate and Reintegrate (a wheel turning with
+  // its carrier): those two then move only the position and the velocity and
+  // leave the turning state (orientation, angular momentum and velocity,
+  // world inverse inertia) for the owner to overwrite.
+  bool turnedByOwner = false;
+
   // Links into the owning model's system; null outside models.
   double* rightSide = nullptr;
   double** rows = nullptr;

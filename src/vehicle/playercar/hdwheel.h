@@ -200,6 +200,9 @@ class HDWheel {
   BumpSineCache bumpSines;
   // The ground heights of the last ground lattice.
   LatticeHeightCache latticeHeights;
+  // Working space of UpdateContact: GroundLattice::Find fills every point
+  // and polygon anew, so it is kept rather than made (and zeroed) per call.
+  GroundLattice lattice;
   // A tyre whose peak slip is not positive was traced once.
   bool peakSlipTraced = false;
 };

@@ -109,7 +109,6 @@ void HDWheel::UpdateContact(double time) {
   // The ground lattice and the deepest triangle.
   const HeightTree& tree = Linked<HeightTree>();
   const double spacing = std::max(0.22, Width * std::numbers::sqrt2);
-  GroundLattice lattice;
   lattice.Find(tree, c, c - up * r, spacing, groundHint, bumpSines, latticeHeights);
   // Squares whose footprint lies beyond sphere 1's reach across the ground
   // are skipped whole: TriangleInReach would find the same bounds for each
