@@ -1,6 +1,9 @@
 #include "physics/blockfill.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "physics/doublepair.h"
 #include "physics/rigidbody.h"
@@ -15,10 +18,10 @@ std::size_t InUse(const std::vector<Attachment>& array, std::int32_t count) {
   return std::min(static_cast<std::size_t>(std::max(count, 0)), array.size());
 }
 
-// Calls row(g, h, unknown, sign) for every row of the body: joints (3 rows
-// each: v + w x r), hinges (2: u1 . w and u2 . w), bars (1: n . v + (r x n) . w).
+// Calls row(g, h, unknown, sign) for every joint and hinge row of the body:
+// joints (3 rows each: v + w x r), hinges (2: u1 . w and u2 . w).
 template <typename Visit>
-void ForEachRow(const RigidBody& body, Visit&& row) {
+void ForEachJointOrHingeRow(const RigidBody& body, Visit&& row) {
   for (std::size_t k = 0; k < InUse(body.jointAttachments, body.jointAttachmentCount); ++k) {
     const JointAttachment& a = body.jointAttachments[k];
     const Vector3d& r = a.worldLeverArm;
@@ -33,6 +36,12 @@ void ForEachRow(const RigidBody& body, Visit&& row) {
     row(Vector3d{}, a.worldCrossAxis1, a.firstUnknown, sign);
     row(Vector3d{}, a.worldCrossAxis2, a.firstUnknown + 1, sign);
   }
+}
+
+// The same for every row: then the bars (1 row each: n . v + (r x n) . w).
+template <typename Visit>
+void ForEachRow(const RigidBody& body, Visit&& row) {
+  ForEachJointOrHingeRow(body, row);
   for (std::size_t k = 0; k < InUse(body.barAttachments, body.barAttachmentCount); ++k) {
     const BarAttachment& a = body.barAttachments[k];
     row(a.worldDirection, Cross(a.worldLeverArm, a.worldDirection), a.firstUnknown, SideSign(a.side));
@@ -143,6 +152,58 @@ void BlockFill::Fill(const RigidBody& body, double* const* rows, bool upper) {
   }
 }
 
+namespace {
+
+// Three numbers, or three pairs of them (the same component of two rows),
+// with the arithmetic of Vector3d and Matrix3d written once for both.
+template <typename N>
+struct Triple {
+  N x, y, z;
+};
+
+template <typename N>
+Triple<N> CrossOf(const Triple<N>& a, const Triple<N>& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Triple<double> TripleOf(const Vector3d& v) { return {v.x, v.y, v.z}; }
+
+// The stored components of one row at place b, or of two rows at b and
+// b + 1: g and h signed, g / m and W h.
+template <typename N>
+void StoreRow(double* values, std::size_t n, std::size_t b, Triple<N> g, Triple<N> h, N sign, double inverseMass,
+              const Matrix3d& w) {
+  g = {g.x * sign, g.y * sign, g.z * sign};
+  h = {h.x * sign, h.y * sign, h.z * sign};
+  const Triple<N> gm{g.x * inverseMass, g.y * inverseMass, g.z * inverseMass};
+  const Triple<N> wh{w.m00 * h.x + w.m01 * h.y + w.m02 * h.z, w.m10 * h.x + w.m11 * h.y + w.m12 * h.z,
+                     w.m20 * h.x + w.m21 * h.y + w.m22 * h.z};
+  const N row[] = {g.x, g.y, g.z, h.x, h.y, h.z, gm.x, gm.y, gm.z, wh.x, wh.y, wh.z};
+  for (std::size_t c = 0; c < std::size(row); ++c) StoreNumber(values + c * n + b, row[c]);
+}
+
+// A bar's g (its direction) and h (lever arm cross direction), for bar k or
+// for bars k and k + 1.
+template <typename N>
+std::pair<Triple<N>, Triple<N>> BarRow(const std::vector<BarAttachment>& bars, std::size_t k) {
+  const auto component = [&](auto part) {
+    if constexpr (sizeof(N) == sizeof(double)) {
+      return part(bars[k]);
+    } else {
+      return N{part(bars[k]), part(bars[k + 1])};
+    }
+  };
+  const Triple<N> d{component([](const BarAttachment& a) { return a.worldDirection.x; }),
+                    component([](const BarAttachment& a) { return a.worldDirection.y; }),
+                    component([](const BarAttachment& a) { return a.worldDirection.z; })};
+  const Triple<N> r{component([](const BarAttachment& a) { return a.worldLeverArm.x; }),
+                    component([](const BarAttachment& a) { return a.worldLeverArm.y; }),
+                    component([](const BarAttachment& a) { return a.worldLeverArm.z; })};
+  return {d, CrossOf(r, d)};
+}
+
+}  // namespace
+
 void BlockFill::MakeRows(const RigidBody& body) {
   double* const values = rows_.data();
   const std::size_t n = rowCount_;
@@ -150,15 +211,22 @@ void BlockFill::MakeRows(const RigidBody& body) {
   // Copies that the stores into the rows cannot touch.
   const double inverseMass = body.inverseMass;
   const Matrix3d inverseInertia = body.worldInverseInertia;
-  ForEachRow(body, [&](Vector3d g, Vector3d h, std::int32_t, double sign) {
-    g *= sign;
-    h *= sign;
-    const Vector3d gm = inverseMass * g;
-    const Vector3d wh = inverseInertia.Transform(h);
-    const double row[kComponents] = {g.x, g.y, g.z, h.x, h.y, h.z, gm.x, gm.y, gm.z, wh.x, wh.y, wh.z};
-    for (std::size_t c = 0; c < kComponents; ++c) values[c * n + b] = row[c];
-    ++b;
+  ForEachJointOrHingeRow(body, [&](const Vector3d& g, const Vector3d& h, std::int32_t, double sign) {
+    StoreRow(values, n, b++, TripleOf(g), TripleOf(h), sign, inverseMass, inverseInertia);
   });
+  // The bars two at a time: their components lie side by side.
+  const std::vector<BarAttachment>& bars = body.barAttachments;
+  const std::size_t barCount = InUse(bars, body.barAttachmentCount);
+  std::size_t k = 0;
+  for (; k + 2 <= barCount; k += 2, b += 2) {
+    const auto [g, h] = BarRow<DoublePair>(bars, k);
+    StoreRow(values, n, b, g, h, DoublePair{SideSign(bars[k].side), SideSign(bars[k + 1].side)}, inverseMass,
+             inverseInertia);
+  }
+  if (k < barCount) {
+    const auto [g, h] = BarRow<double>(bars, k);
+    StoreRow(values, n, b, g, h, SideSign(bars[k].side), inverseMass, inverseInertia);
+  }
 }
 
 void BlockFill::PlaceEntries(const RigidBody& body, double* const* rows, bool upper) {

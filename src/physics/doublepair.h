@@ -26,3 +26,13 @@ Number LoadNumber(const double* values, std::size_t j) {
     return LoadPair(values + j);
   }
 }
+
+// The same the other way: stored at `at` (and `at + 1`).
+template <typename Number>
+void StoreNumber(double* at, Number number) {
+  if constexpr (sizeof(Number) == sizeof(double)) {
+    *at = number;
+  } else {
+    StorePair(at, number);
+  }
+}

@@ -392,60 +392,24 @@ class PatternModel : public PrecomputedModel {
     ((storage_[L::clearedRuns[R].first + K] = 0.0), ...);
   }
 
-  // Term k of a step: a stored value times a stored value, or times a value
-  // of the right side in the substitutions.
-  template <std::int32_t First, std::size_t K>
-  [[gnu::always_inline]] static double Term(const double* s, const double* right) {
-    constexpr typename L::Term term = L::terms[First + K];
-    return s[term.left] * right[term.right];
-  }
-
   // The sum of a step's products as SparseSymmetricSolver::SumOfTerms forms
   // it: term k in lane k % 4, the lanes added pairwise at the end. Only lane
   // 0 starts from +0.0. Since 0.0 + x is never -0.0 (rounding to nearest),
   // lane 0 and the sum of lanes 0 and 1 are never -0.0, and adding the
   // other lanes to them gives the same double whether those lanes started
   // from +0.0 or from their first term (the two differ at most in the sign
-  // of a zero). An empty lane is left out for the same reason.
-  template <std::int32_t First, std::size_t... K>
-  [[gnu::always_inline]] static double SumTerms([[maybe_unused]] const double* s, [[maybe_unused]] const double* right,
-                                                std::index_sequence<K...>) {
+  // of a zero). An empty lane is left out for the same reason. term(k)
+  // gives a double, or a DoublePair for two paired steps at once (each half
+  // summed as its own step).
+  template <typename Number, std::size_t... K, typename TermAt>
+  [[gnu::always_inline]] static Number SumLanes([[maybe_unused]] TermAt term, std::index_sequence<K...>) {
     constexpr std::size_t count = sizeof...(K);
+    const Number zero{};
     if constexpr (count == 0) {
-      return 0.0;
+      return zero;
     } else {
-      double lane[4];
-      ((K == 0   ? void(lane[0] = 0.0 + Term<First, K>(s, right))
-        : K < 4 ? void(lane[K] = Term<First, K>(s, right))
-                : void(lane[K % 4] += Term<First, K>(s, right))),
-       ...);
-      if constexpr (count == 1) {
-        return lane[0];
-      } else if constexpr (count == 2) {
-        return lane[0] + lane[1];
-      } else if constexpr (count == 3) {
-        return (lane[0] + lane[1]) + lane[2];
-      } else {
-        return (lane[0] + lane[1]) + (lane[2] + lane[3]);
-      }
-    }
-  }
-
-  // The sums of two paired steps, lane by lane as SumTerms forms each, from
-  // the terms of the second step.
-  template <std::int32_t First, std::size_t... K>
-  [[gnu::always_inline]] static DoublePair SumPairedTerms([[maybe_unused]] const double* s,
-                                                         std::index_sequence<K...>) {
-    constexpr std::size_t count = sizeof...(K);
-    if constexpr (count == 0) {
-      return DoublePair{0.0, 0.0};
-    } else {
-      const auto term = [s]<std::size_t k>(std::integral_constant<std::size_t, k>) {
-        constexpr typename L::Term t = L::terms[First + k];
-        return DoublePair{s[t.left], s[t.left]} * LoadPair(s + t.right - 1);
-      };
-      DoublePair lane[4];
-      ((K == 0   ? void(lane[0] = DoublePair{0.0, 0.0} + term(std::integral_constant<std::size_t, K>{}))
+      Number lane[4];
+      ((K == 0   ? void(lane[0] = zero + term(std::integral_constant<std::size_t, K>{}))
         : K < 4 ? void(lane[K] = term(std::integral_constant<std::size_t, K>{}))
                 : void(lane[K % 4] += term(std::integral_constant<std::size_t, K>{}))),
        ...);
@@ -461,6 +425,29 @@ class PatternModel : public PrecomputedModel {
     }
   }
 
+  // The sum of one step's terms: term k is a stored value times a stored
+  // value, or times a value of the right side in the substitutions.
+  template <std::int32_t First, std::size_t Count>
+  [[gnu::always_inline]] static double SumTerms(const double* s, const double* right) {
+    return SumLanes<double>(
+        [s, right]<std::size_t k>(std::integral_constant<std::size_t, k>) {
+          constexpr typename L::Term term = L::terms[First + k];
+          return s[term.left] * right[term.right];
+        },
+        std::make_index_sequence<Count>{});
+  }
+
+  // The sums of two paired steps, from the terms of the second step.
+  template <std::int32_t First, std::size_t Count>
+  [[gnu::always_inline]] static DoublePair SumPairedTerms(const double* s) {
+    return SumLanes<DoublePair>(
+        [s]<std::size_t k>(std::integral_constant<std::size_t, k>) {
+          constexpr typename L::Term t = L::terms[First + k];
+          return DoublePair{s[t.left], s[t.left]} * LoadPair(s + t.right - 1);
+        },
+        std::make_index_sequence<Count>{});
+  }
+
   // One step of the factorisation; false at a pivot that counts as zero.
   template <std::size_t S>
   static bool RunStep(double* s, double* b, double& d) {
@@ -471,7 +458,7 @@ class PatternModel : public PrecomputedModel {
       constexpr typename L::Step next = L::steps[S + 1];
       const DoublePair value =
           LoadPair(s + step.target) -
-          SumPairedTerms<next.firstTerm>(s, std::make_index_sequence<static_cast<std::size_t>(next.termCount)>{});
+          SumPairedTerms<next.firstTerm, static_cast<std::size_t>(next.termCount)>(s);
       if constexpr (step.kind == StepKind::kPivot) {
         if (!SparseSymmetricSolver::IsUsablePivot(value[0], s[step.target])) return false;
         StorePair(s + step.target, value);
@@ -492,8 +479,7 @@ class PatternModel : public PrecomputedModel {
   [[gnu::always_inline]] static bool RunSingleStep(double* s, double* b, double& d) {
     constexpr typename L::Step step = L::steps[S];
     constexpr bool substitution = step.kind == StepKind::kForward || step.kind == StepKind::kBackward;
-    const double sum = SumTerms<step.firstTerm>(s, substitution ? b : s,
-                                                std::make_index_sequence<static_cast<std::size_t>(step.termCount)>{});
+    const double sum = SumTerms<step.firstTerm, static_cast<std::size_t>(step.termCount)>(s, substitution ? b : s);
     if constexpr (step.kind == StepKind::kPivot) {
       const double original = s[step.target];
       const double pivot = original - sum;
