@@ -61,6 +61,8 @@ class HDWheel {
   static Vector3d RadialUp(const Vector3d& axle);
   // The tyre's shape for the wheel body's present pose.
   TyreSpheres Spheres(double effectiveRadius) const;
+  // The same with RadialUp of the wheel body's axle known already.
+  TyreSpheres Spheres(double effectiveRadius, const Vector3d& up) const;
   // Suspension: deflection from the spring's length and speed.
   void UpdateSpring(double length, double speed);
   // Removes the wheel body's torque about its axle and returns it.

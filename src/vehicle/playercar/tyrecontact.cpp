@@ -103,8 +103,8 @@ void HDWheel::UpdateContact(double time) {
   const Vector3d c = body.position;
   const Vector3d axle = body.orientation.Column(0);
   const double r = Radius + RadiusRPM * std::fabs(spin);
-  const TyreSpheres spheres = Spheres(r);
   const Vector3d up = RadialUp(axle);
+  const TyreSpheres spheres = Spheres(r, up);
 
   // The ground lattice and the deepest triangle.
   const HeightTree& tree = Linked<HeightTree>();
