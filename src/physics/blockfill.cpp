@@ -1,7 +1,11 @@
 #include "physics/blockfill.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
 
+#include "physics/doublepair.h"
 #include "physics/rigidbody.h"
 
 namespace {
@@ -14,10 +18,10 @@ std::size_t InUse(const std::vector<Attachment>& array, std::int32_t count) {
   return std::min(static_cast<std::size_t>(std::max(count, 0)), array.size());
 }
 
-// Calls row(g, h, unknown, sign) for every row of the body: joints (3 rows
-// each: v + w x r), hinges (2: u1 . w and u2 . w), bars (1: n . v + (r x n) . w).
+// Calls row(g, h, unknown, sign) for every joint and hinge row of the body:
+// joints (3 rows each: v + w x r), hinges (2: u1 . w and u2 . w).
 template <typename Visit>
-void ForEachRow(const RigidBody& body, Visit&& row) {
+void ForEachJointOrHingeRow(const RigidBody& body, Visit&& row) {
   for (std::size_t k = 0; k < InUse(body.jointAttachments, body.jointAttachmentCount); ++k) {
     const JointAttachment& a = body.jointAttachments[k];
     const Vector3d& r = a.worldLeverArm;
@@ -32,6 +36,12 @@ void ForEachRow(const RigidBody& body, Visit&& row) {
     row(Vector3d{}, a.worldCrossAxis1, a.firstUnknown, sign);
     row(Vector3d{}, a.worldCrossAxis2, a.firstUnknown + 1, sign);
   }
+}
+
+// The same for every row: then the bars (1 row each: n . v + (r x n) . w).
+template <typename Visit>
+void ForEachRow(const RigidBody& body, Visit&& row) {
+  ForEachJointOrHingeRow(body, row);
   for (std::size_t k = 0; k < InUse(body.barAttachments, body.barAttachmentCount); ++k) {
     const BarAttachment& a = body.barAttachments[k];
     row(a.worldDirection, Cross(a.worldLeverArm, a.worldDirection), a.firstUnknown, SideSign(a.side));
@@ -67,21 +77,27 @@ double OntoJointRow(const FirstRow& i, const LaterRows& rows, std::size_t j, std
   return i.gm[k] * rows.g[k][j] + (i.wh[first] * rows.h[first][j] + i.wh[second] * rows.h[second][j]);
 }
 
-// Adds product(j) to the entries of the later rows [from, to), two rows to
-// an iteration with both products formed before either is added, so that
-// their work overlaps; the products are read straight from the rows'
-// components, with nothing kept in between.
+// Adds the product of each later row j in [from, to) to its entry, two rows
+// to an iteration; the products are read straight from the rows'
+// components, with nothing kept in between. product(Number{}, j) gives row
+// j's product as a double, or the products of rows j and j + 1 as a
+// DoublePair: when the two entries lie side by side they are added to as a
+// pair.
 template <typename Product>
 void AddRun(Product product, std::size_t from, std::size_t to, double* const*& entry) {
   std::size_t j = from;
   for (; j + 2 <= to; j += 2) {
-    const double first = product(j);
-    const double second = product(j + 1);
-    *entry[0] += first;
-    *entry[1] += second;
+    if (entry[1] == entry[0] + 1) {
+      StorePair(entry[0], LoadPair(entry[0]) + product(DoublePair{}, j));
+    } else {
+      const double first = product(0.0, j);
+      const double second = product(0.0, j + 1);
+      *entry[0] += first;
+      *entry[1] += second;
+    }
     entry += 2;
   }
-  if (j < to) **entry++ += product(j);
+  if (j < to) **entry++ += product(0.0, j);
 }
 
 std::size_t CountRows(const RigidBody& body) {
@@ -92,8 +108,8 @@ std::size_t CountRows(const RigidBody& body) {
 
 }  // namespace
 
-void BlockFill::Fill(const RigidBody& body, double* const* rows) {
-  if (rows != placedFor_ || CountRows(body) != rowCount_) PlaceEntries(body, rows);
+void BlockFill::Fill(const RigidBody& body, double* const* rows, bool upper) {
+  if (rows != placedFor_ || upper != placedUpper_ || CountRows(body) != rowCount_) PlaceEntries(body, rows, upper);
   MakeRows(body);
   const std::size_t n = rowCount_;
   const LaterRows later{{Values(kGX), Values(kGY), Values(kGZ)}, {Values(kHX), Values(kHY), Values(kHZ)}};
@@ -104,24 +120,89 @@ void BlockFill::Fill(const RigidBody& body, double* const* rows) {
     const FirstRow i{{Values(kGMX)[a], Values(kGMY)[a], Values(kGMZ)[a]},
                      {Values(kWHX)[a], Values(kWHY)[a], Values(kWHZ)[a]}};
     std::size_t b = a;
-    for (; b < jointRows_; ++b) **entry++ += OntoJointRow(i, later, b, b % 3);
+    // The later joint rows' axes go round x, y, z from row a's own.
+    for (std::size_t axis = a % 3; b < jointRows_; ++b) {
+      **entry++ += OntoJointRow(i, later, b, axis);
+      axis = axis == 2 ? 0 : axis + 1;
+    }
     for (; b < hingeEnd_; ++b) **entry++ += TurningOnly(i, later, b);
     // The bar rows after them, by the kind of row a.
     const double m0 = i.gm[0], m1 = i.gm[1], m2 = i.gm[2];
     const double w0 = i.wh[0], w1 = i.wh[1], w2 = i.wh[2];
+    // The turning part of a product, and its moving part along g.
+    const auto turning = [&]<typename N>(N, std::size_t j) {
+      return w0 * LoadNumber<N>(h0, j) + w1 * LoadNumber<N>(h1, j) + w2 * LoadNumber<N>(h2, j);
+    };
     if (a < jointRows_) {
       // Row a along axis k: its g, and so its g / m, zero off k.
       const double gm = i.gm[a % 3];
       const double* g = later.g[a % 3];
-      AddRun([&](std::size_t j) { return gm * g[j] + (w0 * h0[j] + w1 * h1[j] + w2 * h2[j]); }, b, n, entry);
+      AddRun([&]<typename N>(N number, std::size_t j) { return gm * LoadNumber<N>(g, j) + turning(number, j); }, b, n,
+             entry);
     } else if (a < hingeEnd_) {
-      AddRun([&](std::size_t j) { return w0 * h0[j] + w1 * h1[j] + w2 * h2[j]; }, b, n, entry);
+      AddRun(turning, b, n, entry);
     } else {
-      AddRun([&](std::size_t j) { return (m0 * g0[j] + m1 * g1[j] + m2 * g2[j]) + (w0 * h0[j] + w1 * h1[j] + w2 * h2[j]); },
-             b, n, entry);
+      AddRun(
+          [&]<typename N>(N number, std::size_t j) {
+            return (m0 * LoadNumber<N>(g0, j) + m1 * LoadNumber<N>(g1, j) + m2 * LoadNumber<N>(g2, j)) +
+                   turning(number, j);
+          },
+          b, n, entry);
     }
   }
 }
+
+namespace {
+
+// Three numbers, or three pairs of them (the same component of two rows),
+// with the arithmetic of Vector3d and Matrix3d written once for both.
+template <typename N>
+struct Triple {
+  N x, y, z;
+};
+
+template <typename N>
+Triple<N> CrossOf(const Triple<N>& a, const Triple<N>& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Triple<double> TripleOf(const Vector3d& v) { return {v.x, v.y, v.z}; }
+
+// The stored components of one row at place b, or of two rows at b and
+// b + 1: g and h signed, g / m and W h.
+template <typename N>
+[[gnu::always_inline]] inline void StoreRow(double* values, std::size_t n, std::size_t b, Triple<N> g, Triple<N> h, N sign, double inverseMass,
+              const Matrix3d& w) {
+  g = {g.x * sign, g.y * sign, g.z * sign};
+  h = {h.x * sign, h.y * sign, h.z * sign};
+  const Triple<N> gm{g.x * inverseMass, g.y * inverseMass, g.z * inverseMass};
+  const Triple<N> wh{w.m00 * h.x + w.m01 * h.y + w.m02 * h.z, w.m10 * h.x + w.m11 * h.y + w.m12 * h.z,
+                     w.m20 * h.x + w.m21 * h.y + w.m22 * h.z};
+  const N row[] = {g.x, g.y, g.z, h.x, h.y, h.z, gm.x, gm.y, gm.z, wh.x, wh.y, wh.z};
+  for (std::size_t c = 0; c < std::size(row); ++c) StoreNumber(values + c * n + b, row[c]);
+}
+
+// A bar's g (its direction) and h (lever arm cross direction), for bar k or
+// for bars k and k + 1.
+template <typename N>
+std::pair<Triple<N>, Triple<N>> BarRow(const std::vector<BarAttachment>& bars, std::size_t k) {
+  const auto component = [&](auto part) {
+    if constexpr (sizeof(N) == sizeof(double)) {
+      return part(bars[k]);
+    } else {
+      return N{part(bars[k]), part(bars[k + 1])};
+    }
+  };
+  const Triple<N> d{component([](const BarAttachment& a) { return a.worldDirection.x; }),
+                    component([](const BarAttachment& a) { return a.worldDirection.y; }),
+                    component([](const BarAttachment& a) { return a.worldDirection.z; })};
+  const Triple<N> r{component([](const BarAttachment& a) { return a.worldLeverArm.x; }),
+                    component([](const BarAttachment& a) { return a.worldLeverArm.y; }),
+                    component([](const BarAttachment& a) { return a.worldLeverArm.z; })};
+  return {d, CrossOf(r, d)};
+}
+
+}  // namespace
 
 void BlockFill::MakeRows(const RigidBody& body) {
   double* const values = rows_.data();
@@ -130,18 +211,25 @@ void BlockFill::MakeRows(const RigidBody& body) {
   // Copies that the stores into the rows cannot touch.
   const double inverseMass = body.inverseMass;
   const Matrix3d inverseInertia = body.worldInverseInertia;
-  ForEachRow(body, [&](Vector3d g, Vector3d h, std::int32_t, double sign) {
-    g *= sign;
-    h *= sign;
-    const Vector3d gm = inverseMass * g;
-    const Vector3d wh = inverseInertia.Transform(h);
-    const double row[kComponents] = {g.x, g.y, g.z, h.x, h.y, h.z, gm.x, gm.y, gm.z, wh.x, wh.y, wh.z};
-    for (std::size_t c = 0; c < kComponents; ++c) values[c * n + b] = row[c];
-    ++b;
+  ForEachJointOrHingeRow(body, [&](const Vector3d& g, const Vector3d& h, std::int32_t, double sign) {
+    StoreRow(values, n, b++, TripleOf(g), TripleOf(h), sign, inverseMass, inverseInertia);
   });
+  // The bars two at a time: their components lie side by side.
+  const std::vector<BarAttachment>& bars = body.barAttachments;
+  const std::size_t barCount = InUse(bars, body.barAttachmentCount);
+  std::size_t k = 0;
+  for (; k + 2 <= barCount; k += 2, b += 2) {
+    const auto [g, h] = BarRow<DoublePair>(bars, k);
+    StoreRow(values, n, b, g, h, DoublePair{SideSign(bars[k].side), SideSign(bars[k + 1].side)}, inverseMass,
+             inverseInertia);
+  }
+  if (k < barCount) {
+    const auto [g, h] = BarRow<double>(bars, k);
+    StoreRow(values, n, b, g, h, SideSign(bars[k].side), inverseMass, inverseInertia);
+  }
 }
 
-void BlockFill::PlaceEntries(const RigidBody& body, double* const* rows) {
+void BlockFill::PlaceEntries(const RigidBody& body, double* const* rows, bool upper) {
   std::vector<std::int32_t> unknowns;
   ForEachRow(body, [&](const Vector3d&, const Vector3d&, std::int32_t unknown, double) { unknowns.push_back(unknown); });
   const std::size_t n = unknowns.size();
@@ -153,8 +241,11 @@ void BlockFill::PlaceEntries(const RigidBody& body, double* const* rows) {
   entries_.reserve(n * (n + 1) / 2);
   for (std::size_t a = 0; a < n; ++a) {
     for (std::size_t b = a; b < n; ++b) {
-      entries_.push_back(&rows[std::max(unknowns[a], unknowns[b])][std::min(unknowns[a], unknowns[b])]);
+      const std::int32_t low = std::min(unknowns[a], unknowns[b]);
+      const std::int32_t high = std::max(unknowns[a], unknowns[b]);
+      entries_.push_back(upper ? &rows[low][high] : &rows[high][low]);
     }
   }
   placedFor_ = rows;
+  placedUpper_ = upper;
 }

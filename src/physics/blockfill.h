@@ -1,6 +1,6 @@
 #pragma once
-// BlockFill: a body's share of its model's system matrix, the lower triangle
-// of J M^-1 J^T over every pair of the body's constraint rows.
+// BlockFill: a body's share of its model's system matrix, one triangle of
+// J M^-1 J^T over every pair of the body's constraint rows.
 //
 // The body's rows come in three kinds: a joint row moves along one world
 // axis, a hinge row only turns, a bar row does both. The product of two rows
@@ -19,8 +19,9 @@ class BlockFill {
  public:
   // Adds the products of every pair of the body's rows (a row with itself
   // included) to the entries of their unknowns in the lower triangle of
-  // rows. Each entry receives at most one product from one body.
-  void Fill(const RigidBody& body, double* const* rows);
+  // rows, or the upper one with `upper`. Each entry receives at most one
+  // product from one body.
+  void Fill(const RigidBody& body, double* const* rows, bool upper);
 
  private:
   // One constraint row is g . v + h . w, signed by the body's side; beside
@@ -30,7 +31,7 @@ class BlockFill {
   enum Part : std::size_t { kGX, kGY, kGZ, kHX, kHY, kHZ, kGMX, kGMY, kGMZ, kWHX, kWHY, kWHZ, kComponents };
 
   void MakeRows(const RigidBody& body);
-  void PlaceEntries(const RigidBody& body, double* const* rows);
+  void PlaceEntries(const RigidBody& body, double* const* rows, bool upper);
   const double* Values(Part part) const { return rows_.data() + part * rowCount_; }
 
   // Rows [0, jointRows_) are joint rows, three per joint along x, y and z;
@@ -43,4 +44,5 @@ class BlockFill {
   // ascending, then b ascending.
   std::vector<double*> entries_;
   double* const* placedFor_ = nullptr;
+  bool placedUpper_ = false;
 };

@@ -538,7 +538,8 @@ void MultibodyModel::UseGeneralSolver() {
 }
 
 void MultibodyModel::LinkBodies() {
-  for (RigidBody& body : bodies) body.LinkSystem(rows_, rightSide_);
+  // A precomputed model takes the upper triangle, the general solver the lower.
+  for (RigidBody& body : bodies) body.LinkSystem(rows_, rightSide_, precomputedModel_ != nullptr);
 }
 
 void MultibodyModel::UpdateConstraints() {

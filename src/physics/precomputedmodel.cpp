@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "physics/doublepair.h"
 #include "physics/sparsesymmetricsolver.h"
 
 namespace {
@@ -150,13 +151,13 @@ struct Layout {
     return lengths;
   }();
 
-  // The pattern entries on and below the diagonal.
+  // The pattern entries on and above the diagonal.
   static constexpr std::int32_t clearedCount = pairCount + n;
   static constexpr std::array<std::uint16_t, clearedCount> cleared = [] {
     std::array<std::uint16_t, clearedCount> offsets{};
     std::size_t next = 0;
     for (std::int32_t r = 0; r < n; ++r) {
-      for (std::int32_t c = 0; c <= r; ++c) {
+      for (std::int32_t c = r; c < n; ++c) {
         if (Coupled(r, c)) offsets[next++] = static_cast<std::uint16_t>(Offset(r, c));
       }
     }
@@ -191,18 +192,19 @@ struct Layout {
   // The factorisation and the substitutions written out as a list of steps
   // in execution order. Each step is a sum of products of two stored values
   // (for the substitutions: a stored value and a value of the right side)
-  // and what is done with it.
+  // and what is done with it. The system is read from the upper triangle;
+  // the lower one receives the scaled factor.
   enum class StepKind : std::uint8_t {
-    kPivot,     // A(i, i) -= sum over p < i coupled with i of A(i, p) A(p, i)
-    kEntry,     // A(r, i) -= sum over p < i coupled with i and r of A(p, i) A(r, p); A(i, r) = d A(r, i)
-    kForward,   // b(i) = d (b(i) - sum over p < i coupled with i of A(i, p) b(p))
-    kBackward,  // b(i) -= sum over c > i coupled with i of A(i, c) b(c)
+    kPivot,     // A(i, i) -= sum over p < i coupled with i of A(p, i) A(i, p)
+    kEntry,     // A(i, r) -= sum over p < i coupled with i and r of A(i, p) A(p, r); A(r, i) = d A(i, r)
+    kForward,   // b(i) = d (b(i) - sum over p < i coupled with i of A(p, i) b(p))
+    kBackward,  // b(i) -= sum over c > i coupled with i of A(c, i) b(c)
   };
   struct Step {
     StepKind kind;
     std::int32_t unknown;
-    std::int32_t target;  // the offset of A(i, i) or A(r, i)
-    std::int32_t upper;   // the offset of A(i, r)
+    std::int32_t target;  // the offset of A(i, i) or A(i, r)
+    std::int32_t factor;  // the offset of A(r, i)
     std::int32_t firstTerm;
     std::int32_t termCount;
   };
@@ -214,35 +216,35 @@ struct Layout {
   template <typename OnStep, typename OnTerm>
   static constexpr void WalkSteps(OnStep onStep, OnTerm onTerm) {
     std::int32_t terms = 0;
-    auto step = [&](StepKind kind, std::int32_t i, std::int32_t target, std::int32_t upper, auto eachTerm) {
+    auto step = [&](StepKind kind, std::int32_t i, std::int32_t target, std::int32_t factor, auto eachTerm) {
       const std::int32_t first = terms;
       eachTerm([&](std::int32_t left, std::int32_t right) { onTerm(terms++, left, right); });
-      onStep(Step{kind, i, target, upper, first, terms - first});
+      onStep(Step{kind, i, target, factor, first, terms - first});
     };
     for (std::int32_t i = 0; i < n; ++i) {
       step(StepKind::kPivot, i, Offset(i, i), 0, [&](auto term) {
         for (std::int32_t p = 0; p < i; ++p) {
-          if (Coupled(i, p)) term(Offset(i, p), Offset(p, i));
+          if (Coupled(i, p)) term(Offset(p, i), Offset(i, p));
         }
       });
       for (std::int32_t r = i + 1; r < n; ++r) {
         if (!Coupled(r, i)) continue;
-        step(StepKind::kEntry, i, Offset(r, i), Offset(i, r), [&](auto term) {
+        step(StepKind::kEntry, i, Offset(i, r), Offset(r, i), [&](auto term) {
           for (std::int32_t p = 0; p < i; ++p) {
-            if (Coupled(p, i) && Coupled(r, p)) term(Offset(p, i), Offset(r, p));
+            if (Coupled(p, i) && Coupled(r, p)) term(Offset(i, p), Offset(p, r));
           }
         });
       }
       step(StepKind::kForward, i, 0, 0, [&](auto term) {
         for (std::int32_t p = 0; p < i; ++p) {
-          if (Coupled(i, p)) term(Offset(i, p), p);
+          if (Coupled(i, p)) term(Offset(p, i), p);
         }
       });
     }
     for (std::int32_t i = n - 2; i >= 0; --i) {
       step(StepKind::kBackward, i, 0, 0, [&](auto term) {
         for (std::int32_t c = i + 1; c < n; ++c) {
-          if (Coupled(i, c)) term(Offset(i, c), c);
+          if (Coupled(i, c)) term(Offset(c, i), c);
         }
       });
     }
@@ -272,7 +274,46 @@ struct Layout {
         });
     return all;
   }();
+
+  // Two steps of one column i, the entry steps of r and the next unknown
+  // r + 1 or the pivot and the entry step of i + 1, whose terms multiply the
+  // same factors A(i, p) over the same p: their targets lie side by side in
+  // row i and so do the other factors of each term, A(p, r) and A(p, r + 1)
+  // (A(p, i) and A(p, i + 1)), so that the two steps are done as one on pairs
+  // of numbers. Each half of a pair rounds exactly as its own step would (a
+  // product is the same in either order). Term k of the second step holds
+  // the shared factor and, one place on, the second of the pair.
+  enum class Pairing : std::uint8_t {
+    kAlone,
+    kFirst,   // done together with the next step
+    kSecond,  // done by the step before
+  };
+  static constexpr bool Pairable(const Step& a, const Step& b) {
+    if ((a.kind != StepKind::kEntry && a.kind != StepKind::kPivot) || b.kind != StepKind::kEntry ||
+        a.unknown != b.unknown) {
+      return false;
+    }
+    if (b.target != a.target + 1 || a.termCount != b.termCount) return false;
+    for (std::int32_t k = 0; k < a.termCount; ++k) {
+      const Term& x = terms[static_cast<std::size_t>(a.firstTerm + k)];
+      const Term& y = terms[static_cast<std::size_t>(b.firstTerm + k)];
+      const std::int32_t shared = a.kind == StepKind::kPivot ? x.right : x.left;
+      const std::int32_t first = a.kind == StepKind::kPivot ? x.left : x.right;
+      if (y.left != shared || y.right != first + 1) return false;
+    }
+    return true;
+  }
+  static constexpr std::array<Pairing, sizes.steps> pairing = [] {
+    std::array<Pairing, sizes.steps> roles{};
+    for (std::size_t s = 0; s + 1 < roles.size(); ++s) {
+      if (roles[s] != Pairing::kAlone || !Pairable(steps[s], steps[s + 1])) continue;
+      roles[s] = Pairing::kFirst;
+      roles[s + 1] = Pairing::kSecond;
+    }
+    return roles;
+  }();
 };
+
 
 // One precomputed model over its pattern; all of its state is static storage
 // of its own class.
@@ -326,11 +367,11 @@ class PatternModel : public PrecomputedModel {
     if (static_cast<std::uint32_t>(k) >= static_cast<std::uint32_t>(L::n)) return;
     double* const* rows = rows_.data();
     for (std::int32_t p = 0; p < k; ++p) {
-      if (L::Coupled(k, p)) rows[k][p] = 0.0;
+      if (L::Coupled(k, p)) rows[p][k] = 0.0;
     }
     rows[k][k] = 1.0;
-    for (std::int32_t r = k + 1; r < L::n; ++r) {
-      if (L::Coupled(r, k)) rows[r][k] = 0.0;
+    for (std::int32_t c = k + 1; c < L::n; ++c) {
+      if (L::Coupled(c, k)) rows[k][c] = 0.0;
     }
     rightSide_[static_cast<std::size_t>(k)] = 0.0;
   }
@@ -351,32 +392,26 @@ class PatternModel : public PrecomputedModel {
     ((storage_[L::clearedRuns[R].first + K] = 0.0), ...);
   }
 
-  // Term k of a step: a stored value times a stored value, or times a value
-  // of the right side in the substitutions.
-  template <std::int32_t First, std::size_t K>
-  [[gnu::always_inline]] static double Term(const double* s, const double* right) {
-    constexpr typename L::Term term = L::terms[First + K];
-    return s[term.left] * right[term.right];
-  }
-
   // The sum of a step's products as SparseSymmetricSolver::SumOfTerms forms
   // it: term k in lane k % 4, the lanes added pairwise at the end. Only lane
   // 0 starts from +0.0. Since 0.0 + x is never -0.0 (rounding to nearest),
   // lane 0 and the sum of lanes 0 and 1 are never -0.0, and adding the
   // other lanes to them gives the same double whether those lanes started
   // from +0.0 or from their first term (the two differ at most in the sign
-  // of a zero). An empty lane is left out for the same reason.
-  template <std::int32_t First, std::size_t... K>
-  [[gnu::always_inline]] static double SumTerms([[maybe_unused]] const double* s, [[maybe_unused]] const double* right,
-                                                std::index_sequence<K...>) {
+  // of a zero). An empty lane is left out for the same reason. term(k)
+  // gives a double, or a DoublePair for two paired steps at once (each half
+  // summed as its own step).
+  template <typename Number, std::size_t... K, typename TermAt>
+  [[gnu::always_inline]] static Number SumLanes([[maybe_unused]] TermAt term, std::index_sequence<K...>) {
     constexpr std::size_t count = sizeof...(K);
+    const Number zero{};
     if constexpr (count == 0) {
-      return 0.0;
+      return zero;
     } else {
-      double lane[4];
-      ((K == 0   ? void(lane[0] = 0.0 + Term<First, K>(s, right))
-        : K < 4 ? void(lane[K] = Term<First, K>(s, right))
-                : void(lane[K % 4] += Term<First, K>(s, right))),
+      Number lane[4];
+      ((K == 0   ? void(lane[0] = zero + term(std::integral_constant<std::size_t, K>{}))
+        : K < 4 ? void(lane[K] = term(std::integral_constant<std::size_t, K>{}))
+                : void(lane[K % 4] += term(std::integral_constant<std::size_t, K>{}))),
        ...);
       if constexpr (count == 1) {
         return lane[0];
@@ -390,13 +425,61 @@ class PatternModel : public PrecomputedModel {
     }
   }
 
+  // The sum of one step's terms: term k is a stored value times a stored
+  // value, or times a value of the right side in the substitutions.
+  template <std::int32_t First, std::size_t Count>
+  [[gnu::always_inline]] static double SumTerms(const double* s, const double* right) {
+    return SumLanes<double>(
+        [s, right]<std::size_t k>(std::integral_constant<std::size_t, k>) {
+          constexpr typename L::Term term = L::terms[First + k];
+          return s[term.left] * right[term.right];
+        },
+        std::make_index_sequence<Count>{});
+  }
+
+  // The sums of two paired steps, from the terms of the second step.
+  template <std::int32_t First, std::size_t Count>
+  [[gnu::always_inline]] static DoublePair SumPairedTerms(const double* s) {
+    return SumLanes<DoublePair>(
+        [s]<std::size_t k>(std::integral_constant<std::size_t, k>) {
+          constexpr typename L::Term t = L::terms[First + k];
+          return DoublePair{s[t.left], s[t.left]} * LoadPair(s + t.right - 1);
+        },
+        std::make_index_sequence<Count>{});
+  }
+
   // One step of the factorisation; false at a pivot that counts as zero.
   template <std::size_t S>
   static bool RunStep(double* s, double* b, double& d) {
     constexpr typename L::Step step = L::steps[S];
+    if constexpr (L::pairing[S] == L::Pairing::kSecond) {
+      return true;
+    } else if constexpr (L::pairing[S] == L::Pairing::kFirst) {
+      constexpr typename L::Step next = L::steps[S + 1];
+      const DoublePair value =
+          LoadPair(s + step.target) -
+          SumPairedTerms<next.firstTerm, static_cast<std::size_t>(next.termCount)>(s);
+      if constexpr (step.kind == StepKind::kPivot) {
+        if (!SparseSymmetricSolver::IsUsablePivot(value[0], s[step.target])) return false;
+        StorePair(s + step.target, value);
+        d = 1.0 / value[0];
+        s[next.factor] = d * value[1];
+      } else {
+        StorePair(s + step.target, value);
+        s[step.factor] = d * value[0];
+        s[next.factor] = d * value[1];
+      }
+      return true;
+    } else {
+      return RunSingleStep<S>(s, b, d);
+    }
+  }
+
+  template <std::size_t S>
+  [[gnu::always_inline]] static bool RunSingleStep(double* s, double* b, double& d) {
+    constexpr typename L::Step step = L::steps[S];
     constexpr bool substitution = step.kind == StepKind::kForward || step.kind == StepKind::kBackward;
-    const double sum = SumTerms<step.firstTerm>(s, substitution ? b : s,
-                                                std::make_index_sequence<static_cast<std::size_t>(step.termCount)>{});
+    const double sum = SumTerms<step.firstTerm, static_cast<std::size_t>(step.termCount)>(s, substitution ? b : s);
     if constexpr (step.kind == StepKind::kPivot) {
       const double original = s[step.target];
       const double pivot = original - sum;
@@ -406,7 +489,7 @@ class PatternModel : public PrecomputedModel {
     } else if constexpr (step.kind == StepKind::kEntry) {
       const double value = s[step.target] - sum;
       s[step.target] = value;
-      s[step.upper] = d * value;
+      s[step.factor] = d * value;
     } else if constexpr (step.kind == StepKind::kForward) {
       b[step.unknown] = d * (b[step.unknown] - sum);
     } else {

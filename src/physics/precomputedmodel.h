@@ -14,7 +14,10 @@
 // Storage: the matrix is one block in which row i holds columns lo(i)..hi(i),
 // lo and hi being the smallest and largest unknown coupled with i; row
 // pointer i, indexed with such a column, reaches its entry. Callers write the
-// lower triangle; the upper triangle is the solver's work area. The matrix,
+// upper triangle, diagonal included (unlike the general solver, which takes
+// the lower one): then the entries of one row that a factorisation step
+// reads or writes for neighbouring unknowns lie side by side. The lower
+// triangle is the solver's work area. The matrix,
 // right-hand side and row table are shared by all models bound to the same
 // layout, so finish filling, solving and reading back one model before
 // starting on the next.
@@ -43,8 +46,8 @@ class PrecomputedModel {
   // Equation k becomes "unknown k = 0"; an index outside 0..n-1 changes
   // nothing.
   virtual void ZeroUnknown(std::int32_t k) = 0;
-  // Zeroes every pattern entry on and below the diagonal and the right side;
-  // the entries above the diagonal keep their values.
+  // Zeroes every pattern entry on and above the diagonal and the right side;
+  // the entries below the diagonal keep their values.
   virtual void Clear() = 0;
 
  protected:

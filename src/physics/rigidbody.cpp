@@ -103,6 +103,7 @@ void RigidBody::Integrate(double h) {
 
   position += h * velocity;
   velocity += (h * inverseMass) * force;
+  if (turnedByOwner) return;
   orientation.RotateWorld(h * angularVelocity);
   angularMomentum += h * torque;
   UpdateWorldInertia();
@@ -116,6 +117,7 @@ double RigidBody::Reintegrate(double h) {
 
   position = savedPosition + h * velocity;
   velocity = savedVelocity + (h * inverseMass) * force;
+  if (turnedByOwner) return fraction;
   orientation = savedOrientation;
   orientation.RotateWorld(h * angularVelocity);
   angularMomentum = savedAngularMomentum + h * torque;
@@ -243,21 +245,37 @@ namespace {
 
 // The free acceleration of an attachment point with lever arm r, plus the
 // feedback of its position and velocity.
-Vector3d PointTerm(const RigidBody& body, const Vector3d& acceleration, const Vector3d& angularAcceleration,
-                   const Vector3d& r) {
-  const Vector3d& w = body.angularVelocity;
+// What PointTerm needs of the body and the gains, copied once for all of a
+// body's attachments: the stores into the right side cannot change copies.
+struct BodyMotion {
+  Vector3d acceleration;
+  Vector3d angularAcceleration;
+  Vector3d angularVelocity;
+  Vector3d position;
+  Vector3d velocity;
+  double positionGain;
+  double velocityGain;
+};
+
+BodyMotion MotionOf(const RigidBody& body, const Vector3d& acceleration, const Vector3d& angularAcceleration) {
+  return {acceleration,  angularAcceleration,           body.angularVelocity,          body.position,
+          body.velocity, constraintFeedback.positionGain, constraintFeedback.velocityGain};
+}
+
+Vector3d PointTerm(const BodyMotion& m, const Vector3d& r) {
+  const Vector3d& w = m.angularVelocity;
   const Vector3d wr = Cross(w, r);
-  return acceleration + Cross(angularAcceleration, r) + Cross(w, wr) +
-         constraintFeedback.positionGain * (body.position + r) +
-         constraintFeedback.velocityGain * (body.velocity + wr);
+  return m.acceleration + Cross(m.angularAcceleration, r) + Cross(w, wr) + m.positionGain * (m.position + r) +
+         m.velocityGain * (m.velocity + wr);
 }
 
 }  // namespace
 
 void RigidBody::FillJointRightSide(const Vector3d& acceleration, const Vector3d& angularAcceleration) {
+  const BodyMotion motion = MotionOf(*this, acceleration, angularAcceleration);
   for (std::int32_t i = 0; i < jointAttachmentCount; ++i) {
     const JointAttachment& a = jointAttachments[static_cast<std::size_t>(i)];
-    const Vector3d q = PointTerm(*this, acceleration, angularAcceleration, a.worldLeverArm);
+    const Vector3d q = PointTerm(motion, a.worldLeverArm);
     const double s = SideSign(a.side);
     double* b = rightSide + a.firstUnknown;
     b[0] -= s * q.x;
@@ -290,19 +308,21 @@ void RigidBody::FillHingeRightSide(const Vector3d& angularAcceleration) {
 }
 
 void RigidBody::FillBarRightSide(const Vector3d& acceleration, const Vector3d& angularAcceleration) {
+  const BodyMotion motion = MotionOf(*this, acceleration, angularAcceleration);
   for (std::int32_t i = 0; i < barAttachmentCount; ++i) {
     const BarAttachment& a = barAttachments[static_cast<std::size_t>(i)];
-    const double qn = Dot(PointTerm(*this, acceleration, angularAcceleration, a.worldLeverArm), a.worldDirection);
+    const double qn = Dot(PointTerm(motion, a.worldLeverArm), a.worldDirection);
     if (a.side != 0) {
-      rightSide[a.firstUnknown] -= qn - constraintFeedback.positionGain * a.restLength;
+      rightSide[a.firstUnknown] -= qn - motion.positionGain * a.restLength;
     } else {
       rightSide[a.firstUnknown] += qn;
     }
   }
 }
 
-void RigidBody::LinkSystem(double** systemRows, double* systemRightSide) {
+void RigidBody::LinkSystem(double** systemRows, double* systemRightSide, bool upper) {
   rows = systemRows;
   rightSide = systemRightSide;
+  rowsUpper = upper;
   blockFill_ = BlockFill{};
 }

@@ -109,13 +109,15 @@ class RigidBody {
   // of one attachment and every unknown q of any attachment of this body.
   void WriteStructure(double* const* structureRows) const;
   // Adds this body's terms to the owning model's system through the rows and
-  // right side links: the lower triangle of J M^-1 J^T for the pairs of its
+  // right side links: the lower triangle of J M^-1 J^T (the upper one when
+  // the system asks for it) for the pairs of its
   // attachments, and minus the free accelerations of its attachment rows with
   // the position and velocity feedback of ConstraintFeedback.
   void FillSystem();
-  // Sets the links to the owning model's system (null for none); where the
-  // body's products go is worked out again on the next fill.
-  void LinkSystem(double** systemRows, double* systemRightSide);
+  // Sets the links to the owning model's system (null for none) and the
+  // triangle it takes, the upper one with `upper`; where the body's products
+  // go is worked out again on the next fill.
+  void LinkSystem(double** systemRows, double* systemRightSide, bool upper = false);
 
   // Empty for bodies outside multibody models.
   std::string name;
@@ -139,9 +141,18 @@ class RigidBody {
   Vector3d savedForce;
   Vector3d savedTorque;
 
+  // Set by an owner that places the orientation and the angular velocity
+  // itself right after every Integrate and Reintegrate (a wheel turning with
+  // its carrier): those two then move only the position and the velocity and
+  // leave the turning state (orientation, angular momentum and velocity,
+  // world inverse inertia) for the owner to overwrite.
+  bool turnedByOwner = false;
+
   // Links into the owning model's system; null outside models.
   double* rightSide = nullptr;
   double** rows = nullptr;
+  // The system takes the upper triangle rather than the lower one.
+  bool rowsUpper = false;
 
   // Before AllocateAttachments the loader's counts; afterwards the number of
   // entries in use at the front of each array.
@@ -158,8 +169,8 @@ class RigidBody {
   void FillJointRightSide(const Vector3d& acceleration, const Vector3d& angularAcceleration);
   void FillHingeRightSide(const Vector3d& angularAcceleration);
   void FillBarRightSide(const Vector3d& acceleration, const Vector3d& angularAcceleration);
-  // The lower triangle of J M^-1 J^T for every pair of the body's rows.
-  void FillBlocks() { blockFill_.Fill(*this, rows); }
+  // The system's triangle of J M^-1 J^T for every pair of the body's rows.
+  void FillBlocks() { blockFill_.Fill(*this, rows, rowsUpper); }
   // w = W L after W was refreshed.
   void UpdateAngularVelocity();
 

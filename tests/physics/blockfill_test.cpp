@@ -22,9 +22,18 @@ struct Dense {
   std::vector<double*> rows;
 };
 
-// A spinning, tilted body with every kind of attachment on both sides and
-// unknowns out of order, so that rows and unknowns do not run together.
-RigidBody MakeBody() {
+// The first unknowns of the body's attachments: joints, hinge, bars.
+struct Unknowns {
+  std::int32_t joint0, joint1, hinge, bar0, bar1, bar2;
+};
+// Out of order, so that rows and unknowns do not run together; and in the
+// order of a model's bodies, where the entries of one row's products with
+// the later rows lie side by side in the upper triangle.
+constexpr Unknowns kScattered{9, 0, 14, 5, 3, 12};
+constexpr Unknowns kInOrder{9, 0, 3, 5, 6, 7};
+
+// A spinning, tilted body with every kind of attachment on both sides.
+RigidBody MakeBody(const Unknowns& unknowns = kScattered) {
   RigidBody body;
   EXPECT_TRUE(body.Init("upright", 15.0, {0.3, 0.25, 0.35}));
   body.SetOrientation({0.3, -0.7, 1.1});
@@ -32,13 +41,13 @@ RigidBody MakeBody() {
   body.hingeAttachmentCount = 1;
   body.barAttachmentCount = 3;
   body.AllocateAttachments();
-  JointAttachment* j0 = body.AddJointAttachment(body.position + Vector3d{0.2, -0.1, 0.05}, 9, 1);
-  JointAttachment* j1 = body.AddJointAttachment(body.position + Vector3d{-0.3, 0.15, 0.4}, 0, 0);
-  HingeAttachment* h = body.AddHingeAttachment({0.1, 0.9, -0.2}, 14, 0, nullptr);
+  JointAttachment* j0 = body.AddJointAttachment(body.position + Vector3d{0.2, -0.1, 0.05}, unknowns.joint0, 1);
+  JointAttachment* j1 = body.AddJointAttachment(body.position + Vector3d{-0.3, 0.15, 0.4}, unknowns.joint1, 0);
+  HingeAttachment* h = body.AddHingeAttachment({0.1, 0.9, -0.2}, unknowns.hinge, 0, nullptr);
   const double restLength = 0.4;
-  BarAttachment* b0 = body.AddBarAttachment(body.position + Vector3d{0.1, 0.2, -0.3}, 5, 1, restLength);
-  BarAttachment* b1 = body.AddBarAttachment(body.position + Vector3d{-0.2, -0.25, 0.1}, 3, 0, restLength);
-  BarAttachment* b2 = body.AddBarAttachment(body.position + Vector3d{0.3, 0.05, 0.2}, 12, 1, restLength);
+  BarAttachment* b0 = body.AddBarAttachment(body.position + Vector3d{0.1, 0.2, -0.3}, unknowns.bar0, 1, restLength);
+  BarAttachment* b1 = body.AddBarAttachment(body.position + Vector3d{-0.2, -0.25, 0.1}, unknowns.bar1, 0, restLength);
+  BarAttachment* b2 = body.AddBarAttachment(body.position + Vector3d{0.3, 0.05, 0.2}, unknowns.bar2, 1, restLength);
   EXPECT_TRUE(j0 && j1 && h && b0 && b1 && b2);
   j0->worldLeverArm = {0.2, -0.1, 0.05};
   j1->worldLeverArm = {-0.3, 0.15, 0.4};
@@ -85,8 +94,9 @@ std::vector<PlainRow> PlainRows(const RigidBody& body) {
 }
 
 // The matrix the body's block must come to: for every pair of rows (i before
-// j) the whole product (g_i / m) . g_j + (W h_i) . h_j, in the lower triangle.
-Dense Expected(const RigidBody& body) {
+// j) the whole product (g_i / m) . g_j + (W h_i) . h_j, in the lower
+// triangle or the upper one.
+Dense Expected(const RigidBody& body, bool upper = false) {
   Dense expected;
   const std::vector<PlainRow> rows = PlainRows(body);
   for (std::size_t a = 0; a < rows.size(); ++a) {
@@ -97,7 +107,7 @@ Dense Expected(const RigidBody& body) {
       const double value = (gm.x * j.g.x + gm.y * j.g.y + gm.z * j.g.z) + (wh.x * j.h.x + wh.y * j.h.y + wh.z * j.h.z);
       const std::int32_t high = std::max(rows[a].unknown, j.unknown);
       const std::int32_t low = std::min(rows[a].unknown, j.unknown);
-      expected.rows[high][low] += value;
+      (upper ? expected.rows[low][high] : expected.rows[high][low]) += value;
     }
   }
   return expected;
@@ -113,28 +123,37 @@ void ExpectSameBits(const Dense& actual, const Dense& expected) {
 }
 
 TEST(BlockFillTest, EveryEntryIsTheWholeProductBitForBit) {
-  const RigidBody body = MakeBody();
-  Dense matrix;
-  BlockFill fill;
-  fill.Fill(body, matrix.rows.data());
-  ExpectSameBits(matrix, Expected(body));
+  for (const bool upper : {false, true}) {
+    for (const Unknowns& unknowns : {kScattered, kInOrder}) {
+      SCOPED_TRACE(testing::Message() << (upper ? "upper" : "lower") << ", first bar at " << unknowns.bar0);
+      const RigidBody body = MakeBody(unknowns);
+      Dense matrix;
+      BlockFill fill;
+      fill.Fill(body, matrix.rows.data(), upper);
+      ExpectSameBits(matrix, Expected(body, upper));
+    }
+  }
 }
 
 TEST(BlockFillTest, ANewMatrixOrANewAttachmentCountIsFilledInPlace) {
   RigidBody body = MakeBody();
   BlockFill fill;
   Dense first;
-  fill.Fill(body, first.rows.data());
+  fill.Fill(body, first.rows.data(), false);
   // Linked to other rows: the products go there, the first matrix keeps
   // what it had.
   Dense second;
-  fill.Fill(body, second.rows.data());
+  fill.Fill(body, second.rows.data(), false);
   ExpectSameBits(second, Expected(body));
   ExpectSameBits(first, Expected(body));
+  // The same rows, now their upper triangle: placed again.
+  std::fill(second.values.begin(), second.values.end(), 0.0);
+  fill.Fill(body, second.rows.data(), true);
+  ExpectSameBits(second, Expected(body, true));
   // One bar fewer in use: its products are no longer made.
   body.barAttachmentCount = 2;
   Dense fewer;
-  fill.Fill(body, fewer.rows.data());
+  fill.Fill(body, fewer.rows.data(), false);
   body.barAttachments.pop_back();
   ExpectSameBits(fewer, Expected(body));
 }

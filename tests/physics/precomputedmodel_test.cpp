@@ -188,7 +188,7 @@ TEST(PrecomputedModelTest, StorageHoldsEachRowsSpanOneAfterAnother) {
   }
 }
 
-TEST(PrecomputedModelTest, ClearZeroesThePatternBelowTheDiagonalAndTheRightSide) {
+TEST(PrecomputedModelTest, ClearZeroesThePatternAboveTheDiagonalAndTheRightSide) {
   for (int index = 0; index < 3; ++index) {
     SCOPED_TRACE(index);
     const Pattern& p = kPatterns[index];
@@ -204,14 +204,14 @@ TEST(PrecomputedModelTest, ClearZeroesThePatternBelowTheDiagonalAndTheRightSide)
     for (int r = 0; r < p.n; ++r) {
       for (int c = p.Lo(r); c <= p.Hi(r); ++c) {
         if (!p.Coupled(r, c)) continue;
-        EXPECT_EQ(rows[r][c], c <= r ? 0.0 : 5.0) << r << "," << c;
+        EXPECT_EQ(rows[r][c], c >= r ? 0.0 : 5.0) << r << "," << c;
       }
     }
   }
 }
 
-// Fills the model's lower triangle with a random positive definite matrix of
-// its pattern (NaN above the diagonal) and a random right side; returns the
+// Fills the model's upper triangle with a random positive definite matrix of
+// its pattern (NaN below the diagonal) and a random right side; returns the
 // same system as a dense matrix.
 Dense FillRandom(const Pattern& p, PrecomputedModel& model, std::mt19937& random) {
   std::uniform_real_distribution<double> value(-1.0, 1.0);
@@ -228,7 +228,7 @@ Dense FillRandom(const Pattern& p, PrecomputedModel& model, std::mt19937& random
     double sum = 1.0;
     for (int c = 0; c < p.n; ++c) sum += std::abs(dense.at(r, c));
     dense.at(r, r) = sum + value(random);
-    for (int c = p.Lo(r); c <= r; ++c) {
+    for (int c = r; c <= p.Hi(r); ++c) {
       if (p.Coupled(r, c)) rows[r][c] = dense.at(r, c);
     }
     model.GetRightSide()[r] = 10 * value(random);
@@ -333,7 +333,7 @@ TEST(PrecomputedModelTest, SolvesBitForBitAsThePlainFactorisation) {
             if (c == u || !p.Coupled(u, c)) continue;
             const double zero = (c + u + trial) % 3 == 0 ? 0.0 : -0.0;
             dense.at(u, c) = dense.at(c, u) = zero;
-            rows[std::max(u, c)][std::min(u, c)] = zero;
+            rows[std::min(u, c)][std::max(u, c)] = zero;
           }
           model.GetRightSide()[u] = (u + trial) % 2 == 0 ? -0.0 : 0.0;
         }
@@ -382,10 +382,10 @@ TEST(PrecomputedModelTest, SingularOrNonFiniteSystemIsReported) {
   std::mt19937 random(3);
   model.Clear();
   FillRandom(p, model, random);
-  // Unknown 12 is coupled only with 10-14: with its row before the diagonal
-  // and its diagonal 0, its pivot is 0.
+  // Unknown 12 is coupled only with 10-14: with its column above the
+  // diagonal and its diagonal 0, its pivot is 0.
   model.GetRows()[12][12] = 0.0;
-  for (int c = 10; c < 12; ++c) model.GetRows()[12][c] = 0.0;
+  for (int r = 10; r < 12; ++r) model.GetRows()[r][12] = 0.0;
   EXPECT_FALSE(model.Solve());
 
   model.Clear();

@@ -31,7 +31,8 @@ const HatPolygon* Search(const HeightTree& tree, HeightQuery& query) {
 // mostly the ground it was on). Only polygons without the overlap flag are
 // taken, so that the answer is the one the tree would give.
 struct EarlierPolygons {
-  std::array<const HatPolygon*, GroundLattice::kPoints> list{};
+  // Only the first `count` are read: the rest is left unset.
+  std::array<const HatPolygon*, GroundLattice::kPoints> list;
   std::size_t count = 0;
 
   void Gather(const std::array<const HatPolygon*, GroundLattice::kPoints>& polygons) {

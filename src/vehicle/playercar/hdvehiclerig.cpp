@@ -91,6 +91,14 @@ bool HDVehicle::BindModel(const std::string& path) {
     wheels[i].spindleBody = FindNamedBody(model, kSpindleNames[i]);
   }
   rearAxle = model.FindBody("rear_axle");
+  // A wheel with a carrier is turned by SyncWheelBodies after every
+  // integration, which overwrites whatever the integration made of its
+  // turning.
+  for (std::size_t i = 0; i < wheels.size(); ++i) {
+    HDWheel& w = wheels[i];
+    const RigidBody* carrier = i >= 2 && rearAxle != nullptr ? rearAxle : w.spindleBody;
+    if (w.wheelBody != nullptr && carrier != nullptr && w.wheelBody != carrier) w.wheelBody->turnedByOwner = true;
+  }
   fuelTank = FindNamedBody(model, "fuel_tank");
   driverHead = FindNamedBody(model, "driver_head");
   if (chassis == nullptr) {

@@ -61,6 +61,8 @@ class HDWheel {
   static Vector3d RadialUp(const Vector3d& axle);
   // The tyre's shape for the wheel body's present pose.
   TyreSpheres Spheres(double effectiveRadius) const;
+  // The same with RadialUp of the wheel body's axle known already.
+  TyreSpheres Spheres(double effectiveRadius, const Vector3d& up) const;
   // Suspension: deflection from the spring's length and speed.
   void UpdateSpring(double length, double speed);
   // Removes the wheel body's torque about its axle and returns it.
@@ -200,6 +202,9 @@ class HDWheel {
   BumpSineCache bumpSines;
   // The ground heights of the last ground lattice.
   LatticeHeightCache latticeHeights;
+  // Working space of UpdateContact: GroundLattice::Find fills every point
+  // and polygon anew, so it is kept rather than made (and zeroed) per call.
+  GroundLattice lattice;
   // A tyre whose peak slip is not positive was traced once.
   bool peakSlipTraced = false;
 };

@@ -103,13 +103,12 @@ void HDWheel::UpdateContact(double time) {
   const Vector3d c = body.position;
   const Vector3d axle = body.orientation.Column(0);
   const double r = Radius + RadiusRPM * std::fabs(spin);
-  const TyreSpheres spheres = Spheres(r);
   const Vector3d up = RadialUp(axle);
+  const TyreSpheres spheres = Spheres(r, up);
 
   // The ground lattice and the deepest triangle.
   const HeightTree& tree = Linked<HeightTree>();
   const double spacing = std::max(0.22, Width * std::numbers::sqrt2);
-  GroundLattice lattice;
   lattice.Find(tree, c, c - up * r, spacing, groundHint, bumpSines, latticeHeights);
   // Squares whose footprint lies beyond sphere 1's reach across the ground
   // are skipped whole: TriangleInReach would find the same bounds for each

@@ -79,10 +79,11 @@ Vector3d HDWheel::RadialUp(const Vector3d& axle) {
   return Cross(axle, rolling / rolling.Length());
 }
 
-TyreSpheres HDWheel::Spheres(double r) const {
+TyreSpheres HDWheel::Spheres(double r) const { return Spheres(r, RadialUp(wheelBody->orientation.Column(0))); }
+
+TyreSpheres HDWheel::Spheres(double r, const Vector3d& up) const {
   const Vector3d c = wheelBody->position;
   const Vector3d axle = wheelBody->orientation.Column(0);
-  const Vector3d up = RadialUp(axle);
   Vector3d side{0.0, 1.0, 0.0};
   if (axle.x != 0.0 || axle.z != 0.0) side = axle.y < 0.0 ? -axle : axle;
   TyreSpheres spheres;
