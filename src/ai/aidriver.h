@@ -290,6 +290,9 @@ class AIDriver {
   // Throttle and brake for a speed error (m/s); only lowers the throttle
   // and only raises the brake.
   void PedalMap(float speedError, float gain, float horizon);
+  // The same with the car's airflow ratio already read in this step (the
+  // car does not change while its driver decides).
+  void PedalMap(float speedError, float gain, float horizon, float hold);
   // Turns this step's speed targets into throttle and brake.
   void SpeedControl();
   void ShiftGears();

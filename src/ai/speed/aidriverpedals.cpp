@@ -26,8 +26,12 @@ float AIDriver::WaypointSpeed(const Waypoint* w, float curvature) const {
 
 void AIDriver::PedalMap(float e, float gain, float horizon) {
   if (vehicle == nullptr || !std::isfinite(e)) return;
+  PedalMap(e, gain, horizon, vehicle->AirflowRatio());
+}
+
+void AIDriver::PedalMap(float e, float gain, float horizon, float hold) {
+  if (vehicle == nullptr || !std::isfinite(e)) return;
   const float brakeLimit = vehicle->AIBrakeLimit();
-  const float hold = vehicle->AirflowRatio();
   float b = std::max(brakeDecel, 0.1f) * horizon;
   const float a = std::max(accelCapability, 0.1f);
   const float c = horizon * std::max(0.05f, vehicle->DragDeceleration() - vehicle->AirflowGain());

@@ -41,8 +41,8 @@ void AIDriver::SpeedControl() {
     const float r = 0.2f * (limitSpeed - speed);
     throttle = std::min(throttle, r <= 0.0f ? (r + 1.0f) * hold : r + (1.0f - r) * hold);
   }
-  PedalMap(targetSpeed - speed, 0.5f, 2.0f * dt);
-  PedalMap(limitSpeed - speed, 0.5f, std::max(0.5f - 0.02f * static_cast<float>(queueDepth), dt));
+  PedalMap(targetSpeed - speed, 0.5f, 2.0f * dt, hold);
+  PedalMap(limitSpeed - speed, 0.5f, std::max(0.5f - 0.02f * static_cast<float>(queueDepth), dt), hold);
 
   // Wheelspin: the throttle falls towards the engine's zero-torque point.
   float front = 1.0f;
@@ -119,7 +119,7 @@ void AIDriver::SpeedControl() {
   }
   // A car ahead braking harder than this stretch was planned for is braked
   // for in full.
-  if (nearCarCap < speed) PedalMap(nearCarCap - speed, 0.5f, 2.0f * dt);
+  if (nearCarCap < speed) PedalMap(nearCarCap - speed, 0.5f, 2.0f * dt, hold);
   // What reaches the car is finite and in range whatever the inputs were.
   throttle = Finite01(throttle);
   brake = Finite01(brake);
