@@ -121,7 +121,7 @@ void HDVehicle::GetWheelFrames(int i, Vector3d& offset, Matrix3d& wheelFrame, Ma
   chassis->orientation.WorldToLocal(chassis->position, w.wheelBody->position, offset);
   offset -= referenceOffset;
   wheelFrame.TransposeMultiply(chassis->orientation, w.wheelBody->orientation);
-  const RigidBody* carrier = i >= 2 && rearAxle != nullptr ? rearAxle : w.spindleBody;
+  const RigidBody* carrier = WheelCarrier(static_cast<std::size_t>(i));
   if (carrier != nullptr) spindleFrame.TransposeMultiply(chassis->orientation, carrier->orientation);
 }
 

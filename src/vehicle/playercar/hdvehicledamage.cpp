@@ -68,7 +68,7 @@ void HDVehicle::BendWheel(int wheel, double amount) {
 void HDVehicle::ReanchorCarrierJoints(int wheel) {
   if (wheel < 0 || wheel > 3) return;
   HDWheel& w = wheels[static_cast<std::size_t>(wheel)];
-  RigidBody* carrier = wheel >= 2 && rearAxle != nullptr ? rearAxle : w.spindleBody;
+  RigidBody* carrier = WheelCarrier(static_cast<std::size_t>(wheel));
   // A wheel that is off the car lies parked; it is anchored again when it
   // goes back on.
   if (carrier == nullptr || w.detached != 0) return;

@@ -3,6 +3,7 @@
 // HDVehicle::Release zeroes and sets to its defaults in one assignment.
 // The model and the head record, which own memory, live in HDVehicle.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct HDVehicleFields {
   std::array<HDWheel, kWheels> wheels{};
   // 6. Rear axle and the rig values of the setup.
   RigidBody* rearAxle = nullptr;
+  // The body a wheel turns with: the rear axle for a rear wheel when the car
+  // has one, else the wheel's spindle (null when it has neither).
+  RigidBody* WheelCarrier(std::size_t i) const {
+    return i >= 2 && rearAxle != nullptr ? rearAxle : wheels[i].spindleBody;
+  }
   double trackBarBase = 0.0;
   double wedge = 0.0;
   double wedgeFactor = 0.0;

@@ -119,7 +119,7 @@ void HDVehicle::UpdateWheelHeat(double dt) {
     HDWheel& w = wheels[i];
     w.UpdateThermal(dt, outside);
     w.brake.excessTorque = drive.brakeHeatingTorque[i];
-    const RigidBody* carrier = i >= 2 && rearAxle != nullptr ? rearAxle : w.spindleBody;
+    const RigidBody* carrier = WheelCarrier(i);
     w.UpdateBrake(dt, carrier, outside);
   }
 }

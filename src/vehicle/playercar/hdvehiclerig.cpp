@@ -96,7 +96,7 @@ bool HDVehicle::BindModel(const std::string& path) {
   // turning.
   for (std::size_t i = 0; i < wheels.size(); ++i) {
     HDWheel& w = wheels[i];
-    const RigidBody* carrier = i >= 2 && rearAxle != nullptr ? rearAxle : w.spindleBody;
+    const RigidBody* carrier = WheelCarrier(i);
     if (w.wheelBody != nullptr && carrier != nullptr && w.wheelBody != carrier) w.wheelBody->turnedByOwner = true;
   }
   fuelTank = FindNamedBody(model, "fuel_tank");

@@ -25,7 +25,7 @@ void HDVehicle::SyncWheelBodies() {
       Park(w.spindleBody);
       continue;
     }
-    const RigidBody* carrier = i >= 2 && rearAxle != nullptr ? rearAxle : w.spindleBody;
+    const RigidBody* carrier = WheelCarrier(i);
     if (carrier == nullptr) continue;
     RigidBody& body = *w.wheelBody;
     body.orientation = carrier->orientation;

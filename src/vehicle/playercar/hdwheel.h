@@ -59,9 +59,8 @@ class HDWheel {
   // axle: across the horizontal rolling direction, never pointing down;
   // (0, 0, 1) for a vertical axle.
   static Vector3d RadialUp(const Vector3d& axle);
-  // The tyre's shape for the wheel body's present pose.
-  TyreSpheres Spheres(double effectiveRadius) const;
-  // The same with RadialUp of the wheel body's axle known already.
+  // The tyre's shape for the wheel body's present pose, given RadialUp of
+  // its axle.
   TyreSpheres Spheres(double effectiveRadius, const Vector3d& up) const;
   // Suspension: deflection from the spring's length and speed.
   void UpdateSpring(double length, double speed);

@@ -79,8 +79,6 @@ Vector3d HDWheel::RadialUp(const Vector3d& axle) {
   return Cross(axle, rolling / rolling.Length());
 }
 
-TyreSpheres HDWheel::Spheres(double r) const { return Spheres(r, RadialUp(wheelBody->orientation.Column(0))); }
-
 TyreSpheres HDWheel::Spheres(double r, const Vector3d& up) const {
   const Vector3d c = wheelBody->position;
   const Vector3d axle = wheelBody->orientation.Column(0);
