@@ -25,7 +25,7 @@ float AIDriver::WaypointSpeed(const Waypoint* w, float curvature) const {
 }
 
 void AIDriver::PedalMap(float e, float gain, float horizon) {
-  if (vehicle == nullptr || !std::isfinite(e)) return;
+  if (vehicle == nullptr) return;
   PedalMap(e, gain, horizon, vehicle->AirflowRatio());
 }
 

@@ -21,19 +21,27 @@ void RollAndBrake(Vehicle& vehicle, float dt) {
   vehicle.moved = false;
 }
 
-bool VehicleParts::FindGround(const Vector3& point, float above, float& height) {
+namespace {
+
+// The query for ground under a point, searched from `above` metres over it.
+HeightQuery GroundQuery(const Vector3& point, float above, const HatPolygon* hint) {
   HeightQuery query;
-  query.Init(point.x, point.y, point.z, above, nullptr);
+  query.Init(point.x, point.y, point.z, above, hint);
   query.best = 1e37;
+  return query;
+}
+
+}  // namespace
+
+bool VehicleParts::FindGround(const Vector3& point, float above, float& height) {
+  HeightQuery query = GroundQuery(point, above, nullptr);
   if (!Linked<CarStateWorld>().FindPolygon(query)) return false;
   height = static_cast<float>(query.resultHeight);
   return true;
 }
 
 bool VehicleParts::HasGround(const Vector3& point, float above, const HatPolygon* hint) {
-  HeightQuery query;
-  query.Init(point.x, point.y, point.z, above, hint);
-  query.best = 1e37;
+  HeightQuery query = GroundQuery(point, above, hint);
   return Linked<CarStateWorld>().FindPolygon(query);
 }
 
