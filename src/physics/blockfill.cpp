@@ -171,8 +171,8 @@ Triple<double> TripleOf(const Vector3d& v) { return {v.x, v.y, v.z}; }
 // The stored components of one row at place b, or of two rows at b and
 // b + 1: g and h signed, g / m and W h.
 template <typename N>
-[[gnu::always_inline]] inline void StoreRow(double* values, std::size_t n, std::size_t b, Triple<N> g, Triple<N> h, N sign, double inverseMass,
-              const Matrix3d& w) {
+[[gnu::always_inline]] inline void StoreRow(double* values, std::size_t n, std::size_t b, Triple<N> g, Triple<N> h,
+                                            N sign, double inverseMass, const Matrix3d& w) {
   g = {g.x * sign, g.y * sign, g.z * sign};
   h = {h.x * sign, h.y * sign, h.z * sign};
   const Triple<N> gm{g.x * inverseMass, g.y * inverseMass, g.z * inverseMass};

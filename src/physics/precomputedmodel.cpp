@@ -314,7 +314,6 @@ struct Layout {
   }();
 };
 
-
 // One precomputed model over its pattern; all of its state is static storage
 // of its own class.
 template <typename P>
@@ -379,9 +378,12 @@ class PatternModel : public PrecomputedModel {
   void Clear() override {
     // Every store written out at a constant place: neighbouring ones merge
     // into wide stores.
-    [&]<std::size_t... R>(std::index_sequence<R...>) { (ClearRun<R>(std::make_index_sequence<L::clearedRuns[R].length>{}), ...); }(
-        std::make_index_sequence<L::clearedRuns.size()>{});
-    [&]<std::size_t... K>(std::index_sequence<K...>) { ((rightSide_[K] = 0.0), ...); }(std::make_index_sequence<L::n>{});
+    [&]<std::size_t... R>(std::index_sequence<R...>) {
+      (ClearRun<R>(std::make_index_sequence<L::clearedRuns[R].length>{}), ...);
+    }(std::make_index_sequence<L::clearedRuns.size()>{});
+    [&]<std::size_t... K>(std::index_sequence<K...>) {
+      ((rightSide_[K] = 0.0), ...);
+    }(std::make_index_sequence<L::n>{});
   }
 
  private:
