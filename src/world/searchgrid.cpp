@@ -36,6 +36,33 @@ std::int32_t CellIndex(float coordinate, float min, float scale, bool& out) {
   return static_cast<std::int32_t>(cells);
 }
 
+CollisionObject* ObjectOf(CollisionObject* entry) { return entry; }
+
+// The object of an entry of a list.
+template <class Entry>
+CollisionObject* ObjectOf(const Entry& entry) {
+  return entry.object;
+}
+
+// Appends the entry unless the list holds the object already.
+template <class Entry>
+void AppendOnce(std::vector<Entry>& items, const Entry& entry, const CollisionObject& object) {
+  const auto same = [&](const Entry& e) { return ObjectOf(e) == &object; };
+  if (std::find_if(items.begin(), items.end(), same) != items.end()) return;
+  if (items.size() == items.capacity()) items.reserve(items.capacity() + kGrowth);
+  items.push_back(entry);
+}
+
+// Takes the object's entry off the list; the last entry takes its place.
+template <class Entry>
+void RemoveOnce(std::vector<Entry>& items, const CollisionObject& object) {
+  const auto same = [&](const Entry& e) { return ObjectOf(e) == &object; };
+  const auto found = std::find_if(items.begin(), items.end(), same);
+  if (found == items.end()) return;
+  *found = items.back();
+  items.pop_back();
+}
+
 bool PassesSlabs(const CollisionObject& object, const Vector3& centre, float radius) {
   if (!object.slabs) return true;
   const CollisionObject::SlabBounds& slabs = *object.slabs;
@@ -76,9 +103,12 @@ void SearchGrid::Build(const Scene* scene) {
 }
 
 void SearchGrid::Clear() {
-  for (Cell& cell : cells_)
-    for (auto& list : cell) std::vector<CollisionObject*>().swap(list);
-  for (auto& list : overflow_) std::vector<CollisionObject*>().swap(list);
+  const auto empty = [](Cell& cell) {
+    for (auto& list : cell.objects) std::vector<CollisionObject*>().swap(list);
+    std::vector<ListedSphere>().swap(cell.spheres);
+  };
+  for (Cell& cell : cells_) empty(cell);
+  empty(overflow_);
 }
 
 SearchGrid::IndexRange SearchGrid::Range(const Vector3& centre, float radius) const {
@@ -92,10 +122,10 @@ SearchGrid::IndexRange SearchGrid::Range(const Vector3& centre, float radius) co
 
 void SearchGrid::Insert(List list, CollisionObject& object) {
   const auto append = [&](Cell& cell) {
-    std::vector<CollisionObject*>& items = cell[static_cast<std::size_t>(list)];
-    if (std::find(items.begin(), items.end(), &object) != items.end()) return;
-    if (items.size() == items.capacity()) items.reserve(items.capacity() + kGrowth);
-    items.push_back(&object);
+    if (list == kSphereList)
+      AppendOnce(cell.spheres, ListedSphere{object.centre, object.radius, &object}, object);
+    else
+      AppendOnce(cell.objects[static_cast<std::size_t>(list)], &object, object);
   };
   const IndexRange range = Range(object.centre, object.radius);
   for (std::int32_t ix = range.ix0; ix <= range.ix1; ++ix)
@@ -105,40 +135,56 @@ void SearchGrid::Insert(List list, CollisionObject& object) {
 
 void SearchGrid::Remove(List list, CollisionObject& object) {
   const auto remove = [&](Cell& cell) {
-    std::vector<CollisionObject*>& items = cell[static_cast<std::size_t>(list)];
-    const auto found = std::find(items.begin(), items.end(), &object);
-    if (found == items.end()) return;
-    *found = items.back();
-    items.pop_back();
+    if (list == kSphereList)
+      RemoveOnce(cell.spheres, object);
+    else
+      RemoveOnce(cell.objects[static_cast<std::size_t>(list)], object);
   };
   for (Cell& cell : cells_) remove(cell);
   remove(overflow_);
 }
 
 void SearchGrid::ClearMoving() {
-  for (Cell& cell : cells_) cell[kMovingList].clear();
-  overflow_[kMovingList].clear();
+  for (Cell& cell : cells_) cell.objects[kMovingList].clear();
+  overflow_.objects[kMovingList].clear();
+}
+
+void SearchGrid::VisitCell(Cell& cell, List list, const Vector3& centre, float radius,
+                           const std::function<void(CollisionObject&)>& visit) {
+  const auto within = [&](const Vector3& at, float reachOf) {
+    const float reach = radius + reachOf;
+    const Vector3 d = at - centre;
+    return d.LengthSquared() <= reach * reach;
+  };
+  // A visit may not change the lists of the query; indices keep it safe
+  // should it append all the same.
+  if (list == kSphereList) {
+    const std::vector<ListedSphere>& spheres = cell.spheres;
+    for (std::size_t k = 0; k < spheres.size(); ++k) {
+      if (!within(spheres[k].centre, spheres[k].radius)) continue;
+      CollisionObject& object = *spheres[k].object;
+      if (object.queryStamp == queryStamp_) continue;
+      object.queryStamp = queryStamp_;
+      visit(object);
+    }
+    return;
+  }
+  std::vector<CollisionObject*>& items = cell.objects[static_cast<std::size_t>(list)];
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    CollisionObject& object = *items[k];
+    if (!within(object.centre, object.radius) || object.queryStamp == queryStamp_) continue;
+    object.queryStamp = queryStamp_;
+    visit(object);
+  }
 }
 
 void SearchGrid::Visit(List list, const Vector3& centre, float radius,
                        const std::function<void(CollisionObject&)>& visit) {
-  const auto visitCell = [&](Cell& cell) {
-    // A visit may not change the lists of the query; indices keep it safe
-    // should it append all the same.
-    std::vector<CollisionObject*>& items = cell[static_cast<std::size_t>(list)];
-    for (std::size_t k = 0; k < items.size(); ++k) {
-      CollisionObject& object = *items[k];
-      const float reach = radius + object.radius;
-      const Vector3 d = object.centre - centre;
-      if (!(d.LengthSquared() <= reach * reach) || object.queryStamp == queryStamp_) continue;
-      object.queryStamp = queryStamp_;
-      visit(object);
-    }
-  };
   const IndexRange range = Range(centre, radius);
   for (std::int32_t ix = range.ix0; ix <= range.ix1; ++ix)
-    for (std::int32_t iz = range.iz0; iz <= range.iz1; ++iz) visitCell(cells_[static_cast<std::size_t>(ix * kCells + iz)]);
-  if (range.out) visitCell(overflow_);
+    for (std::int32_t iz = range.iz0; iz <= range.iz1; ++iz)
+      VisitCell(cells_[static_cast<std::size_t>(ix * kCells + iz)], list, centre, radius, visit);
+  if (range.out) VisitCell(overflow_, list, centre, radius, visit);
 }
 
 void SearchGrid::ForEachNear(List list, const Vector3& centre, float radius,
@@ -173,9 +219,13 @@ void SearchGrid::QueryInstances(Instance& instance, const Vector3& centre, float
 }
 
 std::int32_t SearchGrid::CellCount(std::int32_t ix, std::int32_t iz, List list) const {
-  return static_cast<std::int32_t>(cells_[static_cast<std::size_t>(ix * kCells + iz)][static_cast<std::size_t>(list)].size());
+  return ListSize(cells_[static_cast<std::size_t>(ix * kCells + iz)], list);
 }
 
-std::int32_t SearchGrid::OverflowCount(List list) const {
-  return static_cast<std::int32_t>(overflow_[static_cast<std::size_t>(list)].size());
+std::int32_t SearchGrid::OverflowCount(List list) const { return ListSize(overflow_, list); }
+
+std::int32_t SearchGrid::ListSize(const Cell& cell, List list) {
+  const std::size_t size =
+      list == kSphereList ? cell.spheres.size() : cell.objects[static_cast<std::size_t>(list)].size();
+  return static_cast<std::int32_t>(size);
 }

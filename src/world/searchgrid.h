@@ -6,6 +6,11 @@
 // the fixed scenery whose bounding sphere reaches into it. A query looks
 // only at the cells its sphere covers, and marks each object it has seen,
 // so an object kept by several cells is looked at once.
+//
+// The fixed scenery never moves: its lists keep a copy of each object's
+// sphere beside it, so a query tests the spheres in one sweep through
+// memory instead of reading every object. (An object of the sphere list
+// must not change its sphere while listed.)
 // Main thread only.
 #include <array>
 #include <cstdint>
@@ -75,12 +80,26 @@ class SearchGrid : public SearchGridService {
   float ScaleZ() const { return scaleZ_; }
 
  private:
-  using Cell = std::array<std::vector<CollisionObject*>, 3>;
+  // An object of the sphere list with the sphere it was listed with.
+  struct ListedSphere {
+    Vector3 centre;
+    float radius = 0.0f;
+    CollisionObject* object = nullptr;
+  };
+  struct Cell {
+    std::array<std::vector<CollisionObject*>, 2> objects;  // the moving and the static list
+    std::vector<ListedSphere> spheres;
+  };
 
   void Insert(List list, CollisionObject& object);
   void Remove(List list, CollisionObject& object);
-  // Visits the cells of the range, then the overflow; ends the query.
+  // Visits the cells of the range, then the overflow; does not end the query.
   void Visit(List list, const Vector3& centre, float radius, const std::function<void(CollisionObject&)>& visit);
+  // Calls visit with every object of the list within reach of the sphere and
+  // not yet seen by this query, in list order.
+  void VisitCell(Cell& cell, List list, const Vector3& centre, float radius,
+                 const std::function<void(CollisionObject&)>& visit);
+  static std::int32_t ListSize(const Cell& cell, List list);
 
   std::array<Cell, kCells * kCells> cells_;
   Cell overflow_;

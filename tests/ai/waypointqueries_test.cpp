@@ -2,9 +2,12 @@
 // and without hints, and the cases the rule singles out.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
+#include <limits>
 
 #include "circledatabase.h"
+#include "ai/aidriver.h"
 #include "nearestrule.h"
 
 namespace {
@@ -88,6 +91,33 @@ TEST(WaypointQueries, OutsideDistanceOfOpenAndDegenerateCells) {
   AIDatabase empty;
   EXPECT_EQ(empty.FindLastWaypointOfBranch(0), nullptr);
   EXPECT_EQ(empty.FindNearestWaypoint(Vector3{}, nullptr, true), nullptr);
+}
+
+TEST(WaypointQueries, NearestLookAheadWaypointIsTheFirstOfEqualsOnTheRoad) {
+  // Along z, 5 m of road to each side: two waypoints at one spot, one that
+  // is not a number, and one beyond the distance limit.
+  std::array<Waypoint, 6> w{};
+  const float z[] = {0.0f, 10.0f, 20.0f, 20.0f, std::numeric_limits<float>::quiet_NaN(), 400.0f};
+  for (std::size_t k = 0; k < w.size(); ++k) {
+    w[k].position = {0.0f, 0.0f, z[k]};
+    w[k].perp = {1.0f, 0.0f, 0.0f};
+    w[k].width = {5.0f, 5.0f, 5.0f, 5.0f};
+  }
+  AIDriver driver;
+  driver.lookAhead = {nullptr, &w[4], &w[0], &w[1], &w[2], &w[3], &w[5]};
+  struct Case {
+    const char* what;
+    Vector3 point;
+    const Waypoint* expected;
+  };
+  const Case cases[] = {
+      {"nearest", {1.0f, 0.0f, 9.0f}, &w[1]},
+      {"the first of two at one spot", {-2.0f, 0.0f, 21.0f}, &w[2]},
+      {"off the road beside the nearest", {8.0f, 0.0f, 21.0f}, nullptr},
+      {"beyond the limit of every waypoint", {0.0f, 0.0f, 600.0f}, nullptr},
+      {"a point that is not a number", {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}, nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(driver.FindWaypointNear(c.point), c.expected) << c.what;
 }
 
 }  // namespace
