@@ -51,4 +51,22 @@ TEST(RoundToEvenTest, MatchesNearbyintAcrossTheRange) {
   EXPECT_EQ(mismatches, 0u);
 }
 
+// The integer rounding gives the whole number the float rounding gives, for
+// every value it takes (below 2^30 here; the table look-ups never ask more).
+TEST(RoundToEvenTest, IntegerRoundingMatchesTheFloatRounding) {
+  std::uint32_t mismatches = 0;
+  const auto check = [&](float v) {
+    if (static_cast<float>(RoundToEvenInt(v)) != RoundToEven(v)) ++mismatches;
+  };
+  for (int quarter = -400; quarter <= 1200; ++quarter) {
+    const float v = static_cast<float>(quarter) * 0.25f;
+    for (const float w : {std::nextafter(v, -1e9f), v, std::nextafter(v, 1e9f)}) check(w);
+  }
+  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4099) {
+    const float v = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    if (std::fabs(v) < 0x1p30f) check(v);
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
+
 }  // namespace

@@ -2,10 +2,14 @@
 // with the small table look-ups they use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "bodysample.h"
 #include "dynmanfixture.h"
+#include "foundation/math/roundtoeven.h"
 #include "vehicle/bodymodel/tablelookup.h"
 
 namespace {
@@ -149,6 +153,34 @@ TEST(TableLookupTest, IndicesStayInsideTheTables) {
       {"symmetric between", SymmetricTableLookup(t33, 1.0f / 32.0f), 0.5f * (t33[16] + t33[15])},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(c.got, c.want) << c.what;
+}
+
+// A segment's index and start are those of the float rounding they stand
+// for, bit for bit (signed zeros included), below, inside and far beyond
+// tables of several lengths.
+TEST(TableLookupTest, SegmentsAreThoseOfTheFloatRounding) {
+  std::uint32_t mismatches = 0;
+  const auto check = [&](float a) {
+    for (const std::int32_t last : {13, 31, 200}) {
+      const float start = std::clamp(RoundToEven(a - 0.5f), 0.0f, static_cast<float>(last));
+      const TableSegment segment = TableSegmentAt(a, last);
+      if (std::bit_cast<std::uint32_t>(segment.start) != std::bit_cast<std::uint32_t>(start) ||
+          segment.index != static_cast<std::size_t>(start))
+        ++mismatches;
+    }
+  };
+  for (int quarter = -400; quarter <= 1200; ++quarter) {
+    const float v = static_cast<float>(quarter) * 0.25f;
+    for (const float w : {std::nextafter(v, -1e9f), v, std::nextafter(v, 1e9f)}) check(w);
+  }
+  for (const float a : {-0.0f, 0.0f, -1e-45f, 1e-45f, 0x1p30f, -0x1p30f, 0x1p31f, 3e9f, -3e9f, 1e30f, INFINITY,
+                        -INFINITY})
+    check(a);
+  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 65537) {
+    const float a = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    if (!std::isnan(a)) check(a);
+  }
+  EXPECT_EQ(mismatches, 0u);
 }
 
 TEST_F(PerformanceTablesTest, TorqueTableHoldsItsEndsAndIgnoresNaN) {

@@ -13,11 +13,10 @@ inline float TableEngineTorque(const BodyParameters& p, float speed, float throt
   const std::vector<TorquePointValues>& table = p.torqueTable;
   if (table.size() < 2 || std::isnan(speed)) return 0.0f;
   const float a = speed * (1.0f / BodyParameters::kTorqueStep);
-  const float last = static_cast<float>(table.size() - 2);
-  const float i = TableSegmentStart(a, last);
-  const float f = std::clamp(a - i, 0.0f, 1.0f);
-  const TorquePointValues& p0 = table[static_cast<std::size_t>(i)];
-  const TorquePointValues& p1 = table[static_cast<std::size_t>(i) + 1];
+  const TableSegment segment = TableSegmentAt(a, static_cast<std::int32_t>(table.size() - 2));
+  const float f = std::clamp(a - segment.start, 0.0f, 1.0f);
+  const TorquePointValues& p0 = table[segment.index];
+  const TorquePointValues& p1 = table[segment.index + 1];
   const float e = p0.zeroThrottle + (p1.zeroThrottle - p0.zeroThrottle) * f;
   float g = p0.fullIncrement + (p1.fullIncrement - p0.fullIncrement) * f;
   if (g > -e) g = (airSpeed * p.airGain + 1.0f) * (e + g) * p.fullGain - e;
