@@ -21,14 +21,16 @@ struct CurveLoad {
   float load = 0.0f;    // n
 };
 
-CurveLoad LoadAt(float v, float mass, float downforce, float verticalCurvature, const Vector3& gravity,
-                 float curvature) {
+// Inline, like the lateral capacity below: both lie on the speed planner's
+// serial chain of braking limits.
+[[gnu::always_inline]] inline CurveLoad LoadAt(float v, float mass, float downforce, float verticalCurvature,
+                                               const Vector3& gravity, float curvature) {
   const float v2 = v * v;
   return {(curvature * v2 - gravity.x) * mass, v2 * downforce - mass * (v2 * verticalCurvature + gravity.y)};
 }
 
 // The lateral capacity for a demand: table A for a negative demand, else B.
-float Lateral(const PerformanceTables& t, const CurveLoad& c) {
+[[gnu::always_inline]] inline float Lateral(const PerformanceTables& t, const CurveLoad& c) {
   return c.demand < 0.0f ? LookupTable15(t.lateralRight.entries, t.lateralRight.scale, c.load)
                          : LookupTable15(t.lateralLeft.entries, t.lateralLeft.scale, c.load);
 }
