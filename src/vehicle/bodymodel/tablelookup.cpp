@@ -8,7 +8,7 @@
 float SymmetricTableLookup(const std::array<float, 33>& values, float x) {
   if (std::isnan(x)) return values[16];
   const float s = 16.0f * std::clamp(x, -1.0f, 1.0f);
-  const int i = static_cast<int>(RoundToEven(s));
+  const int i = RoundToEvenInt(s);
   const float p = values[16 - i];
   const float d = s - static_cast<float>(i);
   if (d == 0.0f) return p;
