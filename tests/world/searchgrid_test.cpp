@@ -91,6 +91,35 @@ TEST_F(SearchGridTest, AnObjectInFourCellsIsVisitedOncePerQuery) {
   EXPECT_EQ(grid_.CellCount(0, 0, SearchGrid::kMovingList), 0);
 }
 
+TEST_F(SearchGridTest, FixedSceneryIsFoundByTheSphereItWasListedWith) {
+  BuildGrid();
+  // Listed in the order given; the wide one reaches into four cells.
+  CollisionObject wide = At({10, 0, 10}, 3.0f);
+  CollisionObject near = At({12, 0, 8}, 0.5f);
+  CollisionObject far = At({40, 0, 40}, 1.0f);
+  for (CollisionObject* object : {&wide, &near, &far}) grid_.InsertSphere(*object);
+  EXPECT_EQ(grid_.CellCount(1, 0, SearchGrid::kSphereList), 2);
+  EXPECT_EQ(grid_.CellCount(0, 1, SearchGrid::kSphereList), 1);
+  struct Case {
+    const char* what;
+    Vector3 centre;
+    float radius;
+    std::vector<CollisionObject*> expected;
+  };
+  const Case cases[] = {
+      {"both near ones, in list order, each once", {11, 0, 9}, 1.0f, {&wide, &near}},
+      {"just out of the small one's reach", {13.3f, 0, 9}, 1.0f, {&wide}},
+      {"touching the far one's sphere", {42, 0, 40}, 1.0f, {&far}},
+      {"nothing in reach", {70, 0, 10}, 1.0f, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CollisionObject*> visited;
+    grid_.ForEachNear(SearchGrid::kSphereList, c.centre, c.radius,
+                      [&](CollisionObject& object) { visited.push_back(&object); });
+    EXPECT_EQ(visited, c.expected) << c.what;
+  }
+}
+
 TEST_F(SearchGridTest, SceneWithoutExtentsKeepsTheOldOnesAndTraces) {
   BuildGrid();
   grid_.Build(nullptr);
