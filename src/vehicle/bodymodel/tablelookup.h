@@ -21,7 +21,7 @@ struct TableSegment {
 // whole number, ties to even, clamped to 0..last. The start is that whole
 // number as a float, -0 included where the rounding gives it, so that a -
 // start rounds as the float rounding always made it.
-inline TableSegment TableSegmentAt(float a, std::int32_t last) {
+[[gnu::always_inline]] inline TableSegment TableSegmentAt(float a, std::int32_t last) {
   const float s = a - 0.5f;
   if (!(std::fabs(s) < 0x1p30f)) {  // far beyond either end
     const float start = std::clamp(RoundToEven(s), 0.0f, static_cast<float>(last));
@@ -34,21 +34,21 @@ inline TableSegment TableSegmentAt(float a, std::int32_t last) {
 
 // The segment's entry and the next one, interpolated at a.
 template <std::size_t N>
-float TableInterpolate(const std::array<float, N>& entries, TableSegment segment, float a) {
+[[gnu::always_inline]] inline float TableInterpolate(const std::array<float, N>& entries, TableSegment segment, float a) {
   const std::size_t i = segment.index;
   return entries[i] + (entries[i + 1] - entries[i]) * (a - segment.start);
 }
 
-// 15 entries: the last segment extrapolates past entry 14. Inline: the AI's
-// speed planning asks it many times a step.
-inline float LookupTable15(const std::array<float, 15>& entries, float scale, float x) {
+// 15 entries: the last segment extrapolates past entry 14. Always inline:
+// the AI's speed planning asks it many times a step, on its serial chain.
+[[gnu::always_inline]] inline float LookupTable15(const std::array<float, 15>& entries, float scale, float x) {
   const float a = scale * x;
   if (!(a >= 0.0f)) return entries[0];  // below the table, or NaN
   return TableInterpolate(entries, TableSegmentAt(a, 13), a);
 }
 
 // 32 entries: past entry 31 the last entry.
-inline float LookupTable32(const std::array<float, 32>& entries, float scale, float x) {
+[[gnu::always_inline]] inline float LookupTable32(const std::array<float, 32>& entries, float scale, float x) {
   const float a = scale * x;
   if (!(a >= 0.0f)) return entries[0];
   const TableSegment segment = TableSegmentAt(a, 31);
