@@ -36,9 +36,10 @@ std::int32_t CellIndex(float coordinate, float min, float scale, bool& out) {
   return static_cast<std::int32_t>(cells);
 }
 
+// The object of an entry of a list: the entry itself, or the object a listed
+// sphere belongs to.
 CollisionObject* ObjectOf(CollisionObject* entry) { return entry; }
 
-// The object of an entry of a list.
 template <class Entry>
 CollisionObject* ObjectOf(const Entry& entry) {
   return entry.object;
