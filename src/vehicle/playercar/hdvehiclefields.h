@@ -51,8 +51,9 @@ struct HDVehicleFields {
   std::array<HDWheel, kWheels> wheels{};
   // 6. Rear axle and the rig values of the setup.
   RigidBody* rearAxle = nullptr;
-  // The body a wheel turns with: the rear axle for a rear wheel when the car
-  // has one, else the wheel's spindle (null when it has neither).
+  // What carries wheel i round its axis: a solid rear axle, when fitted,
+  // holds both rear wheels; otherwise each wheel rides on its own spindle
+  // (null when neither exists).
   RigidBody* WheelCarrier(std::size_t i) const {
     return i >= 2 && rearAxle != nullptr ? rearAxle : wheels[i].spindleBody;
   }
