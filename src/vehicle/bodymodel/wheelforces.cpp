@@ -1,5 +1,5 @@
 // The body model's fourth pass step: ground contact, suspension, anti-roll,
-// underbody and bump stops, then the tyre forces of every wheel.
+// underbody and bump stops; the tyre forces themselves are in tyreforce.cpp.
 #include <algorithm>
 #include <cmath>
 
@@ -13,9 +13,6 @@ namespace {
 
 constexpr float kGroundSearch = 1.2f;
 constexpr float kNoGround = -1e37f;
-constexpr float kPinReachSquared = 0.005625f;
-constexpr float kPinStiffness = 40000.0f;
-constexpr float kPinDamping = 3000.0f;
 constexpr float kSparkDepth = -0.0033f;
 constexpr float kSparkSpeed = 5.0f;
 
@@ -26,14 +23,7 @@ float DamperForce(const BodyWheelParameters& wp, float rate) {
   return -rate < wp.reboundKnee ? wp.reboundSlow * rate : wp.reboundFast * rate - wp.reboundOffset;
 }
 
-float GripCubic(const BodyWheelParameters& wp, float e) {
-  const std::array<float, 4>& k = wp.gripCubic;
-  return e * (e * (e * k[3] + k[2]) + k[1]) + k[0];
-}
-
 }  // namespace
-
-float PeakSlipValues::At(float n) const { return a + slope * std::min(n, load); }
 
 void Vehicle::AddForceAtPoint(const Vector3& f, const Vector3& point) {
   force += f;
@@ -151,7 +141,7 @@ void Vehicle::UpdateWheelForces(float dt) {
   }
 
   const float q = speedFactor / (speedFactor + Speed());
-  for (std::size_t w = 0; w < wheels.size(); ++w) TyreForce(w, q, dt);
+  TyreForce(q, dt);
 
   if (p.quasiStatic) {
     for (std::size_t w = 0; w < wheels.size(); ++w) {
@@ -161,101 +151,4 @@ void Vehicle::UpdateWheelForces(float dt) {
   }
   for (std::size_t w = 0; w < wheels.size(); ++w)
     AddForceAtPoint({0.0f, body.wheels[w].load, 0.0f}, wheels[w].mount);
-}
-
-void Vehicle::TyreForce(std::size_t w, float q, float dt) {
-  const BodyWheelParameters& wp = body.params.wheels[w];
-  BodyWheelState& state = body.wheels[w];
-  Wheel& wheel = wheels[w];
-  const Vector3& n = state.groundNormal;
-
-  Vector3 along{wheel.steerSin, 0.0f, wheel.steerCos};
-  Vector3 across{wheel.steerCos, 0.0f, -wheel.steerSin};
-  if (n.y <= 0.995f) {
-    const Vector3 heading = along;
-    across.Cross(n, heading);
-    across.NormaliseSafe();
-    along.Cross(across, n);
-  }
-  const Vector3 pointVelocity = PointVelocityLocal(wheel.mount);
-  const float vLong = pointVelocity.Dot(along);
-  const float vLat = pointVelocity.Dot(across);
-  const float radius = wheel.radius;
-  const float s = vLong - wheel.spin * radius;
-
-  state.brakeTorque += wp.rollingResistance * state.load;
-  if (!(state.load > 0.0f)) {
-    state.longForce = state.latForce = state.slipSpeed = state.sliding = state.forceRatio = 0.0f;
-    state.inverseSliding = 1.0f;
-    state.appliedForce = {};
-    state.pinned = false;
-    return;
-  }
-  const float e = std::min(state.load, wp.loadCap);
-  const float grip = state.load * (GripCubic(wp, e) * state.surfaceGrip * state.tyreGrip * q);
-
-  float fx = 0.0f;
-  float fy = 0.0f;
-  float drag = 0.0f;
-  bool held = false;
-  const float dx = state.pinnedX - state.contact.x;
-  const float dz = state.pinnedZ - state.contact.z;
-  if (wheel.spin == 0.0f && state.pinned && dx * dx + dz * dz < kPinReachSquared) {
-    Vector3 offset;
-    orientation.TransformTransposed({dx, 0.0f, dz}, offset);
-    const float holdLong = kPinStiffness * offset.Dot(along) - kPinDamping * vLong;
-    const float holdLat = kPinStiffness * offset.Dot(across) - kPinDamping * vLat;
-    if (holdLong * holdLong + holdLat * holdLat <= grip * grip) {
-      fx = holdLong;
-      fy = holdLat;
-      held = true;
-      state.forceRatio = grip > 0.0f ? std::sqrt(fx * fx + fy * fy) / grip : 0.0f;
-      state.sliding = 0.0f;
-      state.inverseSliding = 1.0f / 0.0001f;
-    }
-  }
-  if (!held) {
-    state.pinnedX = state.contact.x;
-    state.pinnedZ = state.contact.z;
-    state.pinned = true;
-    state.slipSpeed = std::sqrt(s * s + vLat * vLat);
-    const float ground = std::sqrt(vLat * vLat + vLong * vLong);
-    const float stiffnessLoad = ground * wp.speedStiffness + state.load;
-    const float peak = wp.aiPeakSlip.At(stiffnessLoad);
-    const float l = peak > 0.0f ? 1.0f / peak : 0.0f;
-    const float c = std::max(ground, 13.0f);
-    const float k = -grip * l / c;
-    fy = vLat * k;
-    fx = s * k;
-    const float r = grip > 0.0f ? std::sqrt(fx * fx + fy * fy) / grip : 0.0f;
-    state.forceRatio = r;
-    if (r > 1.0f) {
-      fx /= r;
-      fy /= r;
-      state.sliding = std::max(1.0f / r, 0.0001f);
-      state.brakeTorque *= 0.75f / r + 0.25f;
-    } else {
-      const float R = wp.shape;
-      const float shape = R + (3.0f - 2.0f * R) * r + (R - 2.0f) * r * r;
-      fx *= shape;
-      fy *= shape;
-      state.sliding = std::max(r, 0.0001f);
-    }
-    state.inverseSliding = 1.0f / state.sliding;
-    drag = fy * (1.0f - wp.meanPeakSlip.At(stiffnessLoad) * l) * (vLat / c);
-
-    float d = state.driveTorque - fx * radius;
-    d += wheel.spin > 0.0f ? -state.brakeTorque : state.brakeTorque;
-    const float change = 2.0f * d * radius * dt * state.inverseInertia;
-    if (s * (s - change) < 0.0f && change != 0.0f && radius > 0.0f) {
-      const float cut = std::fabs((s - change) / (change * radius) * d);
-      fx = fx > 0.0f ? std::max(fx - cut, 0.0f) : std::min(fx + cut, 0.0f);
-    }
-  }
-  state.longForce = fx;
-  state.latForce = fy;
-  state.driveTorque -= fx * radius;
-  state.appliedForce = along * (fx + drag) + across * fy;
-  const float drop = wheel.radius - state.compression + wheel.staticOffset;
-  AddForceAtPoint(state.appliedForce, wheel.mount - Vector3{0.0f, drop, 0.0f});
 }

@@ -543,7 +543,8 @@ class Vehicle : public CollisionCar {
   void UpdateWheelForces(float dt);
   // Returns the compression (negative above the ground).
   float WheelGroundContact(std::size_t w, float dt);
-  void TyreForce(std::size_t w, float q, float dt);
+  // All four wheels' tyre forces, in wheel order onto the body.
+  void TyreForce(float q, float dt);
   void AddForceAtPoint(const Vector3& f, const Vector3& point);
   void IntegrateBody(float dt);
   void IntegrateWheelSpin(std::size_t w, float dt);
