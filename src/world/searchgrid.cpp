@@ -213,9 +213,17 @@ void SearchGrid::QueryVehicleContacts(CollisionCar& car, const Vector3& centre, 
 }
 
 void SearchGrid::QueryInstances(Instance& instance, const Vector3& centre, float radius) {
+  // The instance stands still through the query: its points are posed
+  // once, when the first object within reach needs them.
+  bool posed = false;
   ForEachNear(kSphereList, centre, radius, [&](CollisionObject& object) {
-    if (object.SceneInstance() != nullptr && PassesSlabs(object, centre, radius))
-      TestInstanceCollision(instance, *object.SceneInstance(), kTestFaces);
+    Instance* other = object.SceneInstance();
+    if (other == nullptr || !PassesSlabs(object, centre, radius)) return;
+    if (!posed && other != &instance) {
+      PoseCollisionPoints(instance);
+      posed = true;
+    }
+    TestPosedInstanceCollision(instance, *other, kTestFaces);
   });
 }
 

@@ -171,15 +171,25 @@ void ClearInstanceCollisionPoint(Instance& instance, std::int32_t n) {
   }
 }
 
-void TestInstanceCollision(Instance& instance, Instance& other, std::uint32_t testFlags) {
-  if (&other == &instance || !instance.collision) return;
-  CollisionPoints& record = *instance.collision;
-  Mesh* first = instance.meshes.empty() ? nullptr : instance.meshes.front().get();
-  UpdatePose(instance, first);
-  for (CollisionPoint& point : record.points) {
+void PoseCollisionPoints(Instance& instance) {
+  if (!instance.collision) return;
+  UpdatePose(instance, instance.meshes.empty() ? nullptr : instance.meshes.front().get());
+  for (CollisionPoint& point : instance.collision->points) {
     Matrix4::TransformPoint(point.localStart, point.worldStart, instance.worldMatrix.m);
     Matrix4::TransformPoint(point.localEnd, point.worldEnd, instance.worldMatrix.m);
   }
+}
+
+void TestInstanceCollision(Instance& instance, Instance& other, std::uint32_t testFlags) {
+  if (&other == &instance || !instance.collision) return;
+  PoseCollisionPoints(instance);
+  TestPosedInstanceCollision(instance, other, testFlags);
+}
+
+void TestPosedInstanceCollision(Instance& instance, Instance& other, std::uint32_t testFlags) {
+  if (&other == &instance || !instance.collision) return;
+  CollisionPoints& record = *instance.collision;
+  const Mesh* first = instance.meshes.empty() ? nullptr : instance.meshes.front().get();
   record.contactCount = 0;
   if ((other.flags & Instance::kHidden) != 0 || record.points.empty()) return;
   const Vector3 c = first != nullptr ? first->worldCentre : Vector3{};

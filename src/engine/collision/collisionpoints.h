@@ -60,6 +60,11 @@ int SetInstanceCollisionPoint(Instance& instance, const float* segment, std::int
 int GetInstanceCollisionPoint(const Instance& instance, std::int32_t n, CollisionContact& out);
 void ClearInstanceCollisionPoint(Instance& instance, std::int32_t n);
 void TestInstanceCollision(Instance& instance, Instance& other, std::uint32_t testFlags);
+// TestInstanceCollision in two halves, for one instance tested against many
+// others in a row while it does not move: its points posed in the world
+// once, then each test against them.
+void PoseCollisionPoints(Instance& instance);
+void TestPosedInstanceCollision(Instance& instance, Instance& other, std::uint32_t testFlags);
 // Low byte 1 for a collision-target mesh n, next byte its flag bits 28-31.
 std::uint32_t GetMeshCollisionKind(const Instance& instance, std::int32_t n);
 void ReleaseCollisionPoints(Instance& instance);
