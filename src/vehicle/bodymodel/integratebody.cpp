@@ -18,8 +18,9 @@ void Vehicle::IntegrateBody(float dt) {
   orientation.Transform(localAcceleration, worldAcceleration);
   position += worldVelocity * dt;
   worldVelocity += worldAcceleration * dt;
+  // The Euler angles follow the turned orientation once the last pass is
+  // done (UpdateBodyModel): nothing reads them between passes.
   orientation.RotateLocal(localAngularVelocity * dt);
-  orientation.ToEuler(angles);
   localAngularVelocity.x += dt * torque.x * p.torqueStab[0] / p.inertia[0];
   localAngularVelocity.y += dt * torque.y * p.torqueStab[1] / p.inertia[1];
   localAngularVelocity.z += dt * torque.z * p.torqueStab[2] / p.inertia[2];
