@@ -313,7 +313,15 @@ void DynMan::RunTick(double t) {
   // The collision items' step: every car, the player's included, in the
   // order the cars were loaded; then the loose objects that are awake.
   CollisionObjects& objects = Linked<CollisionObjects>();
-  forEachCar([&](Slot& slot) { slot.vehicle.Update(t); });
+  // Each car's step starts with its wheels' ground look-ups, which mostly
+  // miss the cache: the next car's are fetched while this one steps.
+  Slot* stepping = nullptr;
+  forEachCar([&](Slot& slot) {
+    slot.vehicle.PrefetchGround();
+    if (stepping != nullptr) stepping->vehicle.Update(t);
+    stepping = &slot;
+  });
+  if (stepping != nullptr) stepping->vehicle.Update(t);
   objects.StepItems(t);
   parts.ClearPlayerKnock();
   forEachCar([](Slot& slot) { slot.vehicle.UpdateCollisions(); });

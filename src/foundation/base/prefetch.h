@@ -1,0 +1,11 @@
+#pragma once
+// A hint to the processor that memory is about to be read: it starts
+// fetching the cache line while other work runs. No effect on any result.
+
+inline void PrefetchForRead(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address, 0, 3);
+#else
+  (void)address;
+#endif
+}
