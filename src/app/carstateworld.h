@@ -65,6 +65,9 @@ class CarStateWorld {
   virtual bool FindPolygon(HeightQuery& /*query*/) { return false; }
   // As FindPolygon, and also the polygon's surface normal.
   virtual bool GetHeight(HeightQuery& /*query*/, Vector3& /*normal*/) { return false; }
+  // Starts fetching what a query from this hint polygon reads first; a
+  // hint to the cache with no effect on any answer.
+  virtual void PrefetchGround(const HatPolygon* /*hint*/) {}
   // The slot of that id; false when there is none.
   virtual bool GetSlot(int /*slotId*/, CarStateSlot& /*out*/) { return false; }
   // The AI waypoint nearest to the point, as the slot's vehicle finds it;

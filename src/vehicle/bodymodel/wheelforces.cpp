@@ -5,11 +5,9 @@
 
 #include "app/carstateworld.h"
 #include "foundation/base/link.h"
-#include "foundation/base/prefetch.h"
 #include "foundation/base/random.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/links/surfacelink.h"
-#include "world/heighttree/hatpolygon.h"
 
 namespace {
 
@@ -28,14 +26,8 @@ float DamperForce(const BodyWheelParameters& wp, float rate) {
 }  // namespace
 
 void Vehicle::PrefetchGround() const {
-  for (const BodyWheelState& state : body.wheels) {
-    if (state.groundHint == nullptr) continue;
-    // Its first and last bytes: a polygon spans two or three cache lines.
-    const auto* bytes = reinterpret_cast<const char*>(state.groundHint);
-    PrefetchForRead(bytes);
-    PrefetchForRead(bytes + sizeof(HatPolygon) / 2);
-    PrefetchForRead(bytes + sizeof(HatPolygon) - 1);
-  }
+  CarStateWorld& world = Linked<CarStateWorld>();
+  for (const BodyWheelState& state : body.wheels) world.PrefetchGround(state.groundHint);
 }
 
 void Vehicle::AddForceAtPoint(const Vector3& f, const Vector3& point) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "foundation/base/prefetch.h"
 #include "foundation/base/trace.h"
 #include "foundation/math/roundtoeven.h"
 #include "foundation/math/vector3.h"
@@ -45,6 +46,15 @@ const HatPolygon* HeightTree::BeyondHint(const HatPolygon& hint, HeightQuery& qu
   const HatPolygon* found = Search(query);
   neighbours_.Remember(&hint, edge, found);
   return found;
+}
+
+void HeightTree::Prefetch(const HatPolygon* hint) const {
+  if (hint == nullptr || !Owns(hint)) return;
+  // Its first, middle and last bytes: a polygon spans two or three lines.
+  const auto* bytes = reinterpret_cast<const char*>(hint);
+  PrefetchForRead(bytes);
+  PrefetchForRead(bytes + sizeof(HatPolygon) / 2);
+  PrefetchForRead(bytes + sizeof(HatPolygon) - 1);
 }
 
 const HatPolygon* HeightTree::GetHeight(HeightQuery& query, Vector3& normal) const {

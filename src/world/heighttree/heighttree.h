@@ -56,6 +56,9 @@ class HeightTree {
   }
   // FindPolygon, then the unit normal of the polygon found at the query's x, z.
   const HatPolygon* GetHeight(HeightQuery& query, Vector3& normal) const;
+  // Starts fetching the polygon into the cache, for a query from it soon;
+  // no effect on any answer.
+  void Prefetch(const HatPolygon* hint) const;
 
   // Loads the cache when it is current, else prepares the ground from the
   // loaded scene, builds the tree and rewrites the cache; then the grid. The

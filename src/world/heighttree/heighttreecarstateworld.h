@@ -12,6 +12,7 @@ class HeightTreeCarStateWorld : public CarStateWorld {
 
   bool FindPolygon(HeightQuery& query) override;
   bool GetHeight(HeightQuery& query, Vector3& normal) override;
+  void PrefetchGround(const HatPolygon* hint) override;
 
  private:
   const HeightTree& tree_;
