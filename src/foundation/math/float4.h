@@ -3,15 +3,11 @@
 // wheels. Every lane gets the very operation the scalar code would do (IEEE
 // add, subtract, multiply, divide and square root, no fused multiply-add),
 // so lane code gives the scalar code's results bit for bit; Min and Max keep
-// std::min's and std::max's answers for NaNs and signed zeros.
+// std::min's and std::max's answers for NaNs and signed zeros. SSE, which
+// every x86-64 processor has.
 #include <array>
-#include <cmath>
 #include <cstddef>
-#if defined(__SSE__)
 #include <xmmintrin.h>
-#endif
-
-#if defined(__SSE__)
 
 // Four lane conditions: all bits set where true.
 struct Mask4 {
@@ -51,67 +47,6 @@ inline Float4 Max(Float4 a, Float4 b) { return Float4(_mm_max_ps(b.v, a.v)); }
 inline Float4 Select(Mask4 m, Float4 ifTrue, Float4 ifFalse) {
   return Float4(_mm_or_ps(_mm_and_ps(m.bits, ifTrue.v), _mm_andnot_ps(m.bits, ifFalse.v)));
 }
-
-#else
-
-struct Mask4 {
-  std::array<bool, 4> bits{};
-  Mask4 operator&(Mask4 o) const { return Apply(o, [](bool a, bool b) { return a && b; }); }
-  Mask4 operator|(Mask4 o) const { return Apply(o, [](bool a, bool b) { return a || b; }); }
-  template <typename F>
-  Mask4 Apply(Mask4 o, F f) const {
-    Mask4 m;
-    for (std::size_t i = 0; i < 4; ++i) m.bits[i] = f(bits[i], o.bits[i]);
-    return m;
-  }
-};
-
-struct Float4 {
-  std::array<float, 4> v{};
-
-  Float4() = default;
-  explicit Float4(float s) : v{s, s, s, s} {}
-  static Float4 Load(const std::array<float, 4>& a) {
-    Float4 r;
-    r.v = a;
-    return r;
-  }
-  void Store(std::array<float, 4>& a) const { a = v; }
-
-  template <typename F>
-  Float4 Map(Float4 o, F f) const {
-    Float4 r;
-    for (std::size_t i = 0; i < 4; ++i) r.v[i] = f(v[i], o.v[i]);
-    return r;
-  }
-  template <typename F>
-  Mask4 Test(Float4 o, F f) const {
-    Mask4 m;
-    for (std::size_t i = 0; i < 4; ++i) m.bits[i] = f(v[i], o.v[i]);
-    return m;
-  }
-  Float4 operator+(Float4 o) const { return Map(o, [](float a, float b) { return a + b; }); }
-  Float4 operator-(Float4 o) const { return Map(o, [](float a, float b) { return a - b; }); }
-  Float4 operator*(Float4 o) const { return Map(o, [](float a, float b) { return a * b; }); }
-  Float4 operator/(Float4 o) const { return Map(o, [](float a, float b) { return a / b; }); }
-  Float4 operator-() const { return Map(*this, [](float a, float) { return -a; }); }
-  Mask4 operator<(Float4 o) const { return Test(o, [](float a, float b) { return a < b; }); }
-  Mask4 operator<=(Float4 o) const { return Test(o, [](float a, float b) { return a <= b; }); }
-  Mask4 operator>(Float4 o) const { return Test(o, [](float a, float b) { return a > b; }); }
-  Mask4 operator!=(Float4 o) const { return Test(o, [](float a, float b) { return a != b; }); }
-};
-
-inline Float4 Sqrt(Float4 a) { return a.Map(a, [](float x, float) { return std::sqrt(x); }); }
-inline Float4 Abs(Float4 a) { return a.Map(a, [](float x, float) { return std::fabs(x); }); }
-inline Float4 Min(Float4 a, Float4 b) { return a.Map(b, [](float x, float y) { return y < x ? y : x; }); }
-inline Float4 Max(Float4 a, Float4 b) { return a.Map(b, [](float x, float y) { return x < y ? y : x; }); }
-inline Float4 Select(Mask4 m, Float4 ifTrue, Float4 ifFalse) {
-  Float4 r;
-  for (std::size_t i = 0; i < 4; ++i) r.v[i] = m.bits[i] ? ifTrue.v[i] : ifFalse.v[i];
-  return r;
-}
-
-#endif
 
 // One lane's value.
 inline float Lane(Float4 a, std::size_t i) {

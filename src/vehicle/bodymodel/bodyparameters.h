@@ -9,14 +9,13 @@
 #include "vehicle/bodymodel/wearcurve.h"
 
 // A straight line of peak slip over the stiffness load: a at no load,
-// rising by span up to the load `load`; slope is span / load.
+// rising by span up to the load `load`; slope is span / load. The tyre
+// forces read it at n as a + slope x min(n, load).
 struct PeakSlipValues {
   float a = 0.1f;
   float span = 0.0f;
   float load = 1.0f;
   float slope = 0.0f;
-  // a + span x min(n / load, 1), from the stored slope.
-  float At(float n) const;
 };
 
 struct BodyWheelParameters {

@@ -128,7 +128,7 @@ void Vehicle::UpdateBodyModel() {
     UpdateWheelForces(dt);
     IntegrateBody(dt);
   }
-  if (count > 0) orientation.ToEuler(angles);
+  orientation.ToEuler(angles);
 
   for (std::size_t w = 0; w < wheels.size(); ++w) {
     BodyWheelState& state = body.wheels[w];

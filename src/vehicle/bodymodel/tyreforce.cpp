@@ -20,6 +20,21 @@ float GripCubic(const BodyWheelParameters& wp, float e) {
   return e * (e * (e * k[3] + k[2]) + k[1]) + k[0];
 }
 
+// A peak-slip line of each wheel, one lane per wheel.
+struct PeakSlipLanes {
+  std::array<float, 4> a{};
+  std::array<float, 4> slope{};
+  std::array<float, 4> load{};
+
+  void Set(std::size_t w, const PeakSlipValues& line) {
+    a[w] = line.a;
+    slope[w] = line.slope;
+    load[w] = line.load;
+  }
+  // The line at stiffness load n: a + slope x min(n, load).
+  Float4 At(Float4 n) const { return Float4::Load(a) + Float4::Load(slope) * Min(n, Float4::Load(load)); }
+};
+
 // What the slip forces need of each wheel, one lane per wheel.
 struct SlipInputs {
   std::array<float, 4> slip{};       // s: longitudinal slip speed
@@ -28,12 +43,8 @@ struct SlipInputs {
   std::array<float, 4> grip{};
   std::array<float, 4> load{};
   std::array<float, 4> speedStiffness{};
-  std::array<float, 4> peakA{};
-  std::array<float, 4> peakSlope{};
-  std::array<float, 4> peakLoad{};
-  std::array<float, 4> meanA{};
-  std::array<float, 4> meanSlope{};
-  std::array<float, 4> meanLoad{};
+  PeakSlipLanes peak;
+  PeakSlipLanes meanPeak;
   std::array<float, 4> shape{};
   std::array<float, 4> brakeTorque{};
   std::array<float, 4> driveTorque{};
@@ -70,7 +81,7 @@ SlipOutputs SlipForces(const SlipInputs& in, float dt) {
   Sqrt(s * s + vLat * vLat).Store(out.slipSpeed);
   const Float4 ground = Sqrt(vLat * vLat + vLong * vLong);
   const Float4 stiffnessLoad = ground * Float4::Load(in.speedStiffness) + Float4::Load(in.load);
-  const Float4 peak = Float4::Load(in.peakA) + Float4::Load(in.peakSlope) * Min(stiffnessLoad, Float4::Load(in.peakLoad));
+  const Float4 peak = in.peak.At(stiffnessLoad);
   const Float4 l = Select(peak > zero, one / peak, zero);
   const Float4 c = Max(ground, Float4(kSlowest));
   const Float4 k = -grip * l / c;
@@ -92,9 +103,7 @@ SlipOutputs SlipForces(const SlipInputs& in, float dt) {
   const Float4 brakeNow = Select(over, brake * (Float4(0.75f) / r + Float4(0.25f)), brake);
   brakeNow.Store(out.brakeTorque);
   (one / sliding).Store(out.inverseSliding);
-  const Float4 meanPeak =
-      Float4::Load(in.meanA) + Float4::Load(in.meanSlope) * Min(stiffnessLoad, Float4::Load(in.meanLoad));
-  (fy * (one - meanPeak * l) * (vLat / c)).Store(out.drag);
+  (fy * (one - in.meanPeak.At(stiffnessLoad) * l) * (vLat / c)).Store(out.drag);
 
   Float4 d = Float4::Load(in.driveTorque) - fx * radius;
   d = d + Select(Float4::Load(in.spin) > zero, -brakeNow, brakeNow);
@@ -108,8 +117,6 @@ SlipOutputs SlipForces(const SlipInputs& in, float dt) {
 }
 
 }  // namespace
-
-float PeakSlipValues::At(float n) const { return a + slope * std::min(n, load); }
 
 static_assert(Vehicle::kWheelCount == 4, "the tyre forces work one lane per wheel");
 
@@ -178,12 +185,8 @@ void Vehicle::TyreForce(float q, float dt) {
     in.grip[w] = grip;
     in.load[w] = state.load;
     in.speedStiffness[w] = wp.speedStiffness;
-    in.peakA[w] = wp.aiPeakSlip.a;
-    in.peakSlope[w] = wp.aiPeakSlip.slope;
-    in.peakLoad[w] = wp.aiPeakSlip.load;
-    in.meanA[w] = wp.meanPeakSlip.a;
-    in.meanSlope[w] = wp.meanPeakSlip.slope;
-    in.meanLoad[w] = wp.meanPeakSlip.load;
+    in.peak.Set(w, wp.aiPeakSlip);
+    in.meanPeak.Set(w, wp.meanPeakSlip);
     in.shape[w] = wp.shape;
     in.brakeTorque[w] = state.brakeTorque;
     in.driveTorque[w] = state.driveTorque;
