@@ -16,6 +16,7 @@
 #include "ai/passing/rival.h"
 #include "ai/personality/personality.h"
 #include "ai/ring/nearcar.h"
+#include "foundation/math/lastsine.h"
 #include "foundation/math/vector3.h"
 
 class DriverCar;
@@ -411,6 +412,8 @@ class AIDriver {
   float lineRevertTimer = 0.0f;
   float weavePeriod = 5.0f;
   float weaveScale = 0.5f;
+  // The weave's sine for the current time: every line offset of a step asks.
+  mutable LastSine weaveSine;
   std::int32_t leftAllowed = 1;
   std::int32_t rightAllowed = 1;
   float adjustHoldDistance = 0.0f;

@@ -52,7 +52,7 @@ float AIDriver::LineOffset(std::int32_t code, float extra, const Waypoint* w) co
   const bool learning = field_ != nullptr && field_->database != nullptr && field_->database->learningMode;
   const bool qualifying = field_ != nullptr && field_->IsQualifying();
   if (!qualifying && !learning) {
-    if (weavePeriod != 0.0f) offset += std::sin(now / weavePeriod) * weaveScale * weaveAmplitude;
+    if (weavePeriod != 0.0f) offset += weaveSine.Of(now / weavePeriod) * weaveScale * weaveAmplitude;
     // The whole car stays on the road: a line clamped onto the edge itself
     // would put half the car off it, and the steering's cut in a corner
     // takes it further.

@@ -77,14 +77,16 @@ Vector3 WakeField::FlowAt(const Vector3& point, std::size_t self) const {
     if (j == self) continue;
     const double ox = px - s.x, oy = py - s.y, oz = pz - s.z;
     if (!(ox * ox + oy * oy + oz * oz < s.reachSquared)) continue;
-    const double a = std::atan2(px - s.centreX, pz - s.centreZ);
+    // Across the arc first: most cars in reach lie beside the wake, and that
+    // needs no angle along it.
+    const double cx = px - s.centreX, cz = pz - s.centreZ;
+    const double y = std::fabs(s.radius - std::sqrt(cx * cx + cz * cz)) * s.lateralScale;
+    if (!(y < kLastY)) continue;
+    const double a = std::atan2(cx, cz);
     double d = s.signedSpeed > 0.0 ? s.angle - a : a - s.angle;
     if (std::fabs(d) > std::numbers::pi) d += d > 0.0 ? -2.0 * std::numbers::pi : 2.0 * std::numbers::pi;
     const double x = d * s.radius * s.longitudinalScale + WakeTable::kCarCell;
     if (!(x > 0.0 && x < kLastX)) continue;
-    const double cx = px - s.centreX, cz = pz - s.centreZ;
-    const double y = std::fabs(s.radius - std::sqrt(cx * cx + cz * cz)) * s.lateralScale;
-    if (!(y < kLastY)) continue;
     const double value = Interpolate(*s.table, x, y) * s.signedSpeed;
     sumX += value * std::cos(a);
     sumZ -= value * std::sin(a);
