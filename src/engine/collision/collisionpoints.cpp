@@ -8,6 +8,7 @@
 #include "engine/instances/instance.h"
 #include "engine/meshes/faceaxis.h"
 #include "engine/scenefiles/actorregistry.h"
+#include "foundation/base/prefetch.h"
 #include "foundation/text/lasterror.h"
 
 namespace {
@@ -169,6 +170,14 @@ void ClearInstanceCollisionPoint(Instance& instance, std::int32_t n) {
   } else if (InRange(instance.collision.get(), n)) {
     clear(instance.collision->points[static_cast<std::size_t>(n)]);
   }
+}
+
+void PrefetchCollisionPoints(const Instance& instance) {
+  if (!instance.collision) return;
+  const std::vector<CollisionPoint>& points = instance.collision->points;
+  const auto* first = reinterpret_cast<const unsigned char*>(points.data());
+  const auto* end = reinterpret_cast<const unsigned char*>(points.data() + points.size());
+  for (const unsigned char* line = first; line < end; line += kCacheLine) PrefetchForRead(line);
 }
 
 void PoseCollisionPoints(Instance& instance) {

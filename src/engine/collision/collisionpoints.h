@@ -59,6 +59,9 @@ int SetInstanceCollisionPoint(Instance& instance, const float* segment, std::int
 // above when there are no points or n is out of range).
 int GetInstanceCollisionPoint(const Instance& instance, std::int32_t n, CollisionContact& out);
 void ClearInstanceCollisionPoint(Instance& instance, std::int32_t n);
+// Starts fetching the instance's points into the cache, for a caller about
+// to clear and test them (a hint: no effect on any result).
+void PrefetchCollisionPoints(const Instance& instance);
 void TestInstanceCollision(Instance& instance, Instance& other, std::uint32_t testFlags);
 // TestInstanceCollision in two halves, for one instance tested against many
 // others in a row while it does not move: its points posed in the world

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "foundation/base/prefetch.h"
 #include "vehicle/bodymodel/bodyparameters.h"
 #include "vehicle/bodymodel/tablelookup.h"
 
@@ -21,4 +22,15 @@ inline float TableEngineTorque(const BodyParameters& p, float speed, float throt
   float g = p0.fullIncrement + (p1.fullIncrement - p0.fullIncrement) * f;
   if (g > -e) g = (airSpeed * p.airGain + 1.0f) * (e + g) * p.fullGain - e;
   return e + (g + a * (airSpeed * p.ramGain + p.linearGain)) * throttle;
+}
+
+// Starts fetching the two table points TableEngineTorque reads at this
+// engine speed (a cache hint: no effect on any result).
+inline void PrefetchEngineTorque(const BodyParameters& p, float speed) {
+  const std::vector<TorquePointValues>& table = p.torqueTable;
+  if (table.size() < 2 || std::isnan(speed)) return;
+  const TableSegment segment =
+      TableSegmentAt(speed * (1.0f / BodyParameters::kTorqueStep), static_cast<std::int32_t>(table.size() - 2));
+  PrefetchForRead(&table[segment.index]);
+  PrefetchForRead(&table[segment.index + 1]);
 }

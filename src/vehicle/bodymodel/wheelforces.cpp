@@ -6,6 +6,7 @@
 #include "app/carstateworld.h"
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
+#include "vehicle/bodymodel/enginetorque.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/links/surfacelink.h"
 
@@ -25,9 +26,10 @@ float DamperForce(const BodyWheelParameters& wp, float rate) {
 
 }  // namespace
 
-void Vehicle::PrefetchGround() const {
+void Vehicle::PrefetchStep() const {
   CarStateWorld& world = Linked<CarStateWorld>();
   for (const BodyWheelState& state : body.wheels) world.PrefetchGround(state.groundHint);
+  PrefetchEngineTorque(body.params, engineSpeed);
 }
 
 void Vehicle::AddForceAtPoint(const Vector3& f, const Vector3& point) {

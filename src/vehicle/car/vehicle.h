@@ -80,9 +80,13 @@ class Vehicle : public CollisionCar {
   void SetHoldState(std::int32_t kind, bool transfer);
   // One update at simulation time `time`, by control kind.
   void Update(double time);
-  // Starts fetching the ground polygons the wheels stood on last, which the
-  // next Update looks up first; a hint with no effect on any result.
-  void PrefetchGround() const;
+  // Starts fetching what the next Update reads first: the ground polygons
+  // the wheels stood on last and the engine table at the engine speed. A
+  // hint with no effect on any result.
+  void PrefetchStep() const;
+  // Starts fetching the feelers' contact records that UpdateCollisions
+  // clears first (a cache hint).
+  void PrefetchCollisions() const;
   // Puts the reference point on the point with the angles; settling rests
   // the wheels on the ground below.
   void PlaceAt(const Vector3& point, const Vector3& angles, bool settle);

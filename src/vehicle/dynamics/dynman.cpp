@@ -313,18 +313,25 @@ void DynMan::RunTick(double t) {
   // The collision items' step: every car, the player's included, in the
   // order the cars were loaded; then the loose objects that are awake.
   CollisionObjects& objects = Linked<CollisionObjects>();
-  // Each car's step starts with its wheels' ground look-ups, which mostly
-  // miss the cache: the next car's are fetched while this one steps.
-  Slot* stepping = nullptr;
-  forEachCar([&](Slot& slot) {
-    slot.vehicle.PrefetchGround();
-    if (stepping != nullptr) stepping->vehicle.Update(t);
-    stepping = &slot;
-  });
-  if (stepping != nullptr) stepping->vehicle.Update(t);
+  // A car's records are mostly out of the cache by its turn in a loop over
+  // the field: the next car's are fetched while this one works.
+  const auto forEachCarFetchingNext = [&](auto&& fetch, auto&& work) {
+    Slot* working = nullptr;
+    forEachCar([&](Slot& slot) {
+      fetch(slot);
+      if (working != nullptr) work(*working);
+      working = &slot;
+    });
+    if (working != nullptr) work(*working);
+  };
+  // Each car's step starts with its wheels' ground look-ups.
+  forEachCarFetchingNext([](Slot& slot) { slot.vehicle.PrefetchStep(); },
+                         [t](Slot& slot) { slot.vehicle.Update(t); });
   objects.StepItems(t);
   parts.ClearPlayerKnock();
-  forEachCar([](Slot& slot) { slot.vehicle.UpdateCollisions(); });
+  // The collision pass starts by clearing the feelers' contacts.
+  forEachCarFetchingNext([](Slot& slot) { slot.vehicle.PrefetchCollisions(); },
+                         [](Slot& slot) { slot.vehicle.UpdateCollisions(); });
   objects.FinishStep();
   forEachCar([&](Slot& slot) { parts.UpdateWheelEffects(slot.vehicle, 0); });
   if (stepCount % kOneHertzSteps == 0) forEachActive([](Slot& slot) { slot.vehicle.PerSecondUpdate(1.0f); });

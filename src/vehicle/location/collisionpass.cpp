@@ -174,6 +174,10 @@ void Vehicle::TestAgainst(CollisionObject& object) {
   }
 }
 
+void Vehicle::PrefetchCollisions() const {
+  if (collisionBox) PrefetchCollisionPoints(collisionBox->Get());
+}
+
 CarCollisionBox& Vehicle::PosedCollisionBox() {
   if (!collisionBox) collisionBox = std::make_unique<CarCollisionBox>();
   collisionBox->SetFeelers(bodyPoints);
