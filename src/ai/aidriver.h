@@ -21,6 +21,7 @@
 
 class DriverCar;
 class DriverRace;
+class LookAheadPoints;
 class Waypoint;
 struct DriverField;
 
@@ -106,7 +107,8 @@ class AIDriver {
   // --- Nearby cars ------------------------------------------------------------------
   void UpdateNearCars();
   // The look-ahead waypoint nearest p when p is on its road; else null.
-  Waypoint* FindWaypointNear(const Vector3& p) const;
+  // points: the look-ahead's positions, filled this step.
+  Waypoint* FindWaypointNear(const LookAheadPoints& points, const Vector3& p) const;
 
   // --- Lines -----------------------------------------------------------------------------
   // Offset of the line at w (null: the aim waypoint) plus extra, weaved and

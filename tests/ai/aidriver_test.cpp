@@ -7,6 +7,7 @@
 #include "ai/aidriver.h"
 #include "ai/driver/driverfield.h"
 #include "ai/driver/driverrace.h"
+#include "ai/ring/lookaheadpoints.h"
 #include "drivingfield.h"
 #include "kinematiccar.h"
 #include "waypointtext.h"
@@ -122,8 +123,10 @@ TEST(AIDriverObject, SafetyCarLeavesItsGarageInState18AndOffRoadPointsHaveNoWayp
   AIDriver& d = *run.drivers[0];
   ASSERT_TRUE(d.TrackPath());
   const Waypoint& w = *d.lookAhead[2];
-  EXPECT_EQ(d.FindWaypointNear(w.position + w.perp * (w.width[1] + 3.0f)), nullptr);
-  EXPECT_EQ(d.FindWaypointNear(w.position + w.perp * (w.width[1] + 2.0f)), &w);
+  LookAheadPoints points;
+  points.Fill(d.lookAhead);
+  EXPECT_EQ(d.FindWaypointNear(points, w.position + w.perp * (w.width[1] + 3.0f)), nullptr);
+  EXPECT_EQ(d.FindWaypointNear(points, w.position + w.perp * (w.width[1] + 2.0f)), &w);
 }
 
 TEST(AIDriverObject, GarageAndPitSpots) {

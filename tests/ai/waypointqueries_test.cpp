@@ -8,6 +8,7 @@
 
 #include "circledatabase.h"
 #include "ai/aidriver.h"
+#include "ai/ring/lookaheadpoints.h"
 #include "nearestrule.h"
 
 namespace {
@@ -117,7 +118,9 @@ TEST(WaypointQueries, NearestLookAheadWaypointIsTheFirstOfEqualsOnTheRoad) {
       {"beyond the limit of every waypoint", {0.0f, 0.0f, 600.0f}, nullptr},
       {"a point that is not a number", {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}, nullptr},
   };
-  for (const Case& c : cases) EXPECT_EQ(driver.FindWaypointNear(c.point), c.expected) << c.what;
+  LookAheadPoints points;
+  points.Fill(driver.lookAhead);
+  for (const Case& c : cases) EXPECT_EQ(driver.FindWaypointNear(points, c.point), c.expected) << c.what;
 }
 
 }  // namespace

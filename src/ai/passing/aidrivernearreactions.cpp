@@ -11,6 +11,7 @@
 #include "ai/driver/driverfield.h"
 #include "ai/driver/driverrace.h"
 #include "ai/passing/nearcontext.h"
+#include "ai/ring/lookaheadpoints.h"
 #include "ai/ring/nearcargeometry.h"
 #include "ai/states/aistate.h"
 #include "ai/waypoint.h"
@@ -45,6 +46,8 @@ void AIDriver::ReactToNearCars() {
   const Vector3 position = vehicle->Position();
   const Vector3 velocity = vehicle->Velocity();
   const float lead = state == AIState::ToPitEntry ? 1.0f : 0.0f;
+  LookAheadPoints points;
+  points.Fill(lookAhead);
   for (NearCar& e : near) {
     const AIDriver* o = field_->Driver(e.other);
     if (o == nullptr || o->vehicle == nullptr) continue;
@@ -55,7 +58,7 @@ void AIDriver::ReactToNearCars() {
     if ((!ignored || !spotsSettled) && (o->AtGarageSpot() || o->AtPitSpot())) e.distSq = NearCar::kIgnoredDistSq;
     if (!(e.distSq < NearCar::kIgnoredDistSq)) continue;
     const Vector3 p = o->vehicle->Position();
-    e.otherWaypoint = FindWaypointNear(p);
+    e.otherWaypoint = FindWaypointNear(points, p);
     if (e.otherWaypoint == nullptr) {
       e.distSq = NearCar::kIgnoredDistSq;
       continue;

@@ -6,6 +6,9 @@
 #include "ai/driver/drivercar.h"
 #include "ai/driver/driverfield.h"
 #include "ai/driver/waypointsides.h"
+#include "ai/ring/lookaheadpoints.h"
+
+static_assert(AIDriver::kLookAhead == LookAheadPoints::kCount);
 
 void AIDriver::UpdateNearCars() {
   for (NearCar& n : near) n = NearCar{};
@@ -56,17 +59,9 @@ void AIDriver::UpdateNearCars() {
   }
 }
 
-Waypoint* AIDriver::FindWaypointNear(const Vector3& p) const {
-  Waypoint* best = nullptr;
-  float bestDistance = 12000.0f;
-  for (Waypoint* w : lookAhead) {
-    if (w == nullptr) continue;
-    const float d = (p - w->position).LengthSquared();
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = w;
-    }
-  }
+Waypoint* AIDriver::FindWaypointNear(const LookAheadPoints& points, const Vector3& p) const {
+  const std::int32_t nearest = points.Nearest(p, 12000.0f);
+  Waypoint* best = nearest >= 0 ? lookAhead[static_cast<std::size_t>(nearest)] : nullptr;
   if (best == nullptr) return nullptr;
   const float offset = (p - best->position).Dot(best->perp);
   if (offset > best->width[1] + 2.5f || -offset > best->width[0] + 2.5f) return nullptr;

@@ -36,7 +36,11 @@ struct Float4 {
   Mask4 operator<=(Float4 o) const { return {_mm_cmple_ps(v, o.v)}; }
   Mask4 operator>(Float4 o) const { return {_mm_cmpgt_ps(v, o.v)}; }
   Mask4 operator!=(Float4 o) const { return {_mm_cmpneq_ps(v, o.v)}; }
+  Mask4 operator==(Float4 o) const { return {_mm_cmpeq_ps(v, o.v)}; }
 };
+
+// The lanes where the mask is true as bits 0 to 3.
+inline unsigned LaneBits(Mask4 m) { return static_cast<unsigned>(_mm_movemask_ps(m.bits)); }
 
 inline Float4 Sqrt(Float4 a) { return Float4(_mm_sqrt_ps(a.v)); }
 inline Float4 Abs(Float4 a) { return Float4(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)); }
