@@ -175,9 +175,7 @@ void ClearInstanceCollisionPoint(Instance& instance, std::int32_t n) {
 void PrefetchCollisionPoints(const Instance& instance) {
   if (!instance.collision) return;
   const std::vector<CollisionPoint>& points = instance.collision->points;
-  const auto* first = reinterpret_cast<const unsigned char*>(points.data());
-  const auto* end = reinterpret_cast<const unsigned char*>(points.data() + points.size());
-  for (const unsigned char* line = first; line < end; line += kCacheLine) PrefetchForRead(line);
+  PrefetchRangeForRead(points.data(), points.size() * sizeof(CollisionPoint));
 }
 
 void PoseCollisionPoints(Instance& instance) {

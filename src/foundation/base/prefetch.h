@@ -14,3 +14,10 @@ inline void PrefetchForRead(const void* address) {
   (void)address;
 #endif
 }
+
+// Every line of a record of `bytes` bytes starting at `first`.
+inline void PrefetchRangeForRead(const void* first, std::size_t bytes) {
+  const auto* begin = static_cast<const unsigned char*>(first);
+  for (std::size_t offset = 0; offset < bytes; offset += kCacheLine) PrefetchForRead(begin + offset);
+  if (bytes > 0) PrefetchForRead(begin + bytes - 1);
+}
