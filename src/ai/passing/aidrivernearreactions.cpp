@@ -54,8 +54,8 @@ void AIDriver::ReactToNearCars() {
     // An entry already ignored skips the spot tests, unless asking for the
     // car's spots would first give it a garage (a car without a pit group).
     const bool ignored = !(e.distSq < NearCar::kIgnoredDistSq);
-    const bool spotsSettled = o->race_ != nullptr && o->race_->HasPitGroup();
-    if ((!ignored || !spotsSettled) && (o->AtGarageSpot() || o->AtPitSpot())) e.distSq = NearCar::kIgnoredDistSq;
+    const auto spotsSettled = [o] { return o->race_ != nullptr && o->race_->HasPitGroup(); };
+    if ((!ignored || !spotsSettled()) && (o->AtGarageSpot() || o->AtPitSpot())) e.distSq = NearCar::kIgnoredDistSq;
     if (!(e.distSq < NearCar::kIgnoredDistSq)) continue;
     const Vector3 p = o->vehicle->Position();
     e.otherWaypoint = FindWaypointNear(points, p);

@@ -1,10 +1,10 @@
 #pragma once
-// Float4: four floats worked on side by side, for the body model's four
-// wheels. Every lane gets the very operation the scalar code would do (IEEE
-// add, subtract, multiply, divide and square root, no fused multiply-add),
-// so lane code gives the scalar code's results bit for bit; Min and Max keep
-// std::min's and std::max's answers for NaNs and signed zeros. SSE, which
-// every x86-64 processor has.
+// Float4: four floats worked on side by side (the body model's four wheels,
+// four look-ahead waypoints at a time). Every lane gets the very operation
+// the scalar code would do (IEEE add, subtract, multiply, divide and square
+// root, no fused multiply-add), so lane code gives the scalar code's results
+// bit for bit; Min and Max keep std::min's and std::max's answers for NaNs
+// and signed zeros. SSE, which every x86-64 processor has.
 #include <array>
 #include <cstddef>
 #include <xmmintrin.h>
