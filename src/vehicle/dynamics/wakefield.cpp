@@ -1,9 +1,11 @@
 #include "vehicle/dynamics/wakefield.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
+#include "physics/doublepair.h"
 #include "vehicle/dynamics/waketable.h"
 
 namespace {
@@ -69,29 +71,59 @@ WakeField::Source WakeField::MakeSource(const WakeCar& car) {
   return s;
 }
 
-Vector3 WakeField::FlowAt(const Vector3& point, std::size_t self) const {
-  const double px = point.x, py = point.y, pz = point.z;
-  double sumX = 0.0, sumZ = 0.0, absolute = 0.0, squares = 0.0;
+void WakeField::LayOutReaches() {
+  const std::size_t padded = (sources_.size() + 1) / 2 * 2;
+  reachX_.assign(padded, 0.0);
+  reachY_.assign(padded, 0.0);
+  reachZ_.assign(padded, 0.0);
+  reachSquared_.assign(padded, 0.0);
   for (std::size_t j = 0; j < sources_.size(); ++j) {
-    const Source& s = sources_[j];
-    if (j == self) continue;
-    const double ox = px - s.x, oy = py - s.y, oz = pz - s.z;
-    if (!(ox * ox + oy * oy + oz * oz < s.reachSquared)) continue;
+    reachX_[j] = sources_[j].x;
+    reachY_[j] = sources_[j].y;
+    reachZ_[j] = sources_[j].z;
+    reachSquared_[j] = sources_[j].reachSquared;
+  }
+}
+
+void WakeField::MarkInReach(const Vector3& point, std::size_t self) {
+  const DoublePair px{point.x, point.x}, py{point.y, point.y}, pz{point.z, point.z};
+  inReach_.assign((reachX_.size() + 63) / 64, 0);
+  for (std::size_t j = 0; j < reachX_.size(); j += 2) {
+    // Each half is the scalar test's own arithmetic, term by term.
+    const DoublePair ox = px - LoadPair(&reachX_[j]);
+    const DoublePair oy = py - LoadPair(&reachY_[j]);
+    const DoublePair oz = pz - LoadPair(&reachZ_[j]);
+    const auto inside = ox * ox + oy * oy + oz * oz < LoadPair(&reachSquared_[j]);
+    const auto bits = static_cast<std::uint64_t>((inside[0] & 1) | ((inside[1] & 1) << 1));
+    inReach_[j / 64] |= bits << (j % 64);
+  }
+  if (self < sources_.size()) inReach_[self / 64] &= ~(std::uint64_t{1} << (self % 64));
+}
+
+Vector3 WakeField::FlowAt(const Vector3& point) const {
+  const double px = point.x, pz = point.z;
+  double sumX = 0.0, sumZ = 0.0, absolute = 0.0, squares = 0.0;
+  const auto addFlow = [&](const Source& s) {
     // Across the arc first: most cars in reach lie beside the wake, and that
     // needs no angle along it.
     const double cx = px - s.centreX, cz = pz - s.centreZ;
     const double y = std::fabs(s.radius - std::sqrt(cx * cx + cz * cz)) * s.lateralScale;
-    if (!(y < kLastY)) continue;
+    if (!(y < kLastY)) return;
     const double a = std::atan2(cx, cz);
     double d = s.signedSpeed > 0.0 ? s.angle - a : a - s.angle;
     if (std::fabs(d) > std::numbers::pi) d += d > 0.0 ? -2.0 * std::numbers::pi : 2.0 * std::numbers::pi;
     const double x = d * s.radius * s.longitudinalScale + WakeTable::kCarCell;
-    if (!(x > 0.0 && x < kLastX)) continue;
+    if (!(x > 0.0 && x < kLastX)) return;
     const double value = Interpolate(*s.table, x, y) * s.signedSpeed;
     sumX += value * std::cos(a);
     sumZ -= value * std::sin(a);
     absolute += std::fabs(value);
     squares += value * value;
+  };
+  // The sources in index order, so the sums add up in the same order.
+  for (std::size_t word = 0; word < inReach_.size(); ++word) {
+    for (std::uint64_t bits = inReach_[word]; bits != 0; bits &= bits - 1)
+      addFlow(sources_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
   }
   if (absolute > 0.0) {
     const double scale = std::sqrt(squares) / absolute;
@@ -104,10 +136,13 @@ Vector3 WakeField::FlowAt(const Vector3& point, std::size_t self) const {
 void WakeField::Compute() {
   sources_.resize(cars_.size());
   for (std::size_t j = 0; j < cars_.size(); ++j) sources_[j] = MakeSource(cars_[j]);
+  LayOutReaches();
   flows_.resize(cars_.size());
   for (std::size_t n = 0; n < cars_.size(); ++n) {
     const WakeCar& car = cars_[n];
-    flows_[n].front = FlowAt(car.position - car.axis, n);
-    flows_[n].rear = FlowAt(car.position + car.axis, n);
+    MarkInReach(car.position - car.axis, n);
+    flows_[n].front = FlowAt(car.position - car.axis);
+    MarkInReach(car.position + car.axis, n);
+    flows_[n].rear = FlowAt(car.position + car.axis);
   }
 }

@@ -2,6 +2,7 @@
 // The air flow that the cars' wakes give every car at its nose and its tail
 // (drafting). Each car's wake follows the arc the car is turning on and
 // reaches further the faster it goes; a car standing still has none.
+#include <cstdint>
 #include <vector>
 
 #include "foundation/math/vector3.h"
@@ -50,10 +51,18 @@ class WakeField {
   };
 
   static Source MakeSource(const WakeCar& car);
-  // The flow at a point from every source but `self`.
-  Vector3 FlowAt(const Vector3& point, std::size_t self) const;
+  // Lays the sources' positions and reaches out side by side for the reach
+  // tests, padded to an even count with a source that reaches nothing.
+  void LayOutReaches();
+  // Marks the sources but `self` that reach the point, one bit each.
+  void MarkInReach(const Vector3& point, std::size_t self);
+  // The flow at a point from the sources marked in reach of it.
+  Vector3 FlowAt(const Vector3& point) const;
 
   std::vector<WakeCar> cars_;
   std::vector<Source> sources_;
   std::vector<WakeFlow> flows_;
+  // Every point is tested against every source: two tests at a time.
+  std::vector<double> reachX_, reachY_, reachZ_, reachSquared_;
+  std::vector<std::uint64_t> inReach_;
 };
