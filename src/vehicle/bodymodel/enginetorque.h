@@ -5,16 +5,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "foundation/base/prefetch.h"
 #include "vehicle/bodymodel/bodyparameters.h"
 #include "vehicle/bodymodel/tablelookup.h"
 
+// Where an engine speed falls in the torque table: a in table steps and the
+// segment holding it. False for a table of fewer than two points or a
+// speed that is no number (no torque).
+inline bool PlaceInTorqueTable(const std::vector<TorquePointValues>& table, float speed, float& a,
+                               TableSegment& segment) {
+  if (table.size() < 2 || std::isnan(speed)) return false;
+  a = speed * (1.0f / BodyParameters::kTorqueStep);
+  segment = TableSegmentAt(a, static_cast<std::int32_t>(table.size() - 2));
+  return true;
+}
+
 inline float TableEngineTorque(const BodyParameters& p, float speed, float throttle, float airSpeed) {
   const std::vector<TorquePointValues>& table = p.torqueTable;
-  if (table.size() < 2 || std::isnan(speed)) return 0.0f;
-  const float a = speed * (1.0f / BodyParameters::kTorqueStep);
-  const TableSegment segment = TableSegmentAt(a, static_cast<std::int32_t>(table.size() - 2));
+  float a = 0.0f;
+  TableSegment segment{};
+  if (!PlaceInTorqueTable(table, speed, a, segment)) return 0.0f;
   const float f = std::clamp(a - segment.start, 0.0f, 1.0f);
   const TorquePointValues& p0 = table[segment.index];
   const TorquePointValues& p1 = table[segment.index + 1];
@@ -27,10 +39,9 @@ inline float TableEngineTorque(const BodyParameters& p, float speed, float throt
 // Starts fetching the two table points TableEngineTorque reads at this
 // engine speed (a cache hint: no effect on any result).
 inline void PrefetchEngineTorque(const BodyParameters& p, float speed) {
-  const std::vector<TorquePointValues>& table = p.torqueTable;
-  if (table.size() < 2 || std::isnan(speed)) return;
-  const TableSegment segment =
-      TableSegmentAt(speed * (1.0f / BodyParameters::kTorqueStep), static_cast<std::int32_t>(table.size() - 2));
-  PrefetchForRead(&table[segment.index]);
-  PrefetchForRead(&table[segment.index + 1]);
+  float a = 0.0f;
+  TableSegment segment{};
+  if (!PlaceInTorqueTable(p.torqueTable, speed, a, segment)) return;
+  PrefetchForRead(&p.torqueTable[segment.index]);
+  PrefetchForRead(&p.torqueTable[segment.index + 1]);
 }

@@ -50,11 +50,8 @@ const HatPolygon* HeightTree::BeyondHint(const HatPolygon& hint, HeightQuery& qu
 
 void HeightTree::Prefetch(const HatPolygon* hint) const {
   if (hint == nullptr || !Owns(hint)) return;
-  // Its first, middle and last bytes: a polygon spans two or three lines.
-  const auto* bytes = reinterpret_cast<const char*>(hint);
-  PrefetchForRead(bytes);
-  PrefetchForRead(bytes + sizeof(HatPolygon) / 2);
-  PrefetchForRead(bytes + sizeof(HatPolygon) - 1);
+  // A polygon spans two or three cache lines.
+  PrefetchRangeForRead(hint, sizeof(HatPolygon));
 }
 
 const HatPolygon* HeightTree::GetHeight(HeightQuery& query, Vector3& normal) const {
