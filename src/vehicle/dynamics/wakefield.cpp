@@ -100,7 +100,8 @@ void WakeField::MarkInReach(const Vector3& point, std::size_t self) {
   if (self < sources_.size()) inReach_[self / 64] &= ~(std::uint64_t{1} << (self % 64));
 }
 
-Vector3 WakeField::FlowAt(const Vector3& point) const {
+Vector3 WakeField::FlowAt(const Vector3& point, std::size_t self) {
+  MarkInReach(point, self);
   const double px = point.x, pz = point.z;
   double sumX = 0.0, sumZ = 0.0, absolute = 0.0, squares = 0.0;
   const auto addFlow = [&](const Source& s) {
@@ -140,9 +141,7 @@ void WakeField::Compute() {
   flows_.resize(cars_.size());
   for (std::size_t n = 0; n < cars_.size(); ++n) {
     const WakeCar& car = cars_[n];
-    MarkInReach(car.position - car.axis, n);
-    flows_[n].front = FlowAt(car.position - car.axis);
-    MarkInReach(car.position + car.axis, n);
-    flows_[n].rear = FlowAt(car.position + car.axis);
+    flows_[n].front = FlowAt(car.position - car.axis, n);
+    flows_[n].rear = FlowAt(car.position + car.axis, n);
   }
 }

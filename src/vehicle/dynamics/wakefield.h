@@ -56,8 +56,8 @@ class WakeField {
   void LayOutReaches();
   // Marks the sources but `self` that reach the point, one bit each.
   void MarkInReach(const Vector3& point, std::size_t self);
-  // The flow at a point from the sources marked in reach of it.
-  Vector3 FlowAt(const Vector3& point) const;
+  // The flow at a point from every source but `self` that reaches it.
+  Vector3 FlowAt(const Vector3& point, std::size_t self);
 
   std::vector<WakeCar> cars_;
   std::vector<Source> sources_;
