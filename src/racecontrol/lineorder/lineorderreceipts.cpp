@@ -38,17 +38,8 @@ std::int32_t LineBytes(std::int32_t count) { return count > 0 ? 2 * count - 1 : 
 }  // namespace
 
 LineOrderReceipts::LineOrderReceipts(Steward& steward, DynMan& field, MessageDispatcher& dispatcher)
-    : steward_(steward), field_(field), dispatcher_(dispatcher) {
-  using Handler = void (LineOrderReceipts::*)(const VehicleMessage&, std::uint32_t);
-  struct Entry {
-    std::int32_t messageClass;
-    std::int32_t type;
-    std::uint32_t senders;
-    std::int32_t minLength;
-    std::int32_t maxLength;
-    Handler handler;
-  };
-  const Entry entries[] = {
+    : steward_(steward), field_(field), receipts_(dispatcher) {
+  receipts_.AddMembers<LineOrderReceipts>(this, {
       {linemessages::kClass, linemessages::kLinesType, kFromHost, 1,
        static_cast<std::int32_t>(linemessages::kMaxLinesLength), &LineOrderReceipts::ReceiveLines},
       {LineOrderControl::kJoinClass, LineOrderControl::kJoinType, kFromCar, LineOrderControl::kJoinLength,
@@ -56,14 +47,7 @@ LineOrderReceipts::LineOrderReceipts(Steward& steward, DynMan& field, MessageDis
       {LineOrderControl::kJoinClass, LineOrderControl::kBackType, kFromCar, 0, 0, &LineOrderReceipts::ReceiveBack},
       {LineOrderControl::kLapFixClass, LineOrderControl::kLapFixType, kFromHost, LineOrderControl::kLapFixLength,
        LineOrderControl::kLapFixLength, &LineOrderReceipts::ReceiveLapFix},
-  };
-  for (const Entry& entry : entries)
-    ids_.push_back(dispatcher_.AddMember(entry.messageClass, entry.type, entry.senders, entry.minLength,
-                                         entry.maxLength, this, entry.handler));
-}
-
-LineOrderReceipts::~LineOrderReceipts() {
-  for (const std::int32_t id : ids_) dispatcher_.Remove(id);
+  });
 }
 
 bool LineOrderReceipts::LinesFit(const VehicleMessage& record) {

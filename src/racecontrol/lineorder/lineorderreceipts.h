@@ -11,17 +11,16 @@
 //   and a delta of -1..1).
 // Anything else is dropped with a trace line.
 #include <cstdint>
-#include <vector>
+
+#include "world/events/ownedreceipts.h"
 
 class DynMan;
-class MessageDispatcher;
 class Steward;
 struct VehicleMessage;
 
 class LineOrderReceipts {
  public:
   LineOrderReceipts(Steward& steward, DynMan& field, MessageDispatcher& dispatcher);
-  ~LineOrderReceipts();
   LineOrderReceipts(const LineOrderReceipts&) = delete;
   LineOrderReceipts& operator=(const LineOrderReceipts&) = delete;
 
@@ -37,6 +36,5 @@ class LineOrderReceipts {
 
   Steward& steward_;
   DynMan& field_;
-  MessageDispatcher& dispatcher_;
-  std::vector<std::int32_t> ids_;
+  OwnedReceipts receipts_;
 };

@@ -22,7 +22,7 @@ void Dropped(const VehicleMessage& record, const char* why) {
 }  // namespace
 
 PitStopReceipts::PitStopReceipts(const PitStopStateFactory& records, MessageDispatcher& dispatcher)
-    : records_(records), dispatcher_(dispatcher) {
+    : records_(records), receipts_(dispatcher) {
   using Handler = void (PitStopReceipts::*)(const VehicleMessage&, std::uint32_t);
   struct Entry {
     std::int32_t type;
@@ -37,13 +37,10 @@ PitStopReceipts::PitStopReceipts(const PitStopStateFactory& records, MessageDisp
       {PitStopState::kRepairBodyType, kFromCarOrHost, 0, &PitStopReceipts::ReceiveRepair},
       {PitStopState::kRepairAllType, kFromCarOrHost, 0, &PitStopReceipts::ReceiveRepair},
   };
-  for (const Entry& entry : entries)
-    ids_.push_back(dispatcher_.AddMember(PitStopState::kPitClass, entry.type, entry.senders, entry.length, entry.length,
-                                         this, entry.handler));
-}
-
-PitStopReceipts::~PitStopReceipts() {
-  for (const std::int32_t id : ids_) dispatcher_.Remove(id);
+  for (const Entry& entry : entries) {
+    receipts_.AddMember<PitStopReceipts>(
+        this, {PitStopState::kPitClass, entry.type, entry.senders, entry.length, entry.length, entry.handler});
+  }
 }
 
 void PitStopReceipts::ReceiveState(const VehicleMessage& record, std::uint32_t /*senders*/) {

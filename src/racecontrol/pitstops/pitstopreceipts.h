@@ -6,16 +6,15 @@
 // car's machine. A record for a slot without a pit record, or with a state
 // outside 0..4, is dropped with a trace line.
 #include <cstdint>
-#include <vector>
 
-class MessageDispatcher;
+#include "world/events/ownedreceipts.h"
+
 class PitStopStateFactory;
 struct VehicleMessage;
 
 class PitStopReceipts {
  public:
   PitStopReceipts(const PitStopStateFactory& records, MessageDispatcher& dispatcher);
-  ~PitStopReceipts();
   PitStopReceipts(const PitStopReceipts&) = delete;
   PitStopReceipts& operator=(const PitStopReceipts&) = delete;
 
@@ -24,6 +23,5 @@ class PitStopReceipts {
   void ReceiveRepair(const VehicleMessage& record, std::uint32_t senders);
 
   const PitStopStateFactory& records_;
-  MessageDispatcher& dispatcher_;
-  std::vector<std::int32_t> ids_;
+  OwnedReceipts receipts_;
 };

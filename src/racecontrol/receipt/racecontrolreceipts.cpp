@@ -50,7 +50,7 @@ RulesMessageSender SenderOf(std::uint32_t senders) {
 
 RaceControlReceipts::RaceControlReceipts(Steward& steward, const VehicleRulesFactory& rules,
                                          MessageDispatcher& dispatcher)
-    : steward_(steward), rules_(rules), dispatcher_(dispatcher) {
+    : steward_(steward), rules_(rules), receipts_(dispatcher) {
   using Handler = void (RaceControlReceipts::*)(const VehicleMessage&, std::uint32_t);
   struct Entry {
     RaceMessageKind kind;
@@ -81,13 +81,11 @@ RaceControlReceipts::RaceControlReceipts(Steward& steward, const VehicleRulesFac
       {racemessages::kSegmentFlags, kFromHost, kSegmentFlagsLength, &RaceControlReceipts::ReceiveSegmentFlags},
       {racemessages::kSegmentFlagsMore, kFromHost, kSegmentFlagsLength, &RaceControlReceipts::ReceiveSegmentFlags},
   };
-  for (const Entry& entry : entries)
-    ids_.push_back(dispatcher_.AddMember(entry.kind.messageClass, entry.kind.type, entry.senders, entry.kind.length,
-                                         entry.maxLength, this, entry.handler));
-}
-
-RaceControlReceipts::~RaceControlReceipts() {
-  for (const std::int32_t id : ids_) dispatcher_.Remove(id);
+  for (const Entry& entry : entries) {
+    receipts_.AddMember<RaceControlReceipts>(
+        this,
+        {entry.kind.messageClass, entry.kind.type, entry.senders, entry.kind.length, entry.maxLength, entry.handler});
+  }
 }
 
 void RaceControlReceipts::ReceiveLights(const VehicleMessage& record, std::uint32_t /*senders*/) {

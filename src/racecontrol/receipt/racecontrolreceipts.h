@@ -10,9 +10,9 @@
 // yellow state and lucky dog as it sent them. A record whose
 // values lie outside their ranges is dropped with a trace line.
 #include <cstdint>
-#include <vector>
 
-class MessageDispatcher;
+#include "world/events/ownedreceipts.h"
+
 class Steward;
 class VehicleRulesFactory;
 struct VehicleMessage;
@@ -20,7 +20,6 @@ struct VehicleMessage;
 class RaceControlReceipts {
  public:
   RaceControlReceipts(Steward& steward, const VehicleRulesFactory& rules, MessageDispatcher& dispatcher);
-  ~RaceControlReceipts();
   RaceControlReceipts(const RaceControlReceipts&) = delete;
   RaceControlReceipts& operator=(const RaceControlReceipts&) = delete;
 
@@ -41,6 +40,5 @@ class RaceControlReceipts {
 
   Steward& steward_;
   const VehicleRulesFactory& rules_;
-  MessageDispatcher& dispatcher_;
-  std::vector<std::int32_t> ids_;
+  OwnedReceipts receipts_;
 };

@@ -36,7 +36,7 @@ bool ListsActiveCars(const VehicleMessage& record, std::int32_t places) {
 }  // namespace
 
 StandingsReceipts::StandingsReceipts(Steward& steward, MessageDispatcher& dispatcher)
-    : steward_(steward), dispatcher_(dispatcher) {
+    : steward_(steward), receipts_(dispatcher) {
   MessageDispatcher::Receipt standings;
   standings.messageClass = standingsmessage::kClass;
   standings.type = standingsmessage::kType;
@@ -44,7 +44,7 @@ StandingsReceipts::StandingsReceipts(Steward& steward, MessageDispatcher& dispat
   standings.minLength = standingsmessage::kHeaderBytes;
   standings.maxLength = standingsmessage::kMaxLength;
   standings.handler = [this](const VehicleMessage& record, std::uint32_t) { ReceiveStandings(record); };
-  ids_.push_back(dispatcher_.Add(std::move(standings)));
+  receipts_.Add(std::move(standings));
 
   MessageDispatcher::Receipt backOfGrid;
   backOfGrid.messageClass = standingsmessage::kClass;
@@ -54,11 +54,7 @@ StandingsReceipts::StandingsReceipts(Steward& steward, MessageDispatcher& dispat
   backOfGrid.minLength = 0;
   backOfGrid.maxLength = 0;
   backOfGrid.handler = [this](const VehicleMessage& record, std::uint32_t) { ReceiveBackOfGrid(record); };
-  ids_.push_back(dispatcher_.Add(std::move(backOfGrid)));
-}
-
-StandingsReceipts::~StandingsReceipts() {
-  for (const std::int32_t id : ids_) dispatcher_.Remove(id);
+  receipts_.Add(std::move(backOfGrid));
 }
 
 void StandingsReceipts::ReceiveStandings(const VehicleMessage& record) {

@@ -6,16 +6,15 @@
 // must name a car in the session, and the scored count must not exceed the
 // places listed. Dropped records leave a trace line.
 #include <cstdint>
-#include <vector>
 
-class MessageDispatcher;
+#include "world/events/ownedreceipts.h"
+
 class Steward;
 struct VehicleMessage;
 
 class StandingsReceipts {
  public:
   StandingsReceipts(Steward& steward, MessageDispatcher& dispatcher);
-  ~StandingsReceipts();
   StandingsReceipts(const StandingsReceipts&) = delete;
   StandingsReceipts& operator=(const StandingsReceipts&) = delete;
 
@@ -24,6 +23,5 @@ class StandingsReceipts {
   void ReceiveBackOfGrid(const VehicleMessage& record);
 
   Steward& steward_;
-  MessageDispatcher& dispatcher_;
-  std::vector<std::int32_t> ids_;
+  OwnedReceipts receipts_;
 };

@@ -30,17 +30,8 @@ bool Live(const VehicleMessage& record) {
 }  // namespace
 
 CarRulesReceipts::CarRulesReceipts(const VehicleRulesFactory& rules, MessageDispatcher& dispatcher)
-    : rules_(rules), dispatcher_(dispatcher) {
-  using Handler = void (CarRulesReceipts::*)(const VehicleMessage&, std::uint32_t);
-  struct Entry {
-    std::int32_t messageClass;
-    std::int32_t type;
-    std::uint32_t senders;
-    std::int32_t minLength;
-    std::int32_t maxLength;
-    Handler handler;
-  };
-  const Entry entries[] = {
+    : rules_(rules), receipts_(dispatcher) {
+  receipts_.AddMembers<CarRulesReceipts>(this, {
       {VehicleRules::kPenaltyClass, VehicleRules::kPenaltyType, kFromCar, 1, 4, &CarRulesReceipts::ReceivePenalty},
       {VehicleRules::kPenaltyClass, VehicleRules::kLivePenaltyType, kFromSteward, 1, 4,
        &CarRulesReceipts::ReceivePenalty},
@@ -48,14 +39,7 @@ CarRulesReceipts::CarRulesReceipts(const VehicleRulesFactory& rules, MessageDisp
       {VehicleRules::kPenaltyClass, VehicleRules::kLiveServeType, kFromSteward, 1, 1, &CarRulesReceipts::ReceiveServe},
       {VehicleRules::kRulesClass, VehicleRules::kTimingLineType, kFromDriver, TimingLine::kShortLength,
        TimingLine::kLongLength, &CarRulesReceipts::ReceiveTimingLine},
-  };
-  for (const Entry& entry : entries)
-    ids_.push_back(dispatcher_.AddMember(entry.messageClass, entry.type, entry.senders, entry.minLength,
-                                         entry.maxLength, this, entry.handler));
-}
-
-CarRulesReceipts::~CarRulesReceipts() {
-  for (const std::int32_t id : ids_) dispatcher_.Remove(id);
+  });
 }
 
 VehicleRules* CarRulesReceipts::CarOf(const VehicleMessage& record) const {

@@ -9,9 +9,9 @@
 // obeyed during replay playback; a record for a slot of 104 or more, a
 // penalty of kind 3 or a timing line out of range is dropped with a trace.
 #include <cstdint>
-#include <vector>
 
-class MessageDispatcher;
+#include "world/events/ownedreceipts.h"
+
 class VehicleRules;
 class VehicleRulesFactory;
 struct VehicleMessage;
@@ -19,7 +19,6 @@ struct VehicleMessage;
 class CarRulesReceipts {
  public:
   CarRulesReceipts(const VehicleRulesFactory& rules, MessageDispatcher& dispatcher);
-  ~CarRulesReceipts();
   CarRulesReceipts(const CarRulesReceipts&) = delete;
   CarRulesReceipts& operator=(const CarRulesReceipts&) = delete;
 
@@ -31,6 +30,5 @@ class CarRulesReceipts {
   void ReceiveTimingLine(const VehicleMessage& record, std::uint32_t senders);
 
   const VehicleRulesFactory& rules_;
-  MessageDispatcher& dispatcher_;
-  std::vector<std::int32_t> ids_;
+  OwnedReceipts receipts_;
 };

@@ -6,7 +6,7 @@
 #include "world/objects/collisionobjectstate.h"
 
 CollisionObjectReceipts::CollisionObjectReceipts(CollisionObjects& objects, MessageDispatcher& dispatcher)
-    : dispatcher_(dispatcher) {
+    : receipts_(dispatcher) {
   for (std::int32_t kind = 0; kind <= CollisionObjectState::kMaxKind; ++kind) {
     MessageDispatcher::Receipt receipt;
     receipt.messageClass = 0;
@@ -19,10 +19,7 @@ CollisionObjectReceipts::CollisionObjectReceipts(CollisionObjects& objects, Mess
     receipt.handler = [&objects](const VehicleMessage& record, std::uint32_t senders) {
       objects.ApplyState(record, senders);
     };
-    ids_.push_back(dispatcher_.Add(receipt));
+    receipts_.Add(receipt);
   }
 }
 
-CollisionObjectReceipts::~CollisionObjectReceipts() {
-  for (const std::int32_t id : ids_) dispatcher_.Remove(id);
-}

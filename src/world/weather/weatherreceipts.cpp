@@ -18,7 +18,7 @@ bool FollowsRecords() {
 
 }  // namespace
 
-WeatherReceipts::WeatherReceipts(Weather& weather, MessageDispatcher& dispatcher) : dispatcher_(dispatcher) {
+WeatherReceipts::WeatherReceipts(Weather& weather, MessageDispatcher& dispatcher) : receipts_(dispatcher) {
   MessageDispatcher::Receipt state;
   state.messageClass = WeatherState::kClass;
   state.type = WeatherState::kType;
@@ -28,7 +28,7 @@ WeatherReceipts::WeatherReceipts(Weather& weather, MessageDispatcher& dispatcher
     WeatherState read;
     if (FollowsRecords() && WeatherState::Read(record, read)) weather.ApplyStateRecord(read);
   };
-  ids_.push_back(dispatcher_.Add(state));
+  receipts_.Add(state);
 
   MessageDispatcher::Receipt names;
   names.messageClass = SkyClouds::kNamesClass;
@@ -39,9 +39,6 @@ WeatherReceipts::WeatherReceipts(Weather& weather, MessageDispatcher& dispatcher
   names.handler = [&weather](const VehicleMessage& record, std::uint32_t) {
     if (FollowsRecords()) weather.clouds.ReceiveNames(record);
   };
-  ids_.push_back(dispatcher_.Add(names));
+  receipts_.Add(names);
 }
 
-WeatherReceipts::~WeatherReceipts() {
-  for (const std::int32_t id : ids_) dispatcher_.Remove(id);
-}

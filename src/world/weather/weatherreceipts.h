@@ -3,19 +3,17 @@
 // runs the session (the state and the cloud names), checked by sender and
 // length before the weather reads them.
 #include <cstdint>
-#include <vector>
 
-class MessageDispatcher;
+#include "world/events/ownedreceipts.h"
+
 class Weather;
 
 class WeatherReceipts {
  public:
   WeatherReceipts(Weather& weather, MessageDispatcher& dispatcher);
-  ~WeatherReceipts();
   WeatherReceipts(const WeatherReceipts&) = delete;
   WeatherReceipts& operator=(const WeatherReceipts&) = delete;
 
  private:
-  MessageDispatcher& dispatcher_;
-  std::vector<std::int32_t> ids_;
+  OwnedReceipts receipts_;
 };
