@@ -69,20 +69,6 @@ int CountAsked(std::span<Target* const> targets) {
   return count;
 }
 
-// Applies the operator character (+, *, - or /) to current and read.
-double Combine(char operation, double current, double read) {
-  switch (operation) {
-    case '+':
-      return current + read;
-    case '*':
-      return current * read;
-    case '-':
-      return current - read;
-    default:
-      return current / read;
-  }
-}
-
 // The key text[0, length) equals name, without regard to case.
 bool KeyEquals(const char* text, std::size_t length, const char* name) {
   if (std::strlen(name) != length) return false;
@@ -289,7 +275,7 @@ bool ConfigLine::GetDoublesModified(const char* name, double* p1, double* p2, do
     for (int i = 0; i < got; ++i) {
       double* target = targets[i];
       if (target == nullptr) continue;
-      const double result = Combine(operation, *target, read[i]);
+      const double result = CombineModified(operation, *target, read[i]);
       if (std::isfinite(result)) {
         *target = result;
       } else {
@@ -314,4 +300,17 @@ bool ConfigLine::GetStringPair(const char* name, std::span<char> out1, std::span
     part = end != nullptr ? end + 1 : part + std::strlen(part);
   }
   return true;
+}
+
+double CombineModified(char operation, double current, double read) {
+  switch (operation) {
+    case '+':
+      return current + read;
+    case '*':
+      return current * read;
+    case '-':
+      return current - read;
+    default:
+      return current / read;
+  }
 }

@@ -101,3 +101,7 @@ class ConfigLine {
   // GetString's text inside `work`; null when there is none.
   char* FirstPairString(const char* name);
 };
+
+// A modifier key's arithmetic (MASS+=10): current combined with the value
+// read by '+', '*', '-' or (any other operation) '/'.
+double CombineModified(char operation, double current, double read);

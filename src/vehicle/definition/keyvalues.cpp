@@ -34,19 +34,6 @@ int ReadNormalisedLine(FileStream& stream, ConfigLine& line) {
   return line.Normalise();
 }
 
-double CombineModified(char operation, double current, double read) {
-  switch (operation) {
-    case '+':
-      return current + read;
-    case '*':
-      return current * read;
-    case '-':
-      return current - read;
-    default:
-      return current / read;
-  }
-}
-
 bool IsContentLine(int kind) { return kind == ConfigLine::kContent || kind == ConfigLine::kBlockEnd; }
 
 bool ReadDoubles(ConfigLine& line, const char* key, std::span<double> out) {

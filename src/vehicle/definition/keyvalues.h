@@ -16,10 +16,6 @@ class FileStream;
 // (ConfigLine::kContent, ...), or -1 at the end of the file.
 int ReadNormalisedLine(FileStream& stream, ConfigLine& line);
 
-// A modifier key's arithmetic: current combined with the value read by
-// '+', '*', '-' or (any other operation) '/'.
-double CombineModified(char operation, double current, double read);
-
 // True for the kinds a section reads keys from (content, and content that
 // ends in "}" where a section takes such lines).
 bool IsContentLine(int kind);
