@@ -5,8 +5,6 @@
 // standings record is applied whole or not at all: every slot id it lists
 // must name a car in the session, and the scored count must not exceed the
 // places listed. Dropped records leave a trace line.
-#include <cstdint>
-
 #include "world/events/ownedreceipts.h"
 
 class Steward;

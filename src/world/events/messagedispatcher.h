@@ -32,15 +32,6 @@ class MessageDispatcher {
 
   // Registers a receipt; the id removes it again.
   std::int32_t Add(Receipt receipt);
-  // Registers a receipt that calls `handler` on `owner`, which removes it
-  // before it goes.
-  template <class Owner>
-  std::int32_t AddMember(std::int32_t messageClass, std::int32_t type, std::uint32_t senders,
-                         std::int32_t minLength, std::int32_t maxLength, Owner* owner,
-                         void (Owner::*handler)(const VehicleMessage&, std::uint32_t)) {
-    return Add({messageClass, type, senders, minLength, maxLength,
-                [owner, handler](const VehicleMessage& record, std::uint32_t from) { (owner->*handler)(record, from); }});
-  }
   void Remove(std::int32_t id);
 
   // Delivers one record to the receipts of its kind. received: it came from

@@ -34,8 +34,9 @@ class OwnedReceipts {
   // these receipts belong to); AddMembers does so for each of a table.
   template <class Owner>
   void AddMember(Owner* owner, const Member<Owner>& m) {
-    ids_.push_back(
-        dispatcher_.AddMember(m.messageClass, m.type, m.senders, m.minLength, m.maxLength, owner, m.handler));
+    const auto handler = m.handler;
+    Add({m.messageClass, m.type, m.senders, m.minLength, m.maxLength,
+         [owner, handler](const VehicleMessage& record, std::uint32_t from) { (owner->*handler)(record, from); }});
   }
   template <class Owner>
   void AddMembers(Owner* owner, std::initializer_list<Member<Owner>> members) {

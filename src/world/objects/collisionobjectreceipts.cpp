@@ -22,4 +22,3 @@ CollisionObjectReceipts::CollisionObjectReceipts(CollisionObjects& objects, Mess
     receipts_.Add(receipt);
   }
 }
-

@@ -2,8 +2,6 @@
 // CollisionObjectReceipts: hands the collision-object state records that
 // reach this machine (class 0, kinds 0-5) to the collision objects, which
 // check who sent them.
-#include <cstdint>
-
 #include "world/events/ownedreceipts.h"
 
 class CollisionObjects;

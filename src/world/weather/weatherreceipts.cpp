@@ -41,4 +41,3 @@ WeatherReceipts::WeatherReceipts(Weather& weather, MessageDispatcher& dispatcher
   };
   receipts_.Add(names);
 }
-

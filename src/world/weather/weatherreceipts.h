@@ -2,8 +2,6 @@
 // WeatherReceipts: the weather records a machine takes from the one that
 // runs the session (the state and the cloud names), checked by sender and
 // length before the weather reads them.
-#include <cstdint>
-
 #include "world/events/ownedreceipts.h"
 
 class Weather;
