@@ -4,7 +4,10 @@
 // processor allows. The race watch traces the session time raced and the wall
 // time it took; the counters give simulated seconds per wall second and
 // car-seconds per wall second, of the race loop and of the whole process
-// (start-up, loading and shutting down included).
+// (start-up, loading and shutting down included). The race loop's figures per
+// second of the main thread's processor time ("_per_cpu_s") show what one
+// processor delivers when the machine is shared and the wall time also
+// counts the time the program waited for one.
 // Target, race loop on one core: 20 cars above 250 times real time, the full
 // field (103 cars, the most a quick race has) above 45 times, the cost per
 // car flat from 6 cars to the full field.
@@ -45,10 +48,12 @@ void BM_QuickRace(benchmark::State& state) {
                  "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" + circuit +
                      "\"\n[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
                      std::to_string(kLaps) + "\"\nQUICK Opponents=\"" + std::to_string(cars) + "\"\nQUICK Formation Lap=\"3\"\n");
-  const std::regex raced("Race over: ([0-9.]+) s of session time in ([0-9.]+) s of wall time");
+  const std::regex raced(
+      "Race over: ([0-9.]+) s of session time in ([0-9.]+) s of wall time \\(([0-9.]+) s of processor time\\)");
   const std::regex field("Race: [0-9]+ laps and [0-9]+ s of [0-9]+ m with ([0-9]+) cars");
   double simulated = 0.0;
   double wall = 0.0;
+  double processor = 0.0;
   double processWall = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -72,10 +77,13 @@ void BM_QuickRace(benchmark::State& state) {
     simulated += std::stod(match[1].str());
     const double seconds = std::stod(match[2].str());
     wall += seconds;
+    processor += std::stod(match[3].str());
     state.SetIterationTime(seconds);
   }
   state.counters["simulated_s_per_wall_s"] = simulated / wall;
   state.counters["car_s_per_wall_s"] = cars * simulated / wall;
+  state.counters["simulated_s_per_cpu_s"] = simulated / processor;
+  state.counters["car_s_per_cpu_s"] = cars * simulated / processor;
   state.counters["process_simulated_s_per_wall_s"] = simulated / processWall;
   state.counters["process_car_s_per_wall_s"] = cars * simulated / processWall;
   state.counters["session_s"] = simulated / static_cast<double>(state.iterations());

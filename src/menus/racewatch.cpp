@@ -270,6 +270,7 @@ bool RaceWatch::Start() {
   if (endless_) expected = ExpectedRaceLength(1, 0.0, trackLength, aiDatabase.refLapTime);
   startClock_ = Linked<VidManService>().SessionClock();
   startWall_ = platform::MonotonicSeconds();
+  startProcessor_ = platform::ThreadProcessorSeconds();
   limit_ = startClock_ + kGuardFactor * expected;
   previousResultsFile_ = steward.LastResultsFile();
   leaderLaps_.Reset(laps);
@@ -373,7 +374,8 @@ void RaceWatch::Leave(const std::string& why) {
 void RaceWatch::Finish() {
   const std::string file = WriteResults();
   const double raced = Linked<VidManService>().SessionClock() - startClock_;
-  TRACE(1, "Race over: %.1f s of session time in %.3f s of wall time", raced, platform::MonotonicSeconds() - startWall_);
+  TRACE(1, "Race over: %.1f s of session time in %.3f s of wall time (%.3f s of processor time)", raced,
+        platform::MonotonicSeconds() - startWall_, platform::ThreadProcessorSeconds() - startProcessor_);
   const std::string& failure = Linked<Steward>().LastResultsFailure();
   Report("Results file: " + (!file.empty()        ? file
                              : !failure.empty() ? "none was written: " + failure

@@ -93,10 +93,12 @@ class RaceWatch {
   bool endless_ = false;
   double limit_ = 0.0;
   std::uint32_t seed_ = 1;
-  // Where the race began, in session time and on the wall clock (the latter
-  // only for the report of how fast it ran).
+  // Where the race began, in session time, on the wall clock and in the
+  // main thread's processor time (the last two only for the report of how
+  // fast it ran).
   double startClock_ = 0.0;
   double startWall_ = 0.0;
+  double startProcessor_ = 0.0;
   std::string previousResultsFile_;
   int exitStatus_ = 0;
   int incidents_ = 0;

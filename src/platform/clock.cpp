@@ -32,6 +32,8 @@ double MonotonicSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double ThreadProcessorSeconds() { return static_cast<double>(Nanoseconds(CLOCK_THREAD_CPUTIME_ID)) * 1e-9; }
+
 std::uint32_t TickMilliseconds() {
   return static_cast<std::uint32_t>(Nanoseconds(CLOCK_BOOTTIME) / 1000000u);
 }

@@ -8,6 +8,11 @@ namespace platform {
 // Seconds from an arbitrary fixed start; never goes back.
 double MonotonicSeconds();
 
+// Processor time the calling thread has used, in seconds: what a measurement
+// of the thread's own work reads, unaffected by time it spent waiting for a
+// processor. Not moved by the manual clock.
+double ThreadProcessorSeconds();
+
 // The system's millisecond tick counter (time since boot), wrapping at 2^32.
 std::uint32_t TickMilliseconds();
 
