@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ai/waypointground.h"
 #include "foundation/math/matrix3.h"
@@ -142,6 +143,48 @@ TEST_P(SampleCircuit, EveryGridAndPitBoxBranchIsEnteredFromItsPath) {
     EXPECT_GT(end->branchNext->pathDistance, end->pathDistance) << n;
   }
   EXPECT_EQ(boxes, kRacePitBoxes);
+}
+
+// A full field stands in the garages at the start of a practice session: no
+// two garages of any boxes may put two cars in each other. A car is taken
+// as 4.8 m by 2.2 m (the sample cars with some room), standing along its
+// garage's heading.
+TEST_P(SampleCircuit, NoTwoGaragesPutTwoCarsInEachOther) {
+  db.InitFrom(TrackFile(GetParam(), ".aiw"), 100);
+  db.Restart();
+  constexpr float kCarLength = 4.8f;
+  constexpr float kCarWidth = 2.2f;
+  struct Garage {
+    int box;
+    int spot;
+    Vector3 position;
+    float yaw;
+  };
+  std::vector<Garage> garages;
+  for (int n = 0; n < kRacePitBoxes; ++n) {
+    for (int k = 0; k < db.garagespots; ++k) {
+      Vector3 position;
+      Vector3 angles;
+      db.GetGarageLocation(n, k, position, angles);
+      garages.push_back({n, k, position, angles.y});
+    }
+  }
+  ASSERT_EQ(garages.size(), static_cast<std::size_t>(kRacePitBoxes * 3));
+  for (std::size_t a = 0; a < garages.size(); ++a) {
+    const Garage& first = garages[a];
+    const float alongX = std::sin(first.yaw);
+    const float alongZ = std::cos(first.yaw);
+    for (std::size_t b = a + 1; b < garages.size(); ++b) {
+      const Garage& second = garages[b];
+      const float dx = second.position.x - first.position.x;
+      const float dz = second.position.z - first.position.z;
+      const float along = std::fabs(dx * alongX + dz * alongZ);
+      const float across = std::fabs(dx * alongZ - dz * alongX);
+      EXPECT_TRUE(along >= kCarLength || across >= kCarWidth)
+          << "garage " << first.spot << " of box " << first.box << " and garage " << second.spot << " of box "
+          << second.box << ": " << along << " m along, " << across << " m across";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuits, SampleCircuit, ::testing::Values("KestrelRidge", "PortHalloran"));

@@ -25,9 +25,15 @@ constexpr int kPitForkLead = 6;
 constexpr double kGridForkLead = 30.0;
 // A pit box stands this far inside the pit lane's edge on its box side.
 constexpr double kBoxInsideEdge = 1.5;
-// Garages of a pit box: this far beside it, this far apart along the lane.
+// Garages of a pit box: the first this far beside it and this far back
+// along the lane; the others in rows further out, each a car's width and a
+// little more beyond the one before, in the order they are taken (0, 2, 1).
+// Along the lane every box's garages then lie a box apart, so the cars of
+// neighbouring boxes never stand in each other.
 constexpr double kGarageSideways = 5.0;
-constexpr double kGarageSpacing = 3.0;
+constexpr double kGarageBack = 3.0;
+constexpr double kGarageRowSpacing = 2.5;
+constexpr int kGarageRow[kGarageSpots] = {0, 2, 1};
 // Fuel a lap takes per metre of lap and unit of a car's fuel consumption:
 // a little above what the sample cars burn racing on the sample circuits, so
 // that a car fuelled by it never runs dry.
@@ -377,11 +383,12 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
     file.points.back().next = static_cast<int>(file.points.size()) - 1;
     file.points.back().branchNext = join;
     file.pits.push_back(PlaceOf(box.position, box.heading));
-    // Garages beyond the box on the pit lane's side, side by side.
+    // Garages beyond the box on the pit lane's side, in rows side by side.
     std::vector<AIWPlace> garages;
     for (int g = 0; g < kGarageSpots; ++g) {
-      LayoutPoint place = Add(box.position, f.perp, layout.pitSide * kGarageSideways);
-      place = Add(place, f.forward, (g - 1) * kGarageSpacing);
+      const double sideways = kGarageSideways + kGarageRow[g] * kGarageRowSpacing;
+      LayoutPoint place = Add(box.position, f.perp, layout.pitSide * sideways);
+      place = Add(place, f.forward, -kGarageBack);
       garages.push_back(PlaceOf(place, box.heading));
     }
     file.garages.push_back(garages);
