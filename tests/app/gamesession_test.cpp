@@ -28,15 +28,15 @@ using Calls = std::vector<std::string>;
 class RecordingSteward : public StewardService {
  public:
   explicit RecordingSteward(Calls& calls) : StewardService("Steward"), calls_(calls) {}
-  void StoreSessionHistory() override { calls_.push_back("StoreSessionHistory"); }
+  void StoreSessionHistory() override { calls_.emplace_back("StoreSessionHistory"); }
   void OrderVehiclesForStart(std::int32_t order) override {
     calls_.push_back("OrderVehiclesForStart " + std::to_string(order));
   }
-  void RenumberPlaces() override { calls_.push_back("RenumberPlaces"); }
-  void WriteDriverResults() override { calls_.push_back("WriteDriverResults"); }
-  void DropStartRecord() override { calls_.push_back("DropStartRecord"); }
-  void ClearPhaseHandlingFlag() override { calls_.push_back("ClearPhaseHandlingFlag"); }
-  void UpdateCautionLights() override { calls_.push_back("UpdateCautionLights"); }
+  void RenumberPlaces() override { calls_.emplace_back("RenumberPlaces"); }
+  void WriteDriverResults() override { calls_.emplace_back("WriteDriverResults"); }
+  void DropStartRecord() override { calls_.emplace_back("DropStartRecord"); }
+  void ClearPhaseHandlingFlag() override { calls_.emplace_back("ClearPhaseHandlingFlag"); }
+  void UpdateCautionLights() override { calls_.emplace_back("UpdateCautionLights"); }
   std::int32_t StartType() const override { return startType; }
   std::int32_t GetStartPosition(std::int32_t slot) const override { return startPositions.at(slot); }
   void SetStartPosition(std::int32_t slot, std::int32_t position) override { startPositions[slot] = position; }
@@ -82,9 +82,9 @@ class RecordingPlayerFile : public PlayerFileService {
   std::int32_t GetSettingsType() const override { return settingsType; }
   SessionSwitches GetSessionSwitches() const override { return switches; }
   bool ReconTimerShown() const override { return reconTimer; }
-  void RecordSessionResult() override { calls_.push_back("RecordSessionResult"); }
-  void LoadRaceLengths() override { calls_.push_back("LoadRaceLengths"); }
-  void UpdateCareerTrackStats() override { calls_.push_back("UpdateCareerTrackStats"); }
+  void RecordSessionResult() override { calls_.emplace_back("RecordSessionResult"); }
+  void LoadRaceLengths() override { calls_.emplace_back("LoadRaceLengths"); }
+  void UpdateCareerTrackStats() override { calls_.emplace_back("UpdateCareerTrackStats"); }
 
   std::int32_t settingsType = 2;
   SessionSwitches switches;
@@ -98,9 +98,9 @@ class RecordingNetComm : public NetCommService {
  public:
   explicit RecordingNetComm(Calls& calls) : NetCommService("NetComm"), calls_(calls) {}
   int GetState() override { return state; }
-  void SendStartingOrder() override { calls_.push_back("SendStartingOrder"); }
-  void ApplyServerStartingOrder() override { calls_.push_back("ApplyServerStartingOrder"); }
-  void ApplyServerSetupRules() override { calls_.push_back("ApplyServerSetupRules"); }
+  void SendStartingOrder() override { calls_.emplace_back("SendStartingOrder"); }
+  void ApplyServerStartingOrder() override { calls_.emplace_back("ApplyServerStartingOrder"); }
+  void ApplyServerSetupRules() override { calls_.emplace_back("ApplyServerSetupRules"); }
   int state = 0;
 
  private:
@@ -119,7 +119,7 @@ class RecordingOthers {
   } replay;
   struct Weather : WeatherService {
     explicit Weather(Calls& c) : calls(c) {}
-    void ClearWeekendFlags() override { calls.push_back("ClearWeekendFlags"); }
+    void ClearWeekendFlags() override { calls.emplace_back("ClearWeekendFlags"); }
     Calls& calls;
   } weather;
   struct VidMan : VidManService {

@@ -38,7 +38,7 @@ class ShaderStartUpTest : public HeadlessGlTest {
   }
 
   TempFolder folder_;
-  const std::string archive_ = ContentFolder() + "GameData/Shared/CORESHADERS.MAS";
+  const std::string archive_ = ContentFolder().append("GameData/Shared/CORESHADERS.MAS");
 };
 
 TEST_F(ShaderStartUpTest, TheCoreArchiveGivesTheCircuitsAndShadowsShaders) {

@@ -54,6 +54,10 @@ void Reaction::CreateParticles(std::int32_t index, bool scaleByDetail, FlowSpher
     capacity = 0;
   }
   if (capacity < 1) return;
+  // The size of every array below, taken where it is known to be positive:
+  // as far as the compiler can tell, the calls in between could change the
+  // member.
+  const auto count = static_cast<std::size_t>(capacity);
 
   ParticleSystemDesc& data = *particleData;
   std::snprintf(data.name.data(), data.name.size(), "%s_%02d", SystemName(kind), index);
@@ -69,25 +73,25 @@ void Reaction::CreateParticles(std::int32_t index, bool scaleByDetail, FlowSpher
     return;
   }
 
-  particles.assign(static_cast<std::size_t>(capacity), Particle{});
-  liveStack.assign(static_cast<std::size_t>(capacity), nullptr);
+  particles.assign(count, Particle{});
+  liveStack.assign(count, nullptr);
   cursor = 0;
   liveCount = 0;
   inverseDuration = duration > 0.0f ? 1.0f / duration : 0.0f;
-  for (std::int32_t i = 0; i < capacity; ++i) {
-    Particle& particle = particles[static_cast<std::size_t>(i)];
-    particle.emitter = i;
+  for (std::size_t i = 0; i < count; ++i) {
+    Particle& particle = particles[i];
+    particle.emitter = static_cast<std::int32_t>(i);
     particle.liveIndex = -1;
     particle.Randomize(*this);
   }
   if (kind == kParticle) {
-    bodies = std::make_unique<DebrisBody[]>(static_cast<std::size_t>(capacity));
+    bodies = std::make_unique<DebrisBody[]>(count);
     // Each piece is the particle's quad, flat in its own x-z plane.
     const double x = 0.5 * scale[0], z = 0.5 * scale[2];
-    for (std::int32_t i = 0; i < capacity; ++i) {
-      DebrisBody& body = bodies[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < count; ++i) {
+      DebrisBody& body = bodies[i];
       body.corners = {Vector3d{x, 0.0, z}, Vector3d{x, 0.0, -z}, Vector3d{-x, 0.0, -z}, Vector3d{-x, 0.0, z}};
-      particles[static_cast<std::size_t>(i)].body = &body;
+      particles[i].body = &body;
     }
   }
   if (IsMarkKind(kind)) SetParticleDrawBias(particleSystem.get(), settings.overlayZBias.value);
