@@ -15,4 +15,9 @@ VELORA_FUZZ_TOTAL_SECONDS="${VELORA_FUZZ_TOTAL_SECONDS:-150}" bash "$root/script
 cd "$root/build/asan"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The texture compressor's OpenMP pool would leave idle worker threads at every
+# test program's exit, where the leak checker has to stop them all; under load
+# its stopping thread has crashed on them. One thread each instead: the tests
+# run side by side anyway, and every compressed block comes out the same.
+export OMP_NUM_THREADS=1
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300
