@@ -19,5 +19,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # test program's exit, where the leak checker has to stop them all; under load
 # its stopping thread has crashed on them. One thread each instead: the tests
 # run side by side anyway, and every compressed block comes out the same.
+# nproc would then answer 1, so the number of tests run side by side is taken first.
+jobs="$(nproc)"
 export OMP_NUM_THREADS=1
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --output-on-failure --parallel "$jobs" --timeout 300
