@@ -6,6 +6,7 @@
 #include "foundation/files/filenames.h"
 #include "foundation/files/filestream.h"
 #include "foundation/base/trace.h"
+#include "foundation/text/samesecret.h"
 #include "platform/paths.h"
 
 MultiplayerOptions multiplayerOptions;
@@ -24,16 +25,6 @@ constexpr const char* kSuperAdminComment =
 constexpr const char* kAdminComment =
     "Chat \"/admin <password>\" to become admin (make sure admin and super-admin passwords are different).  Exit or "
     "chat \"/admin\" to become non-admin.  One super-admin plus three regular admins are now allowed.";
-
-// Compares in a time that does not depend on where the texts differ.
-bool SameSecret(std::string_view secret, std::string_view attempt) {
-  unsigned difference = secret.size() == attempt.size() ? 0u : 1u;
-  for (std::size_t i = 0; i < secret.size(); ++i)
-    difference |= static_cast<unsigned char>(secret[i]) ^
-                  static_cast<unsigned char>(i < attempt.size() ? attempt[i] : ~secret[i]);
-  return difference == 0;
-}
-
 }  // namespace
 
 MultiplayerOptions::MultiplayerOptions() { Declare(); }
