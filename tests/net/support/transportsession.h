@@ -11,6 +11,7 @@
 #include "net/support/recordinglistener.h"
 #include "net/transport/creationrecord.h"
 #include "net/transport/interface.h"
+#include "net/transport/winsock.h"
 #include "net/transport/noderecord.h"
 #include "platform/socketaddress.h"
 
