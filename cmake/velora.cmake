@@ -20,9 +20,10 @@ endfunction()
 #   One GoogleTest executable per folder of tests/, built from its *_test.cpp
 #   files and registered with CTest. Tests find their fixtures through
 #   VELORA_TEST_DATA, the build's sample content through VELORA_CONTENT_DIR
-#   and the real program through VELORA_BINARY.
+#   and the real program through VELORA_BINARY. NO_CONTENT: the tests read no
+#   sample content, so it is not built first.
 function(velora_test folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;SHARDS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_CONTENT" "" "LIBS;SHARDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -35,7 +36,9 @@ function(velora_test folder)
     VELORA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data"
     VELORA_CONTENT_DIR="${VELORA_CONTENT_DIR}/"
     VELORA_BINARY="$<TARGET_FILE:velora>")
-  add_dependencies(${target} sample_content)
+  if(NOT ARG_NO_CONTENT)
+    add_dependencies(${target} sample_content)
+  endif()
   # One CTest entry per executable: starting a sanitized process per test
   # would cost more than the tests themselves on a small machine. A program
   # whose tests run long is cut into shards, each a gtest filter given as

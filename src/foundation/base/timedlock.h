@@ -19,7 +19,7 @@ class TimedLock {
   int timeoutMilliseconds = -1;
 
  private:
-  std::recursive_timed_mutex mutex_;
+  std::recursive_mutex mutex_;
 };
 
 // Holds a TimedLock for a scope when it could be had; check Held().

@@ -212,7 +212,7 @@ void Winsock::EmptyQueue(std::deque<NetMessage*>& queue, std::mutex& mutex) {
 void Winsock::EmptyQueues() {
   EmptyQueue(outgoing_, outgoingMutex_);
   EmptyQueue(incoming_, incomingMutex_);
-  std::lock_guard<std::timed_mutex> hold(delayedMutex_);
+  std::lock_guard<std::mutex> hold(delayedMutex_);
   for (NetMessage* message : delayed_) FreeMessage(message);
   delayed_.clear();
 }
@@ -259,7 +259,7 @@ void Winsock::ServeDelayed(double seconds) {
   const int elapsedMs = static_cast<int>(seconds * 1000.0 + 0.5);
   std::vector<NetMessage*> due;
   {
-    std::lock_guard<std::timed_mutex> hold(delayedMutex_);
+    std::lock_guard<std::mutex> hold(delayedMutex_);
     for (auto it = delayed_.begin(); it != delayed_.end();) {
       (*it)->delayMs -= elapsedMs;
       if ((*it)->delayMs <= 0) {
@@ -275,7 +275,7 @@ void Winsock::ServeDelayed(double seconds) {
   for (int wait = 0; wait < 10 && !hold.try_lock(); ++wait) platform::SleepMilliseconds(0);
   if (!hold.owns_lock()) {
     // Back to the delayed queue for the next round.
-    std::lock_guard<std::timed_mutex> again(delayedMutex_);
+    std::lock_guard<std::mutex> again(delayedMutex_);
     for (NetMessage* message : due) delayed_.push_back(message);
     return;
   }

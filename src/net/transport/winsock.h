@@ -239,7 +239,7 @@ class Winsock {
   // Queues.
   std::mutex outgoingMutex_;
   std::deque<NetMessage*> outgoing_;
-  std::timed_mutex delayedMutex_;
+  std::mutex delayedMutex_;
   std::deque<NetMessage*> delayed_;
   std::mutex incomingMutex_;
   std::deque<NetMessage*> incoming_;

@@ -220,7 +220,7 @@ bool Winsock::SendPump() {
     }
     if (++message->retries < kMaxRetries) {
       message->delayMs = kRetryDelayMs;
-      std::lock_guard<std::timed_mutex> hold(delayedMutex_);
+      std::lock_guard<std::mutex> hold(delayedMutex_);
       delayed_.push_back(message);
     } else {
       FreeMessage(message);

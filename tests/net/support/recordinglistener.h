@@ -1,5 +1,6 @@
 #pragma once
 // A transport listener that keeps what it was told, for tests to wait on.
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ class RecordingListener : public Flitwire::TransportListener {
   std::vector<std::string> Logs();
   int JoinResults();
 
-  double answerTime = 1234.5;
+  std::atomic<double> answerTime{1234.5};
 
  private:
   std::mutex mutex_;
