@@ -249,6 +249,8 @@ void Winsock::WorkerMain() {
         Maintain(static_cast<float>(accumulated));
         accumulated = 0.0;
       }
+      ++workerTicks_;
+      workerProcessorSeconds_ = platform::ThreadProcessorSeconds();
     }
     if (link_ != nullptr && datagram_.IsOpen()) link_->Poll(datagram_);
     waker_.Wait(kWorkerSleepMs);

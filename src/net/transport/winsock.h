@@ -146,6 +146,9 @@ class Winsock {
   bool HasWorker() const { return worker_.joinable(); }
   // The port the datagram socket is bound to (0 when none).
   std::uint16_t DatagramPort() const;
+  // The worker's processor time and its number of ticks so far (measured).
+  double WorkerProcessorSeconds() const { return workerProcessorSeconds_; }
+  long WorkerTicks() const { return workerTicks_; }
 
  private:
   // Lifecycle and worker (winsock.cpp).
@@ -329,6 +332,8 @@ class Winsock {
   bool gateClosed_ = true;
   bool parked_ = false;
   platform::Waker waker_;
+  std::atomic<double> workerProcessorSeconds_{0.0};
+  std::atomic<long> workerTicks_{0};
 };
 
 }  // namespace Flitwire
