@@ -118,6 +118,26 @@ TEST(TransportSession, UserMessagesReachTheirTargets) {
   EXPECT_EQ(length, 10u);
 }
 
+TEST(TransportSession, WithDatagramDeliveryOffOnlyStreamMessagesArrive) {
+  TransportSession session;
+  ASSERT_TRUE(session.Join(1));
+  Flitwire::Interface& host = *session.host->transport;
+  Flitwire::Interface& client = *session.clients[0]->transport;
+  client.SetDatagramDelivery(false);
+  const std::vector<std::uint8_t> datagram = Text("by datagram"), stream = Text("by stream");
+  host.Send(datagram.data(), datagram.size(), nullptr, false, 0, -1, true);
+  host.Send(stream.data(), stream.size(), nullptr, true, 1, -1, true);
+  std::uint8_t buffer[64];
+  std::size_t length = sizeof buffer;
+  ASSERT_TRUE(WaitUntil([&] {
+    length = sizeof buffer;
+    return client.Receive(buffer, &length, nullptr) == Flitwire::Interface::kReceived;
+  }));
+  EXPECT_EQ(std::string(buffer, buffer + length), "by stream");
+  length = sizeof buffer;
+  EXPECT_EQ(client.Receive(buffer, &length, nullptr), Flitwire::Interface::kNothingWaiting);
+}
+
 TEST(TransportSession, TimeRequestIsAnsweredByTheHost) {
   TransportSession session;
   ASSERT_TRUE(session.Join(1));
