@@ -139,6 +139,26 @@ TEST(TransportFaults, APeerSilentForMoreThanTheTimeOutIsDropped) {
   EXPECT_TRUE(WaitUntil([&] { return session.AllListsMatch(2); }));
 }
 
+TEST(TransportFaults, AKeepAlivePingWithoutBufferSpaceIsTriedAgain) {
+  platform::ManualClock clock;
+  FaultyLink link(3);
+  EndpointOptions hostOptions;
+  hostOptions.clock = &clock;
+  hostOptions.link = &link;
+  TransportSession session(16, "", hostOptions);
+  ASSERT_TRUE(session.Join(1));
+  const int node = session.clients[0]->transport->GetLocalNodeId();
+  Flitwire::Interface& host = *session.host->transport;
+  link.refuseNext = 2;
+  ASSERT_TRUE(host.SuspendWorker());
+  clock.seconds += 13.0;
+  ASSERT_TRUE(host.ResumeWorker());
+  // Refused twice, told each time, then sent on the third try 750 ms later.
+  ASSERT_TRUE(WaitUntil([&] { return session.clients[0]->listener.Logged("Ping Request from 127.0.0.1"); }));
+  EXPECT_EQ(session.host->listener.BufferFullNodes(), (std::vector<int>{node, node}));
+  EXPECT_EQ(link.refuseNext, 0);
+}
+
 TEST(TransportFaults, AnOverflowingOutgoingRingClosesTheConnection) {
   TransportSession session;
   RawPeer reader;  // never reads its stream

@@ -1,6 +1,7 @@
 #include "net/support/faultylink.h"
 
 #include <algorithm>
+#include <cerrno>
 
 void FaultyLink::SetFaults(const LinkFaults& faults) {
   std::lock_guard<std::mutex> hold(mutex_);
@@ -12,6 +13,10 @@ double FaultyLink::Uniform() { return std::uniform_real_distribution<double>(0.0
 platform::SocketStatus FaultyLink::Send(platform::NetSocket& socket, std::span<const std::uint8_t> bytes,
                                         platform::SocketAddress to) {
   std::lock_guard<std::mutex> hold(mutex_);
+  if (refuseNext > 0) {
+    --refuseNext;
+    return platform::SocketStatusFromErrno(ENOBUFS);
+  }
   ++sent;
   if (Uniform() < faults_.loss) {
     ++lost;

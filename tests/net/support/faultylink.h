@@ -28,6 +28,8 @@ class FaultyLink : public Flitwire::DatagramLink {
                               platform::SocketAddress to) override;
   void Poll(platform::NetSocket& socket) override;
 
+  // The next this many sends fail as if the system had no buffer space.
+  std::atomic<int> refuseNext{0};
   std::atomic<int> sent{0};
   std::atomic<int> lost{0};
   std::atomic<int> repeated{0};

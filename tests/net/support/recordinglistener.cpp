@@ -33,3 +33,13 @@ int RecordingListener::JoinResults() {
   std::lock_guard<std::mutex> hold(mutex_);
   return joinResults_;
 }
+
+void RecordingListener::OnSendBufferFull(int nodeId) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  bufferFull_.push_back(nodeId);
+}
+
+std::vector<int> RecordingListener::BufferFullNodes() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return bufferFull_;
+}

@@ -12,11 +12,13 @@ class RecordingListener : public Flitwire::TransportListener {
   void OnLog(const char* text, int level) override;
   void OnJoinResult(bool joined, const char* hostAddress) override;
   bool OnTimeRequest(int senderId, double* time, std::uint8_t* data, int* length) override;
+  void OnSendBufferFull(int nodeId) override;
 
   // Whether any log line so far contains the text.
   bool Logged(const std::string& part);
   std::vector<std::string> Logs();
   int JoinResults();
+  std::vector<int> BufferFullNodes();
 
   std::atomic<double> answerTime{1234.5};
 
@@ -24,4 +26,5 @@ class RecordingListener : public Flitwire::TransportListener {
   std::mutex mutex_;
   std::vector<std::string> logs_;
   int joinResults_ = 0;
+  std::vector<int> bufferFull_;
 };
