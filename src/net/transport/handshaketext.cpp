@@ -46,24 +46,29 @@ void ReadOffer(std::string_view rest, HandshakeText& out) {
 }  // namespace
 
 std::string FormatStreamRequest(bool joinFlag, std::string_view identity) {
-  std::string text(kHandshakePrefix);
-  text += kRequest;
-  text += joinFlag ? 'y' : 'n';
-  text += identity;
+  std::string text;
+  text.reserve(kHandshakePrefix.size() + kRequest.size() + 1 + identity.size());
+  text.append(kHandshakePrefix).append(kRequest).push_back(joinFlag ? 'y' : 'n');
+  text.append(identity);
   return text;
 }
 
 std::string FormatStreamOffer(std::uint16_t listenPort, platform::SocketAddress client) {
-  char tail[64];
-  std::snprintf(tail, sizeof tail, " %u %s:%u", static_cast<unsigned>(listenPort), platform::DottedIp(client.ip).c_str(),
-                static_cast<unsigned>(client.port));
-  return std::string(kHandshakePrefix) + std::string(kOffer) + tail;
+  char text[96];
+  const std::uint32_t ip = client.ip;
+  std::snprintf(text, sizeof text, "%.*s%.*s %u %u.%u.%u.%u:%u", static_cast<int>(kHandshakePrefix.size()),
+                kHandshakePrefix.data(), static_cast<int>(kOffer.size()), kOffer.data(), static_cast<unsigned>(listenPort),
+                ip >> 24, (ip >> 16) & 255u, (ip >> 8) & 255u, ip & 255u, static_cast<unsigned>(client.port));
+  return text;
 }
 
 std::string FormatRefusal(int code, std::string_view hostIdentity) {
-  std::string text = std::string(kHandshakePrefix) + std::string(kRefusal) + std::to_string(code);
-  if (code == 2) text += " (" + std::string(hostIdentity) + ")";
-  return text;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*s%.*s%d", static_cast<int>(kHandshakePrefix.size()), kHandshakePrefix.data(),
+                static_cast<int>(kRefusal.size()), kRefusal.data(), code);
+  std::string out = text;
+  if (code == 2) out.append(" (").append(hostIdentity).append(")");
+  return out;
 }
 
 std::optional<HandshakeText> ParseHandshake(std::span<const std::uint8_t> datagram) {
