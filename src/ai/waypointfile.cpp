@@ -6,6 +6,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 
@@ -249,9 +250,9 @@ class WaypointFileReader {
       db_.slowwhenpushed = std::clamp(db_.slowwhenpushed, 0.0f, 1.0f);
       return;
     }
-    if (ReadFloat(line_, "lap_length", db_.lap_length)) return;
-    if (ReadFloat(line_, "sector_1_length", db_.sector_1_length)) return;
-    if (ReadFloat(line_, "sector_2_length", db_.sector_2_length)) return;
+    if (ReadTrackValue("lap_length", db_.lap_length)) return;
+    if (ReadTrackValue("sector_1_length", db_.sector_1_length)) return;
+    if (ReadTrackValue("sector_2_length", db_.sector_2_length)) return;
     if (ReadFloats(line_, "AIBrakingStiffness", db_.AIBrakingStiffness)) return;
     if (ReadFloat(line_, "FuelUse", db_.FuelUse)) return;
     if (ReadInt(line_, "DelayPitCrewLoad", db_.DelayPitCrewLoad)) return;
@@ -303,17 +304,41 @@ class WaypointFileReader {
   // the declared count or an unusable value.
   bool ReadWaypointKeys() { return ReadWaypointValues() && refusal.empty(); }
 
-  // The floats of a waypoint key, each finite and within `most`; a value
-  // beyond refuses the whole file, naming the line and the record.
-  bool ReadChecked(const char* key, std::span<float> out, float most) {
-    if (!ReadFloats(line_, key, out)) return false;
-    if (std::all_of(out.begin(), out.end(), [most](float v) { return std::isfinite(v) && std::fabs(v) <= most; }))
-      return true;
+  // The floats of a waypoint key (or, with `record` false, a track-wide
+  // one), each finite and within `most`; a value beyond, or one written as a
+  // word for no finite number ("inf", "nan"), refuses the whole file, naming
+  // the line (and the record).
+  bool ReadChecked(const char* key, std::span<float> out, float most, bool record = true) {
+    const bool read = ReadFloats(line_, key, out);
+    const bool usable =
+        read ? std::all_of(out.begin(), out.end(), [most](float v) { return std::isfinite(v) && std::fabs(v) <= most; })
+             : !WritesNonFinite(key);
+    if (usable) return read;
     if (refusal.empty()) {
       const std::string pair = line_.FindKey(key) ? std::string(key) + "=" + line_.value : std::string(key);
-      refusal = "Waypoint file " + path_ + ", line " + std::to_string(lineNumber_) + ", waypoint " +
-                std::to_string(closed) + ": " + pair + " is not a usable value";
+      refusal = "Waypoint file " + path_ + ", line " + std::to_string(lineNumber_) +
+                (record ? ", waypoint " + std::to_string(closed) : std::string()) + ": " + pair +
+                " is not a usable value";
       TRACE(1, "%s", refusal.c_str());
+    }
+    return false;
+  }
+  bool ReadTrackValue(const char* key, float& out) {
+    return ReadChecked(key, std::span<float>(&out, 1), kMostWaypointValue, false);
+  }
+
+  // Whether the key's value holds a part that reads as no finite number.
+  bool WritesNonFinite(const char* key) {
+    if (!line_.FindKey(key)) return false;
+    const std::string text = line_.value;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t end = std::min(text.find_first_of("(),", at), text.size());
+      const std::string part = text.substr(at, end - at);
+      char* stop = nullptr;
+      const float value = std::strtof(part.c_str(), &stop);
+      if (!part.empty() && stop != part.c_str() && !std::isfinite(value)) return true;
+      at = end + 1;
     }
     return false;
   }

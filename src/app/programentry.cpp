@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/commandlineswitches.h"
 #include "app/config.h"
 #include "app/game.h"
 #include "app/services/audio.h"
@@ -14,6 +15,7 @@
 #include "foundation/text/texttable.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/terminationsignal.h"
 
 std::uint64_t ChoosePinnedProcessor(std::uint64_t processMask, std::uint64_t systemMask) {
   if (processMask == 1) return 0;
@@ -57,6 +59,13 @@ void PrepareProcess(const std::string& commandLine) {
 }  // namespace
 
 int ProgramEntry(const std::string& commandLine) {
+  // From the first moment a termination signal is held for the front end to
+  // act on, so that one that comes while the program starts is reported too.
+  platform::InstallTerminationHandler();
+  if (AsksForSwitchList(commandLine)) {
+    std::fputs(SwitchListText().c_str(), stdout);
+    return 0;
+  }
   PrepareProcess(commandLine);
   game.version = kProgramVersion;
   game.networkRole = 3;
@@ -82,6 +91,7 @@ int ProgramEntry(const std::string& commandLine) {
   Linked<NetCommService>().ParseCommandLine(text);
   game.ParseCommandLine(text);
   Linked<SoundService>().ParseCommandLine(text);
+  for (std::string& refusal : UnknownSwitchRefusals(commandLine)) keep(std::move(refusal));
   if (!refusals.empty()) {
     for (const std::string& refusal : refusals) {
       std::fprintf(stderr, "%s\n", refusal.c_str());
@@ -92,6 +102,7 @@ int ProgramEntry(const std::string& commandLine) {
 
   int status = game.RunMainLoop();
   if (status == 0) status = Linked<OptionsService>().ExitStatus();
+  if (status == 0) status = Linked<PlayerFileService>().ExitStatus();
   // How much the path layer listed folders: a start that keeps listing the same
   // folders again shows here.
   TRACE(2, "Folder listings read: %llu", static_cast<unsigned long long>(platform::FolderListingsRead()));

@@ -9,7 +9,9 @@ constexpr int kRefusedCommandLine = 2;
 
 // Returns the program's exit status: 0 after the menus quit, non-zero when
 // start-up or a session step failed; kRefusedCommandLine, after telling the
-// standard error and the trace why, when a switch's value was refused.
+// standard error and the trace why, when a switch's value was refused or a
+// word is no switch of the program. "--help" or "-h" prints the switches and
+// returns 0 before anything else is done.
 int ProgramEntry(const std::string& commandLine);
 
 // The command line as one text, the way the modules search it: the arguments

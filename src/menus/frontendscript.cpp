@@ -262,13 +262,35 @@ std::vector<std::string> FrontEndScript::RunToAnswer() {
   return {};
 }
 
+bool FrontEndScript::SessionAhead() {
+  if (!loaded_) Load();
+  for (std::size_t line = at_; line < lines_.size(); ++line) {
+    const std::vector<std::string> words = Words(lines_[line]);
+    if (!words.empty() && (words[0] == "start" || words[0] == "quickrace")) return true;
+    if (!words.empty() && words[0] == "quit") return false;
+  }
+  return false;
+}
+
+void FrontEndScript::NoteInterruption(const char* what) {
+  const char* signal = osMan.QuitSignalName();
+  if (interrupted_ || *signal == '\0') return;
+  interrupted_ = true;
+  const std::string line = std::string("Start interrupted by ") + signal + ": " + what;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  TRACE(1, "%s", line.c_str());
+}
+
 int FrontEndScript::NextMenuAnswer() {
   holding_ = false;
   framesToRun_ = 0;
   quickRace_ = false;
   followingRace_ = false;
   for (;;) {
-    if (osMan.quitRequested) return 1;
+    if (osMan.quitRequested) {
+      if (SessionAhead()) NoteInterruption("nothing was raced");
+      return 1;
+    }
     const std::vector<std::string> words = RunToAnswer();
     if (words.empty()) return 1;
     ++at_;
@@ -283,7 +305,12 @@ int FrontEndScript::NextMenuAnswer() {
 }
 
 int FrontEndScript::NextFrameState() {
-  if (osMan.quitRequested) return Game::kPost;
+  if (osMan.quitRequested) {
+    // Holding frames wait for just this request; anything else was cut short.
+    if (!holding_)
+      NoteInterruption(quickRace_ ? "the race had not begun; nothing was raced" : "the session ends before its script");
+    return Game::kPost;
+  }
   if (holding_) {
     platform::SleepMilliseconds(kHoldSleepMilliseconds);
     return Game::kRun;

@@ -36,7 +36,8 @@
 //                         (a stand-in for the input module's samples)
 // Without a script the front end runs one quick race at a fixed frame time of
 // half a second, then quits.
-// A request to close the program ends the running session and quits.
+// A request to close the program ends the running session and quits; a
+// termination signal that stops a start before its race is reported.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -58,12 +59,21 @@ class FrontEndScript {
   // with the script.
   bool FollowingRace() const { return followingRace_; }
   void RaceEnded() { followingRace_ = false; }
+  // Whether a termination signal (SIGINT, SIGTERM) cut the script's work
+  // short before a race followed with "race" began: the standard error was
+  // told, and the exit status is to report the signal.
+  bool Interrupted() const { return interrupted_; }
 
  private:
   // Runs commands that only act (events, pause, report) up to the next one
   // that answers; returns that one's words, empty at the end of the script.
   std::vector<std::string> RunToAnswer();
   void Act(const std::vector<std::string>& words);
+  // Whether the rest of the script starts another session before it quits.
+  bool SessionAhead();
+  // Tells the standard error and the trace, once, that a termination signal
+  // stopped the start, and what that left undone.
+  void NoteInterruption(const char* what);
 
   std::vector<std::string> lines_;
   std::size_t at_ = 0;
@@ -72,4 +82,5 @@ class FrontEndScript {
   bool quickRace_ = false;
   bool followingRace_ = false;
   bool loaded_ = false;
+  bool interrupted_ = false;
 };

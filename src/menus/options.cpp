@@ -60,4 +60,8 @@ int Options::Update() {
   return script_.NextFrameState();
 }
 
-int Options::ExitStatus() const { return setUpFailures_ > 0 ? 1 : raceWatch_.ExitStatus(); }
+int Options::ExitStatus() const {
+  if (setUpFailures_ > 0) return 1;
+  if (raceWatch_.ExitStatus() != 0) return raceWatch_.ExitStatus();
+  return script_.Interrupted() ? osMan.QuitExitStatus() : 0;
+}

@@ -28,3 +28,9 @@ double ExpectedRaceLength(int laps, double timeLimit, double trackLength, double
   const double race = !byTime ? lapRace : !timeCanEnd ? lapRace : byLaps ? std::min(lapRace, timedRace) : timedRace;
   return race + kGridTime;
 }
+
+double OneLapRaceLength(double trackLength, double referenceLap) {
+  const double lapTime =
+      PlausibleReferenceLap(trackLength, referenceLap) ? referenceLap : GuardLapTime(trackLength, referenceLap);
+  return 2 * lapTime + kGridTime;
+}

@@ -34,3 +34,9 @@ double GuardLapTime(double trackLength, double referenceLap);
 // (see RulesSession::kTimedRaceLapLimit), when the shorter race counts; the
 // grid time comes on top. Negative for a race without either limit.
 double ExpectedRaceLength(int laps, double timeLimit, double trackLength, double referenceLap);
+
+// The length of a one-lap race (its formation lap and the lap itself, the
+// grid time on top) at the track's reference lap when that is plausible, else
+// at the guard's lap time. A race without either limit is left after twenty
+// times this: at the cars' own pace, so that it ends before they run dry.
+double OneLapRaceLength(double trackLength, double referenceLap);

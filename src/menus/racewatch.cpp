@@ -265,9 +265,8 @@ bool RaceWatch::Start() {
   const double timeLimit = HasTimeLimit(steward) ? steward.raceTimeLimit : 0.0;
   double expected = ExpectedRaceLength(laps, timeLimit, trackLength, aiDatabase.refLapTime);
   endless_ = expected < 0.0;
-  // A race without an end of its own is followed as long as a one-lap race
-  // may take before the guard gives it up.
-  if (endless_) expected = ExpectedRaceLength(1, 0.0, trackLength, aiDatabase.refLapTime);
+  // A race without an end of its own is left after twenty one-lap races.
+  if (endless_) expected = OneLapRaceLength(trackLength, aiDatabase.refLapTime);
   startClock_ = Linked<VidManService>().SessionClock();
   startWall_ = platform::MonotonicSeconds();
   startProcessor_ = platform::ThreadProcessorSeconds();
@@ -319,8 +318,7 @@ int RaceWatch::Update() {
   if (now > limit_) {
     char why[256];
     if (endless_) {
-      std::snprintf(why, sizeof why, "Race: left after %.0f s of session time, as it has no lap or time limit", now);
-      Leave(why);
+      Leave("Race: left, as it has no lap or time limit,");
     } else {
       std::snprintf(why, sizeof why,
                     "Race: given up: not over after %.0f s of session time (twenty times its expected length)", now);

@@ -28,8 +28,9 @@
 // "System" event that marks the session as abandoned, and fails the exit
 // status; so does a race without cars or without a usable AI path. A race
 // with neither a lap nor a time limit has no end of its own: it runs until the
-// user interrupts it or the guard's time has passed, and is then left the way
-// a player leaves it, results written.
+// user interrupts it or twenty one-lap races have passed (see
+// OneLapRaceLength), and is then left the way a player leaves it, results
+// written, the exit status clean.
 //
 // A results file that cannot be written is reported on the standard error
 // with the system's reason, and fails the exit status.

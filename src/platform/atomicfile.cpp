@@ -57,11 +57,11 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
 
 // Whether a file name is the temporary file of a safe save of a file with
 // one of the endings.
-bool IsSaveTemporaryName(std::string_view name, std::span<const std::string_view> endings) {
-  if (!EndsWithIgnoringCase(name, kTemporarySuffix)) return false;
-  name.remove_suffix(kTemporarySuffix.size());
+bool IsSaveTemporaryName(std::string_view name, std::span<const std::string_view> endings, std::string_view suffix) {
+  if (!EndsWithIgnoringCase(name, suffix)) return false;
+  name.remove_suffix(suffix.size());
   for (const std::string_view ending : endings) {
-    const bool whole = !ending.starts_with('.');
+    const bool whole = !ending.empty() && !ending.starts_with('.');
     if (EndsWithIgnoringCase(name, ending) && (!whole || name.size() == ending.size()) && name.size() > 0)
       return true;
   }
@@ -158,16 +158,19 @@ void CloseTemporaryFile(int descriptor) {
   if (descriptor >= 0) close(descriptor);
 }
 
-std::vector<std::string> RemoveStaleTemporaryFiles(std::string_view folder, std::span<const std::string_view> endings) {
+std::vector<std::string> RemoveStaleTemporaryFiles(std::string_view folder, std::span<const std::string_view> endings,
+                                                   std::string_view suffix) {
   std::vector<std::string> removed;
   const std::string real = ResolvePath(folder);
   std::error_code error;
   std::filesystem::directory_iterator entries(real.empty() ? std::string(".") : real, error);
   for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
     const std::filesystem::path& path = entries->path();
-    if (!IsSaveTemporaryName(path.filename().string(), endings)) continue;
+    if (!IsSaveTemporaryName(path.filename().string(), endings, suffix)) continue;
+    // A link is removed itself (unlink never follows it), so whatever it
+    // points to stays as it was.
     struct stat found {};
-    if (lstat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) continue;
+    if (lstat(path.c_str(), &found) != 0 || !(S_ISREG(found.st_mode) || S_ISLNK(found.st_mode))) continue;
     if (unlink(path.c_str()) == 0) removed.push_back(path.string());
   }
   return removed;

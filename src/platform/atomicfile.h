@@ -59,10 +59,13 @@ inline constexpr std::string_view kTemporarySuffix = ".tmp";
 
 // Removes the temporary files that safe saves left in `folder` (not in its
 // sub-folders) when they stopped half-way: plain files named
-// "<name><kTemporarySuffix>" whose <name> ends in one of `endings`, case
-// ignored; an ending that does not start with "." must be the whole name.
-// Links and anything else are left alone. The real paths removed.
-std::vector<std::string> RemoveStaleTemporaryFiles(std::string_view folder, std::span<const std::string_view> endings);
+// "<name><suffix>" whose <name> ends in one of `endings`, case ignored; an
+// ending that does not start with "." must be the whole name, an empty one
+// takes any name. A link at such
+// a name is removed as well (as it would block the next save), never what it
+// points to; folders and anything else are left alone. The real paths removed.
+std::vector<std::string> RemoveStaleTemporaryFiles(std::string_view folder, std::span<const std::string_view> endings,
+                                                   std::string_view suffix = kTemporarySuffix);
 
 // Removes a file; true when it is gone afterwards.
 bool RemoveFile(std::string_view name);

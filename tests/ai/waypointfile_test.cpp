@@ -162,10 +162,10 @@ TEST(WaypointFileReader, RefusesNegativeCountsAndCutsLargeOnes) {
   }
 }
 
-// A waypoint value beyond any track refuses the whole file: nothing is kept
-// and the refusal names the file, the line, the record and the value. Large
-// values a track can have still read, and words such as nan or inf are no
-// numbers (the key changes nothing).
+// A waypoint value beyond any track, or one that is no finite number (nan,
+// inf), refuses the whole file: nothing is kept and the refusal names the
+// file, the line, the record and the value. Large values a track can have
+// still read.
 TEST(WaypointFileReader, RefusesValuesNoTrackHas) {
   struct Case {
     const char* line;      // added to record 1, at line 17 of the file
@@ -180,7 +180,9 @@ TEST(WaypointFileReader, RefusesValuesNoTrackHas) {
       {"wp_test_speed=1e30", "wp_test_speed=1E30"},
       {"wp_path=(0,1e20)", "wp_path=(0,1E20)"},
       {"wp_pos=(999999,-20,5) wp_perp=(0.6,0,-0.8)", nullptr},
-      {"wp_pos=(nan,0,0) wp_width=(inf,6,8,8) wp_multipathlat=(-inf,0)", nullptr},
+      {"wp_pos=(nan,0,0)", "wp_pos=(NAN,0,0)"},
+      {"wp_width=(inf,6,8,8)", "wp_width=(INF,6,8,8)"},
+      {"wp_multipathlat=(0,-Infinity)", "wp_multipathlat=(0,-INFINITY)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -207,6 +209,35 @@ TEST(WaypointFileReader, RefusesValuesNoTrackHas) {
     EXPECT_TRUE(file.Load(FileOf(records)));
     EXPECT_EQ(file.db.waypointFileRefusal, "");
     EXPECT_EQ(file.db.waypointCount, 3);
+  }
+}
+
+// The track-wide lengths are bounded as the waypoints' values are; the
+// refusal names the line.
+TEST(WaypointFileReader, RefusesTrackLengthsNoTrackHas) {
+  struct Case {
+    const char* line;
+    const char* refused;  // null: the file reads
+  };
+  const Case cases[] = {
+      {"lap_length=inf", "lap_length=INF"},
+      {"lap_length=1e9", "lap_length=1E9"},
+      {"sector_1_length=nan", "sector_1_length=NAN"},
+      {"sector_2_length=-2e7", "sector_2_length=-2E7"},
+      {"lap_length=4260.5", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    DatabaseFromText file(std::string(c.line) + "\n" + FileOf(StraightPath(3, 5.0f, true)));
+    if (c.refused == nullptr) {
+      EXPECT_TRUE(file.read);
+      EXPECT_FLOAT_EQ(file.db.lap_length, 4260.5f);
+      continue;
+    }
+    EXPECT_FALSE(file.read);
+    EXPECT_EQ(file.db.waypointCount, 0);
+    EXPECT_EQ(file.db.waypointFileRefusal,
+              "Waypoint file " + (file.folder / "track.aiw") + ", line 1: " + c.refused + " is not a usable value");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,27 @@ TEST_P(AIStrengthTest, TheStrongestFieldLapsFasterThanTheWeakest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleCircuits, AIStrengthTest, ::testing::Values("KestrelRidge", "PortHalloran"));
+
+// The mod's career file keeps its own strength and gives it back at each
+// start: a profile edited to another value is told which one races and where
+// it comes from; the same value in both says nothing.
+TEST(AIStrengthSourceTest, TheCareersValueIsNamedWhenItReplacesTheProfilesEdit) {
+  QuickRaceInstallation installation("KestrelRidge", 2, 1, "QUICK AI Driver Strength=\"95\"\n");
+  ASSERT_EQ(installation.Run("quit\n"), 0) << installation.errors;
+  EXPECT_EQ(installation.errors, "");
+  const std::string saved = ReadWholeFile(installation.ProfilePath());
+  const std::string edited =
+      std::regex_replace(saved, std::regex("QUICK AI Driver Strength=\"95\""), "QUICK AI Driver Strength=\"70\"");
+  ASSERT_NE(edited, saved);
+  WriteWholeFile(installation.ProfilePath(), edited);
+  ASSERT_EQ(installation.Run("quit\n"), 0) << installation.errors;
+  EXPECT_NE(installation.errors.find("AI strength: 95, this mod's own value from its career file "),
+            std::string::npos)
+      << installation.errors;
+  EXPECT_NE(installation.errors.find("MeridianGT.cch (SinglePlayerAIStrength), in place of the profile's \"QUICK AI "
+                                     "Driver Strength\" 70"),
+            std::string::npos)
+      << installation.errors;
+}
 
 }  // namespace

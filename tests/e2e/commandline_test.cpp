@@ -44,6 +44,10 @@ TEST(CommandLineTest, BadValuesAreRefusedWithTheSwitchAndItsRange) {
       {"trace=x", "Command line: \"trace=x\" refused: trace= takes a whole number from 0 to 3"},
       {"trace=9", "Command line: \"trace=9\" refused: trace= takes a whole number from 0 to 3"},
       {"trace=-1", "Command line: \"trace=-1\" refused: trace= takes a whole number from 0 to 3"},
+      {"Seed=5",
+       "Command line: \"Seed=5\" refused: the program has no such switch (switches are written as listed, letter "
+       "case included: \"seed=\"); --help lists them"},
+      {"bogus=1", "Command line: \"bogus=1\" refused: the program has no such switch; --help lists them"},
       {"config=../Other.ini",
        "Command line: \"config=../Other.ini\" refused: config= takes a file name of at most 79 characters inside "
        "the installation"},
@@ -63,6 +67,22 @@ TEST(CommandLineTest, BadValuesAreRefusedWithTheSwitchAndItsRange) {
             "Command line: \"trace=7\" refused: trace= takes a whole number from 0 to 3\n"
             "Command line: \"seed=x\" refused: seed= takes a whole number from 0 to 4294967295\n");
   EXPECT_EQ(ReadWholeFile(installation.ProfilePath()), profile);
+}
+
+// "--help" and "-h" list the switches, one line each, and do nothing else.
+TEST(CommandLineTest, HelpListsTheSwitchesAndRacesNothing) {
+  QuickRaceInstallation installation("KestrelRidge", 2, 1);
+  const std::string profile = ReadWholeFile(installation.ProfilePath());
+  for (const char* help : {"--help", "-h"}) {
+    SCOPED_TRACE(help);
+    EXPECT_EQ(installation.Run(kRaceScript, {help}), 0) << installation.errors;
+    EXPECT_EQ(installation.errors, "");
+    for (const char* line : {"\n  trace=N ", "\n  seed=N ", "\n  config=FILE ", "\n  +profile \"NAME\" ", "\n  noPlayer ",
+                             "\n  --help, -h "})
+      EXPECT_NE(installation.output.find(line), std::string::npos) << line << "\n" << installation.output;
+    EXPECT_EQ(ReadWholeFile(installation.ProfilePath()), profile);
+    EXPECT_TRUE(installation.ResultsFiles().empty());
+  }
 }
 
 // The track is the one "Scene Description" names, on every run: after a run

@@ -84,8 +84,9 @@ TEST(QuickRaceBadInputTest, EachFaultGivesItsLineAndAnEnd) {
   }
 }
 
-// A mod with fewer race cars than the profile asks for races each car once.
-TEST(QuickRaceBadInputTest, MoreOpponentsThanCarsRacesTheCarsThereAre) {
+// A mod with fewer race cars than the profile asks for races the field asked
+// for, its cars used again.
+TEST(QuickRaceBadInputTest, MoreOpponentsThanCarsRacesTheFieldAskedFor) {
   QuickRaceInstallation installation("KestrelRidge", 5, 1);
   const std::set<std::string> kept = {"A9GT.veh", "K17GT.veh", "VentoPace.veh"};
   std::vector<std::filesystem::path> others;
@@ -95,13 +96,16 @@ TEST(QuickRaceBadInputTest, MoreOpponentsThanCarsRacesTheCarsThereAre) {
   }
   for (const auto& path : others) std::filesystem::remove(path);
   ASSERT_EQ(installation.Run(), 0) << installation.errors << installation.trace;
-  EXPECT_NE(installation.trace.find("Opponents asked for: 4; vehicles to choose them from (filter \"GTM\"): 1; the field has 2 cars"), std::string::npos)
+  EXPECT_NE(installation.trace.find(
+                "Opponents asked for: 4; vehicles to choose them from (filter \"GTM\"): 1; some race more than once"),
+            std::string::npos)
       << installation.trace;
+  EXPECT_NE(installation.output.find(", 5 cars, "), std::string::npos) << installation.output;
   const std::vector<std::string> files = installation.ResultsFiles();
   ASSERT_EQ(files.size(), 1u);
   const std::vector<DriverResult> drivers = ParseRace(ReadWholeFile(files[0]));
-  ASSERT_EQ(drivers.size(), 2u);
-  EXPECT_NE(drivers[0].name, drivers[1].name);
+  ASSERT_EQ(drivers.size(), 5u);
+  ExpectEveryCarFinished(drivers);
 }
 
 }  // namespace

@@ -19,6 +19,14 @@ namespace {
 
 constexpr double kFourMinutes = 240.0;
 
+// The termination signals and the exit status each gives.
+struct SignalCase {
+  int signal;
+  const char* name;
+  int status;
+};
+constexpr SignalCase kSignals[] = {{SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}};
+
 int CountLines(const std::string& text, const std::string& pattern) {
   const std::regex line(pattern);
   return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), line), std::sregex_iterator()));
@@ -99,13 +107,7 @@ TEST(RaceEndTest, ATimedRaceEndsOneLapAfterTheLeaderPassesItsTime) {
 // SIGTERM both leave the results as they stand, say where, and report the
 // signal in the exit status.
 TEST(RaceInterruptTest, ASignalEndsTheRaceWithItsResultsWritten) {
-  struct Case {
-    int signal;
-    const char* name;
-    int status;
-  };
-  const Case cases[] = {{SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}};
-  for (const Case& c : cases) {
+  for (const SignalCase& c : kSignals) {
     SCOPED_TRACE(c.name);
     QuickRaceProfile profile;
     profile.opponents = 3;
@@ -134,6 +136,23 @@ TEST(RaceInterruptTest, ASignalEndsTheRaceWithItsResultsWritten) {
       EXPECT_GE(driver.laps, 1);
     }
     ExpectComputerDrivenLaps(race);
+  }
+}
+
+// A signal while the race loads, before its start: the start is said to be
+// interrupted, the exit status reports the signal, and nothing was raced.
+TEST(RaceInterruptTest, ASignalWhileTheRaceLoadsStopsTheStartWithItsStatus) {
+  for (const SignalCase& c : kSignals) {
+    SCOPED_TRACE(c.name);
+    QuickRaceInstallation installation("KestrelRidge", 3, 1);
+    std::unique_ptr<ProgramRun> run = installation.Start();
+    ASSERT_TRUE(run->WaitForTrace("Entered Game::Init()")) << run->Errors() << run->TraceText();
+    run->Signal(c.signal);
+    EXPECT_EQ(installation.Collect(*run), c.status) << installation.errors << installation.trace;
+    EXPECT_NE(installation.errors.find(std::string("Start interrupted by ") + c.name + ": "), std::string::npos)
+        << installation.errors;
+    EXPECT_NE(installation.errors.find("nothing was raced"), std::string::npos) << installation.errors;
+    EXPECT_TRUE(installation.ResultsFiles().empty());
   }
 }
 

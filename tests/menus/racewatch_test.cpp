@@ -68,6 +68,24 @@ TEST(RaceLengthTest, TheGuardDoesNotTrustTheReferenceLap) {
   }
 }
 
+// A race without limits is left after twenty one-lap races at the track's
+// own pace, the guard's lap time standing in for a reference that cannot be
+// true.
+TEST(RaceLengthTest, ARaceWithoutLimitsTakesItsLapsAtTheReferencePace) {
+  struct Case {
+    const char* name;
+    double referenceLap;
+    double length;
+  };
+  // A 4000 m lap: 200 s at the slow pace, 800 s at the slowest.
+  const Case cases[] = {
+      {"a sound reference", 90.0, 2 * 90.0 + kGridTime},
+      {"slower than the slowest pace", 900.0, 2 * 800.0 + kGridTime},
+      {"not a number", std::nan(""), 2 * 200.0 + kGridTime},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(OneLapRaceLength(4000.0, c.referenceLap), c.length) << c.name;
+}
+
 // A car that stands where it was when the cars were released is reported
 // once the allowance has passed, one that fell away at once; a car that moved
 // never is, even when it stops later.

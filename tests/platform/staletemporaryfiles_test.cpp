@@ -9,8 +9,9 @@
 
 namespace {
 
-// Only the temporary files of the kinds named are removed; links, folders,
-// other files and the saved files themselves stay.
+// Only the temporary files of the kinds named are removed, and links at
+// their names (never what they point to); folders, other files and the saved
+// files themselves stay.
 TEST(StaleTemporaryFilesTest, RemovesOnlyTheSavesOwnTemporaryFiles) {
   struct Case {
     const char* name;
@@ -30,12 +31,17 @@ TEST(StaleTemporaryFilesTest, RemovesOnlyTheSavesOwnTemporaryFiles) {
   WriteWholeFile(folder / "sub.xml.tmp/inner.xml.tmp", "data");
 
   const std::string_view endings[] = {".xml", ".plr", "Config.ini"};
-  EXPECT_EQ(platform::RemoveStaleTemporaryFiles(folder.folder(), endings).size(), 3u);
+  EXPECT_EQ(platform::RemoveStaleTemporaryFiles(folder.folder(), endings).size(), 4u);
   for (const Case& c : files) EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
-  EXPECT_TRUE(std::filesystem::is_symlink(folder / "linked.xml.tmp"));
+  EXPECT_FALSE(std::filesystem::is_symlink(folder / "linked.xml.tmp"));
   EXPECT_EQ(ReadWholeFile(outside / "kept.xml"), "outside");
   EXPECT_TRUE(std::filesystem::exists(folder / "sub.xml.tmp/inner.xml.tmp"));
   EXPECT_TRUE(platform::RemoveStaleTemporaryFiles(folder / "missing/", endings).empty());
+
+  // Another suffix: the leftovers of copies under their own temporary names.
+  WriteWholeFile(folder / "race.xml.copying~", "half a copy");
+  EXPECT_EQ(platform::RemoveStaleTemporaryFiles(folder.folder(), endings, ".copying~").size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "race.xml.copying~"));
 }
 
 }  // namespace

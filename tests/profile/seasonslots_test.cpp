@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -111,10 +112,11 @@ TEST_F(SeasonSlotsTest, WithoutAPlayerOrOpponents) {
   EXPECT_EQ(opponentList.Count(), 0);
 }
 
-// Each entry races once: the profile's vehicle (slot 0, with or without a
-// player) is not given to an opponent again, and asked for more opponents
-// than there are vehicles the field is the vehicles there are.
-TEST_F(SeasonSlotsTest, EachVehicleRacesOnce) {
+// Every slot asked for races: the profile's vehicle (slot 0, with or without
+// a player) goes to no opponent while other vehicles remain, and asked for
+// more opponents than there are vehicles the generator picks vehicles again,
+// each as seldom as the others, with a line in the trace.
+TEST_F(SeasonSlotsTest, EveryAskedSlotRacesAndVehiclesRepeatOnlyWhenTooFew) {
   InstallField();
   playerFile.vehicleFile.Set(Listed("A2")->fileName);
   playerFile.settingsType.Set(kModeQuickRace);
@@ -123,17 +125,17 @@ TEST_F(SeasonSlotsTest, EachVehicleRacesOnce) {
     std::int32_t asked;  // active slots
     bool withPlayer;
     const char* filter;
-    std::int32_t field;
-    const char* traced;  // null: no line
+    std::size_t vehicles;  // different vehicles in the field
+    const char* traced;    // null: no line
   };
   const Case cases[] = {
       {"as many as there are, no player", 6, false, "GTA|GTB", 6, nullptr},
       {"too many, no player", 9, false, "GTA|GTB", 6,
-       "Opponents asked for: 8; vehicles to choose them from (filter \"GTA|GTB\"): 5; the field has 6 cars"},
+       "Opponents asked for: 8; vehicles to choose them from (filter \"GTA|GTB\"): 5; some race more than once"},
       {"too many, with a player", 9, true, "GTA|GTB", 6,
-       "Opponents asked for: 8; vehicles to choose them from (filter \"GTA|GTB\"): 5; the field has 6 cars"},
+       "Opponents asked for: 8; vehicles to choose them from (filter \"GTA|GTB\"): 5; some race more than once"},
       {"too many for the class, no player", 5, false, "GTB", 4,
-       "Opponents asked for: 4; vehicles to choose them from (filter \"GTB\"): 3; the field has 4 cars"},
+       "Opponents asked for: 4; vehicles to choose them from (filter \"GTB\"): 3; some race more than once"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,11 +143,24 @@ TEST_F(SeasonSlotsTest, EachVehicleRacesOnce) {
     slots = TestSlots();
     slots.Activate(c.asked, c.withPlayer);
     AssignOpponentsToSlots(playerFile, &career, c.filter);
-    ASSERT_EQ(slots.ActiveCount(), c.field);
+    ASSERT_EQ(slots.ActiveCount(), c.asked);
     EXPECT_EQ(slots.cars[0].vehicleFile, Listed("A2")->fileName);
     std::set<std::string> files;
-    for (const SessionCar* car : slots.ActiveList()) files.insert(car->vehicleFile);
-    EXPECT_EQ(files.size(), static_cast<std::size_t>(c.field));
+    std::map<std::string, int> opponentRuns;
+    for (const SessionCar* car : slots.ActiveList()) {
+      files.insert(car->vehicleFile);
+      if (car != &slots.cars[0]) ++opponentRuns[car->vehicleFile];
+    }
+    EXPECT_EQ(files.size(), c.vehicles);
+    // Picked again in turn: no opponent vehicle runs twice more than another.
+    int fewest = c.asked;
+    int most = 0;
+    for (const auto& [file, runs] : opponentRuns) {
+      if (file == Listed("A2")->fileName) continue;
+      fewest = std::min(fewest, runs);
+      most = std::max(most, runs);
+    }
+    EXPECT_LE(most - fewest, 1);
     const std::string traced = TraceText().substr(traceBefore);
     if (c.traced != nullptr) {
       EXPECT_NE(traced.find(c.traced), std::string::npos) << traced;

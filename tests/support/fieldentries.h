@@ -1,7 +1,7 @@
 #pragma once
 // More race entries in a copy of the sample content. The sample mod has
-// twelve entries and each races at most once, so a larger field needs copies
-// of the two sample cars under numbers and drivers of their own.
+// twelve entries, which a larger field would race again; these fields get
+// copies of the two sample cars under numbers and drivers of their own.
 #include <filesystem>
 #include <sstream>
 #include <string>

@@ -44,4 +44,7 @@ class PlayerFileService : public GameModule {
   // Creates a new profile of that name and makes it the current one: 0, or
   // -1 when it cannot be made.
   virtual int CreateProfile(const char* /*name*/) { return -1; }
+  // The program's exit status as far as the profile goes: non-zero once the
+  // player file could not be saved (the standard error was told).
+  virtual int ExitStatus() const { return 0; }
 };

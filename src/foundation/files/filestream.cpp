@@ -21,7 +21,7 @@
 namespace {
 
 // The engine header line, byte by byte.
-constexpr std::string_view kHeaderMagic = "//[[Kv";
+constexpr std::string_view kHeaderMagic = FileStream::kHeaderMagic;
 constexpr std::string_view kHeaderFixedText = " Velora data";  // skipped by readers
 constexpr std::string_view kHeaderOpen = "]] [[";
 constexpr std::string_view kHeaderClose = "]]\n";

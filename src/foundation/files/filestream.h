@@ -35,6 +35,8 @@ class FileStream {
   static constexpr int kBackEndGzipLevel9 = 4;
   static constexpr int kBackEndMemory = 5;
   static constexpr int kHeaderSize = 45;
+  // How the header line of a file written with one starts.
+  static constexpr std::string_view kHeaderMagic = "//[[Kv";
   static constexpr int kMaxNameLength = 1024;
   static constexpr const char* kMemoryPrefix = "?|";
   static constexpr const char* kDefaultVersion = "1.002";

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kCopyBlockSize = 2048;
-constexpr const char* kCopySuffix = ".copying~";
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -128,7 +127,7 @@ bool CopyFileBlocks(std::string_view source, std::string_view destination) {
   if (existing && existing->readOnly) return false;
 
   const std::string realDestination = platform::ResolvePath(destination);
-  const std::string temporary = realDestination + kCopySuffix;
+  const std::string temporary = realDestination + std::string(kCopySuffix);
   FilePointer to(platform::CreateTemporaryStream(temporary));
   if (!to) return false;
   bool copied = CopyBlocks(from.get(), to.get());

@@ -35,6 +35,9 @@ bool DeleteFileForced(std::string_view path);
 // the rest. False for an empty name or a folder that cannot be listed.
 bool RemoveFolderAndFiles(std::string_view folder);
 
+// The suffix of a copy's temporary file: "<destination>.copying~".
+inline constexpr std::string_view kCopySuffix = ".copying~";
+
 // Copies source to destination in blocks. The copy is written under a
 // temporary name and put in place when complete, so a failed copy keeps the old
 // destination. False when the source cannot be read or the destination cannot

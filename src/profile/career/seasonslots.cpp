@@ -104,16 +104,12 @@ void AssignOpponentsToSlots(PlayerFile& playerFile, const Career* career, const 
       const std::string given = profileVehicle ? Bounded(vehicleFile, kMaxVehicleFile) : std::string();
       const std::int32_t first = profileVehicle ? 1 : 0;
       std::int32_t opponents = active - first;
-      // Each entry races once: asked for more opponents than there are
-      // vehicles, the field is the vehicles there are.
+      // Asked for more opponents than there are vehicles, the generator
+      // picks vehicles again (each one as seldom as the others).
       const std::int32_t distinct = DistinctOpponentsFor(given.c_str(), filter);
-      if (opponents > distinct && distinct > 0) {
-        TRACE(1, "Opponents asked for: %d; vehicles to choose them from (filter \"%s\"): %d; the field has %d cars",
-              opponents, filter != nullptr ? filter : "", distinct, first + distinct);
-        opponents = distinct;
-        slots.SetVehicleCount(first + opponents);
-        slots.RebuildActiveList();
-      }
+      if (opponents > distinct && distinct > 0)
+        TRACE(1, "Opponents asked for: %d; vehicles to choose them from (filter \"%s\"): %d; some race more than once",
+              opponents, filter != nullptr ? filter : "", distinct);
       if (GenerateOpponentsFor(opponents, given.c_str(), filter) == opponents) {
         for (std::int32_t i = 0; i < opponents; ++i) {
           SessionCar* car = slots.Slot(first + i);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -310,6 +311,25 @@ std::optional<CareerProfileValues> ContentLoader::TakeCareerChoices() const {
   return career->ProfileValues();
 }
 
+namespace {
+
+// The career keeps each mod's own quick-race AI strength and gives it back
+// whenever the mod is loaded, over the profile's value: a user who edited the
+// profile's value learns which one races and where to change it.
+void TellCareerStrength(const PlayerFile& profile, std::int32_t careerStrength) {
+  const std::int32_t profileStrength = profile.aiDriverStrength[kModeQuickRace].value;
+  if (profileStrength == careerStrength) return;
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "AI strength: %d, this mod's own value from its career file %s (SinglePlayerAIStrength), in place of "
+                "the profile's \"QUICK AI Driver Strength\" %d; the career file's value is the one to change",
+                careerStrength, profile.CareerFilePath().c_str(), profileStrength);
+  std::fprintf(stderr, "%s\n", line);
+  TRACE(1, "%s", line);
+}
+
+}  // namespace
+
 void ContentLoader::ApplyChanges(const CareerProfileValues* choices) {
   PlayerFile& profile = playerFile;
   vehicleFilterList.Build(-1, nullptr);
@@ -349,7 +369,10 @@ void ContentLoader::ApplyChanges(const CareerProfileValues* choices) {
       }
     }
     if (choices->aiRealism >= 0.0f) profile.aiRealism.Set(choices->aiRealism);
-    if (choices->singlePlayerStrength > 0) profile.aiDriverStrength[kModeQuickRace].Set(choices->singlePlayerStrength);
+    if (choices->singlePlayerStrength > 0) {
+      TellCareerStrength(profile, choices->singlePlayerStrength);
+      profile.aiDriverStrength[kModeQuickRace].Set(choices->singlePlayerStrength);
+    }
     if (choices->multiplayerStrength > 0) profile.aiDriverStrength[kModeMultiplayer].Set(choices->multiplayerStrength);
   }
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/config.h"
 #include "app/game.h"
@@ -19,6 +23,7 @@
 #include "foundation/files/pathhelpers.h"
 #include "foundation/math/vector3.h"
 #include "foundation/text/textutil.h"
+#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "profile/content/knownmods.h"
 #include "profile/content/treelookups.h"
@@ -27,6 +32,7 @@
 #include "profile/playerfile/favoritesetuplist.h"
 #include "profile/playerfile/playerfilelinks.h"
 #include "profile/playerfile/playerprofiles.h"
+#include "profile/playerfile/profiledamage.h"
 #include "profile/session/sessionslots.h"
 
 namespace {
@@ -546,6 +552,7 @@ int PlayerFile::Load() {
     return -1;
   }
   path = UnescapeFileName(escaped);
+  KeepIfDamaged(escaped);
   items.Read(stream);
   stream.Close();
 
@@ -578,8 +585,38 @@ int PlayerFile::Load() {
   return 0;
 }
 
+void PlayerFile::KeepIfDamaged(const std::string& escaped) {
+  const std::string real = platform::ResolvePath(escaped);
+  std::ifstream in(real, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string damage = ProfileDamage(bytes, PlayerFileHeader());
+  keepDamaged_ = false;
+  if (damage.empty()) return;
+  // The first free name, so that an older damaged copy is never written over.
+  std::string copy;
+  for (int n = 1; n <= kDamagedCopies && copy.empty(); ++n) {
+    const std::string candidate = real + ".damaged" + (n > 1 ? std::to_string(n) : "");
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) copy = candidate;
+  }
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const bool kept = !copy.empty() && platform::WriteFileAtomically(copy, {data, bytes.size()});
+  keepDamaged_ = !kept;
+  std::string line = "Profile: " + real + " cannot be read in full (" + damage + "); ";
+  line += kept ? "it is kept as " + copy + ", and its settings up to the damage are used, every other one at its "
+                 "default"
+               : "no copy of it could be kept, so it is not saved over in this run; its settings up to the damage "
+                 "are used, every other one at its default";
+  std::fprintf(stderr, "%s\n", line.c_str());
+  TRACE(1, "%s", line.c_str());
+}
+
 int PlayerFile::Save() {
   if (path.empty() || path.find(kPlaceholderName) != std::string::npos) return kSaveRefused;
+  if (keepDamaged_) {
+    saveFailed_ = true;
+    return kSaveFailed;
+  }
   PlayerFileLinks& links = Linked<PlayerFileLinks>();
   SetNameFromPath();
   const std::string escaped = EscapeFileName(path);
@@ -592,7 +629,15 @@ int PlayerFile::Save() {
                        items.Write(stream, PlayerFileHeader(), !masterApplied) && stream.Close();
   if (!written) stream.Reset();
   TRACE(2, "Retcode: %d for renaming to %s", written ? 0 : -1, escaped.c_str());
-  if (!written) TRACE(1, "Could not save the profile %s; the old file was kept", escaped.c_str());
+  if (!written) {
+    TRACE(1, "Could not save the profile %s; the old file was kept", escaped.c_str());
+    if (!saveFailed_) {
+      const std::string reason = platform::LastSaveError();
+      std::fprintf(stderr, "Profile: could not save %s%s%s; the file there was kept as it was, and this run's changes "
+                   "to the profile are not in it\n", escaped.c_str(), reason.empty() ? "" : ": ", reason.c_str());
+    }
+    saveFailed_ = true;
+  }
 
   const std::string folder = GetFolder();
   SaveCareer();

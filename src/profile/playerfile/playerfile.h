@@ -122,6 +122,8 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   // placeholder name; kSaveFailed when the player file could not be written
   // completely (the old one stays).
   int Save();
+  // 1 once a save of the player file failed, else 0.
+  int ExitStatus() const override { return saveFailed_ ? 1 : 0; }
   // Creates the profile's folder and files on this object. -1 for a null or
   // invalid name, a profile that exists already or a failed save.
   int CreateProfile(const char* name) override;
@@ -172,6 +174,16 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
 
   // The race key the last load did not find; empty when it found its track.
   std::string missingScene_;
+  // A player file that cannot be read in full (see profiledamage.h) is told
+  // on the standard error and kept beside itself as "<file>.damaged" (or
+  // ".damaged2" and on, whichever is free) before anything is saved over it;
+  // when no copy can be made, it is not saved over at all.
+  void KeepIfDamaged(const std::string& escaped);
+  static constexpr int kDamagedCopies = 99;
+  bool keepDamaged_ = false;
+  // A save of the player file failed in this run (told once on the standard
+  // error).
+  bool saveFailed_ = false;
 };
 
 // The comment box at the head of every player file.
