@@ -9,6 +9,11 @@ bash "$root/scripts/install-deps.sh"
 # about four times faster than unoptimised, with the same results.
 bash "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON \
   "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1"
+# The input module's sampling thread under ThreadSanitizer: only its own test
+# program is built that way.
+bash "$root/scripts/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DVELORA_TSAN=ON -DVELORA_BUILD_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" --target input_thread_tests
+TSAN_OPTIONS="halt_on_error=1" "$root/build/tsan/tests/input_thread_tests"
 # Two and a half minutes of fuzzing in all, the targets side by side: on two
 # cores each target gets about 8 seconds.
 VELORA_FUZZ_TOTAL_SECONDS="${VELORA_FUZZ_TOTAL_SECONDS:-150}" bash "$root/scripts/fuzz.sh"
