@@ -34,7 +34,10 @@ constexpr float kAxisMoved = 0.35f;
 
 }  // namespace
 
-HWInput::HWInput() : controllerFile_(*this) {}
+HWInput::HWInput() : controllerFile_(*this) {
+  translator.toggled = [](int scanCode) { return osMan.Windows().IsKeyToggled(scanCode); };
+  translator.layoutOverride = [this] { return static_cast<std::int32_t>(controllerFile_.keyboardLayoutOverride.value); };
+}
 
 HWInput::~HWInput() = default;
 

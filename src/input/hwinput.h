@@ -25,6 +25,7 @@
 #include "input/inputsampler.h"
 #include "input/keyboarddevice.h"
 #include "input/mousepointer.h"
+#include "input/scancodetranslator.h"
 
 class HWInput final : public HWInputService {
  public:
@@ -51,6 +52,7 @@ class HWInput final : public HWInputService {
   bool IsControlPressed(std::int32_t control) const override;
   float ControlValue(std::int32_t control) const override;
   void SuppressKey(std::int32_t scanCode, float seconds) override;
+  std::int32_t ScanCodeToChar(std::int32_t keyCode) override { return translator.ScanCodeToChar(keyCode); }
   // Its input is held down (or a plugin pressed it), whatever its trigger mode.
   bool IsControlHeld(int control) const;
   void SetInputMode(std::int32_t mode) override {
@@ -141,6 +143,7 @@ class HWInput final : public HWInputService {
   // Any gear control is bound (read by the sampling).
   bool gearsBound = false;
   InputSampler sampler;
+  ScanCodeTranslator translator;
   AnalogFilter filter;
   InputRamps ramps;
 
