@@ -120,7 +120,18 @@ int HWInput::Restart() {
   const VidManService& vidMan = Linked<VidManService>();
   pointer.SetArea(0, 0, vidMan.screenWidth - 1, vidMan.screenHeight - 1);
   keyboard.ClearKeys();
+  SetupForceFeedback();
   return 0;
+}
+
+void HWInput::SetupForceFeedback() {
+  auto lock = LockInput();
+  forceFeedback.Setup();
+}
+
+void HWInput::UpdateForceFeedback(const FeedbackReadings& car, const ForceFeedback::Frame& frame) {
+  auto lock = LockInput();
+  forceFeedback.Update(car, frame);
 }
 
 void HWInput::Update() {
@@ -130,6 +141,10 @@ void HWInput::Update() {
 
 void HWInput::Post() {
   Entered("Post");
+  {
+    auto lock = LockInput();
+    forceFeedback.ReleaseEffects();
+  }
   keyboard.SetAllKeyStates(1);
   ReleaseSlots();
   auto lock = LockInput();

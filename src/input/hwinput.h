@@ -19,6 +19,7 @@
 #include "input/controllerslot.h"
 #include "input/controlstate.h"
 #include "input/driverinputs.h"
+#include "input/forcefeedback.h"
 #include "input/inputcontrollerfile.h"
 #include "input/inputramps.h"
 #include "input/inputrecords.h"
@@ -52,6 +53,10 @@ class HWInput final : public HWInputService {
   bool IsControlPressed(std::int32_t control) const override;
   float ControlValue(std::int32_t control) const override;
   void SuppressKey(std::int32_t scanCode, float seconds) override;
+  // The force-feedback effects made again from the settings, and one
+  // frame's update from the viewed car (both under the input mutex).
+  void SetupForceFeedback() override;
+  void UpdateForceFeedback(const FeedbackReadings& car, const ForceFeedback::Frame& frame);
   std::int32_t ScanCodeToChar(std::int32_t keyCode) override { return translator.ScanCodeToChar(keyCode); }
   // Its input is held down (or a plugin pressed it), whatever its trigger mode.
   bool IsControlHeld(int control) const;
@@ -143,6 +148,7 @@ class HWInput final : public HWInputService {
   // Any gear control is bound (read by the sampling).
   bool gearsBound = false;
   InputSampler sampler;
+  ForceFeedback forceFeedback{*this};
   ScanCodeTranslator translator;
   AnalogFilter filter;
   InputRamps ramps;

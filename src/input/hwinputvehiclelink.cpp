@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "app/game.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
 #include "input/hwinput.h"
 
 namespace {
@@ -77,4 +80,16 @@ float HWInputVehicleLink::ForceFeedbackResetInterval() { return input_.Controlle
 
 void HWInputVehicleLink::SetUpForceFeedback() { input_.SetupForceFeedback(); }
 
-void HWInputVehicleLink::UpdateForceFeedback() {}
+void HWInputVehicleLink::UpdateForceFeedback() {
+  FeedbackReadings car;
+  Linked<PlayerCarFeedback>().Read(car);
+  // The knocks since the last update become the jolt, once.
+  input_.forceFeedback.AddImpulse({impactForce.x, impactForce.y, impactForce.z},
+                                  {impactTorque.x, impactTorque.y, impactTorque.z});
+  impactForce = Vector3d{};
+  impactTorque = Vector3d{};
+  ForceFeedback::Frame frame;
+  frame.paused = game.paused;
+  frame.frameTime = Linked<VidManService>().FrameTime();
+  input_.UpdateForceFeedback(car, frame);
+}
