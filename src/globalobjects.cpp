@@ -90,6 +90,7 @@
 #include "vehicle/links/terrainsurface.h"
 #include "vehicle/links/worldweather.h"
 #include "vehicle/playercar/hdvehicle.h"
+#include "vehicle/playercar/playercarfeedback.h"
 #include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/safetycar/safetycarlinesession.h"
 #include "vehicle/triggers/tracktriggers.h"
@@ -255,6 +256,8 @@ struct GlobalObjects {
   WorldWeather vehicleWeather{weather};
   StewardWeatherSession weatherSession{steward};
   HDVehicle hdVehicle;
+  // What the force feedback reads of the player's car.
+  PlayerCarReadings playerCarReadings{hdVehicle};
   // The cars' parts: the player's car on its full physics.
   CarParts carParts{hdVehicle};
   // The player's controls from the front-end script's "inputs" lines, and
@@ -367,6 +370,7 @@ struct GlobalObjects {
   LinkRegistration<HDVehicle> hdVehicleLink{hdVehicle};
   LinkRegistration<VehicleParts> vehiclePartsLink{carParts};
   LinkRegistration<VehicleInput> vehicleInputLink{vehicleInput};
+  LinkRegistration<PlayerCarFeedback> playerCarFeedbackLink{playerCarReadings};
   LinkRegistration<ScriptedInput> scriptedInputSelfLink{scriptedInput};
   LinkRegistration<SafetyCarControl> safetyCarControlLink{safetyCarControl};
   LinkRegistration<SafetyCarAutoDrive> safetyCarAutoDriveLink{safetyCarControl};
