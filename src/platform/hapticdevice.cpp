@@ -245,7 +245,7 @@ int RecordingHaptic::Create(const HapticEffect& effect) {
   return next_++;
 }
 bool RecordingHaptic::Update(int id, const HapticEffect& effect) {
-  Record("update " + std::to_string(id) + " " + DescribeHapticEffect(effect));
+  if (log_ != nullptr) Record("update " + std::to_string(id) + " " + DescribeHapticEffect(effect));
   return true;
 }
 bool RecordingHaptic::Start(int id, std::uint32_t iterations) {
