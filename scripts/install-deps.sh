@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev zlib1g-dev libsodium-dev libtinyxml2-dev libsquish-dev libstb-dev
+  libsdl2-dev libxkbcommon-dev xkb-data zlib1g-dev libsodium-dev libtinyxml2-dev libsquish-dev libstb-dev
   libgl1-mesa-dri libegl1 libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   clang libclang-rt-14-dev

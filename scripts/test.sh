@@ -23,8 +23,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs="$(nproc)"
 export OMP_NUM_THREADS=1
 ctest --output-on-failure --parallel "$jobs" --timeout 300
-# The network transport's threads once more under ThreadSanitizer: its own
-# build of the transport tests alone.
-bash "$root/scripts/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DVELORA_TSAN=ON \
-  "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" -DVELORA_BUILD_BENCH=OFF --target net_tests
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$root/build/tsan/tests/net_tests" --gtest_color=no
+# The threads once more under ThreadSanitizer, in a build of their own test
+# programs only: the input module's sampling thread and the network transport.
+tsan_options=(-DCMAKE_BUILD_TYPE=Debug -DVELORA_TSAN=ON -DVELORA_BUILD_BENCH=OFF
+  "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1")
+for target in input_thread_tests net_tests; do
+  bash "$root/scripts/build.sh" "$root/build/tsan" "${tsan_options[@]}" --target "$target"
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$root/build/tsan/tests/$target" --gtest_color=no
+done

@@ -40,6 +40,7 @@
 #include "gfxdevice/vornopengl.h"
 #include "input/hwinput.h"
 #include "input/hwinputplayerlinks.h"
+#include "input/hwinputvehiclelink.h"
 #include "profile/playerfile/controllerfile.h"
 #include "menus/options.h"
 #include "menus/scriptedinput.h"
@@ -89,6 +90,7 @@
 #include "vehicle/links/terrainsurface.h"
 #include "vehicle/links/worldweather.h"
 #include "vehicle/playercar/hdvehicle.h"
+#include "vehicle/playercar/playercarfeedback.h"
 #include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/safetycar/safetycarlinesession.h"
 #include "vehicle/triggers/tracktriggers.h"
@@ -204,14 +206,11 @@ struct GlobalObjects {
     steward.pitGroups = &pitGroups;
     steward.pitBoxes = &pitBoxes;
     steward.lapSectors = &lapSectors;
-    // The scripted driver steers with the controller file's steering settings.
-    scriptedInput.settingsSource = [this] {
-      ControllerSettings settings;
-      const ControllerFile& controller = playerInputLinks.Controller();
-      settings.speedSensitiveSteering = controller.speedSensitiveSteering.value;
-      settings.steerRatioSpeed = controller.steerRatioSpeed.value;
-      return settings;
-    };
+    // The front-end script's "inputs" lines drive the player's car while
+    // it holds any; the input module's samples otherwise.
+    vehicleInput.keyframes = [this](double endTime, PlayerInputs& out) { return scriptedInput.InputsAt(endTime, out); };
+    // The physics asks for its inputs that much later than its step times.
+    hwInput.inputLag = [this] { return dynMan.smoothedLatency; };
   }
 
   // What the lower subsystems ask of the modules above them.
@@ -257,11 +256,14 @@ struct GlobalObjects {
   WorldWeather vehicleWeather{weather};
   StewardWeatherSession weatherSession{steward};
   HDVehicle hdVehicle;
+  // What the force feedback reads of the player's car.
+  PlayerCarReadings playerCarReadings{hdVehicle};
   // The cars' parts: the player's car on its full physics.
   CarParts carParts{hdVehicle};
-  // The player's controls from the front-end script: a stand-in until the
-  // input module drives the player's car.
+  // The player's controls from the front-end script's "inputs" lines, and
+  // the vehicles' link into the input module.
   ScriptedInput scriptedInput;
+  HWInputVehicleLink vehicleInput{hwInput};
   // The safety car's run, with its driver and the Steward's caution.
   SafetyCarControl safetyCarControl;
   SafetyCarAIDriver safetyCarDriver{aiDrivers.field};
@@ -367,7 +369,8 @@ struct GlobalObjects {
   LinkRegistration<VehicleSurface> vehicleSurfaceLink{vehicleSurface};
   LinkRegistration<HDVehicle> hdVehicleLink{hdVehicle};
   LinkRegistration<VehicleParts> vehiclePartsLink{carParts};
-  LinkRegistration<VehicleInput> scriptedInputLink{scriptedInput};
+  LinkRegistration<VehicleInput> vehicleInputLink{vehicleInput};
+  LinkRegistration<PlayerCarFeedback> playerCarFeedbackLink{playerCarReadings};
   LinkRegistration<ScriptedInput> scriptedInputSelfLink{scriptedInput};
   LinkRegistration<SafetyCarControl> safetyCarControlLink{safetyCarControl};
   LinkRegistration<SafetyCarAutoDrive> safetyCarAutoDriveLink{safetyCarControl};

@@ -17,6 +17,7 @@ void ControllerSlot::Setup(std::int32_t minimumButtonCount) {
   auto opened = std::make_unique<platform::JoystickDevice>();
   if (!opened->Open(instance)) return;
   device = std::move(opened);
+  haptic = platform::OpenHaptic(*device);
   Recalibrate();
 }
 
@@ -27,6 +28,7 @@ void ControllerSlot::SetInstance(const platform::JoystickInfo& info) {
 
 void ControllerSlot::Release() {
   deviceType = 0;
+  haptic.reset();
   device.reset();
   flags = 0;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/hapticdevice.h"
 #include "platform/joystickdevice.h"
 #include "profile/playerfile/controltable.h"
 
@@ -48,6 +49,8 @@ class ControllerSlot {
   std::array<float, kAxisCount> invRange{};
   std::array<float, kAxisCount> rangeMin{};
   std::unique_ptr<platform::JoystickDevice> device;
+  // Its force-feedback motors; null when it has none.
+  std::unique_ptr<platform::HapticDevice> haptic;
   platform::JoystickInfo instance;
   platform::JoystickCaps caps;
   std::int32_t deviceType = 0;

@@ -34,7 +34,10 @@ constexpr float kAxisMoved = 0.35f;
 
 }  // namespace
 
-HWInput::HWInput() : controllerFile_(*this) {}
+HWInput::HWInput() : controllerFile_(*this) {
+  translator.toggled = [](int scanCode) { return osMan.Windows().IsKeyToggled(scanCode); };
+  translator.layoutOverride = [this] { return static_cast<std::int32_t>(controllerFile_.keyboardLayoutOverride.value); };
+}
 
 HWInput::~HWInput() = default;
 
@@ -48,10 +51,6 @@ float HWInput::ControlValue(std::int32_t control) const {
 
 double HWInput::RealTime() const { return realClock ? realClock() : Linked<VidManService>().realTime; }
 
-std::unique_lock<std::mutex> HWInput::LockInput() {
-  return inputMutex_ != nullptr ? std::unique_lock<std::mutex>(*inputMutex_) : std::unique_lock<std::mutex>();
-}
-
 int HWInput::Enter() {
   Entered("Enter");
   TRACE(1, "HKL=0x%08x", platform::KeyboardLayoutHandle());
@@ -60,7 +59,7 @@ int HWInput::Enter() {
   HideCursor();
   BuildInputRecordTables(records);
   SetControlNames();
-  if (controllerFile_.fixedRateInputs.value != 0) inputMutex_ = std::make_unique<std::mutex>();
+  if (controllerFile_.fixedRateInputs.value != 0) sampler.Start([this] { SampleDevices(); }, runSamplingThread);
   return 0;
 }
 
@@ -121,7 +120,18 @@ int HWInput::Restart() {
   const VidManService& vidMan = Linked<VidManService>();
   pointer.SetArea(0, 0, vidMan.screenWidth - 1, vidMan.screenHeight - 1);
   keyboard.ClearKeys();
+  SetupForceFeedback();
   return 0;
+}
+
+void HWInput::SetupForceFeedback() {
+  auto lock = LockInput();
+  forceFeedback.Setup();
+}
+
+void HWInput::UpdateForceFeedback(const FeedbackReadings& car, const ForceFeedback::Frame& frame) {
+  auto lock = LockInput();
+  forceFeedback.Update(car, frame);
 }
 
 void HWInput::Update() {
@@ -131,6 +141,10 @@ void HWInput::Update() {
 
 void HWInput::Post() {
   Entered("Post");
+  {
+    auto lock = LockInput();
+    forceFeedback.ReleaseEffects();
+  }
   keyboard.SetAllKeyStates(1);
   ReleaseSlots();
   auto lock = LockInput();
@@ -139,11 +153,8 @@ void HWInput::Post() {
 
 void HWInput::Exit() {
   Entered("Exit");
-  if (inputMutex_ != nullptr) {
-    // Taken once so that nobody still holds it, then gone.
-    { std::lock_guard<std::mutex> last(*inputMutex_); }
-    inputMutex_.reset();
-  }
+  // The thread stops and is joined before the mutex goes.
+  sampler.Stop();
   ReleaseSlots();
   pointer.DestroyCursors();
   keyboard.Release();
@@ -160,9 +171,11 @@ std::array<std::int32_t, 5> HWInput::PointerState() const {
 void HWInput::SuppressKey(std::int32_t scanCode, float seconds) { keyboard.SuppressKey(scanCode, seconds, RealTime()); }
 
 void HWInput::UpdateDevices(float frameSeconds) {
+  const double now = RealTime();
   {
     auto lock = LockInput();
-    keyboard.Poll(frameSeconds, RealTime());
+    realNow_ = now;
+    keyboard.Poll(frameSeconds, now);
   }
   auto lock = LockInput();
   for (int slot = 0; slot < kControllerCount; ++slot) UpdateSlotInputs(slot, false);
@@ -171,7 +184,8 @@ void HWInput::UpdateDevices(float frameSeconds) {
 void HWInput::UpdateSlotInputs(int slot, bool sampled) {
   ControllerSlot& controller = slots[static_cast<std::size_t>(slot)];
   if (!controller.InUse()) return;
-  controller.Poll({RealTime(), &lastReacquire_});
+  // The sampling thread goes by the time of the frame's last reading.
+  controller.Poll({sampled ? realNow_ : RealTime(), &lastReacquire_});
   ControllerRecords& table = records[static_cast<std::size_t>(slot)];
   for (int axis = 0; axis < kAxisCount; ++axis) {
     const float v = controller.value[static_cast<std::size_t>(axis)];
@@ -240,11 +254,6 @@ void HWInput::ClearControlStates() {
   for (int code : kOnceKeys) keyboard.SetKeyMode(code, 0);
   for (int code : kRepeatKeys) keyboard.SetKeyMode(code, 1);
   for (const ControlState& control : controls) control.ReapplyKeyMode(keyboard);
-}
-
-void HWInput::ProcessControls() {
-  auto lock = LockInput();
-  for (ControlState& control : controls) control.Evaluate(keyboard);
 }
 
 void HWInput::SetControlNames() {
@@ -355,4 +364,49 @@ bool HWInput::AxisPassedDown(int axis, int controller) {
   if ((slot.raw[a] - slot.rangeMin[a]) * slot.invRange[a] - reference >= -kAxisMoved) return false;
   controllerFile_.axes[static_cast<std::size_t>(controller)][a].center.Set(reference > 0.925f ? 1.0f : 0.5f);
   return true;
+}
+
+bool HWInput::IsControlHeld(int control) const {
+  if (control < 0 || control >= kControlCount) return false;
+  const ControlState& state = controls[static_cast<std::size_t>(control)];
+  switch (state.kind) {
+    case ControlState::kKeyBound:
+      return state.pressed || (state.keyCode != ControlBinding::kNoKey && (keyboard.inputMode & 1) != 0 &&
+                               keyboard.KeyDown(state.keyCode));
+    case ControlState::kDigitalBound:
+      return state.pressed ||
+             (state.digital != nullptr && (state.digital->hold != 0 ? state.digital->state : state.digital->latched) != 0);
+    default:
+      return state.pressed;
+  }
+}
+
+bool HWInput::FindAxisHalf(const AxisInput* record, int& slot, int& half) const {
+  for (int c = 0; c < kControllerCount; ++c) {
+    const auto& axes = records[static_cast<std::size_t>(c)].axes;
+    if (record >= axes.data() && record < axes.data() + axes.size()) {
+      slot = c;
+      half = static_cast<int>(record - axes.data());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HWInput::FindSteeringAxis(SteeringAxisPlace& place) const {
+  constexpr int kSteerLeft = 2;
+  const ControlState& left = controls[kSteerLeft];
+  int half = 0;
+  if (left.kind != ControlState::kAxisBound || !FindAxisHalf(left.axis, place.slot, half)) return false;
+  place.axis = half / 2;
+  // Steering left on the lower half: steering right moves the axis up.
+  place.sign = half % 2 == 1 ? 1.0 : -1.0;
+  return slots[static_cast<std::size_t>(place.slot)].InUse();
+}
+
+double HWInput::SteeringAxisCurve(double position) const {
+  SteeringAxisPlace place;
+  if (!FindSteeringAxis(place)) return position;
+  const float fraction = static_cast<float>((position + 1.0) * 0.5);
+  return static_cast<double>(slots[static_cast<std::size_t>(place.slot)].ShapeFraction(fraction, place.axis));
 }

@@ -45,15 +45,53 @@ int Number(const std::vector<std::string>& words, std::size_t index) {
 // in the process that attaches them). The input devices are then made again,
 // as the controller pages do after a device change, so that the wheel takes
 // its slot at once.
-void AttachTestWheel() {
+constexpr int kTestWheelAxes = 8;
+constexpr int kTestWheelButtons = 32;
+constexpr int kAxisTop = 65535;
+
+platform::VirtualJoystick& TestWheel() {
   static platform::VirtualJoystick wheel;
-  if (!wheel.IsAttached() && !wheel.Attach(kTestWheelName, 8, 32, 4)) {
+  return wheel;
+}
+
+void AttachTestWheel() {
+  platform::VirtualJoystick& wheel = TestWheel();
+  if (!wheel.IsAttached() && !wheel.Attach(kTestWheelName, kTestWheelAxes, kTestWheelButtons, 4)) {
     TRACE(1, "Front-end script: no virtual wheel could be attached");
     return;
   }
   HWInputService& input = Linked<HWInputService>();
   input.Post();
   input.Setup();
+}
+
+// The word as a whole number within low..high; false for anything else.
+bool WholeNumber(const std::vector<std::string>& words, std::size_t index, long low, long high, int& out) {
+  if (index >= words.size()) return false;
+  char* end = nullptr;
+  const long value = std::strtol(words[index].c_str(), &end, 10);
+  if (end == words[index].c_str() || *end != '\0' || value < low || value > high) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+// "event wheel-axis A V" (axis 0..7, position 0..65535) and "event
+// wheel-button B 0|1" (button 0..31) move the attached test wheel.
+void MoveTestWheel(const std::vector<std::string>& words) {
+  const bool axis = words[1] == "wheel-axis";
+  int which = 0;
+  int value = 0;
+  const bool valid = words.size() == 4 && WholeNumber(words, 2, 0, (axis ? kTestWheelAxes : kTestWheelButtons) - 1, which) &&
+                     WholeNumber(words, 3, 0, axis ? kAxisTop : 1, value);
+  if (!TestWheel().IsAttached() || !valid) {
+    TRACE(1, "Front-end script: \"event %s\" needs an attached wheel, %s; the line is refused", words[1].c_str(),
+          axis ? "an axis 0-7 and a position 0-65535" : "a button 0-31 and 0 or 1");
+    return;
+  }
+  if (axis)
+    TestWheel().SetAxis(which, value);
+  else
+    TestWheel().SetButton(which, value != 0);
 }
 
 void InjectEvent(const std::vector<std::string>& words) {
@@ -83,6 +121,8 @@ void InjectEvent(const std::vector<std::string>& words) {
     inject(Kind::MouseMove, Number(words, 2), Number(words, 3));
   } else if (what == "attach-wheel") {
     AttachTestWheel();
+  } else if (what == "wheel-axis" || what == "wheel-button") {
+    MoveTestWheel(words);
   } else {
     TRACE(1, "Front-end script: unknown event \"%s\"", what.c_str());
   }

@@ -16,6 +16,8 @@
 //   event attach-wheel    a game controller ("Velora Test Wheel", 8 axes, 32
 //                         buttons, 4 hats) is attached in this process and the
 //                         input devices are set up again
+//   event wheel-axis A V  the attached wheel's axis A (0..7) moves to V (0..65535)
+//   event wheel-button B S  its button B (0..31) goes down (S 1) or up (S 0)
 //   profile-new NAME      a new player profile of that name becomes the current one
 //   pause on | off        the player pauses or resumes the game
 //   yellow [LAPS]         race control calls a full-course yellow (only with

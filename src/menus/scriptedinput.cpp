@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-void ScriptedInput::GetInputsAt(double stepLength, PlayerInputs& out, double endTime) {
+bool ScriptedInput::InputsAt(double endTime, PlayerInputs& out) const {
+  if (keyframes_.empty()) return false;
   const auto after = std::upper_bound(keyframes_.begin(), keyframes_.end(), endTime,
                                       [](double t, const Keyframe& k) { return t < k.time; });
-  if (after == keyframes_.begin()) {
-    VehicleInput::GetInputsAt(stepLength, out, endTime);
-    return;
-  }
-  out = std::prev(after)->inputs;
+  out = after == keyframes_.begin() ? PlayerInputs{} : std::prev(after)->inputs;
+  return true;
 }
 
 void ScriptedInput::Add(const Keyframe& keyframe) {

@@ -65,6 +65,8 @@ class JoystickDevice {
   JoystickRead Read(JoystickState& state);
   // Opens the device again when one with the same GUID is attached.
   bool Reacquire();
+  // SDL's handle, for the platform layer's haptic devices.
+  _SDL_Joystick* Handle() const { return joystick_; }
 
  private:
   _SDL_Joystick* joystick_ = nullptr;

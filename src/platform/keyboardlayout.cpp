@@ -40,15 +40,17 @@ std::uint16_t LanguageIdOfLayout(const std::string& xkbLayout) {
   return kUsEnglish;
 }
 
-std::uint16_t KeyboardLanguageId() {
+std::string KeyboardLayoutName() {
   std::string name;
   {
     std::lock_guard<std::mutex> lock(layoutMutex);
     name = injectedLayout;
   }
   if (name.empty()) name = EnvironmentLayout();
-  return LanguageIdOfLayout(name);
+  return name.empty() ? "us" : name;
 }
+
+std::uint16_t KeyboardLanguageId() { return LanguageIdOfLayout(KeyboardLayoutName()); }
 
 void SetKeyboardLayoutName(const std::string& xkbLayout) {
   std::lock_guard<std::mutex> lock(layoutMutex);

@@ -10,6 +10,8 @@ namespace platform {
 
 // The language id of an XKB layout name; US English for names not known.
 std::uint16_t LanguageIdOfLayout(const std::string& xkbLayout);
+// The current layout's XKB name ("us" when none is set).
+std::string KeyboardLayoutName();
 // The current layout's language id.
 std::uint16_t KeyboardLanguageId();
 // Replaces the layout name read from the environment; empty goes back to it.

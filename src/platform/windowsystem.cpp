@@ -58,7 +58,10 @@ bool WindowSystem::PollEvent(WindowEvent& event) {
 
   const bool keyEvent = event.kind == WindowEventKind::KeyDown || event.kind == WindowEventKind::KeyUp;
   if (keyEvent && event.scanCode >= 0 && event.scanCode < static_cast<int>(keyDown_.size())) {
-    keyDown_[static_cast<std::size_t>(event.scanCode)] = event.kind == WindowEventKind::KeyDown;
+    const auto key = static_cast<std::size_t>(event.scanCode);
+    const bool down = event.kind == WindowEventKind::KeyDown;
+    if (down && !keyDown_[key]) toggled_[key] = !toggled_[key];
+    keyDown_[key] = down;
   }
   return true;
 }
@@ -71,6 +74,11 @@ void WindowSystem::Inject(const WindowEvent& event) {
 bool WindowSystem::IsKeyDown(int scanCode) const {
   if (scanCode < 0 || scanCode >= static_cast<int>(keyDown_.size())) return false;
   return keyDown_[static_cast<std::size_t>(scanCode)];
+}
+
+bool WindowSystem::IsKeyToggled(int scanCode) const {
+  if (scanCode < 0 || scanCode >= static_cast<int>(toggled_.size())) return false;
+  return toggled_[static_cast<std::size_t>(scanCode)];
 }
 
 void WindowSystem::PostQuit() {

@@ -55,6 +55,9 @@ class WindowSystem {
 
   // Key state by set-1 scan code (0..255), as the key events left it.
   bool IsKeyDown(int scanCode) const;
+  // A lock key's toggle (NumLock, CapsLock): flipped by each press the
+  // key events reported since start.
+  bool IsKeyToggled(int scanCode) const;
 
  protected:
   virtual bool PollBackendEvent(WindowEvent& event) = 0;
@@ -64,6 +67,7 @@ class WindowSystem {
   mutable std::mutex injectedMutex_;
   std::deque<WindowEvent> injected_;
   std::array<bool, 256> keyDown_{};
+  std::array<bool, 256> toggled_{};
 };
 
 // The SDL2 back end when a display can be opened and headless is not asked

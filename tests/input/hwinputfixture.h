@@ -16,7 +16,7 @@ class HWInputRig {
     input->realClock = [this] { return now; };
     input->Controller().fixedRateInputs.Set(0);
   }
-  ~HWInputRig() {
+  virtual ~HWInputRig() {
     input->Exit();
     osMan.hasFocus = false;
   }

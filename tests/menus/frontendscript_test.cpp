@@ -53,17 +53,23 @@ TEST(FrontEndScriptTest, InputsLinesHoldFromTheirTimeOn) {
   const Case cases[] = {{0.0, 0.0f, 1.0f, 0.0f, 1}, {1.9, 0.0f, 1.0f, 0.0f, 1}, {2.0, 1.0f, 0.0f, 0.5f, 2}, {9.0, 1.0f, 0.0f, 0.5f, 2}};
   for (const Case& c : cases) {
     PlayerInputs out;
-    input.GetInputsAt(1.0 / 360.0, out, c.time);
+    ASSERT_TRUE(input.InputsAt(c.time, out));
     EXPECT_EQ(out.throttle, c.throttle) << c.time;
     EXPECT_EQ(out.brake, c.brake) << c.time;
     EXPECT_EQ(out.steering, c.steering) << c.time;
     EXPECT_EQ(out.gear, c.gear) << c.time;
   }
+  PlayerInputs early;
+  ScriptedInput later;
+  later.Add({1.0, {}});
+  ASSERT_TRUE(later.InputsAt(0.5, early));
+  EXPECT_EQ(early.brake, 1.0f) << "before the first line the brake is held";
+  EXPECT_EQ(early.gear, -2);
   ScriptedInput empty;
   PlayerInputs out;
-  empty.GetInputsAt(1.0 / 360.0, out, 5.0);
-  EXPECT_EQ(out.brake, 1.0f) << "without lines the plain driver holds the brake";
-  EXPECT_EQ(out.gear, -2);
+  out.throttle = 0.25f;
+  EXPECT_FALSE(empty.InputsAt(5.0, out)) << "without lines the input module drives";
+  EXPECT_EQ(out.throttle, 0.25f);
 }
 
 }  // namespace

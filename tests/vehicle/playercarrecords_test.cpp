@@ -18,6 +18,7 @@
 #include "physics/rigidbody.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/inputlink.h"
+#include "vehicle/playercar/playercarfeedback.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/playercar/careffectrecord.h"
 #include "vehicle/slots/slot.h"
@@ -442,4 +443,13 @@ TEST_F(PlayerCarDamageTest, SteeringFeedbackPointsWhereTheFrontTyresRun) {
   EXPECT_DOUBLE_EQ(car.GetSteeringFeedback(other), 0.0) << "already there";
   const double left = slideAt(-2.0);
   EXPECT_LT(left * right, 0.0) << left << " " << right;
+  // The force feedback reaches the same answer and the car's readings
+  // through its link.
+  PlayerCarReadings readings(car);
+  EXPECT_DOUBLE_EQ(readings.SteeringFeedback(axis), left);
+  FeedbackReadings reading;
+  ASSERT_TRUE(readings.Read(reading));
+  EXPECT_TRUE(reading.hasBody);
+  EXPECT_TRUE(reading.wheelCounts[0]);
+  EXPECT_EQ(reading.wheelSpin[2], car.wheels[2].spin);
 }

@@ -33,4 +33,7 @@ class HWInputService : public GameModule {
   virtual bool IsControlPressed(std::int32_t /*control*/) const { return false; }
   virtual float ControlValue(std::int32_t /*control*/) const { return 0.0f; }
   virtual void SuppressKey(std::int32_t /*scanCode*/, float /*seconds*/) {}
+  // The character a typed key gives (a set-1 code with the keyboard's
+  // modifier flags), one ISO 8859-1 byte; 0 for none.
+  virtual std::int32_t ScanCodeToChar(std::int32_t /*keyCode*/) { return 0; }
 };

@@ -1,5 +1,8 @@
 #include "vehicle/car/carparts.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "physics/rigidbody.h"
@@ -31,13 +34,23 @@ void CarParts::PlayerPhysicsStep(Vehicle& vehicle, double time) {
   const PitRecord& pit = vehicle.Owner().pit;
   car->pitcrewPush = pit.inPitLane && pit.state != 3 && Linked<PlayerFileItems>().pitcrewPush.value != 0;
   car->PhysicsStep(time);
+  if (car->chassis == nullptr) return;
+  // The car drives towards its -z axis.
+  const Vector3d forward = car->chassis->orientation.Column(2);
+  const double heading = std::atan2(-forward.x, -forward.z);
+  if (headingKnown_ && std::isfinite(heading))
+    turned_ += std::fabs(std::remainder(heading - lastHeading_, 2.0 * std::numbers::pi)) * 180.0 / std::numbers::pi;
+  lastHeading_ = heading;
+  headingKnown_ = std::isfinite(heading);
 }
 
 void CarParts::ReleasePlayerPhysics(Vehicle& vehicle) {
   if (player_.owner != &vehicle) return;
   if (player_.loaded)
-    TRACE(1, "Player car: released after %.1f m, engine up to %.0f rad/s", player_.step.distance,
-          player_.step.topEngineSpeed);
+    TRACE(1, "Player car: released after %.1f m, engine up to %.0f rad/s, turned %.0f deg", player_.step.distance,
+          player_.step.topEngineSpeed, turned_);
+  turned_ = 0.0;
+  headingKnown_ = false;
   player_.Release();
 }
 

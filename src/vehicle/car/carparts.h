@@ -39,4 +39,9 @@ class CarParts : public VehicleParts {
 
   HDVehicle& player_;
   CarEffectRecord playerEffects_;
+  // How far the player's car has turned about its vertical axis since its
+  // physics was loaded (degrees, every turn counted), for the release trace.
+  double turned_ = 0.0;
+  double lastHeading_ = 0.0;
+  bool headingKnown_ = false;
 };

@@ -10,6 +10,7 @@
 #include "app/services/scene.h"
 #include "app/services/ui.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/text/texttable.h"
 #include "vehicle/car/vehicleparts.h"
 #include "vehicle/dynamics/drivingaids.h"
@@ -161,6 +162,7 @@ void DynMan::ShowAidChange(std::int32_t aid, std::int32_t& level, std::int32_t m
   profile.SetAidLevel(aid, level);
   Linked<OnScreenService>().ClearMessages();
   Say(Tr(label) + " " + Tr(AidLevelText(aid, level, maximum)));
+  TRACE(1, "Driving aid %s %s", label, AidLevelText(aid, level, maximum));
   if (playerSlot_ == nullptr) return;
   if (HDVehicle* physics = Linked<VehicleParts>().PlayerPhysics(playerSlot_->vehicle)) physics->ApplyDrivingAids();
 }
