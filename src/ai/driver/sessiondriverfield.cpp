@@ -11,6 +11,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/steward.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/slots/slot.h"
@@ -31,10 +32,17 @@ void SessionDriverField::Fill(DriverField& field) {
   if (steward_.garageDepth > 0.0f) field.garageDepth = steward_.garageDepth;
   field.raceLaps = steward_.raceLapLimit;
   field.raceSeconds = steward_.raceTimeLimit;
-  // The drivers may ask the safety car to give way. Whether it leads the
-  // field (the pace-car flag) stays the drivers' plain answer until the
-  // line order and the rolling start's green check take it into account.
-  field.safetyCar = &Linked<SafetyCarControl>();
+  // The drivers may ask the safety car to give way; while race control has
+  // it out, the field's lines queue behind it (the line order's first car
+  // follows it) until the green.
+  SafetyCarControl& safetyCar = Linked<SafetyCarControl>();
+  field.safetyCar = &safetyCar;
+  if (safetyCar.active && !field.paceCarOut) {
+    TRACE(2, "Safety car out at %.1f s: the field queues behind it", static_cast<double>(field.now));
+  } else if (!safetyCar.active && field.paceCarOut) {
+    TRACE(2, "Safety car in at %.1f s: the field races again", static_cast<double>(field.now));
+  }
+  field.paceCarOut = safetyCar.active;
   const PlayerFileItems& settings = Linked<PlayerFileItems>();
   field.aiRealism = settings.aiRealism.value;
   field.aiLimiter = settings.aiLimiter.value;
