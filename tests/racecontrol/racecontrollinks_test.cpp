@@ -57,10 +57,9 @@ class RaceControlLinks : public ::testing::Test, protected RaceControlRig {
     game.state = Game::kRestart;
     game.sessionType = Game::kRace1;
     game.sessionPhase = Steward::kGreenFlag;
-    dynMan.GetSlot(kPlayer)->entry.controlKind = SessionCar::kLocalPlayer;
-    dynMan.GetSlot(kPlayer)->vehicle.SetHoldState(1, false);
+    for (std::int32_t id = 0; id < DynMan::kSlots; ++id) dynMan.GetSlot(id)->SetId(id);
+    dynMan.GetSlot(kPlayer)->vehicle.SetHoldState(SessionCar::kLocalPlayer, false);
     for (const std::int32_t id : kRivals) {
-      dynMan.GetSlot(id)->entry.controlKind = 1;
       dynMan.GetSlot(id)->vehicle.SetHoldState(1, false);
     }
     dynMan.RebuildActiveList();
