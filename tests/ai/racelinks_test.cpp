@@ -121,16 +121,19 @@ TEST(AIRaceLinks, TheDriversSeeTheSafetyCarOutWhileRaceControlHasItOut) {
     const char* name;
     bool registered;
     bool active;
+    std::uint32_t yellow;
     bool out;
   };
   const Case cases[] = {
-      {"deployed", true, true, true},
-      {"in its garage", true, false, false},
-      {"plain", false, true, false},
+      {"deployed for a caution", true, true, 2, true},
+      {"leading a rolling start's formation lap", true, true, 0, false},
+      {"in its garage", true, false, 2, false},
+      {"plain", false, true, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     safetyCar.active = c.active;
+    steward.yellowState = c.yellow;
     std::optional<LinkRegistration<SafetyCarControl>> link;
     if (c.registered) link.emplace(safetyCar);
     DriverField field;

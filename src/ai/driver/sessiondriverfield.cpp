@@ -32,17 +32,19 @@ void SessionDriverField::Fill(DriverField& field) {
   if (steward_.garageDepth > 0.0f) field.garageDepth = steward_.garageDepth;
   field.raceLaps = steward_.raceLapLimit;
   field.raceSeconds = steward_.raceTimeLimit;
-  // The drivers may ask the safety car to give way; while race control has
-  // it out, the field's lines queue behind it (the line order's first car
-  // follows it) until the green.
+  // The drivers may ask the safety car to give way. While race control has
+  // it out for a caution, the field's lines queue behind it (the line
+  // order's first car follows it) until the green; the formation lap of a
+  // rolling start keeps the drivers' own pace behind it.
   SafetyCarControl& safetyCar = Linked<SafetyCarControl>();
   field.safetyCar = &safetyCar;
-  if (safetyCar.active && !field.paceCarOut) {
+  const bool out = safetyCar.active && field.yellowState != 0;
+  if (out && !field.paceCarOut) {
     TRACE(2, "Safety car out at %.1f s: the field queues behind it", static_cast<double>(field.now));
-  } else if (!safetyCar.active && field.paceCarOut) {
+  } else if (!out && field.paceCarOut) {
     TRACE(2, "Safety car in at %.1f s: the field races again", static_cast<double>(field.now));
   }
-  field.paceCarOut = safetyCar.active;
+  field.paceCarOut = out;
   const PlayerFileItems& settings = Linked<PlayerFileItems>();
   field.aiRealism = settings.aiRealism.value;
   field.aiLimiter = settings.aiLimiter.value;
