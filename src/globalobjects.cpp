@@ -214,7 +214,7 @@ struct GlobalObjects {
   }
 
   // What the lower subsystems ask of the modules above them.
-  RaceControlPlayerFileLinks playerFileLinks{career};
+  RaceControlPlayerFileLinks playerFileLinks{career, steward};
   // The player file's controller file and controller name, the input module's.
   HWInputPlayerLinks playerInputLinks{hwInput};
   ProfileContentServices contentServices{career};
@@ -235,8 +235,8 @@ struct GlobalObjects {
   AIPathView aiPathView{aiDatabase};
   AITrackPath aiTrackPath{aiDatabase};
   AITerrainView aiTerrainView{aiDatabase};
-  // What the AI database asks of the Steward and the slots.
-  SessionAIWorld aiWorld{steward, dynMan, weather};
+  // What the AI database asks of the Steward, the slots and their drivers.
+  SessionAIWorld aiWorld{steward, dynMan, weather, aiDrivers.field};
   // The session values the computer drivers share, from the Steward.
   SessionDriverField aiSession{steward};
   // The terrain height tree with its ground and materials, as the terrain
@@ -377,11 +377,9 @@ struct GlobalObjects {
   LinkRegistration<SafetyCarDriver> safetyCarDriverLink{safetyCarDriver};
   LinkRegistration<SafetyCarRaceControl> safetyCarRaceControlLink{stewardSafetyCar};
   LinkRegistration<LineOrderSession> lineOrderSessionLink{stewardLineSession};
-  // Still plain until their subsystems exist: what the AI database asks of the computer
-  // drivers (in aiWorld), the network session's peers
+  // Still plain until their subsystems exist: the network session's peers
   // (MessageSource: every record is local), and the vehicles' links into
-  // race control, the AI, the car presentation, input and the network
-  // (vehicle/links/).
+  // the car presentation, input and the network (vehicle/links/).
 };
 
 GlobalObjects globalObjects;

@@ -1,6 +1,7 @@
 #include "ai/aidatabase.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "ai/aiworld.h"
 #include "app/osman.h"
@@ -122,6 +123,21 @@ void AIDatabase::ReleaseWaypoints() {
   waypoints.shrink_to_fit();
   waypointCount = 0;
   ++geometryVersion;
+}
+
+float AIDatabase::PitEntryDistance() const {
+  const float lap = TrackLength();
+  for (std::int32_t i = 0; i < waypointCount; ++i) {
+    const Waypoint& w = waypoints[static_cast<std::size_t>(i)];
+    if (w.branchId != 1) continue;
+    const float d = w.scoreDistance;
+    return std::isfinite(d) && d >= 0.0f && d <= lap ? d : 0.0f;
+  }
+  return 0.0f;
+}
+
+float AIDatabase::ReferenceLapValue() const {
+  return std::isfinite(refLapTime) && refLapTime > 0.0f ? refLapTime : 0.0f;
 }
 
 Waypoint* AIDatabase::GetWaypoint(std::int32_t index) {

@@ -67,6 +67,12 @@ class AIDatabase : public AIDatabaseService {
     if (waypointCount <= 0) return 0.0f;
     return line == 1 ? sector_1_length : line == 2 ? sector_2_length : 0.0f;
   }
+  // Where the first pit lane leaves the track: the score distance of the
+  // first waypoint of branch 1, when it lies on the lap; else 0.
+  float PitEntryDistance() const override;
+  // The reference lap time of the last car prepared; 0 before any (or when
+  // the time worked out is not a usable positive number).
+  float ReferenceLapValue() const override;
   void ReleaseWaypoints();
   Waypoint* GetWaypoint(std::int32_t index);
   // strengthAdjust for the player's "AI Driver Strength" g.

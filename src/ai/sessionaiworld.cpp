@@ -1,5 +1,7 @@
 #include "ai/sessionaiworld.h"
 
+#include "ai/aidriver.h"
+#include "ai/driver/driverfield.h"
 #include "racecontrol/steward.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
@@ -24,4 +26,13 @@ void SessionAIWorld::TrackWetness(float& first, float& second) {
 
 void SessionAIWorld::SetWeatherValue(const char* key, std::span<const float> values) {
   weather_.SetWaypointValue(key, values);
+}
+
+void SessionAIWorld::FindGarageWaypoints() {
+  const std::int32_t count = dynMan_.ActiveSlotCount();
+  for (std::int32_t n = 0; n < count; ++n) {
+    const Slot* slot = dynMan_.Active(n);
+    if (slot == nullptr) continue;
+    if (AIDriver* driver = drivers_.Driver(slot->Id())) driver->FindGarageWaypoint();
+  }
 }

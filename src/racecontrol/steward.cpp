@@ -61,6 +61,7 @@ int Steward::Init() {
 int Steward::Restart() {
   Entered("Restart");
   ReadRestartKeys();
+  resultsFinal_ = false;
   places.Reset();
   if (helicopter) helicopter->Restart();
   SetSessionTiming();
@@ -126,6 +127,7 @@ bool Steward::IsSessionStarted() const { return game.sessionPhase >= kGreenFlag;
 void Steward::EnterPhase(std::int32_t phase) {
   TRACE(2, "Session phase %d at %.1f s", phase, Linked<VidManService>().SessionClock());
   game.SetSessionPhase(phase);
+  if (phase == kSessionOver) resultsFinal_ = true;
 }
 
 void Steward::StartFormation(float now) {

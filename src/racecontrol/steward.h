@@ -84,6 +84,9 @@ class Steward final : public StewardService {
   void Post() override;
 
   bool IsSessionStarted() const;
+  // The session has come to its end (the chequered flag, or the end of its
+  // time) since its Restart: its results are final and may be recorded.
+  bool ResultsFinal() const { return resultsFinal_; }
 
   // Messages: the authority's decisions (stewardmessages.cpp). The senders
   // queue a record on the local events; the Apply forms are its receipt on
@@ -152,6 +155,8 @@ class Steward final : public StewardService {
 
   // StewardService.
   void StoreSessionHistory() override;
+  // The pre-race grid's figures go once the session is past its grid walk.
+  void DropStartRecord() override { DestroyGridFigures(); }
   // Grid positions and who takes part for the new session; every car (-1)
   // or the one car that joined (standings/stewardstartorder.cpp).
   void OrderVehiclesForStart(std::int32_t slotId) override;
@@ -345,6 +350,7 @@ class Steward final : public StewardService {
   std::vector<DepartedDriver> departedDrivers;
 
  private:
+  bool resultsFinal_ = false;
   // Init's and Restart's readings (stewardsettings.cpp).
   void AttachLights();
   void ReadTrackKeys();

@@ -2,8 +2,8 @@
 // What the weather changes in the loaded track scene: its fog, its ambient
 // colour, the sun (the scene's first directional light) and the night
 // lights (its omni lights named "NIGHTLIGHT..."). Without a track scene it
-// does nothing, like the plain form; the sky box, clouds, shadows and wet
-// line stay with the plain form until the scene holds them.
+// does nothing, like the plain form; the sky box, clouds and shadows
+// stay with the plain form until the scene holds them.
 #include <cstdint>
 
 #include "world/weather/weatherscene.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,26 @@ TEST(WeatherRaceTest, ARandomScheduleIsWrittenToTheLogFolderAndRacedOn) {
     EXPECT_LT(fuel[0], 1.0) << driver.name;
     EXPECT_LT(fuel[1], fuel[0]) << driver.name << ": the tank empties lap by lap";
   }
+}
+
+// A random schedule on Port Halloran with the weather's time running forty
+// times faster, as a race's time scale makes it: the change points of the
+// schedule the program wrote are reached while the cars race.
+TEST(WeatherChangeTest, APortHalloranRaceReachesTheChangePointsOfItsRandomSchedule) {
+  QuickRaceInstallation installation("PortHalloran", 4, 3, "QUICK Weather=\"4\"\nQUICK RaceTimeScale=\"40\"\n");
+  ASSERT_EQ(installation.Run(), 0) << installation.errors << installation.trace;
+  const std::string schedule = ReadWholeFile(installation.folder / "UserData/Log/weather.txt");
+  ASSERT_NE(schedule.find("  Minute="), std::string::npos) << schedule.substr(0, 400);
+  const double green = TracedPhaseTime(installation.trace, 5);
+  ASSERT_GT(green, 0.0);
+  const std::regex reached("Weather: change point [0-9]+ of [0-9]+ reached at ([0-9.]+) s");
+  int duringRace = 0;
+  for (auto it = std::sregex_iterator(installation.trace.begin(), installation.trace.end(), reached);
+       it != std::sregex_iterator(); ++it) {
+    if (std::strtod((*it)[1].str().c_str(), nullptr) > green) ++duringRace;
+  }
+  EXPECT_GT(duringRace, 0) << "the weather changes while the cars race";
+  ExpectEveryCarFinished(ParseRace(ReadWholeFile(installation.ResultsFiles().at(0))));
 }
 
 // "Failure Rate" 2 divides the cars' lives by the race time scale of 40:

@@ -1,6 +1,6 @@
 // A car's per-frame presentation: the pose drawn at the frame's time, the
 // wheel effects of a computer-driven car, sparks of remote cars and spray
-// under the body, the shadow over the ground, the far-car skip, the console
+// under the body, the marks and shadow on the ground, the far-car skip, the console
 // lines the headlights clear, and the car's surface, scrub, wind and
 // gearbox sounds.
 #include <gtest/gtest.h>
@@ -123,6 +123,46 @@ TEST_F(CarFrameTest, ShadowFadesWithTheHighestWheelOverTheGround) {
     car.FrameUpdate(1.0);
     car.UpdateWheelGround();
     EXPECT_NEAR(car.drawn.shadow, c.shadow, 1e-5f) << c.centreHeight;
+  }
+}
+
+// One surface everywhere, without reactions of its own.
+class PlainSurface : public HatMaterials {
+ public:
+  TerrainMaterial* GetTerrainMaterial(int index) override { return index == 0 ? &material : nullptr; }
+  TerrainMaterial material;
+};
+
+TEST_F(CarFrameTest, EachDrawnWheelCarriesItsMarksToWhereItTouchesTheGround) {
+  PlainSurface surface;
+  LinkRegistration<HatMaterials> surfaceLink{surface};
+  Use(2, 1);
+  Vehicle& car = SlotAt(2).vehicle;
+  const Vector3 mounts[] = {{-0.8f, 0.0f, 1.3f}, {0.8f, 0.0f, 1.3f}, {-0.8f, 0.0f, -1.3f}, {0.8f, 0.0f, -1.3f}};
+  for (std::size_t w = 0; w < car.wheels.size(); ++w) {
+    car.wheels[w].mount = mounts[w];
+    car.wheels[w].radius = 0.3f;
+  }
+  struct Case {
+    const char* name;
+    bool ground;
+  };
+  for (const Case& c : {Case{"no ground", false}, Case{"level ground", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.ground) ASSERT_NO_FATAL_FAILURE(BuildLevelGround());
+    car.position = {2.0f, 0.3f, 3.0f};
+    car.lastUpdateTime = 1.0;
+    car.FrameUpdate(1.0);
+    car.UpdateWheelGround();
+    for (std::size_t w = 0; w < car.wheels.size(); ++w) {
+      const WheelEffectState& marks = car.effects.wheels[w];
+      const Vector3 expected = c.ground ? Vector3{car.drawn.wheels[w].position.x, 0.04f, car.drawn.wheels[w].position.z}
+                                        : Vector3{};
+      EXPECT_NEAR(marks.lastSection.centre.x, expected.x, 1e-4f) << w;
+      EXPECT_NEAR(marks.lastSection.centre.y, expected.y, 1e-4f) << w << ": raised by the overlay height";
+      EXPECT_NEAR(marks.lastSection.centre.z, expected.z, 1e-4f) << w;
+      EXPECT_EQ(marks.markHalfWidth > 0.0f, c.ground) << w;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -204,6 +205,27 @@ TEST_F(SpecialFXTest, SessionLoadSetsUpTheTerrainAndPostFreesIt) {
   EXPECT_EQ(fx.sparkReaction, nullptr);
   RemoveLibraryMaterial(GlobalMaterialLibrary(), &asphalt, false);
   RemoveLibraryMaterial(GlobalMaterialLibrary(), &sky, false);
+}
+
+TEST_F(SpecialFXTest, AWetTrackGivesTheRoadSoundsTheirWetForms) {
+  WriteTrack("");
+  WriteWholeFile(config.TracksDir + "terrain.tdf", kTerrain);
+  OneMaterialGround ground;
+  LinkRegistration<TerrainGround> groundLink{ground};
+  ASSERT_EQ(fx.Init(), 0);
+  ASSERT_EQ(fx.MaterialCount(), 2);
+  fx.GetTerrainMaterial(1)->soundSlots = {20, 36, 40};  // a surface of its own sounds
+  struct Case {
+    bool wet;
+    std::array<std::int32_t, 3> road, own;
+  };
+  const Case cases[] = {{true, {18, 35, 40}, {20, 36, 40}}, {true, {18, 35, 40}, {20, 36, 40}},
+                        {false, {17, 34, 40}, {20, 36, 40}}};
+  for (const Case& c : cases) {
+    fx.SetWetSounds(c.wet);
+    EXPECT_EQ(fx.GetTerrainMaterial(0)->soundSlots, c.road) << c.wet;
+    EXPECT_EQ(fx.GetTerrainMaterial(1)->soundSlots, c.own) << c.wet;
+  }
 }
 
 TEST_F(SpecialFXTest, WithoutAnAIDatabaseThereIsNoStartMaterial) {

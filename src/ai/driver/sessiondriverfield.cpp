@@ -32,8 +32,9 @@ void SessionDriverField::Fill(DriverField& field) {
   field.raceLaps = steward_.raceLapLimit;
   field.raceSeconds = steward_.raceTimeLimit;
   // The drivers may ask the safety car to give way. Whether it leads the
-  // field (the pace-car flag) stays the drivers' plain answer until the
-  // line order and the rolling start's green check take it into account.
+  // field (the pace-car flag) stays the drivers' plain answer: with the
+  // field queued behind it, a safety car held up behind a car stopped on the
+  // track holds the whole field, and the caution never ends.
   field.safetyCar = &Linked<SafetyCarControl>();
   const PlayerFileItems& settings = Linked<PlayerFileItems>();
   field.aiRealism = settings.aiRealism.value;

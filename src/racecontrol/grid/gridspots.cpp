@@ -109,6 +109,10 @@ const char* GridSpots::RetirementName(std::int32_t reason) { return FailureName(
 
 bool GridSpots::CheckFalseStart(Slot& slot) { return !FieldVehicles::LinedUp(slot); }
 
+std::int32_t GridSpots::SessionPhase() { return game.sessionPhase; }
+
+bool GridSpots::GridGarages() { return steward_.pitOrderByQualifying; }
+
 bool GridSpots::IsSessionStarted() { return steward_.IsSessionStarted(); }
 
 float GridSpots::RaceTimeScale() { return steward_.timeScale; }

@@ -30,7 +30,10 @@ class GridSpots final : public VehicleRaceControl {
   // The vehicles' event lines (driver changes) go to the results file.
   void LogEvent(const char* name, const char* text) override;
   const char* RetirementName(std::int32_t reason) override;
-  // The Steward's own session start and race time scale.
+  // The Steward's own session phase, start and race time scale; in races
+  // with pit order by qualifying the pit group follows the grid.
+  std::int32_t SessionPhase() override;
+  bool GridGarages() override;
   bool IsSessionStarted() override;
   float RaceTimeScale() override;
   // The race's start type and the time since the phase began.

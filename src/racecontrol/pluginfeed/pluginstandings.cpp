@@ -14,6 +14,7 @@ PluginSessionState PluginStandings::Session() {
   state.yellowState = static_cast<std::int32_t>(steward_.yellowState);
   state.startLight = steward_.startLight.shownState;
   state.startLightCount = steward_.lightCount - 1;
+  for (std::int32_t sector = 0; sector < 3; ++sector) state.sectorFlags[sector] = steward_.SectorFlag(sector);
   return state;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // PluginStandings: race control's answers to the plugin feed: the session's
-// end time, lap limit, phase, yellow and start lights from the Steward, and
+// end time, lap limit, phase, yellow, sector flags and start lights from the
+// Steward, and
 // each car's laps, sector, best times, lap list, stops, penalties, place and
 // the car ahead from its rules record.
 #include "vehicle/plugins/pluginracecontrol.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "racecontrol/results/resultsentry.h"
-#include "racecontrol/rules/laprecord.h"
+#include "vehicle/slots/laprecord.h"
 #include "racecontrol/scoringrecord/scoringrecord.h"
 
 struct DepartedDriver {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "racecontrol/rules/laprecord.h"
+#include "vehicle/slots/laprecord.h"
 
 struct ResultsEntry {
   std::string name;  // the current driver

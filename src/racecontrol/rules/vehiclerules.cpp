@@ -1,5 +1,7 @@
 #include "racecontrol/rules/vehiclerules.h"
 
+#include <algorithm>
+
 #include "app/game.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
@@ -151,6 +153,16 @@ LapRecord* VehicleRules::Lap(std::int32_t lap) {
 
 const LapRecord* VehicleRules::Lap(std::int32_t lap) const {
   return lap >= 0 && lap < LapCapacity() ? &laps[static_cast<std::size_t>(lap)] : nullptr;
+}
+
+void VehicleRules::SetLapRecord(std::int32_t lap, const LapRecord& record) {
+  if (LapRecord* entry = Lap(lap)) *entry = record;
+}
+
+std::int32_t VehicleRules::CountDriveThrus() const {
+  const auto pending = penalties.begin() + std::clamp(penaltyCount, 0, kMaxPenalties);
+  return static_cast<std::int32_t>(
+      std::count_if(penalties.begin(), pending, [](const PenaltyEntry& e) { return e.kind == PenaltyEntry::kDriveThru; }));
 }
 
 float VehicleRules::GetLapTime(std::int32_t lap) const {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "racecontrol/rules/laprecord.h"
+#include "vehicle/slots/laprecord.h"
 #include "racecontrol/rules/penaltyentry.h"
 #include "vehicle/slots/slotrules.h"
 
@@ -83,6 +83,11 @@ class VehicleRules : public SlotRules {
   // A record of the lap array; null outside it.
   LapRecord* Lap(std::int32_t lap);
   const LapRecord* Lap(std::int32_t lap) const;
+  void SetLapRecord(std::int32_t lap, const LapRecord& record) override;
+  // The pending penalties of the drive-through kind.
+  std::int32_t CountDriveThrus() const override;
+  // The parc-fermé tyre rule holds against the stops the car has made.
+  std::int32_t ParcFermeCount() const override { return pitStops; }
 
   // The car's fuel as a share of its tank, x 255 rounded (kNoFuel without a
   // car or a tank).

@@ -4,11 +4,18 @@
 // this one.
 #include "profile/links/profileplayerfilelinks.h"
 #include "racecontrol/scoring/scoringsetting.h"
+#include "racecontrol/steward.h"
 
 class RaceControlPlayerFileLinks : public ProfilePlayerFileLinks {
  public:
-  using ProfilePlayerFileLinks::ProfilePlayerFileLinks;
+  RaceControlPlayerFileLinks(Career& career, const Steward& steward)
+      : ProfilePlayerFileLinks(career), steward_(steward) {}
 
   // The mod's "FreeSettings" bits, read where the scoring keys are read.
   std::int32_t ScoringFreeSettings() override { return GetFreeSettings(); }
+  // The session's results are final once the Steward has ended it.
+  bool SessionResultReady() override { return steward_.ResultsFinal(); }
+
+ private:
+  const Steward& steward_;
 };

@@ -34,4 +34,7 @@ class RulesServices {
   // lane is open for the car.
   virtual void SetStopGo(std::int32_t /*slotId*/, bool /*pending*/) {}
   virtual bool IsPitLaneOpen(std::int32_t /*slotId*/) { return true; }
+  // The car's pit record asks for a stop when one of its planned stops falls
+  // on the coming lap. Plain: no pit records, no planned stops.
+  virtual void CheckPlannedStop(std::int32_t /*slotId*/) {}
 };

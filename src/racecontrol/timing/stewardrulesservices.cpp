@@ -34,3 +34,7 @@ bool StewardRulesServices::IsPitLaneOpen(std::int32_t slotId) {
   const PitStopState* pit = Linked<PitStopStateFactory>().Find(slotId);
   return pit == nullptr || pit->IsPitLaneOpen();
 }
+
+void StewardRulesServices::CheckPlannedStop(std::int32_t slotId) {
+  if (PitStopState* pit = Linked<PitStopStateFactory>().Find(slotId)) pit->CheckPlannedStop();
+}

@@ -27,6 +27,7 @@ class StewardRulesServices final : public RulesServices {
   // From the car's pit record (none: no stop/go item, the lane open).
   void SetStopGo(std::int32_t slotId, bool pending) override;
   bool IsPitLaneOpen(std::int32_t slotId) override;
+  void CheckPlannedStop(std::int32_t slotId) override;
 
  private:
   Steward& steward_;

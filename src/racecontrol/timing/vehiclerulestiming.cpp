@@ -170,6 +170,7 @@ void VehicleRules::CrossSectorLine(float a, std::int32_t line) {
       NoAIControl()) {
     ShowTranslatedNotice("Enter Pits To Avoid Exceeding Lap Allowance");
   }
+  Linked<RulesServices>().CheckPlannedStop(SlotId());
 }
 
 void VehicleRules::CrossFinishLine(float a, float b, std::int32_t d) {

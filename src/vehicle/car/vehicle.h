@@ -24,6 +24,7 @@
 #include "world/objects/collisioncar.h"
 
 class CarCollisionBox;
+class HatPolygon;
 class Slot;
 class SetupRecord;
 struct ContactRecord;
@@ -323,6 +324,9 @@ class Vehicle : public CollisionCar {
   // Puts the drawn wheels down on the ground under them and sets the car's
   // shadow; for cars driven elsewhere or replayed, also their surface sounds.
   void UpdateWheelGround();
+  // Wheel w's skid, soft-skid and wet-skid marks extended to its contact
+  // point on that ground.
+  void LayWheelMarks(std::size_t w, const HatPolygon& ground, const Vector3& contact);
   void UpdateCarSounds(bool audible);
   // The rolling and bump sounds of the wheels on ground of one sound slot.
   void SurfaceRollSound(std::int32_t sound);

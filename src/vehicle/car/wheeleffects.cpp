@@ -7,6 +7,7 @@
 #include "app/heightquery.h"
 #include "app/services/camera.h"
 #include "foundation/base/link.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/links/presentationlink.h"
 #include "vehicle/links/weatherlink.h"
@@ -35,6 +36,8 @@ constexpr std::uint32_t kPackedSparkMask = (1u << kPackedSparkBits) - 1u;
 constexpr float kSparkCarryOver = 0.5f;  // of the car's velocity
 constexpr float kSparkLift = 3.0f;       // m/s
 constexpr float kSparkStrengthScale = 1.0f / 15.0f;
+// Half the width of the marks a wheel lays (m): a racing tyre's tread.
+constexpr float kMarkHalfWidth = 0.13f;
 
 // A wheel's skid levels from the packed drawn state of a remote or replayed
 // car: word 0 holds per wheel a 3-bit soft-skid and a 3-bit skid level.
@@ -169,7 +172,9 @@ void Vehicle::UpdateWheelGround() {
     if (ground == nullptr) continue;
     const float bottom = centre.y - wheels[w].radius - static_cast<float>(groundHeight);
     highest = std::max(highest, bottom);
-    if (kind < 2 || ground->material == nullptr) continue;
+    if (ground->material == nullptr) continue;
+    LayWheelMarks(w, *ground, Vector3{centre.x, static_cast<float>(groundHeight), centre.z});
+    if (kind < 2) continue;
     // Remote and replayed cars sound the surfaces their drawn wheels touch.
     const float touch = std::min(1.0f, (static_cast<float>(groundHeight) + wheels[w].radius + 0.05f - centre.y) * 10.0f);
     if (!(touch > 0.0f)) continue;
@@ -183,6 +188,16 @@ void Vehicle::UpdateWheelGround() {
       sounds.PlayEventAt(bump, 1, bumpGain, speed / 256.0f + 0.8f, centre);
   }
   drawn.shadow = highest < kShadowFullBelow ? 1.0f : std::max(0.0f, 1.0f - (highest - kShadowFullBelow) * kShadowFade);
+}
+
+void Vehicle::LayWheelMarks(std::size_t w, const HatPolygon& ground, const Vector3& contact) {
+  WheelEffectState& state = effects.wheels[w];
+  if (!(state.markHalfWidth > 0.0f)) state.markHalfWidth = kMarkHalfWidth;
+  Vector3 normal;
+  ground.GetNormal(contact.x, contact.z, normal);
+  // Raised a little over the ground so that the marks draw above it.
+  const float overlay = Linked<PlayerFileItems>().overlayHeight.value;
+  ground.material->LayWheelMarks(state, contact + normal * overlay, normal);
 }
 
 void Vehicle::SettleHeightOverGround(const Vector3& point) {

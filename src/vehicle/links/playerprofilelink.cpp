@@ -9,6 +9,7 @@
 #include "profile/career/career.h"
 #include "profile/career/ownedvehicle.h"
 #include "profile/career/seasonslots.h"
+#include "profile/content/skinlist.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/session/sessionslots.h"
 #include "vehicle/dynamics/dynman.h"
@@ -46,6 +47,20 @@ std::string PlayerProfileLink::PlayerFileName() { return playerFile_.profileName
 std::string PlayerProfileLink::Nationality() { return playerFile_.nationality.value.Text(); }
 
 std::int32_t PlayerProfileLink::StartingDriver() { return 0; }
+
+std::uint16_t PlayerProfileLink::DriverValue() {
+  return static_cast<std::uint16_t>(playerFile_.uniqueId.value);
+}
+
+std::string PlayerProfileLink::SkinPath() { return skinList.PathForName(playerFile_.helmet.value.Text()); }
+
+std::uint32_t PlayerProfileLink::AIDriverMask() {
+  return static_cast<std::uint32_t>(std::max(playerFile_.aiControlsDriver.value, 0));
+}
+
+std::int32_t PlayerProfileLink::QualifyingSessionCount() { return playerFile_.numQualSessions[ModeIndex()].value; }
+
+std::int32_t PlayerProfileLink::CrashRecovery() { return playerFile_.crashRecovery[ModeIndex()].value; }
 
 std::size_t PlayerProfileLink::ModeIndex() {
   return static_cast<std::size_t>(std::clamp(GameMode(), 0, kGameModeCount - 1));

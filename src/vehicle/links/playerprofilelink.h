@@ -30,6 +30,15 @@ class PlayerProfileLink final : public VehicleProfile {
   std::string PlayerFileName() override;
   std::string Nationality() override;
   std::int32_t StartingDriver() override;
+  // "Unique ID", the local player's driver value in the session.
+  std::uint16_t DriverValue() override;
+  // The helmet list's path of the profile's "Helmet".
+  std::string SkinPath() override;
+  // "AI Controls Driver": bit n, the AI drives the player's driver n.
+  std::uint32_t AIDriverMask() override;
+  // The game mode's "Num Qual Sessions" and "CrashRecovery".
+  std::int32_t QualifyingSessionCount() override;
+  std::int32_t CrashRecovery() override;
   std::int32_t DrivingAid(std::int32_t aid) override;
   // The player file's own aid options ("Traction Control" .. "Auto Pit
   // Lane"); a level set by the player makes "Difficulty" custom (0).

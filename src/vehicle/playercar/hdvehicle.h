@@ -186,6 +186,8 @@ class HDVehicle : public HDVehicleFields {
   // Each wheel's wetness: the weather's on-line value, or where the two
   // differ the value at the wheel's distance from the racing line.
   void UpdateWheelWetness();
+  // The air and track temperatures and the rain, from the weather.
+  void ReadOutsideConditions();
   // Keeps the strongest scraping spark (point in the chassis frame).
   void RecordSpark(const Vector3d& point, double slidingSpeed, double load);
   void ApplySuspensionForces();

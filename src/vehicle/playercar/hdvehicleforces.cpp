@@ -142,6 +142,18 @@ double DistanceAcrossLine(const TrackWaypoint& waypoint, const Vector3d& point) 
   return std::fabs(n.x * point.x + n.y * point.y + n.z * point.z - line);
 }
 
+void HDVehicle::ReadOutsideConditions() {
+  VehicleWeather& weather = Linked<VehicleWeather>();
+  // A value the weather cannot give (not finite, beyond any climate) keeps
+  // the last one.
+  auto take = [](double& field, float value, double low, double high) {
+    if (std::isfinite(value) && value >= low && value <= high) field = value;
+  };
+  take(outside.airCelsius, weather.AirTemperature(), -90.0, 90.0);
+  take(outside.trackCelsius, weather.TrackTemperature(), -90.0, 120.0);
+  take(outside.rain, weather.Rain(), 0.0, 1.0);
+}
+
 void HDVehicle::UpdateWheelWetness() {
   VehicleWeather& weather = Linked<VehicleWeather>();
   const float onPath = weather.PathWetness();

@@ -125,6 +125,8 @@ void HDVehicle::ChooseTyreBrand(VehicleSetup& carSetup, const VehicleDefinition&
 
 bool HDVehicle::ApplyPhysicsKeys(VehicleSetup& s, const VehicleDefinition& d) {
   if (chassis == nullptr) return false;
+  // The brakes and the engine start at the air's temperature.
+  ReadOutsideConditions();
   // 1. Per wheel: brakes, springs, spin inertia.
   for (int i = 0; i < 4; ++i) {
     HDWheel& w = wheels[static_cast<std::size_t>(i)];

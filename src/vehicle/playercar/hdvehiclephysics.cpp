@@ -115,6 +115,7 @@ void HDVehicle::PhysicsStep(double target) {
 }
 
 void HDVehicle::UpdateWheelHeat(double dt) {
+  ReadOutsideConditions();
   for (std::size_t i = 0; i < wheels.size(); ++i) {
     HDWheel& w = wheels[i];
     w.UpdateThermal(dt, outside);

@@ -343,7 +343,7 @@ void Slot::ReturnToStartSpot(bool forced) {
     vehicle.PlaceAt(position, angles, true);
     Linked<VehiclePresentation>().SetPose(*this, vehicle.position, vehicle.angles, vehicle.orientation);
     vehicle.Stop();
-    vehicle.pitLimiter = !onGrid;
+    vehicle.SetPitLimiter(!onGrid);
     if (onGrid) {
       race.SetOnTrack(*this);
     } else {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "profile/session/carrules.h"
+#include "vehicle/slots/laprecord.h"
 
 class SlotRules : public CarRules {
  public:
@@ -26,6 +27,12 @@ class SlotRules : public CarRules {
   // The car's own count a race session's parc-fermé tyre rule is held
   // against; 0 without race control.
   virtual std::int32_t ParcFermeCount() const { return 0; }
+  // The drive-through penalties the car has still to serve; none without
+  // race control.
+  virtual std::int32_t CountDriveThrus() const { return 0; }
+  // Puts a whole lap record into the lap array (a lap outside it is
+  // ignored); without race control no lap is kept.
+  virtual void SetLapRecord(std::int32_t /*lap*/, const LapRecord& /*record*/) {}
   // The laps race control adds to the car's distance while it runs in a
   // line (lap corrections under caution); 0 without race control.
   virtual std::int32_t LineLaps() const { return 0; }

@@ -1,5 +1,6 @@
 #include "world/terrain/trackeffects.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -197,6 +198,20 @@ void SpecialFX::CreateParticleSystems() {
 
 void SpecialFX::SetReactionAlpha(std::int32_t kind, float opacity) {
   if (Reaction* reaction = FirstReaction(kind)) reaction->SetAlpha(opacity);
+}
+
+void SpecialFX::SetWetSounds(bool wet) {
+  constexpr std::array<std::int32_t, 2> kDry{17, 34};
+  constexpr std::array<std::int32_t, 2> kWet{18, 35};
+  const std::array<std::int32_t, 2>& from = wet ? kDry : kWet;
+  const std::array<std::int32_t, 2>& to = wet ? kWet : kDry;
+  for (TerrainMaterial& material : terrain_.materials) {
+    std::int32_t& road = material.soundSlots[TerrainMaterial::kRoadSound];
+    std::int32_t& second = material.soundSlots[TerrainMaterial::kSecondSound];
+    if (road != from[0] || second != from[1]) continue;
+    road = to[0];
+    second = to[1];
+  }
 }
 
 void SpecialFX::KillReactionParticles(std::int32_t kind) {

@@ -60,6 +60,11 @@ class SpecialFX : public SpecialFXService, public SurfaceStrips {
   // (nothing when there is none).
   void SetReactionAlpha(std::int32_t kind, float opacity);
   void KillReactionParticles(std::int32_t kind);
+  // The reaction kind of the wet-line strips, which the weather fades.
+  static constexpr std::int32_t kWetLineReaction = 12;
+  // Every material on the dry road sounds (17, 34) takes the wet ones (18,
+  // 35), or back.
+  void SetWetSounds(bool wet);
   // Removes the live particles of every reaction.
   void KillAllParticles() override;
   // Strips laid by kind (the grooves): cleared means the reaction's marks

@@ -164,7 +164,11 @@ void Weather::StepOnHost(float weatherTime, float sessionTime) {
       clouds.SendNames(sessionTime, game.sessionType);
       lastRecordTime = -kNever;
     }
+    const std::size_t keyBefore = currentKey;
     Step((1.0f - stepCountdown) * timeScale, weatherTime, timeOfDay, Linked<DynManService>().ActiveSlotCount());
+    if (currentKey != keyBefore)
+      TRACE(2, "Weather: change point %zu of %zu reached at %.1f s", currentKey, keys.size() - 1,
+            static_cast<double>(sessionTime));
     stepCountdown = 1.0f;
     if (offPathWetness > 0.0f) {
       wetFlag = true;

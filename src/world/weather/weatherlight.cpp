@@ -13,6 +13,7 @@
 #include "foundation/text/textutil.h"
 #include "profile/content/seasonraces.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "world/terrain/trackeffects.h"
 #include "world/weather/weather.h"
 #include "world/weather/weatherscene.h"
 
@@ -283,13 +284,13 @@ void Weather::UpdateLightAndSky(float sessionTime) {
   const float wetLine = std::clamp((offPathWetness - onPathWetness) * 4.0f, 0.0f, 1.0f);
   if (std::fabs(wetLine - lastWetLine) > 0.003f) {
     lastWetLine = wetLine;
-    scene.SetWetLine(wetLine);
+    Linked<SpecialFX>().SetReactionAlpha(SpecialFX::kWetLineReaction, wetLine);
   }
   const float murk = std::clamp(0.45f * (onPathWetness + offPathWetness) * 0.5f + 0.475f * rain + 0.075f * shownDarkness,
                                 0.0f, 1.0f);
   scene.SetFog(FogAt(murk));
   if (std::fabs(onPathWetness - lastWetSoundWetness) > 0.01f) {
     lastWetSoundWetness = onPathWetness;
-    scene.SetWetSounds(onPathWetness > 0.03f);
+    Linked<SpecialFX>().SetWetSounds(onPathWetness > 0.03f);
   }
 }

@@ -36,8 +36,6 @@ class WeatherScene {
   virtual void SetNightLight(std::int32_t /*n*/, bool /*on*/) {}
   // The sky box: frame drawn over the next with the opacity.
   virtual void SetSkyFrame(std::int32_t /*frame*/, float /*opacity*/) {}
-  // The wet line strips' visibility 0..1.
-  virtual void SetWetLine(float /*alpha*/) {}
   // Sky box and cloud instances by handle (-1: none). FindInstance looks
   // below `under` (-1: the whole scene); the prefix search walks the track's
   // objects in scene order.
@@ -56,6 +54,4 @@ class WeatherScene {
   virtual void ScrollTexture(std::int32_t /*instance*/, float /*du*/, float /*dv*/) {}
   virtual bool HasMaterial(const char* /*name*/) { return false; }
   virtual Vector3 CameraPosition() { return {}; }
-  // The terrain materials take their wet sounds (or their dry ones).
-  virtual void SetWetSounds(bool /*wet*/) {}
 };
