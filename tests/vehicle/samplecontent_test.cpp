@@ -185,7 +185,7 @@ TEST_F(SampleVehicleFilesTest, CarsLoadWholeWithTheirSetupFiles) {
     VehicleSetup setup;
     const std::string path = ContentVehicles() + car.fileName;
     ASSERT_EQ(definition.Load(path.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
-    setup.StoreDefaults();
+    setup.AdoptDefaults();
     const std::string setupFile = ContentVehicles() + car.setupFile.fileName;
     ASSERT_EQ(definition.Load(setupFile.c_str(), setup, path.c_str(), VehicleDefinition::kReadSetupFile), 0);
 
