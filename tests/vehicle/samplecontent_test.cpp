@@ -2,6 +2,7 @@
 // tools/vehiclefiles writes, and they read back as their parameter tables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -12,6 +13,7 @@
 #include "foundation/files/memoryfilestore.h"
 #include "profile/content/upgradefilereader.h"
 #include "profile/content/upgradelist.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "foundation/text/textutil.h"
 #include "vehicle/car/definitionvalues.h"
 #include "vehicle/car/vehicleparts.h"
@@ -308,6 +310,59 @@ TEST_F(SampleUpgradesTest, TheUpgradedDefinitionCarriesTheLevelsLines) {
     memoryFileStore.Delete(kMemoryName);
     EXPECT_NEAR(upgraded.Mass, plain.Mass * 0.98, 1e-9);  // the second stage's own lines
     EXPECT_NEAR(upgraded.BodyDragBase, plain.BodyDragBase * 0.97, 1e-12);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample cars in the garage: their estimates and their sliders.
+class SampleGarageTest : public SampleVehicleFilesTest {
+ protected:
+  void Load(const CarParams& car, VehicleDefinition& definition, VehicleSetup& setup) {
+    const std::string path = ContentVehicles() + car.fileName;
+    ASSERT_EQ(definition.Load(path.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
+    setup.AdoptDefaults();
+  }
+  PlayerFileItems items;
+  LinkRegistration<PlayerFileItems> itemsLink{items};
+};
+
+TEST_F(SampleGarageTest, EstimatesArePlausibleAndRepeat) {
+  items.speedUnits.Set(1);
+  for (const CarParams& car : SampleCars()) {
+    SCOPED_TRACE(car.fileName);
+    VehicleDefinition definition;
+    VehicleSetup setup;
+    Load(car, definition, setup);
+    setup.ComputeEstimates(definition);
+    EXPECT_EQ(setup.estimateLabels[0], "EST. ACCEL. (0-150 kph):");
+    const double seconds = std::atof(setup.estimateValues[0].c_str());
+    const double topSpeed = std::atof(setup.estimateValues[1].c_str());
+    const double grip = std::atof(setup.estimateValues[2].c_str());
+    EXPECT_TRUE(seconds > 3.0 && seconds < 15.0) << setup.estimateValues[0];
+    EXPECT_TRUE(topSpeed > 200.0 && topSpeed < 400.0) << setup.estimateValues[1];
+    EXPECT_TRUE(grip > 1.0 && grip < 3.0) << setup.estimateValues[2];
+    const auto first = setup.estimateValues;
+    setup.ComputeEstimates(definition);
+    EXPECT_EQ(setup.estimateValues, first);
+  }
+}
+
+TEST_F(SampleGarageTest, SlidersAtTheMiddleGiveTheDefaultSetup) {
+  for (const CarParams& car : SampleCars()) {
+    SCOPED_TRACE(car.fileName);
+    VehicleDefinition definition;
+    VehicleSetup setup;
+    Load(car, definition, setup);
+    setup.ApplyBasicSettings();
+    for (int c = 0; c < VehicleSetup::kCornerCount; ++c) {
+      for (int k = 0; k < VehicleSetup::kCornerValueCount; ++k)
+        EXPECT_EQ(setup.Corner(c, k).Setting, setup.Corner(c, k).Default) << c << " " << k;
+    }
+    for (int n = 0; n < VehicleSetup::kCarValueCount; ++n)
+      EXPECT_EQ(setup.CarValue(n).Setting, setup.CarValue(n).Default) << n;
   }
 }
 

@@ -111,9 +111,10 @@ void VehicleSetup::ApplyBasicSettings() {
   }
   final.Setting = best;
 
-  // Each gear nearest its target, carrying part of the miss to the next.
+  // Each gear nearest its target, carrying part of the miss to the next; a
+  // gear the car does not have stays at its default.
   double carry = 0.0;
-  for (int n = kGear1; n <= kGear7; ++n) {
+  for (int n = kGear1; n <= top; ++n) {
     GarageValue& gear = General(n);
     const double wanted = target[at(n)] + carry;
     std::int32_t chosen = 0;

@@ -63,7 +63,8 @@ LoadCubic AxleCurve(const AxleTyre& tyre, int first) {
 
 constexpr int kEstimateTextLength = 127;
 
-const char* Tr(const char* key) { return textTable.Translate(key); }
+// A translated word of its own (the table answers in one shared buffer).
+std::string Word(const char* key) { return textTable.Translate(key); }
 
 }  // namespace
 
@@ -243,11 +244,11 @@ double VehicleSetup::GearTopSpeed(const VehicleDefinition& definition, int n) {
 }
 
 void VehicleSetup::ComputeEstimates(const VehicleDefinition& definition) {
-  for (std::string& value : estimateValues) value = Tr("N/A");
+  for (std::string& value : estimateValues) value = Word("N/A").c_str();
   const bool kph = Linked<PlayerFileItems>().speedUnits.value != 0;
   const double target = kph ? 41.66666666666667 : 44.704;
-  const char* unit = Tr(kph ? "kph" : "mph");
-  estimateLabels[0] = BoundedText(kEstimateTextLength, "%s (0-%d %s)%s", Tr("EST. ACCEL."), kph ? 150 : 100, unit, Tr(":"));
+  const std::string unit = Word(kph ? "kph" : "mph");
+  estimateLabels[0] = BoundedText(kEstimateTextLength, "%s (0-%d %s)%s", Word("EST. ACCEL.").c_str(), kph ? 150 : 100, unit.c_str(), Word(":").c_str());
 
   // Acceleration: half-step (midpoint) integration from standstill.
   double v = 0.0, t = 0.0;
@@ -256,7 +257,7 @@ void VehicleSetup::ComputeEstimates(const VehicleDefinition& definition) {
     const double dv = kStep * EstimateAcceleration(definition, v + 0.02 * EstimateAcceleration(definition, v, &gear), nullptr);
     if (target < v + dv) {
       const double time = t + (target - v) / dv * kStep + (gear - 1) * definition.UpshiftDelay;
-      estimateValues[0] = BoundedText(kEstimateTextLength, "%.2f %s", time, Tr("s"));
+      estimateValues[0] = BoundedText(kEstimateTextLength, "%.2f %s", time, Word("s").c_str());
       break;
     }
     if (!(v + dv > v)) break;  // the car cannot reach the speed
@@ -265,20 +266,20 @@ void VehicleSetup::ComputeEstimates(const VehicleDefinition& definition) {
   }
 
   // Top speed: where the car stops gaining speed.
-  estimateLabels[1] = BoundedText(kEstimateTextLength, "%s%s", Tr("EST. TOP SPEED"), Tr(":"));
+  estimateLabels[1] = BoundedText(kEstimateTextLength, "%s%s", Word("EST. TOP SPEED").c_str(), Word(":").c_str());
   double top = kSpeedSearchEnd;
   for (int i = 0;; ++i) {
     const double speed = i * kSpeedStep;
     if (speed >= kSpeedSearchEnd) break;
     if (!(EstimateAcceleration(definition, speed, nullptr) > 0.0)) {
       top = speed;
-      estimateValues[1] = BoundedText(kEstimateTextLength, "%d %s", static_cast<int>(std::nearbyint(speed * (kph ? 3.6 : kMphPerMetrePerSecond))), unit);
+      estimateValues[1] = BoundedText(kEstimateTextLength, "%d %s", static_cast<int>(std::nearbyint(speed * (kph ? 3.6 : kMphPerMetrePerSecond))), unit.c_str());
       break;
     }
   }
 
   // Cornering: the lateral grip at the speed that takes a 100 m radius.
-  estimateLabels[2] = BoundedText(kEstimateTextLength, "%s%s", Tr("EST. CORNERING"), Tr(":"));
+  estimateLabels[2] = BoundedText(kEstimateTextLength, "%s%s", Word("EST. CORNERING").c_str(), Word(":").c_str());
   double r0 = 0.0, r1 = 0.0, speed = 0.0;
   for (int i = 0;; ++i) {
     speed = i * kSpeedStep;
@@ -293,5 +294,5 @@ void VehicleSetup::ComputeEstimates(const VehicleDefinition& definition) {
     const double s = (speed - kSpeedStep) + kSpeedStep * (kCorneringRadius - r0) / (r1 - r0);
     g = s * s * 0.01;
   }
-  estimateValues[2] = BoundedText(kEstimateTextLength, "%.2f %s", g * kGPerMetrePerSecondSquared, Tr("g"));
+  estimateValues[2] = BoundedText(kEstimateTextLength, "%.2f %s", g * kGPerMetrePerSecondSquared, Word("g").c_str());
 }
