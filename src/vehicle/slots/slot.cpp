@@ -201,7 +201,7 @@ void Slot::ApplyTrackVehicleConfig() {
       GetSeasonRaceTrackName(track, kMaxTrackName);
       item = upgrades->FindTrackConfig(track.c_str());
       if (item != nullptr)
-        TRACE(1, "Vehicle %s takes its upgrades' track config \"%s\" for \"%s\"", VehicleFileName(), item->name.c_str(),
+        TRACE(2, "Vehicle %s takes its upgrades' track config \"%s\" for \"%s\"", VehicleFileName(), item->name.c_str(),
               track.c_str());
     }
     if (item != nullptr && !item->value.empty()) {
@@ -219,6 +219,19 @@ void Slot::ApplyTrackVehicleConfig() {
   }
   if (classText != Translated("Unknown"))
     classText = Bounded(source->RecordClass(&entry.upgrades, upgrades), kMaxClass);
+}
+
+void Slot::SetUpgradeData(const std::uint8_t* data, std::int32_t length) {
+  const VehicleEntry* source = vehicleList.Entry(entry.vehicleIndex);
+  if (source == nullptr || source->upgradeList == nullptr || data == nullptr || length <= 0) return;
+  source->upgradeList->UnpackSelection(data, static_cast<std::size_t>(length), entry.upgrades);
+  ApplyTrackVehicleConfig();
+}
+
+void Slot::PackUpgrades(std::uint8_t* buffer, std::int32_t length) const {
+  const VehicleEntry* source = vehicleList.Entry(entry.vehicleIndex);
+  if (source == nullptr || source->upgradeList == nullptr || buffer == nullptr || length <= 0) return;
+  source->upgradeList->PackSelection(buffer, static_cast<std::size_t>(length), entry.upgrades);
 }
 
 void Slot::ApplyConfiguredLevel(const UpgradeList& upgrades, const UpgradeChoice& choice) {
