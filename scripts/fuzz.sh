@@ -49,6 +49,8 @@ seeds_for() {
     setupfile_fuzz) echo "$vehicles/Arvane" "$vehicles/Tessaro" ;;
     enginefile_fuzz) echo "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     gearfile_fuzz) echo "$vehicles" ;;
+    upgradefile_fuzz) echo "$vehicles" "$vehicles/Arvane" "$vehicles/Korrel" ;;
+    trackconfig_fuzz) echo "$vehicles/Arvane" ;;
     damagefile_fuzz) echo "$vehicles" ;;
     soundfile_fuzz) echo "$content/GameData/Vehicles" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     headphysics_fuzz) echo "$vehicles" ;;

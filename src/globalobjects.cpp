@@ -36,6 +36,8 @@
 #include "app/services/world.h"
 #include "engine/sceneenginehooks.h"
 #include "foundation/base/link.h"
+#include "profile/content/upgradefilereader.h"
+#include "profile/content/upgradelist.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 #include "gfxdevice/vornopengl.h"
 #include "input/hwinput.h"
@@ -114,7 +116,16 @@
 
 namespace {
 
+// The vehicle entries read their upgrade files through the upgrades' reader.
+struct UpgradeReaderRegistration {
+  UpgradeReaderRegistration() { UpgradeList::SetReader(&ReadUpgradeFile); }
+  ~UpgradeReaderRegistration() { UpgradeList::SetReader(nullptr); }
+  UpgradeReaderRegistration(const UpgradeReaderRegistration&) = delete;
+  UpgradeReaderRegistration& operator=(const UpgradeReaderRegistration&) = delete;
+};
+
 struct GlobalObjects {
+  UpgradeReaderRegistration upgradeReader;
   // Race control's rules records are made with the vehicle slots, so their
   // maker is registered before the dynamics manager builds them (and goes
   // after the slots have gone).

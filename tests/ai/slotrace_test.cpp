@@ -21,6 +21,9 @@
 #include "frictioncar.h"
 #include "foundation/base/link.h"
 #include "foundation/datatree/datatree.h"
+#include "profile/content/upgradelist.h"
+#include "profile/content/vehicleentry.h"
+#include "profile/content/vehiclelist.h"
 #include "profile/content/upgradeselection.h"
 #include "profile/playerfile/playerfile.h"
 #include "racecontrol/pitstops/pitstops.h"
@@ -179,11 +182,17 @@ TEST(SlotRaceUpgrades, TheKeyNamesTheInstalledLevelsOnly) {
   }};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    UpgradeList list;
+    list.types.resize(2);
+    list.types[0].name = "Engine";
+    list.types[0].levels.resize(4);
+    list.types[1].name = "Brakes";
+    list.types[1].levels.resize(2);
     UpgradeSelection a;
     UpgradeSelection b;
     for (const auto& [type, level] : c.a) a.SetLevel(type, level);
     for (const auto& [type, level] : c.b) b.SetLevel(type, level);
-    EXPECT_EQ(SlotRace::UpgradeKey(a) == SlotRace::UpgradeKey(b), c.same);
+    EXPECT_EQ(SlotRace::UpgradeKey(&list, a) == SlotRace::UpgradeKey(&list, b), c.same);
   }
 }
 
@@ -206,12 +215,22 @@ TEST_F(SlotRaceField, EachSampleCarHasItsOwnReferenceValues) {
   Activate(static_cast<std::int32_t>(entries.size()));
   dynMan.SetPlayerVehicle(4);
   dynMan.playerPresent = true;
+  // The first car's upgrades, as its vehicle entry gives them: an engine of
+  // three levels.
+  UpgradeList engines;
+  engines.types.resize(1);
+  engines.types[0].name = "Engine";
+  engines.types[0].levels.resize(3);
+  vehicleList.entries.push_back(std::make_unique<VehicleEntry>());
+  vehicleList.entries.back()->upgradeList = &engines;
+  const std::int32_t arvane = vehicleList.Count() - 1;
   FrictionField run(track.db);
   std::vector<std::unique_ptr<SlotRace>> races;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Slot& slot = Car(static_cast<std::int32_t>(i));
     slot.SetVehicleFile(SampleCar(entries[i].file).c_str());
     slot.entry.upgrades.SetLevel("Engine", entries[i].engineLevel);
+    if (std::string(entries[i].file) == "Arvane/A9GT.veh") slot.entry.vehicleIndex = arvane;
     races.push_back(std::make_unique<SlotRace>(slot));
     run.Add(entries[i].mu, races.back().get());
   }
@@ -221,6 +240,7 @@ TEST_F(SlotRaceField, EachSampleCarHasItsOwnReferenceValues) {
     SCOPED_TRACE(entries[i].name);
     run.ExpectValuesOf(i, static_cast<std::size_t>(entries[i].sharesWith));
   }
+  vehicleList.entries.pop_back();
 }
 
 TEST_F(SlotRaceField, EachCarReadsItsLineFromRaceControl) {

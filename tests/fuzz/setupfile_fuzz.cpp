@@ -19,7 +19,7 @@ struct LoadedCar {
   LoadedCar() {
     Require(definition.Load(file.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition) == 0,
             "the sample car loads");
-    setup.StoreDefaults();
+    setup.AdoptDefaults();
   }
   std::string file = SampleVehicleFolder() + "Tessaro/VentoPace.hdv";
   VehicleDefinition definition;

@@ -2,25 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <climits>
 #include <filesystem>
 
 #include "app/services/camera.h"
 #include "careerfixture.h"
 #include "foundation/base/link.h"
-#include "profile/content/upgradelevels.h"
+#include "profile/content/upgradeselection.h"
 #include "profile/session/sessioncar.h"
 
 namespace {
+
+// An upgrade type whose levels cost the prices given.
+UpgradeType PricedType(const char* name, bool incremental, float resaleValue, std::initializer_list<std::int32_t> prices) {
+  UpgradeType type;
+  type.name = name;
+  type.incremental = incremental;
+  type.resaleValue = resaleValue;
+  for (const std::int32_t price : prices) type.levels.emplace_back().price = price;
+  return type;
+}
 
 class CareerTest : public CareerFixture {
  protected:
   // Engine: incremental, sold at half price; Aero: bought at any level, not sold.
   void AttachUpgrades(const char* vehicle) {
-    upgrades.types = {
-        {"Engine", true, 0.5f, {{0, 0.0f, {}}, {5000, 0.0f, {}}, {8000, 0.0f, {}}, {12000, 0.0f, {}}}},
-        {"Aero", false, 0.0f, {{0, 0.0f, {}}, {3000, 0.0f, {}}, {4000, 0.0f, {}}}},
-    };
+    upgrades.types = {PricedType("Engine", true, 0.5f, {0, 5000, 8000, 12000}),
+                      PricedType("Aero", false, 0.0f, {0, 3000, 4000})};
     FindVehicleByFile(vehicle)->upgradeList = &upgrades;
   }
   std::string Refusal(bool allowed, const std::string& text) const { return allowed ? "allowed" : text; }
@@ -128,7 +138,7 @@ TEST_F(CareerTest, BuyingUpgradingStepByStepAndSellingFollowTheFormulasAndRefusa
   }
   // Selling the installed level installs the next owned one below it.
   EXPECT_EQ(car->upgrades.GetLevel("Engine"), 1);
-  EXPECT_FALSE(HasUpgradeLevel(car->upgrades, "Engine", 2));
+  EXPECT_FALSE(car->upgrades.HasLevel("Engine", 2));
   EXPECT_EQ(car->upgrades.GetLevel("Aero"), 2);
 
   EXPECT_FALSE(career.CanInstallUpgrade(*car, engine, 1, refusal));
@@ -202,7 +212,7 @@ TEST_F(CareerTest, WholeSelectionsBuyEveryMissingLevelSellAndInstall) {
   EXPECT_TRUE(career.BuyUpgrades(*car, wanted, false));
   EXPECT_EQ(career.Money, 0);
   EXPECT_EQ(car->MoneySpent, 40000 + 28000);
-  for (std::int32_t level = 0; level <= 3; ++level) EXPECT_TRUE(HasUpgradeLevel(car->upgrades, "Engine", level));
+  for (std::int32_t level = 0; level <= 3; ++level) EXPECT_TRUE(car->upgrades.HasLevel("Engine", level));
   EXPECT_EQ(car->upgrades.GetLevel("Engine"), 3);
   EXPECT_EQ(car->upgrades.GetLevel("Aero"), 1);
   EXPECT_FALSE(career.BuyUpgrades(*car, wanted, true));  // nothing left to buy
@@ -221,8 +231,8 @@ TEST_F(CareerTest, WholeSelectionsBuyEveryMissingLevelSellAndInstall) {
   sell.SetLevel("Aero", 1);  // cannot be sold: skipped
   EXPECT_TRUE(career.SellUpgrades(*car, sell, false));
   EXPECT_EQ(career.Money, 6000);
-  EXPECT_FALSE(HasUpgradeLevel(car->upgrades, "Engine", 3));
-  EXPECT_TRUE(HasUpgradeLevel(car->upgrades, "Aero", 1));
+  EXPECT_FALSE(car->upgrades.HasLevel("Engine", 3));
+  EXPECT_TRUE(car->upgrades.HasLevel("Aero", 1));
   EXPECT_FALSE(career.InstallUpgrades(*car, sell, true));  // engine level 3 is no longer owned
 }
 
@@ -359,7 +369,8 @@ TEST_F(CareerTest, OpponentFilterFollowsThePlayersUpgradeClassOrItsBestSpreadCla
   career.UpdateOpponentFilter();
   EXPECT_EQ(allowed()[0], "Beta");
   // The upgrade class the player's selection reaches, when some vehicle has it.
-  upgrades.classes = {{"Pro", 0.0f, {}}};
+  upgrades.classes.resize(1);
+  upgrades.classes[0].name = "Pro";
   FindVehicleByFile("A9.veh")->upgradeList = &upgrades;
   classes("K17.veh", "Pro");
   career.UpdateOpponentFilter();

@@ -83,7 +83,7 @@ TEST_F(VehicleEntryTest, FieldsReadFromTheVehicleFile) {
       {"prices not given come from the upgrade list (empty here)", "BaseVehiclePrice=25000\n",
        [](const VehicleEntry& e) {
          EXPECT_EQ(e.baseVehiclePrice, 25000);
-         EXPECT_EQ(e.unlockExperience, 0);
+         EXPECT_EQ(e.unlockExperience, -1);  // not given anywhere
        }},
   };
   int n = 0;
@@ -274,10 +274,18 @@ TEST_F(VehicleEntryTest, ReadKeyTakesTheFirstLineThatHasTheKey) {
 int upgradeFilesRead = 0;
 bool ReadTestUpgrades(const char*, UpgradeList& list) {
   ++upgradeFilesRead;
-  list.types.push_back(UpgradeType{"Engine", false, 1.0f, {{0, 0.0f, {}}, {5000, 10.0f, {}}}});
-  UpgradeClass evo{"Evo", 10.0f, {}};
-  evo.aiSelection.SetLevel("Engine", 1);
-  list.classes = {UpgradeClass{"Base", 0.0f, {}}, evo};
+  UpgradeType engine;
+  engine.name = "Engine";
+  engine.levels.resize(2);
+  engine.levels[1].price = 5000;
+  engine.levels[1].classScore = 10;
+  list.types.push_back(engine);
+  list.classes.resize(2);
+  list.classes[0].name = "Base";
+  list.classes[0].MaxScoreForClass = 0;
+  list.classes[1].name = "Evo";
+  list.classes[1].MaxScoreForClass = 10;
+  list.classes[1].aiSelection.SetLevel("Engine", 1);
   list.baseVehiclePrice = 40000;
   return true;
 }

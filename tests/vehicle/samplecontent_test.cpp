@@ -2,6 +2,7 @@
 // tools/vehiclefiles writes, and they read back as their parameter tables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -9,6 +10,10 @@
 
 #include "contentfolder.h"
 #include "foundation/base/link.h"
+#include "foundation/files/memoryfilestore.h"
+#include "profile/content/upgradefilereader.h"
+#include "profile/content/upgradelist.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "foundation/text/textutil.h"
 #include "vehicle/car/definitionvalues.h"
 #include "vehicle/car/vehicleparts.h"
@@ -58,6 +63,10 @@ TEST_F(SampleVehicleFilesTest, FilesAreTheGeneratorsOutput) {
   EXPECT_EQ(ReadWholeFile(ContentVehicles() + "default.sfx"), DefaultSoundFileText());
   for (const CarParams& car : SampleCars()) {
     EXPECT_EQ(ReadWholeFile(ContentVehicles() + car.sounds.fileName), SoundFileText(car)) << car.fileName;
+    if (car.upgrades) {
+      EXPECT_EQ(ReadWholeFile(ContentVehicles() + UpgradeFileName(car)), UpgradeFileText(car)) << car.fileName;
+      EXPECT_EQ(ReadWholeFile(ContentVehicles() + TrackConfigFileName(car)), TrackConfigText()) << car.fileName;
+    }
     EXPECT_EQ(ReadWholeFile(ContentVehicles() + car.fileName), DefinitionText(car)) << car.fileName;
     EXPECT_EQ(ReadWholeFile(ContentVehicles() + car.setupFile.fileName), SetupFileText(car)) << car.fileName;
     const std::string folder = std::filesystem::path(ContentVehicles() + car.fileName).parent_path().string() + "/";
@@ -185,7 +194,7 @@ TEST_F(SampleVehicleFilesTest, CarsLoadWholeWithTheirSetupFiles) {
     VehicleSetup setup;
     const std::string path = ContentVehicles() + car.fileName;
     ASSERT_EQ(definition.Load(path.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
-    setup.StoreDefaults();
+    setup.AdoptDefaults();
     const std::string setupFile = ContentVehicles() + car.setupFile.fileName;
     ASSERT_EQ(definition.Load(setupFile.c_str(), setup, path.c_str(), VehicleDefinition::kReadSetupFile), 0);
 
@@ -233,6 +242,128 @@ TEST_F(SampleVehicleFilesTest, PlainPartsReadTheDefinition) {
   const std::string setupFile = ContentVehicles() + car.setupFile.fileName;
   EXPECT_EQ(parts.LoadDefinition(setupFile.c_str(), *record, path.c_str(), 1, values), 0);
   EXPECT_EQ(parts.LoadDefinition((ContentVehicles() + "none.svm").c_str(), *record, nullptr, 1, values), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample cars with upgrade files of their own, read as the program reads them.
+class SampleUpgradesTest : public SampleVehicleFilesTest {
+ protected:
+  UpgradeList Upgrades(const CarParams& car) {
+    UpgradeList list;
+    EXPECT_TRUE(ReadUpgradeFile((ContentVehicles() + UpgradeFileName(car)).c_str(), list)) << car.fileName;
+    return list;
+  }
+};
+
+TEST_F(SampleUpgradesTest, EverySelectionPacksToItselfAndNamesAClass) {
+  for (const CarParams& car : SampleCars()) {
+    if (!car.upgrades) continue;
+    SCOPED_TRACE(car.fileName);
+    const UpgradeList list = Upgrades(car);
+    ASSERT_EQ(list.types.size(), 2u);
+    ASSERT_EQ(list.classes.size(), 2u);
+    ASSERT_EQ(list.FindTrackConfig("Kestrel Ridge Raceway")->value, "Meridian Base");
+    // Every combination of levels.
+    std::size_t combinations = 1;
+    for (const UpgradeType& type : list.types) combinations *= type.levels.size();
+    for (std::size_t n = 0; n < combinations; ++n) {
+      UpgradeSelection selection;
+      std::size_t rest = n;
+      for (const UpgradeType& type : list.types) {
+        selection.SetLevel(type.name.c_str(), static_cast<std::int32_t>(rest % type.levels.size()));
+        rest /= type.levels.size();
+      }
+      std::uint8_t bytes[8];
+      list.PackSelection(bytes, sizeof bytes, selection);
+      UpgradeSelection back;
+      list.UnpackSelection(bytes, sizeof bytes, back);
+      for (const UpgradeType& type : list.types)
+        EXPECT_EQ(back.GetLevel(type.name.c_str()), selection.GetLevel(type.name.c_str())) << n;
+      EXPECT_FALSE(selection.GetClassName(&list).empty());
+    }
+    UpgradeSelection evo;
+    evo.SetLevel("Engine", 2);  // names its minimum class
+    EXPECT_EQ(evo.GetClassName(&list), "Meridian Evo");
+    EXPECT_EQ(list.FindClass("Meridian Base")->aiSelection.GetClassName(&list), "Meridian Base");
+  }
+  EXPECT_TRUE(TraceMessages().empty());
+}
+
+TEST_F(SampleUpgradesTest, TheUpgradedDefinitionCarriesTheLevelsLines) {
+  constexpr const char* kMemoryName = "?|SAMPLE_H_D_V";
+  for (const CarParams& car : SampleCars()) {
+    if (!car.upgrades) continue;
+    SCOPED_TRACE(car.fileName);
+    const UpgradeList list = Upgrades(car);
+    const std::string path = ContentVehicles() + car.fileName;
+    UpgradeSelection selection;
+    selection.SetLevel("Engine", 2);
+    selection.SetLevel("Aero", 1);
+    ASSERT_TRUE(list.WriteUpgradedFile(selection, path.c_str(), kMemoryName));
+    VehicleDefinition upgraded, plain;
+    VehicleSetup setup;
+    ASSERT_EQ(upgraded.Load(kMemoryName, setup, path.c_str(), VehicleDefinition::kReadDefinition), 0);
+    ASSERT_EQ(plain.Load(path.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
+    memoryFileStore.Delete(kMemoryName);
+    EXPECT_NEAR(upgraded.Mass, plain.Mass * 0.98, 1e-9);  // the second stage's own lines
+    EXPECT_NEAR(upgraded.BodyDragBase, plain.BodyDragBase * 0.97, 1e-12);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample cars in the garage: their estimates and their sliders.
+class SampleGarageTest : public SampleVehicleFilesTest {
+ protected:
+  void Load(const CarParams& car, VehicleDefinition& definition, VehicleSetup& setup) {
+    const std::string path = ContentVehicles() + car.fileName;
+    ASSERT_EQ(definition.Load(path.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
+    setup.AdoptDefaults();
+  }
+  PlayerFileItems items;
+  LinkRegistration<PlayerFileItems> itemsLink{items};
+};
+
+TEST_F(SampleGarageTest, EstimatesArePlausibleAndRepeat) {
+  items.speedUnits.Set(1);
+  for (const CarParams& car : SampleCars()) {
+    SCOPED_TRACE(car.fileName);
+    VehicleDefinition definition;
+    VehicleSetup setup;
+    Load(car, definition, setup);
+    setup.ComputeEstimates(definition);
+    EXPECT_EQ(setup.estimateLabels[0], "EST. ACCEL. (0-150 kph):");
+    const double seconds = std::atof(setup.estimateValues[0].c_str());
+    const double topSpeed = std::atof(setup.estimateValues[1].c_str());
+    const double grip = std::atof(setup.estimateValues[2].c_str());
+    EXPECT_TRUE(seconds > 3.0 && seconds < 15.0) << setup.estimateValues[0];
+    EXPECT_TRUE(topSpeed > 200.0 && topSpeed < 400.0) << setup.estimateValues[1];
+    EXPECT_TRUE(grip > 1.0 && grip < 3.0) << setup.estimateValues[2];
+    const auto first = setup.estimateValues;
+    setup.ComputeEstimates(definition);
+    EXPECT_EQ(setup.estimateValues, first);
+  }
+}
+
+TEST_F(SampleGarageTest, SlidersAtTheMiddleGiveTheDefaultSetup) {
+  for (const CarParams& car : SampleCars()) {
+    SCOPED_TRACE(car.fileName);
+    VehicleDefinition definition;
+    VehicleSetup setup;
+    Load(car, definition, setup);
+    setup.ApplyBasicSettings();
+    for (int c = 0; c < VehicleSetup::kCornerCount; ++c) {
+      for (int k = 0; k < VehicleSetup::kCornerValueCount; ++k)
+        EXPECT_EQ(setup.Corner(c, k).Setting, setup.Corner(c, k).Default) << c << " " << k;
+    }
+    for (int n = 0; n < VehicleSetup::kCarValueCount; ++n)
+      EXPECT_EQ(setup.CarValue(n).Setting, setup.CarValue(n).Default) << n;
+  }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class SetupTest : public VehicleFixture {
     Write("Car/Gears.ini", kGears);
     car = Write("Car/Car.hdv", kDefinition);
     ASSERT_EQ(definition.Load(car.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
-    setup.StoreDefaults();
+    setup.AdoptDefaults();
   }
   int LoadSetupFile(const std::string& text) {
     const std::string path = Write("Car/Car.svm", text);
@@ -142,15 +142,15 @@ TEST_F(SetupTest, PairsAreLimitedAndSettingsAdopted) {
   slow.Count = fast.Count = 10;
   slow.Setting = 2;
   fast.Setting = 5;
-  EXPECT_TRUE(VehicleSetup::LimitPair(slow, fast, true));
+  EXPECT_TRUE(VehicleSetup::LimitFastDamper(slow, fast, true));
   EXPECT_EQ(fast.Setting, 2);
   fast.Setting = 5;
-  EXPECT_TRUE(VehicleSetup::LimitPair(slow, fast, false));
+  EXPECT_TRUE(VehicleSetup::LimitFastDamper(slow, fast, false));
   EXPECT_EQ(slow.Setting, 5);
   fast.Setting = 20;  // above every choice of slow: slow stops at its last
-  EXPECT_TRUE(VehicleSetup::LimitPair(slow, fast, false));
+  EXPECT_TRUE(VehicleSetup::LimitFastDamper(slow, fast, false));
   EXPECT_EQ(slow.Setting, 9);
-  EXPECT_FALSE(VehicleSetup::LimitPair(fast, slow, false));
+  EXPECT_FALSE(VehicleSetup::LimitFastDamper(fast, slow, false));
 
   setup.changed = setup.Custom = false;
   setup.AdoptSetting(slow, fast);

@@ -4,10 +4,14 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "foundation/datatree/datatree.h"
 #include "foundation/messages/vehiclestatemessage.h"
+#include "profile/content/upgradelist.h"
+#include "profile/content/vehicleentry.h"
+#include "profile/content/vehiclelist.h"
 #include "vehicle/slots/odometer.h"
 #include "world/events/eventbuffer.h"
 #include "dynmanfixture.h"
@@ -86,6 +90,31 @@ TEST_F(SlotTest, NoFreeGarageLeavesTheSlotWithout) {
   for (std::int32_t id = 0; id < 52; ++id) ASSERT_GE(SlotAt(id).pitGroup, 0) << id;
   EXPECT_EQ(SlotAt(52).pitGroup, -1);
   EXPECT_EQ(SlotAt(52).garageSpot, -1);
+}
+
+TEST_F(SlotTest, UpgradeLevelsTravelPacked) {
+  UpgradeList upgrades;
+  upgrades.types.resize(2);
+  upgrades.types[0].name = "Engine";
+  upgrades.types[0].levels.resize(3);
+  upgrades.types[1].name = "Aero";
+  upgrades.types[1].levels.resize(2);
+  vehicleList.entries.push_back(std::make_unique<VehicleEntry>());
+  vehicleList.entries.back()->upgradeList = &upgrades;
+  Slot& sender = SlotAt(1);
+  Slot& receiver = SlotAt(2);
+  sender.entry.vehicleIndex = receiver.entry.vehicleIndex = vehicleList.Count() - 1;
+  sender.entry.upgrades.SetLevel("Engine", 2);
+  sender.entry.upgrades.SetLevel("Aero", 1);
+  std::uint8_t code[8] = {};
+  sender.PackUpgrades(code, sizeof code);
+  EXPECT_EQ(code[0], 0b110);
+  receiver.SetUpgradeData(code, sizeof code);
+  EXPECT_EQ(receiver.entry.upgrades.GetLevel("engine"), 2);
+  EXPECT_EQ(receiver.entry.upgrades.GetLevel("aero"), 1);
+  vehicleList.entries.pop_back();
+  SlotAt(3).SetUpgradeData(code, sizeof code);  // no vehicle: nothing
+  EXPECT_TRUE(SlotAt(3).entry.upgrades.choices.empty());
 }
 
 TEST_F(SlotTest, ChangeDriverLogsOnlyARealChange) {

@@ -19,12 +19,12 @@ class UpgradedFileTest : public VehicleFixture {
     UpgradeType weight;
     weight.name = "Weight";
     weight.levels.resize(3);
-    weight.levels[1].hdvLines = {"[GENERAL]", "Mass*=1.1"};
-    weight.levels[2].hdvLines = {"[GENERAL]", "Mass-=50 CGHeight=0.3"};
+    weight.levels[1].hdv = {"[GENERAL]", "Mass*=1.1"};
+    weight.levels[2].hdv = {"[GENERAL]", "Mass-=50 CGHeight=0.3"};
     UpgradeType aero;
     aero.name = "Aero";
     aero.levels.resize(2);
-    aero.levels[1].hdvLines = {"[FRONTWING]", "FWDragParams=(0.1,0,0)"};
+    aero.levels[1].hdv = {"[FRONTWING]", "FWDragParams=(0.1,0,0)"};
     list.types = {weight, aero};
   }
   void TearDown() override {

@@ -1,6 +1,7 @@
 // vehiclefiles <vehicles folder>: writes the sample tyre brand, the class's
 // gear, damage and driver-head files, the shared sound file and the sample cars' definition, engine, default
-// setup, sound and multibody model files from their parameter tables.
+// setup, sound and multibody model files from their parameter tables, and the
+// upgrade and track config files of the cars that have upgrades of their own.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
     ok = WriteFile(folder / car.setupFile.fileName, SetupFileText(car)) && ok;
     ok = WriteFile(folder / car.sounds.fileName, SoundFileText(car)) && ok;
     ok = WriteFile(definition.parent_path() / (car.modelFile + ".pm"), ModelFileText(car, SampleTireBrand())) && ok;
+    if (car.upgrades) {
+      ok = WriteFile(folder / UpgradeFileName(car), UpgradeFileText(car)) && ok;
+      ok = WriteFile(folder / TrackConfigFileName(car), TrackConfigText()) && ok;
+    }
   }
   return ok ? 0 : 1;
 }

@@ -167,11 +167,13 @@ const std::vector<CarParams>& SampleCars() {
     CarParams arvane = BaseCar();
     NameCarFiles(arvane, "Arvane", "A9GT");
     arvane.title = "Arvane A9 GT";
+    arvane.upgrades = true;
     arvane.setupFile = {arvane.setupFile.fileName, 60, 10, 8};
 
     CarParams korrel = BaseCar();
     NameCarFiles(korrel, "Korrel", "K17GT");
     korrel.title = "Korrel K-17 GT";
+    korrel.upgrades = true;
     korrel.setupFile = {korrel.setupFile.fileName, 55, 9, 7};
     for (Triple& point : korrel.engine.torqueCurve) point[2] *= 1.04;
     korrel.engine.revLimit = {8000.0, 100.0, 8.0, 3.0};

@@ -189,6 +189,7 @@ struct CarParams {
   WheelParams rear;
   SetupFileParams setupFile;
   CarSoundParams sounds;
+  bool upgrades = false;  // an upgrade file of its own beside the definition
 };
 
 // The class's gear file: gear and final-drive pairs (first, second) and

@@ -373,3 +373,41 @@ std::string HeadFileText(const HeadFileParams& head) {
   }
   return out.str();
 }
+
+namespace {
+
+std::string Stem(const CarParams& car) { return car.fileName.substr(0, car.fileName.rfind('.')); }
+std::string Folder(const CarParams& car) { return car.fileName.substr(0, car.fileName.rfind('/') + 1); }
+
+}  // namespace
+
+std::string UpgradeFileName(const CarParams& car) { return Stem(car) + "_Upgrades.ini"; }
+
+std::string UpgradeFileText(const CarParams& car) {
+  std::ostringstream out;
+  out << "// Upgrades of the " << car.title << " (written by tools/vehiclefiles).\n"
+      << "BaseVehiclePrice=180000\nUnlockExperience=0\n\n"
+      << "UpgradeType=\"Engine\"\nIncremental=1\nResaleValue=0.6\nInstance=\"ENGINE\"\n"
+      << "UpgradeLevel=\"Homologated\"\nDescription=\"The engine as the series seals it.\"\nPrice=0\n"
+      << "UpgradeLevel=\"Stage 1\"\nDescription=\"Lighter internals.\"\nPrice=12000\nClassScore=10\n"
+      << "HDV=[GENERAL]\nHDV=Mass-=" << Number(car.mass * 0.01) << "\n"
+      << "GEN=<ENGINE_COVER>=\"" << car.modelFile << "_stage1\"\nCPIT=RPMLight=1\n"
+      << "UpgradeLevel=\"Stage 2\"\nDescription=\"Lighter still.\"\nPrice=20000\nClassScore=15\n"
+      << "MinimumClass=\"Meridian Evo\"\nHDV=[GENERAL]\nHDV=Mass-=" << Number(car.mass * 0.02) << "\n\n"
+      << "UpgradeType=\"Aero\"\nResaleValue=0.5\n"
+      << "UpgradeLevel=\"Series Bodywork\"\nDescription=\"The bodywork every car races with.\"\nPrice=0\n"
+      << "UpgradeLevel=\"Low Drag\"\nDescription=\"A smoother underbody.\"\nPrice=9000\nClassScore=10\n"
+      << "HDV=[BODYAERO]\nHDV=BodyDragBase*=0.97\nGEN=<SPLITTER>=\"" << car.modelFile << "_lowdrag\"\n\n"
+      << "UpgradeClass=\"Meridian Base\"\nMaxScoreForClass=-1\nAILIST\n{\nEngine=0\nAero=0\n}\n\n"
+      << "UpgradeClass=\"Meridian Evo\"\nMaxScoreForClass=25\nAILIST\n{\nEngine=1\nAero=1\n}\n";
+  return out.str();
+}
+
+std::string TrackConfigFileName(const CarParams& car) { return Folder(car) + "trackconfig.ini"; }
+
+std::string TrackConfigText() {
+  return "// Upgrade classes by track (written by tools/vehiclefiles).\n"
+         "\"Kestrel Ridge Raceway\"=\"Meridian Base\"\n"
+         "\"Port Halloran Speedway\":\n{\nEngine=0\nAero=0\n}\n"
+         "\"*\"=\"Meridian Base\"\n";
+}

@@ -26,3 +26,13 @@ std::string HeadFileText(const HeadFileParams& head);
 // own (engine layers, transmission, shifts and the like).
 std::string DefaultSoundFileText();
 std::string SoundFileText(const CarParams& car);
+// A car's upgrade file: an incremental engine type and an aero type, each
+// with a base level that changes nothing, and the classes "Meridian Base"
+// (every type at its base, the computer drivers' class) and "Meridian Evo";
+// its name beside the definition: the definition's stem and "_Upgrades.ini".
+std::string UpgradeFileName(const CarParams& car);
+std::string UpgradeFileText(const CarParams& car);
+// The track configs beside a car's upgrade file: the sample tracks, and
+// every other track, run the base class.
+std::string TrackConfigFileName(const CarParams& car);
+std::string TrackConfigText();

@@ -8,7 +8,9 @@
 #include "app/game.h"
 #include "foundation/base/link.h"
 #include "profile/session/sessionslots.h"
-#include "profile/content/upgradeselection.h"
+#include "profile/content/upgradelist.h"
+#include "profile/content/vehicleentry.h"
+#include "profile/content/vehiclelist.h"
 #include "racecontrol/pitstops/pitstops.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/steward.h"
@@ -23,18 +25,6 @@ namespace {
 // A car in caution mode slows to the formation speed until this long after
 // a car crossed the start/finish line under caution.
 
-// FNV-1a over the text, ASCII letters folded to lower case.
-std::uint64_t FoldedHash(const std::string& text, std::int32_t level) {
-  std::uint64_t h = 14695981039346656037ull;
-  const auto mix = [&h](unsigned char c) {
-    h ^= c;
-    h *= 1099511628211ull;
-  };
-  for (const char c : text) mix(static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-  mix('=');
-  for (int shift = 0; shift < 32; shift += 8) mix(static_cast<unsigned char>(static_cast<std::uint32_t>(level) >> shift));
-  return h;
-}
 
 }  // namespace
 
@@ -131,14 +121,13 @@ const char* SlotRace::DriverAbbreviation() const {
   return slot_.drivers[static_cast<std::size_t>(n)].abbreviation.c_str();
 }
 const char* SlotRace::VehicleFile() const { return slot_.entry.vehicleFile.c_str(); }
-std::uint64_t SlotRace::UpgradeCode() const { return UpgradeKey(slot_.entry.upgrades); }
+std::uint64_t SlotRace::UpgradeCode() const {
+  const VehicleEntry* entry = vehicleList.Entry(slot_.entry.vehicleIndex);
+  return UpgradeKey(entry != nullptr ? entry->upgradeList : nullptr, slot_.entry.upgrades);
+}
 
-std::uint64_t SlotRace::UpgradeKey(const UpgradeSelection& upgrades) {
-  std::uint64_t key = 0;
-  // A sum: the same levels in another order give the same key.
-  for (const UpgradeChoice& choice : upgrades.choices)
-    if (choice.level != 0) key += FoldedHash(choice.type, choice.level);
-  return key;
+std::uint64_t SlotRace::UpgradeKey(const UpgradeList* list, const UpgradeSelection& upgrades) {
+  return list != nullptr ? list->PackedCode(upgrades) : 0;
 }
 
 std::int32_t SlotRace::PitState() const { return slot_.pit.state; }

@@ -11,6 +11,7 @@
 class AIDatabase;
 class DriverCar;
 class Slot;
+class UpgradeList;
 class UpgradeSelection;
 class VehicleRules;
 
@@ -80,9 +81,9 @@ class SlotRace final : public DriverRace {
   std::int32_t PitBoxNumber() const override;
 
   // The key under which identically upgraded cars share their reference
-  // values: the installed levels by type name (case ignored, level 0 the
-  // same as none), whatever their order.
-  static std::uint64_t UpgradeKey(const UpgradeSelection& upgrades);
+  // values: the selection packed by its vehicle's upgrade list into 8
+  // bytes (0 without a list).
+  static std::uint64_t UpgradeKey(const UpgradeList* list, const UpgradeSelection& upgrades);
 
  private:
   // The slot's rules record; null without race control's records.

@@ -8,7 +8,7 @@
 #include "profile/career/career.h"
 #include "profile/career/careernumbers.h"
 #include "profile/playerfile/playerfile.h"
-#include "profile/content/upgradelevels.h"
+#include "profile/content/upgradeselection.h"
 #include "profile/content/upgradelist.h"
 #include "profile/content/vehicleentry.h"
 
@@ -39,7 +39,7 @@ std::int32_t Career::LevelPrice(const UpgradeType& type, std::int32_t level) {
 }
 
 bool Career::OwnsLevel(const OwnedVehicle& record, const UpgradeType& type, std::int32_t level) {
-  return HasUpgradeLevel(record.upgrades, type.name.c_str(), level);
+  return record.upgrades.HasLevel(type.name.c_str(), level);
 }
 
 // ---------------------------------------------------------------------------
@@ -160,7 +160,7 @@ bool Career::CanSellUpgrade(const OwnedVehicle& record, const UpgradeType* type,
   if (level == 0) return Refuse(refusal, "Cannot sell base level");
   // An owned level that the vehicle's list no longer has has no price to sell at.
   if (static_cast<std::size_t>(level) >= type->levels.size()) return Refuse(refusal, "Upgrade level doesn't exist");
-  if (type->saleFactor <= 0.0f) return Refuse(refusal, "Cannot be sold");
+  if (type->resaleValue <= 0.0f) return Refuse(refusal, "Cannot be sold");
   return true;
 }
 
@@ -169,8 +169,8 @@ bool Career::SellUpgrade(OwnedVehicle& record, const UpgradeType* type, std::int
   if (!CanSellUpgrade(record, type, level, refusal)) return false;
   const std::int32_t price = LevelPrice(*type, level);
   record.MoneySpent = SaturatingAdd(record.MoneySpent, -static_cast<std::int64_t>(price));
-  AddMoney(RoundToInt32(static_cast<double>(price) * type->saleFactor));
-  ClearUpgradeLevel(record.upgrades, type->name.c_str(), level);
+  AddMoney(RoundToInt32(static_cast<double>(price) * type->resaleValue));
+  record.upgrades.ClearLevel(type->name.c_str(), level);
   return true;
 }
 

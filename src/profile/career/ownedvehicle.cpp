@@ -4,7 +4,7 @@
 #include "foundation/files/filestream.h"
 #include "foundation/text/textreader.h"
 #include "profile/career/careerfiletext.h"
-#include "profile/content/upgradelevels.h"
+#include "profile/content/upgradeselection.h"
 
 std::int32_t OwnedVehicle::Read(TextReader& reader) {
   ConfigLine line;
@@ -12,7 +12,7 @@ std::int32_t OwnedVehicle::Read(TextReader& reader) {
   for (int kind = ReadCareerLine(reader, line); !EndsCareerBlock(kind); kind = ReadCareerLine(reader, line)) {
     if (kind == ConfigLine::kComment) continue;
     if (line.IsKey("UPGRADELIST:")) {
-      upgrades.Read(reader);
+      upgrades.Parse(reader);
       break;
     }
     if (line.GetInts("ID", &ID) || line.GetInts("METERSDRIVEN", &MetersDriven) ||
@@ -36,6 +36,6 @@ bool OwnedVehicle::Write(FileStream& stream) const {
   written =
       stream.Printf("Mirror=(%.3f,%.3f)\n", static_cast<double>(Mirror[0]), static_cast<double>(Mirror[1])) && written;
   written = stream.Printf("UpgradeList:\n") && written;
-  written = WriteUpgradeSelection(stream, upgrades) && written;
+  written = upgrades.Write(stream) && written;
   return stream.Printf("\n") && written;
 }

@@ -4,16 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "profile/content/upgradeselection.h"
-
-// A vehicle configuration of a track: for the vehicles whose class set is
-// `name`, either the upgrade class `value` (one-line form) or the upgrade
-// selection `upgrades` (block form).
-struct VehicleConfigEntry {
-  std::string name;
-  std::string value;
-  UpgradeSelection upgrades;
-};
+#include "profile/content/configentry.h"
 
 struct SceneEntry {
   static constexpr std::size_t kMaxRaceKey = 63;

@@ -14,6 +14,7 @@
 #include "foundation/files/pathhelpers.h"
 #include "foundation/text/textreader.h"
 #include "foundation/text/textutil.h"
+#include "profile/content/configentries.h"
 #include "profile/content/contentfolders.h"
 #include "profile/content/contenttext.h"
 #include "profile/content/matchfilter.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr std::size_t kMaxSortName = 125;
 constexpr std::size_t kMaxEventName = 79;
 constexpr std::size_t kMaxFilterProperties = 255;
-constexpr int kConfigLineSize = 258;  // lines of at most 256 characters
 
 using RaceIndex = std::unordered_map<std::string, DataNode*>;
 
@@ -51,52 +51,6 @@ const DataNode* FindRace(const RaceIndex& index, const std::string& raceKey) {
 std::string RaceValue(const DataNode* race, const char* key, std::size_t maxLength) {
   const char* value = race != nullptr ? race->GetValue(key) : nullptr;
   return value != nullptr ? Bounded(value, maxLength) : std::string();
-}
-
-std::string_view Trim(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
-}
-
-// A double-quoted text at the start of text: its contents, and text moves past it.
-bool TakeQuoted(std::string_view& text, std::string& quoted) {
-  if (text.empty() || text.front() != '"') return false;
-  const std::size_t close = text.find('"', 1);
-  if (close == std::string_view::npos) return false;
-  quoted = text.substr(1, close - 1);
-  text = Trim(text.substr(close + 1));
-  return true;
-}
-
-// Reads a track's vehicle configuration file: lines "name"="upgrade class" and
-// "name": followed by an upgrade-selection block.
-void ReadVehicleConfigs(const std::string& file, std::vector<VehicleConfigEntry>& configs) {
-  TextReader reader;
-  if (!reader.Open(file, DataTree::kFileKey, false)) return;
-  char buffer[kConfigLineSize];
-  while (reader.ReadLine(buffer, kConfigLineSize) != nullptr) {
-    std::string_view line(buffer);
-    line = Trim(line.substr(0, line.find("//")));
-    if (line.find('"') == std::string_view::npos) continue;
-    std::string_view rest = line;
-    std::string name, value;
-    if (TakeQuoted(rest, name)) {
-      if (!rest.empty() && rest.front() == '=') {
-        rest = Trim(rest.substr(1));
-        if (TakeQuoted(rest, value) && rest.empty()) {
-          configs.push_back(VehicleConfigEntry{name, value, {}});
-          continue;
-        }
-      } else if (!rest.empty() && rest.front() == ':' && rest.find('=') == std::string_view::npos) {
-        VehicleConfigEntry& entry = configs.emplace_back(VehicleConfigEntry{name, {}, {}});
-        entry.upgrades.Read(reader);
-        continue;
-      }
-    }
-    TRACE(1, "Couldn't figure out line in VehicleConfigs file \"%s\":", file.c_str());
-    TRACE(1, "Erroneous line->%s", std::string(line).c_str());
-  }
 }
 
 std::string FolderKey(std::string_view name) {
@@ -208,7 +162,7 @@ bool SceneList::AddScene(const std::string& path, const std::string& trackFilter
     TRACE(1, "WARNING: Unable to find track-specific gdb file for: %s.scn", base.c_str());
   }
   scene.databaseChecksum = TrackDatabaseChecksum(path.c_str());
-  for (const std::string& file : configFiles) ReadVehicleConfigs(file, scene.vehicleConfigs);
+  for (const std::string& file : configFiles) ReadConfigEntries(file, "VehicleConfigs", scene.vehicleConfigs);
   return true;
 }
 

@@ -1,10 +1,12 @@
 #include "profile/content/upgradeselection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "foundation/base/trace.h"
 #include "foundation/files/filestream.h"
 #include "foundation/text/textutil.h"
 #include "profile/content/upgradelist.h"
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
+
+std::uint64_t LevelBit(std::int32_t level) { return std::uint64_t{1} << level; }
 
 std::string_view Trim(std::string_view text) {
   const std::size_t start = text.find_first_not_of(kBlanks);
@@ -63,7 +67,24 @@ void UpgradeSelection::SetLevel(const char* type, std::int32_t level) {
   choice->owned |= std::uint64_t{1} << level;
 }
 
-void UpgradeSelection::Read(FileStream& stream) {
+bool UpgradeSelection::HasLevel(const char* type, std::int32_t level) const {
+  if (level < 0 || level > kMaxLevel) return false;
+  if (level == 0) return true;
+  const UpgradeChoice* choice = Find(type);
+  return choice != nullptr && (choice->owned & LevelBit(level)) != 0;
+}
+
+void UpgradeSelection::ClearLevel(const char* type, std::int32_t level) {
+  if (level <= 0 || !HasLevel(type, level)) return;
+  UpgradeChoice* choice = Find(type);
+  choice->owned = (choice->owned & ~LevelBit(level)) | 1;
+  if (choice->level != level) return;
+  std::int32_t installed = kMaxLevel;
+  while (installed > 0 && (choice->owned & LevelBit(installed)) == 0) --installed;
+  choice->level = installed;
+}
+
+void UpgradeSelection::Parse(FileStream& stream) {
   char buffer[256];
   while (stream.ReadLine(buffer, sizeof buffer) != nullptr) {
     std::string_view line(buffer);
@@ -77,29 +98,56 @@ void UpgradeSelection::Read(FileStream& stream) {
     const std::string type(Trim(line.substr(0, equals)));
     long long values[3] = {0, 1, 0};
     if (type.empty() || !ReadNumbers(line.substr(equals + 1), values)) continue;
-    if (values[0] < 0 || values[0] > kMaxLevel) continue;
-    SetLevel(type.c_str(), static_cast<std::int32_t>(values[0]));
-    UpgradeChoice* choice = Find(type.c_str());
-    choice->owned |= (static_cast<std::uint64_t>(values[1]) & 0xFFFFFFFFu) |
-                     ((static_cast<std::uint64_t>(values[2]) & 0xFFFFFFFFu) << 32);
+    if (values[0] < 0 || values[0] > kMaxLevel) {
+      TRACE(1, "Upgrade level %lld of type %s is not one of 0..%d: line skipped", values[0], type.c_str(), kMaxLevel);
+      continue;
+    }
+    choices.push_back(UpgradeChoice{type, static_cast<std::int32_t>(values[0]), 1});
+    UpgradeChoice& choice = choices.back();
+    choice.owned |= (static_cast<std::uint64_t>(values[1]) & 0xFFFFFFFFu) |
+                    ((static_cast<std::uint64_t>(values[2]) & 0xFFFFFFFFu) << 32) | LevelBit(choice.level);
   }
+}
+
+bool UpgradeSelection::Write(FileStream& stream) const {
+  bool written = true;
+  for (const UpgradeChoice& choice : choices) {
+    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(choice.owned & 0xFFFFFFFFu));
+    const auto high = static_cast<std::int32_t>(static_cast<std::uint32_t>(choice.owned >> 32));
+    written = stream.Printf("%s=%d,%d,%d\n", choice.type.c_str(), choice.level, low, high) && written;
+  }
+  return written;
 }
 
 std::string UpgradeSelection::GetClassName(const UpgradeList* list) const {
   if (list == nullptr || list->classes.empty()) return {};
-  double sum = 0.0;
-  for (const UpgradeChoice& choice : choices) {
-    for (const UpgradeType& type : list->types) {
-      if (!StrIEqual(type.name.c_str(), choice.type.c_str())) continue;
-      if (choice.level >= 0 && static_cast<std::size_t>(choice.level) < type.levels.size()) {
-        sum += type.levels[static_cast<std::size_t>(choice.level)].classScore;
+  const std::vector<UpgradeClass>& classes = list->classes;
+  // The lowest class the levels allow, as an index into the sorted classes.
+  std::size_t minimum = 0;
+  bool lastLookupFailed = false;
+  std::int64_t score = 0;
+  for (const UpgradeType& type : list->types) {
+    const std::int32_t chosen = GetLevel(type.name.c_str());
+    const std::int32_t lowest = type.incremental ? 1 : chosen;
+    for (std::int32_t position = chosen; position >= lowest && position >= 0; --position) {
+      if (static_cast<std::size_t>(position) >= type.levels.size()) continue;
+      const UpgradeLevel& level = type.levels[static_cast<std::size_t>(position)];
+      score += level.classScore >= 0 ? level.classScore : level.price;
+      if (level.minimumClass.empty()) continue;
+      lastLookupFailed = true;
+      for (std::size_t c = minimum + 1; c < classes.size(); ++c) {
+        if (StrIEqual(classes[c].name.c_str(), level.minimumClass.c_str())) {
+          minimum = c;
+          lastLookupFailed = false;
+          break;
+        }
       }
-      break;
     }
   }
-  const UpgradeClass* nearest = &list->classes.front();
-  for (const UpgradeClass& upgradeClass : list->classes) {
-    if (std::fabs(upgradeClass.score - sum) < std::fabs(nearest->score - sum)) nearest = &upgradeClass;
+  if (lastLookupFailed) return classes[minimum].name;
+  std::size_t nearest = minimum;
+  for (std::size_t c = minimum + 1; c < classes.size(); ++c) {
+    if (std::llabs(classes[c].MaxScoreForClass - score) < std::llabs(classes[nearest].MaxScoreForClass - score)) nearest = c;
   }
-  return nearest->name;
+  return classes[nearest].name;
 }

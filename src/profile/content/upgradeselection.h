@@ -1,7 +1,7 @@
 #pragma once
 // The chosen upgrade levels of one vehicle: per upgrade type (by name, case
-// ignored) the installed level and the owned levels 0-63 as bits. The
-// upgrades module interprets them; the content lists copy, read and name them.
+// ignored) the installed level and the owned (or allowed) levels 0-63 as
+// bits. Written and parsed as lines "type=level,bits 0-31,bits 32-63".
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,18 +23,27 @@ class UpgradeSelection {
   void CopyFrom(const UpgradeSelection& other) { choices = other.choices; }
   // Installed level of the type; 0 when the type is absent.
   std::int32_t GetLevel(const char* type) const;
-  // Owns and installs the level (0..kMaxLevel; others are ignored), adding the type when missing.
+  // Owns and installs the level (0..kMaxLevel; others are ignored), adding
+  // the type when missing.
   void SetLevel(const char* type, std::int32_t level);
+  // False for a level outside 0..kMaxLevel, true for level 0, else whether
+  // the level's bit is set (false for an absent type).
+  bool HasLevel(const char* type, std::int32_t level) const;
+  // Gives up an owned level above 0: its bit is cleared and, when it was
+  // installed, the highest level still owned is installed instead.
+  void ClearLevel(const char* type, std::int32_t level);
 
-  // Parses "type=level, owned bits 0-31, owned bits 32-63" lines (missing
-  // fields default to 0, 1, 0; level 0 and the fitted level are always
-  // owned). Stops at a blank line or at "}". Skips comments, lines with no
-  // "=" such as the opening "{", and levels beyond 0..kMaxLevel.
-  void Read(FileStream& stream);
+  // Reads "type=level, bits 0-31, bits 32-63" lines (missing numbers: 1
+  // and 0; level 0 and the installed level are always owned), one entry
+  // each, up to a blank line or a line ending in "}" (consumed). Skips
+  // comments and lines with no "=" such as an opening "{"; a line whose
+  // level lies outside 0..kMaxLevel is traced and skipped.
+  void Parse(FileStream& stream);
+  // One line per type in order; true when every line was written.
+  bool Write(FileStream& stream) const;
 
-  // Adds up the class scores of the fitted levels and names the list's class
-  // closest to that total (earliest wins a tie). "" when the list is null or
-  // defines no classes.
+  // The class of the list this selection falls into; "" when the list is
+  // null or has no classes.
   std::string GetClassName(const UpgradeList* list) const;
 
   std::vector<UpgradeChoice> choices;

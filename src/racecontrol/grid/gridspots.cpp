@@ -117,6 +117,8 @@ bool GridSpots::IsSessionStarted() { return steward_.IsSessionStarted(); }
 
 float GridSpots::RaceTimeScale() { return steward_.timeScale; }
 
+bool GridSpots::RoadCourse() { return steward_.roadCourse; }
+
 RaceStartState GridSpots::RaceStart() {
   const StartSpotSituation now = Situation();
   RaceStartState s;

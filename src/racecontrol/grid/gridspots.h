@@ -36,6 +36,7 @@ class GridSpots final : public VehicleRaceControl {
   bool GridGarages() override;
   bool IsSessionStarted() override;
   float RaceTimeScale() override;
+  bool RoadCourse() override;
   // The race's start type and the time since the phase began.
   RaceStartState RaceStart() override;
   // The player's car: its conduct on every rules step, its contacts with

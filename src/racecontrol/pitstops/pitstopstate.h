@@ -159,6 +159,10 @@ class PitStopState final : public SlotPit {
   // allows: kept when allowed, else the first allowed of the same weather,
   // else the first allowed, else kept.
   std::int32_t SnapCompound(std::int32_t wheel, std::int32_t compound) const;
+  // The garage's rule pass: axle 0 front, 2 rear (its left wheel's item).
+  std::int32_t RestrictCompound(std::int32_t axle, std::int32_t compound) const override {
+    return SnapCompound(axle, compound);
+  }
 
   // ----- the stop's work and the pit-lane rules -----
 

@@ -4,8 +4,12 @@
 
 #include "app/carstateworld.h"
 #include "foundation/files/filestream.h"
+#include "profile/content/upgradelist.h"
+#include "profile/content/vehicleentry.h"
+#include "profile/content/vehiclelist.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/car/vehiclesetuprecord.h"
+#include "vehicle/slots/slot.h"
 
 void RollAndBrake(Vehicle& vehicle, float dt) {
   if (!(dt > 0.0f)) return;
@@ -53,7 +57,17 @@ void VehicleParts::PlayerPhysicsStep(Vehicle& vehicle, double time) {
   RollAndBrake(vehicle, static_cast<float>(time - vehicle.lastUpdateTime));
 }
 
-bool VehicleParts::WriteUpgradedFile(Vehicle& /*vehicle*/, const std::string& sourceFile, const char* memoryName) {
+bool VehicleParts::WriteUpgradedFile(Vehicle& vehicle, const std::string& sourceFile, const char* memoryName) {
+  // The definition and the sound file take the lines of the slot's chosen
+  // upgrades; any other file is copied as it is.
+  const Slot& slot = vehicle.Owner();
+  const VehicleEntry* entry = vehicleList.Entry(slot.entry.vehicleIndex);
+  if (entry != nullptr && entry->upgradeList != nullptr && !sourceFile.empty()) {
+    if (sourceFile == entry->hdvFile)
+      return entry->upgradeList->WriteUpgradedFile(slot.entry.upgrades, sourceFile.c_str(), memoryName);
+    if (sourceFile == entry->soundsFile)
+      return entry->upgradeList->WriteUpgradedSoundFile(slot.entry.upgrades, sourceFile.c_str(), memoryName);
+  }
   FileStream source;
   if (sourceFile.empty() || !source.OpenRead(sourceFile, 0)) return false;
   FileStream target;

@@ -73,8 +73,8 @@ class VehicleParts {
   virtual std::unique_ptr<SetupRecord> NewSetup();
   // Copies a vehicle file (the vehicle file or its definition) into the
   // named in-memory file with the override lines of the slot's chosen
-  // upgrades after it; false when the source cannot be read. The plain form
-  // copies the file alone.
+  // upgrades after it (the definition and sound files; others are copied
+  // alone); false when the source cannot be read.
   virtual bool WriteUpgradedFile(Vehicle& vehicle, const std::string& sourceFile, const char* memoryName);
   // Reads a definition (mode 0: into values and the setup's ranges) or a
   // setup file (mode 1: into the setup). 0 on success, -1 when unreadable.

@@ -11,7 +11,7 @@
 class VehicleSetupRecord : public SetupRecord {
  public:
   VehicleSetupRecord();
-  void StoreChoicesAsDefaults() override { setup.StoreDefaults(); }
+  void StoreChoicesAsDefaults() override { setup.AdoptDefaults(); }
   // Mode 0 reads a fresh definition and fills values from it; modes 1 and 2
   // read over the definition kept from the last mode 0.
   int Load(const char* name, const char* entryFile, std::int32_t mode, DefinitionValues& values) override;

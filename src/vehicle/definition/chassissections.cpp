@@ -149,6 +149,7 @@ void VehicleDefinition::ReadDrivelineKeys(ConfigLine& line, LoadContext& context
     for (std::int32_t layout = kRearDrive; layout <= kFrontDrive; ++layout) {
       if (StrIEqual(drive.c_str(), kDrives[layout])) WheelDrive = layout;
     }
+    setup.WheelDrive = WheelDrive;
   }
 
   std::string resolved;

@@ -23,6 +23,63 @@ void GarageValue::Reset() {
   text[0] = '\0';
 }
 
+void GarageValue::SetIndex(std::int32_t index) { Setting = std::clamp(index, 0, std::max(Count - 1, 0)); }
+
+void GarageValue::SetFromFraction(double f) {
+  if (std::isnan(f)) f = 0.5;
+  f = std::clamp(f, 0.0, 1.0);
+  const double steps = f >= 0.5 ? static_cast<double>(Count - Default - 1) * (2.0 * f - 1.0) + Default
+                                : 2.0 * f * Default;
+  SetIndex(RoundClamped(steps, 0, kMaxInt));
+}
+
+std::int32_t GarageValue::NearestIndex(double target) const {
+  if (Count <= 1 || Step == 0.0 || !std::isfinite(target)) return 0;
+  // The two choices around target; the lower index wins a tie.
+  const double at = std::clamp((target - Min) / Step, 0.0, static_cast<double>(Count - 1));
+  const auto low = static_cast<std::int32_t>(std::floor(at));
+  const std::int32_t high = std::min(low + 1, Count - 1);
+  const auto first = std::min(low, high);
+  const auto second = std::max(low, high);
+  return std::fabs(ValueAt(second) - target) < std::fabs(ValueAt(first) - target) ? second : first;
+}
+
+namespace {
+
+// An index estimate held to low..high.
+std::int32_t HeldIndex(double estimate, std::int32_t low, std::int32_t high) {
+  if (std::isnan(estimate)) return low;
+  return static_cast<std::int32_t>(std::clamp(estimate, static_cast<double>(low), static_cast<double>(high)));
+}
+
+}  // namespace
+
+void GarageValue::RaiseAbove(double limit, bool orEqual) {
+  const auto passed = [&](std::int32_t index) { return orEqual ? ValueAt(index) >= limit : ValueAt(index) > limit; };
+  const std::int32_t last = std::max(Count - 1, 0);
+  if (Setting >= last || passed(Setting)) return;
+  if (Step <= 0.0) {  // the value never grows: the search runs to the end
+    Setting = last;
+    return;
+  }
+  std::int32_t index = HeldIndex(std::floor((limit - Min) / Step), Setting, last);
+  while (index > Setting && passed(index - 1)) --index;
+  while (index < last && !passed(index)) ++index;
+  Setting = index;
+}
+
+void GarageValue::LowerBelow(double limit) {
+  if (Setting <= 0 || ValueAt(Setting) < limit) return;
+  if (Step <= 0.0) {
+    Setting = 0;
+    return;
+  }
+  std::int32_t index = HeldIndex(std::ceil((limit - Min) / Step), 0, Setting);
+  while (index < Setting && ValueAt(index + 1) < limit) ++index;
+  while (index > 0 && ValueAt(index) >= limit) --index;
+  Setting = index;
+}
+
 std::int32_t GarageValue::Read(ConfigLine& line, const char* rangeKey, const char* settingKey, double unitFactor) {
   if (rangeKey != nullptr) {
     double range[3] = {Min / unitFactor, Step / unitFactor, static_cast<double>(Count)};

@@ -12,8 +12,25 @@ struct GarageValue {
   // Min = Step = 0, one choice, setting and default 0, present, the other
   // flags clear, no text.
   void Reset();
-  // The chosen physical value.
+  // The chosen physical value, and the value of choice index.
   double Value() const { return Min + Setting * Step; }
+  double ValueAt(std::int32_t index) const { return Min + index * Step; }
+  // The car has this adjustment; one it lacks stays at its default.
+  bool Adjustable() const { return Present && !Fixed; }
+  // Stores index held to 0..Count-1.
+  void SetIndex(std::int32_t index);
+  // The choice for a slider position f: 0 the first, 0.5 the default, 1 the
+  // last, in between linearly on either side of the default. f is held to
+  // 0..1; a NaN counts as 0.5.
+  void SetFromFraction(double f);
+  // The first choice whose value lies nearest target.
+  std::int32_t NearestIndex(double target) const;
+  // Raises the index until the value is above limit (at least limit when
+  // orEqual), stopping at the last choice; lowers it until the value is
+  // below limit, stopping at 0. Both work out the index rather than step
+  // through a long range.
+  void RaiseAbove(double limit, bool orEqual);
+  void LowerBelow(double limit);
 
   // Takes a garage value from one line: its NAMERANGE=(min,step,count) key
   // (a null name skips it) and its NAMESETTING=n key, each also in the

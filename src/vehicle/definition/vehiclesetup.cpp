@@ -26,16 +26,20 @@ void VehicleSetup::Reset() {
   changed = false;
   Notes.clear();
   LapsPerFuel = WedgePushrod = 0.0;
+  WheelDrive = 0;
   Rules = GarageDisplayFlags = 0;
   RevLimitAvailable = true;
   ApplySlowToFastDampers = false;
   LimitFastDampers = true;
   SpringBasedAntiSway = AllowNoAntiSway = false;
+  tireBrand.clear();
   pitMenuRules.SetDefaults();
   unitLabels.Refresh(units);
   ForEachValue(*this, [](GarageValue& value) { value.Reset(); });
   General(kRearSplit).Min = 0.5;
   basic.fill(0.5f);
+  for (std::string& text : estimateLabels) text.clear();
+  for (std::string& text : estimateValues) text.clear();
   ResetTemperatures();
 }
 
@@ -47,22 +51,7 @@ void VehicleSetup::ResetTemperatures() {
   startPressure.fill(kStartPressure);
 }
 
-void VehicleSetup::ApplyLimits(int /*first*/, int /*last*/) {
-  if (Symmetric) {
-    for (const auto& [left, right] : {std::pair{0, 1}, std::pair{2, 3}}) {
-      for (int value = 0; value < kCornerValueCount; ++value) {
-        GarageValue& from = Corner(left, value);
-        GarageValue& to = Corner(right, value);
-        if (from.Count == to.Count) to.Setting = from.Setting;
-      }
-    }
-  }
-  ForEachValue(*this, [](GarageValue& value) {
-    if (value.Fixed || !value.Present) value.Setting = value.Default;
-  });
-}
-
-void VehicleSetup::StoreDefaults() {
+void VehicleSetup::AdoptDefaults() {
   ForEachValue(*this, [](GarageValue& value) { value.Default = value.Setting; });
 }
 
@@ -85,19 +74,52 @@ void VehicleSetup::AdoptSetting(const GarageValue& source, GarageValue& target) 
   changed = true;
 }
 
-bool VehicleSetup::LimitPair(GarageValue& a, GarageValue& b, bool moveB) {
+bool VehicleSetup::LimitFastDamper(GarageValue& slow, GarageValue& fast, bool keepSlow) {
   bool moved = false;
-  while (b.Value() > a.Value() * 1.0001) {
-    if (moveB && b.Setting > 0) {
-      --b.Setting;
-    } else if (a.Setting < a.Count - 1) {
-      ++a.Setting;
+  while (fast.Value() > slow.Value() * 1.0001) {
+    if (keepSlow && fast.Setting > 0) {
+      --fast.Setting;
+    } else if (slow.Setting < slow.Count - 1) {
+      ++slow.Setting;
     } else {
-      break;
+      break;  // neither index can move any further
     }
     moved = true;
   }
   return moved;
+}
+
+GarageValue& VehicleSetup::CarValue(int n) {
+  if (n >= 0 && n < kGeneralValueCount) return General(n);
+  if (n >= kGeneralValueCount && n < kCarValueCount) return PitStop(n - kGeneralValueCount);
+  spare_.Reset();
+  return spare_;
+}
+
+GarageValue& VehicleSetup::ValueOf(int group, int n) {
+  if (group == kCarGroup) return CarValue(n);
+  if (group >= 0 && group < kCornerCount && n >= 0 && n < kCornerValueCount) return Corner(group, n);
+  spare_.Reset();
+  return spare_;
+}
+
+int VehicleSetup::CountForwardGears() const {
+  int gears = 0;
+  while (gears < 7 && General(kGear1 + gears).Present) ++gears;
+  return gears;
+}
+
+void VehicleSetup::StoreBrakeTemperature(int wheel, float kelvin) {
+  if (wheel >= 0 && wheel < kCornerCount) startBrakeTemperature[static_cast<std::size_t>(wheel)] = kelvin;
+}
+
+void VehicleSetup::StoreWheelLengthReading(int wheel, float metres) {
+  if (wheel >= 0 && wheel < kCornerCount) startDiscThickness[static_cast<std::size_t>(wheel)] = metres;
+}
+
+void VehicleSetup::StoreTyreTemperature(int wheel, int zone, float kelvin) {
+  if (wheel < 0 || wheel >= kCornerCount || zone < 0 || zone >= 3) return;
+  startTreadTemperature[static_cast<std::size_t>(wheel)][static_cast<std::size_t>(zone)] = kelvin;
 }
 
 void VehicleSetup::SetGearFile(const std::string& path) {
@@ -121,7 +143,7 @@ void VehicleSetup::ReadSetupValue(ConfigLine& line, int index, const char* range
   General(index).Read(line, rangeKey, settingKey, unitFactor);
 }
 
-void VehicleSetup::ReadBasicValue(ConfigLine& line, int index, const char* key) {
+void VehicleSetup::ReadBasicSetting(ConfigLine& line, int index, const char* key) {
   if (index < 0 || index >= kBasicValueCount) return;
   ReadFloats(line, key, std::span<float>(&basic[static_cast<std::size_t>(index)], 1));
 }

@@ -14,6 +14,7 @@
 #include "vehicle/gears/gearratios.h"
 
 class ConfigLine;
+class VehicleDefinition;
 
 class VehicleSetup : public EngineSetupLink {
  public:
@@ -45,28 +46,76 @@ class VehicleSetup : public EngineSetupLink {
 
   VehicleSetup() { Reset(); }
 
+  // The car values 0..56 run through the general values and then the pit
+  // stop values; group 0..3 with k names a corner value, group 4 with n a
+  // car value.
+  static constexpr int kCarValueCount = kGeneralValueCount + kPitStopValueCount;
+  static constexpr int kCarGroup = 4;
+  static constexpr int kNumPitstopsValue = kGeneralValueCount + kNumPitstops;
+
   // The state before a definition is read: every value one choice at 0,
-  // Custom and Symmetric on, pit-menu defaults, basic values 0.5, start
-  // temperatures reset.
+  // Custom and Symmetric on, no tyre brand, pit-menu defaults, sliders 0.5,
+  // the last readings at their defaults.
   void Reset();
-  // Start temperatures of engine, brakes and treads, and start pressures.
+  // The last readings back to their defaults.
   void ResetTemperatures();
-  // After a load: symmetric corners follow the left ones, and fixed or
-  // absent values return to their defaults. -1, -1: every value.
-  void ApplyLimits(int first, int last);
-  // Every value's Default becomes its Setting.
-  void StoreDefaults();
-  // Every value's Setting becomes its Default; basic values 0.5; not changed.
+
+  // The garage's setters: the index held to the value's range, the left and
+  // right partners copied while Symmetric is on, the rules applied; a
+  // change marks the setup changed (and custom, except for fuel, the
+  // compounds and the pit-stop plan).
+  void SetValue(int n, std::int32_t index);
+  void SetCornerValue(int corner, int k, std::int32_t index);
+  // The rule pass after value (group, n) changed; group or n -1: every
+  // value (the vehicle reader runs it after every load).
+  void ApplyRules(int group, int n);
+  // Whether a setter can move the value at all; the setup is left as it was.
+  bool CanChangeValue(int group, int n);
+
+  // Slider i (kDownforce..kGearing) at f: the setup follows the sliders and
+  // is no longer custom.
+  void SetBasicSetting(int i, float f);
+  // Every value the sliders decide, from the four sliders (0.5 each: the
+  // default setup).
+  void ApplyBasicSettings();
+
+  // Every value's default becomes its current index.
+  void AdoptDefaults();
+  // Every value's current index becomes its default; sliders 0.5; not changed.
   void RestoreDefaults();
   // The whole of other, with its own copies of the notes and gear ratios.
   void CopyFrom(const VehicleSetup& other);
   // With equal counts and different settings, target takes source's setting
   // and the setup becomes custom and changed.
   void AdoptSetting(const GarageValue& source, GarageValue& target);
-  // Keeps b's value from exceeding a's times 1.0001: b steps down while it
-  // may (moveB and above 0), else a steps up until its last choice. True
-  // when a setting changed.
-  static bool LimitPair(GarageValue& a, GarageValue& b, bool moveB);
+  // Keeps fast's value at most 1.0001 times slow's: fast steps down while it
+  // may (keepSlow and above 0), else slow steps up; stops once neither can
+  // move. True when an index changed.
+  static bool LimitFastDamper(GarageValue& slow, GarageValue& fast, bool keepSlow);
+  // The consecutive adjustable forward gears from the first, at most 7.
+  int CountForwardGears() const;
+
+  // The last readings the player's car brings back from the track.
+  void StoreBrakeTemperature(int wheel, float kelvin);
+  void StoreWheelLengthReading(int wheel, float metres);
+  void StoreTyreTemperature(int wheel, int zone, float kelvin);
+
+  // The value texts (each into its value's own text) and the estimates.
+  void FormatValue(int n);
+  void FormatCornerValue(int corner, int k);
+  void FormatAllValues();
+  // The six estimate texts for this setup on the definition (the garage's).
+  void ComputeEstimates(const VehicleDefinition& definition);
+  // Forward acceleration (m/s^2) at speed in the best gear (its number, 1
+  // on, into gearOut when given); lateral acceleration (m/s^2) at speed; 0
+  // without a tyre brand and compounds or without mass.
+  double EstimateAcceleration(const VehicleDefinition& definition, double speed, int* gearOut);
+  double EstimateCornering(const VehicleDefinition& definition, double speed) const;
+  // Drag and lift (negative: downforce) coefficients of the whole car.
+  void SumAero(const VehicleDefinition& definition, double& drag, double& lift) const;
+  // Road speed (m/s) at the upshift point of forward gear n (0..6); 0 when
+  // the gear or the tyres give none.
+  double GearTopSpeed(const VehicleDefinition& definition, int n);
 
   // Loads the gear file into the gear ratios; the final-drive value gets the
   // number of final drives as its count, reverse and the seven gears the
@@ -89,8 +138,8 @@ class VehicleSetup : public EngineSetupLink {
   void ReadSetupValue(ConfigLine& line, int index, const char* rangeKey, const char* settingKey,
                       double unitFactor) override;
   void SetRevLimitAvailable(bool available) override { RevLimitAvailable = available; }
-  // One [BASIC] float into basic value index.
-  void ReadBasicValue(ConfigLine& line, int index, const char* key);
+  // One [BASIC] float into slider index.
+  void ReadBasicSetting(ConfigLine& line, int index, const char* key);
   // At most 63 characters of the name.
   void SetTireBrand(const char* name);
 
@@ -98,6 +147,11 @@ class VehicleSetup : public EngineSetupLink {
   GarageValue& General(int value) { return general[static_cast<std::size_t>(value)]; }
   const GarageValue& General(int value) const { return general[static_cast<std::size_t>(value)]; }
   GarageValue& PitStop(int value) { return pitStops[static_cast<std::size_t>(value)]; }
+  // Car value n (0..56); group 0..3 and k, or kCarGroup and n. Outside: a
+  // spare value nothing reads.
+  GarageValue& CarValue(int n);
+  const GarageValue& CarValue(int n) const { return const_cast<VehicleSetup*>(this)->CarValue(n); }
+  GarageValue& ValueOf(int group, int n);
 
   bool changed = false;
   std::array<std::array<GarageValue, kCornerValueCount>, kCornerCount> corners;
@@ -112,6 +166,7 @@ class VehicleSetup : public EngineSetupLink {
   std::int32_t GarageDisplayFlags = 0;
   double WedgePushrod = 0.0;
   double LapsPerFuel = 0.0;
+  std::int32_t WheelDrive = 0;  // the definition's drive layout: 0 rear, 1 four-wheel, 2 front
   bool ApplySlowToFastDampers = false;
   bool LimitFastDampers = true;
   bool SpringBasedAntiSway = false;
@@ -122,10 +177,22 @@ class VehicleSetup : public EngineSetupLink {
   std::int32_t units = kMetric;
   SetupUnits unitLabels;
 
-  // Start temperatures (kelvin), disc thickness and pressures (kPa).
+  // The estimate texts: acceleration, top speed, cornering.
+  std::array<std::string, 3> estimateLabels, estimateValues;
+
+  // The last readings: temperatures (kelvin), the per-wheel length reading
+  // (m) and pressures (kPa).
   std::array<float, 2> startEngineTemperatures{};  // water, oil
   std::array<float, kCornerCount> startBrakeTemperature{};
   std::array<float, kCornerCount> startDiscThickness{};
   std::array<std::array<float, 3>, kCornerCount> startTreadTemperature{};
   std::array<float, kCornerCount> startPressure{};
+
+ private:
+  // Step 4 of the rule pass: the current season race's limits.
+  void ApplyRaceLimits(int group, int n);
+  // The car's mass with the chosen fuel.
+  double EstimatedMass(const VehicleDefinition& definition) const;
+
+  GarageValue spare_;
 };

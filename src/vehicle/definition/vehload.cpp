@@ -134,7 +134,7 @@ int VehicleDefinition::Load(const char* path, VehicleSetup& setup, const char* v
     const int section = FindSection(line.line);
     if (section != kNoSection) ReadSection(section, reader, line, context);
   }
-  setup.ApplyLimits(-1, -1);
+  setup.ApplyRules(-1, -1);
   return 0;
 }
 
@@ -181,7 +181,7 @@ void VehicleDefinition::ReadSection(int section, TextReader& reader, ConfigLine&
         break;
       case kSectionBasic: {
         const char* const keys[] = {"Downforce", "Balance", "Ride", "Gearing"};
-        for (int value = 0; value < VehicleSetup::kBasicValueCount; ++value) setup.ReadBasicValue(line, value, keys[value]);
+        for (int value = 0; value < VehicleSetup::kBasicValueCount; ++value) setup.ReadBasicSetting(line, value, keys[value]);
         ReadBool(line, "Custom", setup.Custom);
         break;
       }

@@ -57,6 +57,8 @@ class VehicleRaceControl {
   virtual bool SingleRunMode() { return false; }
   // Seconds a car may stand still before it is retired.
   virtual float StuckTimeLimit() { return 60.0f; }
+  // The steward's road-course flag: clear on ovals. Plain: a road course.
+  virtual bool RoadCourse() { return true; }
 
   // Rules record: by default the operations of the record the slot holds.
   virtual void ClearRules(Slot& slot);

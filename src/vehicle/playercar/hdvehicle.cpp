@@ -45,9 +45,11 @@ void HDVehicle::Release() {
     setup->startEngineTemperatures = {static_cast<float>(waterTemperature), static_cast<float>(oilTemperature)};
     for (std::size_t i = 0; i < wheels.size(); ++i) {
       const HDWheel& w = wheels[i];
-      setup->startBrakeTemperature[i] = static_cast<float>(w.brakeTemperature);
-      setup->startDiscThickness[i] = static_cast<float>(w.discThickness);
-      for (std::size_t k = 0; k < 3; ++k) setup->startTreadTemperature[i][k] = static_cast<float>(w.treadTemperature[k]);
+      const auto wheel = static_cast<int>(i);
+      setup->StoreBrakeTemperature(wheel, static_cast<float>(w.brakeTemperature));
+      setup->StoreWheelLengthReading(wheel, static_cast<float>(w.discThickness));
+      for (std::size_t k = 0; k < 3; ++k)
+        setup->StoreTyreTemperature(wheel, static_cast<int>(k), static_cast<float>(w.treadTemperature[k]));
       setup->startPressure[i] = static_cast<float>(w.gaugePressure);
     }
   }

@@ -68,7 +68,7 @@ bool HDVehicle::LoadFromFiles(const std::string& definitionName, const std::stri
   VehicleSetup& carSetup = *ownSetup_;
   const char* companionBase = vehicleFile.empty() ? nullptr : vehicleFile.c_str();
   const int read = definition.Load(definitionName.c_str(), carSetup, companionBase, VehicleDefinition::kReadDefinition);
-  carSetup.StoreDefaults();
+  carSetup.AdoptDefaults();
   if (deleteDefinition) memoryFileStore.Delete(definitionName);
   if (read != 0) {
     TRACE(1, "Player car: could not read the definition \"%s\"; the slot has no driven car", definitionName.c_str());

@@ -16,6 +16,7 @@
 #include "profile/content/nationalitylist.h"
 #include "profile/content/sceneentry.h"
 #include "profile/content/scenelist.h"
+#include "profile/content/seasonraces.h"
 #include "profile/content/upgradelist.h"
 #include "profile/content/vehicleentry.h"
 #include "profile/content/vehiclelist.h"
@@ -37,6 +38,8 @@
 #include "world/objects/collisionobjects.h"
 
 namespace {
+
+constexpr std::size_t kMaxTrackName = 128;  // the season race's "TrackName", cut
 
 constexpr float kNoTime = -3.4028235e38f;
 
@@ -180,32 +183,55 @@ void Slot::ApplyTrackVehicleConfig() {
   if (source == nullptr) return;
   configSource = kNoConfig;
   const UpgradeList* upgrades = source->upgradeList;
-  const SceneEntry* race = sceneList.Current();
-  if (upgrades != nullptr && race != nullptr) {
-    // The current race's item for this vehicle: its name is one of the
-    // vehicle's class words.
+  if (upgrades != nullptr) {
+    // The current race's item for this vehicle (its name one of the
+    // vehicle's class words), else the vehicle's own entry for the track.
     const VehicleConfigEntry* item = nullptr;
-    for (const VehicleConfigEntry& config : race->vehicleConfigs) {
-      if (HasClassWord(source->ClassText().c_str(), config.name.c_str())) {
-        item = &config;
-        break;
+    if (const SceneEntry* race = sceneList.Current()) {
+      for (const VehicleConfigEntry& config : race->vehicleConfigs) {
+        if (HasClassWord(source->ClassText().c_str(), config.name.c_str())) {
+          item = &config;
+          break;
+        }
       }
+    }
+    const bool fromRace = item != nullptr;
+    if (!fromRace) {
+      std::string track;
+      GetSeasonRaceTrackName(track, kMaxTrackName);
+      item = upgrades->FindTrackConfig(track.c_str());
+      if (item != nullptr)
+        TRACE(2, "Vehicle %s takes its upgrades' track config \"%s\" for \"%s\"", VehicleFileName(), item->name.c_str(),
+              track.c_str());
     }
     if (item != nullptr && !item->value.empty()) {
       if (const UpgradeClass* named = upgrades->FindClass(item->value.c_str())) {
         entry.upgrades.CopyFrom(named->aiSelection);
-        configSource = kTrackNamed;
+        configSource = fromRace ? kTrackNamed : kVehicleNamed;
       } else {
         TRACE(1, "Track/vehicle config INI specified non-existent config \"%s\" for vehicle %s",
               item->value.c_str(), VehicleFileName());
       }
     } else if (item != nullptr) {
       for (const UpgradeChoice& choice : item->upgrades.choices) ApplyConfiguredLevel(*upgrades, choice);
-      configSource = kTrackLevels;
+      configSource = fromRace ? kTrackLevels : kVehicleLevels;
     }
   }
   if (classText != Translated("Unknown"))
     classText = Bounded(source->RecordClass(&entry.upgrades, upgrades), kMaxClass);
+}
+
+void Slot::SetUpgradeData(const std::uint8_t* data, std::int32_t length) {
+  const VehicleEntry* source = vehicleList.Entry(entry.vehicleIndex);
+  if (source == nullptr || source->upgradeList == nullptr || data == nullptr || length <= 0) return;
+  source->upgradeList->UnpackSelection(data, static_cast<std::size_t>(length), entry.upgrades);
+  ApplyTrackVehicleConfig();
+}
+
+void Slot::PackUpgrades(std::uint8_t* buffer, std::int32_t length) const {
+  const VehicleEntry* source = vehicleList.Entry(entry.vehicleIndex);
+  if (source == nullptr || source->upgradeList == nullptr || buffer == nullptr || length <= 0) return;
+  source->upgradeList->PackSelection(buffer, static_cast<std::size_t>(length), entry.upgrades);
 }
 
 void Slot::ApplyConfiguredLevel(const UpgradeList& upgrades, const UpgradeChoice& choice) {

@@ -79,6 +79,11 @@ class Slot {
   // The file-name part of the vehicle file.
   const char* VehicleFileName() const;
   void ApplyTrackVehicleConfig();
+  // Received upgrade levels (packed by the vehicle's upgrade list) into the
+  // upgrade selection, then the track config again; and the selection
+  // packed into length bytes. Nothing without a vehicle-list entry.
+  void SetUpgradeData(const std::uint8_t* data, std::int32_t length);
+  void PackUpgrades(std::uint8_t* buffer, std::int32_t length) const;
 
   // Loading, placement, release.
   void LoadVehicle();

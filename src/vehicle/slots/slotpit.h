@@ -37,4 +37,7 @@ class SlotPit : public PitRecord {
   virtual void RaiseRepairLevel(std::int32_t /*level*/) {}
   // The driver the pit menu picked to take the car; -1: keep the current one.
   virtual std::int32_t RequestedDriver() const { return -1; }
+  // A compound index for axle 0 (front) or 2 (rear) moved to one the
+  // session's rules allow. Plain: every compound is allowed.
+  virtual std::int32_t RestrictCompound(std::int32_t /*axle*/, std::int32_t compound) const { return compound; }
 };
