@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/services/input.h"
 #include "input/controllerslot.h"
@@ -105,6 +107,10 @@ class HWInput final : public HWInputService {
   InputControllerFile controllerFile_;
   std::unique_ptr<std::mutex> inputMutex_;
   double lastReacquire_ = -1e9;
+  // While Setup runs, the one listing of the controllers that all its slots
+  // take (the devices do not change within it); empty otherwise.
+  bool keepListing_ = false;
+  std::optional<std::vector<platform::JoystickInfo>> listing_;
   // Normalised axis positions when detection took its snapshot.
   std::array<std::array<float, kAxisCount>, kControllerCount> detectReference_{};
 };
