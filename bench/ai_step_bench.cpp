@@ -3,13 +3,16 @@
 // (target below 20 ms on one core), and, for reference, the same with the
 // racing line smoothed first. And one whole AI step of 104 point-mass cars
 // spread over the sample circuit, and of 104 cars in one pack within 400 m
-// (target below 1 ms on one core for both). And the pack again with real
-// cars: their body model, performance tables and ground queries on the
-// circuit's height tree, stepped by the dynamics manager; the drivers' part
-// of each tick is timed (target below 1 ms on one core).
+// (target below 1 ms on one core for both). One sample car's preparation on
+// the circuit's real ground with the line smoothing on, for reference. And
+// the pack again with real cars: their body model, performance tables and
+// ground queries on the circuit's height tree, stepped by the dynamics
+// manager; the drivers' part of each tick is timed (target below 1 ms on one
+// core).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <span>
@@ -18,6 +21,7 @@
 
 #include "ai/aidatabase.h"
 #include "ai/driver/slotaidriver.h"
+#include "ai/heighttreeaiground.h"
 #include "ai/waypointground.h"
 #include "aiwfile.h"
 #include "aiwtrack.h"
@@ -75,6 +79,52 @@ BENCHMARK(BM_ComputeReferenceValues)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeReferenceValuesSmoothed(benchmark::State& state) { ReferenceValues(state, 1); }
 BENCHMARK(BM_ComputeReferenceValuesSmoothed)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The program's ground for the AI, counting the look-ups that reach it.
+class CountedGround final : public AIGround {
+ public:
+  explicit CountedGround(const HeightTree& tree) : inner_(tree) {}
+  bool Find(GroundQuery& query) override {
+    ++lookups;
+    return inner_.Find(query);
+  }
+  std::int64_t lookups = 0;
+
+ private:
+  HeightTreeAIGround inner_;
+};
+
+// One sample car's preparation as the program pays for it at a session's
+// start: its reference values over Kestrel Ridge's own waypoints and its real
+// ground (the height tree of the generated scene), with the default line
+// smoothing on, as the drivers' preparation asks for them; with the number of
+// ground look-ups that reached the height tree.
+void BM_PrepareCarOnKestrelRidge(benchmark::State& state) {
+  static CircuitGround ground("KestrelRidge");
+  if (!ground.loaded) {
+    state.SkipWithError(("Kestrel Ridge's scene did not load: " + ground.error).c_str());
+    return;
+  }
+  BodyModelField field("KestrelRidge", ground.tree, 0.0f);
+  CountedGround aiGround(ground.tree);
+  LinkRegistration<AIGround> aiGroundLink(aiGround);
+  field.db.lineSmoothing = 1;
+  const std::array<FieldPlace, 1> places{FieldPlace{"Meridian/Arvane/A9GT.hdv", field.db.GetWaypoint(10), 0.0f}};
+  if (!field.Place(places)) {
+    state.SkipWithError("the sample car did not load");
+    return;
+  }
+  const DriverCar& car = *dynamic_cast<const SlotAIDriver&>(field.dynMan.GetSlot(0)->AI()).Driver().vehicle;
+  aiGround.lookups = 0;
+  for (auto _ : state) {
+    field.db.ComputeReferenceValues(car);
+    benchmark::ClobberMemory();
+  }
+  state.counters["ground_lookups"] = static_cast<double>(aiGround.lookups) / static_cast<double>(state.iterations());
+  state.counters["waypoints"] = field.db.waypointCount;
+  state.counters["refLapTime"] = field.db.refLapTime;
+}
+BENCHMARK(BM_PrepareCarOnKestrelRidge)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The main path's waypoints in order.
 std::vector<const Waypoint*> MainPath(const AIDatabase& db) {

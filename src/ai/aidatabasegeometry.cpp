@@ -3,10 +3,12 @@
 // line (curvatures, gravity, grip).
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "ai/aidatabase.h"
 #include "ai/groundlookup.h"
+#include "ai/groundmemo.h"
 #include "ai/aiground.h"
 #include "foundation/base/link.h"
 
@@ -19,7 +21,6 @@ constexpr float kGravity = -9.81f;
 // Probed normals this far from the one under the point mean the ground
 // bends there.
 constexpr float kFlatEnough = 0.99f;
-constexpr float kPointSearch = 4.0f;
 constexpr float kProbeSearch = 1.0f;
 
 enum Line { kRacingLine = 0, kLane0 = 1, kLane1 = 2 };
@@ -41,6 +42,25 @@ LineFrameFields FieldsOf(Waypoint& w, int line) {
   }
 }
 
+// Tests: a recalled answer against a fresh look-up of the same question.
+void CheckRecalledGround(const GroundQuery& recalled, bool found, std::int32_t hint) {
+  GroundQuery fresh;
+  fresh.point = recalled.point;
+  fresh.searchOffset = recalled.searchOffset;
+  fresh.limit = recalled.limit;
+  fresh.hint = hint;
+  fresh.nearWaypoint = recalled.nearWaypoint;
+  const bool again = Linked<AIGround>().Find(fresh);
+  const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  bool equal = again == found;
+  if (equal && found) {
+    equal = same(fresh.height, recalled.height) && same(fresh.normal.x, recalled.normal.x) &&
+            same(fresh.normal.y, recalled.normal.y) && same(fresh.normal.z, recalled.normal.z) &&
+            same(fresh.grip, recalled.grip) && fresh.hint == recalled.hint;
+  }
+  GroundMemo::check.Count(equal);
+}
+
 Vector3 Cross(const Vector3& a, const Vector3& b) {
   Vector3 out;
   CrossProduct(a, b, out);
@@ -55,7 +75,16 @@ bool FindGround(Waypoint& w, const Vector3& point, float searchOffset, GroundQue
   query.searchOffset = searchOffset;
   query.hint = w.groundCache;
   query.nearWaypoint = w.index;
-  if (!Linked<AIGround>().Find(query)) return false;
+  GroundMemo* memo = ScopedGroundMemo::Active();
+  bool found = false;
+  if (memo == nullptr || !memo->Recall(query, found)) {
+    const GroundQuery asked = query;
+    found = Linked<AIGround>().Find(query);
+    if (memo != nullptr) memo->Keep(asked, query, found);
+  } else if (GroundMemo::check.on) {
+    CheckRecalledGround(query, found, w.groundCache);
+  }
+  if (!found) return false;
   w.groundCache = query.hint;
   return true;
 }
@@ -164,7 +193,7 @@ void AIDatabase::ComputeLineFrame(Waypoint& target, Waypoint& p0, Waypoint& n0, 
   for (std::size_t i = 0; i < at.size(); ++i) {
     GroundQuery query;
     const Vector3 point = linePointOf(*at[i]);
-    if (!FindGround(*at[i], point, kPointSearch, query)) return;
+    if (!FindGround(*at[i], point, kLinePointSearch, query)) return;
     ground[i] = Vector3{point.x, query.height, point.z};
     if (i == 1) under = query;
   }

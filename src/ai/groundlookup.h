@@ -5,4 +5,7 @@
 
 class Waypoint;
 
+// The search offset of the look-ups under the points of the lines.
+inline constexpr float kLinePointSearch = 4.0f;
+
 bool FindGround(Waypoint& w, const Vector3& point, float searchOffset, GroundQuery& query);

@@ -76,9 +76,12 @@ int HWInput::Setup() {
     if (foreground) focus = [] { return osMan.hasFocus; };
     keyboard.Setup({&osMan.Windows(), std::move(focus)});
   }
+  keepListing_ = true;
   for (int slot = 0; slot < kControllerCount; ++slot) SetupSlot(slot);
   ReleaseSlots();
   for (int slot = 0; slot < kControllerCount; ++slot) SetupSlot(slot);
+  keepListing_ = false;
+  listing_.reset();
   for (int slot = 0; slot < kControllerCount; ++slot)
     if (slots[static_cast<std::size_t>(slot)].HasDevice())
       TRACE(1, "Controller %d: %s", slot + 1, slots[static_cast<std::size_t>(slot)].instance.name.c_str());
@@ -88,7 +91,15 @@ int HWInput::Setup() {
 
 void HWInput::EnumerateControllers() {
   controllerCount = 0;
-  for (const platform::JoystickInfo& info : platform::JoystickDevice::Enumerate()) {
+  // Listing the devices starts and stops the controller layer: once per set-up.
+  if (!listing_) listing_ = platform::JoystickDevice::Enumerate();
+  const std::vector<platform::JoystickInfo> devices = std::move(*listing_);
+  if (keepListing_) {
+    listing_ = devices;
+  } else {
+    listing_.reset();
+  }
+  for (const platform::JoystickInfo& info : devices) {
     // A fourth and later controller is not used.
     if (controllerCount >= kControllerCount) break;
     slots[static_cast<std::size_t>(controllerCount++)].SetInstance(info);

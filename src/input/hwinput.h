@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/services/input.h"
 #include "input/analogfilter.h"
@@ -170,6 +172,10 @@ class HWInput final : public HWInputService {
   double lastReacquire_ = -1e9;
   // Real time of the frame's device reading (guarded by the input mutex).
   double realNow_ = 0.0;
+  // While Setup runs, the one listing of the controllers that all its slots
+  // take (the devices do not change within it); empty otherwise.
+  bool keepListing_ = false;
+  std::optional<std::vector<platform::JoystickInfo>> listing_;
   // Normalised axis positions when detection took its snapshot.
   std::array<std::array<float, kAxisCount>, kControllerCount> detectReference_{};
 };

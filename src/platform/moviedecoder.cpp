@@ -5,17 +5,20 @@
 #include <cstring>
 #include <limits>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/movielibrary.h"
 
 namespace platform {
 namespace {
+
+// Set once the libraries have opened; every decoder exists only after that.
+const MovieLibrary* library = nullptr;
+const MovieLibrary& Av() { return *library; }
+
+// False (and nothing opened) on a machine without the movie libraries.
+bool LibraryReady() {
+  if (library == nullptr) library = OpenMovieLibrary();
+  return library != nullptr;
+}
 
 // Containers a movie may come in: the engine's own movie format and the
 // plain one our tools write. Nothing else is probed, so a file cannot make
@@ -84,15 +87,16 @@ int BytesOf(MoviePixelLayout layout) {
 }
 
 AVCodecContext* OpenDecoder(const AVStream* stream) {
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodec* codec = Av().avcodec_find_decoder(stream->codecpar->codec_id);
   if (codec == nullptr) return nullptr;
-  AVCodecContext* context = avcodec_alloc_context3(codec);
+  AVCodecContext* context = Av().avcodec_alloc_context3(codec);
   if (context == nullptr) return nullptr;
   context->thread_count = 1;
   // A damaged frame cannot make the decoder allocate beyond the largest picture.
   context->max_pixels = static_cast<std::int64_t>(kLargestSide) * kLargestSide;
-  if (avcodec_parameters_to_context(context, stream->codecpar) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
-    avcodec_free_context(&context);
+  if (Av().avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+      Av().avcodec_open2(context, codec, nullptr) < 0) {
+    Av().avcodec_free_context(&context);
     return nullptr;
   }
   return context;
@@ -102,18 +106,18 @@ AVCodecContext* OpenDecoder(const AVStream* stream) {
 
 struct MovieDecoder::State {
   ~State() {
-    sws_freeContext(scaler);
-    swr_free(&resampler);
-    av_frame_free(&picture);
-    av_frame_free(&decoded);
-    av_frame_free(&soundFrame);
-    av_packet_free(&packet);
-    avcodec_free_context(&video);
-    avcodec_free_context(&sound);
-    avformat_close_input(&format);
+    Av().sws_freeContext(scaler);
+    Av().swr_free(&resampler);
+    Av().av_frame_free(&picture);
+    Av().av_frame_free(&decoded);
+    Av().av_frame_free(&soundFrame);
+    Av().av_packet_free(&packet);
+    Av().avcodec_free_context(&video);
+    Av().avcodec_free_context(&sound);
+    Av().avformat_close_input(&format);
     if (io != nullptr) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+      Av().av_freep(&io->buffer);
+      Av().avio_context_free(&io);
     }
   }
 
@@ -152,13 +156,13 @@ namespace {
 // Opens the container with the movie formats only; the state's format is
 // null on failure (the open frees it).
 bool OpenContainer(MovieDecoder::State& state, const char* url) {
-  av_log_set_level(AV_LOG_QUIET);
+  Av().av_log_set_level(AV_LOG_QUIET);
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "format_whitelist", kMovieFormats, 0);
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  const int result = avformat_open_input(&state.format, url, nullptr, &options);
-  av_dict_free(&options);
-  return result >= 0 && avformat_find_stream_info(state.format, nullptr) >= 0;
+  Av().av_dict_set(&options, "format_whitelist", kMovieFormats, 0);
+  Av().av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const int result = Av().avformat_open_input(&state.format, url, nullptr, &options);
+  Av().av_dict_free(&options);
+  return result >= 0 && Av().avformat_find_stream_info(state.format, nullptr) >= 0;
 }
 
 std::int32_t CountFrames(const AVFormatContext* format, const AVStream* stream, AVRational rate) {
@@ -172,7 +176,7 @@ std::int32_t CountFrames(const AVFormatContext* format, const AVStream* stream, 
 }  // namespace
 
 bool MovieDecoder::State::OpenStreams(bool withSound) {
-  videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  videoIndex = Av().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (videoIndex < 0) return false;
   AVStream* stream = format->streams[videoIndex];
   video = OpenDecoder(stream);
@@ -180,14 +184,14 @@ bool MovieDecoder::State::OpenStreams(bool withSound) {
   width = video->width;
   height = video->height;
   if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return false;
-  frameRate = av_guess_frame_rate(format, stream, nullptr);
+  frameRate = Av().av_guess_frame_rate(format, stream, nullptr);
   const double fps = av_q2d(frameRate);
   if (!(fps >= 1.0 && fps <= 240.0)) frameRate = AVRational{25, 1};
   frameCount = CountFrames(format, stream, frameRate);
   if (frameCount <= 0) return false;
-  picture = av_frame_alloc();
-  decoded = av_frame_alloc();
-  packet = av_packet_alloc();
+  picture = Av().av_frame_alloc();
+  decoded = Av().av_frame_alloc();
+  packet = Av().av_packet_alloc();
   if (picture == nullptr || decoded == nullptr || packet == nullptr) return false;
   if (withSound) OpenSound();
   return true;
@@ -195,57 +199,58 @@ bool MovieDecoder::State::OpenStreams(bool withSound) {
 
 // A sound track that cannot be decoded leaves the movie silent.
 void MovieDecoder::State::OpenSound() {
-  soundIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+  soundIndex = Av().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
   if (soundIndex < 0) return;
   sound = OpenDecoder(format->streams[soundIndex]);
-  soundFrame = av_frame_alloc();
+  soundFrame = Av().av_frame_alloc();
   if (sound == nullptr || soundFrame == nullptr || sound->ch_layout.nb_channels <= 0 || sound->sample_rate <= 0) {
     soundIndex = -1;
     return;
   }
   soundChannels = std::min(sound->ch_layout.nb_channels, 2);
   AVChannelLayout out{};
-  av_channel_layout_default(&out, soundChannels);
-  if (swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, kSoundRate, &sound->ch_layout, sound->sample_fmt,
+  Av().av_channel_layout_default(&out, soundChannels);
+  if (Av().swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, kSoundRate, &sound->ch_layout, sound->sample_fmt,
                           sound->sample_rate, 0, nullptr) < 0 ||
-      swr_init(resampler) < 0) {
+      Av().swr_init(resampler) < 0) {
     soundIndex = -1;
     soundChannels = 0;
   }
-  av_channel_layout_uninit(&out);
+  Av().av_channel_layout_uninit(&out);
 }
 
 void MovieDecoder::State::DecodeSound() {
-  if (avcodec_send_packet(sound, packet) < 0) return;
-  while (avcodec_receive_frame(sound, soundFrame) == 0) {
+  if (Av().avcodec_send_packet(sound, packet) < 0) return;
+  while (Av().avcodec_receive_frame(sound, soundFrame) == 0) {
     // A frame whose shape differs from the track's (damaged data) is dropped.
     const bool sameShape = soundFrame->format == sound->sample_fmt && soundFrame->sample_rate == sound->sample_rate &&
-                           av_channel_layout_compare(&soundFrame->ch_layout, &sound->ch_layout) == 0;
-    const int room = sameShape ? swr_get_out_samples(resampler, soundFrame->nb_samples) : 0;
+                           Av().av_channel_layout_compare(&soundFrame->ch_layout, &sound->ch_layout) == 0;
+    const int room = sameShape ? Av().swr_get_out_samples(resampler, soundFrame->nb_samples) : 0;
     if (room > 0) {
       if (pendingSound.size() > kPendingSoundLimit) pendingSound.clear();
       const std::size_t before = pendingSound.size();
       pendingSound.resize(before + static_cast<std::size_t>(room) * soundChannels);
       auto* out = reinterpret_cast<std::uint8_t*>(pendingSound.data() + before);
-      const int made = swr_convert(resampler, &out, room, const_cast<const std::uint8_t**>(soundFrame->extended_data),
-                                   soundFrame->nb_samples);
+      const int made = Av().swr_convert(resampler, &out, room,
+                                        const_cast<const std::uint8_t**>(soundFrame->extended_data),
+                                        soundFrame->nb_samples);
       pendingSound.resize(before + static_cast<std::size_t>(std::max(made, 0)) * soundChannels);
     }
-    av_frame_unref(soundFrame);
+    Av().av_frame_unref(soundFrame);
   }
 }
 
 // Takes a decoded frame into the picture unless a seek still skips it.
 bool MovieDecoder::State::ReceivePicture() {
-  while (avcodec_receive_frame(video, decoded) == 0) {
+  while (Av().avcodec_receive_frame(video, decoded) == 0) {
     const std::int64_t stamp = decoded->best_effort_timestamp;
     if (skipBefore != AV_NOPTS_VALUE && stamp != AV_NOPTS_VALUE && stamp < skipBefore) {
-      av_frame_unref(decoded);
+      Av().av_frame_unref(decoded);
       continue;
     }
     skipBefore = AV_NOPTS_VALUE;
-    av_frame_unref(picture);
-    av_frame_move_ref(picture, decoded);
+    Av().av_frame_unref(picture);
+    Av().av_frame_move_ref(picture, decoded);
     hasPicture = true;
     return true;
   }
@@ -261,6 +266,7 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Finish(std::unique_ptr<State> state,
 }
 
 std::unique_ptr<MovieDecoder> MovieDecoder::OpenFile(const std::string& path, bool withSound) {
+  if (!LibraryReady()) return nullptr;
   auto state = std::make_unique<State>();
   // The "file:" protocol named outright: a name never selects another one.
   if (!OpenContainer(*state, ("file:" + path).c_str())) return nullptr;
@@ -271,22 +277,25 @@ std::unique_ptr<MovieDecoder> MovieDecoder::OpenMemory(const std::uint8_t* data,
   if (data == nullptr || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())) {
     return nullptr;
   }
+  if (!LibraryReady()) return nullptr;
   auto state = std::make_unique<State>();
   state->reader = MemoryReader{data, static_cast<std::int64_t>(size), 0};
-  auto* block = static_cast<std::uint8_t*>(av_malloc(kMemoryBlock));
+  auto* block = static_cast<std::uint8_t*>(Av().av_malloc(kMemoryBlock));
   if (block == nullptr) return nullptr;
-  state->io = avio_alloc_context(block, kMemoryBlock, 0, &state->reader, ReadMemory, nullptr, SeekMemory);
+  state->io = Av().avio_alloc_context(block, kMemoryBlock, 0, &state->reader, ReadMemory, nullptr, SeekMemory);
   if (state->io == nullptr) {
-    av_free(block);
+    Av().av_free(block);
     return nullptr;
   }
-  state->format = avformat_alloc_context();
+  state->format = Av().avformat_alloc_context();
   if (state->format == nullptr) return nullptr;
   state->format->pb = state->io;
   state->format->flags |= AVFMT_FLAG_CUSTOM_IO;
   if (!OpenContainer(*state, nullptr)) return nullptr;
   return Finish(std::move(state), withSound);
 }
+
+bool MovieDecoder::LibraryAvailable(std::string* problem) { return OpenMovieLibrary(problem) != nullptr; }
 
 std::int32_t MovieDecoder::Width() const { return state_->width; }
 std::int32_t MovieDecoder::Height() const { return state_->height; }
@@ -305,19 +314,19 @@ bool MovieDecoder::DecodeNextFrame() {
   State& s = *state_;
   for (int packets = 0; packets < kPacketsPerFrame; ++packets) {
     if (s.ReceivePicture()) return true;
-    const int read = av_read_frame(s.format, s.packet);
+    const int read = Av().av_read_frame(s.format, s.packet);
     if (read < 0) {
       // The end of the data: what the decoder still holds comes out.
-      avcodec_send_packet(s.video, nullptr);
+      Av().avcodec_send_packet(s.video, nullptr);
       return s.ReceivePicture();
     }
     int sent = 0;
     if (s.packet->stream_index == s.videoIndex) {
-      sent = avcodec_send_packet(s.video, s.packet);
+      sent = Av().avcodec_send_packet(s.video, s.packet);
     } else if (s.packet->stream_index == s.soundIndex) {
       s.DecodeSound();
     }
-    av_packet_unref(s.packet);
+    Av().av_packet_unref(s.packet);
     if (sent < 0 && sent != AVERROR(EAGAIN)) return false;
   }
   return false;
@@ -327,11 +336,11 @@ bool MovieDecoder::Seek(std::int32_t frame) {
   State& s = *state_;
   if (frame < 0 || frame >= s.frameCount) return false;
   const AVStream* stream = s.format->streams[s.videoIndex];
-  std::int64_t stamp = av_rescale_q(frame, av_inv_q(s.frameRate), stream->time_base);
+  std::int64_t stamp = Av().av_rescale_q(frame, av_inv_q(s.frameRate), stream->time_base);
   if (stream->start_time != AV_NOPTS_VALUE) stamp += stream->start_time;
-  if (av_seek_frame(s.format, s.videoIndex, stamp, AVSEEK_FLAG_BACKWARD) < 0) return false;
-  avcodec_flush_buffers(s.video);
-  if (s.sound != nullptr) avcodec_flush_buffers(s.sound);
+  if (Av().av_seek_frame(s.format, s.videoIndex, stamp, AVSEEK_FLAG_BACKWARD) < 0) return false;
+  Av().avcodec_flush_buffers(s.video);
+  if (s.sound != nullptr) Av().avcodec_flush_buffers(s.sound);
   s.pendingSound.clear();
   s.skipBefore = stamp;
   return true;
@@ -349,7 +358,7 @@ bool MovieDecoder::CopyPicture(std::uint8_t* target, std::int32_t pitch, std::in
   if (picture->width <= 0 || picture->height <= 0 || picture->format < 0) return false;
   const int outWidth = s.width * (scale.doubleWidth ? 2 : 1);
   const int outHeight = s.height * (scale.doubleHeight ? 2 : 1);
-  s.scaler = sws_getCachedContext(s.scaler, picture->width, picture->height,
+  s.scaler = Av().sws_getCachedContext(s.scaler, picture->width, picture->height,
                                   static_cast<AVPixelFormat>(picture->format), outWidth, outHeight,
                                   PixelFormatOf(layout), SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (s.scaler == nullptr) return false;
@@ -357,7 +366,7 @@ bool MovieDecoder::CopyPicture(std::uint8_t* target, std::int32_t pitch, std::in
   s.converted.resize(static_cast<std::size_t>(stride) * outHeight + 64);
   std::uint8_t* rows[4] = {s.converted.data(), nullptr, nullptr, nullptr};
   const int strides[4] = {stride, 0, 0, 0};
-  if (sws_scale(s.scaler, picture->data, picture->linesize, 0, picture->height, rows, strides) != outHeight) {
+  if (Av().sws_scale(s.scaler, picture->data, picture->linesize, 0, picture->height, rows, strides) != outHeight) {
     return false;
   }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Movie files decoded frame by frame (FFmpeg underneath): opened from a file
-// or from bytes in memory, pictures converted into the engine's 16-, 24- and
-// 32-bit pixel layouts, and the sound track handed out as 16-bit PCM.
+// Movie files decoded frame by frame (FFmpeg underneath, opened the first
+// time a movie is wanted): opened from a file or from bytes in memory,
+// pictures converted into the engine's 16-, 24- and 32-bit pixel layouts, and
+// the sound track handed out as 16-bit PCM.
 //
 // Movies come from mods and archives: a file that is not a movie of a known
 // container, or whose header makes no sense, does not open; a damaged frame
@@ -34,6 +35,9 @@ class MovieDecoder {
   // The bytes of a movie file; they must stay in place while the decoder
   // lives. Null when they are not a movie.
   static std::unique_ptr<MovieDecoder> OpenMemory(const std::uint8_t* data, std::size_t size, bool withSound);
+  // True when the movie libraries are there (they are opened on the first
+  // call); otherwise false with the reason in problem, and nothing opens.
+  static bool LibraryAvailable(std::string* problem = nullptr);
   ~MovieDecoder();
   MovieDecoder(const MovieDecoder&) = delete;
   MovieDecoder& operator=(const MovieDecoder&) = delete;

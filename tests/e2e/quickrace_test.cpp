@@ -84,6 +84,22 @@ TEST(QuickRaceBadInputTest, EachFaultGivesItsLineAndAnEnd) {
   }
 }
 
+// The movie libraries are opened only when a movie is wanted: on a machine
+// without them Kestrel Ridge's trackside screen stays dark, the trace says
+// why, and the race runs to its end.
+TEST(QuickRaceBadInputTest, WithoutTheMovieLibrariesTheRaceGoesOnWithoutItsMovie) {
+  QuickRaceInstallation installation("KestrelRidge", 3, 1);
+  ASSERT_EQ(installation.Run(kRaceScript, {"trace=2"}, {{"VELORA_HIDE_MOVIE_LIBRARY", "1"}}), 0)
+      << installation.errors << installation.trace;
+  EXPECT_NE(installation.trace.find("Movies are not played: the movie libraries are hidden"), std::string::npos)
+      << installation.trace;
+  const std::vector<std::string> files = installation.ResultsFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const std::vector<DriverResult> drivers = ParseRace(ReadWholeFile(files[0]));
+  EXPECT_EQ(drivers.size(), 3u);
+  ExpectEveryCarFinished(drivers);
+}
+
 // A mod with fewer race cars than the profile asks for races the field asked
 // for, its cars used again.
 TEST(QuickRaceBadInputTest, MoreOpponentsThanCarsRacesTheFieldAskedFor) {

@@ -137,26 +137,35 @@ TEST_F(VideoTest, MoviesWithoutFramesOrDamagedAreRefused) {
   EXPECT_EQ(lastError.errorText, "Error initializing video file " + outside);
 }
 
-TEST_F(VideoTest, CutShortMovieEndsAtItsLastGoodFrame) {
-  const std::string whole = GeneratedMovie("INTRO.BIK");
-  // Through memory, in a buffer of exactly the bytes given (the sanitizer
-  // sees any read past them).
-  const std::vector<std::uint8_t> half(whole.begin(), whole.begin() + whole.size() / 2);
-  auto decoder = platform::MovieDecoder::OpenMemory(half.data(), half.size(), true);
-  ASSERT_NE(decoder, nullptr);
+// The first half of the intro movie's bytes, and how many frames of it decode.
+struct CutShortMovie {
+  CutShortMovie() {
+    const std::string whole = GeneratedMovie("INTRO.BIK");
+    bytes.assign(whole.begin(), whole.begin() + whole.size() / 2);
+    // Through memory, in a buffer of exactly the bytes given (the sanitizer
+    // sees any read past them).
+    auto decoder = platform::MovieDecoder::OpenMemory(bytes.data(), bytes.size(), true);
+    if (decoder == nullptr) return;
+    while (good <= kIntroFrames && decoder->DecodeNextFrame()) ++good;
+  }
+  std::vector<std::uint8_t> bytes;
   int good = 0;
-  while (good <= kIntroFrames && decoder->DecodeNextFrame()) ++good;
-  EXPECT_GT(good, 10);
-  EXPECT_LT(good, kIntroFrames);
+};
 
-  // As a stream: the update after the last good frame is back at the start.
-  movies_.Put("half.bik", std::string(half.begin(), half.end()));
+TEST_F(VideoTest, CutShortMovieDecodesOnlyWhenShown) {
+  const CutShortMovie half;
+  EXPECT_GT(half.good, 10);
+  EXPECT_LT(half.good, kIntroFrames);
+  // Nothing takes its pictures here: its clock runs the frames its header
+  // announces, and no frame is decoded.
+  movies_.Put("half.bik", std::string(half.bytes.begin(), half.bytes.end()));
   VideoStream* video = nullptr;
   ASSERT_EQ(OpenVideo(&video, "half", 0, 0), 0) << lastError.errorText;
   int updates = 1;
   while (updates <= kIntroFrames && Step(video) == 0) ++updates;
-  EXPECT_EQ(updates, good + 1);
+  EXPECT_EQ(updates, kIntroFrames);
   EXPECT_EQ(video->currentFrame, 0);
+  EXPECT_EQ(video->framesBehind, kIntroFrames);
 }
 
 TEST(MovieDecoderTest, EveryLayoutShowsTheCounterClippedToItsTarget) {
@@ -276,6 +285,28 @@ TEST_F(GlVideoTest, FrameCounterReadsBackInEveryCopyFormat) {
     ReleaseSurfaceHW(&target);
   }
   CloseStageVideo(video);
+}
+
+TEST_F(GlVideoTest, CutShortMovieShownEndsAtItsLastGoodFrame) {
+  const CutShortMovie half;
+  WriteWholeFile(folder_ / "half.bik", std::string(half.bytes.begin(), half.bytes.end()));
+  VideoStream* video = nullptr;
+  ASSERT_EQ(OpenVideo(&video, "half", 0, 0), 0) << LastErrorText();
+  Surface target;
+  ResetSurface(target);
+  ASSERT_EQ(InitSurface(&target, kIntroSide, kIntroSide, 8, Surface::kSystemSurface), 0) << LastErrorText();
+  // The update after the last good frame is back at the start.
+  int updates = 1;
+  const auto step = [&] {
+    clock_.seconds += 1.0;
+    return UpdateVideo(video, &target, 0, 0, 0);
+  };
+  while (updates <= kIntroFrames && step() == 0) ++updates;
+  EXPECT_EQ(updates, half.good + 1);
+  EXPECT_EQ(video->currentFrame, 0);
+  EXPECT_EQ(video->framesBehind, 0);
+  ReleaseSurfaceHW(&target);
+  EXPECT_EQ(ReleaseVideo(video), 0);
 }
 
 TEST_F(GlVideoTest, AVideoStageSamplesItsMoviesFrames) {

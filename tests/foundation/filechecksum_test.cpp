@@ -63,6 +63,11 @@ TEST(FileChecksumTest, KnownSums) {
       {SampleBytes(1000), 0xC0, 255, -63498},
       {SampleBytes(1000), 0xA5, 200, -61368},  // range raised to the minimum
       {"Velora Circuit", 0, 0, 9163},
+      // Many blocks, each starting its weights where the last left them.
+      {SampleBytes(100000), 0x11, 3, -2780004},
+      {SampleBytes(100000), 0xC0, 255, -709026},
+      {SampleBytes(99999), 0xA5, 200, -463308},
+      {SampleBytes(77777), 0x20, 0, -2629433},
   };
   for (const Case& c : cases) {
     std::int32_t sum = 0;

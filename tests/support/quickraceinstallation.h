@@ -66,8 +66,9 @@ class QuickRaceInstallation {
 
   // Starts the program with `script` (empty: none) and the arguments;
   // Collect waits for it.
-  std::unique_ptr<ProgramRun> Start(const char* script = kRaceScript, std::vector<std::string> args = {"trace=2"}) {
-    return std::make_unique<ProgramRun>(folder.path(), locks.path(), script, std::move(args));
+  std::unique_ptr<ProgramRun> Start(const char* script = kRaceScript, std::vector<std::string> args = {"trace=2"},
+                                    std::vector<std::pair<std::string, std::string>> environment = {}) {
+    return std::make_unique<ProgramRun>(folder.path(), locks.path(), script, std::move(args), std::move(environment));
   }
   // Waits for the run, keeps what it left; the exit status.
   int Collect(ProgramRun& run) {
@@ -84,8 +85,9 @@ class QuickRaceInstallation {
     return status;
   }
   // Runs the program to its end; the exit status.
-  int Run(const char* script = kRaceScript, std::vector<std::string> args = {"trace=2"}) {
-    std::unique_ptr<ProgramRun> run = Start(script, std::move(args));
+  int Run(const char* script = kRaceScript, std::vector<std::string> args = {"trace=2"},
+          std::vector<std::pair<std::string, std::string>> environment = {}) {
+    std::unique_ptr<ProgramRun> run = Start(script, std::move(args), std::move(environment));
     return Collect(*run);
   }
 

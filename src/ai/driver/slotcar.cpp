@@ -29,7 +29,7 @@ float SlotCar::AICornerSpeed(float radius, float gripScale) const {
 }
 
 float SlotCar::AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature, float grip) const {
-  if (const Vehicle* vehicle = Tabled()) return vehicle->AISpeedLookup(verticalCurvature, gravity, curvature, grip);
+  if (const Vehicle* vehicle = Tabled()) return speeds_.Lookup(*vehicle, verticalCurvature, gravity, curvature, grip);
   return FrictionLimits::LineSpeed(kFriction, curvature, grip);
 }
 

@@ -5,6 +5,7 @@
 // a plain friction circle, so a driver never reads an empty table. The engine,
 // gearbox, drag and wheel values are the body model's.
 #include "ai/driver/drivercar.h"
+#include "ai/driver/speedlookupcache.h"
 
 class Slot;
 class Vehicle;
@@ -94,4 +95,6 @@ class SlotCar final : public DriverCar {
   const Vehicle* Tabled() const;
 
   Slot& slot_;
+  // The curve-speed answers of this car, for the speed planner.
+  mutable SpeedLookupCache speeds_;
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "ai/aidatabase.h"
+#include "ai/groundlookup.h"
+#include "ai/groundmemo.h"
 #include "ai/reference/lineframe.h"
 #include "foundation/base/trace.h"
 
@@ -39,8 +41,14 @@ void AIDatabase::RefuseImplausibleLap() {
 }
 
 void AIDatabase::ComputeReferenceValues(const DriverCar& car) {
-  OptimiseLine(car);
-  ComputeTerrainFrames(nullptr, false);
+  {
+    // The smoothing asks again and again for the ground under the line
+    // points that did not move.
+    GroundMemo memo(waypointCount, kLinePointSearch);
+    ScopedGroundMemo useMemo(memo);
+    OptimiseLine(car);
+    ComputeTerrainFrames(nullptr, false);
+  }
 
   minRefSpeed = kNoMinimum;
   for (Waypoint& w : waypoints) {

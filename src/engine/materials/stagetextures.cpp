@@ -186,7 +186,15 @@ int LoadFileFrames(TextureStage& stage, const char* materialName, const char* te
   }
   const bool video = (stage.animMode & 0xF) == kVideoMode;
   if (video) {
-    if (LoadVideoStageTexture(stage) != 0) return Failed(reportErrors);
+    const int opened = LoadVideoStageTexture(stage);
+    if (opened > 0) {
+      // No movie libraries: the stage shows nothing in place of its movie.
+      stage.frameCount = 0;
+      stage.textures = nullptr;
+      stage.surface = nullptr;
+      return 0;
+    }
+    if (opened != 0) return Failed(reportErrors);
     stage.flags |= TextureStage::kVideoFed;
   } else if (stage.frameCount > 1) {
     AddAnimatedStage(GlobalMaterialLibrary(), &stage);

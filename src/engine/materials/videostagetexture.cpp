@@ -9,10 +9,12 @@
 #include "foundation/engine/texture.h"
 #include "foundation/text/lasterror.h"
 #include "gfxdevice/vorngraphicsdevice.h"
+#include "platform/moviedecoder.h"
 
 int LoadVideoStageTexture(TextureStage& stage) {
   stage.video = OpenStageVideo(stage.textureName);
-  return stage.video != nullptr ? 0 : -1;
+  if (stage.video != nullptr) return 0;
+  return platform::MovieDecoder::LibraryAvailable() ? -1 : 1;
 }
 
 int InitVideoStageTexture(TextureStage& stage, Texture& texture) {

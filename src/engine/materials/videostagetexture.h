@@ -8,7 +8,9 @@
 struct Texture;
 
 // Opens a private stream on the stage's texture name (no sound, no
-// scaling). 0; -1 with "Error initializing video file %s" and no video.
+// scaling). 0; -1 with "Error initializing video file %s" and no video;
+// 1 (no video either) when the movie libraries are missing: the stage then
+// goes without its movie and the material still loads.
 int LoadVideoStageTexture(TextureStage& stage);
 // Makes the texture the stage's video is copied into, at the video's size.
 // 0; -1 with "Error initializing video file texture %s".

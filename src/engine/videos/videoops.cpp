@@ -65,6 +65,7 @@ void SeekVideo(VideoStream* video, std::int32_t frame) {
   if (!video->decoder->Seek(frame)) return;
   video->currentFrame = frame;
   video->nextFrame = frame;
+  video->framesBehind = 0;
 }
 
 void SetVideoVolume(VideoStream* video, float volume) {

@@ -1,5 +1,6 @@
 #include "engine/videos/videostream.h"
 
+#include "foundation/base/trace.h"
 #include "foundation/engine/enginefile.h"
 #include "foundation/engine/enginetext.h"
 #include "foundation/text/lasterror.h"
@@ -14,6 +15,22 @@ std::string VideoName(const char* path) {
 
 VideoStream::VideoStream() { ClearError(); }
 
+namespace {
+
+// False on a machine without the movie libraries; the reason is traced once.
+bool MoviesPlayable() {
+  std::string problem;
+  if (platform::MovieDecoder::LibraryAvailable(&problem)) return true;
+  static bool traced = false;
+  if (!traced) {
+    traced = true;
+    TRACE(1, "Movies are not played: %s", problem.c_str());
+  }
+  return false;
+}
+
+}  // namespace
+
 int VideoStream::Open(const char* path, std::uint32_t flags, std::intptr_t sound) {
   const std::string wanted = VideoName(path);
   if (path == nullptr || wanted.size() >= kNameSize) {
@@ -27,6 +44,10 @@ int VideoStream::Open(const char* path, std::uint32_t flags, std::intptr_t sound
   scale.doubleHeight = (flags & kDoubleHeight) != 0;
   scale.interlaced = (flags & kInterlaced) != 0;
 
+  if (!MoviesPlayable()) {
+    SetError(kEngineError, "Error opening BINK file %s", wanted.c_str());
+    return -1;
+  }
   const std::string real = platform::ResolvePath(wanted);
   if (platform::FileExists(real)) decoder = platform::MovieDecoder::OpenFile(real, withSound);
   if (!decoder) {

@@ -50,6 +50,10 @@ class VideoStream {
   // The frame the decoder gives next, and when it is due (monotonic seconds).
   std::int32_t nextFrame = 0;
   double nextFrameDue = 0.0;
+  // Frames of a silent movie that came due but are decoded only when a
+  // picture is next copied (a target that cannot be locked, as on the null
+  // device, never makes the decoder work).
+  std::int32_t framesBehind = 0;
   // A target of a format the copies do not know is traced only once.
   bool formatTraced = false;
 };

@@ -57,7 +57,42 @@ void HandOutSound(VideoStream& video) {
                                           video.decoder->SoundRate(), video.soundVolume);
 }
 
-// Decodes the next frame when it is due; true when a new picture came.
+// Decodes the decoder's next frame; false (the movie back at its start) when
+// a damaged or cut-short movie ended at its last good frame.
+bool DecodeNext(VideoStream& video) {
+  if (video.decoder->DecodeNextFrame()) {
+    HandOutSound(video);
+    StepPastDecodedFrame(video);
+    return true;
+  }
+  video.decoder->Seek(0);
+  video.nextFrame = 0;
+  video.currentFrame = 0;
+  video.framesBehind = 0;
+  return false;
+}
+
+// Decodes the frames of a silent movie that came due since its picture was
+// last copied, so the picture is the one the movie's clock has reached.
+void CatchUp(VideoStream& video) {
+  const std::int32_t count = video.decoder->FrameCount();
+  if (video.framesBehind > count) {
+    // More than a whole round behind: straight to the frame before the one wanted.
+    const std::int32_t skipped = (video.nextFrame + video.framesBehind - 1) % count;
+    if (video.decoder->Seek(skipped)) {
+      video.nextFrame = skipped;
+      video.framesBehind = 1;
+    }
+  }
+  while (video.framesBehind > 0) {
+    --video.framesBehind;
+    if (!DecodeNext(video)) return;
+  }
+}
+
+// Moves the movie's clock on when its next frame is due; true when it did.
+// A movie with sound decodes the frame at once (its sound must play); a
+// silent one only counts it, for the next copy to decode.
 bool AdvanceVideo(VideoStream& video) {
   const std::int32_t count = video.decoder->FrameCount();
   const double now = platform::MonotonicSeconds();
@@ -66,16 +101,13 @@ bool AdvanceVideo(VideoStream& video) {
   // now instead of racing through the frames it missed.
   const double period = 1.0 / video.decoder->FramesPerSecond();
   video.nextFrameDue = now - video.nextFrameDue > period ? now + period : video.nextFrameDue + period;
-  if (!video.decoder->DecodeNextFrame()) {
-    // A damaged or cut-short movie ends at its last good frame.
-    video.decoder->Seek(0);
-    video.nextFrame = 0;
-    video.currentFrame = 0;
-    return false;
+  if (video.soundHandle != 0) {
+    CatchUp(video);
+    if (!DecodeNext(video)) return false;
+  } else {
+    ++video.framesBehind;
   }
-  HandOutSound(video);
   video.currentFrame = (video.currentFrame + 1) % count;
-  StepPastDecodedFrame(video);
   return true;
 }
 
@@ -86,6 +118,7 @@ bool CopyLocked(VideoStream& video, Surface& surface, std::int32_t kind, std::in
   vornGraphicsDevice& device = CurrentGraphicsDevice();
   const std::int32_t pitch = device.LockSurface(&surface, 0, kind, 0);
   if (pitch <= 0 || surface.lockPointer == nullptr) return false;
+  CatchUp(video);
   platform::MovieCopyScale scale = video.scale;
   scale.interlaced = scale.interlaced || interlaced;
   video.decoder->CopyPicture(static_cast<std::uint8_t*>(surface.lockPointer), pitch, surface.width, surface.height,
@@ -140,6 +173,7 @@ int DrawVideoFrame(VideoStream* video, Surface* surface, std::int32_t frame, std
   if (frame < 0 || frame >= video->decoder->FrameCount() || !video->decoder->Seek(frame)) return 0;
   video->nextFrame = frame;
   video->currentFrame = frame;
+  video->framesBehind = 0;
   if (surface == nullptr || !video->decoder->DecodeNextFrame()) return 0;
   StepPastDecodedFrame(*video);
   MoviePixelLayout layout{};

@@ -71,6 +71,9 @@ struct PerformanceTables {
   float peakSpecificPower = 0.0f;
   float downforce = 0.0f;
   std::array<float, BodyParameters::kMaxGears> inverseEffectiveMass{};
+  // A number of its own for every build of the tables in the process (0 before
+  // the first): equal stamps mean equal tables, whichever car holds them.
+  std::uint64_t stamp = 0;
 };
 
 struct BodyModel {

@@ -79,6 +79,8 @@ float LateralCapacity(const TableInputs& in, const Loads& still, float shift, fl
 void Vehicle::BuildPerformanceTables(bool derate) {
   const BodyParameters& p = body.params;
   PerformanceTables& t = body.tables;
+  static std::uint64_t builds = 0;
+  t.stamp = ++builds;
   const float p0 = tableParameter1;
   const float p1 = tableParameter2;
   t.braking.scale = t.lateralRight.scale = t.lateralLeft.scale = t.traction.scale = SafeRatio(14.0f, p0);
