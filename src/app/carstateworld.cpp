@@ -1,5 +1,6 @@
 #include "app/carstateworld.h"
 
+#include "app/services/net.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "foundation/messages/vehiclestatemessage.h"
 
@@ -9,3 +10,5 @@ bool CarStateWorld::ExpandCompactState(const VehicleMessage& compact, VehicleMes
   CopyMessage(full, expanded);
   return true;
 }
+
+void CarStateWorld::StampMessage(VehicleMessage& record) { StampMessageSource(record); }

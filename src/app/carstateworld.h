@@ -3,8 +3,7 @@
 // (terrain heights), the vehicle slots, the AI path and the network session.
 // Those subsystems lie above this one: reached by Linked<CarStateWorld>(),
 // with the implementation the composition root registers at start-up. The
-// plain form answers: no terrain, no slot, and a stamp
-// left as it is; the path comes from the AI database's view (WaypointView).
+// plain form answers: no terrain, no slot; the path comes from the AI database's view (WaypointView).
 #include <array>
 #include <cstdint>
 
@@ -87,6 +86,7 @@ class CarStateWorld {
   // `full` held a state before). False when the record cannot be expanded:
   // not compact, or a field not finite (`full` then stays as it was).
   virtual bool ExpandCompactState(const VehicleMessage& compact, VehicleMessage& full, bool fromScratch);
-  // Stamps a record made on this machine with its source.
-  virtual void StampMessage(VehicleMessage& /*record*/) {}
+  // Stamps a record made on this machine with its source
+  // (StampMessageSource).
+  virtual void StampMessage(VehicleMessage& record);
 };
