@@ -3,8 +3,8 @@
 // (terrain heights), the vehicle slots, the AI path and the network session.
 // Those subsystems lie above this one: reached by Linked<CarStateWorld>(),
 // with the implementation the composition root registers at start-up. The
-// plain form answers: no terrain, no slot, nothing to expand, and a stamp
-// left as it is; the path comes from the AI database's view (WaypointView).
+// plain form answers: no terrain, no slot; the path comes from the AI database's view (WaypointView).
+#include <array>
 #include <cstdint>
 
 #include "app/heightquery.h"
@@ -54,6 +54,10 @@ struct CarStateSlot {
   float longitudinalSpeed = 0.0f;
   float downforceK1 = 0.0f;
   float downforceK2 = 0.0f;
+  // The radii of the vehicle's four wheels (0 for a wheel it lacks) and its
+  // flag C (driver-word bit 17), which a state built from a summary takes.
+  std::array<float, 4> wheelRadius{};
+  bool flagC = false;
 };
 
 class CarStateWorld {
@@ -77,12 +81,12 @@ class CarStateWorld {
   }
   // The slot's vehicle takes the point's height above the terrain.
   virtual void UpdateGroundHeight(int /*slotId*/, const Vector3& /*point*/) {}
-  // Expands a compact state record into the full state `full`: on top of
-  // the full state it holds, or from scratch when fromScratch. False when the
-  // record cannot be expanded (`full` then stays as it was).
-  virtual bool ExpandCompactState(const VehicleMessage& /*compact*/, VehicleMessage& /*full*/, bool /*fromScratch*/) {
-    return false;
-  }
-  // Stamps a record made on this machine with its source.
-  virtual void StampMessage(VehicleMessage& /*record*/) {}
+  // Expands a compact state record into the full state `full` (the compact
+  // form carries every field, so the result is the same whether or not
+  // `full` held a state before). False when the record cannot be expanded:
+  // not compact, or a field not finite (`full` then stays as it was).
+  virtual bool ExpandCompactState(const VehicleMessage& compact, VehicleMessage& full, bool fromScratch);
+  // Stamps a record made on this machine with its source
+  // (StampMessageSource).
+  virtual void StampMessage(VehicleMessage& record);
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -121,6 +123,48 @@ TEST(VehicleMessageTest, CopyMessageCopiesTheUsedPayloadOnly) {
   EXPECT_EQ(source.UsedLength(), VehicleMessage::kPayloadSize);
   CopyMessage(target, source);
   EXPECT_EQ(target.payload[VehicleMessage::kPayloadSize - 1], 0xAB);
+}
+
+TEST(VehicleMessageTest, WireTimeSurvivesWithinEightSeconds) {
+  EXPECT_EQ(VehicleMessage::WireTime(31.0f), 61440);
+  struct Case {
+    float time, now, expanded;
+  };
+  const Case cases[] = {{31.0f, 33.2f, 31.0f}, {31.0f, 40.5f, 47.0f}, {0.5f, 7.0f, 0.5f},
+                        {1234.25f, 1230.0f, 1234.25f}, {2.0f, -1.0f, 2.0f}, {5.0f, std::nanf(""), 5.0f}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(VehicleMessage::ExpandWireTime(VehicleMessage::WireTime(c.time), c.now), c.expanded) << c.time << " " << c.now;
+  }
+}
+
+TEST(VehicleMessageTest, WireFormRoundTripAndRefusals) {
+  VehicleMessage m;
+  m.time = 100.125f;
+  m.header = VehicleMessage::MakeHeader(2, 0, 7, 3, 9, 10);
+  m.payload[0] = 1;
+  m.payload[1] = 2;
+  m.payload[2] = 3;
+  m.payload[3] = 99;  // past Length: not sent
+  m.sourceNode = 5;
+  std::array<std::uint8_t, 16> wire{};
+  ASSERT_EQ(m.WriteWire(wire), 9u);
+  const std::array<std::uint8_t, 9> expected{0x00, 0x42, 0x09, 0x03, 0x0E, 0x45, 1, 2, 3};
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), wire.begin()));
+  EXPECT_EQ(m.WriteWire(std::span<std::uint8_t>(wire.data(), 8)), 0u);
+
+  VehicleMessage back;
+  ASSERT_TRUE(back.ReadWire(std::span<const std::uint8_t>(wire.data(), 9), 101.0f, 7));
+  EXPECT_EQ(back.time, 100.125f);
+  EXPECT_EQ(back.header, m.header);
+  EXPECT_EQ(back.sourceNode, 7);
+  EXPECT_EQ(back.payload[2], 3);
+  // Fewer bytes than the header's length, or a length past the payload.
+  EXPECT_FALSE(back.ReadWire(std::span<const std::uint8_t>(wire.data(), 8), 101.0f, 7));
+  std::array<std::uint8_t, 6 + 420> tooLong{};
+  const std::uint32_t header = VehicleMessage::MakeHeader(2, 0, 7, 420, 9, 10);
+  for (int b = 0; b < 4; ++b) tooLong[static_cast<std::size_t>(2 + b)] = static_cast<std::uint8_t>(header >> (8 * b));
+  EXPECT_FALSE(back.ReadWire(tooLong, 0.0f, 1));
+  EXPECT_EQ(back.sourceNode, 7);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 
+#include "foundation/messages/settingpair.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "mathexpect.h"
 
@@ -117,6 +119,130 @@ TEST(VehicleStateMessageTest, VelocityWordRanges) {
 TEST(VehicleStateMessageTest, Vector128) {
   EXPECT_EQ(PackVector128({300.0f, -300.0f, 1.0f}), (std::array<std::int16_t, 3>{32767, -32767, 128}));
   EXPECT_EQ(UnpackVector128({32767, -1, 0}), (Vector3{255.9921875f, -0.0078125f, 0.0f}));
+}
+
+TEST(VehicleStateMessageTest, LevelAndPartFlagsKeepTheOtherBits) {
+  struct Case {
+    float level, unpacked;
+  };
+  const Case levels[] = {{0.0f, 0.0f}, {0.3f, 1.0f / 3.0f}, {0.7f, 2.0f / 3.0f}, {1.0f, 1.0f}};
+  for (const Case& c : levels) {
+    std::uint32_t word = 0xFFFFFCFFu;
+    VSM::SetTwoBitLevel(word, c.level);
+    EXPECT_EQ(VSM::GetTwoBitLevel(word), c.unpacked) << c.level;
+    EXPECT_EQ(word | 0x300u, 0xFFFFFFFFu);
+  }
+  std::uint32_t status = 0xABC00000u;
+  VSM::SetPartFlags(status, 0xFFF0000Fu);
+  EXPECT_EQ(status, 0xABC0000Fu);
+  EXPECT_TRUE(VSM::IsPartAttached(status, 3));
+  EXPECT_FALSE(VSM::IsPartAttached(status, 4));
+  EXPECT_FALSE(VSM::IsPartAttached(status, 18));
+  EXPECT_FALSE(VSM::IsPartAttached(status, -1));
+}
+
+VehicleMessage FullState(const Vector3& position, const Vector3& angles, int gear) {
+  VehicleMessage m;
+  m.time = 12.5f;
+  m.header = VehicleMessage::MakeHeader(0, 0, 8 + gear, VSM::kFullLength, 4, 10);
+  m.WriteU32(VSM::kDriverWord, 0x12345678u);
+  VSM::PackLinearVelocity(m, {10.0f, -1.0f, 3.0f});
+  VSM::SetPosition(m, position);
+  VSM::SetOrientation(m, angles);
+  return m;
+}
+
+TEST(VehicleStateMessageTest, CompactAndExpandKeepThePose) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> across(-30000.0f, 30000.0f);
+  std::uniform_real_distribution<float> height(-4000.0f, 4000.0f);
+  std::uniform_real_distribution<float> angle(-3.1f, 3.1f);
+  std::uniform_real_distribution<float> pitch(-1.5f, 1.5f);
+  for (int n = 0; n < 500; ++n) {
+    const Vector3 position{across(random), height(random), across(random)};
+    const Vector3 angles{pitch(random), angle(random), angle(random)};
+    const VehicleMessage full = FullState(position, angles, n % 9 - 1);
+    VehicleMessage m = full;
+    ASSERT_TRUE(VSM::Compact(m));
+    EXPECT_TRUE(VSM::IsCompact(m));
+    EXPECT_EQ(m.Length(), 38);
+    ASSERT_TRUE(VSM::Expand(m));
+    EXPECT_EQ(m.Length(), 50);
+    EXPECT_EQ(m.ReadU32(VSM::kDriverWord), 0x12345678u);
+    EXPECT_EQ(m.ReadU32(VSM::kLinearVelocity), full.ReadU32(VSM::kLinearVelocity));
+    const Vector3 back = VSM::GetPosition(m);
+    EXPECT_NEAR(back.x, position.x, 1.0f / 128 + 0.002f);
+    EXPECT_NEAR(back.y, position.y, 1.0f / 256 + 0.0005f);
+    EXPECT_NEAR(back.z, position.z, 1.0f / 128 + 0.002f);
+    Quaternion expected, actual;
+    Quaternion::FromEuler(angles, expected);
+    Quaternion::FromEuler(VSM::GetOrientation(m), actual);
+    ExpectSameRotation(actual, expected, 0.0014f);
+  }
+}
+
+TEST(VehicleStateMessageTest, CompactAndExpandRefuseOtherRecords) {
+  struct Case {
+    const char* name;
+    std::uint32_t header;
+    float time;
+  };
+  const Case cases[] = {
+      {"motion record", VehicleMessage::MakeHeader(0, 0, 3, 38, 1, 0), 0.0f},
+      {"other class", VehicleMessage::MakeHeader(2, 0, 8, 38, 1, 0), 0.0f},
+      {"full length", VehicleMessage::MakeHeader(0, 0, 8, 50, 1, 0), 0.0f},
+      {"time not a number", VehicleMessage::MakeHeader(0, 0, 8, 38, 1, 0), std::nanf("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VehicleMessage m;
+    m.header = c.header;
+    m.time = c.time;
+    m.WriteU32(30, 0xDEADBEEFu);
+    EXPECT_FALSE(VSM::Expand(m));
+    EXPECT_EQ(m.header, c.header);
+    EXPECT_EQ(m.ReadU32(30), 0xDEADBEEFu);
+  }
+  VehicleMessage state = FullState({}, {}, 0);
+  state.SetLength(38);
+  EXPECT_FALSE(VSM::Compact(state));
+}
+
+TEST(VehicleStateMessageTest, EveryOrientationWordIsAUnitQuaternion) {
+  for (std::uint64_t word = 0; word <= 0xFFFFFFFFull; word += 4099) {
+    const Quaternion q = VSM::UnpackOrientation(static_cast<std::uint32_t>(word));
+    const float length = std::sqrt(q.Dot(q));
+    ASSERT_TRUE(std::isfinite(length)) << word;
+    ASSERT_NEAR(length, 1.0f, 1e-5f) << word;
+  }
+  ExpectNear(VSM::UnpackOrientation(0xFFFFFFFFu), Quaternion{0.57735f, 0.57735f, 0.57735f, 0.0f}, 1e-5f);
+}
+
+TEST(VehicleStateMessageTest, HeadingFromEuler) {
+  EXPECT_FLOAT_EQ(HeadingFromEuler({0.0f, 1.0f, 0.3f}), 1.0f);
+  EXPECT_FLOAT_EQ(HeadingFromEuler({0.2f, -2.5f, 0.0f}), -2.5f);
+}
+
+TEST(VehicleStateMessageTest, SettingPairRoundTrip) {
+  struct Case {
+    std::int32_t number, code;
+    float gain, pitch;
+    SettingPair unpacked;
+  };
+  const Case cases[] = {
+      {113, 2, 1.0f, 0.25f, {113, 2, 31 * 0.032258064f, 0.25f}},
+      {-1, 3, -1.0f, 9.0f, {255, 3, 0.0f, 511 * 0.007338552f + 0.25f}},
+      {7, 0, 0.5f, 1.0f, {7, 0, 16 * 0.032258064f, 102 * 0.007338552f + 0.25f}},
+  };
+  for (const Case& c : cases) {
+    VehicleMessage m;
+    PackSettingPair(m, 5, c.number, c.code, c.gain, c.pitch);
+    const SettingPair pair = UnpackSettingPair(m, 5);
+    EXPECT_EQ(pair.number, c.unpacked.number);
+    EXPECT_EQ(pair.code, c.unpacked.code);
+    EXPECT_FLOAT_EQ(pair.gain, c.unpacked.gain);
+    EXPECT_FLOAT_EQ(pair.pitch, c.unpacked.pitch);
+  }
 }
 
 }  // namespace

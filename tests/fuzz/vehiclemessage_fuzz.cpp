@@ -1,6 +1,9 @@
 // Vehicle message records arrive from peers and from replay files: any
 // stored record must read, store back to the very same bytes, and never let
-// its length field or a payload offset reach past the record.
+// its length field or a payload offset reach past the record. The wire form
+// of the same bytes reads only within them and writes back to them.
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -33,5 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(target.header == message.header && std::memcmp(&target.time, &message.time, sizeof(float)) == 0 &&
               std::memcmp(target.payload.data(), message.payload.data(), message.UsedLength()) == 0,
           "a copied record keeps its time, header and used payload");
+
+  // The input read as a wire form received at the stored record's time.
+  VehicleMessage received;
+  if (received.ReadWire(std::span<const std::uint8_t>(data, size), message.time, 4)) {
+    Require(received.WireSize() <= size && received.sourceNode == 4, "a wire form reads within its bytes");
+    Require(std::isfinite(received.time), "a wire time expands to a finite time");
+    std::array<std::uint8_t, VehicleMessage::kPayloadSize + VehicleMessage::kWireHeaderSize> wire{};
+    const std::size_t written = received.WriteWire(wire);
+    Require(written == received.WireSize() && std::memcmp(wire.data() + 2, data + 2, written - 2) == 0,
+            "a wire form writes back its header and payload");
+  }
   return 0;
 }

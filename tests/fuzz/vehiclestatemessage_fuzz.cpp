@@ -100,6 +100,21 @@ void CheckMotionRecord(const VehicleMessage& record) {
                                          pack128, unpack128, IsFinite, "an angular velocity packs back to itself");
 }
 
+// A compact record (a peer's) expands to a finite pose or is refused as it
+// was; a full one compacts and expands back to the same quantised pose.
+void CheckCompactForm(const VehicleMessage& record) {
+  VehicleMessage compact = record;
+  compact.header = VehicleMessage::MakeHeader(0, 0, 8, VSM::kCompactLength, 1, 0);
+  const VehicleMessage before = compact;
+  if (VSM::Expand(compact)) {
+    Require(FinitePose(compact) && compact.Length() == VSM::kFullLength, "an expanded record has a finite pose");
+    VehicleMessage again = compact;
+    Require(VSM::Compact(again) && VSM::Expand(again), "an expanded record compacts and expands again");
+  } else {
+    Require(compact.header == before.header && compact.payload == before.payload, "a refused record is unchanged");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -112,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const VehicleMessage* record : {&first, &second}) {
     CheckFullState(*record);
     CheckMotionRecord(*record);
+    CheckCompactForm(*record);
   }
 
   // A replay's pair of records around the wanted time.

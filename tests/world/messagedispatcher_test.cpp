@@ -1,6 +1,6 @@
 // The dispatcher hands each record to the receipts of its kind that obey
-// its sender and read its length; the received-messages queue keeps its
-// newest record when full.
+// its sender and read its length; a full received-messages queue still
+// delivers its forced records.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -63,7 +63,7 @@ TEST_F(MessageDispatcherTest, AReceiptGetsOnlyItsSendersAndLengths) {
   }
 }
 
-TEST_F(MessageDispatcherTest, BothQueuesDrainIntoTheDispatcherAndAFullQueueKeepsItsNewest) {
+TEST_F(MessageDispatcherTest, BothQueuesDrainIntoTheDispatcherAndAFullQueueKeepsItsForcedRecords) {
   std::vector<float> times;
   dispatcher.Add({3, 16, MessageSource::kLocal | MessageSource::kSlotOwner, 0, 5,
                   [&times](const VehicleMessage& record, std::uint32_t) { times.push_back(record.time); }});
@@ -73,18 +73,19 @@ TEST_F(MessageDispatcherTest, BothQueuesDrainIntoTheDispatcherAndAFullQueueKeeps
     record.time = static_cast<float>(n);
     received.Push(record);
   }
+  // The fixture's records are forced: the two past the capacity still go.
   received.Dispatch();
-  ASSERT_EQ(times.size(), static_cast<std::size_t>(ReceivedMessages::kCapacity));
+  ASSERT_EQ(times.size(), static_cast<std::size_t>(ReceivedMessages::kCapacity) + 2);
   EXPECT_EQ(times[1021], 1021.0f);
   EXPECT_EQ(times.back(), static_cast<float>(ReceivedMessages::kCapacity + 1));
   received.Dispatch();
-  EXPECT_EQ(times.size(), static_cast<std::size_t>(ReceivedMessages::kCapacity));
+  EXPECT_EQ(times.size(), static_cast<std::size_t>(ReceivedMessages::kCapacity) + 2);
 
   EventBuffer events;
   LocalEventsFeed feed(events, dispatcher);
   events.Alloc() = Record(0, 3, 0);
   events.Dispatch();
-  EXPECT_EQ(times.size(), static_cast<std::size_t>(ReceivedMessages::kCapacity) + 1);
+  EXPECT_EQ(times.size(), static_cast<std::size_t>(ReceivedMessages::kCapacity) + 3);
 }
 
 }  // namespace

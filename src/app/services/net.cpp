@@ -5,6 +5,7 @@
 #include "app/services/ui.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "foundation/messages/vehiclemessage.h"
 
 namespace {
 
@@ -23,3 +24,5 @@ void NetCommService::SendChat(const char* text, std::int32_t /*mode*/, const cha
   Linked<OnScreenService>().AddMessage(line.c_str(), kChatLevel, kLevelColour);
   trace.Line(__FILE__, __LINE__, "Chat: %s", line.c_str());
 }
+
+void StampMessageSource(VehicleMessage& record) { record.sourceNode = Linked<NetCommService>().GetLocalNodeID(); }

@@ -6,6 +6,8 @@
 
 #include "app/gamemodule.h"
 
+struct VehicleMessage;
+
 class NetCommService : public GameModule {
  public:
   NetCommService() : GameModule("NetComm") {}
@@ -45,7 +47,13 @@ class NetCommService : public GameModule {
   virtual SessionLengths HostSessionLengths() const { return {}; }
   // A session event (its number and one value) to the other machines.
   virtual void SendNetworkEvent(std::int32_t /*event*/, std::int32_t /*value*/) {}
+  // This machine's transport node id; 0 without a session.
+  virtual std::int32_t GetLocalNodeID() const { return 0; }
 };
+
+// Writes this machine's node id (NetCommService::GetLocalNodeID) into a
+// record made here as its source.
+void StampMessageSource(VehicleMessage& record);
 
 class PluginManagerService : public RootBase {
  public:

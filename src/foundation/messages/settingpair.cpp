@@ -24,3 +24,13 @@ void PackSettingPair(VehicleMessage& message, std::size_t offset, std::int32_t n
   message.WriteU16(offset, SettingPairWord(code, gain, pitch));
   message.WriteU8(offset + 2, static_cast<std::uint8_t>(number & 0xFF));
 }
+
+SettingPair UnpackSettingPair(const VehicleMessage& message, std::size_t offset) {
+  const std::uint32_t word = message.ReadU16(offset);
+  SettingPair pair;
+  pair.number = message.ReadU8(offset + 2);
+  pair.code = static_cast<std::int32_t>(word >> 14);
+  pair.gain = static_cast<float>((word >> 9) & 0x1Fu) * 0.032258064f;
+  pair.pitch = static_cast<float>(word & 0x1FFu) * 0.007338552f + 0.25f;
+  return pair;
+}

@@ -7,7 +7,16 @@
 
 struct VehicleMessage;
 
+struct SettingPair {
+  std::int32_t number = 0;  // the byte after the word
+  std::int32_t code = 0;    // bits 14-15
+  float gain = 0.0f;        // bits 9-13, 0..1
+  float pitch = 0.25f;      // bits 0-8, 0.25..4
+};
+
 std::uint16_t SettingPairWord(std::int32_t code, float gain, float pitch);
 // Writes the pair at offset of the payload.
 void PackSettingPair(VehicleMessage& message, std::size_t offset, std::int32_t number, std::int32_t code, float gain,
                      float pitch);
+// Reads the pair at offset of the payload.
+SettingPair UnpackSettingPair(const VehicleMessage& message, std::size_t offset);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -69,6 +70,48 @@ void VehicleMessage::Deserialise(std::span<const std::uint8_t, kRecordSize> in) 
   header = LoadU32(&in[kHeaderOffset]);
   std::memcpy(payload.data(), &in[kPayloadOffset], kPayloadSize);
   sourceNode = static_cast<std::int32_t>(LoadU32(&in[kSourceNodeOffset]));
+}
+
+std::uint16_t VehicleMessage::WireTime(float time) {
+  if (!std::isfinite(time)) return 0;
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(std::nearbyint(std::fmod(time, 16.0f) * 4096.0f)));
+}
+
+float VehicleMessage::ExpandWireTime(std::uint16_t wire, float now) {
+  // A clock beyond the int range (or not a number) has no 16-second frame.
+  const float clock = std::isfinite(now) && std::fabs(now) < 2.0e9f ? now : 0.0f;
+  // The 16-second frame of the clock (floored, so a clock below zero too).
+  const std::int32_t base = static_cast<std::int32_t>(std::nearbyint(clock)) & ~15;
+  float time = static_cast<float>(base) + static_cast<float>(wire) / 4096.0f;
+  if (time - clock > 8.0f) {
+    time -= 16.0f;
+  } else if (time - clock < -8.0f) {
+    time += 16.0f;
+  }
+  return time;
+}
+
+std::size_t VehicleMessage::WriteWire(std::span<std::uint8_t> out) const {
+  const std::size_t size = WireSize();
+  if (out.size() < size) return 0;
+  const std::uint16_t wire = WireTime(time);
+  out[0] = static_cast<std::uint8_t>(wire);
+  out[1] = static_cast<std::uint8_t>(wire >> 8);
+  StoreU32(out.data() + 2, header);
+  std::copy_n(payload.begin(), UsedLength(), out.begin() + kWireHeaderSize);
+  return size;
+}
+
+bool VehicleMessage::ReadWire(std::span<const std::uint8_t> in, float now, std::int32_t fromNode) {
+  if (in.size() < kWireHeaderSize) return false;
+  const std::uint32_t wireHeader = LoadU32(in.data() + 2);
+  const std::size_t length = (wireHeader >> 8) & 0x1FFu;
+  if (length > kPayloadSize || in.size() < kWireHeaderSize + length) return false;
+  time = ExpandWireTime(static_cast<std::uint16_t>(in[0] | (in[1] << 8)), now);
+  header = wireHeader;
+  std::copy_n(in.begin() + kWireHeaderSize, length, payload.begin());
+  sourceNode = fromNode;
+  return true;
 }
 
 void CopyMessage(VehicleMessage& target, const VehicleMessage& source) {

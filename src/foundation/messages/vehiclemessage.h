@@ -82,6 +82,21 @@ struct VehicleMessage {
   void WriteU32(std::size_t offset, std::uint32_t value);
   void WriteFloat(std::size_t offset, float value);
 
+  // The wire form: the time cut to 16 bits (WireTime), the header and the
+  // used payload, Length() + 6 bytes; the source node does not travel.
+  static constexpr std::size_t kWireHeaderSize = 6;
+  std::size_t WireSize() const { return UsedLength() + kWireHeaderSize; }
+  // Writes the wire form; 0 (nothing written) when out is too small.
+  std::size_t WriteWire(std::span<std::uint8_t> out) const;
+  // Reads a wire form received at session time now from a node; false (the
+  // record unchanged) when the bytes are fewer than their header's length
+  // asks or that length exceeds the payload.
+  bool ReadWire(std::span<const std::uint8_t> in, float now, std::int32_t fromNode);
+  // Time modulo 16 s in 1/4096 s.
+  static std::uint16_t WireTime(float time);
+  // The session time nearest to now (within 8 s) whose wire time is wire.
+  static float ExpandWireTime(std::uint16_t wire, float now);
+
   // The stored form: time, header, the whole payload and the source node,
   // little-endian.
   void Serialise(std::span<std::uint8_t, kRecordSize> out) const;

@@ -83,6 +83,55 @@ void VehicleStateMessage::SetCoarseValue(std::uint32_t& word, float value) {
   ReplaceBits(word, 18, 0x3FFFu, static_cast<std::uint32_t>(k));
 }
 
+float VehicleStateMessage::GetTwoBitLevel(std::uint32_t word) {
+  return static_cast<float>((word >> 8) & 0x3u) * (1.0f / 3.0f);
+}
+
+void VehicleStateMessage::SetTwoBitLevel(std::uint32_t& word, float value) {
+  ReplaceBits(word, 8, 0x3u, static_cast<std::uint32_t>(RoundFloatToInt(value * 3.0f)));
+}
+
+void VehicleStateMessage::SetPartFlags(std::uint32_t& word, std::uint32_t flags) {
+  word = (word & ~kPartFlagMask) | (flags & kPartFlagMask);
+}
+
+bool VehicleStateMessage::IsPartAttached(std::uint32_t word, int part) {
+  return part >= 0 && part < 18 && ((word >> part) & 1u) != 0;
+}
+
+bool VehicleStateMessage::IsCompact(const VehicleMessage& message) {
+  return message.Class() == 0 && IsFullState(message) && message.Length() == kCompactLength;
+}
+
+bool VehicleStateMessage::Compact(VehicleMessage& message) {
+  if (message.Class() != 0 || !IsFullState(message) || message.Length() != kFullLength) return false;
+  const Vector3 position = GetPosition(message);
+  Quaternion q;
+  Quaternion::FromEuler(GetOrientation(message), q);
+  SetPackedPosition(message, kCompactPosition, PackWorldPosition(position));
+  message.WriteU32(kCompactOrientation, PackOrientation(q));
+  for (int at = kCompactLength; at < kFullLength; ++at) message.WriteU8(static_cast<std::size_t>(at), 0);
+  message.SetLength(kCompactLength);
+  return true;
+}
+
+bool VehicleStateMessage::Expand(VehicleMessage& message) {
+  if (!IsCompact(message)) return false;
+  // The orientation word lies where the position's z float goes: read it first.
+  const Quaternion q = UnpackOrientation(message.ReadU32(kCompactOrientation));
+  const Vector3 position = UnpackWorldPosition(GetPackedPosition(message, kCompactPosition));
+  Vector3 angles;
+  q.ToEuler(angles);
+  if (!std::isfinite(message.time) || !std::isfinite(angles.x) || !std::isfinite(angles.y) ||
+      !std::isfinite(angles.z)) {
+    return false;
+  }
+  SetPosition(message, position);
+  SetOrientation(message, angles);
+  message.SetLength(kFullLength);
+  return true;
+}
+
 void VehicleStateMessage::PackWheelValues(VehicleMessage& message, int wheel, float suspension, float rotation) {
   if (wheel < 0 || wheel > 3) return;
   std::uint32_t word = 0;
@@ -254,8 +303,13 @@ Quaternion VehicleStateMessage::UnpackOrientation(std::uint32_t word) {
     sum += c[k] * c[k];
     shift -= 10;
   }
-  // A malformed word can give three components longer than a unit.
+  // A malformed word can give three components longer than a unit: the
+  // largest is then 0 and the rest are brought back to unit length.
   c[largest] = std::sqrt(std::max(0.0f, 1.0f - sum));
+  if (sum > 1.0f) {
+    const float scale = 1.0f / std::sqrt(sum);
+    for (float& component : c) component *= scale;
+  }
   return {c[0], c[1], c[2], c[3]};
 }
 
@@ -280,6 +334,11 @@ void VehicleStateMessage::SetPackedPosition(VehicleMessage& message, int offset,
   const auto at = static_cast<std::size_t>(offset);
   message.WriteU32(at, packed.word0);
   message.WriteU32(at + 4, packed.word1);
+}
+
+float HeadingFromEuler(const Vector3& angles) {
+  const float c0 = std::cos(angles.x);
+  return std::atan2(c0 * std::sin(angles.y), c0 * std::cos(angles.y));
 }
 
 std::array<std::int16_t, 3> PackVector128(const Vector3& v) {

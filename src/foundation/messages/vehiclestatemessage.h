@@ -57,8 +57,22 @@ class VehicleStateMessage {
   static constexpr int kMotionAngularVelocity = 18;
   static constexpr int kMotionLength = 24;
 
+  // Compact form (the network's): bytes 0-25 as the full form, then the
+  // packed position and the packed orientation.
+  static constexpr int kCompactPosition = 26;
+  static constexpr int kCompactOrientation = 34;
+  static constexpr int kCompactLength = 38;
+
   // Types 7-15.
   static bool IsFullState(const VehicleMessage& message);
+  // Class 0, types 7-15, Length 38.
+  static bool IsCompact(const VehicleMessage& message);
+  // Full form (Length 50) to compact form in place; false (and untouched)
+  // for any other record.
+  static bool Compact(VehicleMessage& message);
+  // Compact form to full form in place; false (and untouched) for any other
+  // record and for one whose position, angles or time are not finite.
+  static bool Expand(VehicleMessage& message);
 
   // Driver word: steering -1..1 in bits 0-6 ((v x 63) + 64), throttle 0..1 in
   // bits 12-16 (v x 31, not clamped), engine speed in bits 18-31 (v x 7,
@@ -69,6 +83,15 @@ class VehicleStateMessage {
   static void SetUnitValue(std::uint32_t& word, float value);
   static float GetCoarseValue(std::uint32_t word);
   static void SetCoarseValue(std::uint32_t& word, float value);
+  // A level 0..1 in thirds in bits 8-9 of the driver word.
+  static float GetTwoBitLevel(std::uint32_t word);
+  static void SetTwoBitLevel(std::uint32_t& word, float value);
+  // The status word's 18 part flags (bits 0-17): bit n set while part n is
+  // on the car; the other bits are kept.
+  static constexpr std::uint32_t kPartFlagMask = 0x3FFFFu;
+  static void SetPartFlags(std::uint32_t& word, std::uint32_t flags);
+  static bool IsPartAttached(std::uint32_t word, int part);
+  static std::uint32_t GetPartFlags(std::uint32_t word) { return word & kPartFlagMask; }
 
   // Wheel n (0-3): the suspension value (1/256 below 0.123, else 1/64 above
   // 0.125, at most 0.609) and the rotation speed (four ranges up to 336 rad/s).
@@ -108,6 +131,9 @@ class VehicleStateMessage {
   static PackedPosition GetPackedPosition(const VehicleMessage& message, int offset);
   static void SetPackedPosition(VehicleMessage& message, int offset, const PackedPosition& packed);
 };
+
+// The heading (radians about the vertical) of Euler angles (a0, a1, a2).
+float HeadingFromEuler(const Vector3& angles);
 
 // Each component c x 128 rounded; 32767 above 255.99, -32767 below -255.99.
 std::array<std::int16_t, 3> PackVector128(const Vector3& v);

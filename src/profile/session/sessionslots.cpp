@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "app/services/camera.h"
+#include "app/services/net.h"
 #include "foundation/base/link.h"
 #include "profile/content/vehicleentry.h"
 #include "profile/content/vehiclelist.h"
@@ -49,3 +50,5 @@ SessionCar* CarAtPlace(std::int32_t place) {
 bool ReplayIsPlaying() {
   return Linked<ReplayService>().GetState() == ReplayService::kPlaying;
 }
+
+void SessionSlots::StampMessage(VehicleMessage& record) { StampMessageSource(record); }

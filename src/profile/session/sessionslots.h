@@ -60,7 +60,7 @@ class SessionSlots {
 
   // Network: the stamp of a record made on this machine; both message queues
   // emptied.
-  virtual void StampMessage(VehicleMessage& /*record*/) {}
+  virtual void StampMessage(VehicleMessage& record);
   virtual void ClearMessageQueues() {}
 
   // Whether the local player drives this car.

@@ -30,8 +30,8 @@ class VehicleNet {
   virtual float VehicleUpdateInterval(std::int32_t /*slotId*/) { return 0.01f; }
   // The remote car's state interpolated at the time; false when none.
   virtual bool GetVehicleSample(std::int32_t /*slotId*/, double /*time*/, VehicleMessage& /*out*/) { return false; }
-  // Writes the network time into the record's stamp.
-  virtual void StampMessageTime(VehicleMessage& /*record*/) {}
+  // Stamps a record made here with this machine's node (StampMessageSource).
+  virtual void StampMessageTime(VehicleMessage& record);
   // Moves the slot's received samples by the offset (a contact pushed the car).
   virtual void MoveVehicleSample(std::int32_t /*slotId*/, const Vector3& /*offset*/) {}
   // Adds to the velocity of the slot's received state and sample (a contact

@@ -21,11 +21,9 @@ using VSM = VehicleStateMessage;
 
 // Bits of the driver word (the first) and of the status word.
 constexpr std::uint32_t kLimiterBit = 1u << 7;
-constexpr int kValueEShift = 8;
 constexpr std::uint32_t kHornBit = 1u << 10;
 constexpr std::uint32_t kBrakeBit = 1u << 11;
 constexpr std::uint32_t kPitLaneBit = 1u << 17;
-constexpr std::uint32_t kPartMask = 0x3FFFFu;
 constexpr int kDriverShift = 18;
 constexpr std::uint32_t kHeadlightsBit = 1u << 20;
 constexpr std::uint32_t kStatusABit = 1u << 21;
@@ -71,11 +69,11 @@ void Slot::PackStateMessage(VehicleMessage& message, float time) {
   SetBit(driverWord, kBrakeBit, car.inputs.brake > kBrakeShown);
   SetBit(driverWord, kPitLaneBit, pit.inPitLane);
   SetBit(driverWord, kHornBit, car.horn);
-  driverWord = (driverWord & ~(3u << kValueEShift)) | ((car.statusE & 3u) << kValueEShift);
+  VSM::SetTwoBitLevel(driverWord, static_cast<float>(car.statusE & 3u) / 3.0f);
   message.WriteU32(VSM::kDriverWord, driverWord);
 
   std::uint32_t statusWord = message.ReadU32(VSM::kStatusWord);
-  statusWord = (statusWord & ~kPartMask) | (Linked<VehiclePresentation>().PartStates(*this) & kPartMask);
+  VSM::SetPartFlags(statusWord, Linked<VehiclePresentation>().PartStates(*this));
   statusWord = (statusWord & ~(3u << kDriverShift)) | ((static_cast<std::uint32_t>(entry.currentDriver) & 3u) << kDriverShift);
   SetBit(statusWord, kStatusABit, car.statusA != 0);
   SetBit(statusWord, kHeadlightsBit, car.headlights);
@@ -161,12 +159,12 @@ bool Slot::ApplyStateMessage(const VehicleMessage& message, double time) {
   car.gear = message.Type() - 8;
   car.headlights = (statusWord & kHeadlightsBit) != 0;
   const bool horn = (driverWord & kHornBit) != 0;
-  const auto valueE = static_cast<std::uint8_t>((driverWord >> kValueEShift) & 3u);
+  const auto valueE = static_cast<std::uint8_t>(RoundFloatToInt(VSM::GetTwoBitLevel(driverWord) * 3.0f));
   if (kind == 2) {
     pit.inPitLane = (driverWord & kPitLaneBit) != 0;
     if (std::fabs(message.time - partResendTime) > kPartResendInterval) {
       partResendTime = message.time;
-      presentation.ApplyPartStates(*this, statusWord & kPartMask);
+      presentation.ApplyPartStates(*this, VSM::GetPartFlags(statusWord));
     }
     car.horn = horn;
     car.statusE = valueE;
@@ -177,7 +175,7 @@ bool Slot::ApplyStateMessage(const VehicleMessage& message, double time) {
     const std::array<float, 4> spins{car.wheels[0].spin, car.wheels[1].spin, car.wheels[2].spin, car.wheels[3].spin};
     car.ApplyRemoteSounds(velocity, false, 0.0f, car.inputs.brake, spins, shown);
   } else {
-    presentation.ApplyPartStates(*this, statusWord & kPartMask);
+    presentation.ApplyPartStates(*this, VSM::GetPartFlags(statusWord));
     if (horn) vehicle.sounds.PlayEvent(kHornSound, 1, 1.0f, 1.0f);
     if (valueE != 0) vehicle.sounds.PlayEvent(kValueESound, 1, static_cast<float>(valueE) / 3.0f, 1.0f);
     const std::uint8_t statusA = (statusWord & kStatusABit) != 0 ? 1 : 0;

@@ -2,35 +2,35 @@
 // EventBuffer: the frame's local message queue. Cars, race control, the
 // network code and the collision objects take records from it with Alloc and
 // fill them; once per frame Dispatch hands the records, in order, to every
-// registered receiver and empties the buffer.
-//
-// At most kCapacity records are handed out per frame. Further Allocs of the
-// same frame all return one spare record that is never delivered; they are
-// counted, and Dispatch traces the count once. Main thread only.
+// registered receiver and empties the buffer. The queue's rules (capacity,
+// forced records of a full frame, records raised during the drain, reading
+// without consuming) are MessageQueue's. Main thread only.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "app/services/net.h"
 #include "foundation/messages/vehiclemessage.h"
+#include "world/events/messagequeue.h"
 
 class EventBuffer final : public LocalEventsService {
  public:
-  static constexpr std::int32_t kCapacity = 1023;
+  static constexpr std::int32_t kCapacity = MessageQueue::kCapacity;
   using Receiver = std::function<void(const VehicleMessage&)>;
 
   EventBuffer();
 
-  // The record to fill: the next free one, or the spare once the frame's
-  // kCapacity records are out.
-  VehicleMessage& Alloc();
+  // The record to fill (MessageQueue::Alloc).
+  VehicleMessage& Alloc() { return queue_.Alloc(); }
 
   // The records handed out since the last Dispatch or Reset, in order.
-  std::int32_t Count() const { return count_; }
-  const VehicleMessage& Record(std::int32_t n) const { return (*records_)[static_cast<std::size_t>(n)]; }
+  std::int32_t Count() const { return queue_.Count(); }
+  const VehicleMessage& Record(std::int32_t n) const { return queue_.Record(n); }
   // The Allocs of this frame that got the spare.
-  std::int32_t LostCount() const { return lost_; }
+  std::int32_t LostCount() const { return queue_.LostCount(); }
+  // Reads the frame's records without consuming them.
+  void IterateRewind() { queue_.IterateRewind(); }
+  bool IterateNext(VehicleMessage& out) { return queue_.IterateNext(out); }
 
   // Receivers get every delivered record; the id removes one again.
   std::int32_t AddReceiver(Receiver receiver);
@@ -39,17 +39,14 @@ class EventBuffer final : public LocalEventsService {
   // Delivers the frame's records, traces the lost ones, empties the buffer.
   void Dispatch() override;
   // Empties the buffer without delivering.
-  void Reset();
+  void Reset() { queue_.Reset(); }
 
  private:
   struct Registered {
     std::int32_t id;
     Receiver receiver;
   };
-  // kCapacity records and the spare, on the heap (each is 431 bytes and more).
-  std::unique_ptr<std::vector<VehicleMessage>> records_;
-  std::int32_t count_ = 0;
-  std::int32_t lost_ = 0;
+  MessageQueue queue_;
   std::int32_t nextId_ = 1;
   std::vector<Registered> receivers_;
 };

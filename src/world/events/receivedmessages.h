@@ -1,32 +1,34 @@
 #pragma once
 // ReceivedMessages: the queue of vehicle messages that arrived from the
 // network session, drained once per frame into the dispatcher in arrival
-// order. It holds kCapacity records; when it is full a new record replaces
-// the last one. Main thread only.
+// order, under MessageQueue's rules: kCapacity records, forced ones beyond
+// that in a small overflow, the rest lost and traced. Main thread only.
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "app/services/net.h"
 #include "foundation/messages/vehiclemessage.h"
+#include "world/events/messagequeue.h"
 
 class MessageDispatcher;
 
 class ReceivedMessages final : public ReceivedMessagesService {
  public:
-  static constexpr std::int32_t kCapacity = 1023;
+  static constexpr std::int32_t kCapacity = MessageQueue::kCapacity;
 
   explicit ReceivedMessages(MessageDispatcher& dispatcher);
 
   // Queues a copy; its source node names the sender.
-  void Push(const VehicleMessage& record);
-  std::int32_t Count() const { return count_; }
+  void Push(const VehicleMessage& record) { queue_.Push(record); }
+  std::int32_t Count() const { return queue_.Count(); }
+  std::int32_t LostCount() const { return queue_.LostCount(); }
+  // Reads the queued records without consuming them.
+  void IterateRewind() { queue_.IterateRewind(); }
+  bool IterateNext(VehicleMessage& out) { return queue_.IterateNext(out); }
 
   // Delivers the queued records as received ones and empties the queue.
   void Dispatch() override;
 
  private:
   MessageDispatcher& dispatcher_;
-  std::unique_ptr<std::vector<VehicleMessage>> records_;
-  std::int32_t count_ = 0;
+  MessageQueue queue_;
 };
