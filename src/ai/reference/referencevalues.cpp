@@ -40,6 +40,10 @@ void AIDatabase::RefuseImplausibleLap() {
 
 void AIDatabase::ComputeReferenceValues(const DriverCar& car) {
   OptimiseLine(car);
+  // The speeds and times belong to the line the cars drive in today's
+  // conditions.
+  const float blend = TargetLineBlend();
+  for (Waypoint& w : waypoints) w.SetLineBlend(blend);
   ComputeTerrainFrames(nullptr, false);
 
   minRefSpeed = kNoMinimum;
@@ -109,8 +113,6 @@ void AIDatabase::ComputeReferenceValues(const DriverCar& car) {
   }
   RefuseImplausibleLap();
 
-  const float blend = TargetLineBlend();
-  for (Waypoint& w : waypoints) w.SetLineBlend(blend);
   for (Waypoint& w : waypoints) w.UpdatePathShape(laneSpacing);
   ++geometryVersion;
 }
