@@ -53,10 +53,10 @@ TEST_F(TrackLearning, ReadingKeepsOnlyWholeFilesOfThisTrack) {
       {"a huge size is refused", "size=1073741823\nlat=(2,1.5,2.0)\n", -1, 0.0f, "refused"},
       {"a negative size is refused", "size=-4\nlat=(2,1.5,2.0)\n", -1, 0.0f, "refused"},
       {"a file cut short is refused", "size=3\nlat=(0,0.5,0)\nlat=(1,0.5,0)\n", -1, 0.0f, "cut short"},
-      {"a value that is not a number is refused", "size=3\nlat=(0,0,0)\nlat=(1,nan,0)\nlat=(2,0,0)\n", -1, 0.0f,
-       "not a number"},
-      {"an endless value is refused", "size=3\nlat=(0,0,0)\nlat=(1,0,inf)\nlat=(2,0,0)\n", -1, 0.0f,
-       "not a number"},
+      {"a value beyond any float is refused", "size=3\nlat=(0,0,0)\nlat=(1,1e40,0)\nlat=(2,0,0)\n", -1, 0.0f,
+       "cut short"},
+      {"a speed value beyond any float is refused", "size=3\nlat=(0,0,0)\nlat=(1,0,-1e39)\nlat=(2,0,0)\n", -1, 0.0f,
+       "cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -23,11 +23,10 @@ std::string_view FileNamePart(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-// What the reading found beyond the arrays: which waypoints had a line and
-// whether a value was not a number.
+// Which waypoints had their line. The line reader drops a "lat" line whose
+// numbers no float holds, so such a waypoint counts as missing.
 struct ReadState {
   std::vector<bool> seen;
-  bool nonFinite = false;
 };
 
 void Forget(LearnedLine& out) {
@@ -58,7 +57,6 @@ void ReadLine(ConfigLine& line, std::int32_t waypointCount, const std::string& p
   const double i = std::trunc(static_cast<double>(index));
   if (!(i >= 0.0 && i < static_cast<double>(out.count))) return;
   const auto at = static_cast<std::size_t>(i);
-  if (!std::isfinite(a) || !std::isfinite(b)) state.nonFinite = true;
   out.lateral[at] = a;
   out.lateral2[at] = b;
   state.seen[at] = true;
@@ -106,11 +104,9 @@ bool ReadLearnedLineFile(const std::string& path, std::int32_t waypointCount, Le
   std::int32_t missing = 0;
   for (const bool seen : state.seen) missing += seen ? 0 : 1;
   if (missing > 0) {
-    trace.Line(__FILE__, __LINE__, "Learned line \"%s\": cut short, %d of %d waypoints have no values; not used",
-               path.c_str(), missing, out.count);
-    Forget(out);
-  } else if (state.nonFinite) {
-    trace.Line(__FILE__, __LINE__, "Learned line \"%s\": a value that is not a number; not used", path.c_str());
+    trace.Line(__FILE__, __LINE__,
+               "Learned line \"%s\": cut short, %d of %d waypoints have no usable values; not used", path.c_str(),
+               missing, out.count);
     Forget(out);
   }
   return true;

@@ -40,7 +40,7 @@ bool WriteLearnedLineFile(const std::string& path, const AIDatabase& database);
 // `waypointCount` waypoints: another "size" is refused with a trace line and
 // leaves no arrays, so every "lat" line is ignored; so are "lat" lines
 // before the "size" line and indexes outside the arrays. A file that leaves
-// a waypoint without its line (cut short) or holds a value that is not a
-// finite number is refused as a whole, with a trace line naming it. False
-// when the file does not open.
+// a waypoint without a usable line (cut short, or a number beyond a float)
+// is refused as a whole, with a trace line naming it. False when the file
+// does not open.
 bool ReadLearnedLineFile(const std::string& path, std::int32_t waypointCount, LearnedLine& out);
