@@ -212,6 +212,27 @@ TEST(LineSmoothing, EachSettingMovesItsOwnLine) {
   }
 }
 
+// In the rain the path holds the line blended towards the wet one; the
+// smoothing moves the dry line, and measures each candidate against dry
+// neighbours whatever the blend, so the same car gets the same line.
+TEST(LineSmoothing, TheWetBlendDoesNotChangeWhereTheDryLineGoes) {
+  StadiumDatabase dryPath;
+  StadiumDatabase wetPath;
+  for (StadiumDatabase* track : {&dryPath, &wetPath}) {
+    track->db.lineSmoothing = 1;
+    for (Waypoint& w : track->db.waypoints) {
+      w.lockedLats = 3;
+      w.lineLatWet = w.lineLatDry + 1.5f;
+    }
+  }
+  for (Waypoint& w : wetPath.db.waypoints) w.SetLineBlend(0.0f);
+  dryPath.db.ComputeReferenceValues(PointMass());
+  wetPath.db.ComputeReferenceValues(PointMass());
+  for (std::size_t i = 0; i < dryPath.db.waypoints.size(); ++i)
+    EXPECT_EQ(wetPath.db.waypoints[i].lineLatDry, dryPath.db.waypoints[i].lineLatDry) << i;
+  EXPECT_EQ(wetPath.db.minRefSpeed, dryPath.db.minRefSpeed);
+}
+
 }  // namespace
 
 namespace {

@@ -35,27 +35,46 @@ TEST_F(TrackLearning, ThreeZeroWaypointsGiveTheExactFile) {
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
-TEST_F(TrackLearning, ReadingKeepsOnlyLinesThatFit) {
+TEST_F(TrackLearning, ReadingKeepsOnlyWholeFilesOfThisTrack) {
   struct Case {
     const char* name;
     const char* text;
     std::int32_t count;
     float at2;
+    const char* traced;  // a part of the trace line; "" for none
   };
   const Case cases[] = {
-      {"values by truncated index", "size=3\nlat=(2.9,1.5,-2.0)\n", 3, 1.5f},
-      {"an index past the end is ignored", "size=3\nlat=(5,1.5,2.0)\nlat=(3,1.5,2.0)\n", 3, 0.0f},
-      {"a lat line before any size is ignored", "lat=(2,1.5,2.0)\nsize=3\n", 3, 0.0f},
-      {"a size above the track's waypoints is refused", "size=1073741823\nlat=(2,1.5,2.0)\n", -1, 0.0f},
-      {"a negative size is refused", "size=-4\nlat=(2,1.5,2.0)\n", -1, 0.0f},
+      {"values by truncated index", "size=3\nlat=(0,0,0)\nlat=(1,0,0)\nlat=(2.9,1.5,-2.0)\n", 3, 1.5f, ""},
+      {"an index past the end is ignored", "size=3\nlat=(0,0,0)\nlat=(1,0,0)\nlat=(2,0,0)\nlat=(3,1.5,2.0)\n", 3,
+       0.0f, ""},
+      {"a lat line before the size is ignored", "lat=(2,1.5,2.0)\nsize=3\nlat=(0,0,0)\nlat=(1,0,0)\nlat=(2,0,0)\n", 3,
+       0.0f, ""},
+      {"another track's size is refused", "size=60\nlat=(2,1.5,2.0)\n", -1, 0.0f, "size 60 refused"},
+      {"a huge size is refused", "size=1073741823\nlat=(2,1.5,2.0)\n", -1, 0.0f, "refused"},
+      {"a negative size is refused", "size=-4\nlat=(2,1.5,2.0)\n", -1, 0.0f, "refused"},
+      {"a file cut short is refused", "size=3\nlat=(0,0.5,0)\nlat=(1,0.5,0)\n", -1, 0.0f, "cut short"},
+      {"a value beyond any float is refused", "size=3\nlat=(0,0,0)\nlat=(1,1e40,0)\nlat=(2,0,0)\n", -1, 0.0f,
+       "cut short"},
+      {"a speed value beyond any float is refused", "size=3\nlat=(0,0,0)\nlat=(1,0,-1e39)\nlat=(2,0,0)\n", -1, 0.0f,
+       "cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder / "case.ini";
     WriteWholeFile(path, c.text);
+    TempFolder logs;
+    std::string traced;
     LearnedLine line;
-    ASSERT_TRUE(ReadLearnedLineFile(path, 60, line));
+    {
+      ScopedTestTrace log(logs.folder());
+      ASSERT_TRUE(ReadLearnedLineFile(path, 3, line));
+      for (const std::string& message : log.Messages()) traced += message + "\n";
+    }
     EXPECT_EQ(line.count, c.count);
+    if (*c.traced != '\0') {
+      EXPECT_NE(traced.find(c.traced), std::string::npos) << traced;
+      EXPECT_NE(traced.find("case.ini"), std::string::npos) << "the line names the file: " << traced;
+    }
     if (c.count < 0) {
       EXPECT_EQ(line.lateral, nullptr);
       continue;
@@ -64,7 +83,7 @@ TEST_F(TrackLearning, ReadingKeepsOnlyLinesThatFit) {
     EXPECT_EQ(line.lateral[2], c.at2);
   }
   LearnedLine none;
-  EXPECT_FALSE(ReadLearnedLineFile(folder / "missing.ini", 60, none));
+  EXPECT_FALSE(ReadLearnedLineFile(folder / "missing.ini", 3, none));
   EXPECT_EQ(none.count, -1);
 }
 

@@ -62,8 +62,8 @@ const TireBrandParams& SampleTireBrand() {
     const AxleParams rear = DryAxle(false);
     b.compounds = {
         {"Dry", false, front, rear},
-        {"Intermediate", true, Scaled(front, 0.9, 1.35, 0.78, 1.6), Scaled(rear, 0.9, 1.35, 0.76, 1.6)},
-        {"Wet", true, Scaled(front, 0.78, 1.6, 0.9, 2.2), Scaled(rear, 0.78, 1.6, 0.88, 2.2)},
+        {"Intermediate Compound", true, Scaled(front, 0.9, 1.35, 0.78, 1.6), Scaled(rear, 0.9, 1.35, 0.76, 1.6)},
+        {"Wet Compound", true, Scaled(front, 0.78, 1.6, 0.9, 2.2), Scaled(rear, 0.78, 1.6, 0.88, 2.2)},
     };
     return b;
   }();

@@ -1,6 +1,7 @@
 #include "ai/learning/learnedlinefile.h"
 
 #include <cmath>
+#include <vector>
 
 #include "ai/aidatabase.h"
 #include "ai/waypoint.h"
@@ -22,28 +23,43 @@ std::string_view FileNamePart(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-void ReadLine(ConfigLine& line, std::int32_t maxCount, const std::string& path, LearnedLine& out) {
+// Which waypoints had their line. The line reader drops a "lat" line whose
+// numbers no float holds, so such a waypoint counts as missing.
+struct ReadState {
+  std::vector<bool> seen;
+};
+
+void Forget(LearnedLine& out) {
+  out.lateral.reset();
+  out.lateral2.reset();
+  out.count = -1;
+}
+
+void ReadLine(ConfigLine& line, std::int32_t waypointCount, const std::string& path, LearnedLine& out,
+              ReadState& state) {
   std::int32_t size = 0;
   if (line.GetInts("size", &size)) {
-    out.lateral.reset();
-    out.lateral2.reset();
-    out.count = -1;
-    if (size < 0 || size > maxCount) {
+    Forget(out);
+    state.seen.clear();
+    if (size != waypointCount) {
       trace.Line(__FILE__, __LINE__, "Learned line \"%s\": size %d refused (the track has %d waypoints)",
-                 path.c_str(), size, maxCount);
+                 path.c_str(), size, waypointCount);
       return;
     }
     out.count = size;
     out.lateral = std::make_unique<float[]>(static_cast<std::size_t>(size));
     out.lateral2 = std::make_unique<float[]>(static_cast<std::size_t>(size));
+    state.seen.assign(static_cast<std::size_t>(size), false);
     return;
   }
   float index = 0.0f, a = 0.0f, b = 0.0f;
   if (!line.GetFloats("lat", &index, &a, &b) || out.lateral == nullptr) return;
   const double i = std::trunc(static_cast<double>(index));
   if (!(i >= 0.0 && i < static_cast<double>(out.count))) return;
-  out.lateral[static_cast<std::size_t>(i)] = a;
-  out.lateral2[static_cast<std::size_t>(i)] = b;
+  const auto at = static_cast<std::size_t>(i);
+  out.lateral[at] = a;
+  out.lateral2[at] = b;
+  state.seen[at] = true;
 }
 
 }  // namespace
@@ -73,15 +89,25 @@ bool WriteLearnedLineFile(const std::string& path, const AIDatabase& database) {
   return file.Close() && ok;
 }
 
-bool ReadLearnedLineFile(const std::string& path, std::int32_t maxCount, LearnedLine& out) {
+bool ReadLearnedLineFile(const std::string& path, std::int32_t waypointCount, LearnedLine& out) {
   out = LearnedLine{};
   TextReader reader;
   if (path.empty() || !reader.Open(path, 0, false)) return false;
   ConfigLine line;
+  ReadState state;
   while (reader.ReadLine(line.line, ConfigLine::kSize) != nullptr) {
     if (line.Normalise() != ConfigLine::kContent) continue;
-    ReadLine(line, maxCount, path, out);
+    ReadLine(line, waypointCount, path, out, state);
   }
   reader.Close();
+  if (out.lateral == nullptr) return true;
+  std::int32_t missing = 0;
+  for (const bool seen : state.seen) missing += seen ? 0 : 1;
+  if (missing > 0) {
+    trace.Line(__FILE__, __LINE__,
+               "Learned line \"%s\": cut short, %d of %d waypoints have no usable values; not used", path.c_str(),
+               missing, out.count);
+    Forget(out);
+  }
   return true;
 }

@@ -36,8 +36,11 @@ std::optional<std::string> LearnedLineFileName(std::string_view vehicleFile, std
 // was written (the old file, if any, stays).
 bool WriteLearnedLineFile(const std::string& path, const AIDatabase& database);
 
-// Reads `path` into out (emptied first). A "size" above maxCount (or below
-// 0) is refused with a trace line and leaves no arrays, so every "lat" line
-// is ignored; so are "lat" lines before the "size" line and indexes outside
-// the arrays. False when the file does not open.
-bool ReadLearnedLineFile(const std::string& path, std::int32_t maxCount, LearnedLine& out);
+// Reads `path` into out (emptied first). The file must belong to a track of
+// `waypointCount` waypoints: another "size" is refused with a trace line and
+// leaves no arrays, so every "lat" line is ignored; so are "lat" lines
+// before the "size" line and indexes outside the arrays. A file that leaves
+// a waypoint without a usable line (cut short, or a number beyond a float)
+// is refused as a whole, with a trace line naming it. False when the file
+// does not open.
+bool ReadLearnedLineFile(const std::string& path, std::int32_t waypointCount, LearnedLine& out);

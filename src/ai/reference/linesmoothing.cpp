@@ -26,6 +26,12 @@ void AIDatabase::OptimiseLine(const DriverCar& car) {
     if ((lineSmoothing & pass) == 0) continue;
     const bool lanes = pass == 2;
     const int line = lanes ? 1 : 0;
+    // The dry line is the one moved here, so every neighbour a candidate is
+    // measured against lies on it too (in the wet the path holds the line
+    // blended towards the wet one, and a candidate on the dry line among
+    // wet neighbours would be judged by a kink that is not there).
+    if (!lanes)
+      for (Waypoint& w : waypoints) w.linePoint = w.position + w.perp * w.lineLatDry;
     const auto lowestAround = [&](Waypoint& w) {
       ComputeTerrainFrames(&w, lanes);
       ComputeTerrainFrames(w.prev, lanes);

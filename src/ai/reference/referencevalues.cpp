@@ -47,6 +47,10 @@ void AIDatabase::ComputeReferenceValues(const DriverCar& car) {
     GroundMemo memo(waypointCount, kLinePointSearch);
     ScopedGroundMemo useMemo(memo);
     OptimiseLine(car);
+    // The speeds and times belong to the line the cars drive in today's
+    // conditions.
+    const float blend = TargetLineBlend();
+    for (Waypoint& w : waypoints) w.SetLineBlend(blend);
     ComputeTerrainFrames(nullptr, false);
   }
 
@@ -117,8 +121,6 @@ void AIDatabase::ComputeReferenceValues(const DriverCar& car) {
   }
   RefuseImplausibleLap();
 
-  const float blend = TargetLineBlend();
-  for (Waypoint& w : waypoints) w.SetLineBlend(blend);
   for (Waypoint& w : waypoints) w.UpdatePathShape(laneSpacing);
   ++geometryVersion;
 }
