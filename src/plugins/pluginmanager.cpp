@@ -21,17 +21,15 @@ constexpr std::uint32_t kDefaultColour = 0x01020304;
 constexpr std::int32_t kToggleMessageLevel = 3;
 constexpr std::uint32_t kExtendedCameraVersion = 3000;
 
-template <typename Table>
-void Call(void (*entry)(void*), const Table* table) {
-  if (table != nullptr && entry != nullptr) entry(table->object);
+void Call(void (*entry)(void*), const VeloraHardwareObject* plugin) {
+  if (entry != nullptr) entry(plugin->base.object);
 }
 
 // Entry 1 and then entry 0 with 1: every plugin object's table starts
 // with these, whatever its kind or version.
-template <typename Table>
-void ShutDownAndDelete(Table* table) {
+void ShutDownAndDelete(VeloraPluginObject* table) {
   if (table == nullptr) return;
-  Call(table->Shutdown, table);
+  if (table->Shutdown != nullptr) table->Shutdown(table->object);
   if (table->Destroy != nullptr) table->Destroy(table->object, 1);
 }
 
@@ -85,14 +83,14 @@ void PluginManager::Load(const std::string& pluginsFolder, const std::string& re
       static_cast<VeloraPluginObject*>(LoadNamedPlugin(pluginsFolder, kSecondOnlineFile, kVeloraSecondOnline, 1, 20, false));
   namedHardwarePlugin = static_cast<VeloraHardwareObject*>(
       LoadNamedPlugin(pluginsFolder, kNamedHardwareFile, kVeloraNamedHardware, 0, UINT32_MAX, true));
-  if (namedHardwarePlugin != nullptr && namedHardwarePlugin->tableVersion != kVeloraHardwareTableVersion) {
-    TRACE(1, "Plugin %s: unknown table version %u", kNamedHardwareFile, namedHardwarePlugin->tableVersion);
-    ShutDownAndDelete(namedHardwarePlugin);
+  if (namedHardwarePlugin != nullptr && namedHardwarePlugin->base.tableVersion != kVeloraHardwareTableVersion) {
+    TRACE(1, "Plugin %s: unknown table version %u", kNamedHardwareFile, namedHardwarePlugin->base.tableVersion);
+    ShutDownAndDelete(&namedHardwarePlugin->base);
     namedHardwarePlugin = nullptr;
   }
   hardwarePresent = namedHardwarePlugin != nullptr;
   for (VeloraHardwareObject* plugin : hardwarePlugins) {
-    if (plugin->HasHardware != nullptr && plugin->HasHardware(plugin->object) != 0) hardwarePresent = true;
+    if (plugin->HasHardware != nullptr && plugin->HasHardware(plugin->base.object) != 0) hardwarePresent = true;
   }
 }
 
@@ -109,9 +107,9 @@ void PluginManager::LoadHardwarePlugins(const std::string& folder) {
       if (info == nullptr || info->Kind(info) != kVeloraHardware || info->Create == nullptr) continue;
       auto* object = static_cast<VeloraHardwareObject*>(info->Create(info));
       if (object == nullptr) continue;
-      if (object->tableVersion != kVeloraHardwareTableVersion) {
-        TRACE(1, "Plugin %s: unknown hardware table version %u", dll->name.c_str(), object->tableVersion);
-        ShutDownAndDelete(object);
+      if (object->base.tableVersion != kVeloraHardwareTableVersion) {
+        TRACE(1, "Plugin %s: unknown hardware table version %u", dll->name.c_str(), object->base.tableVersion);
+        ShutDownAndDelete(&object->base);
         continue;
       }
       hardwarePlugins.push_back(object);
@@ -146,7 +144,7 @@ void PluginManager::Update() {
   if (!hardwareEnabled) return;
   const float frameTime = static_cast<float>(Linked<VidManService>().FrameTime());
   for (VeloraHardwareObject* plugin : hardwarePlugins) {
-    if (plugin->TakeFrameTime != nullptr) plugin->TakeFrameTime(plugin->object, frameTime);
+    if (plugin->TakeFrameTime != nullptr) plugin->TakeFrameTime(plugin->base.object, frameTime);
   }
   SendCameraData();
 }
@@ -155,15 +153,15 @@ void PluginManager::SendCameraData() {
   VeloraCameraInfo camera{};
   bool haveView = false;
   for (VeloraHardwareObject* plugin : hardwarePlugins) {
-    if (plugin->WantsCamera == nullptr || plugin->WantsCamera(plugin->object) == 0) continue;
+    if (plugin->WantsCamera == nullptr || plugin->WantsCamera(plugin->base.object) == 0) continue;
     if (!haveView) {
       if (!Linked<CamManService>().ActiveViewPose(camera.position, camera.orientation)) return;
       haveView = true;
     }
-    const VeloraPluginObjectInfo* info = plugin->Info != nullptr ? plugin->Info(plugin->object) : nullptr;
+    const VeloraPluginObjectInfo* info = plugin->base.Info != nullptr ? plugin->base.Info(plugin->base.object) : nullptr;
     const bool extended = info != nullptr && info->Version != nullptr && info->Version(info) >= kExtendedCameraVersion;
     auto* entry = extended ? plugin->TakeCameraExtended : plugin->TakeCamera;
-    if (entry != nullptr) entry(plugin->object, &camera);
+    if (entry != nullptr) entry(plugin->base.object, &camera);
   }
 }
 
@@ -189,14 +187,14 @@ const VeloraHardwarePlugin* PluginManager::HardwarePlugin() {
 
 void PluginManager::Exit() {
   replayPluginFolder.Clear();
-  for (VeloraHardwareObject* plugin : hardwarePlugins) Call(plugin->Shutdown, plugin);
+  for (VeloraHardwareObject* plugin : hardwarePlugins) Call(plugin->base.Shutdown, plugin);
   for (VeloraHardwareObject* plugin : hardwarePlugins) {
-    if (plugin->Destroy != nullptr) plugin->Destroy(plugin->object, 1);
+    if (plugin->base.Destroy != nullptr) plugin->base.Destroy(plugin->base.object, 1);
   }
   hardwarePlugins.clear();
   if (matchingPlugin != nullptr) ShutDownAndDelete(&matchingPlugin->base);
   if (onlineServicePlugin != nullptr) ShutDownAndDelete(&onlineServicePlugin->base);
-  ShutDownAndDelete(namedHardwarePlugin);
+  if (namedHardwarePlugin != nullptr) ShutDownAndDelete(&namedHardwarePlugin->base);
   // Nothing takes the second online plugin over yet, so it goes last here.
   ShutDownAndDelete(secondOnlinePlugin);
   matchingPlugin = nullptr;

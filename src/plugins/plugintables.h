@@ -47,16 +47,6 @@ struct VeloraPluginObjectInfo {
   void* (*Create)(const VeloraPluginObjectInfo* info);             // 7: the new object's table, or null
 };
 
-// The entries every plugin object starts with; the table of each kind
-// continues after them.
-struct VeloraPluginObject {
-  std::uint32_t tableVersion;
-  void* object;
-  void (*Destroy)(void* object, std::int32_t flags);    // 0
-  void (*Shutdown)(void* object);                       // 1
-  const VeloraPluginObjectInfo* (*Info)(void* object);  // 2
-};
-
 struct ServerStats;
 
 // The online-service plugin (kind 4).

@@ -56,13 +56,21 @@ static_assert(sizeof(VeloraCameraInfo) == 40);
 
 struct VeloraPluginObjectInfo;
 
+// The entries every plugin object starts with (see plugintables.h for the
+// other kinds); the table of each kind continues after them.
+struct VeloraPluginObject {
+  std::uint32_t tableVersion;
+  void* object;
+  void (*Destroy)(void* object, std::int32_t flags);    // 0: the object frees itself (called with 1)
+  void (*Shutdown)(void* object);                       // 1: called before Destroy
+  const VeloraPluginObjectInfo* (*Info)(void* object);  // 2: the object info that made it
+};
+
 // A hardware plugin object, as a plugin library's object info creates it
 // (kind 9, and the one named plugin of kind 8). The program calls its
 // entries by position: the numbers below are fixed, and the slots between
-// them stay null. `tableVersion` is kVeloraHardwareTableVersion.
-//   0 Destroy(flags): the object frees itself (called with 1)
-//   1 Shutdown, called before Destroy
-//   2 Info: the object info that made it
+// them stay null. `base.tableVersion` is kVeloraHardwareTableVersion.
+//   0..2 the common entries of VeloraPluginObject
 //  10 HasHardware: any true answer marks the program's hardware present
 //  12 WantsCamera: true when the plugin wants camera data each frame
 //  13 TakeCamera, for plugins whose info version is below 3
@@ -74,11 +82,7 @@ struct VeloraPluginObjectInfo;
 constexpr std::uint32_t kVeloraHardwareTableVersion = 1;
 
 struct VeloraHardwareObject {
-  std::uint32_t tableVersion;
-  void* object;
-  void (*Destroy)(void* object, std::int32_t flags);                       // 0
-  void (*Shutdown)(void* object);                                          // 1
-  const VeloraPluginObjectInfo* (*Info)(void* object);                     // 2
+  VeloraPluginObject base;                                                 // 0..2
   void* unused3[7];                                                        // 3..9
   std::uint8_t (*HasHardware)(void* object);                               // 10
   void* unused11;                                                          // 11

@@ -83,14 +83,14 @@ std::string Name(void* object) { return "object " + std::to_string(InfoOf(object
 
 void FillHardware(Hardware& self) {
   VeloraHardwareObject& t = self.table;
-  t.tableVersion = kVeloraHardwareTableVersion;
-  t.object = &self;
-  t.Destroy = [](void* object, std::int32_t flags) {
+  t.base.tableVersion = kVeloraHardwareTableVersion;
+  t.base.object = &self;
+  t.base.Destroy = [](void* object, std::int32_t flags) {
     Log(Name(object) + " destroy " + std::to_string(flags));
     delete static_cast<Hardware*>(object);
   };
-  t.Shutdown = [](void* object) { Log(Name(object) + " shutdown"); };
-  t.Info = [](void* object) -> const VeloraPluginObjectInfo* { return &InfoOf(object).table; };
+  t.base.Shutdown = [](void* object) { Log(Name(object) + " shutdown"); };
+  t.base.Info = [](void* object) -> const VeloraPluginObjectInfo* { return &InfoOf(object).table; };
   t.HasHardware = [](void*) -> std::uint8_t { return 1; };
   t.WantsCamera = [](void*) -> std::uint8_t { return 1; };
   t.TakeCamera = [](void* object, const VeloraCameraInfo* camera) {
