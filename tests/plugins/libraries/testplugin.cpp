@@ -118,7 +118,7 @@ void FillHardware(Hardware& self) {
     Keep(1, vehicles, static_cast<std::size_t>(header->session.vehicleCount));
     std::string line = Name(object) + " scoring " + std::to_string(header->session.sessionTime);
     for (std::int32_t n = 0; n < header->session.vehicleCount; ++n)
-      line += std::string(" [") + vehicles[n].scoring.vehicleName + "]";
+      line += std::string(" [") + vehicles[n].scoring.driverName + "]";
     Log(line);
   };
   t.hardware.object = &self;
