@@ -12,6 +12,7 @@
 #include "foundation/text/texttable.h"
 #include "platform/folderlisting.h"
 #include "platform/paths.h"
+#include "plugins/onlineplugin.h"
 #include "plugins/plugintables.h"
 #include "profile/playerfile/controltable.h"
 
@@ -73,6 +74,7 @@ void PluginManager::Load(const std::string& pluginsFolder, const std::string& re
     ShutDownAndDelete(&onlineServicePlugin->base);
     onlineServicePlugin = nullptr;
   }
+  OnlinePlugin::current = onlineServicePlugin;
   // An update of the matching plugin is never swapped in by itself: it may
   // be anything a download left there.
   if (platform::ReadFolderEntry(platform::ResolvePath(pluginsFolder + kMatchingFile + ".new")))
@@ -194,6 +196,7 @@ void PluginManager::Exit() {
   hardwarePlugins.clear();
   if (matchingPlugin != nullptr) ShutDownAndDelete(&matchingPlugin->base);
   if (onlineServicePlugin != nullptr) ShutDownAndDelete(&onlineServicePlugin->base);
+  if (OnlinePlugin::current == onlineServicePlugin) OnlinePlugin::current = nullptr;
   if (namedHardwarePlugin != nullptr) ShutDownAndDelete(&namedHardwarePlugin->base);
   // Nothing takes the second online plugin over yet, so it goes last here.
   ShutDownAndDelete(secondOnlinePlugin);
