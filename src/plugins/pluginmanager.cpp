@@ -102,7 +102,8 @@ void PluginManager::LoadHardwarePlugins(const std::string& folder) {
   for (const platform::FolderEntry& entry : *entries) {
     if (!entry.isFile || !MatchesSharedLibrary(entry.name)) continue;
     auto dll = std::make_unique<PluginDll>();
-    if (!dll->Load(platform::ResolvePath(folder + entry.name))) continue;
+    // A library for a newer plugin system is refused here too.
+    if (!dll->Load(platform::ResolvePath(folder + entry.name)) || dll->systemVersion != 0.0f) continue;
     bool added = false;
     for (std::int32_t index = 0; index < dll->objectCount; ++index) {
       const VeloraPluginObjectInfo* info = dll->ObjectInfo(index);

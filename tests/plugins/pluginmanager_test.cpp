@@ -152,6 +152,7 @@ TEST_F(PluginManagerTest, HardwarePluginsTheToggleAndTheCamera) {
   Put("twohardware", "Plugins/twohardware.so");
   Put("recording", "Plugins/recording.so");
   Put("studioeffect", "Plugins/effect.so");
+  Put("hardwaresystemtwo", "Plugins/newer.so");
   WriteWholeFile(root / "Plugins/broken.so", "not a library");
   Load();
   ASSERT_EQ(manager.hardwarePlugins.size(), 3u);
