@@ -16,6 +16,8 @@ bash "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release \
   -DVELORA_BUILD_TESTS=OFF -DVELORA_BUILD_BENCH=OFF
 content="$root/build/release/content"
 mkdir -p "$root/build/run"
+# Plugin libraries go into the run's plugins folder (README: Plugins).
+mkdir -p "$root/build/run/Plugins"
 # The installation's content folders come from the build; user data stays in build/run/.
 for folder in SKM GameData; do
   ln -sfn "$content/$folder" "$root/build/run/$folder"

@@ -59,6 +59,7 @@
 #include "racecontrol/lineorder/stewardlinesession.h"
 #include "racecontrol/pitstops/pitstops.h"
 #include "racecontrol/pluginfeed/pluginstandings.h"
+#include "plugins/pluginmanager.h"
 #include "racecontrol/grid/pitboxes.h"
 #include "racecontrol/grid/pitgroups.h"
 #include "racecontrol/pitstops/pitstopreceipts.h"
@@ -190,7 +191,7 @@ struct GlobalObjects {
   AppUIService appUI;
   // Network session, plugins, statistics, replay studio.
   NetCommService netComm;
-  PluginManagerService pluginManager;
+  PluginManager pluginManager;
   GameStatsService gameStats;
   ReplayStudioService replayStudio;
   // Sound.
@@ -330,6 +331,7 @@ struct GlobalObjects {
   LinkRegistration<AppUIService> appUILink{appUI};
   LinkRegistration<NetCommService> netCommLink{netComm};
   LinkRegistration<PluginManagerService> pluginManagerLink{pluginManager};
+  LinkRegistration<VehiclePlugins> vehiclePluginsLink{pluginManager};
   LinkRegistration<GameStatsService> gameStatsLink{gameStats};
   LinkRegistration<ReplayStudioService> replayStudioLink{replayStudio};
   LinkRegistration<SoundService> soundLink{sound};

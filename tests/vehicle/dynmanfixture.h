@@ -15,6 +15,7 @@
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/ailink.h"
 #include "vehicle/links/netlink.h"
+#include "vehicle/links/pluginslink.h"
 #include "vehicle/links/profilelink.h"
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/slots/slot.h"
@@ -74,7 +75,7 @@ class RecordingAI : public VehicleAI {
 
 // The plugin manager with plugins registered in process: a version-3
 // plugin that counts the feed's calls, unless a test lists others.
-class RecordingNet : public VehicleNet {
+class RecordingNet : public VehicleNet, public VehiclePlugins {
  public:
   bool PluginsEnabled() override { return true; }
   std::int32_t PluginCount() override { return static_cast<std::int32_t>(plugins.size()); }
@@ -216,6 +217,7 @@ class DynManFixture : public ::testing::Test {
   LinkRegistration<VehicleParts> partsLink{parts};
   LinkRegistration<VehicleAI> aiLink{ai};
   LinkRegistration<VehicleNet> netLink{net};
+  LinkRegistration<VehiclePlugins> pluginsLink{net};
   LinkRegistration<VehicleRaceControl> raceLink{race};
   LinkRegistration<VehicleProfile> profileLink{profile};
 

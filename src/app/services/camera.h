@@ -64,6 +64,9 @@ class CamManService : public RootBase {
   virtual void SetCameraView(std::int32_t /*camera*/, const CameraView& /*view*/) {}
   virtual void SetViewOverride(std::int32_t /*camera*/) {}
   virtual void DestroyCamera(std::int32_t /*camera*/) {}
+  // The active view's position and orientation (three angles); false when
+  // there is no active view.
+  virtual bool ActiveViewPose(float (&/*position*/)[3], float (&/*orientation*/)[3]) const { return false; }
 };
 
 class ReplayService : public GameModule {

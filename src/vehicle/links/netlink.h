@@ -1,14 +1,11 @@
 #pragma once
-// What the vehicles ask of the network session and the plugin manager. The
-// plain form is an offline session with no plugins: the local player is
-// present, no remote states arrive.
+// What the vehicles ask of the network session. The plain form is an
+// offline session: the local player is present, no remote states arrive.
 #include <cstdint>
 
 #include "foundation/math/vector3.h"
 
 struct VehicleMessage;
-struct VeloraHardwarePlugin;
-struct VeloraTelemetryPlugin;
 
 // The server's vehicle-rules record of this machine's car: its fuel and the
 // four tyres' wear as 16-bit shares of full, with the session's parc-fermé
@@ -60,11 +57,4 @@ class VehicleNet {
   // hands the car over to the driver.
   virtual bool SendCoDriverValue(std::int32_t /*slotId*/, std::int32_t /*driver*/, float /*time*/) { return false; }
   virtual void SendCoDriverHandover(std::int32_t /*slotId*/, std::int32_t /*driver*/) {}
-
-  // The plugin manager: whether it is enabled, its plugins in list order
-  // (null outside 0..count-1) and the hardware plugin (null when none).
-  virtual bool PluginsEnabled() { return false; }
-  virtual std::int32_t PluginCount() { return 0; }
-  virtual const VeloraTelemetryPlugin* Plugin(std::int32_t /*n*/) { return nullptr; }
-  virtual const VeloraHardwarePlugin* HardwarePlugin() { return nullptr; }
 };

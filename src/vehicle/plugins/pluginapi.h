@@ -45,4 +45,57 @@ struct VeloraHardwarePlugin {
   void (*TakeTelemetry)(void* object, const HardwareTelemetry* record);
 };
 
+// Where the viewer stands and looks, for hardware plugins that want it.
+struct VeloraCameraInfo {
+  float position[3];
+  float orientation[3];
+  std::uint32_t window;  // always 0: plugins get no window of ours
+  float extra[3];        // always 0
+};
+static_assert(sizeof(VeloraCameraInfo) == 40);
+
+struct VeloraPluginObjectInfo;
+
+// The entries every plugin object starts with (see plugintables.h for the
+// other kinds); the table of each kind continues after them.
+struct VeloraPluginObject {
+  std::uint32_t tableVersion;
+  void* object;
+  void (*Destroy)(void* object, std::int32_t flags);    // 0: the object frees itself (called with 1)
+  void (*Shutdown)(void* object);                       // 1: called before Destroy
+  const VeloraPluginObjectInfo* (*Info)(void* object);  // 2: the object info that made it
+};
+
+// A hardware plugin object, as a plugin library's object info creates it
+// (kind 9, and the one named plugin of kind 8). The program calls its
+// entries by position: the numbers below are fixed, and the slots between
+// them stay null. `base.tableVersion` is kVeloraHardwareTableVersion.
+//   0..2 the common entries of VeloraPluginObject
+//  10 HasHardware: any true answer marks the program's hardware present
+//  12 WantsCamera: true when the plugin wants camera data each frame
+//  13 TakeCamera, for plugins whose info version is below 3
+//  15 TakeFrameTime: the real time of the last frame, seconds
+//  16 HardwareEnabled, 17 HardwareDisabled: the player's toggle
+//  25 TakeCameraExtended, for info version 3 and up
+// After entry 25 come the feed's tables: `telemetry`, called for every
+// hardware plugin of the list, and `hardware`, called for the named plugin.
+constexpr std::uint32_t kVeloraHardwareTableVersion = 1;
+
+struct VeloraHardwareObject {
+  VeloraPluginObject base;                                                 // 0..2
+  void* unused3[7];                                                        // 3..9
+  std::uint8_t (*HasHardware)(void* object);                               // 10
+  void* unused11;                                                          // 11
+  std::uint8_t (*WantsCamera)(void* object);                               // 12
+  void (*TakeCamera)(void* object, const VeloraCameraInfo* camera);         // 13
+  void* unused14;                                                          // 14
+  void (*TakeFrameTime)(void* object, float seconds);                      // 15
+  void (*HardwareEnabled)(void* object);                                   // 16
+  void (*HardwareDisabled)(void* object);                                  // 17
+  void* unused18[7];                                                       // 18..24
+  void (*TakeCameraExtended)(void* object, const VeloraCameraInfo* camera);  // 25
+  VeloraTelemetryPlugin telemetry;
+  VeloraHardwarePlugin hardware;
+};
+
 }  // extern "C"

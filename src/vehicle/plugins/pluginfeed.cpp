@@ -5,7 +5,7 @@
 
 #include "foundation/base/link.h"
 #include "vehicle/dynamics/dynman.h"
-#include "vehicle/links/netlink.h"
+#include "vehicle/links/pluginslink.h"
 #include "vehicle/plugins/commentaryrequest.h"
 #include "vehicle/plugins/pluginapi.h"
 #include "vehicle/plugins/plugincommentary.h"
@@ -22,10 +22,10 @@ constexpr std::size_t kSpareRecords = 5;
 // Calls work with every plugin of the manager's list, in order.
 template <typename Work>
 void ForEachPlugin(Work&& work) {
-  VehicleNet& net = Linked<VehicleNet>();
-  const std::int32_t count = net.PluginCount();
+  VehiclePlugins& plugins = Linked<VehiclePlugins>();
+  const std::int32_t count = plugins.PluginCount();
   for (std::int32_t n = 0; n < count; ++n) {
-    if (const VeloraTelemetryPlugin* plugin = net.Plugin(n)) work(*plugin);
+    if (const VeloraTelemetryPlugin* plugin = plugins.Plugin(n)) work(*plugin);
   }
 }
 
@@ -52,18 +52,18 @@ std::uint32_t PluginFeed::InterfaceVersion(const VeloraTelemetryPlugin& plugin) 
 }
 
 bool PluginFeed::Active() {
-  VehicleNet& net = Linked<VehicleNet>();
-  return net.PluginsEnabled() && (net.PluginCount() > 0 || net.HardwarePlugin() != nullptr);
+  VehiclePlugins& plugins = Linked<VehiclePlugins>();
+  return plugins.PluginsEnabled() && (plugins.PluginCount() > 0 || plugins.HardwarePlugin() != nullptr);
 }
 
 void PluginFeed::Startup() {
-  if (const VeloraHardwarePlugin* hardware = Linked<VehicleNet>().HardwarePlugin())
+  if (const VeloraHardwarePlugin* hardware = Linked<VehiclePlugins>().HardwarePlugin())
     Call(hardware->Startup, hardware->object);
   ForEachPlugin([](const VeloraTelemetryPlugin& plugin) { Call(plugin.Startup, plugin.object); });
 }
 
 void PluginFeed::Shutdown() {
-  if (const VeloraHardwarePlugin* hardware = Linked<VehicleNet>().HardwarePlugin())
+  if (const VeloraHardwarePlugin* hardware = Linked<VehiclePlugins>().HardwarePlugin())
     Call(hardware->Shutdown, hardware->object);
   ForEachPlugin([](const VeloraTelemetryPlugin& plugin) { Call(plugin.Shutdown, plugin.object); });
   scoring_ = {};
@@ -86,7 +86,7 @@ void PluginFeed::SendTelemetry(float dt) {
   Slot* player = dynMan_.PlayerSlot();
   if (player == nullptr) return;
   Vehicle& car = player->vehicle;
-  if (const VeloraHardwarePlugin* hardware = Linked<VehicleNet>().HardwarePlugin()) {
+  if (const VeloraHardwarePlugin* hardware = Linked<VehiclePlugins>().HardwarePlugin()) {
     if (hardware->TakeTelemetry != nullptr) {
       HardwareTelemetry record;
       FillHardwareTelemetry(car, dt, record);

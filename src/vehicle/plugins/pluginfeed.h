@@ -1,6 +1,6 @@
 #pragma once
 // PluginFeed: what the dynamics manager hands the plugins the plugin
-// manager loaded (reached through VehicleNet): the player's car's telemetry
+// manager loaded (reached through VehiclePlugins): the player's car's telemetry
 // on every telemetry step, the session's scoring twice a second, session
 // start and end, and the commentary events version-3 plugins ask for.
 //
