@@ -91,6 +91,7 @@
 #include "vehicle/links/terrainsurface.h"
 #include "vehicle/links/worldweather.h"
 #include "vehicle/playercar/hdvehicle.h"
+#include "vehiclegfx/carpresentation.h"
 #include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/safetycar/safetycarlinesession.h"
 #include "vehicle/triggers/tracktriggers.h"
@@ -243,6 +244,7 @@ struct GlobalObjects {
   // into the player file and its career.
   RaceSessionSlots slotSession{dynMan, steward};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
+  CarPresentation carPresentation;
   // The AI path as the car-state code reads it.
   AIPathView aiPathView{aiDatabase};
   AITrackPath aiTrackPath{aiDatabase};
@@ -364,6 +366,7 @@ struct GlobalObjects {
   LinkRegistration<TireManager> tireManagerLink{tireManager};
   LinkRegistration<SessionSlots> sessionSlotsLink{slotSession};
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
+  LinkRegistration<VehiclePresentation> carPresentationLink{carPresentation};
   LinkRegistration<AIGround> aiGroundLink{aiGround};
   LinkRegistration<WaypointView> waypointViewLink{aiPathView};
   LinkRegistration<TrackPath> trackPathLink{aiTrackPath};
@@ -388,8 +391,8 @@ struct GlobalObjects {
   // Still plain until their subsystems exist: what the AI database asks of the computer
   // drivers (in aiWorld), the network session's peers
   // (MessageSource: every record is local), and the vehicles' links into
-  // race control, the AI, the car presentation, input and the network
-  // (vehicle/links/).
+  // race control, the AI, input and the network (vehicle/links/); the car
+  // presentation answers the graphics description only.
 };
 
 GlobalObjects globalObjects;
