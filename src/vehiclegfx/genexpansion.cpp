@@ -13,6 +13,7 @@
 #include "foundation/text/textutil.h"
 #include "profile/content/upgradelist.h"
 #include "profile/content/vehicleentry.h"
+#include "vehiclegfx/teamtextures.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ bool HasSpinnerTokens(FileStream& source) {
   }
   source.SeekDataStart();
   return found;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 class GenExpander {
@@ -123,7 +119,7 @@ class GenExpander {
     } else if (Is(token, "VEHDIR")) {
       out_ += config.VehiclesDir;
     } else if (Is(token, "TEAMDIR")) {
-      out_ += FolderOf(entry_.fileName);
+      out_ += VehicleFolder(entry_);
     } else if (Is(token, "STARTUPGRADES")) {
       if (mode_ != 0) out_ += "//";
       if (mode_ == 0) remembered_ = source_.Tell();
