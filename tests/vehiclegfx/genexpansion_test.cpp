@@ -7,9 +7,11 @@
 #include <string>
 
 #include "app/config.h"
+#include "foundation/base/trace.h"
 #include "profile/content/upgradefilereader.h"
 #include "profile/content/upgradelist.h"
 #include "profile/content/vehicleentry.h"
+#include "tempfolder.h"
 
 namespace {
 
@@ -125,6 +127,27 @@ TEST_F(GenExpansionTest, ShowroomFileIsWrittenToDisk) {
   const std::string expected = FileText(kData + "showroom_own_file.scn");
   ASSERT_GE(text.size(), expected.size());
   EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+}
+
+TEST_F(GenExpansionTest, FaultsAreTraced) {
+  TempFolder logs;
+  trace.Close();
+  trace.SetLogFolder(logs.folder());
+  trace.ParseCommandLine("trace=1");
+  UseFiles("car.gen", nullptr);
+  std::string text;
+  ExpandVehicleGenFile(text, entry, 7, nullptr, &selection, {0, 2, 1});
+  UseFiles("missing.gen", nullptr);
+  ExpandVehicleGenFile(text, entry, 7, nullptr, &selection, {0, 2, 1});
+  trace.Close();
+  trace.level = 0;
+  const std::string log = ReadWholeFile(logs.folder() + "trace.txt");
+  const std::string lines[] = {"< does not have matching > in " + kData + "car.gen",
+                               "Vehicle gen token \"4\" unknown", "Vehicle gen token \"1\" unknown",
+                               "Could not open " + kData + "missing.gen"};
+  for (const std::string& line : lines) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
 }
 
 // Lines longer than a text line holds and overlong token names are cut, not
