@@ -57,7 +57,8 @@ std::string CandidateFile(const std::string& carFolder, const std::string& candi
   } else {
     const std::size_t dot = candidate.find('.');
     const std::size_t lastDot = candidate.rfind('.');
-    file = carFolder + candidate.substr(0, lastDot) + suffix + (dot == std::string::npos ? ".dds" : candidate.substr(dot));
+    const std::string extension = dot == std::string::npos ? std::string(".dds") : candidate.substr(dot);
+    file = carFolder + candidate.substr(0, lastDot) + suffix + extension;
   }
   return JoinFileNameInside(".", file).has_value() ? file : std::string();
 }
