@@ -2,11 +2,16 @@
 // the engine, with the car's files in a temporary installation.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/config.h"
 #include "foundation/enginestatefixture.h"
 #include "profile/content/vehicleentry.h"
+#include "profile/content/vehiclelist.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
+#include "vehiclegfx/slotskins.h"
 #include "support/fakesceneengine.h"
 #include "vehiclegfx/teamtextures.h"
 
@@ -56,6 +61,34 @@ TEST_F(TeamTexturesLookupTest, MaterialsTakeTheSlotsNumber) {
   RenameSkinMaterials(5);
   EXPECT_EQ(MaterialNamed("wccarbody").name, "WCCARBODY_005");
   EXPECT_EQ(MaterialNamed("wchelmet").name, "WCHELMET_005");
+}
+
+// The local player's car wears the profile's skin; another car's livery name
+// that names none of the car's liveries gives the default livery.
+TEST_F(TeamTexturesLookupTest, SlotsWearTheirSkins) {
+  auto listed = std::make_unique<VehicleEntry>();
+  listed->fileName = entry.fileName;
+  listed->defaultLivery = "Skins\\Red.dds";
+  listed->skins.push_back({"Red", "Skins\\Red.dds", "", {}});
+  vehicleList.entries.push_back(std::move(listed));
+  DynMan dynMan;
+  Slot slot(dynMan);
+  slot.entry.vehicleIndex = vehicleList.Count() - 1;
+  slot.entry.slotId = 5;
+  slot.entry.controlKind = 0;
+  slot.skin = "Skins\\Red.dds";
+  std::string livery;
+  LoadSkinTextures(slot, livery, "", kAllSkinSlots, nullptr, nullptr);
+  EXPECT_EQ(MaterialNamed("wcwindow_005").stages.at(0), "Redwindow.dds");
+  EXPECT_EQ(livery, "Skins\\Red.dds");
+
+  engine.materials["wccarbody_005"].stages.clear();
+  slot.entry.controlKind = 2;
+  livery = "..\\..\\Elsewhere";
+  LoadSkinTextures(slot, livery, "", 0, nullptr, nullptr);
+  vehicleList.entries.pop_back();
+  EXPECT_EQ(MaterialNamed("wccarbody_005").stages.at(0), "Red.dds");
+  EXPECT_EQ(livery, "Skins\\Red.dds");
 }
 
 }  // namespace
