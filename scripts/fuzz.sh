@@ -51,6 +51,7 @@ seeds_for() {
     gearfile_fuzz) echo "$vehicles" ;;
     upgradefile_fuzz) echo "$vehicles" "$vehicles/Arvane" "$vehicles/Korrel" ;;
     trackconfig_fuzz) echo "$vehicles/Arvane" ;;
+    genfile_fuzz) echo "$root/tests/vehiclegfx/data" ;;
     damagefile_fuzz) echo "$vehicles" ;;
     soundfile_fuzz) echo "$content/GameData/Vehicles" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     headphysics_fuzz) echo "$vehicles" ;;

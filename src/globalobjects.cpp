@@ -94,6 +94,7 @@
 #include "vehicle/links/worldweather.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/playercar/playercarfeedback.h"
+#include "vehiclegfx/carpresentation.h"
 #include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/safetycar/safetycarlinesession.h"
 #include "vehicle/triggers/tracktriggers.h"
@@ -243,6 +244,7 @@ struct GlobalObjects {
   // into the player file and its career.
   RaceSessionSlots slotSession{dynMan, steward};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
+  CarPresentation carPresentation;
   // The AI path as the car-state code reads it.
   AIPathView aiPathView{aiDatabase};
   AITrackPath aiTrackPath{aiDatabase};
@@ -368,6 +370,7 @@ struct GlobalObjects {
   LinkRegistration<TireManager> tireManagerLink{tireManager};
   LinkRegistration<SessionSlots> sessionSlotsLink{slotSession};
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
+  LinkRegistration<VehiclePresentation> carPresentationLink{carPresentation};
   LinkRegistration<AIGround> aiGroundLink{aiGround};
   LinkRegistration<WaypointView> waypointViewLink{aiPathView};
   LinkRegistration<TrackPath> trackPathLink{aiTrackPath};
@@ -391,8 +394,9 @@ struct GlobalObjects {
   LinkRegistration<SafetyCarRaceControl> safetyCarRaceControlLink{stewardSafetyCar};
   LinkRegistration<LineOrderSession> lineOrderSessionLink{stewardLineSession};
   // Still plain until their subsystems exist: the network session's peers
-  // (MessageSource: every record is local), and the vehicles' links into
-  // the car presentation, input and the network (vehicle/links/).
+  // (MessageSource: every record is local) and the vehicles' links into the
+  // network (vehicle/links/); the car presentation answers the graphics
+  // description only.
 };
 
 GlobalObjects globalObjects;
