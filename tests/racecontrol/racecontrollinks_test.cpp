@@ -228,16 +228,20 @@ TEST_F(RaceControlLinks, ThePlayersPlannedStopIsAskedForAtTheSectorLineBeforeIts
     const char* name;
     RulesServices* services;
     std::int32_t lapsCompleted;
+    std::int32_t driver;
     bool requested;
   };
   const Case cases[] = {
-      {"race control, the lap before the stop", &raceControl, 2, true},
-      {"race control, two laps before", &raceControl, 1, false},
-      {"plain", &plain, 2, false},
+      {"race control, the lap before the stop", &raceControl, 2, SessionCar::kLocalPlayer, true},
+      {"race control, two laps before", &raceControl, 1, SessionCar::kLocalPlayer, false},
+      {"race control, the computer at the player's wheel", &raceControl, 2, SessionCar::kComputer, true},
+      {"plain", &plain, 2, SessionCar::kLocalPlayer, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LinkRegistration<RulesServices> link{*c.services};
+    dynMan.GetSlot(kPlayer)->entry.controlKind = c.driver;
+    pit.PlaceOnTrack();
     events.Reset();
     PlayerRules().lapsCompleted = c.lapsCompleted;
     PlayerRules().sector = 0;

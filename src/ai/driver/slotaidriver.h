@@ -24,6 +24,7 @@ class SlotAIDriver final : public SlotDriver {
   }
   void Resume() override { driver_.Resume(); }
   void FinishPitStop() override { driver_.FinishPitStop(); }
+  void RequestPitStop() override { driver_.RequestPitStop(); }
   bool ShouldRetire() const override { return driver_.ShouldRetire(); }
   void ReplyToChat(const char* line) override { driver_.ReplyToChat(line); }
   void OnCarContact(float x, float y, float z) override { driver_.OnCarContact(Vector3{x, y, z}); }

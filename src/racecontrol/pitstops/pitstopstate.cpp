@@ -28,6 +28,7 @@
 #include "vehicle/links/racecontrollink.h"
 #include "vehicle/links/trackpathlink.h"
 #include "vehicle/slots/slot.h"
+#include "vehicle/slots/slotdriver.h"
 #include "world/events/eventbuffer.h"
 
 namespace {
@@ -204,7 +205,11 @@ void PitStopState::CheckPlannedStop() {
   if (game.sessionPhase == Steward::kSessionOver || coming == steward_.raceLapLimit) return;
   const std::int32_t count = std::min(plannedStopCount, kPlannedStops);
   for (std::int32_t k = 0; k < count; ++k) {
-    if (plannedStops[static_cast<std::size_t>(k)].lap == coming) SetState(kRequested);
+    if (plannedStops[static_cast<std::size_t>(k)].lap != coming) continue;
+    // A computer driver at the wheel has to be told to turn in; its request
+    // sets the state as the player's would.
+    if (slot_.ControlKind() == SessionCar::kComputer) slot_.AI().RequestPitStop();
+    SetState(kRequested);
   }
 }
 

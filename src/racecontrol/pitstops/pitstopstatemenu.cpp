@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "racecontrol/pitstops/lockedcompounds.h"
 #include "racecontrol/pitstops/pitmenuitems.h"
 #include "racecontrol/pitstops/pitmenusettings.h"
@@ -157,6 +158,9 @@ void PitStopState::LoadFromSetup(const VehicleSetup& setup, bool keepCompounds) 
     }
     stop.fuelChoice = setup.pitStops[static_cast<std::size_t>(VehicleSetup::kPitstop1 + n)].Setting;
   }
+  if (plannedStopCount > 0)
+    TRACE(2, "Pit plan of slot %d: %d stop(s), the first at the end of lap %d", SlotId(), plannedStopCount,
+          plannedStops[0].lap);
   StartAfresh();
 }
 

@@ -158,6 +158,9 @@ void VehicleRules::CrossSectorLine(float a, std::int32_t line) {
       lapValidity = kLapDoesNotCount;
     }
   }
+  // The player's pit plan is asked at every sector line, whoever drives the
+  // player's car: a computer driver standing in for the player follows it too.
+  if (slot != nullptr && slot->IsPlayerVehicle()) Linked<RulesServices>().CheckPlannedStop(SlotId());
   if (!LocalPlayer()) return;
   const bool lastLapToServe = std::any_of(penalties.begin(), penalties.begin() + penaltyCount, [](const PenaltyEntry& e) {
     return e.lapsLeft == 1 && (e.kind == PenaltyEntry::kStopGo || e.kind == PenaltyEntry::kDriveThru);
@@ -170,7 +173,6 @@ void VehicleRules::CrossSectorLine(float a, std::int32_t line) {
       NoAIControl()) {
     ShowTranslatedNotice("Enter Pits To Avoid Exceeding Lap Allowance");
   }
-  Linked<RulesServices>().CheckPlannedStop(SlotId());
 }
 
 void VehicleRules::CrossFinishLine(float a, float b, std::int32_t d) {

@@ -37,6 +37,8 @@ class SlotDriver {
   virtual bool ShouldRetire() const { return false; }
   // The crew finished the car's stop.
   virtual void FinishPitStop() {}
+  // Heads for the pit lane at the coming pit entry (a stop asked for the car).
+  virtual void RequestPitStop() {}
   // A chat line the local player submitted.
   virtual void ReplyToChat(const char* /*line*/) {}
   // The car touched another; the point in the car's body frame (x right,
