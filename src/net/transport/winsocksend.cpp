@@ -16,7 +16,22 @@ namespace {
 
 constexpr std::size_t kRingPiece = 256;
 
-std::array<std::uint8_t, kMaxFrameSize> FrameBuffer() { return {}; }
+// One whole message in a stack buffer: header, then body. The body must fit.
+struct FramedMessage {
+  std::array<std::uint8_t, kMaxFrameSize> bytes{};
+  std::size_t size = 0;
+  std::span<const std::uint8_t> Span() const { return {bytes.data(), size}; }
+};
+
+FramedMessage FrameMessage(int type, std::span<const std::uint8_t> body) {
+  FramedMessage frame;
+  const std::uint16_t header = EncodeFrameHeader(type, body.size());
+  frame.bytes[0] = static_cast<std::uint8_t>(header);
+  frame.bytes[1] = static_cast<std::uint8_t>(header >> 8);
+  std::copy(body.begin(), body.end(), frame.bytes.begin() + kFrameHeaderSize);
+  frame.size = body.size() + kFrameHeaderSize;
+  return frame;
+}
 
 }  // namespace
 
@@ -41,12 +56,8 @@ int Winsock::PostMessage(NetMessage* message) {
 
 bool Winsock::SendDatagram(NetAddress to, int type, std::span<const std::uint8_t> body) {
   if (body.size() > kMaxBodySize) return false;
-  std::array<std::uint8_t, kMaxFrameSize> frame = FrameBuffer();
-  const std::uint16_t header = EncodeFrameHeader(type, body.size());
-  frame[0] = static_cast<std::uint8_t>(header);
-  frame[1] = static_cast<std::uint8_t>(header >> 8);
-  std::copy(body.begin(), body.end(), frame.begin() + kFrameHeaderSize);
-  return SendDatagramBytes(to, std::span<const std::uint8_t>(frame.data(), body.size() + kFrameHeaderSize));
+  const FramedMessage frame = FrameMessage(type, body);
+  return SendDatagramBytes(to, frame.Span());
 }
 
 bool Winsock::SendDatagramBytes(NetAddress to, std::span<const std::uint8_t> bytes) {
@@ -141,13 +152,8 @@ std::size_t Winsock::SendOnConnection(StreamConnection* connection, std::span<co
 
 bool Winsock::SendStreamFrame(StreamConnection* connection, int type, std::span<const std::uint8_t> body) {
   if (body.size() > kMaxBodySize) return false;
-  std::array<std::uint8_t, kMaxFrameSize> frame = FrameBuffer();
-  const std::uint16_t header = EncodeFrameHeader(type, body.size());
-  frame[0] = static_cast<std::uint8_t>(header);
-  frame[1] = static_cast<std::uint8_t>(header >> 8);
-  std::copy(body.begin(), body.end(), frame.begin() + kFrameHeaderSize);
-  const std::size_t total = body.size() + kFrameHeaderSize;
-  return SendOnConnection(connection, std::span<const std::uint8_t>(frame.data(), total)) == total;
+  const FramedMessage frame = FrameMessage(type, body);
+  return SendOnConnection(connection, frame.Span()) == frame.size;
 }
 
 void Winsock::SendStreamToTargets(const NetMessage& message) {
