@@ -9,7 +9,7 @@
 #include "vehicle/definition/vehiclesetup.h"
 
 class UpgradeSelection;
-struct VehicleEntry;
+class VehicleEntry;
 
 class GarageCar {
  public:
