@@ -130,8 +130,11 @@ TEST(VehicleMessageTest, WireTimeSurvivesWithinEightSeconds) {
   struct Case {
     float time, now, expanded;
   };
+  // A time before zero (a clock not yet started) wraps into the frame.
+  EXPECT_EQ(VehicleMessage::WireTime(-0.5f), 63488);
   const Case cases[] = {{31.0f, 33.2f, 31.0f}, {31.0f, 40.5f, 47.0f}, {0.5f, 7.0f, 0.5f},
-                        {1234.25f, 1230.0f, 1234.25f}, {2.0f, -1.0f, 2.0f}, {5.0f, std::nanf(""), 5.0f}};
+                        {1234.25f, 1230.0f, 1234.25f}, {2.0f, -1.0f, 2.0f}, {5.0f, std::nanf(""), 5.0f},
+                        {-3.25f, -2.0f, -3.25f}};
   for (const Case& c : cases) {
     EXPECT_EQ(VehicleMessage::ExpandWireTime(VehicleMessage::WireTime(c.time), c.now), c.expanded) << c.time << " " << c.now;
   }

@@ -74,7 +74,10 @@ void VehicleMessage::Deserialise(std::span<const std::uint8_t, kRecordSize> in) 
 
 std::uint16_t VehicleMessage::WireTime(float time) {
   if (!std::isfinite(time)) return 0;
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(std::nearbyint(std::fmod(time, 16.0f) * 4096.0f)));
+  // The remainder lies within +-16 s, so its ticks fit an int; a time before
+  // zero wraps into the 16-bit frame as it would on the clock.
+  const auto ticks = static_cast<std::int32_t>(std::nearbyint(std::fmod(time, 16.0f) * 4096.0f));
+  return static_cast<std::uint16_t>(ticks);
 }
 
 float VehicleMessage::ExpandWireTime(std::uint16_t wire, float now) {
