@@ -81,9 +81,9 @@ class CockpitInfo {
   bool Read(const char* path);
   // Read with the cockpit lines of the selection's chosen level of every
   // upgrade type (list order) read after the file's own lines. The lines
-  // are assembled in "~tempcockpit.ini~" in the user's data folder, which is
-  // written whole under a fresh temporary name, put in place, read and
-  // deleted. Without any such lines the file is read as it is. Null list or
+  // are assembled in "~tempcockpit.ini~" in the user's data folder, made
+  // anew (never through a link planted there), read and deleted. Without
+  // any such lines the file is read as it is. Null list or
   // selection: no upgrade lines (an unselected type counts as its level 0).
   void ReadWithUpgrades(const char* path, const UpgradeList* upgrades, const UpgradeSelection* selection);
 

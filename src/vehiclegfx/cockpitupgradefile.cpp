@@ -1,20 +1,44 @@
 #include "vehiclegfx/cockpitupgradefile.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/config.h"
-#include "foundation/files/pathhelpers.h"
 #include "foundation/text/configline.h"
 #include "foundation/text/textreader.h"
+#include "platform/atomicfile.h"
 #include "profile/content/upgradelist.h"
 #include "profile/content/vehicleentry.h"
 #include "vehiclegfx/cockpitinfo.h"
 
 namespace {
 
-bool WriteText(TextReader& out, const char* text) {
-  const int length = static_cast<int>(std::strlen(text));
-  return length == 0 || out.Write(text, length) == length;
+// A new file of that name for writing, never an older file or one reached
+// through a link: whatever sat at the name (a stale link, say) is removed
+// first, not what it points to. Null when it cannot be made.
+std::FILE* CreateNewFile(const std::string& path) {
+  if (std::FILE* file = platform::CreateTemporaryStream(path)) return file;
+  return platform::RemoveFile(path) ? platform::CreateTemporaryStream(path) : nullptr;
+}
+
+bool WriteText(std::FILE* file, const char* text, std::size_t length) {
+  return std::fwrite(text, 1, length, file) == length;
+}
+
+// Copies every line of the file, each ending in a line feed; nothing when it
+// cannot be opened. Lines are taken in pieces of the reader's own line size,
+// so that the copy reads line for line as the original does; a zero byte
+// ends a piece's text early, and its line still ends there.
+bool CopyLines(const char* path, std::FILE* file) {
+  TextReader in;
+  if (path == nullptr || !in.Open(path, VehicleEntry::kPhysicsFileKey, false)) return true;
+  char line[ConfigLine::kSize];
+  bool ok = true;
+  while (ok && in.ReadLine(line, ConfigLine::kSize) != nullptr) {
+    const std::size_t length = std::strlen(line);
+    ok = WriteText(file, line, length) && (length > 0 && line[length - 1] == '\n' ? true : WriteText(file, "\n", 1));
+  }
+  return ok;
 }
 
 }  // namespace
@@ -46,28 +70,18 @@ std::string CockpitTemporaryFilePath() {
 
 bool WriteCockpitWithUpgrades(const char* cockpitFile, const std::vector<const UpgradeLevel*>& levels,
                               const std::string& temporary) {
-  TextReader out;
-  if (!out.OpenWriteReplacing(temporary, FileStream::kBackEndStandard, VehicleEntry::kPhysicsFileKey, true,
-                              false)) {
-    return false;
-  }
-  bool ok = true;
-  TextReader in;
-  if (cockpitFile != nullptr && in.Open(cockpitFile, VehicleEntry::kPhysicsFileKey, false)) {
-    // Pieces of the reader's own line size, so that the assembled file
-    // reads line for line as the original does.
-    // A zero byte ends a piece's text early: its line still ends there.
-    char line[ConfigLine::kSize];
-    while (ok && in.ReadLine(line, ConfigLine::kSize) != nullptr) {
-      const std::size_t length = std::strlen(line);
-      ok = WriteText(out, line) && (length > 0 && line[length - 1] == '\n' ? true : WriteText(out, "\n"));
+  std::FILE* file = CreateNewFile(temporary);
+  if (file == nullptr) return false;
+  bool ok = CopyLines(cockpitFile, file);
+  for (const UpgradeLevel* level : levels) {
+    ok = ok && WriteText(file, "\n", 1);
+    for (const std::string& added : level->cpit) {
+      ok = ok && WriteText(file, added.data(), added.size()) && WriteText(file, "\n", 1);
     }
   }
-  for (const UpgradeLevel* level : levels) {
-    ok = ok && WriteText(out, "\n");
-    for (const std::string& added : level->cpit) ok = ok && WriteText(out, added.c_str()) && WriteText(out, "\n");
-  }
-  return out.Close() && ok;
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok) platform::RemoveFile(temporary);
+  return ok;
 }
 
-void RemoveCockpitTemporaryFile(const std::string& temporary) { DeleteFileForced(temporary); }
+void RemoveCockpitTemporaryFile(const std::string& temporary) { platform::RemoveFile(temporary); }

@@ -22,11 +22,11 @@ std::string CockpitTemporaryFilePath();
 
 // Writes every line of the cockpit file (none when it cannot be opened),
 // then for each level a line break and each of its cockpit lines with a
-// line break, into temporary. The file is written under a fresh temporary
-// name and put in place only once whole, so a link planted at the name is
-// replaced, never followed. False when it could not be written.
+// line break, into temporary as plain text. The file is always made anew:
+// an older file or a link at the name is removed first, never written
+// through. False, nothing left, when it could not be written whole.
 bool WriteCockpitWithUpgrades(const char* cockpitFile, const std::vector<const UpgradeLevel*>& levels,
                               const std::string& temporary);
 
-// Deletes the assembled file (made writable first).
+// Deletes the assembled file.
 void RemoveCockpitTemporaryFile(const std::string& temporary);
