@@ -19,6 +19,11 @@ class Gauge {
   // The peak's value after construction and after a reset.
   static constexpr float kNoPeak = -3.4028235e38f;
 
+  Gauge() = default;
+  // One holder per polygon and texture reference.
+  Gauge(const Gauge&) = delete;
+  Gauge& operator=(const Gauge&) = delete;
+
   // Each loads its texture from the file (the engine's texture list shares
   // one of that name); on failure the texture stays null. The peak needle is
   // loaded only for a non-empty name. True when loaded.
