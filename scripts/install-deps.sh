@@ -10,6 +10,7 @@ packages=(
   libgl1-mesa-dri libegl1 libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   clang libclang-rt-14-dev
+  xvfb xauth
 )
 
 missing=()

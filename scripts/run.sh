@@ -9,6 +9,9 @@
 # car, and exits 0. With no display (or VELORA_HEADLESS=1) it runs headless.
 # Arguments are passed to the program; the default is "trace=2", which leaves
 # build/run/UserData/Log/trace.txt.
+# "drive=1" among the arguments: the player drives the profile's car in the
+# quick race, in a window (README: Driving); VELORA_HEADLESS is then left as
+# the caller has it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -18,18 +21,33 @@ content="$root/build/release/content"
 mkdir -p "$root/build/run"
 # Plugin libraries go into the run's plugins folder (README: Plugins).
 mkdir -p "$root/build/run/Plugins"
-# The installation's content folders come from the build; user data stays in build/run/.
-for folder in SKM GameData; do
+# The installation's content folders come from the build (the mods, the
+# game data, the built cursors); user data stays in build/run/, beside the
+# controller presets, which come from the build too.
+for folder in SKM GameData UIData; do
   ln -sfn "$content/$folder" "$root/build/run/$folder"
 done
-# A run without a profile of its own starts with the sample one.
+mkdir -p "$root/build/run/UserData"
+presets="$root/build/run/UserData/Controller"
+if [ -L "$presets" ] || [ ! -e "$presets" ]; then
+  ln -sfn "$content/UserData/Controller" "$presets"
+fi
+# A run without a profile of its own starts with the sample one, driven with
+# the Keyboard preset.
 if ! compgen -G "$root/build/run/UserData/*/*.PLR" >/dev/null; then
   mkdir -p "$root/build/run/UserData/Racer"
   cp "$content/Profile/Racer.PLR" "$root/build/run/UserData/Racer/Racer.PLR"
+  cp "$content/UserData/Controller/Keyboard.ini" "$root/build/run/UserData/Racer/Controller.ini"
 fi
 cd "$root/build/run"
 [ $# -eq 0 ] && set -- trace=2
-export VELORA_HEADLESS="${VELORA_HEADLESS:-1}"
+driving=0
+for argument in "$@"; do
+  [ "$argument" = "drive=1" ] && driving=1
+done
+if [ "$driving" -eq 0 ]; then
+  export VELORA_HEADLESS="${VELORA_HEADLESS:-1}"
+fi
 status=0
 "$root/build/release/src/velora" "$@" || status=$?
 echo "velora exited with status $status; trace log: $root/build/run/UserData/Log/trace.txt"

@@ -35,6 +35,8 @@ constexpr std::array kSwitches = {
     Switch{"noPlayer", Form::kWord, true, "noPlayer", "the local player takes no vehicle"},
     Switch{"seed=", Form::kEquals, false, "seed=N",
            "the seed of a quick race's random draws, 0 to 4294967295 (default 1)"},
+    Switch{"drive=", Form::kEquals, false, "drive=1",
+           "the player drives the quick race in a window (0, the default: every car is computer-driven)"},
     Switch{"--help", Form::kWord, false, "--help, -h", "print these switches and exit"},
     Switch{"-h", Form::kWord, false, "", ""},
 };

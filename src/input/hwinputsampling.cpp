@@ -5,6 +5,7 @@
 
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "input/hwinput.h"
 
 namespace {
@@ -87,6 +88,9 @@ void HWInput::GetInputsAt(float frameStep, DriverInputs& out, double time) {
       }
       const InputSampler::Position at = sampler.Locate(offset);
       analog = SampledAnalog(at.older, at.newer, at.fraction);
+      TRACE(3, "Inputs at %.4f s: samples %d-%d at %.3f: throttle %.3f brake %.3f steering %.3f", time, at.older,
+            at.newer, static_cast<double>(at.fraction), static_cast<double>(analog[kThrottleValue]),
+            static_cast<double>(analog[kBrakeValue]), static_cast<double>(analog[kSteeringValue]));
       const auto digital = static_cast<std::size_t>(at.fraction >= 0.5f ? at.newer : at.older);
       for (int control : kSampledControls)
         pressed[static_cast<std::size_t>(control)] = controls[static_cast<std::size_t>(control)].samplePressed[digital];

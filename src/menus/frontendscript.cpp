@@ -19,14 +19,18 @@
 #include "menus/chatline.h"
 #include "menus/scriptedinput.h"
 #include "racecontrol/caution/throwyellow.h"
+#include "racecontrol/field/fieldvehicles.h"
 #include "racecontrol/steward.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/virtualjoystick.h"
+#include "vehicle/car/vehicle.h"
+#include "vehicle/slots/slot.h"
 
 namespace {
 
 constexpr const char* kDefaultScript = "frametime 0.5\nquickrace\nrace\nquit\n";
+constexpr const char* kDrivingScript = "quickrace player\nrace\nquit\n";
 constexpr int kHoldSleepMilliseconds = 5;
 constexpr const char* kTestWheelName = "Velora Test Wheel";
 
@@ -225,6 +229,18 @@ void CallYellow(const std::vector<std::string>& words) {
   Linked<Steward>().RequestYellow(nullptr, static_cast<std::int32_t>(laps));
 }
 
+// A trace line with the local player's car, when it races: where it is and
+// where it points, its speed and gear, and whether it is on the road.
+void ReportPlayerCar() {
+  for (Slot* slot : FieldVehicles().Active()) {
+    if (!slot->IsPlayerVehicle()) continue;
+    Vehicle& car = slot->vehicle;
+    TRACE(1, "Front end: player car at (%.2f, %.2f, %.2f) heading %.2f deg, %.2f m/s in gear %d, lap distance %.1f m, %s",
+          car.position.x, car.position.y, car.position.z, car.angles.y * 180.0 / std::numbers::pi, car.Speed(),
+          car.gear, car.GetLapDistance(), car.IsOffTrack() ? "off the road" : "on the road");
+  }
+}
+
 bool IsAnswer(const std::string& command) {
   return command == "start" || command == "quickrace" || command == "quit" || command == "run" || command == "next" ||
          command == "hold" || command == "race";
@@ -236,7 +252,7 @@ void FrontEndScript::Load() {
   loaded_ = true;
   const char* name = std::getenv("VELORA_FRONTEND_SCRIPT");
   if (name == nullptr || *name == '\0') {
-    LoadText(kDefaultScript);
+    LoadText(drivingDefault_ ? kDrivingScript : kDefaultScript);
     return;
   }
   std::ifstream file(platform::ResolvePath(name));
@@ -257,6 +273,7 @@ void FrontEndScript::LoadText(const std::string& text) {
   framesToRun_ = 0;
   holding_ = false;
   quickRace_ = false;
+  playerDrives_ = false;
   followingRace_ = false;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines_.push_back(line);
@@ -286,6 +303,7 @@ void FrontEndScript::Act(const std::vector<std::string>& words) {
     CallYellow(words);
   } else if (command == "report") {
     TRACE(1, "Front end: state %d paused %d focus %d", game.state, game.paused ? 1 : 0, osMan.hasFocus ? 1 : 0);
+    ReportPlayerCar();
   } else {
     TRACE(1, "Front-end script: unknown command \"%s\"", command.c_str());
   }
@@ -325,6 +343,7 @@ int FrontEndScript::NextMenuAnswer() {
   holding_ = false;
   framesToRun_ = 0;
   quickRace_ = false;
+  playerDrives_ = false;
   followingRace_ = false;
   for (;;) {
     if (osMan.quitRequested) {
@@ -337,6 +356,9 @@ int FrontEndScript::NextMenuAnswer() {
     if (words[0] == "start") return 0;
     if (words[0] == "quickrace") {
       quickRace_ = true;
+      playerDrives_ = words.size() > 1 && words[1] == "player";
+      if (words.size() > 1 && !playerDrives_)
+        TRACE(1, "Front-end script: \"quickrace %s\" is not known; the quick race has no player", words[1].c_str());
       return 0;
     }
     if (words[0] == "quit") return 1;

@@ -6,8 +6,10 @@
 // The script is a text file named by VELORA_FRONTEND_SCRIPT, one command a
 // line ("#" starts a comment):
 //   start | quit          the menus' answer: start a session or quit
-//   quickrace             the menus' answer: start a quick race (the profile's
-//                         quick-race settings, every car computer-driven)
+//   quickrace [player]    the menus' answer: start a quick race (the profile's
+//                         quick-race settings, every car computer-driven; with
+//                         "player" the local player drives the profile's
+//                         vehicle against them)
 //   race                  frames go on until the race is over (see RaceWatch)
 //   run N                 the next N frames go on (next state 5)
 //   next S                one frame returns the state S (4 restart, 6 end, ...)
@@ -23,7 +25,10 @@
 //   yellow [LAPS]         race control calls a full-course yellow (only with
 //                         "Flag Rules" 2) of LAPS laps (0..99; none or 0:
 //                         the mod's count)
-//   report                a trace line with the game state, pause and focus
+//   report                a trace line with the game state, pause and focus,
+//                         and one with the player's car when it races (its
+//                         position, heading, speed, gear, lap distance and
+//                         whether it is on the road)
 //   chat TEXT             the local player submits the chat line TEXT (its
 //                         words joined by single blanks)
 //   mainview X Y Z A B C  the track scene's MAINVIEW looks from the eye point
@@ -37,7 +42,8 @@
 //                         gear -1 reverse, 0 neutral, 1.. forward, -2 none
 //                         (a stand-in for the input module's samples)
 // Without a script the front end runs one quick race at a fixed frame time of
-// half a second, then quits.
+// half a second, then quits; when the player is to drive (DriveByDefault), it
+// runs one quick race with the player in real time, then quits.
 // A request to close the program ends the running session and quits; a
 // termination signal that stops a start before its race is reported.
 #include <cstddef>
@@ -50,6 +56,8 @@ class FrontEndScript {
   void Load();
   // Replaces the script by the given text.
   void LoadText(const std::string& text);
+  // Without a script, the player drives the quick race in real time.
+  void DriveByDefault() { drivingDefault_ = true; }
 
   // The menus' answer: 0 start a session, 1 quit.
   int NextMenuAnswer();
@@ -57,6 +65,8 @@ class FrontEndScript {
   int NextFrameState();
   // Whether the last menu answer was a quick race.
   bool QuickRaceChosen() const { return quickRace_; }
+  // Whether that quick race has the local player driving.
+  bool PlayerChosen() const { return playerDrives_; }
   // Whether frames are handed to the race's end ("race"); RaceEnded goes on
   // with the script.
   bool FollowingRace() const { return followingRace_; }
@@ -82,6 +92,8 @@ class FrontEndScript {
   int framesToRun_ = 0;
   bool holding_ = false;
   bool quickRace_ = false;
+  bool playerDrives_ = false;
+  bool drivingDefault_ = false;
   bool followingRace_ = false;
   bool loaded_ = false;
   bool interrupted_ = false;

@@ -18,18 +18,41 @@ std::string Options::ParseCommandLine(const char* text) {
   if (text == nullptr) return {};
   const NumberSwitch seed = ReadNumberSwitch(text, "seed=", 0, UINT32_MAX);
   if (seed.value) seed_ = static_cast<std::uint32_t>(*seed.value);
-  return seed.refusal;
+  const NumberSwitch drive = ReadNumberSwitch(text, "drive=", 0, 1);
+  drive_ = drive.value && *drive.value == 1;
+  if (drive_) script_.DriveByDefault();
+  return !seed.refusal.empty() ? seed.refusal : drive.refusal;
 }
+
+namespace {
+
+// The player cannot drive what they cannot see: a run that asks to drive and
+// has no window stops with the reason and how to get one.
+bool WindowForDriving() {
+  if (!osMan.Windows().IsHeadless()) return true;
+  const char* message =
+      "drive=1: the race needs a window, and none could be opened (no display, or VELORA_HEADLESS=1); start it "
+      "on a desktop, or under xvfb-run";
+  std::fprintf(stderr, "%s\n", message);
+  TRACE(1, "%s", message);
+  return false;
+}
+
+}  // namespace
 
 int Options::Setup() {
   Entered("Setup");
   autoStart.Clear();
   autoStart.CheckMainMenu();
+  if (drive_ && !WindowForDriving()) {
+    ++setUpFailures_;
+    return 1;
+  }
   int answer = script_.NextMenuAnswer();
   resultsWritten = false;
   raceWatch_.Reset(seed_);
   if (answer == 0 && script_.QuickRaceChosen()) {
-    const std::string failure = SetUpQuickRace(Linked<PlayerFile>(), seed_);
+    const std::string failure = SetUpQuickRace(Linked<PlayerFile>(), seed_, script_.PlayerChosen());
     if (!failure.empty()) {
       // The race cannot start: the user and the trace both learn why.
       std::fprintf(stderr, "%s\n", failure.c_str());

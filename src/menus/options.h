@@ -10,7 +10,8 @@ class Options final : public OptionsService {
   Options() : OptionsService("Options") {}
 
   // "seed=N": the seed of a quick race's random draws (default 1, any
-  // unsigned 32-bit number).
+  // unsigned 32-bit number). "drive=1": without a script the player drives
+  // the quick race in a window, which must open.
   std::string ParseCommandLine(const char* text) override;
   int Setup() override;
   // A session (re)starts with control at the front end's pages.
@@ -25,4 +26,5 @@ class Options final : public OptionsService {
   bool controlWithPages_ = false;
   int setUpFailures_ = 0;
   std::uint32_t seed_ = 1;
+  bool drive_ = false;
 };

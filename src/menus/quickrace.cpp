@@ -19,17 +19,18 @@ std::string MissingTrackMessage(const PlayerFile& playerFile) {
 
 }  // namespace
 
-std::string SetUpQuickRace(PlayerFile& playerFile, std::uint32_t seed) {
+std::string SetUpQuickRace(PlayerFile& playerFile, std::uint32_t seed, bool withPlayer) {
   if (sceneList.Current() == nullptr) return "Quick race: the mod lists no track to race on";
   if (playerFile.NamesMissingScene()) return MissingTrackMessage(playerFile);
   randomSource.Fill(seed, seed);
-  playerFile.SetNoPlayer(1);
+  playerFile.SetNoPlayer(withPlayer ? 0 : 1);
   sceneList.SetCurrentRacePaths(&playerFile);
   // The quick-race copy of the settings becomes current, with the race
   // lengths of the chosen track.
   playerFile.SetGameMode(kModeQuickRace);
-  TRACE(1, "Quick race on %s: %d opponents, %d laps, seed %u", playerFile.sceneDescription.value.Text(),
-        playerFile.opponents[kModeQuickRace].value, playerFile.raceLaps[kModeCurrent].value, seed);
+  TRACE(1, "Quick race on %s: %d opponents, %d laps, seed %u%s", playerFile.sceneDescription.value.Text(),
+        playerFile.opponents[kModeQuickRace].value, playerFile.raceLaps[kModeCurrent].value, seed,
+        withPlayer ? ", the player drives" : "");
   if (playerFile.opponents[kModeQuickRace].value <= 0)
     TRACE(1, "Quick race: \"QUICK Opponents\" is %d in the profile, so one car races alone",
           playerFile.opponents[kModeQuickRace].value);

@@ -158,7 +158,9 @@ void RaceWatch::WatchProgress(double now) {
   std::vector<ProgressCar> cars;
   std::vector<Slot*> running;
   for (Slot* slot : FieldVehicles().Active()) {
-    if (FieldVehicles::HasFinishStatus(*slot)) continue;
+    // The player's pace is the player's own: a car that waits on the grid or
+    // in the pits is no broken car.
+    if (FieldVehicles::HasFinishStatus(*slot) || slot->IsPlayerVehicle()) continue;
     const Vector3& at = slot->vehicle.position;
     cars.push_back({slot->Id(), at.x, at.y, at.z, slot->Rules().lapStartTime});
     running.push_back(slot);

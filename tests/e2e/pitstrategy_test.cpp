@@ -3,26 +3,12 @@
 // stop in the results file and runs the same race again to the same results.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "quickraceinstallation.h"
 #include "raceresults.h"
 
 namespace {
-
-// The laps of the driver's block whose pit flag is set.
-std::vector<int> PitLaps(const std::string& xml, const std::string& driver) {
-  const std::size_t name = xml.find("<Name>" + driver + "</Name>");
-  if (name == std::string::npos) return {};
-  const std::size_t end = xml.find("</Driver>", name);
-  const std::string block = xml.substr(name, end - name);
-  std::vector<int> laps;
-  const std::regex lap("<Lap num=\"([0-9]+)\"[^>]*pit=\"1\"");
-  for (auto it = std::sregex_iterator(block.begin(), block.end(), lap); it != std::sregex_iterator(); ++it)
-    laps.push_back(std::stoi((*it)[1].str()));
-  return laps;
-}
 
 TEST(PitStrategyRaceTest, APlannedStopIsMadeAndRecordedTheSameTwice) {
   QuickRaceInstallation first("KestrelRidge", 4, 8);

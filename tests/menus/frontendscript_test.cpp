@@ -1,7 +1,7 @@
 // The front-end script's frame time: only a positive, finite number of
 // seconds is taken; anything else would stop or race the session clock. Its
 // "inputs" lines: the player's controls from their times on, and a line out
-// of range is refused whole.
+// of range is refused whole. Its quick race with or without the player.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "foundation/base/link.h"
 #include "menus/frontendscript.h"
 #include "menus/scriptedinput.h"
+#include "scopedenvironment.h"
 
 namespace {
 
@@ -73,3 +74,35 @@ TEST(FrontEndScriptTest, InputsLinesHoldFromTheirTimeOn) {
 }
 
 }  // namespace
+
+// "quickrace player" puts the local player in the quick race; a plain
+// "quickrace", or one with a word it does not know, keeps every car
+// computer-driven. Without a script, a run that asks to drive gets the
+// player's race in real time.
+TEST(FrontEndScriptTest, AQuickRaceHasThePlayerOnlyWhenAskedFor) {
+  struct Case {
+    const char* script;
+    bool drivingDefault;
+    bool player;
+    double frameTime;  // the fixed frame time the script leaves
+  };
+  const Case cases[] = {
+      {"quickrace\n", false, false, 0.0},
+      {"quickrace player\n", false, true, 0.0},
+      {"quickrace someone\n", false, false, 0.0},
+      {"", false, false, 0.5},
+      {"", true, true, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + (c.drivingDefault ? " (driving)" : ""));
+    ScopedEnvironment noScript("VELORA_FRONTEND_SCRIPT", "");
+    Linked<VidManService>().fixedFrameTime = 0.0;
+    FrontEndScript script;
+    if (c.drivingDefault) script.DriveByDefault();
+    if (*c.script != '\0') script.LoadText(c.script);
+    EXPECT_EQ(script.NextMenuAnswer(), 0);
+    EXPECT_TRUE(script.QuickRaceChosen());
+    EXPECT_EQ(script.PlayerChosen(), c.player);
+    EXPECT_EQ(Linked<VidManService>().fixedFrameTime, c.frameTime);
+  }
+}

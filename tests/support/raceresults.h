@@ -94,6 +94,19 @@ inline RaceResult ParseRaceResult(const std::string& xml) {
 // The race's drivers; empty with a failure when the file does not parse.
 inline std::vector<DriverResult> ParseRace(const std::string& xml) { return ParseRaceResult(xml).drivers; }
 
+// The laps of the driver's block whose pit flag is set.
+inline std::vector<int> PitLaps(const std::string& xml, const std::string& driver) {
+  const std::size_t name = xml.find("<Name>" + driver + "</Name>");
+  if (name == std::string::npos) return {};
+  const std::size_t end = xml.find("</Driver>", name);
+  const std::string block = xml.substr(name, end - name);
+  std::vector<int> laps;
+  const std::regex lap("<Lap num=\"([0-9]+)\"[^>]*pit=\"1\"");
+  for (auto it = std::sregex_iterator(block.begin(), block.end(), lap); it != std::sregex_iterator(); ++it)
+    laps.push_back(std::stoi((*it)[1].str()));
+  return laps;
+}
+
 // The results without the lines that carry the date and the time of day.
 inline std::string WithoutDates(const std::string& xml) {
   static const std::regex dated("<(DateTime|TimeString)>[^<]*</(DateTime|TimeString)>");
