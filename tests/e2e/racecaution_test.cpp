@@ -82,17 +82,28 @@ TEST(RaceCautionTest, TwelveCarsQueueBehindTheSafetyCarUntilItGoesIn) {
     for (std::size_t n = 0; n < driver.lapList.size(); ++n)
       if (driver.lapList[n].start > out && driver.lapList[n].start < in)
         laps[n].emplace_back(driver.lapList[n].start, driver.name);
+  // From the second lap on (the first is the field closing up), the cars
+  // that crossed on the lap before as well (a car may stop in the pits once
+  // they open) cross within 30 s, in the same order.
   std::vector<std::string> previous;
   std::size_t queued = 0;
   for (auto& [lap, crossings] : laps) {
     std::sort(crossings.begin(), crossings.end());
     std::vector<std::string> order;
-    for (const auto& crossing : crossings) order.push_back(crossing.second);
-    // The first lap is the field closing up; from the next on the whole
-    // field crosses within 30 s, in the order of the lap before.
-    if (previous.size() == drivers.size() && order.size() == drivers.size()) {
-      EXPECT_LT(crossings.back().first - crossings.front().first, 30.0) << "the queue closed up on lap " << lap;
-      EXPECT_EQ(order, previous) << "nobody passes under the caution, lap " << lap;
+    std::vector<std::string> again;
+    std::vector<double> times;
+    for (const auto& [time, name] : crossings) {
+      order.push_back(name);
+      if (std::find(previous.begin(), previous.end(), name) == previous.end()) continue;
+      again.push_back(name);
+      times.push_back(time);
+    }
+    std::vector<std::string> before;
+    for (const std::string& name : previous)
+      if (std::find(again.begin(), again.end(), name) != again.end()) before.push_back(name);
+    if (2 * again.size() >= drivers.size()) {
+      EXPECT_LT(times.back() - times.front(), 30.0) << "the queue closed up on lap " << lap;
+      EXPECT_EQ(again, before) << "nobody passes under the caution, lap " << lap;
       ++queued;
     }
     previous = order;
