@@ -30,6 +30,8 @@ class AIDriver {
   static constexpr std::int32_t kLookAhead = 20;
   static constexpr std::int32_t kNearCars = 5;
   static constexpr std::int32_t kSafetyCarId = 104;
+  // The speed hint that caps nothing (m/s).
+  static constexpr float kNoSpeedHint = 500.0f;
 
   struct PlannedStop {
     std::int32_t lap = 0;
@@ -366,7 +368,9 @@ class AIDriver {
   // The lowest speed the cars around asked for this step (FLT_MAX: none);
   // braking for them is never scaled down by the planned braking share.
   float nearCarCap = FLT_MAX;
-  float speedHint = 0.0f;
+  // The speed the track's hints cap the car to; kNoSpeedHint is no cap.
+  // The safety car takes no hints, so it keeps the value a reset gives.
+  float speedHint = kNoSpeedHint;
   Personality personality;
   std::int32_t lineCode = 8;
   std::int32_t prevLineCode = 8;

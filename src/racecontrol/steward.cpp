@@ -127,6 +127,7 @@ bool Steward::IsSessionStarted() const { return game.sessionPhase >= kGreenFlag;
 void Steward::EnterPhase(std::int32_t phase) {
   TRACE(2, "Session phase %d at %.1f s", phase, Linked<VidManService>().SessionClock());
   game.SetSessionPhase(phase);
+  phaseHandled_ = true;
   if (phase == kSessionOver) resultsFinal_ = true;
 }
 

@@ -87,6 +87,9 @@ class Steward final : public StewardService {
   // The session has come to its end (the chequered flag, or the end of its
   // time) since its Restart: its results are final and may be recorded.
   bool ResultsFinal() const { return resultsFinal_; }
+  // The current phase was entered by race control's own phase handling;
+  // a phase set anywhere else clears it.
+  bool PhaseHandled() const { return phaseHandled_; }
 
   // Messages: the authority's decisions (stewardmessages.cpp). The senders
   // queue a record on the local events; the Apply forms are its receipt on
@@ -157,6 +160,7 @@ class Steward final : public StewardService {
   void StoreSessionHistory() override;
   // The pre-race grid's figures go once the session is past its grid walk.
   void DropStartRecord() override { DestroyGridFigures(); }
+  void ClearPhaseHandlingFlag() override { phaseHandled_ = false; }
   // Grid positions and who takes part for the new session; every car (-1)
   // or the one car that joined (standings/stewardstartorder.cpp).
   void OrderVehiclesForStart(std::int32_t slotId) override;
@@ -351,6 +355,7 @@ class Steward final : public StewardService {
 
  private:
   bool resultsFinal_ = false;
+  bool phaseHandled_ = false;
   // Init's and Restart's readings (stewardsettings.cpp).
   void AttachLights();
   void ReadTrackKeys();

@@ -90,6 +90,34 @@ TEST_F(AIStatesTest, FinishLineHandsOverStates) {
   EXPECT_EQ(driver.state, AIState::Racing);
 }
 
+// A car holding its lane at the line races on once the green has been
+// given; one in caution mode while the caution still runs (back on the
+// track from the pit lane) joins the caution line instead of racing the
+// queue.
+TEST_F(AIStatesTest, HoldingTheLaneAtTheLineByCaution) {
+  struct Case {
+    const char* name;
+    std::int32_t raceState;
+    std::int32_t yellow;
+    std::int32_t after;
+  };
+  const Case cases[] = {
+      {"green track", 5, 0, AIState::Racing},
+      {"caution mode, green given", 10, 6, AIState::Racing},
+      {"caution mode, green next time around", 10, 5, AIState::CautionSecondLine},
+      {"caution mode, pits open", 10, 4, AIState::CautionSecondLine},
+      {"racing car, caution pending", 5, 1, AIState::Racing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    race.raceState = c.raceState;
+    field.yellowState = c.yellow;
+    driver.SetState(AIState::HoldLane);
+    driver.HandleEvent(AIEvent::FinishLine);
+    EXPECT_EQ(driver.state, c.after);
+  }
+}
+
 TEST_F(AIStatesTest, ResetEventIdlesRetiredCar) {
   driver.SetState(AIState::Racing);
   driver.HandleEvent(AIEvent::Reset);

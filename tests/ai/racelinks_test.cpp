@@ -1,7 +1,7 @@
 // The AI side's answers through the race's links, each against the plain
 // answer the link gives without it: the database's pit entry and reference
-// lap as race control reads them, and the drivers' garage waypoints found
-// again on a newly read path.
+// lap as race control reads them, the drivers' garage waypoints found again
+// on a newly read path, and the safety car out as the drivers see it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "ai/driver/sessiondriverfield.h"
 #include "ai/sessionaiworld.h"
 #include "ai/states/aistate.h"
 #include "decidingfield.h"
@@ -17,6 +18,7 @@
 #include "racecontrol/sectors/lapsectors.h"
 #include "racecontrol/steward.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/slots/slot.h"
 #include "waypointtext.h"
 #include "world/weather/weather.h"
@@ -108,6 +110,35 @@ TEST(AIRaceLinks, TheDriversFindTheirGarageWaypointsOnANewlyReadPath) {
       const std::ptrdiff_t index = driver->garageWaypoint - run.db.GetWaypoint(0);
       EXPECT_TRUE(index >= 0 && index < run.db.waypointCount) << "a waypoint of the new path";
     }
+  }
+}
+
+TEST(AIRaceLinks, TheDriversSeeTheSafetyCarOutWhileRaceControlHasItOut) {
+  Steward steward;
+  SessionDriverField session{steward};
+  SafetyCarControl safetyCar;
+  struct Case {
+    const char* name;
+    bool registered;
+    bool active;
+    std::uint32_t yellow;
+    bool out;
+  };
+  const Case cases[] = {
+      {"deployed for a caution", true, true, 2, true},
+      {"leading a rolling start's formation lap", true, true, 0, false},
+      {"in its garage", true, false, 2, false},
+      {"plain", false, true, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    safetyCar.active = c.active;
+    steward.yellowState = c.yellow;
+    std::optional<LinkRegistration<SafetyCarControl>> link;
+    if (c.registered) link.emplace(safetyCar);
+    DriverField field;
+    session.Fill(field);
+    EXPECT_EQ(field.paceCarOut, c.out);
   }
 }
 

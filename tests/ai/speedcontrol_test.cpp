@@ -108,6 +108,29 @@ class SpeedControlStep : public PedalDriver {
   }
 };
 
+// The safety car takes no speed hints from the track: the hint it keeps,
+// new or after a session reset, caps nothing, so with the update's targets
+// it drives on instead of crawling at the lowest target speed.
+TEST_F(PedalDriver, TheSafetyCarKeepsAHintThatCapsNothing) {
+  d.SetSlotId(DriverField::kSafetyCarId);
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "after a session reset" : "new");
+    if (reset) d.ResetForSession(false);
+    d.now = 10.0f;
+    d.speed = 30.0f;
+    d.targetSpeed = 999999.0f;
+    d.limitSpeed = 500.0f;
+    d.SetSpeedHint(500);
+    d.prevFrontGrip = 0.5f;
+    d.throttle = 1.0f;
+    d.brake = 0.0f;
+    d.SpeedControl();
+    EXPECT_GT(d.targetSpeed, d.speed);
+    EXPECT_EQ(d.brake, 0.0f);
+    EXPECT_GT(d.throttle, 0.9f);
+  }
+}
+
 TEST_F(SpeedControlStep, UntouchedTargetsGiveFullThrottle) {
   d.speed = 30.0f;
   d.SpeedControl();

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quickraceinstallation.h"
@@ -52,6 +54,62 @@ TEST(RaceCautionTest, ACautionFromTheFrontEndRunsToGreenAndEveryCarFinishes) {
   EXPECT_EQ(states.front(), "0->1");
   EXPECT_EQ(states.back(), "6->0") << TracedLines(installation.trace);
   ExpectEveryCarFinished(ParseRace(results));
+}
+
+// A full-course yellow in a field of twelve: the safety car comes out, the
+// field closes up behind it and crosses the line lap after lap as one close
+// queue in an order that no car changes until the safety car goes in; then
+// the green comes and the race is run to its end.
+TEST(RaceCautionTest, TwelveCarsQueueBehindTheSafetyCarUntilItGoesIn) {
+  QuickRaceInstallation installation("KestrelRidge", 12, 7);
+  ASSERT_EQ(installation.Run("frametime 0.5\nquickrace\nrun 150\nyellow\nrace\nquit\n"), 0)
+      << installation.errors << installation.trace;
+  const std::string& trace = installation.trace;
+  const double out = TracedNumber(trace, "Safety car out at ([0-9.]+) s");
+  const double in = TracedNumber(trace, "Safety car in at ([0-9.]+) s");
+  ASSERT_GT(out, 0.0) << TracedLines(trace);
+  ASSERT_GT(in, out) << TracedLines(trace);
+  const std::vector<std::string> files = installation.ResultsFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string results = ReadWholeFile(files[0]);
+  EXPECT_EQ(YellowStates(results).back(), "6->0") << TracedLines(trace);
+  const std::vector<DriverResult> drivers = ParseRace(results);
+  ASSERT_EQ(drivers.size(), 12u);
+  // The line crossings while the safety car was out, lap by lap: each lap's
+  // drivers in the order they crossed.
+  std::map<std::size_t, std::vector<std::pair<double, std::string>>> laps;
+  for (const DriverResult& driver : drivers)
+    for (std::size_t n = 0; n < driver.lapList.size(); ++n)
+      if (driver.lapList[n].start > out && driver.lapList[n].start < in)
+        laps[n].emplace_back(driver.lapList[n].start, driver.name);
+  // From the second lap on (the first is the field closing up), the cars
+  // that crossed on the lap before as well (a car may stop in the pits once
+  // they open) cross within 30 s, in the same order.
+  std::vector<std::string> previous;
+  std::size_t queued = 0;
+  for (auto& [lap, crossings] : laps) {
+    std::sort(crossings.begin(), crossings.end());
+    std::vector<std::string> order;
+    std::vector<std::string> again;
+    std::vector<double> times;
+    for (const auto& [time, name] : crossings) {
+      order.push_back(name);
+      if (std::find(previous.begin(), previous.end(), name) == previous.end()) continue;
+      again.push_back(name);
+      times.push_back(time);
+    }
+    std::vector<std::string> before;
+    for (const std::string& name : previous)
+      if (std::find(again.begin(), again.end(), name) != again.end()) before.push_back(name);
+    if (2 * again.size() >= drivers.size()) {
+      EXPECT_LT(times.back() - times.front(), 30.0) << "the queue closed up on lap " << lap;
+      EXPECT_EQ(again, before) << "nobody passes under the caution, lap " << lap;
+      ++queued;
+    }
+    previous = order;
+  }
+  EXPECT_GE(queued, 2u) << "laps run in the queue\n" << TracedLines(trace);
+  EXPECT_GT(TracedPhaseTime(trace, 8), in) << "the race runs on to its flag";
 }
 
 }  // namespace

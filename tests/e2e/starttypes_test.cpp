@@ -26,7 +26,7 @@ constexpr int kFastRollingStart = 4;
 constexpr double kRacingPace = 1.2;
 
 bool DrivesAFormationLap(int formationLap) { return formationLap == 1 || formationLap == 2 || formationLap == 4; }
-bool RollingStart(int formationLap) { return formationLap == 2 || formationLap == 4; }
+bool RollingStart(int formationLap) { return formationLap == 2 || formationLap == kFastRollingStart; }
 
 // The profile of a race of the table from the given start.
 QuickRaceProfile StartProfile(const char* track, int formationLap) {
@@ -72,22 +72,17 @@ TEST_P(StartTypesTest, SixCarsRaceTwoLapsFromThisStart) {
     EXPECT_LT(formation, 0.0) << installation.trace;
   }
 
-  // A rolling start is led round by the safety car, which is sent in at the
-  // green (a short race may end before it gets there). A fast rolling start
-  // skips that: a few seconds in, the field is put on its rolling places and
-  // the safety car back on its spot, and the field's own first cars bring
-  // it up to the green.
+  // A rolling start is led round by the safety car, which pulls off into
+  // the pit lane at the lap's end: the green waits until it has left the
+  // track. A fast rolling start skips the lap: a few seconds in, the field
+  // is put on its rolling places and the safety car back on its spot, and
+  // the field's own first cars bring it up to the green.
   const double safetyCarOut = TracedNumber(installation.trace, "Safety car run on at ([0-9.]+) s");
   const double safetyCarIn = TracedNumber(installation.trace, "Safety car run off at ([0-9.]+) s");
-  if (formationLap == kFastRollingStart) {
+  if (RollingStart(formationLap)) {
     EXPECT_NEAR(safetyCarOut, formation, 0.1) << installation.trace;
     EXPECT_GT(safetyCarIn, formation) << installation.trace;
     EXPECT_LT(safetyCarIn, green) << installation.trace;
-  } else if (RollingStart(formationLap)) {
-    EXPECT_NEAR(safetyCarOut, formation, 0.1) << installation.trace;
-    if (safetyCarIn >= 0.0) {
-      EXPECT_GT(safetyCarIn, green) << installation.trace;
-    }
   } else {
     EXPECT_LT(safetyCarOut, 0.0) << installation.trace;
   }

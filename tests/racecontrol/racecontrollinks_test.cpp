@@ -265,4 +265,11 @@ TEST_F(RaceControlLinks, DroppingTheStartRecordRemovesTheGridFigures) {
   EXPECT_EQ(steward.gridFigures, nullptr);
 }
 
+TEST_F(RaceControlLinks, APhaseSetOutsideRaceControlClearsItsPhaseHandlingFlag) {
+  steward.EnterPhase(Steward::kGreenFlag);
+  EXPECT_TRUE(steward.PhaseHandled());
+  game.SetSessionPhase(Steward::kSessionStopped);
+  EXPECT_FALSE(steward.PhaseHandled());
+}
+
 }  // namespace

@@ -132,6 +132,24 @@ TEST_F(YellowStatesTest, ACautionRunsThroughItsStatesWithPhasesLightsAndEvents) 
   EXPECT_EQ(arguments[static_cast<std::size_t>(restart)], 0);
 }
 
+// The flag may fall while a caution runs: the caution still winds down
+// through its states, but the session stays over for the cars on their way
+// to the line.
+TEST_F(YellowStatesTest, ACautionWoundDownAfterTheFlagLeavesTheSessionOver) {
+  GreenRace();
+  steward.RequestYellow(nullptr, 0);
+  AllInCautionMode(true);
+  Frames(1);
+  ASSERT_EQ(steward.yellowState, 2u);
+  game.sessionPhase = Steward::kSessionOver;
+  for (const std::uint32_t state : {3u, 4u, 5u, 6u, 0u}) {
+    SCOPED_TRACE(state);
+    steward.SetYellowState(state, -1);
+    EXPECT_EQ(steward.yellowState, state);
+    EXPECT_EQ(game.sessionPhase, Steward::kSessionOver);
+  }
+}
+
 TEST_F(YellowStatesTest, TheCautionLastsTheMinimumPlusARandomShareOfLaps) {
   struct Case {
     const char* name;

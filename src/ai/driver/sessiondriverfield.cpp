@@ -11,6 +11,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/steward.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/slots/slot.h"
@@ -31,11 +32,19 @@ void SessionDriverField::Fill(DriverField& field) {
   if (steward_.garageDepth > 0.0f) field.garageDepth = steward_.garageDepth;
   field.raceLaps = steward_.raceLapLimit;
   field.raceSeconds = steward_.raceTimeLimit;
-  // The drivers may ask the safety car to give way. Whether it leads the
-  // field (the pace-car flag) stays the drivers' plain answer: with the
-  // field queued behind it, a safety car held up behind a car stopped on the
-  // track holds the whole field, and the caution never ends.
-  field.safetyCar = &Linked<SafetyCarControl>();
+  // The drivers may ask the safety car to give way. While race control has
+  // it out for a caution, the field's lines queue behind it (the line
+  // order's first car follows it) until it turns in; the formation lap of a
+  // rolling start keeps the drivers' own pace behind it.
+  SafetyCarControl& safetyCar = Linked<SafetyCarControl>();
+  field.safetyCar = &safetyCar;
+  const bool out = safetyCar.active && field.yellowState != 0;
+  if (out && !field.paceCarOut) {
+    TRACE(2, "Safety car out at %.1f s: the field queues behind it", static_cast<double>(field.now));
+  } else if (!out && field.paceCarOut) {
+    TRACE(2, "Safety car in at %.1f s: the field races again", static_cast<double>(field.now));
+  }
+  field.paceCarOut = out;
   const PlayerFileItems& settings = Linked<PlayerFileItems>();
   field.aiRealism = settings.aiRealism.value;
   field.aiLimiter = settings.aiLimiter.value;

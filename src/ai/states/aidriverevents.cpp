@@ -12,6 +12,11 @@
 namespace {
 
 constexpr float kNoCap = 500.0f;
+// The rules' race state of a car in caution mode.
+constexpr std::int32_t kUnderCaution = 10;
+// Yellow states of a caution before its green: pending to green next time around.
+constexpr std::int32_t kFirstCautionState = 1;
+constexpr std::int32_t kLastCautionState = 5;
 
 }  // namespace
 
@@ -30,7 +35,13 @@ void AIDriver::HandleEvent(std::int32_t kind) {
         adjustHoldDistance = hold;
       }
       runEndAt = t + 2.0f;
-      if (state == AIState::HoldLane) {
+      const std::int32_t yellow = field_ != nullptr ? field_->yellowState : 0;
+      const bool cautionRuns = yellow >= kFirstCautionState && yellow <= kLastCautionState;
+      if (state == AIState::HoldLane && race.RaceState() == kUnderCaution && cautionRuns) {
+        // A car back from the pit lane under caution holds its lane only up
+        // to the line: from there it runs in the caution line again.
+        SetState(AIState::CautionSecondLine);
+      } else if (state == AIState::HoldLane) {
         SetState(AIState::Racing);
         if (drivingLines == 1) {
           SelectLine(8);

@@ -116,7 +116,7 @@ void AIDriver::ResetForSession(bool reload) {
   lastPhase = 0;
   steer = 0.0f;
   targetSpeed = 999999.0f;
-  SetSpeedHint(500);
+  speedHint = kNoSpeedHint;
   personality.speedFactor = 1.0f;
   SetWantedBranch(0);
   branchId = 0;

@@ -112,8 +112,8 @@ bool Steward::ReadyForGreen() {
   const Slot* safetyCarSlot = Linked<DynMan>().SafetyCar();
   if (safetyCarSlot != nullptr && safetyCarSlot->Id() >= 0 && safetyCar.active) {
     greenWait = false;
-    // Still leading the formation lap: it leaves at the green. (Our tracks
-    // give it no line to pull off at before the lap's end.)
+    // Still out: the green waits for it to turn into the pit lane at the
+    // lap's end, unless the formation's front reaches the line first.
     return game.sessionPhase == kFormationLap &&
            FormationFrontAtLine(Linked<AIDatabaseService>().TrackLength(), FrameLength());
   }

@@ -179,7 +179,9 @@ void Steward::SetYellowState(std::uint32_t state, std::int32_t argument) {
   const std::int32_t phase = state == kGreen || state == kGreenGiven ? kGreenFlag
                              : state == kRedFlag                     ? kSessionStopped
                                                                      : kFullCourseYellow;
-  if (game.sessionPhase != phase) EnterPhase(phase);
+  // The caution may still be wound down after the flag, but a session that
+  // is over stays over: its last cars are still on their way to the line.
+  if (game.sessionPhase != phase && game.sessionPhase != kSessionOver) EnterPhase(phase);
   yellowState = state;
   UpdateCautionLights();
 }
