@@ -19,6 +19,7 @@
 namespace {
 
 constexpr std::int32_t kTracksideMode = 10;
+constexpr std::int32_t kScreenshotControl = 71;
 constexpr std::int32_t kOutsideView = 0;
 constexpr std::int32_t kCockpitView = 1;
 // Until the cars' eye points exist, the driving seat is this far above the
@@ -106,6 +107,17 @@ void CamMan::Update() {
   }
   if (!placed_) cut_ = true;
   placed_ = true;
+  if (input.IsControlPressed(kScreenshotControl)) TraceShot(viewed);
+}
+
+// What a saved picture was seen from, for whoever checks it.
+void CamMan::TraceShot(const Slot* viewed) const {
+  float a = 0.0f, b = 0.0f, c = 0.0f, fovY = 0.0f;
+  GetViewPose(*mainView_, nullptr, nullptr, nullptr, &a, &b, &c);
+  GetViewFOV(*mainView_, nullptr, &fovY);
+  const Vector3 car = viewed != nullptr ? viewed->vehicle.drawn.position : Vector3{};
+  TRACE(2, "Camera shot: eye %.3f %.3f %.3f angles %.5f %.5f %.5f fov %.5f car %d at %.3f %.3f %.3f", eye_.x, eye_.y,
+        eye_.z, a, b, c, fovY, viewed != nullptr ? viewed->Id() : -1, car.x, car.y, car.z);
 }
 
 // The local player's car, else the leader; a presentation that drives the
@@ -161,7 +173,7 @@ void CamMan::PlaceTv(View& view, const Slot* viewed) {
   if (viewed == nullptr) {
     SetViewPose(view, -ownEye_.x, -ownEye_.y, -ownEye_.z, ownAngles_.x, ownAngles_.y, ownAngles_.z);
     eye_ = ownEye_;
-    angles_ = {-ownAngles_.x, ownAngles_.y + std::numbers::pi_v<float>, -ownAngles_.z};
+    angles_ = CameraAngles(ownAngles_);
     return;
   }
   const Vector3 car = viewed->vehicle.drawn.position + Vector3{0.0f, kAimHeight, 0.0f};
@@ -179,7 +191,7 @@ void CamMan::Aim(View& view, const Vector3& eye, const Vector3& target, float fo
   const float fovX = 2.0f * std::atan(std::tan(0.5f * fovY) * aspect);
   SetViewFOV(view, fovX, fovY, kViewFovForce);
   eye_ = eye;
-  angles_ = {-a.x, a.y + std::numbers::pi_v<float>, -a.z};
+  angles_ = CameraAngles(a);
 }
 
 void CamMan::SetCameraMode(std::int32_t mode) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -49,4 +50,8 @@ Vector3 AimAngles(const Vector3& eye, const Vector3& target) {
   const float pitch = std::asin(std::clamp(d.y / length, -1.0f, 1.0f));
   const float yaw = std::atan2(-d.x, d.z);
   return {pitch, yaw, 0.0f};
+}
+
+Vector3 CameraAngles(const Vector3& viewAngles) {
+  return {-viewAngles.x, viewAngles.y + std::numbers::pi_v<float>, -viewAngles.z};
 }

@@ -34,3 +34,6 @@ float TvFieldOfViewDegrees(float distance);
 // roll 0) for a view at `eye` looking at `target`; a target on the eye looks
 // along +z.
 Vector3 AimAngles(const Vector3& eye, const Vector3& target);
+// The camera's own angles for a view posed with `viewAngles`: the cars'
+// draw list turns them back into the direction the view looks.
+Vector3 CameraAngles(const Vector3& viewAngles);
