@@ -75,8 +75,8 @@ class CamManService : public RootBase {
   virtual std::int32_t ViewedSlotId() const { return -1; }
   virtual bool ActiveViewAngles(Vector3& /*angles*/) const { return false; }
   virtual bool ActiveViewShowsExtraCars() const { return false; }
-  // The main view stays where a test script put it for the rest of the
-  // session; the cameras no longer move it.
+  // The main view stays where a test script put it for as long as the track
+  // scene is loaded; the cameras no longer move it.
   virtual void HoldMainView() {}
 };
 
