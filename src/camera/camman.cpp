@@ -107,6 +107,9 @@ void CamMan::Update() {
   }
   if (!placed_) cut_ = true;
   placed_ = true;
+  const double frameTime = Linked<VidManService>().FrameTime();
+  velocity_ = cut_ || !(frameTime > 0.0) ? Vector3{} : (eye_ - lastEye_) * static_cast<float>(1.0 / frameTime);
+  cut_ = false;
   if (input.IsControlPressed(kScreenshotControl)) TraceShot(viewed);
 }
 
@@ -249,8 +252,6 @@ bool CamMan::ActiveViewAngles(Vector3& angles) const {
 
 bool CamMan::ActiveVelocity(Vector3& velocity) {
   if (!placed_) return false;
-  const double frameTime = Linked<VidManService>().FrameTime();
-  velocity = cut_ || !(frameTime > 0.0) ? Vector3{} : (eye_ - lastEye_) * static_cast<float>(1.0 / frameTime);
-  cut_ = false;
+  velocity = velocity_;
   return true;
 }

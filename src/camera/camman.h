@@ -84,9 +84,11 @@ class CamMan final : public CamManService, public EffectsCamera, public ObjectsR
   std::int32_t modesCamera_ = 0;
 
   bool placed_ = false;
+  // A cut (another spot, camera or car) has no motion to show.
   bool cut_ = true;
   Vector3 eye_;
   Vector3 lastEye_;
+  Vector3 velocity_;
   // The camera's own angles: pitch up, heading, roll (see ActiveViewAngles).
   Vector3 angles_;
 };
