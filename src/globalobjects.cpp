@@ -32,6 +32,7 @@
 #include "app/services/racecontrol.h"
 #include "app/services/scene.h"
 #include "app/services/ui.h"
+#include "camera/camman.h"
 #include "app/services/vehicles.h"
 #include "app/services/world.h"
 #include "engine/sceneenginehooks.h"
@@ -150,7 +151,7 @@ struct GlobalObjects {
   LinkRegistration<DialogPhrasesService> dialogPhrasesLink{dialogPhrases};
   SlotChatReplies chatReplies;
   LinkRegistration<AIChatService> chatRepliesLink{chatReplies};
-  CamManService camMan;
+  CamMan camMan;
   SearchGrid searchGrid;
   CollisionObjects collisionObjects;
   // Replay manager, player file and its career, dynamics manager.
@@ -295,6 +296,9 @@ struct GlobalObjects {
   LinkRegistration<VehicleAI> vehicleAILink{aiDrivers};
   LinkRegistration<DriverSession> driverSessionLink{aiSession};
   LinkRegistration<CamManService> camManLink{camMan};
+  // The effects and the collision objects ask the cameras themselves.
+  LinkRegistration<EffectsCamera> effectsCameraLink{camMan};
+  LinkRegistration<ObjectsRaceView> objectsRaceViewLink{camMan};
   LinkRegistration<CollisionObjectsService> collisionObjectsLink{collisionObjects};
   LinkRegistration<CollisionObjects> collisionObjectsWorldLink{collisionObjects};
   LinkRegistration<LooseTrackBand> looseTrackBandLink{aiTrackBand};

@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/camera.h"
 #include "app/services/input.h"
 #include "app/services/profile.h"
 #include "app/services/scene.h"
@@ -191,7 +192,7 @@ void AddScriptedInputs(const std::vector<std::string>& words) {
 
 // "mainview X Y Z A B C": the track scene's main view looks from the eye
 // point (X, Y, Z) in metres with the view angles A, B, C in degrees, and is
-// drawn from now on. The cameras place it once they exist.
+// drawn from now on; the cameras leave it there for the rest of the session.
 void PlaceMainView(const std::vector<std::string>& words) {
   double v[6] = {};
   if (!FiniteNumbers(words, v)) {
@@ -211,6 +212,7 @@ void PlaceMainView(const std::vector<std::string>& words) {
   SetViewPose(*view, f(-v[0]), f(-v[1]), f(-v[2]), f(v[3] * kRadiansPerDegree), f(v[4] * kRadiansPerDegree),
               f(v[5] * kRadiansPerDegree));
   SetViewFlag(*view, View::kActive, 1);
+  Linked<CamManService>().HoldMainView();
   TRACE(2, "Front-end script: MAINVIEW placed at (%.1f, %.1f, %.1f)", v[0], v[1], v[2]);
 }
 

@@ -33,7 +33,7 @@
 //                         words joined by single blanks)
 //   mainview X Y Z A B C  the track scene's MAINVIEW looks from the eye point
 //                         (X, Y, Z) with the view angles A, B, C (degrees)
-//                         and is drawn from now on (until the cameras place it)
+//                         and is drawn from now on (the cameras leave it there)
 //   frametime S           every frame from now on lasts S seconds of real time
 //                         (a positive number; any other value is refused)
 //   inputs T THR BRK CLU STEER GEAR

@@ -18,6 +18,7 @@
 #include "picturecompare.h"
 #include "programrun.h"
 #include "quickraceinstallation.h"
+#include "screenshots.h"
 
 namespace {
 
@@ -27,24 +28,6 @@ constexpr double kEyeHeight = 100.0;
 constexpr double kFovVertical = 62.0;
 // The clear colour of MAINVIEW in the generated scene file.
 constexpr std::uint32_t kClearColour = 0x96B4DC;
-
-bool Greyish(std::uint32_t argb) {
-  const int r = static_cast<int>((argb >> 16) & 0xFF);
-  const int g = static_cast<int>((argb >> 8) & 0xFF);
-  const int b = static_cast<int>(argb & 0xFF);
-  return std::abs(r - g) < 16 && std::abs(g - b) < 16 && std::abs(r - b) < 16;
-}
-
-std::vector<std::string> Screenshots(const std::filesystem::path& folder) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    std::string extension = entry.path().extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".png" && entry.path().filename().string().rfind("GRAB_", 0) == 0)
-      found.push_back(entry.path().string());
-  }
-  return found;
-}
 
 // Kestrel Ridge with the player alone on a test day, the screenshots
 // written as PNG and F12 bound to the screenshot control; the program runs

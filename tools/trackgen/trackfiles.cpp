@@ -13,6 +13,7 @@
 #include "trackgeometry.h"
 #include "tracksideobjects.h"
 #include "tracktextures.h"
+#include "tvcameras.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   AddNightLights(model, files);
   files.sceneText += PitLaneLampBlocks(model);
   AddSky(model, track, files);
+  files.sceneText += TvCameraBlocks(model);
   if (const std::optional<TrackMesh> flag = MakeFlag(model)) AddInstance(files, track, "FLAG", *flag, "", "");
   if (const std::optional<TrackMesh> screen = MakeScreen(model)) AddInstance(files, track, "SCREEN", *screen, "", "");
   std::vector<TracksideObject> objects = MakeTracksideObjects(model);

@@ -67,6 +67,17 @@ class CamManService : public RootBase {
   // The active view's position and orientation (three angles); false when
   // there is no active view.
   virtual bool ActiveViewPose(float (&/*position*/)[3], float (&/*orientation*/)[3]) const { return false; }
+  // What the cars' draw list asks: the slot id of the car the cameras watch
+  // (-1 none), the active view's three angles (pitch, heading, roll: the
+  // draw list's forward rule, the second angle turned to pi minus it, gives
+  // the direction the view looks; false when there is no active view), and
+  // whether that view shows the extra cars.
+  virtual std::int32_t ViewedSlotId() const { return -1; }
+  virtual bool ActiveViewAngles(Vector3& /*angles*/) const { return false; }
+  virtual bool ActiveViewShowsExtraCars() const { return false; }
+  // The main view stays where a test script put it for as long as the track
+  // scene is loaded; the cameras no longer move it.
+  virtual void HoldMainView() {}
 };
 
 class ReplayService : public GameModule {

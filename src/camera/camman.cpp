@@ -1,0 +1,257 @@
+#include "camera/camman.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "app/services/input.h"
+#include "app/services/racecontrol.h"
+#include "app/services/scene.h"
+#include "app/osman.h"
+#include "camera/tvspots.h"
+#include "engine/scenes/sceneload.h"
+#include "engine/views/viewops.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/presentationlink.h"
+#include "vehicle/slots/slot.h"
+
+namespace {
+
+constexpr std::int32_t kTracksideMode = 10;
+constexpr std::int32_t kScreenshotControl = 71;
+constexpr std::int32_t kOutsideView = 0;
+constexpr std::int32_t kCockpitView = 1;
+// Until the cars' eye points exist, the driving seat is this far above the
+// car's reference point, looking along the car.
+constexpr float kSeatHeight = 1.0f;
+constexpr float kLookAhead = 10.0f;
+// The TV camera aims this far above the car's reference point.
+constexpr float kAimHeight = 0.5f;
+constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
+
+View* FindMainView(Scene*& owner) {
+  for (Scene* scene : SceneList()) {
+    if (View* view = FindView(scene, "MAINVIEW", nullptr)) {
+      owner = scene;
+      return view;
+    }
+  }
+  owner = nullptr;
+  return nullptr;
+}
+
+Vector3 CarForward(const Slot& slot) {
+  const Matrix3& m = slot.vehicle.drawn.orientation;
+  return {-m.m[0][2], -m.m[1][2], -m.m[2][2]};
+}
+
+}  // namespace
+
+void CamMan::Restart() {
+  choice_.Reset();
+  modesFor_ = nullptr;
+  modesCamera_ = 0;
+  cut_ = true;
+}
+
+// The scene goes with the session; the next one is looked for afresh.
+void CamMan::Post() {
+  scene_ = nullptr;
+  mainView_ = nullptr;
+  spots_.clear();
+  scripted_.Clear();
+  override_ = 0;
+  selected_ = kTvCamera;
+  cinematic_ = false;
+  held_ = false;
+  placed_ = false;
+  choice_.Reset();
+  modesFor_ = nullptr;
+}
+
+void CamMan::FindScene() {
+  Scene* scene = nullptr;
+  View* view = FindMainView(scene);
+  if (view == mainView_ && scene == scene_) return;
+  scene_ = scene;
+  mainView_ = view;
+  spots_.clear();
+  choice_.Reset();
+  if (view == nullptr) return;
+  ownEye_ = view->eye;
+  GetViewPose(*view, nullptr, nullptr, nullptr, &ownAngles_.x, &ownAngles_.y, &ownAngles_.z);
+  GetViewFOV(*view, nullptr, &ownFovY_);
+  GetViewClip(*view, &ownNear_, &ownFar_);
+  spots_ = FindTvSpots(*scene);
+  TRACE(2, "Camera: %zu trackside spots", spots_.size());
+}
+
+void CamMan::Update() {
+  FindScene();
+  if (mainView_ == nullptr) {
+    placed_ = false;
+    return;
+  }
+  const HWInputService& input = Linked<HWInputService>();
+  if (!cinematic_ && input.IsControlPressed(kDrivingCamerasControl)) SelectCamera(kCockpitCamera);
+  if (!cinematic_ && input.IsControlPressed(kTrackingCamerasControl)) SelectCamera(kTvCamera);
+  Slot* viewed = ChooseViewedCar();
+  ApplyViewModes(viewed);
+  lastEye_ = eye_;
+  if (held_) {
+    eye_ = mainView_->eye;
+  } else {
+    Place(*mainView_, viewed);
+    SetViewFlag(*mainView_, View::kActive, 1);
+  }
+  if (!placed_) cut_ = true;
+  placed_ = true;
+  const double frameTime = Linked<VidManService>().FrameTime();
+  velocity_ = cut_ || !(frameTime > 0.0) ? Vector3{} : (eye_ - lastEye_) * static_cast<float>(1.0 / frameTime);
+  cut_ = false;
+  if (input.IsControlPressed(kScreenshotControl)) TraceShot(viewed);
+}
+
+// What a saved picture was seen from, for whoever checks it.
+void CamMan::TraceShot(const Slot* viewed) const {
+  float a = 0.0f, b = 0.0f, c = 0.0f, fovY = 0.0f;
+  GetViewPose(*mainView_, nullptr, nullptr, nullptr, &a, &b, &c);
+  GetViewFOV(*mainView_, nullptr, &fovY);
+  const Vector3 car = viewed != nullptr ? viewed->vehicle.drawn.position : Vector3{};
+  TRACE(2, "Camera shot: eye %.3f %.3f %.3f angles %.5f %.5f %.5f fov %.5f car %d at %.3f %.3f %.3f", eye_.x, eye_.y,
+        eye_.z, a, b, c, fovY, viewed != nullptr ? viewed->Id() : -1, car.x, car.y, car.z);
+}
+
+// The local player's car, else the leader; a presentation that drives the
+// cameras chooses its own.
+Slot* CamMan::ChooseViewedCar() {
+  DynMan& dynMan = Linked<DynMan>();
+  Slot* viewed = dynMan.ViewedSlot();
+  if (cinematic_ || override_ != 0) return viewed;
+  Slot* wanted = dynMan.PlayerSlot();
+  if (wanted == nullptr || wanted->ControlKind() != 0) {
+    const std::int32_t leader = Linked<StewardService>().GetVehicleAtPlace(0);
+    wanted = leader >= 0 ? dynMan.GetSlot(leader) : nullptr;
+  }
+  if (wanted != nullptr && wanted != viewed && wanted->ControlKind() != -1) {
+    dynMan.SetViewedVehicle(wanted->Id());
+    viewed = wanted;
+  }
+  return viewed;
+}
+
+// The watched car is drawn from inside in the cockpit and whole otherwise;
+// a car no longer watched is drawn whole.
+void CamMan::ApplyViewModes(Slot* viewed) {
+  const std::int32_t camera = ActiveCamera();
+  if (viewed == modesFor_ && camera == modesCamera_) return;
+  VehiclePresentation& presentation = Linked<VehiclePresentation>();
+  if (modesFor_ != nullptr && modesFor_ != viewed) presentation.SetViewMode(*modesFor_, kOutsideView);
+  if (viewed != nullptr) presentation.SetViewMode(*viewed, camera == kCockpitCamera ? kCockpitView : kOutsideView);
+  modesFor_ = viewed;
+  modesCamera_ = camera;
+  cut_ = true;
+}
+
+void CamMan::Place(View& view, Slot* viewed) {
+  const std::int32_t camera = ActiveCamera();
+  if (const CameraView* shot = scripted_.View(camera)) {
+    if (shot->nearClip > 0.0f && shot->farClip > shot->nearClip) SetViewClip(view, shot->nearClip, shot->farClip, 0);
+    const float fovY = shot->secondFieldOfView > 0.0f ? shot->secondFieldOfView : shot->fieldOfView;
+    Aim(view, shot->position, shot->target, fovY > 0.0f ? fovY : ownFovY_);
+    return;
+  }
+  SetViewClip(view, ownNear_, ownFar_, 0);
+  if (camera == kCockpitCamera && viewed != nullptr) {
+    // A plain seat until the cars' own eye points take its place.
+    const Vector3 seat = viewed->vehicle.drawn.position + Vector3{0.0f, kSeatHeight, 0.0f};
+    Aim(view, seat, seat + CarForward(*viewed) * kLookAhead, ownFovY_);
+    return;
+  }
+  PlaceTv(view, viewed);
+}
+
+void CamMan::PlaceTv(View& view, const Slot* viewed) {
+  if (viewed == nullptr) {
+    SetViewPose(view, -ownEye_.x, -ownEye_.y, -ownEye_.z, ownAngles_.x, ownAngles_.y, ownAngles_.z);
+    eye_ = ownEye_;
+    angles_ = CameraAngles(ownAngles_);
+    return;
+  }
+  const Vector3 car = viewed->vehicle.drawn.position + Vector3{0.0f, kAimHeight, 0.0f};
+  const int before = choice_.Current();
+  const int spot = choice_.Update(spots_, car, Linked<VidManService>().SessionClock());
+  if (spot != before) cut_ = true;
+  const Vector3 eye = spot >= 0 ? spots_[static_cast<std::size_t>(spot)] : ownEye_;
+  Aim(view, eye, car, TvFieldOfViewDegrees((car - eye).Length()) * kDegreesToRadians);
+}
+
+void CamMan::Aim(View& view, const Vector3& eye, const Vector3& target, float fovY) {
+  const Vector3 a = AimAngles(eye, target);
+  SetViewPose(view, -eye.x, -eye.y, -eye.z, a.x, a.y, a.z);
+  const float aspect = view.height > 0 ? static_cast<float>(view.width) / static_cast<float>(view.height) : 1.0f;
+  const float fovX = 2.0f * std::atan(std::tan(0.5f * fovY) * aspect);
+  SetViewFOV(view, fovX, fovY, kViewFovForce);
+  eye_ = eye;
+  angles_ = CameraAngles(a);
+}
+
+void CamMan::SetCameraMode(std::int32_t mode) {
+  if (mode == kTracksideMode) SelectCamera(kTvCamera);
+}
+
+bool CamMan::CurrentCameraPosition(float (&position)[3]) const {
+  if (!placed_) return false;
+  position[0] = eye_.x;
+  position[1] = eye_.y;
+  position[2] = eye_.z;
+  return true;
+}
+
+std::int32_t CamMan::PlayerCamera() const {
+  const Slot* player = Linked<DynMan>().PlayerSlot();
+  return player != nullptr && player->ControlKind() == 0 ? kCockpitCamera : 0;
+}
+
+void CamMan::SelectCamera(std::int32_t camera) {
+  if (camera == kTvCamera || camera == kCockpitCamera || scripted_.Has(camera)) selected_ = camera;
+}
+
+std::int32_t CamMan::CreateScriptedCamera(const char* name) {
+  // A run that shows no picture has nobody to present to: no camera is made,
+  // and a presentation that needs one ends at once.
+  if (osMan.Windows().IsHeadless()) return 0;
+  return scripted_.Create(name);
+}
+
+void CamMan::DestroyCamera(std::int32_t camera) {
+  scripted_.Destroy(camera);
+  if (override_ == camera) override_ = 0;
+  if (selected_ == camera) selected_ = kTvCamera;
+}
+
+bool CamMan::ActiveViewPose(float (&position)[3], float (&orientation)[3]) const {
+  if (!CurrentCameraPosition(position)) return false;
+  orientation[0] = angles_.x;
+  orientation[1] = angles_.y;
+  orientation[2] = angles_.z;
+  return true;
+}
+
+std::int32_t CamMan::ViewedSlotId() const {
+  const Slot* viewed = Linked<DynMan>().ViewedSlot();
+  return viewed != nullptr ? viewed->Id() : -1;
+}
+
+bool CamMan::ActiveViewAngles(Vector3& angles) const {
+  if (!placed_) return false;
+  angles = angles_;
+  return true;
+}
+
+bool CamMan::ActiveVelocity(Vector3& velocity) {
+  if (!placed_) return false;
+  velocity = velocity_;
+  return true;
+}

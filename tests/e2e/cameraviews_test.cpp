@@ -1,0 +1,82 @@
+// The views other than the TV camera in the real program on SDL's offscreen
+// driver: the driving-cameras control takes the watched car's seat and the
+// tracking-cameras control brings the trackside spots back; with the grid
+// walkthrough on, the picture during the pre-race presentation is taken
+// from the walkthrough's own camera.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "camerashots.h"
+
+namespace {
+
+constexpr int kDrivingCamerasKey = 0x3B;   // F1
+constexpr int kTrackingCamerasKey = 0x3C;  // F2
+
+float Level(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The eyes of the TVCAM views of the installation's generated scene (each
+// block's position is the eye negated).
+std::vector<Vector3> TvSpots(QuickRaceInstallation& installation) {
+  std::ifstream in(installation.folder / "GameData/Locations/KestrelRidge/KestrelRidge.scn");
+  std::vector<Vector3> spots;
+  bool inTvView = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VIEW=", 0) == 0) inTvView = line.rfind("VIEW=TVCAM", 0) == 0;
+    Vector3 p;
+    if (inTvView && std::sscanf(line.c_str(), "  POS=(%f, %f, %f)", &p.x, &p.y, &p.z) == 3) spots.push_back(p * -1.0f);
+  }
+  return spots;
+}
+
+TEST(CameraViewsTest, TheDrivingCamerasControlTakesTheSeatAndTheTrackingControlTheTvSpotBack) {
+  QuickRaceInstallation installation(ShotRaceProfile(false));
+  PrepareShots(installation, "Control - Driving Cameras=\"(0, " + std::to_string(kDrivingCamerasKey) +
+                                 ")\"\nControl - Tracking Cameras=\"(0, " + std::to_string(kTrackingCamerasKey) +
+                                 ")\"\n");
+  std::vector<Picture> pictures;
+  const std::string trace =
+      RunShots(installation,
+               "run 20\n" + PressKey(kDrivingCamerasKey) + "run 3\n" + PressKey(kScreenshotKey) + "run 3\n" +
+                   PressKey(kTrackingCamerasKey) + "run 3\n" + PressKey(kScreenshotKey),
+               pictures);
+  if (trace.find("No OpenGL device") != std::string::npos) GTEST_SKIP() << "no OpenGL 4.5 core here";
+  const std::vector<Shot> shots = TracedShots(trace);
+  ASSERT_EQ(shots.size(), 2u) << trace;
+  ASSERT_EQ(pictures.size(), 2u) << trace;
+  // The seat: right above the watched car. To come with the cockpit drawn:
+  // the cockpit's colour covers the lower third of the first picture.
+  EXPECT_LT(Level(shots[0].eye, shots[0].car), 0.5f);
+  EXPECT_NEAR(shots[0].eye.y - shots[0].car.y, 1.0f, 0.25f);
+  // Back on a trackside spot.
+  bool onSpot = false;
+  for (const Vector3& spot : TvSpots(installation)) onSpot = onSpot || Level(spot, shots[1].eye) < 0.01f;
+  EXPECT_TRUE(onSpot) << shots[1].eye.x << ", " << shots[1].eye.z;
+}
+
+TEST(CameraViewsTest, DuringThePreRacePresentationThePictureIsTheWalkthroughs) {
+  QuickRaceInstallation installation(ShotRaceProfile(true));
+  PrepareShots(installation);
+  std::vector<Picture> pictures;
+  const std::string trace = RunShots(installation, "run 20\n" + PressKey(kScreenshotKey), pictures);
+  if (trace.find("No OpenGL device") != std::string::npos) GTEST_SKIP() << "no OpenGL 4.5 core here";
+  const std::size_t begins = trace.find("Pre-race presentation PreRacePresentation begins");
+  const std::size_t shot = trace.find("Camera shot: ");
+  ASSERT_NE(begins, std::string::npos) << trace;
+  ASSERT_NE(shot, std::string::npos) << trace;
+  EXPECT_LT(begins, shot);
+  EXPECT_EQ(trace.find("Pre-race presentation ends", begins), std::string::npos) << "still presenting at the end";
+  const std::vector<Shot> shots = TracedShots(trace);
+  ASSERT_EQ(shots.size(), 1u);
+  ASSERT_EQ(pictures.size(), 1u);
+  const std::vector<Vector3> spots = TvSpots(installation);
+  ASSERT_FALSE(spots.empty());
+  for (const Vector3& spot : spots) EXPECT_GT(Level(spot, shots[0].eye), 1.0f);
+}
+
+}  // namespace

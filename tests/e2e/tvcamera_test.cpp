@@ -1,0 +1,117 @@
+// The real program drawing a quick race of six computer cars on SDL's
+// offscreen driver (Mesa's llvmpipe) with no view placed by the script: the
+// TV camera watches the leader from the trackside spots. Screenshots at
+// fixed frames show the road under the watched car, the sky above, the same
+// pixels on a second run, and match the reference pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "camerashots.h"
+#include "engine/views/viewops.h"
+#include "foundation/engine/scenerecords.h"
+#include "trackmodel.h"
+
+namespace {
+
+// Frames (a tenth of a second each) before each screenshot: the grid, the
+// start, the first corners.
+constexpr int kShotFrames[] = {30, 150, 300};
+
+// The centre-line point nearest to the car, from the circuit's description.
+Vector3 CentreLineUnder(const TrackModel& model, const Vector3& car) {
+  double best = std::numeric_limits<double>::max();
+  Vector3 point;
+  for (const TrackSample& sample : model.Samples()) {
+    const double d = std::hypot(sample.centre.x - car.x, sample.centre.z - car.z);
+    if (d < best) {
+      best = d;
+      point = {static_cast<float>(sample.centre.x), static_cast<float>(sample.centre.y),
+               static_cast<float>(sample.centre.z)};
+    }
+  }
+  return point;
+}
+
+// The pixel of a world point in the window's view posed as the shot says.
+void Project(const Shot& shot, const Vector3& point, std::int32_t& x, std::int32_t& y) {
+  View view;
+  InitView(view, "SHOT", nullptr);
+  SetViewRect(view, 0.0f, 0.0f, static_cast<float>(kShotWidth), static_cast<float>(kShotHeight), 0);
+  SetViewFOV(view, 0.0f, shot.fovY, kViewFovForce);
+  SetViewPose(view, -shot.eye.x, -shot.eye.y, -shot.eye.z, shot.angles.x, shot.angles.y, shot.angles.z);
+  ProjectToScreen(view, point, x, y);
+}
+
+std::uint32_t Pixel(const Picture& picture, int x, int y) {
+  x = std::clamp(x, 0, picture.width - 1);
+  y = std::clamp(y, 0, picture.height - 1);
+  return picture.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)] &
+         0xFFFFFF;
+}
+
+// Sky: the blue of the clear colour and the sky box.
+bool Skyish(std::uint32_t rgb) {
+  const int r = static_cast<int>((rgb >> 16) & 0xFF);
+  const int b = static_cast<int>(rgb & 0xFF);
+  return b > r + 20;
+}
+
+std::string ShotScript() {
+  std::string frames;
+  int done = 0;
+  for (int frame : kShotFrames) {
+    frames += "run " + std::to_string(frame - done) + "\n" + PressKey(kScreenshotKey);
+    done = frame + 1;
+  }
+  return frames;
+}
+
+TEST(TvCameraTest, TheTvCameraShowsTheWatchedCarOnTheRoadUnderTheSkyTheSameEachRun) {
+  QuickRaceInstallation first(ShotRaceProfile(false));
+  PrepareShots(first);
+  std::vector<Picture> pictures;
+  const std::string trace = RunShots(first, ShotScript(), pictures);
+  if (trace.find("No OpenGL device") != std::string::npos) GTEST_SKIP() << "no OpenGL 4.5 core here";
+  EXPECT_EQ(trace.find("MAINVIEW placed"), std::string::npos) << "the script placed no view";
+  const std::vector<Shot> shots = TracedShots(trace);
+  ASSERT_EQ(pictures.size(), std::size(kShotFrames)) << trace;
+  ASSERT_EQ(shots.size(), pictures.size()) << trace;
+
+  TrackDescription description;
+  TrackModel model;
+  std::string error;
+  ASSERT_TRUE(ReadTrackDescription(VELORA_TRACK_DESCRIPTIONS "KestrelRidge.trk", description, error)) << error;
+  ASSERT_TRUE(model.Build(description, error)) << error;
+
+  for (std::size_t n = 0; n < pictures.size(); ++n) {
+    SCOPED_TRACE("shot " + std::to_string(n + 1));
+    const Picture& picture = pictures[n];
+    ASSERT_EQ(picture.width, kShotWidth);
+    ASSERT_EQ(picture.height, kShotHeight);
+    EXPECT_GE(shots[n].slot, 0);
+    // To come with the cars drawn: the watched car's projected centre shows
+    // its livery colour (Project(shots[n], shots[n].car, ...) against the
+    // colour of its skin, within a tolerance).
+    std::int32_t x = 0, y = 0;
+    Project(shots[n], CentreLineUnder(model, shots[n].car), x, y);
+    EXPECT_TRUE(Greyish(Pixel(picture, x, y))) << std::hex << Pixel(picture, x, y) << std::dec << " at " << x << ", " << y;
+    for (int column : {kShotWidth / 8, kShotWidth / 2, kShotWidth * 7 / 8})
+      EXPECT_TRUE(Skyish(Pixel(picture, column, 2))) << std::hex << Pixel(picture, column, 2) << std::dec << " column " << column;
+    const std::string reference = std::string(VELORA_TEST_DATA) + "/tvcamera_shot" + std::to_string(n + 1) + ".png";
+    EXPECT_TRUE(MatchesReference(picture, reference, 8, 0.01));
+  }
+
+  QuickRaceInstallation second(ShotRaceProfile(false));
+  PrepareShots(second);
+  std::vector<Picture> again;
+  RunShots(second, ShotScript(), again);
+  ASSERT_EQ(again.size(), pictures.size());
+  for (std::size_t n = 0; n < pictures.size(); ++n) EXPECT_TRUE(PicturesMatch(again[n], pictures[n], 0, 0.0)) << n;
+}
+
+}  // namespace
