@@ -244,7 +244,7 @@ struct GlobalObjects {
   // into the player file and its career.
   RaceSessionSlots slotSession{dynMan, steward};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
-  CarPresentation carPresentation;
+  CarPresentation carPresentation{vidMan};
   // The AI path as the car-state code reads it.
   AIPathView aiPathView{aiDatabase};
   AITrackPath aiTrackPath{aiDatabase};
@@ -371,6 +371,7 @@ struct GlobalObjects {
   LinkRegistration<SessionSlots> sessionSlotsLink{slotSession};
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
   LinkRegistration<VehiclePresentation> carPresentationLink{carPresentation};
+  LinkRegistration<VehicleDrawLink> carDrawLink{carPresentation};
   LinkRegistration<AIGround> aiGroundLink{aiGround};
   LinkRegistration<WaypointView> waypointViewLink{aiPathView};
   LinkRegistration<TrackPath> trackPathLink{aiTrackPath};
