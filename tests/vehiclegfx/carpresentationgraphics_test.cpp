@@ -10,7 +10,9 @@
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "foundation/engine/engineswitches.h"
+#include "foundation/files/memoryfilestore.h"
 #include "testtrace.h"
+#include "vehicle/slots/graphicsscene.h"
 #include "vehiclegfx/carpresentation.h"
 #include "vehiclegfx/vehiclegraphics.h"
 
@@ -49,7 +51,10 @@ TEST_F(CarPresentationGraphicsTest, AnswersTheCarFromItsGraphics) {
 
   WriteCar();
   items_.textureDetail.value = 5;  // beyond the top: no negative reduction
-  presentation_.LoadGraphics(slot_, "car.scn");
+  // The description as the slot hands it over: a file in memory.
+  const std::string description = WriteGraphicsScene(ReadWholeFile(folder_ / "car.scn"));
+  presentation_.LoadGraphics(slot_, description);
+  memoryFileStore.Delete(description);
   EXPECT_EQ(engineSwitches.textureReduction, 0);
   VehicleGraphics* graphics = presentation_.Graphics(7);
   ASSERT_NE(graphics, nullptr);
