@@ -52,6 +52,7 @@ seeds_for() {
     upgradefile_fuzz) echo "$vehicles" "$vehicles/Arvane" "$vehicles/Korrel" ;;
     trackconfig_fuzz) echo "$vehicles/Arvane" ;;
     genfile_fuzz) echo "$root/tests/vehiclegfx/data" ;;
+    cockpitinfo_fuzz) echo "$root/tests/vehiclegfx/data" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     damagefile_fuzz) echo "$vehicles" ;;
     soundfile_fuzz) echo "$content/GameData/Vehicles" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     headphysics_fuzz) echo "$vehicles" ;;
