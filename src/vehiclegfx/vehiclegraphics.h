@@ -12,6 +12,7 @@
 
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
+#include "vehiclegfx/cockpitinfo.h"
 #include "vehiclegfx/graphicspart.h"
 #include "vehiclegfx/wheelgraphics.h"
 
@@ -139,6 +140,8 @@ class VehicleGraphics {
   float rainFlashPeriod = 0.0f;
   bool bodySparks = false;
   std::vector<AuxiliaryTyre> auxiliaryTyres;
+  // The cockpit information read with the car (defaults for a placeholder).
+  CockpitInfo cockpit;
   std::int32_t bodyChecksum = 0;
   // The car's 13 body points (relative to its reference point), as the car
   // last passed them.
@@ -175,7 +178,6 @@ class VehicleGraphics {
 
   Slot& owner_;
   VidMan& vidMan_;
-  std::array<float, kWheelCount> wheelOffsets_{};
   bool fromPool_ = false;
   bool fromDescription_ = false;
 };

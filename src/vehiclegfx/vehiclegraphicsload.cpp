@@ -18,6 +18,8 @@
 #include "foundation/base/trace.h"
 #include "foundation/engine/engineswitches.h"
 #include "foundation/text/lasterror.h"
+#include "profile/content/vehicleentry.h"
+#include "profile/content/vehiclelist.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "scene/vidman.h"
 #include "vehicle/slots/slot.h"
@@ -182,7 +184,7 @@ void VehicleGraphics::CentreWheels() {
     InstanceBoundingBox(*wheel.tyre.instance, low, high);
     if (low.x > high.x) continue;
     Vector3 centre = (low + high) * 0.5f;
-    centre.x += wheelOffsets_[static_cast<std::size_t>(w)];
+    centre.x += cockpit.WheelOffset(w);
     for (Instance* part : {wheel.tyre.instance, wheel.spindle.instance}) {
       if (part == nullptr) continue;
       Vector3 at;
@@ -223,9 +225,14 @@ void VehicleGraphics::FindParts() {
   if (named[kBody] == nullptr) named[kBody] = Find("DRIVER");
   namedPart = nullptr;
   cockpitVariants = {};
-  for (std::size_t n = 0; n < wipers.size(); ++n) {
-    wipers[n].instance = Find(kWiperNames[n]);
-    // The cockpit information's wiper rates and angles come with it.
+  for (std::int32_t n = 0; n < static_cast<std::int32_t>(wipers.size()); ++n) {
+    Wiper& wiper = wipers[static_cast<std::size_t>(n)];
+    wiper.instance = Find(kWiperNames[n]);
+    if (wiper.instance == nullptr) continue;
+    for (std::int32_t which = 0; which < 2; ++which) {
+      wiper.rates[which] = cockpit.WiperRate(n, which);
+      wiper.angles[which] = cockpit.WiperAngle(n, which);
+    }
   }
   Instance* arm = named[kArms];
   armCount = arm != nullptr ? std::min<std::int32_t>(kMaxArms, static_cast<std::int32_t>(arm->meshes.size())) : 0;
@@ -260,17 +267,34 @@ void VehicleGraphics::TakeHeadAndEyePoints(bool described) {
   cockpitPosition = {};
   if (Instance* cockpit = named[kCockpit])
     GetInstancePosition(*cockpit, &cockpitPosition.x, &cockpitPosition.y, &cockpitPosition.z);
+  // Head limits: the sideways helmet shift per unit of roll and the fore-aft
+  // shift per unit of pitch take the place of the first and third limits.
+  const Vector3& reach = cockpit.HeadMaxPos();
+  const Vector3& turn = cockpit.HeadMaxOri();
+  headLimits[0] = {turn.z > 0.0f ? -(reach.x / turn.z) : 0.0f, reach.y, turn.x > 0.0f ? reach.z / turn.x : 0.0f};
+  headLimits[1] = turn;
   headOffset = {};
   headRotation = {};
-  if (!described) {
+  if (described) {
+    cameraTarget = cockpit.CameraTarget();
+    tvPoint = cameraTarget + cockpit.TVOffset();
+    eyePoint = cockpit.Eyepoint();
+  } else {
     Vector3 mean;
     for (const WheelGraphics& wheel : wheels) mean += wheel.tyre.position * 0.25f;
     mean.y += kEyeRaise;
     cameraTarget = tvPoint = eyePoint = mean;
   }
-  // The eye points, mirror, steering axis, vibration, flow centre, head
-  // limits, wheels in the cockpit and body sparks of a described car come
-  // with the cockpit information.
+  mirrorPosition = cockpit.MirrorPos();
+  steeringAxis = cockpit.SteeringWheelAxis();
+  const float length = steeringAxis.Length();
+  if (length > 0.0f) steeringAxis *= 1.0f / length;
+  vibration = cockpit.CockpitVibrationMag();
+  // The steering-wheel turn per unit of steering comes with the per-frame
+  // presentation.
+  flowCentre = cockpit.FlowCenter();
+  frontWheelsInCockpit = Linked<PlayerFileItems>().wheelsVisibleInCockpit.value != 0 && cockpit.FrontWheelsInCockpit();
+  bodySparks = cockpit.BodySparks();
 }
 
 void VehicleGraphics::RestWheels() {
@@ -288,10 +312,13 @@ void VehicleGraphics::SetHeadAngles(const Vector3& angles) {
   if (Instance* helmet = named[kHelmet]) SetInstancePosition(*helmet, helmetRest.x, helmetRest.y, helmetRest.z);
 }
 
-void VehicleGraphics::ReadCockpitInformation(const char* /*path*/) {
-  // Filled by the cockpit information reader (wheel offsets, wipers, eye
-  // points, head limits); until then every value keeps its default.
-  wheelOffsets_ = {};
+void VehicleGraphics::ReadCockpitInformation(const char* path) {
+  const VehicleEntry* entry = path != nullptr ? vehicleList.Entry(owner_.entry.vehicleIndex) : nullptr;
+  if (entry == nullptr) {
+    cockpit.Reset();
+    return;
+  }
+  cockpit.ReadWithUpgrades(CockpitInfoFile(*entry).c_str(), entry->upgradeList, &owner_.entry.upgrades);
 }
 
 void VehicleGraphics::LoadNumberMaps(const char* /*path*/) {

@@ -53,7 +53,6 @@ void VehicleGraphics::ResetState() {
   auxiliaryTyres.clear();
   bodyChecksum = 0;
   bodyExtents = {};
-  wheelOffsets_ = {};
   fromPool_ = false;
   fromDescription_ = false;
 }

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "carscenefixture.h"
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "engine/materials/materiallibrary.h"
+#include "profile/content/vehicleentry.h"
+#include "profile/content/vehiclelist.h"
 #include "vehicle/definition/collisionbodychecksum.h"
 #include "vehiclegfx/instancegeometry.h"
 
@@ -66,8 +69,20 @@ class VehicleGraphicsTest : public CarSceneTest {
 TEST_F(VehicleGraphicsTest, FindsTheCarsPartsCentresItsWheelsAndReleasesIt) {
   ASSERT_EQ(vidMan_.Init(), 0);
   WriteCar();
+  // The car's cockpit information shifts the left front wheel's turning
+  // centre and gives the wipers and the eye point.
+  WriteWholeFile(folder_ / "cockpit.ini",
+                 "WheelOffsets=(0.05, 0, 0, 0)\nWiperRates=(1, 2, 3, 4, 5, 6)\n"
+                 "WiperAngles=(10, 20, 30, 40, 50, 60)\nEyepoint=(0.2, 0.8, 0.4)\n");
+  auto entry = std::make_unique<VehicleEntry>();
+  entry->fileName = "GameData\\Vehicles\\Test\\Car.veh";
+  entry->cockpitFile = folder_ / "cockpit.ini";
+  vehicleList.entries.push_back(std::move(entry));
+  slot_.entry.vehicleIndex = vehicleList.Count() - 1;
   VehicleGraphics car(slot_, vidMan_);
   car.Load("car.scn");
+  vehicleList.entries.pop_back();
+  slot_.entry.vehicleIndex = -1;
   ASSERT_NE(car.Root(), nullptr);
   EXPECT_STREQ(car.Root()->name, "SLOT007");
   EXPECT_EQ(car.Root()->userWord1, 7);
@@ -76,14 +91,15 @@ TEST_F(VehicleGraphicsTest, FindsTheCarsPartsCentresItsWheelsAndReleasesIt) {
   EXPECT_NEAR(car.rootMax.x, 0.8f, 1e-5f);
   EXPECT_NEAR(car.rootMin.z, -2.0f, 1e-5f);
 
-  // The off-centre tyre now turns about its own centre.
+  // The off-centre tyre now turns about its own centre, shifted by the
+  // cockpit information's offset.
   const WheelGraphics& leftFront = car.wheels[0];
-  EXPECT_NEAR(leftFront.tyre.position.x, 0.9f, 1e-5f);
-  EXPECT_NEAR(leftFront.rest.x, 0.9f, 1e-5f);
-  EXPECT_NEAR(leftFront.spindle.position.x, 0.9f, 1e-5f);
+  EXPECT_NEAR(leftFront.tyre.position.x, 0.95f, 1e-5f);
+  EXPECT_NEAR(leftFront.rest.x, 0.95f, 1e-5f);
+  EXPECT_NEAR(leftFront.spindle.position.x, 0.95f, 1e-5f);
   Vector3 low, high;
   InstanceBoundingBox(*leftFront.tyre.instance, low, high);
-  EXPECT_NEAR(low.x + high.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(low.x + high.x, -0.1f, 1e-5f);
   EXPECT_NEAR(leftFront.widthFactor, 0.3f * WheelGraphics::kWidthScale, 1e-5f);
   EXPECT_NEAR(car.wheels[1].tyre.position.x, -0.8f, 1e-5f);
 
@@ -97,6 +113,10 @@ TEST_F(VehicleGraphicsTest, FindsTheCarsPartsCentresItsWheelsAndReleasesIt) {
   EXPECT_EQ(car.wipers[0].instance, nullptr);
   ASSERT_NE(car.wipers[1].instance, nullptr);
   EXPECT_STREQ(car.wipers[1].instance->name, "WIPERFIGHT");
+  EXPECT_NE(car.wipers[1].rates[1], 0.0f);
+  EXPECT_EQ(car.wipers[1].rates[1], car.cockpit.WiperRate(1, 1));
+  EXPECT_EQ(car.wipers[1].angles[0], car.cockpit.WiperAngle(1, 0));
+  EXPECT_NEAR(car.eyePoint.y, 0.8f, 1e-6f);
   EXPECT_EQ(car.wipers[2].instance, nullptr);
   ASSERT_NE(car.named[VehicleGraphics::kBody], nullptr);
   EXPECT_STREQ(car.named[VehicleGraphics::kBody]->name, "DRIVER");
