@@ -224,6 +224,10 @@ struct GlobalObjects {
     vehicleInput.keyframes = [this](double endTime, PlayerInputs& out) { return scriptedInput.InputsAt(endTime, out); };
     // The physics asks for its inputs that much later than its step times.
     hwInput.inputLag = [this] { return dynMan.smoothedLatency; };
+    // A car part that comes off takes its instance from the car's graphics.
+    collisionObjects.partInstances = [this](std::int32_t kind, std::int32_t slot, std::int32_t index) {
+      return carPresentation.PartInstance(kind, slot, index);
+    };
   }
 
   // What the lower subsystems ask of the modules above them.

@@ -9,6 +9,7 @@
 #include "vehicle/slots/slot.h"
 #include "vehiclegfx/genexpansion.h"
 #include "vehiclegfx/vehiclegraphics.h"
+#include "world/objects/collisionobject.h"
 
 CarPresentation::CarPresentation(VidMan& vidMan) : vidMan_(vidMan) {}
 
@@ -109,6 +110,22 @@ const char* CarPresentation::PartInstanceName(const Slot& slot, std::int32_t par
   if (graphics == nullptr || part < 0 || part >= VehicleGraphics::kDebrisCount) return nullptr;
   const Instance* instance = graphics->debris[static_cast<std::size_t>(part)].instance;
   return instance != nullptr ? instance->name : nullptr;
+}
+
+Instance* CarPresentation::PartInstance(std::int32_t kind, std::int32_t slotId, std::int32_t index) const {
+  const VehicleGraphics* graphics = Graphics(slotId);
+  if (graphics == nullptr || index < 0) return nullptr;
+  const auto at = static_cast<std::size_t>(index);
+  switch (kind) {
+    case CollisionObject::kWheel:
+      return at < graphics->wheels.size() ? graphics->wheels[at].tyre.instance : nullptr;
+    case CollisionObject::kWing:
+      return at == 0 ? graphics->frontWing.instance : (at == 1 ? graphics->rearWing.instance : nullptr);
+    case CollisionObject::kPart:
+      return at < graphics->debris.size() ? graphics->debris[at].instance : nullptr;
+    default:
+      return nullptr;
+  }
 }
 
 std::int32_t CarPresentation::CarCount() { return Linked<DynMan>().ActiveSlotCount(); }

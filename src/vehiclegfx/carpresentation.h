@@ -44,6 +44,11 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   DrawListCar Car(std::int32_t n) override;
   Instance* CarInstance(std::int32_t n) override;
 
+  // The instance of a car part the collision objects bind when it comes
+  // off: kind 3 the tyre of wheel index, 4 the front (0) or rear (1) wing,
+  // 5 debris part index; null when the car's graphics have none.
+  Instance* PartInstance(std::int32_t kind, std::int32_t slotId, std::int32_t index) const;
+
   // The slot's graphics; null before its first load.
   VehicleGraphics* Graphics(std::int32_t slotId) const;
 

@@ -15,6 +15,7 @@
 #include "vehicle/slots/graphicsscene.h"
 #include "vehiclegfx/carpresentation.h"
 #include "vehiclegfx/vehiclegraphics.h"
+#include "world/objects/collisionobject.h"
 
 namespace {
 
@@ -65,6 +66,13 @@ TEST_F(CarPresentationGraphicsTest, AnswersTheCarFromItsGraphics) {
   EXPECT_STREQ(presentation_.PartInstanceName(slot_, 3), "DEBRIS3");
   EXPECT_EQ(presentation_.PartInstanceName(slot_, 2), nullptr);
   EXPECT_EQ(presentation_.PartInstanceName(slot_, 12), nullptr);
+  // The parts the collision objects bind when they come off.
+  EXPECT_EQ(presentation_.PartInstance(CollisionObject::kWheel, 7, 1), graphics->wheels[1].tyre.instance);
+  EXPECT_EQ(presentation_.PartInstance(CollisionObject::kWheel, 7, 3), nullptr);
+  EXPECT_EQ(presentation_.PartInstance(CollisionObject::kWing, 7, 0), nullptr);
+  EXPECT_EQ(presentation_.PartInstance(CollisionObject::kPart, 7, 3), graphics->debris[3].instance);
+  EXPECT_EQ(presentation_.PartInstance(CollisionObject::kPart, 7, 12), nullptr);
+  EXPECT_EQ(presentation_.PartInstance(CollisionObject::kPart, 6, 3), nullptr);
 
   presentation_.SetRimRadius(slot_, 1, 0.2f);
   EXPECT_FLOAT_EQ(graphics->wheels[1].rimRadius, 0.2f);
