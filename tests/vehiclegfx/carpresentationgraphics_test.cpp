@@ -109,4 +109,29 @@ TEST_F(CarPresentationGraphicsTest, ACollisionBodyThatDisagreesWithThePhysicsFil
   EXPECT_EQ(ChecksumLines(log), 1);
 }
 
+TEST_F(CarPresentationGraphicsTest, GivesTheRendererTheActiveCars) {
+  ASSERT_EQ(vidMan_.Init(), 0);
+  Slot& first = *dynMan_.GetSlot(1);
+  Slot& second = *dynMan_.GetSlot(3);
+  first.entry.slotId = 1;
+  first.entry.controlKind = 1;
+  second.entry.slotId = 3;
+  second.entry.controlKind = 1;
+  dynMan_.RebuildActiveList();
+  ASSERT_EQ(presentation_.CarCount(), 2);
+  presentation_.LoadGraphics(second, "");
+  EXPECT_EQ(presentation_.CarInstance(0), nullptr);  // no graphics loaded
+  ASSERT_NE(presentation_.CarInstance(1), nullptr);
+  EXPECT_STREQ(presentation_.CarInstance(1)->name, "SLOT003");
+  EXPECT_EQ(presentation_.CarInstance(2), nullptr);
+  second.vehicle.position = {5.0f, 0.0f, 6.0f};
+  presentation_.SetPose(second, second.vehicle.position, {}, Matrix3::Identity());
+  const DrawListCar car = presentation_.Car(1);
+  EXPECT_FLOAT_EQ(car.body.x, 5.0f);
+  EXPECT_FLOAT_EQ(car.point.z, 6.0f);
+  EXPECT_FALSE(car.inGarageSpot);  // no garage spot assigned, none asked for
+  presentation_.ReleaseGraphics(second);
+  EXPECT_EQ(presentation_.CarInstance(1), nullptr);
+}
+
 }  // namespace
