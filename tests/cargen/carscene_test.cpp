@@ -60,8 +60,9 @@ void Bounds(const Instance& instance, Vector3& low, Vector3& high) {
   }
 }
 
-// The values of a key of the car's cockpit information.
-std::vector<float> CockpitValues(const std::string& path, const char* key) {
+// The count values of a key of the car's cockpit information (3 or 4);
+// none when the file has no such line.
+std::vector<float> CockpitValues(const std::string& path, const char* key, std::size_t count) {
   std::ifstream in(path);
   std::string text;
   std::vector<float> values(4, 0.0f);
@@ -69,7 +70,10 @@ std::vector<float> CockpitValues(const std::string& path, const char* key) {
     ConfigLine line;
     std::strncpy(line.line, text.c_str(), ConfigLine::kSize - 1);
     if (line.Normalise() != ConfigLine::kContent) continue;
-    if (line.GetFloats(key, &values[0], &values[1], &values[2], &values[3])) return values;
+    if (line.GetFloats(key, &values[0], &values[1], &values[2], count == 4 ? &values[3] : nullptr)) {
+      values.resize(count);
+      return values;
+    }
   }
   return {};
 }
@@ -153,7 +157,7 @@ TEST_F(CarSceneTest, WheelsTurnAboutTheSuspensionModelsWheelCentres) {
     SCOPED_TRACE(car.model);
     CarDimensions dimensions;
     ASSERT_TRUE(ReadDimensions(car, dimensions));
-    const std::vector<float> offsets = CockpitValues(ContentFolder() + CarPath(car, car.model + "_Cockpit.ini"), "WheelOffsets");
+    const std::vector<float> offsets = CockpitValues(ContentFolder() + CarPath(car, car.model + "_Cockpit.ini"), "WheelOffsets", 4);
     ASSERT_EQ(offsets.size(), 4u);
     Load(Expand(car, {0, 3, 0}, false));
     if (HasFatalFailure()) return;
@@ -174,6 +178,58 @@ TEST_F(CarSceneTest, WheelsTurnAboutTheSuspensionModelsWheelCentres) {
       if (wheel == 0) {
         EXPECT_GT(std::fabs(centre.x - axle.x), 0.01);
       }
+    }
+    Unload();
+  }
+}
+
+// The quoted text of a key of the car's cockpit information.
+std::string CockpitText(const std::string& path, const char* key) {
+  std::ifstream in(path);
+  std::string text;
+  while (std::getline(in, text)) {
+    ConfigLine line;
+    std::strncpy(line.line, text.c_str(), ConfigLine::kSize - 1);
+    if (line.Normalise() != ConfigLine::kContent) continue;
+    char value[64] = {};
+    if (line.GetString(key, value)) return value;
+  }
+  return "";
+}
+
+TEST_F(CarSceneTest, CockpitInformationFitsTheCockpit) {
+  for (const SampleCar& car : SampleCars()) {
+    SCOPED_TRACE(car.model);
+    const std::string cockpit = ContentFolder() + CarPath(car, car.model + "_Cockpit.ini");
+    Load(Expand(car, {0, 3, 0}, false));
+    if (HasFatalFailure()) return;
+    const Instance* root = Find("SLOT007");
+    ASSERT_NE(root, nullptr);
+    // The eye is the driver's: inside the helmet, at its middle's height.
+    const std::vector<float> eye = CockpitValues(cockpit, "Eyepoint", 3);
+    ASSERT_EQ(eye.size(), 3u);
+    Vector3 low, high;
+    Bounds(*Find("HELMET", root), low, high);
+    EXPECT_GT(eye[0], low.x);
+    EXPECT_LT(eye[0], high.x);
+    EXPECT_NEAR(eye[1], 0.5f * (low.y + high.y), 0.06f);
+    // Each dial's picture is a texture of the dashboard, where the gauge
+    // looks for it.
+    const Instance* dashboard = Find("COCKPIT", root);
+    ASSERT_NE(dashboard, nullptr);
+    for (const char* key : {"TachometerBackground", "SpeedometerBackground"}) {
+      // A stage keeps its texture's name without the extension.
+      const std::string dial = std::filesystem::path(CockpitText(cockpit, key)).stem().string();
+      EXPECT_FALSE(dial.empty()) << key;
+      bool found = false;
+      for (const auto& mesh : dashboard->meshes) {
+        for (std::int32_t n = 0; n < static_cast<std::int32_t>(mesh->faces.size()); ++n) {
+          const Material* material = GetFaceMaterial(*mesh, n);
+          if (material == nullptr) continue;
+          for (const TextureStage& stage : material->stages) found = found || SameName(stage.textureName, dial.c_str());
+        }
+      }
+      EXPECT_TRUE(found) << key << " " << dial;
     }
     Unload();
   }
