@@ -51,7 +51,11 @@ seeds_for() {
     gearfile_fuzz) echo "$vehicles" ;;
     upgradefile_fuzz) echo "$vehicles" "$vehicles/Arvane" "$vehicles/Korrel" ;;
     trackconfig_fuzz) echo "$vehicles/Arvane" ;;
-    genfile_fuzz) echo "$root/tests/vehiclegfx/data" ;;
+    # The cars' graphics descriptions alone (their folders hold archives
+    # and pictures too), beside the expansion's fixtures.
+    genfile_fuzz)
+      mkdir -p "$root/build/fuzz/seeds/genfile" && cp "$vehicles"/*/*.gen "$root/build/fuzz/seeds/genfile/"
+      echo "$root/build/fuzz/seeds/genfile" "$root/tests/vehiclegfx/data" ;;
     cockpitinfo_fuzz) echo "$root/tests/vehiclegfx/data" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     damagefile_fuzz) echo "$vehicles" ;;
     soundfile_fuzz) echo "$content/GameData/Vehicles" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;

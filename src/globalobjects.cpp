@@ -225,6 +225,10 @@ struct GlobalObjects {
     vehicleInput.keyframes = [this](double endTime, PlayerInputs& out) { return scriptedInput.InputsAt(endTime, out); };
     // The physics asks for its inputs that much later than its step times.
     hwInput.inputLag = [this] { return dynMan.smoothedLatency; };
+    // A car part that comes off takes its instance from the car's graphics.
+    collisionObjects.partInstances = [this](std::int32_t kind, std::int32_t slot, std::int32_t index) {
+      return carPresentation.PartInstance(kind, slot, index);
+    };
   }
 
   // What the lower subsystems ask of the modules above them.
@@ -245,7 +249,7 @@ struct GlobalObjects {
   // into the player file and its career.
   RaceSessionSlots slotSession{dynMan, steward};
   PlayerProfileLink vehicleProfile{playerFile, career, dynMan};
-  CarPresentation carPresentation;
+  CarPresentation carPresentation{vidMan};
   // The AI path as the car-state code reads it.
   AIPathView aiPathView{aiDatabase};
   AITrackPath aiTrackPath{aiDatabase};
@@ -375,6 +379,7 @@ struct GlobalObjects {
   LinkRegistration<SessionSlots> sessionSlotsLink{slotSession};
   LinkRegistration<VehicleProfile> vehicleProfileLink{vehicleProfile};
   LinkRegistration<VehiclePresentation> carPresentationLink{carPresentation};
+  LinkRegistration<VehicleDrawLink> carDrawLink{carPresentation};
   LinkRegistration<AIGround> aiGroundLink{aiGround};
   LinkRegistration<WaypointView> waypointViewLink{aiPathView};
   LinkRegistration<TrackPath> trackPathLink{aiTrackPath};

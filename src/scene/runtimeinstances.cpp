@@ -1,9 +1,12 @@
 #include "scene/runtimeinstances.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/instances/instanceops.h"
 #include "engine/safefilename.h"
+#include "engine/scenefiles/scenefile.h"
+#include "foundation/text/textutil.h"
 #include "foundation/text/lasterror.h"
 
 namespace {
@@ -37,6 +40,41 @@ Instance* RuntimeInstances::Create(Scene* scene, const char* name, const char* m
   if (parent != nullptr) AttachInstance(*parent, *instance);
   live_.insert(instance);
   return instance;
+}
+
+Instance* RuntimeInstances::LoadFromSceneFile(Scene* scene, const char* file, const char* name) {
+  if (scene == nullptr) {
+    SetError(-1, "No scene to load %s into", file != nullptr ? file : "");
+    return nullptr;
+  }
+  if (file == nullptr || name == nullptr || LoadSceneFile(*scene, file, 0) != 0) return nullptr;
+  std::string upper = name;
+  for (char& c : upper) c = AsciiToUpper(c);
+  Instance* instance = FindInstance(*scene, upper.c_str());
+  if (instance == nullptr || !Adopt(instance)) {
+    SetError(-1, "Scene file %s has no instance %s", file, name);
+    return nullptr;
+  }
+  return instance;
+}
+
+bool RuntimeInstances::Adopt(Instance* instance) {
+  if (instance == nullptr || instance->scene == nullptr || instance->parent != nullptr) return false;
+  live_.insert(instance);
+  return true;
+}
+
+void RuntimeInstances::AddFlags(Instance* instance, std::uint32_t flags) {
+  if (!IsLive(instance)) return;
+  const bool wasMoveable = (instance->flags & Instance::kMoveable) != 0;
+  constexpr std::uint32_t kKnown =
+      kCreateMoveable | kCreateStamp | kCreateBillboard | kCreateNotRendered | kCreateReflective;
+  instance->flags |= flags & kKnown;
+  if ((flags & (kCreateStamp | kCreateBillboard)) != 0) instance->flags |= Instance::kMoveable;
+  if (wasMoveable || (instance->flags & Instance::kMoveable) == 0 || instance->parent != nullptr) return;
+  std::erase(instance->scene->staticInstances, instance);
+  instance->flags &= ~Instance::kInStaticList;
+  AddInstanceToScene(instance->scene, instance);
 }
 
 void RuntimeInstances::Destroy(Instance* instance) {

@@ -137,6 +137,22 @@ void SceneEngine::DestroyInstance(SceneInstance* instance) {
   if (vidMan_ != nullptr) vidMan_->runtimeInstances.Destroy(instance);
 }
 
+SceneInstance* SceneEngine::LoadSceneInstance(const char* file, const char* instance) {
+  if (vidMan_ == nullptr) return nullptr;
+  return vidMan_->runtimeInstances.LoadFromSceneFile(vidMan_->scene, file, instance);
+}
+
+void SceneEngine::SetInstanceFlags(SceneInstance* instance, std::uint32_t flags) {
+  if (vidMan_ != nullptr) vidMan_->runtimeInstances.AddFlags(instance, flags);
+}
+
+void SceneEngine::RenameInstance(SceneInstance* instance, const char* name) {
+  if (instance == nullptr || name == nullptr) return;
+  const std::uint32_t flags = instance->flags;
+  SetInstanceNameAndFlags(*instance, name, 0);
+  instance->flags = flags;
+}
+
 void SceneEngine::AddInstanceToScene(SceneInstance* /*instance*/) {}
 
 void SceneEngine::SetInstancePose(SceneInstance* instance, const Vector3& position, const Vector3& angles) {

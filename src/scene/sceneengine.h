@@ -58,6 +58,14 @@ class SceneEngine final : public SceneEngineService {
   void AddInstanceToScene(SceneInstance* instance) override;
   void SetInstancePose(SceneInstance* instance, const Vector3& position, const Vector3& angles) override;
   bool InstanceBoundingBox(SceneInstance* instance, Vector3& min, Vector3& max) override;
+  // A further scene file loaded into the track scene; its top-level
+  // instance of that name becomes one of the made instances above.
+  SceneInstance* LoadSceneInstance(const char* file, const char* instance) override;
+  // Moveable, stamp, billboard, not-rendered and reflective flags, on made
+  // instances only.
+  void SetInstanceFlags(SceneInstance* instance, std::uint32_t flags) override;
+  // At most 31 characters, in capitals.
+  void RenameInstance(SceneInstance* instance, const char* name) override;
   std::int32_t ChildCount(SceneInstance* instance) override;
   SceneInstance* Child(SceneInstance* instance, std::int32_t n) override;
 

@@ -1,16 +1,62 @@
 #pragma once
-// CarPresentation: the program's car presentation as the vehicles see it
-// (VehiclePresentation). It expands each slot's graphics description from
-// the slot's vehicle entry, upgrade selection and the player's detail
-// settings; the graphics calls it does not answer yet keep their plain
-// behaviour.
+// CarPresentation: the program's car presentation. The vehicles reach it as
+// their presentation (VehiclePresentation): it expands each slot's graphics
+// description, loads and releases each slot's car graphics and answers what
+// the car asks of them. The renderer reaches it as its car link
+// (VehicleDrawLink): the active cars and their instances. The calls it does
+// not answer keep their plain behaviour.
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "scene/vehicledrawlink.h"
 #include "vehicle/links/presentationlink.h"
 
-class CarPresentation final : public VehiclePresentation {
+class VehicleGraphics;
+class VidMan;
+
+class CarPresentation final : public VehiclePresentation, public VehicleDrawLink {
  public:
+  // Cars are loaded into the video manager's track scene.
+  explicit CarPresentation(VidMan& vidMan);
+  ~CarPresentation() override;
+
   // "" when the slot has no vehicle-list entry or its graphics file cannot
   // be read (traced).
   std::string ExpandGraphicsDescription(Slot& slot) override;
+  // The slot's graphics from the description (a scene file name; "" for
+  // the placeholder car), after releasing any it had.
+  void LoadGraphics(Slot& slot, const std::string& description) override;
+  void ReleaseGraphics(Slot& slot) override;
+  // The car's pose; the first pose after a load also checks the collision
+  // body against the one the car's physics file declares.
+  void SetPose(Slot& slot, const Vector3& position, const Vector3& angles, const Matrix3& orientation) override;
+  void SetWheelState(Slot& slot, std::int32_t wheel, float travel, float rotation, float steering) override;
+  void SetRimRadius(Slot& slot, std::int32_t wheel, float radius) override;
+  void SetBodyPoints(Slot& slot, const Vector3* points, std::int32_t count) override;
+  // A slot without graphics keeps the plain answers (every wheel, no lights).
+  bool HasWheelPart(const Slot& slot, std::int32_t wheel) override;
+  bool HasLightsPart(const Slot& slot) override;
+  const char* PartInstanceName(const Slot& slot, std::int32_t part) override;
+
+  std::int32_t CarCount() override;
+  DrawListCar Car(std::int32_t n) override;
+  Instance* CarInstance(std::int32_t n) override;
+
+  // The instance of a car part the collision objects bind when it comes
+  // off: kind 3 the tyre of wheel index, 4 the front (0) or rear (1) wing,
+  // 5 debris part index; null when the car's graphics have none.
+  Instance* PartInstance(std::int32_t kind, std::int32_t slotId, std::int32_t index) const;
+
+  // The slot's graphics; null before its first load.
+  VehicleGraphics* Graphics(std::int32_t slotId) const;
+
+ private:
+  VehicleGraphics* Loaded(const Slot& slot) const;
+  void CheckCollisionBody(Slot& slot, VehicleGraphics& graphics);
+
+  VidMan& vidMan_;
+  std::map<std::int32_t, std::unique_ptr<VehicleGraphics>> graphics_;
+  std::map<std::int32_t, bool> bodyChecked_;
 };

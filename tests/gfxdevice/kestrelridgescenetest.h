@@ -26,13 +26,20 @@ class KestrelRidgeSceneTest : public HeadlessGlTest {
     HeadlessGlTest::TearDown();
   }
 
-  // Into scene_; callers check HasFatalFailure().
-  void LoadKestrelRidge() {
+  // The core shaders on, the working folder the content folder (put back
+  // afterwards); callers check HasFatalFailure().
+  void EnterContentWithShaders() {
     device_->skipShaderFiles = false;
     device_->SetCoreShaderFile((ContentFolder() + "GameData/Shared/CORESHADERS.MAS").c_str());
     ASSERT_EQ(SetVideoMode(*engine_, 0, Request(kWidth, kHeight)), 0) << LastErrorText();
-    previous_ = platform::WorkingFolder();
+    if (previous_.empty()) previous_ = platform::WorkingFolder();
     ASSERT_TRUE(platform::ChangeWorkingFolder(ContentFolder()));
+  }
+
+  // Into scene_; callers check HasFatalFailure().
+  void LoadKestrelRidge() {
+    EnterContentWithShaders();
+    if (HasFatalFailure()) return;
     RegisterActor("VEHICLE", nullptr, nullptr);
     RegisterResponse("TIMING", nullptr, nullptr);
     RegisterResponse("PITSTOP", nullptr, nullptr);

@@ -13,6 +13,7 @@
 #include "profile/content/vehiclelist.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "vehicle/dynamics/dynman.h"
+#include "scene/vidman.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -36,7 +37,8 @@ TEST(CarPresentationTest, ExpandsTheSlotsVehicle) {
   Slot slot(dynMan);
   slot.entry.slotId = 7;
   slot.entry.controlKind = 0;
-  CarPresentation presentation;
+  VidMan vidMan;
+  CarPresentation presentation{vidMan};
   EXPECT_TRUE(presentation.ExpandGraphicsDescription(slot).empty());  // no vehicle yet
   slot.entry.vehicleIndex = vehicleList.Count() - 1;
   const std::string text = presentation.ExpandGraphicsDescription(slot);

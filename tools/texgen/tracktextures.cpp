@@ -4,6 +4,7 @@
 
 #include "gfxdevice/ddsfile.h"
 #include "gfxdevice/pixelconvert.h"
+#include "texelnoise.h"
 
 namespace {
 
@@ -41,33 +42,17 @@ constexpr TextureRecipe kFigureRecipes[] = {
     {"wcnumber.dds", 0xFFF4F4F4, Pattern::kGrain, 8},      {"wcflag.dds", 0xFF2A8A3A, Pattern::kStripes, 8},
 };
 
-// A fixed hash of a texel: the same picture on every build.
-std::uint32_t Hash(std::uint32_t x, std::uint32_t y) {
-  std::uint32_t h = x * 374761393u + y * 668265263u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return h ^ (h >> 16);
-}
-
-std::uint32_t Shade(std::uint32_t argb, int delta) {
-  std::uint32_t out = argb & 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int channel = std::clamp(static_cast<int>((argb >> shift) & 0xFF) + delta, 0, 255);
-    out |= static_cast<std::uint32_t>(channel) << shift;
-  }
-  return out;
-}
-
 std::vector<std::uint32_t> Picture(const TextureRecipe& recipe) {
   std::vector<std::uint32_t> argb(kSide * kSide);
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      int delta = static_cast<int>(Hash(x, y) % 25) - 12;
+      int delta = static_cast<int>(TexelHash(x, y) % 25) - 12;
       if (recipe.pattern == Pattern::kStripes && (x / 16) % 2 == 1) delta -= 40;
       if (recipe.pattern == Pattern::kBlocks && (y % 16 == 0 || (x + (y / 16) * 8) % 32 == 0)) delta -= 50;
       // Folds of the cloth: darker bands a third of the picture apart,
       // each frame a third of a band further along.
       if (recipe.pattern == Pattern::kWave && ((x + recipe.phase * 7) / 7) % 3 == 0) delta -= 60;
-      argb[static_cast<std::size_t>(y * kSide + x)] = Shade(recipe.colour, delta);
+      argb[static_cast<std::size_t>(y * kSide + x)] = ShadeArgb(recipe.colour, delta);
     }
   }
   return argb;

@@ -168,12 +168,14 @@ const std::vector<CarParams>& SampleCars() {
     NameCarFiles(arvane, "Arvane", "A9GT");
     arvane.title = "Arvane A9 GT";
     arvane.upgrades = true;
+    arvane.collisionBodyChecksum = 923560599;
     arvane.setupFile = {arvane.setupFile.fileName, 60, 10, 8};
 
     CarParams korrel = BaseCar();
     NameCarFiles(korrel, "Korrel", "K17GT");
     korrel.title = "Korrel K-17 GT";
     korrel.upgrades = true;
+    korrel.collisionBodyChecksum = -576158984;
     korrel.setupFile = {korrel.setupFile.fileName, 55, 9, 7};
     for (Triple& point : korrel.engine.torqueCurve) point[2] *= 1.04;
     korrel.engine.revLimit = {8000.0, 100.0, 8.0, 3.0};
@@ -190,6 +192,7 @@ const std::vector<CarParams>& SampleCars() {
     CarParams vento = BaseCar();
     NameCarFiles(vento, "Tessaro", "VentoPace");
     vento.title = "Tessaro Vento Pace Car";
+    vento.collisionBodyChecksum = -814061219;
     vento.setupFile = {vento.setupFile.fileName, 40, 4, 9};
     for (Triple& point : vento.engine.torqueCurve) point[2] *= 0.9;
     vento.forwardGears = 5;

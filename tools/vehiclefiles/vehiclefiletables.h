@@ -3,6 +3,7 @@
 // definitions. vehiclefiles writes the files from them; the tests read the
 // files back and compare them with these tables.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,9 @@ struct CarParams {
   SetupFileParams setupFile;
   CarSoundParams sounds;
   bool upgrades = false;  // an upgrade file of its own beside the definition
+  // The sum of the car's collision body as tools/cargen makes it (written
+  // when not 0); cargen fails the build while the two disagree.
+  std::int32_t collisionBodyChecksum = 0;
 };
 
 // The class's gear file: gear and final-drive pairs (first, second) and

@@ -181,8 +181,9 @@ std::string DefinitionText(const CarParams& car) {
   out << "AIAimSpeedsPerWP=(6,12,18,24,30,36,42,48)\n"
       // The computer drivers' fuel use: a full setup tank lasts the default
       // quick race of 50 minutes, which they run without refuelling.
-      << "AIFuelMult=0.7\n"
-      << "\n"
+      << "AIFuelMult=0.7\n";
+  if (car.collisionBodyChecksum != 0) out << "CollisionBodyChecksum=" << car.collisionBodyChecksum << "\n";
+  out << "\n"
       << "[PITMENU]\n"
       << "StopGo=1 Fuel=1 FrontRearTires=(1,1) FrontWing=1 Driver=1 Damage=1\n"
       // The crew's times: a fuel rig of 10 litres a second after a
@@ -389,13 +390,17 @@ std::string UpgradeFileText(const CarParams& car) {
       << "BaseVehiclePrice=180000\nUnlockExperience=0\n\n"
       << "UpgradeType=\"Engine\"\nIncremental=1\nResaleValue=0.6\nInstance=\"ENGINE\"\n"
       << "UpgradeLevel=\"Homologated\"\nDescription=\"The engine as the series seals it.\"\nPrice=0\n"
+      // Every level names the engine cover and the splitter its car shows.
+      << "GEN=<ENGINE_COVER>=\"" << car.modelFile << "_cover\"\n"
       << "UpgradeLevel=\"Stage 1\"\nDescription=\"Lighter internals.\"\nPrice=12000\nClassScore=10\n"
       << "HDV=[GENERAL]\nHDV=Mass-=" << Number(car.mass * 0.01) << "\n"
       << "GEN=<ENGINE_COVER>=\"" << car.modelFile << "_stage1\"\nCPIT=RPMLight=1\n"
       << "UpgradeLevel=\"Stage 2\"\nDescription=\"Lighter still.\"\nPrice=20000\nClassScore=15\n"
-      << "MinimumClass=\"Meridian Evo\"\nHDV=[GENERAL]\nHDV=Mass-=" << Number(car.mass * 0.02) << "\n\n"
+      << "MinimumClass=\"Meridian Evo\"\nHDV=[GENERAL]\nHDV=Mass-=" << Number(car.mass * 0.02) << "\n"
+      << "GEN=<ENGINE_COVER>=\"" << car.modelFile << "_stage1\"\n\n"
       << "UpgradeType=\"Aero\"\nResaleValue=0.5\n"
       << "UpgradeLevel=\"Series Bodywork\"\nDescription=\"The bodywork every car races with.\"\nPrice=0\n"
+      << "GEN=<SPLITTER>=\"" << car.modelFile << "_splitter\"\n"
       << "UpgradeLevel=\"Low Drag\"\nDescription=\"A smoother underbody.\"\nPrice=9000\nClassScore=10\n"
       << "HDV=[BODYAERO]\nHDV=BodyDragBase*=0.97\nGEN=<SPLITTER>=\"" << car.modelFile << "_lowdrag\"\n\n"
       << "UpgradeClass=\"Meridian Base\"\nMaxScoreForClass=-1\nAILIST\n{\nEngine=0\nAero=0\n}\n\n"

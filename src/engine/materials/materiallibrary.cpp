@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <strings.h>
+
 #include "engine/boundedname.h"
 #include "engine/colourbyte.h"
 #include "engine/instances/instanceops.h"
@@ -167,10 +169,14 @@ int ReadSection(MaterialLibrary& library, EngineFileData& file, const char* path
 }
 
 // Per-text materials compare by name without their four-character tag.
+// Names compare without regard to case: mesh files may store them in either.
 bool NameMatches(const Material& material, const std::string& wanted) {
-  if ((material.flags & Material::kPerText) == 0) return wanted == material.name;
-  const std::size_t length = std::strlen(material.name);
-  return length >= 4 && wanted.compare(0, std::string::npos, material.name, length - 4) == 0;
+  std::size_t length = std::strlen(material.name);
+  if ((material.flags & Material::kPerText) != 0) {
+    if (length < 4) return false;
+    length -= 4;
+  }
+  return wanted.size() == length && strncasecmp(wanted.c_str(), material.name, length) == 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "foundation/engine/enginefile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -8,6 +9,7 @@
 #include "foundation/engine/enginetext.h"
 #include "foundation/text/lasterror.h"
 #include "foundation/archives/masfile.h"
+#include "foundation/files/filestream.h"
 #include "foundation/files/searchpaths.h"
 
 namespace {
@@ -46,8 +48,32 @@ std::unique_ptr<EngineFileData> ReadFromArchives(ItemList<MASFile>& list, const 
 
 }  // namespace
 
+namespace {
+
+// A memory file ("?|" names: a car's expanded graphics description) read
+// whole; null when there is no such file.
+std::unique_ptr<EngineFileData> ReadMemoryFile(const char* name) {
+  FileStream stream;
+  if (!stream.OpenRead(name, 0)) return nullptr;
+  std::string bytes;
+  char chunk[4096];
+  for (int got = 0; (got = stream.Read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(got));
+  stream.Close();
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 1)) return nullptr;
+  auto data = std::make_unique<EngineFileData>(static_cast<std::int32_t>(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), data->data.get());
+  return data;
+}
+
+}  // namespace
+
 std::unique_ptr<EngineFileData> OpenEngineFile(const char* name) {
   if (name == nullptr || *name == '\0') return nullptr;
+  if (std::string_view(name).starts_with(FileStream::kMemoryPrefix)) {
+    std::unique_ptr<EngineFileData> data = ReadMemoryFile(name);
+    if (!data) SetError(kEngineNotFound, "Could not locate file %s", name);
+    return data;
+  }
   const std::string upper = UpperCaseAscii(std::string_view(name).substr(0, kMaxNameLength + 1));
   if (upper.size() > kMaxNameLength) {
     SetError(kEngineNotFound, "Could not locate file %s", upper.c_str());

@@ -1,0 +1,183 @@
+#pragma once
+// VehicleGraphics: one slot's car in the track scene. It loads the car's
+// expanded graphics description into the scene (or, without one, a shared
+// placeholder car), finds the agreed part instances under the car's root
+// "SLOT<nnn>" and keeps their rest poses, centres the wheels on their
+// tyres, dresses the car in its team textures and measures its bounds and
+// collision body. The vehicle then only hands it the car's pose and wheels.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/math/matrix3.h"
+#include "foundation/math/vector3.h"
+#include "vehiclegfx/cockpitinfo.h"
+#include "vehiclegfx/graphicspart.h"
+#include "vehiclegfx/wheelgraphics.h"
+
+class Slot;
+class VidMan;
+struct Instance;
+struct Material;
+struct Mesh;
+struct Scene;
+
+class VehicleGraphics {
+ public:
+  static constexpr std::int32_t kWheelCount = 4;
+  static constexpr std::int32_t kDebrisCount = 12;
+  static constexpr std::int32_t kMaxAuxiliaryTyres = 8;
+  static constexpr std::int32_t kMaxArms = 2;
+  // The slope of the body's corners: the tangent of 5 degrees.
+  static constexpr float kCornerSlope = 0.0874887f;
+
+  enum NamedInstance { kCockpit, kSuspension, kHelmet, kArms, kBody, kSteeringWheel, kBackfire, kNamedCount };
+  enum GlowingLight { kHeadlightLeft, kHeadlightRight, kBrakeLightLeft, kBrakeLightRight, kGlowingLights = 4 };
+
+  struct Wiper {
+    float rates[2] = {};
+    float angles[2] = {};
+    Instance* instance = nullptr;
+    std::int32_t mode = 0;
+    bool direction = false;
+    float angle = 0.0f;
+  };
+  struct AuxiliaryTyre {
+    std::int32_t wheel = 0;
+    Vector3 offset;
+    Instance* instance = nullptr;
+  };
+  struct DetailPair {
+    float lodIn = 0.0f;
+    float lodOut = 0.0f;
+  };
+  // The collision body's reach beyond the reference point (metres).
+  struct BodyExtents {
+    float front = 0.0f;
+    float rear = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
+  };
+
+  VehicleGraphics(Slot& owner, VidMan& vidMan);
+  ~VehicleGraphics();
+  VehicleGraphics(const VehicleGraphics&) = delete;
+  VehicleGraphics& operator=(const VehicleGraphics&) = delete;
+
+  // path: the expanded description (a scene file); null or "" for the
+  // placeholder car.
+  void Load(const char* path);
+  // Frees all the load made; the graphics are empty again.
+  void Release();
+
+  // The car's physics pose; the graphics origin follows by the offset.
+  void SetPose(const Vector3& position, const Vector3& angles, const Matrix3& orientation);
+  void UpdateInstancePose();
+  // Wheel n at its rest place with the height (car frame), spun about its
+  // axle and steered.
+  void SetWheelState(std::int32_t n, float height, float spin, float steer);
+  // Wheel n at a place of the car's physics frame, spun and cambered.
+  void SetWheelPlacement(std::int32_t n, const Vector3& position, float spin, float camber);
+  void SetWheelTransforms(std::int32_t n, const Vector3& position, const Matrix3& tyre, const Matrix3& spindle);
+
+  // The team textures: the 23 paint materials renamed after this slot, then
+  // given their textures (skinSlot 0..22 or all but the pit box; suffix
+  // null: the slot's number).
+  void RenameSkinMaterials();
+  void LoadSkinTextures(std::int32_t skinSlot, const char* suffix);
+
+  Instance* Root() const { return root.instance; }
+  const std::string& Livery() const { return livery; }
+  void SetLivery(const std::string& name) { livery = name; }
+  std::int32_t BodyChecksum() const { return bodyChecksum; }
+  bool FromDescription() const { return fromDescription_; }
+
+  GraphicsPart root;
+  Vector3 graphicalOffset;
+  Vector3 bodyPosition;
+  Vector3 carMin, carMax;
+  Vector3 rootMin, rootMax;
+  std::string livery;
+  std::array<float, 3> bodyEffectLevels{};
+  std::array<WheelGraphics, kWheelCount> wheels;
+  GraphicsPart frontWing;
+  GraphicsPart rearWing;
+  std::array<GraphicsPart, kDebrisCount> debris;
+  bool* namedPart = nullptr;
+  std::array<Instance*, 2> cockpitVariants{};
+  std::array<Instance*, kNamedCount> named{};
+  std::array<Wiper, 3> wipers;
+  Instance* rainLight = nullptr;
+  Instance* reverseLight = nullptr;
+  Instance* warningLight = nullptr;
+  std::array<Instance*, kGlowingLights> lights{};
+  std::array<Mesh*, kGlowingLights> lightGlows{};
+  Instance* headlightProjector = nullptr;
+  std::int32_t armCount = 0;
+  std::array<Mesh*, kMaxArms> arms{};
+  Mesh* shadowMesh = nullptr;
+  float shadowValue = 0.0f;
+  Vector3 cameraTarget, tvPoint, eyePoint;
+  Vector3 headOffset, headRotation;
+  Vector3 mirrorPosition;
+  float vibration = 0.0f;
+  Vector3 helmetRest, headAngles, headLimits[2], cockpitPosition;
+  float rainLightThreshold = 0.0f;
+  float steering = 0.0f;
+  Vector3 steeringAxis;
+  float steeringPerUnit = 0.0f;
+  Vector3 flowCentre;
+  std::int32_t viewMode = 0;
+  bool frontWheelsInCockpit = false;
+  bool tyresVisible = false;
+  bool driverVisible = false;
+  bool bodyKeptForShadows = false;
+  std::vector<DetailPair> detailPairs;
+  float detailScale = 1.0f;
+  std::array<Material*, 3> treadMaterials{};
+  bool rainLightForced = false;
+  float rainFlashPeriod = 0.0f;
+  bool bodySparks = false;
+  std::vector<AuxiliaryTyre> auxiliaryTyres;
+  // The cockpit information read with the car (defaults for a placeholder).
+  CockpitInfo cockpit;
+  std::int32_t bodyChecksum = 0;
+  // The car's 13 body points (relative to its reference point), as the car
+  // last passed them.
+  std::vector<Vector3> bodyPoints;
+  BodyExtents bodyExtents;
+
+ private:
+  Scene* TrackScene() const;
+  Instance* Find(const char* name) const;
+  // Load steps.
+  void ReadCockpitInformation(const char* path);
+  void LoadDescription(const char* path);
+  bool TakePlaceholder(bool primitivesToo);
+  Instance* BuildPrimitiveCar();
+  void CaptureRoot();
+  void CentreWheels();
+  void CaptureWheels();
+  void FindParts();
+  void FindLights();
+  void TakeHeadAndEyePoints(bool described);
+  void LoadNumberMaps(const char* path);
+  void LoadDamageGraphics();
+  void PrepareSuspension();
+  void MeasureCar();
+  void RestWheels();
+  void SetHeadAngles(const Vector3& angles);
+  void StoreDetailPairs();
+  void FindAuxiliaryTyres();
+  void MeasureCollisionBody();
+  void LightMaterials();
+  void ResetState();
+  // Texture reduction for a detail setting: 3 minus it, 0 at least.
+  static void ReduceTextures(std::int32_t detail);
+
+  Slot& owner_;
+  VidMan& vidMan_;
+  bool fromPool_ = false;
+  bool fromDescription_ = false;
+};

@@ -1,0 +1,64 @@
+// A car's graphics made and let go: construction to the empty state, and
+// the release that hands the placeholder back or takes the car out of the
+// scene.
+#include "foundation/base/link.h"
+#include "scene/vidman.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
+#include "vehiclegfx/slotskins.h"
+#include "vehiclegfx/teamtextures.h"
+#include "vehiclegfx/vehiclegraphics.h"
+#include "world/objects/collisionobjects.h"
+
+VehicleGraphics::VehicleGraphics(Slot& owner, VidMan& vidMan) : owner_(owner), vidMan_(vidMan) { ResetState(); }
+
+VehicleGraphics::~VehicleGraphics() { Release(); }
+
+void VehicleGraphics::Release() {
+  if (root.instance != nullptr) {
+    // Detached parts go back on the car with the damage presentation.
+    const bool returned = fromPool_ && owner_.Manager().netVehicleScenes.Release(root.instance);
+    if (!returned) vidMan_.runtimeInstances.Destroy(root.instance);
+    Linked<CollisionObjects>().SetVehiclePartBodies(owner_.Id(), false);
+  }
+  ResetState();
+}
+
+void VehicleGraphics::ResetState() {
+  root.Clear();
+  graphicalOffset = {};
+  bodyPosition = {};
+  carMin = carMax = rootMin = rootMax = {};
+  livery.clear();
+  bodyEffectLevels = {};
+  for (WheelGraphics& wheel : wheels) wheel.Reset();
+  frontWing.Clear();
+  rearWing.Clear();
+  for (GraphicsPart& part : debris) part.Clear();
+  namedPart = nullptr;
+  cockpitVariants = {};
+  named = {};
+  wipers = {};
+  rainLight = reverseLight = warningLight = nullptr;
+  lights = {};
+  lightGlows = {};
+  headlightProjector = nullptr;
+  armCount = 0;
+  arms = {};
+  shadowMesh = nullptr;
+  viewMode = 0;
+  detailPairs.clear();
+  detailScale = 1.0f;
+  treadMaterials = {};
+  auxiliaryTyres.clear();
+  bodyChecksum = 0;
+  bodyExtents = {};
+  fromPool_ = false;
+  fromDescription_ = false;
+}
+
+void VehicleGraphics::RenameSkinMaterials() { ::RenameSkinMaterials(owner_.Id()); }
+
+void VehicleGraphics::LoadSkinTextures(std::int32_t skinSlot, const char* suffix) {
+  ::LoadSkinTextures(owner_, livery, std::string(), skinSlot, suffix, vidMan_.scene);
+}
