@@ -1,5 +1,6 @@
 #include "vehiclegfx/carpresentation.h"
 
+#include "app/services/camera.h"
 #include "engine/instances/instance.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
@@ -147,3 +148,22 @@ Instance* CarPresentation::CarInstance(std::int32_t n) {
   const VehicleGraphics* graphics = slot != nullptr ? Loaded(*slot) : nullptr;
   return graphics != nullptr ? graphics->Root() : nullptr;
 }
+
+std::int32_t CarPresentation::ViewedCar() {
+  const std::int32_t viewedSlot = Linked<CamManService>().ViewedSlotId();
+  if (viewedSlot < 0) return -1;
+  DynMan& dynMan = Linked<DynMan>();
+  for (std::int32_t n = 0; n < CarCount(); ++n) {
+    const Slot* slot = dynMan.Active(n);
+    if (slot != nullptr && slot->Id() == viewedSlot) return n;
+  }
+  return -1;
+}
+
+Vector3 CarPresentation::ViewAngles() {
+  Vector3 angles;
+  if (!Linked<CamManService>().ActiveViewAngles(angles)) return {};
+  return angles;
+}
+
+bool CarPresentation::ViewShowsExtraCars() { return Linked<CamManService>().ActiveViewShowsExtraCars(); }

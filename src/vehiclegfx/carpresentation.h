@@ -43,6 +43,10 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   std::int32_t CarCount() override;
   DrawListCar Car(std::int32_t n) override;
   Instance* CarInstance(std::int32_t n) override;
+  // The cameras decide which car is watched and from where.
+  std::int32_t ViewedCar() override;
+  Vector3 ViewAngles() override;
+  bool ViewShowsExtraCars() override;
 
   // The instance of a car part the collision objects bind when it comes
   // off: kind 3 the tyre of wheel index, 4 the front (0) or rear (1) wing,

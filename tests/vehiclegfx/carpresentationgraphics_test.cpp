@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/services/camera.h"
 #include "carscenefixture.h"
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
@@ -132,6 +133,30 @@ TEST_F(CarPresentationGraphicsTest, GivesTheRendererTheActiveCars) {
   EXPECT_FALSE(car.inGarageSpot);  // no garage spot assigned, none asked for
   presentation_.ReleaseGraphics(second);
   EXPECT_EQ(presentation_.CarInstance(1), nullptr);
+}
+
+// A camera that watches slot 3 from a view turned half a radian.
+class WatchingCamera : public CamManService {
+ public:
+  std::int32_t ViewedSlotId() const override { return 3; }
+  bool ActiveViewAngles(Vector3& angles) const override {
+    angles = {0.0f, 0.5f, 0.0f};
+    return true;
+  }
+};
+
+TEST_F(CarPresentationGraphicsTest, TheViewedCarAndViewAnglesComeFromTheCameras) {
+  Slot& first = *dynMan_.GetSlot(1);
+  Slot& second = *dynMan_.GetSlot(3);
+  first.entry.slotId = 1;
+  second.entry.slotId = 3;
+  dynMan_.RebuildActiveList();
+  EXPECT_EQ(presentation_.ViewedCar(), -1);  // the plain cameras watch nothing
+  WatchingCamera camera;
+  LinkRegistration<CamManService> cameraLink{camera};
+  EXPECT_EQ(presentation_.ViewedCar(), 1);  // slot 3 is the second active car
+  EXPECT_FLOAT_EQ(presentation_.ViewAngles().y, 0.5f);
+  EXPECT_FALSE(presentation_.ViewShowsExtraCars());
 }
 
 }  // namespace
