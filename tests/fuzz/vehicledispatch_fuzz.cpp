@@ -31,7 +31,7 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 void RequireSane(WholeDispatch& session) {
   for (std::int32_t id = 0; id < kField; ++id) {
     const Slot& car = *session.dynMan.GetSlot(id);
-    Require(Finite(car.vehicle.position) && Finite(car.vehicle.velocity), "a car's motion stays a number");
+    Require(Finite(car.vehicle.position) && Finite(car.vehicle.worldVelocity), "a car's motion stays a number");
     Require(std::isfinite(car.vehicle.addedMass) && car.vehicle.addedMass >= 0.0f, "a car's added mass is a weight");
     Require(car.lineShare >= 0.0f && car.lineShare <= 1.0f, "a car's line share stays within 0..1");
     const VehicleRules& rules = *session.rules.Find(id);
