@@ -462,6 +462,18 @@ TEST_F(VehicleReceiptsTest, ATimingLineStepsTheCamerasAndFeedsTheReplay) {
   EXPECT_EQ(session.replay.timings, 3);
 }
 
+TEST_F(VehicleReceiptsTest, TheLuckyDogIsAwardedOnceOnEachMachine) {
+  VehicleRules& car = *session.rules.Find(1);
+  const std::int32_t lineLaps = car.lineLaps;
+  VehicleMessage luckyDog = Record(2, 4, 1, VehicleMessage::kNoSlot);
+  luckyDog.WriteU8(0, 1);
+  session.DeliverFrom(luckyDog, 0);  // the authority awarded it as it sent this
+  EXPECT_EQ(car.lineLaps, lineLaps);
+  game.networkRole = 2;
+  session.DeliverFrom(luckyDog, 1);
+  EXPECT_EQ(car.lineLaps, lineLaps - 1);
+}
+
 TEST_F(VehicleReceiptsTest, TheSafetyCarsRunFollowsTheHostOnAClient) {
   SafetyCarControl& safetyCar = Linked<SafetyCarControl>();
   safetyCar.active = false;
