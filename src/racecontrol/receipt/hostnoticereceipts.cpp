@@ -100,7 +100,8 @@ void HostNoticeReceipts::ReceiveLineShares(const VehicleMessage& record, std::ui
     return;
   }
   for (std::int32_t i = 0; i < count; ++i)
-    if (Slot* car = field_.Active(i)) car->lineShare = static_cast<float>(record.ReadU8(static_cast<std::size_t>(i))) / 255.0f;
+    if (Slot* car = field_.Active(i))
+      car->lineShare = static_cast<float>(record.ReadU8(static_cast<std::size_t>(i))) / 255.0f;
 }
 
 void HostNoticeReceipts::ReceiveSafetyCarRun(const VehicleMessage& record, std::uint32_t /*senders*/) {

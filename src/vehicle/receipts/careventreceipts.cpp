@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "app/services/audio.h"
@@ -52,10 +53,12 @@ struct ObjectKind {
   const char* log;
   const char* plugin;
 };
+// From code 105 on, in order.
 constexpr ObjectKind kObjectKinds[] = {
-    {"Cone", "Cone"},           {"Post", "Post"},         {"Sign", "Sign"},   {"Wheel", "Wheel"},
-    {"Wing", "Wing"},           {"Part", "Part"},         {"Vehicle?", "Vehicle"}, {"Scoring?", "Scoring"},
-    {"Track", "Track"},         {"Immovable", "Immovable"}, {"Fake", "Fake"},
+    {"Cone", "Cone"},         {"Post", "Post"},         {"Sign", "Sign"},   {"Wheel", "Wheel"},
+    {"Wing", "Wing"},         {"Part", "Part"},         {"Vehicle?", "Vehicle"},
+    {"Scoring?", "Scoring"}, {"Track", "Track"},       {"Immovable", "Immovable"},
+    {"Fake", "Fake"},
 };
 constexpr ObjectKind kUnknownObject{"Unknown", "Unknown"};
 

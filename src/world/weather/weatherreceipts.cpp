@@ -54,7 +54,8 @@ WeatherReceipts::WeatherReceipts(Weather& weather, MessageDispatcher& dispatcher
                  [&weather, byteShare](const VehicleMessage& record, std::uint32_t) {
                    weather.lightningFlash = byteShare(record);
                  }});
-  receipts_.Add({kThunderClass, kThunderType, kFromHost, 1, 1, [byteShare](const VehicleMessage& record, std::uint32_t) {
+  receipts_.Add({kThunderClass, kThunderType, kFromHost, 1, 1,
+                 [byteShare](const VehicleMessage& record, std::uint32_t) {
                    if (ThunderHeard()) Linked<SoundService>().PlayRandomThunder(byteShare(record));
                  }});
 }
