@@ -358,6 +358,12 @@ TEST_F(VehicleReceiptsTest, APenaltyMassReplacesTheCarsLastOne) {
   EXPECT_EQ(notices.shown, (std::vector<std::string>{"30.0 kg penalty mass applied to Driver 1",
                                                      "20.0 kg penalty mass applied to Driver 1",
                                                      "22.1 lb penalty mass applied to Driver 3"}));
+  // A penalty the scoring record set without adding it to the car takes
+  // nothing off the car's own mass.
+  session.rules.Find(0)->penaltyMass = 200.0f;
+  penalty(0, 5);
+  EXPECT_EQ(Car(0).vehicle.addedMass, 0.0f);
+  notices.shown.resize(3);
   // A slot outside the field, or one not in use, changes nothing.
   penalty(200, 10);
   penalty(kFieldSize + 1, 10);

@@ -64,8 +64,11 @@ void HostNoticeReceipts::ReceivePenaltyMass(const VehicleMessage& record, std::u
   VehicleRules* car = CarInPayload(record);
   if (car == nullptr) return;
   const float mass = record.ReadU8(1);
-  // A new penalty mass replaces the old one on the car.
-  car->slot->vehicle.addedMass += mass - car->penaltyMass;
+  // A new penalty mass replaces the old one on the car. The old one may have
+  // come with a scoring record that did not add it to the car: the car is
+  // never lighter than its own mass.
+  float& added = car->slot->vehicle.addedMass;
+  added = std::max(0.0f, added + mass - car->penaltyMass);
   car->penaltyMass = mass;
   const bool imperial = Linked<PlayerFileItems>().measurementUnits.value == kImperial;
   const double shown = imperial ? mass * kPoundsPerKilogram : mass;
