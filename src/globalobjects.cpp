@@ -59,6 +59,7 @@
 #include "racecontrol/lineorder/lineorderreceipts.h"
 #include "racecontrol/lineorder/stewardlinesession.h"
 #include "racecontrol/pitstops/pitstops.h"
+#include "racecontrol/receipt/hostnoticereceipts.h"
 #include "racecontrol/pluginfeed/pluginstandings.h"
 #include "plugins/pluginmanager.h"
 #include "racecontrol/grid/pitboxes.h"
@@ -95,6 +96,8 @@
 #include "vehicle/links/worldweather.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/playercar/playercarfeedback.h"
+#include "vehicle/receipts/careventreceipts.h"
+#include "vehicle/slots/slotcarstateworld.h"
 #include "vehiclegfx/carpresentation.h"
 #include "vehicle/safetycar/safetycarcontrol.h"
 #include "vehicle/safetycar/safetycarlinesession.h"
@@ -112,7 +115,6 @@
 #include "world/objects/collisionobjectreceipts.h"
 #include "world/objects/collisionobjects.h"
 #include "world/searchgrid.h"
-#include "world/heighttree/heighttreecarstateworld.h"
 #include "world/terrain/trackeffects.h"
 #include "world/weather/weather.h"
 #include "world/weather/weatherreceipts.h"
@@ -178,6 +180,10 @@ struct GlobalObjects {
   LineOrderReceipt lineOrderReceipt{steward.lineOrder, dynMan, messageDispatcher};
   // The lines, a car joining or going to the back, and lap corrections.
   LineOrderReceipts lineOrderReceipts{steward, dynMan, messageDispatcher};
+  // The cars' own records (states, effects, contacts) and the host's
+  // notices about them.
+  CarEventReceipts carEventReceipts{dynMan, messageDispatcher};
+  HostNoticeReceipts hostNoticeReceipts{rulesFactory, dynMan, messageDispatcher};
   // The track's pit groups and boxes, and the cars' spots.
   PitGroups pitGroups;
   PitBoxes pitBoxes;
@@ -265,7 +271,8 @@ struct GlobalObjects {
   SceneGroundSource hatGroundSource{TrackGroundSource};
   TrackCollisionMesh trackCollisionMesh;
   HeightTreeGround terrainGround{heightTree, &trackCollisionMesh};
-  HeightTreeCarStateWorld carStateWorld{heightTree};
+  // The car-state interpolation's world: the tree's terrain and the slots.
+  SlotCarStateWorld carStateWorld{heightTree, dynMan};
   // The ground under the AI lines, from the same tree.
   HeightTreeAIGround aiGround{heightTree};
   // The surface both car models read from a ground polygon's material; the

@@ -1,7 +1,7 @@
 #pragma once
 // The peers of a network session as race control's receivers see them
 // (node 1 hosts, node 2 drives slot 2, node 3 administers), and a replay
-// whose playing the test switches.
+// whose playing (and driving of cars) the test switches.
 #include <cstdint>
 
 #include "app/services/camera.h"
@@ -17,5 +17,9 @@ class SessionPeers : public MessageSource {
 class SwitchedReplay : public ReplayService {
  public:
   int GetState() const override { return state; }
+  bool IsReplayDriven() const override { return driven; }
+  void AddTiming(const VehicleMessage& /*record*/) override { ++timings; }
   int state = kOff;
+  bool driven = false;
+  int timings = 0;  // timing-line records handed to the lap timing
 };

@@ -74,6 +74,11 @@ class SoundService : public GameModule {
   virtual float LastPitEntryTime() const { return lastPitEntryTime_; }
   virtual void SetLastPitEntryTime(float time) { lastPitEntryTime_ = time; }
 
+  // The track's ambience: a thunder clap at a volume (0..1) and the pit
+  // lane's horn. Plain: silent.
+  virtual void PlayRandomThunder(float /*volume*/) {}
+  virtual void TriggerPitHorn() {}
+
  private:
   float lastPitEntryTime_ = -1.0e30f;
 };

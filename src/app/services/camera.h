@@ -6,6 +6,8 @@
 #include "app/gamemodule.h"
 #include "foundation/math/vector3.h"
 
+struct VehicleMessage;
+
 // What a camera that race control moves itself shows: where it stands, the
 // point it looks at, its two fields of view (radians), its clip distances
 // and its further lens setting.
@@ -78,6 +80,9 @@ class CamManService : public RootBase {
   // The main view stays where a test script put it for as long as the track
   // scene is loaded; the cameras no longer move it.
   virtual void HoldMainView() {}
+  // The viewed car crossed its finish line: the camera choice moves on (in
+  // the mode that follows laps). Plain: no camera modes.
+  virtual void StepCameraChoice() {}
 };
 
 class ReplayService : public GameModule {
@@ -105,6 +110,10 @@ class ReplayService : public GameModule {
   // The race lights during playback (start, pit-in, pit-out, caution),
   // restored when playback ends.
   virtual void StoreLightRecord(const std::int32_t (&/*states*/)[4]) {}
+  // Cars are driven from the replay's records.
+  virtual bool IsReplayDriven() const { return false; }
+  // A timing-line record for the replay's lap timing. Plain: not kept.
+  virtual void AddTiming(const VehicleMessage& /*record*/) {}
 };
 
 class ReplayStudioService : public GameModule {

@@ -25,4 +25,10 @@ void NetCommService::SendChat(const char* text, std::int32_t /*mode*/, const cha
   trace.Line(__FILE__, __LINE__, "Chat: %s", line.c_str());
 }
 
+void NetCommService::ShowMessage(const char* text) {
+  if (text == nullptr) return;
+  Linked<OnScreenService>().AddMessage(text, kChatLevel, kLevelColour);
+  trace.Line(__FILE__, __LINE__, "Session notice: %s", text);
+}
+
 void StampMessageSource(VehicleMessage& record) { record.sourceNode = Linked<NetCommService>().GetLocalNodeID(); }

@@ -49,6 +49,10 @@ class NetCommService : public GameModule {
   virtual void SendNetworkEvent(std::int32_t /*event*/, std::int32_t /*value*/) {}
   // This machine's transport node id; 0 without a session.
   virtual std::int32_t GetLocalNodeID() const { return 0; }
+  // A session notice for the player (a penalty mass, a lap adjustment).
+  // Until the network session exists the plain form shows it on the local
+  // console and traces it.
+  virtual void ShowMessage(const char* text);
 };
 
 // Writes this machine's node id (NetCommService::GetLocalNodeID) into a
@@ -69,6 +73,13 @@ class GameStatsService : public GameModule {
   virtual void Update() {}
   // Takes the ranking-service location of the loaded mod.
   virtual void ApplyModServiceLocation() {}
+  // A car's reported contact with another car (its slot id) or with an
+  // object of a kind ("Cone", "Track", ...), for the online-service plugin.
+  // Plain: not passed on.
+  virtual void ReportVehicleContact(const char* /*driver*/, std::int32_t /*slotId*/, float /*strength*/,
+                                    const char* /*otherDriver*/, std::int32_t /*otherSlotId*/) {}
+  virtual void ReportObjectContact(const char* /*driver*/, std::int32_t /*slotId*/, float /*strength*/,
+                                   const char* /*objectKind*/) {}
 };
 
 class MessageQueueService : public RootBase {

@@ -1,5 +1,6 @@
 #include "racecontrol/timing/carrulesreceipts.h"
 
+#include "app/game.h"
 #include "app/services/camera.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
@@ -8,12 +9,15 @@
 #include "racecontrol/rules/vehiclerules.h"
 #include "racecontrol/rules/vehiclerulesfactory.h"
 #include "racecontrol/timing/timinglinemessage.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
 #include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
 
 namespace {
 
 constexpr std::int32_t kRaceSlots = 104;
+constexpr std::int32_t kReplayDriven = 3;
 constexpr std::uint32_t kFromCar = MessageSource::kLocal | MessageSource::kHost | MessageSource::kSlotOwner;
 constexpr std::uint32_t kFromSteward = MessageSource::kLocal | MessageSource::kHost | MessageSource::kAdministrator;
 constexpr std::uint32_t kFromDriver = MessageSource::kLocal | MessageSource::kSlotOwner;
@@ -69,14 +73,29 @@ void CarRulesReceipts::ReceiveServe(const VehicleMessage& record, std::uint32_t 
   if (VehicleRules* car = CarOf(record)) car->ServePenalty(record, Live(record));
 }
 
+void CarRulesReceipts::FollowTimingLine(const VehicleMessage& record, const TimingLine& line,
+                                        const VehicleRules& car) {
+  if (car.slot == nullptr) return;
+  if (line.line == 0 && car.slot == Linked<DynMan>().ViewedSlot()) Linked<CamManService>().StepCameraChoice();
+  if (car.slot->ControlKind() != kReplayDriven && record.SessionType() == game.sessionType)
+    Linked<ReplayService>().AddTiming(record);
+}
+
 void CarRulesReceipts::ReceiveTimingLine(const VehicleMessage& record, std::uint32_t senders) {
-  if ((senders & MessageSource::kLocal) != 0) return;  // counted when it was detected
+  const bool local = (senders & MessageSource::kLocal) != 0;
+  if (record.SlotId() >= kRaceSlots) {
+    // This machine's own records of the safety car's lines are its own business.
+    if (!local) Dropped(record, "slot id out of range");
+    return;
+  }
   TimingLine line;
   const char* why = nullptr;
   if (!ReadTimingLine(record, line, why)) {
     Dropped(record, why);
     return;
   }
+  if (const VehicleRules* followed = rules_.Find(record.SlotId())) FollowTimingLine(record, line, *followed);
+  if (local) return;  // counted when it was detected
   VehicleRules* car = CarOf(record);
   if (car == nullptr) return;
   if (line.withFlags) {

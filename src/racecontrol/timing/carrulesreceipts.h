@@ -8,11 +8,14 @@
 // machine's own crossings were counted when they were detected). Nothing is
 // obeyed during replay playback; a record for a slot of 104 or more, a
 // penalty of kind 3 or a timing line out of range is dropped with a trace.
+// Every timing-line record, this machine's own and those played back too,
+// also steps the cameras and feeds the replay's lap timing.
 #include <cstdint>
 
 #include "world/events/ownedreceipts.h"
 
 class VehicleRules;
+struct TimingLine;
 class VehicleRulesFactory;
 struct VehicleMessage;
 
@@ -28,6 +31,10 @@ class CarRulesReceipts {
   void ReceivePenalty(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveServe(const VehicleMessage& record, std::uint32_t senders);
   void ReceiveTimingLine(const VehicleMessage& record, std::uint32_t senders);
+  // What follows any car's timing-line record, its own machine's too: the
+  // cameras move on when the viewed car starts a lap, and the replay keeps
+  // the lap timing of the cars it does not drive.
+  static void FollowTimingLine(const VehicleMessage& record, const TimingLine& line, const VehicleRules& car);
 
   const VehicleRulesFactory& rules_;
   OwnedReceipts receipts_;

@@ -82,7 +82,7 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
   // Mass distribution and the centre of mass.
   fuel = Value(setup.General(VehicleSetup::kFuel));
   dryMass = static_cast<float>(d.Mass);
-  mass = dryMass + kFuelDensity * fuel;
+  mass = dryMass + kFuelDensity * fuel + addedMass;
   for (std::size_t i = 0; i < 3; ++i) {
     p.inertia[i] = static_cast<float>(d.Inertia[i]);
     p.torqueStab[i] = static_cast<float>(d.AITorqueStab[i]);

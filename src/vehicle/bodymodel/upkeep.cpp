@@ -95,7 +95,7 @@ void Vehicle::UpdateWearAndFailures(float dt) {
       rules.NoteRetirementReason(kOutOfFuel);
     }
   }
-  mass = fuel * kFuelDensity + dryMass;
+  mass = fuel * kFuelDensity + dryMass + addedMass;
   inverseMass = 1.0f / mass;
 
   // Tyre wear, only while moving.

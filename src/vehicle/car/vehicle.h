@@ -124,6 +124,9 @@ class Vehicle : public CollisionCar {
   Vector3 force;
   Vector3 torque;
   float dryMass = 1000.0f;
+  // Mass race control adds to the car (kg, a penalty mass), on top of the
+  // dry mass and the fuel.
+  float addedMass = 0.0f;
   float mass = 1000.0f;
   float inverseMass = 0.001f;
   std::array<Wheel, kWheelCount> wheels{};
@@ -533,6 +536,10 @@ class Vehicle : public CollisionCar {
   // Part state sending.
   double lastPartSendTime = -1e30;
   std::array<std::uint8_t, 16> lastPartRecord{};
+  // The session time of the latest part record received for a remote car,
+  // and of the latest backfire shown (the replay's time during playback).
+  double receivedPartTime = -1e30;
+  double backfireTime = -1e30;
 
  private:
   // A failure timer ran out: the failure happens, or waits (its timer

@@ -27,6 +27,9 @@ class VehicleNet {
   virtual float VehicleUpdateInterval(std::int32_t /*slotId*/) { return 0.01f; }
   // The remote car's state interpolated at the time; false when none.
   virtual bool GetVehicleSample(std::int32_t /*slotId*/, double /*time*/, VehicleMessage& /*out*/) { return false; }
+  // A received state of a remote car, kept for its interpolation. Plain:
+  // no remote cars, nothing kept.
+  virtual void StoreVehicleSample(std::int32_t /*slotId*/, const VehicleMessage& /*state*/) {}
   // Stamps a record made here with this machine's node (StampMessageSource).
   virtual void StampMessageTime(VehicleMessage& record);
   // Moves the slot's received samples by the offset (a contact pushed the car).

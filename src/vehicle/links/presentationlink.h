@@ -60,6 +60,11 @@ class VehiclePresentation {
                         const Vector3& /*point*/) {}
   virtual void ApplyImpact(Slot& /*slot*/, double /*time*/, const Vector3& /*point*/, const Vector3& /*deformation*/) {
   }
+  // A peer's or the replay's record of the car's part states (the bytes its
+  // GetPartRecord gave there), and a damage amount for all its deformable
+  // parts. Plain: no parts.
+  virtual void ApplyPartRecord(Slot& /*slot*/, const PartRecord& /*record*/) {}
+  virtual void ApplyDamageMessage(Slot& /*slot*/, float /*damage*/) {}
   // What the car shows this frame (pose, lights, wheels, shadow, opacity).
   virtual void SetDrawState(Slot& /*slot*/, const CarDrawState& /*state*/) {}
   // Where spark bit 0..28 of a remote or replayed car's packed state sparks

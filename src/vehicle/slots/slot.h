@@ -149,6 +149,8 @@ class Slot {
   float lastStateTime = 0.0f;
   float rulesTime = 0.0f;
   float stateSendTimer = 0.0f;
+  // The car's share (0..1) of the line order that the host last sent.
+  float lineShare = 0.0f;
   VehicleMessage lastMessage;
   bool shown = true;
   std::string memoryFileName;

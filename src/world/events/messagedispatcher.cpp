@@ -18,9 +18,11 @@ void MessageDispatcher::Remove(std::int32_t id) {
   std::erase_if(receipts_, [id](const Registered& r) { return r.id == id; });
 }
 
-void MessageDispatcher::Deliver(const VehicleMessage& record, bool received) {
+MessageDispatcher::Outcome MessageDispatcher::Deliver(const VehicleMessage& record, bool received) {
   const std::uint32_t senders = Linked<MessageSource>().Senders(record, received);
   bool known = false;
+  bool taken = false;
+  bool lengthRefused = false;
   // A receiver may register or remove receipts; walk a copy of the ids.
   std::vector<std::int32_t> ids;
   for (const Registered& r : receipts_)
@@ -39,14 +41,19 @@ void MessageDispatcher::Deliver(const VehicleMessage& record, bool received) {
         static_cast<std::size_t>(record.Length()) > VehicleMessage::kPayloadSize) {
       TRACE(1, "Message class %d type %d dropped: %d payload bytes where %d to %d are read", record.Class(),
             record.Type(), record.Length(), receipt.minLength, receipt.maxLength);
+      lengthRefused = true;
       continue;
     }
     const Handler handler = receipt.handler;  // the receipt may go while it runs
+    taken = true;
     handler(record, senders);
   }
   if (!known && received)
     TRACE(2, "Message class %d type %d from node %d dropped: no receiver", record.Class(), record.Type(),
           record.sourceNode);
+  if (taken) return Outcome::kTaken;
+  if (lengthRefused) return Outcome::kLengthRefused;
+  return known ? Outcome::kSenderRefused : Outcome::kNoReceipt;
 }
 
 LocalEventsFeed::LocalEventsFeed(EventBuffer& events, MessageDispatcher& dispatcher)

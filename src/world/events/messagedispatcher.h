@@ -34,10 +34,14 @@ class MessageDispatcher {
   std::int32_t Add(Receipt receipt);
   void Remove(std::int32_t id);
 
+  // What became of a delivered record: a receiver took it, every receipt of
+  // its kind refused its length or its sender, or no receipt takes its kind.
+  enum class Outcome { kTaken, kLengthRefused, kSenderRefused, kNoReceipt };
+
   // Delivers one record to the receipts of its kind. received: it came from
   // the network session (its source node tells the sender); otherwise it was
   // raised on this machine.
-  void Deliver(const VehicleMessage& record, bool received);
+  Outcome Deliver(const VehicleMessage& record, bool received);
 
  private:
   struct Registered {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/services/world.h"
+#include "foundation/messages/vehiclemessage.h"
 #include "world/terrain/flowlist.h"
 #include "world/terrain/terraindatafile.h"
 #include "world/terrain/surfacestrips.h"
@@ -88,6 +89,10 @@ class SpecialFX : public SpecialFXService, public SurfaceStrips {
   Reaction* blackSmokeReaction = nullptr;
   Reaction* flamesReaction = nullptr;
   Reaction* wallSkidReaction = nullptr;
+  // Lays the wall mark of another machine's or the replay's record (class
+  // 1, type 9: packed world position, signed direction bytes, strength
+  // byte) in white; false when there are no wall marks to lay.
+  bool SpawnFromMessage(const VehicleMessage& record);
   // The material under starting-grid place 0; null when there is none.
   TerrainMaterial* startMaterial = nullptr;
   float aiDryGrip = 1.0f;

@@ -123,6 +123,8 @@ class Weather : public WeatherService {
   WeatherState lastRecord;
   float timeOfDay = 43200.0f;
   std::vector<WeatherEvent> lightning;  // sorted by time, the next first
+  // The brightness (0..1) of the latest lightning flash recorded.
+  float lightningFlash = 0.0f;
   QuarterStepTable wetnessProfile;
   float lastWetLine = -1.0f;
   float fogPivot = 0.125f;

@@ -1,7 +1,10 @@
 #pragma once
 // WeatherReceipts: the weather records a machine takes from the one that
-// runs the session (the state and the cloud names), checked by sender and
-// length before the weather reads them.
+// runs the session (the state, the cloud names, a lightning flash and a
+// thunder clap), checked by sender and length before the weather reads
+// them. Thunder is not heard while a menu page covers the race (unless the
+// player lets the race run on there), nor from a replay's records outside
+// the replay mode.
 #include "world/events/ownedreceipts.h"
 
 class Weather;
