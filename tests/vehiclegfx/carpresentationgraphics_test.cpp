@@ -149,8 +149,11 @@ TEST_F(CarPresentationGraphicsTest, TheViewedCarAndViewAnglesComeFromTheCameras)
   Slot& first = *dynMan_.GetSlot(1);
   Slot& second = *dynMan_.GetSlot(3);
   first.entry.slotId = 1;
+  first.entry.controlKind = 1;
   second.entry.slotId = 3;
+  second.entry.controlKind = 1;
   dynMan_.RebuildActiveList();
+  ASSERT_EQ(presentation_.CarCount(), 2);
   EXPECT_EQ(presentation_.ViewedCar(), -1);  // the plain cameras watch nothing
   WatchingCamera camera;
   LinkRegistration<CamManService> cameraLink{camera};
