@@ -51,6 +51,7 @@ void CarPresentation::ReleaseGraphics(Slot& slot) {
   if (found == graphics_.end()) return;
   found->second->Release();
   graphics_.erase(found);
+  TRACE(2, "Slot %d graphics released", slot.Id());
 }
 
 void CarPresentation::SetPose(Slot& slot, const Vector3& position, const Vector3& angles,
