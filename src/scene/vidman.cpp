@@ -127,6 +127,7 @@ int VidMan::Init() {
   TRACE(2, "Loaded the track scene %s: %d instances, %d meshes, %d faces, %d triggers", file.c_str(),
         counts.instances, counts.meshes, counts.faces, counts.triggers);
   this->scene = scene;
+  ++sceneLoads;
   sceneFileName = file;
   sceneLoaded = true;
   vidman::ShadowCacheSettings cache;
@@ -303,8 +304,14 @@ void VidMan::FirstFrameSetup() {
   started = true;
   frameRate.SetKind(Linked<OnScreenService>().FrameRateOption() == 1 ? 2 : 0, ui);
   vornGraphicsDevice& device = CurrentGraphicsDevice();
-  if (device.SupportsAnisotropy())
-    device.SetTextureFilter(vidman::AnisotropyLevel(Items().textureFilter.value, device.GetMaxAnisotropy()), -1);
+  // The filter the profile asks for, as far as the device filters well.
+  const std::int32_t filter = Items().textureFilter.value;
+  const float most = device.SupportsAnisotropy() ? device.GetMaxAnisotropy() : 0.0f;
+  const std::int32_t level = vidman::AnisotropyLevel(filter, most);
+  if (filter > 1 && level == 1)
+    TRACE(1, "Texture Filter %d asks for anisotropic filtering, which the device does not offer: trilinear instead",
+          filter);
+  device.SetTextureFilter(level, -1);
   if (scene != nullptr) {
     scene->maxHeadlights = Items().maxHeadlights.value;
     scene->flags &= ~0x10000000u;

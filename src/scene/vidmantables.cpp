@@ -62,6 +62,8 @@ std::int32_t AnisotropyLevel(std::int32_t textureFilter, float deviceMaximum) {
   static constexpr std::array<std::int32_t, 6> kLevels = {0, 1, 2, 4, 8, 16};
   const std::int32_t level =
       textureFilter >= 0 && textureFilter <= 5 ? kLevels[static_cast<std::size_t>(textureFilter)] : 0;
+  if (level <= 1) return level;
+  if (deviceMaximum < 2.0f) return 1;
   return std::min(level, static_cast<std::int32_t>(deviceMaximum));
 }
 

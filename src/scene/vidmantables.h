@@ -48,8 +48,10 @@ struct ShadowCacheSettings {
 // outside 0..3 (the cache stays unconfigured).
 bool ShadowCacheFor(std::int32_t textureDetail, ShadowCacheSettings& out);
 
-// The anisotropy level for a "Texture Filter" value, at most the device's
-// maximum.
+// The anisotropy level for a "Texture Filter" value (0 bilinear, 1
+// trilinear, more anisotropic), at most the device's maximum; an anisotropic
+// value on a device without anisotropic filtering (maximum below 2) gives
+// trilinear.
 std::int32_t AnisotropyLevel(std::int32_t textureFilter, float deviceMaximum);
 
 }  // namespace vidman
