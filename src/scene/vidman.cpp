@@ -304,14 +304,7 @@ void VidMan::FirstFrameSetup() {
   started = true;
   frameRate.SetKind(Linked<OnScreenService>().FrameRateOption() == 1 ? 2 : 0, ui);
   vornGraphicsDevice& device = CurrentGraphicsDevice();
-  // The filter the profile asks for, as far as the device filters well.
-  const std::int32_t filter = Items().textureFilter.value;
-  const float most = device.SupportsAnisotropy() ? device.GetMaxAnisotropy() : 0.0f;
-  const std::int32_t level = vidman::AnisotropyLevel(filter, most);
-  if (filter > 1 && level == 1)
-    TRACE(1, "Texture Filter %d asks for anisotropic filtering, which the device does not offer: trilinear instead",
-          filter);
-  device.SetTextureFilter(level, -1);
+  vidman::ApplyTextureFilter(device, Items().textureFilter.value);
   if (scene != nullptr) {
     scene->maxHeadlights = Items().maxHeadlights.value;
     scene->flags &= ~0x10000000u;

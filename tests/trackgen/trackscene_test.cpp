@@ -16,6 +16,9 @@
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "engine/materials/materiallibrary.h"
+#include "engine/materials/materialops.h"
+#include "foundation/archives/masfile.h"
+#include "foundation/engine/engineswitches.h"
 #include "engine/meshes/meshops.h"
 #include "trackdescriptions.h"
 #include "pitlanelamps.h"
@@ -596,6 +599,19 @@ TEST_F(CircuitSceneTest, EveryNightLightHasItsLampAndTheCloudArchiveIsNamed) {
     std::ifstream file(ContentFolder() + "GameData/Locations/" + track + "/" + track + ".scn");
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("MASFILE=GameData\\Locations\\LOGOMAP.MAS\n"), std::string::npos);
+    // The clouds take a picture of that archive the way a session gives it
+    // to them: the archive opened into the second list, where alone a
+    // material's new texture is looked up.
+    Material* clouds = FindMaterial(GlobalMaterialLibrary(), "WCCLOUDSA");
+    ASSERT_NE(clouds, nullptr);
+    MASFile* archive = nullptr;
+    ASSERT_EQ(OpenMASFile(&archive, "GameData\\Locations\\LOGOMAP.MAS", true), 0);
+    const bool globalLookup = engineSwitches.globalLookup;
+    SetGlobalLookup(false);
+    EXPECT_EQ(SetMaterialStageTexture(*clouds, 0, "CLOUDS1.TGA"), 0) << LastErrorText();
+    SetGlobalLookup(globalLookup);
+    CloseMASFile(archive, true);
+    EXPECT_STREQ(clouds->stages[0].textureName, "CLOUDS1");
     UnloadScene(nullptr, scene_);
     instances_.clear();
   }

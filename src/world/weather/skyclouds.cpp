@@ -88,8 +88,9 @@ void SkyClouds::FindInstances() {
 }
 
 void SkyClouds::LoadTextures(bool chooseNew) {
+  // Into the second list: a material's new texture is looked up there only.
   MASFile* archive = nullptr;
-  if (OpenMASFile(&archive, ArchivePath().c_str(), false) != 0) return;
+  if (OpenMASFile(&archive, ArchivePath().c_str(), true) != 0) return;
   if (chooseNew) {
     std::vector<std::string> plain;
     std::vector<std::string> rainy;
@@ -109,7 +110,7 @@ void SkyClouds::LoadTextures(bool chooseNew) {
   TRACE(2, "Sky: clouds %s, rain clouds %s", cloudsName.c_str(), rainName.c_str());
   if (!cloudsName.empty()) ApplyTexture("WCCLOUDS", cloudsName);
   if (!rainName.empty()) ApplyTexture("WCCLOUDR", rainName);
-  CloseMASFile(archive, false);
+  CloseMASFile(archive, true);
 }
 
 std::array<std::string, 3> SkyClouds::TextureNames(const std::string& fileName, char letter) {
