@@ -79,8 +79,10 @@ void SkyClouds::FindInstances() {
   const auto rate = [scroll]() { return (0.5f + 0.5f * randomSource.NextUnit()) * scroll; };
   clearScroll = {0.0f, 0.0f};
   rainScroll = {0.0f, 0.0f};
-  if (scene.HasMaterial("CLOUDSNY")) clearScroll = {rate(), rate()};
-  if (scene.HasMaterial("CLOUDRNY")) rainScroll = {rate(), rate()};
+  // Without scrolling every rate is 0 whatever is drawn: nothing is drawn,
+  // so the race's random sequence is the same with or without cloud layers.
+  if (scroll != 0.0f && scene.HasMaterial("CLOUDSNY")) clearScroll = {rate(), rate()};
+  if (scroll != 0.0f && scene.HasMaterial("CLOUDRNY")) rainScroll = {rate(), rate()};
   gradientLow = 3.4e38f;
   gradientHigh = -3.4e38f;
   if (clearLayer.instance != kNone) scene.InstanceXRange(clearLayer.instance, gradientLow, gradientHigh);
