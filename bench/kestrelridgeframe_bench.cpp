@@ -1,8 +1,10 @@
-// A whole 640 x 480 frame of the generated Kestrel Ridge on Mesa's llvmpipe
-// (SDL's offscreen driver) with the core shader set: MAINVIEW 3 m above the
-// main straight looking along it, the scene culled, filed and drawn, and one
-// pixel read back so that the time includes the rasterising. A figure to
-// report, with no aim: llvmpipe's speed depends on the machine's cores.
+// A whole frame of the generated Kestrel Ridge on Mesa's llvmpipe (SDL's
+// offscreen driver) with the core shader set, at 640 x 480 and 1280 x 720,
+// with the program's own default settings (the profile's "Texture Filter" as
+// the device takes it): MAINVIEW 3 m above the main straight looking along
+// it, the scene culled, filed and drawn, and one pixel read back so that the
+// time includes the rasterising. A figure to report, with no aim: llvmpipe's
+// speed depends on the machine's cores.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,14 +14,15 @@
 #include "kestrelridgescene.h"
 #include "offscreengl.h"
 #include "platform/glcontext.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "scene/vidmantables.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
 void BM_KestrelRidgeFrameOnLlvmpipe(benchmark::State& state) {
-  OffscreenGl gl(kWidth, kHeight);
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  OffscreenGl gl(width, height);
   vornOpenGL* device = gl.DeviceOrSkip(state);
   if (device == nullptr) return;
   if (!gl.UseCoreShaders(ContentFolder() + "GameData/Shared/CORESHADERS.MAS")) {
@@ -33,13 +36,15 @@ void BM_KestrelRidgeFrameOnLlvmpipe(benchmark::State& state) {
     return;
   }
   RestoreSceneBuffers(*scene);
-  if (track.LookAlongTheStraight(kWidth, kHeight) == nullptr) {
+  const PlayerFileItems defaults;
+  vidman::ApplyTextureFilter(*device, defaults.textureFilter.value);
+  if (track.LookAlongTheStraight(width, height) == nullptr) {
     state.SkipWithError("Kestrel Ridge has no MAINVIEW");
     return;
   }
   const auto drawFrame = [&] {
     RenderScene(*scene, false);
-    return device->Gl()->ReadPixels(kWidth / 2, kHeight / 2, 1, 1)[0];
+    return device->Gl()->ReadPixels(width / 2, height / 2, 1, 1)[0];
   };
   // The first frame compiles the shader programs: untimed.
   std::uint32_t centre = drawFrame();
@@ -49,6 +54,10 @@ void BM_KestrelRidgeFrameOnLlvmpipe(benchmark::State& state) {
   }
   state.counters["meshes"] = static_cast<double>(BucketEntries(*scene));
 }
-BENCHMARK(BM_KestrelRidgeFrameOnLlvmpipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KestrelRidgeFrameOnLlvmpipe)
+    ->Args({640, 480})
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

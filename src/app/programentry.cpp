@@ -40,6 +40,9 @@ namespace {
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 void PrepareProcess(const std::string& commandLine) {
+  // One processor for the program's own threads; the window system and the
+  // GL context still start on all of them (see platform::UnpinnedStart), so
+  // a software renderer draws with every processor.
   if (!Contains(commandLine, "+fullproc")) {
     const std::uint64_t pinned =
         ChoosePinnedProcessor(platform::ProcessAffinityMask(), platform::SystemAffinityMask());

@@ -347,6 +347,10 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // the device is lost.
   virtual int UploadMeshGeometry(std::vector<DeviceSection*>& sections, std::uint32_t& meshFlags,
                                  std::uintptr_t owner = 0, std::int32_t poolSize = 0);
+  // Copies the vertices of sections the device already holds again (their
+  // colours or texture coordinates changed) and marks the mesh's vertices
+  // resident; false when a section has no buffer yet or the device is lost.
+  bool RefreshMeshVertices(std::vector<DeviceSection*>& sections, std::uint32_t& meshFlags);
   // ---- 110-119 ----
   // Clears every section's buffer references and the mesh's resident marks
   // (0x800, 0x1000, 0x2000).

@@ -173,3 +173,17 @@ int vornGraphicsDevice::UploadMeshGeometry(std::vector<DeviceSection*>& sections
   meshFlags |= kMeshVerticesResident | kMeshIndicesResident | kMeshKeepMarks;
   return 1;
 }
+
+bool vornGraphicsDevice::RefreshMeshVertices(std::vector<DeviceSection*>& sections, std::uint32_t& meshFlags) {
+  if (deviceLost) return false;
+  for (DeviceSection* section : sections) {
+    if (section == nullptr || section->vertexBuffer == nullptr) return false;
+  }
+  for (DeviceSection* section : sections) {
+    LockVertexBuffer(section->vertexBuffer, 0, 0, 0);
+    CopySectionGeometry(section, false, true);
+    if (IsLocked(section->vertexBuffer)) UnlockVertexBuffer(section->vertexBuffer, 0);
+  }
+  meshFlags |= kMeshVerticesResident;
+  return true;
+}

@@ -256,6 +256,8 @@ void vornOpenGL::SetCapabilityFlags() {
   flags |= kMipLinear | kDepthBias | kTableFog | kVertexFog | kDot3 | kSelectModulate | kMipmaps | kCubeMipmaps |
            kVolumeMipmaps | kProjectedTextures;
   maxAnisotropy = info.maxAnisotropy;
+  if (info.softwareRenderer)
+    TRACE(1, "%s draws on the processor: no anisotropic filtering is offered", info.renderer.c_str());
   if (info.maxAnisotropy > 1.0f) flags |= kAnisotropicMin | kAnisotropicMag;
   // DXT2 and DXT4 (premultiplied alpha) have no GL form.
   if (gl_->Sampleable(GlFormat::kDxt1)) flags |= 0x8000;

@@ -107,8 +107,9 @@ class vornOpenGL final : public vornGraphicsDevice {
   // the bytes of video textures and device buffers.
   std::uint64_t GetTextureMemory() const override;
   // GL tells no free memory here: the budget the account starts from
-  // (256 MiB unless set).
-  std::uint64_t textureMemoryBudget = std::uint64_t{256} << 20;
+  // (512 MiB unless set; every mesh section's static copy takes a buffer of
+  // its own, so a whole circuit's scenery alone needs well over 128 MiB).
+  std::uint64_t textureMemoryBudget = std::uint64_t{512} << 20;
 
   // Image files (vornopenglimages.cpp). A DDS file is checked against its
   // header: its size must be exactly what the header announces, sides at

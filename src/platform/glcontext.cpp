@@ -3,9 +3,17 @@
 #include <algorithm>
 
 #include "platform/glcontextimpl.h"
+#include "platform/process.h"
 #include "platform/sdlwindowsystem.h"
 
 namespace platform {
+
+bool IsSoftwareRenderer(const std::string& renderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR "}) {
+    if (renderer.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
 
 GlContext::GlContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlContext::~GlContext() = default;
@@ -15,6 +23,8 @@ std::unique_ptr<GlContext> GlContext::Create(std::string& failure) {
     failure = "no window system with GL";
     return nullptr;
   }
+  // A software renderer starts its drawing threads with the context.
+  const UnpinnedStart unpinned;
   auto impl = std::make_unique<Impl>();
   // Same attributes as the game window's, so the context serves both.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
@@ -52,7 +62,9 @@ std::unique_ptr<GlContext> GlContext::Create(std::string& failure) {
   }
   gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &info.maxTextureSize);
   gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &info.maxRenderbufferSize);
-  if (HasExtension(gl, "GL_EXT_texture_filter_anisotropic") || HasExtension(gl, "GL_ARB_texture_filter_anisotropic")) {
+  info.softwareRenderer = IsSoftwareRenderer(info.renderer);
+  if (!info.softwareRenderer &&
+      (HasExtension(gl, "GL_EXT_texture_filter_anisotropic") || HasExtension(gl, "GL_ARB_texture_filter_anisotropic"))) {
     gl.GetFloatv(0x84FF /* MAX_TEXTURE_MAX_ANISOTROPY */, &info.maxAnisotropy);
   }
   info.s3tc = HasExtension(gl, "GL_EXT_texture_compression_s3tc");

@@ -78,9 +78,14 @@ struct GlInfo {
   bool coreProfile = false;
   int maxTextureSize = 0;
   int maxRenderbufferSize = 0;
-  float maxAnisotropy = 0.0f;  // 0 without anisotropic filtering
+  // 0 without anisotropic filtering. A software renderer reports none: it
+  // offers the extension, but filtering so costs it seconds a frame.
+  float maxAnisotropy = 0.0f;
+  bool softwareRenderer = false;  // the processor draws (llvmpipe, softpipe, ...)
   bool s3tc = false;
 };
+// True for the GL renderer names of drawing on the processor.
+bool IsSoftwareRenderer(const std::string& renderer);
 
 // The GL state that the device's render states map to, read back from GL.
 struct GlStateSnapshot {

@@ -43,6 +43,18 @@ bool ForEachThread(const std::function<bool(pid_t)>& apply) {
   return selfDone || apply(self);
 }
 
+// The processors the process ran on before it was first narrowed (0: never).
+std::uint64_t freeMask = 0;
+
+cpu_set_t SetOf(std::uint64_t mask) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int cpu = 0; cpu < kMaskBits; ++cpu) {
+    if (mask & (std::uint64_t{1} << cpu)) CPU_SET(cpu, &set);
+  }
+  return set;
+}
+
 // Parses a kernel processor list such as "0-3,8,10-11".
 std::uint64_t ParseProcessorList(const std::string& text) {
   std::uint64_t mask = 0;
@@ -92,12 +104,22 @@ std::uint64_t SystemAffinityMask() {
 
 bool SetProcessAffinityMask(std::uint64_t mask) {
   if (mask == 0) return false;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  for (int cpu = 0; cpu < kMaskBits; ++cpu) {
-    if (mask & (std::uint64_t{1} << cpu)) CPU_SET(cpu, &set);
-  }
+  if (freeMask == 0) freeMask = ProcessAffinityMask();
+  const cpu_set_t set = SetOf(mask);
   return ForEachThread([&set](pid_t tid) { return sched_setaffinity(tid, sizeof(set), &set) == 0; });
+}
+
+UnpinnedStart::UnpinnedStart() {
+  const std::uint64_t now = ProcessAffinityMask();
+  if (freeMask == 0 || now == 0 || now == freeMask) return;
+  const cpu_set_t set = SetOf(freeMask);
+  if (sched_setaffinity(0, sizeof(set), &set) == 0) pinned_ = now;
+}
+
+UnpinnedStart::~UnpinnedStart() {
+  if (pinned_ == 0) return;
+  const cpu_set_t set = SetOf(pinned_);
+  sched_setaffinity(0, sizeof(set), &set);
 }
 
 bool RaiseProcessPriority() {

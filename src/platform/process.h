@@ -11,6 +11,22 @@ std::uint64_t ProcessAffinityMask();
 std::uint64_t SystemAffinityMask();
 bool SetProcessAffinityMask(std::uint64_t mask);
 
+// While one lives, the calling thread runs on the processors the process had
+// before SetProcessAffinityMask first narrowed them, so that the threads it
+// starts meanwhile (a software renderer's) run there too and count them;
+// afterwards the thread is narrowed again. Nothing happens when the process
+// was never narrowed.
+class UnpinnedStart {
+ public:
+  UnpinnedStart();
+  ~UnpinnedStart();
+  UnpinnedStart(const UnpinnedStart&) = delete;
+  UnpinnedStart& operator=(const UnpinnedStart&) = delete;
+
+ private:
+  std::uint64_t pinned_ = 0;
+};
+
 // Raises the process to high priority; false when the system refuses.
 bool RaiseProcessPriority();
 

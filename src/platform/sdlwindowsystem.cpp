@@ -5,6 +5,7 @@
 #include "platform/headlesswindowsystem.h"
 #include "platform/mesapreload.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/sdlscancodes.h"
 
 namespace platform {
@@ -24,6 +25,8 @@ WindowEvent MakeEvent(WindowEventKind kind, std::int32_t x = 0, std::int32_t y =
 }  // namespace
 
 std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Open() {
+  // The GL driver may count the processors and start its threads from here on.
+  const UnpinnedStart unpinned;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The program decides about the screensaver itself.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -79,6 +82,7 @@ bool SdlWindowSystem::CreateGameWindow(const std::string& title, int width, int 
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  const UnpinnedStart unpinned;
   window_ = SDL_CreateWindow(title.c_str(), place.left, place.top, width, height, flags | SDL_WINDOW_OPENGL);
   glWindow_ = window_ != nullptr;
   if (window_ == nullptr) window_ = SDL_CreateWindow(title.c_str(), place.left, place.top, width, height, flags);

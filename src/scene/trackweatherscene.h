@@ -1,14 +1,18 @@
 #pragma once
 // What the weather changes in the loaded track scene: its fog, its ambient
-// colour, the sun (the scene's first directional light) and the night
-// lights (its omni lights named "NIGHTLIGHT..."). Without a track scene it
-// does nothing, like the plain form; the sky box, clouds and shadows
-// stay with the plain form until the scene holds them.
+// colour, the sun (the scene's first directional light), the night lights
+// (its omni lights named "NIGHTLIGHT...") and the glow of its "NIGHT_"
+// materials, the sky's frames, and the sky box and cloud instances: found by
+// name, placed round the camera, shown or hidden, their vertex colours and
+// scrolling textures. Without a track scene it does nothing, like the plain
+// form; shadows stay with the plain form until the scene casts them.
 #include <cstdint>
+#include <vector>
 
 #include "world/weather/weatherscene.h"
 
 class VidMan;
+struct Instance;
 struct Light;
 struct Scene;
 
@@ -26,13 +30,45 @@ class TrackWeatherScene final : public WeatherScene {
   std::int32_t NightLightCount() override;
   const char* NightLightName(std::int32_t n) override;
   void SetNightLight(std::int32_t n, bool on) override;
+  // Night: every material whose name holds "NIGHT_" glows white, by day none.
+  void SetNight(bool night) override;
+  // The "SKY" instance shows the frame with the "SKY" material's first stage
+  // at the opacity; nothing without either.
+  void SetSkyFrame(std::int32_t frame, float opacity) override;
+
+  // Instances by handle: handles stay good while the same scene is loaded.
+  std::int32_t FindInstance(const char* name, std::int32_t under) override;
+  void FindInstancesByPrefix(const char* prefix, std::vector<std::int32_t>& out) override;
+  Vector3 InstancePosition(std::int32_t instance) override;
+  void MoveInstance(std::int32_t instance, const Vector3& position) override;
+  void ShowInstance(std::int32_t instance, bool show) override;
+  bool InstanceXRange(std::int32_t instance, float& low, float& high) override;
+  std::int32_t VertexCount(std::int32_t instance) override;
+  float VertexX(std::int32_t instance, std::int32_t vertex) override;
+  std::uint32_t VertexColor(std::int32_t instance, std::int32_t vertex) override;
+  void SetVertexColor(std::int32_t instance, std::int32_t vertex, std::uint32_t argb) override;
+  void ScrollTexture(std::int32_t instance, float du, float dv) override;
+  bool HasMaterial(const char* name) override;
+  // The current camera's position in the views' convention (its world
+  // position negated), or the origin without a current camera.
+  Vector3 CameraPosition() override;
 
  private:
   Light* NightLight(std::int32_t n);
+  // The instance of a handle, null for an unknown one or after the scene
+  // changed; the handle of an instance, new ones added.
+  Instance* InstanceOf(std::int32_t handle);
+  std::int32_t HandleOf(Instance* instance);
+  // The handles' table, emptied when another scene is loaded.
+  void FollowScene();
 
   VidMan& vidMan_;
   // The sun last given, and to which scene.
   const Scene* sunScene_ = nullptr;
   Vector3 sunDirection_;
   std::uint32_t sunColour_ = 0;
+  // Found instances by handle, and the scene load they belong to.
+  std::vector<Instance*> instances_;
+  const Scene* instancesScene_ = nullptr;
+  std::uint32_t instancesLoad_ = 0;
 };

@@ -127,6 +127,7 @@ int VidMan::Init() {
   TRACE(2, "Loaded the track scene %s: %d instances, %d meshes, %d faces, %d triggers", file.c_str(),
         counts.instances, counts.meshes, counts.faces, counts.triggers);
   this->scene = scene;
+  ++sceneLoads;
   sceneFileName = file;
   sceneLoaded = true;
   vidman::ShadowCacheSettings cache;
@@ -303,8 +304,7 @@ void VidMan::FirstFrameSetup() {
   started = true;
   frameRate.SetKind(Linked<OnScreenService>().FrameRateOption() == 1 ? 2 : 0, ui);
   vornGraphicsDevice& device = CurrentGraphicsDevice();
-  if (device.SupportsAnisotropy())
-    device.SetTextureFilter(vidman::AnisotropyLevel(Items().textureFilter.value, device.GetMaxAnisotropy()), -1);
+  vidman::ApplyTextureFilter(device, Items().textureFilter.value);
   if (scene != nullptr) {
     scene->maxHeadlights = Items().maxHeadlights.value;
     scene->flags &= ~0x10000000u;

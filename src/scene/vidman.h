@@ -113,6 +113,9 @@ class VidMan final : public VidManService {
   std::int32_t statsCycle = 0;
   std::string sceneFileName;
   Scene* scene = nullptr;
+  // Counts the track scenes loaded: what was found in one scene is not
+  // looked for in the next, even at the same address.
+  std::uint32_t sceneLoads = 0;
   // What the scene engine made in the loaded scene while a session ran.
   RuntimeInstances runtimeInstances;
   double frameTime = 0.0;

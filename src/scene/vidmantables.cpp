@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/base/trace.h"
+#include "gfxdevice/vorngraphicsdevice.h"
+
 namespace vidman {
 
 std::uint32_t DetailFlags(std::int32_t trackDetail) {
@@ -62,7 +65,18 @@ std::int32_t AnisotropyLevel(std::int32_t textureFilter, float deviceMaximum) {
   static constexpr std::array<std::int32_t, 6> kLevels = {0, 1, 2, 4, 8, 16};
   const std::int32_t level =
       textureFilter >= 0 && textureFilter <= 5 ? kLevels[static_cast<std::size_t>(textureFilter)] : 0;
+  if (level <= 1) return level;
+  if (deviceMaximum < 2.0f) return 1;
   return std::min(level, static_cast<std::int32_t>(deviceMaximum));
+}
+
+void ApplyTextureFilter(vornGraphicsDevice& device, std::int32_t textureFilter) {
+  const std::int32_t level =
+      AnisotropyLevel(textureFilter, device.SupportsAnisotropy() ? device.GetMaxAnisotropy() : 0.0f);
+  if (textureFilter > 1 && level == 1)
+    TRACE(1, "Texture Filter %d asks for anisotropic filtering, which the device does not offer: trilinear instead",
+          textureFilter);
+  device.SetTextureFilter(level, -1);
 }
 
 }  // namespace vidman

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+class vornGraphicsDevice;
+
 namespace vidman {
 
 // The detail bits (0x1F) of the engine's visibility word for a "Track Detail"
@@ -48,8 +50,13 @@ struct ShadowCacheSettings {
 // outside 0..3 (the cache stays unconfigured).
 bool ShadowCacheFor(std::int32_t textureDetail, ShadowCacheSettings& out);
 
-// The anisotropy level for a "Texture Filter" value, at most the device's
-// maximum.
+// The anisotropy level for a "Texture Filter" value (0 bilinear, 1
+// trilinear, more anisotropic), at most the device's maximum; an anisotropic
+// value on a device without anisotropic filtering (maximum below 2) gives
+// trilinear.
 std::int32_t AnisotropyLevel(std::int32_t textureFilter, float deviceMaximum);
+// Gives the device the filter of a "Texture Filter" value as far as it
+// filters well, with a trace line when an anisotropic value falls back.
+void ApplyTextureFilter(vornGraphicsDevice& device, std::int32_t textureFilter);
 
 }  // namespace vidman

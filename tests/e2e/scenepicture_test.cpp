@@ -1,9 +1,10 @@
 // The real program drawing Kestrel Ridge on SDL's offscreen driver (Mesa's
 // llvmpipe): the script puts the main view 100 m above the finish line
 // looking straight down, and after 60 frames presses the screenshot key. The
-// picture shows asphalt where the centre line runs and the view's clear
-// colour beyond the walls, and the video manager and the render module pass
-// through the session in the order of the life cycle.
+// picture shows asphalt where the centre line runs and the open ground beyond
+// the walls, the clouds take their pictures from the shared archive, and the
+// video manager and the render module pass through the session in the order
+// of the life cycle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,8 +103,16 @@ TEST_F(ScenePictureTest, TheScreenshotShowsTheRoadAndTheSky) {
     EXPECT_NE(road, kClearColour);
     EXPECT_TRUE(Greyish(road)) << std::hex << road;
   }
+  // Beyond the walls the open ground goes on: green, not the clear colour.
   const double offset = 45.0 / (kEyeHeight * std::tan(kFovVertical / 2.0 * 3.14159265358979 / 180.0)) / 2.0;
-  for (double fy : {0.5 - offset, 0.5 + offset}) EXPECT_EQ(at(0.5, fy), kClearColour) << fy;
+  for (double fy : {0.5 - offset, 0.5 + offset}) {
+    const std::uint32_t ground = at(0.5, fy);
+    EXPECT_GT((ground >> 8) & 0xFF, (ground >> 16) & 0xFF) << std::hex << ground << " at " << fy;
+    EXPECT_GT((ground >> 8) & 0xFF, ground & 0xFF) << std::hex << ground << " at " << fy;
+  }
+  // The scene names the shared archive: the clouds took their pictures.
+  EXPECT_EQ(trace.find("Unable to adjust texture for material"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Sky: clouds CLOUDS"), std::string::npos) << trace;
 }
 
 }  // namespace

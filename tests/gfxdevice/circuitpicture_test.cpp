@@ -1,6 +1,7 @@
 // The generated Kestrel Ridge loaded by the scene loader with the core
 // shaders, every section filed into its bucket, lit by the scene's sun,
-// drawn from 50 m above the finish line looking straight down, and read back.
+// drawn from 50 m above the finish line looking straight down, and read back:
+// road, verges, paint and the open ground beyond the walls.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -73,8 +74,12 @@ TEST_F(CircuitPictureTest, KestrelRidgeFromAboveTheFinishLine) {
   auto at = [&](int x, int y) { return picture.argb[static_cast<std::size_t>(y * kWidth + x)] & 0xFFFFFF; };
   // Over the road at the finish line, and along it both ways.
   for (int x : {20, 160, 300}) EXPECT_NE(at(x, 120), kClear & 0xFFFFFF) << x;
-  // Beyond the walls on the left of the road (40 m and more off the line).
-  for (int x : {20, 160, 300}) EXPECT_EQ(at(x, 8), kClear & 0xFFFFFF) << x;
+  // Beyond the walls on the left of the road (40 m and more off the line):
+  // the open ground, no gap down to the clear colour.
+  for (int x : {20, 160, 300}) EXPECT_NE(at(x, 8), kClear & 0xFFFFFF) << x;
+  // The finish line's paint across the road (down the picture's middle),
+  // far brighter than the asphalt beside it.
+  EXPECT_GT(at(160, 128) & 0xFF, (at(140, 128) & 0xFF) + 100);
   EXPECT_TRUE(MatchesReference(picture, std::string(VELORA_TEST_DATA) + "/kestrelridge_finish.png", 2, 0.01));
 }
 

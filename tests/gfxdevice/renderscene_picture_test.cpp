@@ -2,7 +2,7 @@
 // LoadScene, its meshes made resident as the load's report does, its MAINVIEW put 60 m above
 // the finish line looking down, RenderScene culling the instances into the
 // buckets and the device's bins, then the picture read back: asphalt grey
-// along the centre line, the view's clear colour beyond the walls.
+// along the centre line, the open ground beyond the walls.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,7 +74,12 @@ TEST_F(RenderScenePictureTest, KestrelRidgeThroughItsMainView) {
     const std::uint32_t road = at({x, 0.0f, 0.0f}) & 0xFFFFFF;
     EXPECT_NE(road, clear);
     EXPECT_TRUE(Greyish(road)) << std::hex << road;
-    for (float z : {-45.0f, 45.0f}) EXPECT_EQ(at({x, 0.0f, z}) & 0xFFFFFF, clear) << z;
+    // Beyond the walls the open ground goes on, green.
+    for (float z : {-45.0f, 45.0f}) {
+      const std::uint32_t ground = at({x, 0.0f, z}) & 0xFFFFFF;
+      EXPECT_GT((ground >> 8) & 0xFF, (ground >> 16) & 0xFF) << std::hex << ground << " at " << z;
+      EXPECT_GT((ground >> 8) & 0xFF, ground & 0xFF) << std::hex << ground << " at " << z;
+    }
   }
 }
 

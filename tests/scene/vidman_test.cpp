@@ -368,6 +368,10 @@ TEST(VidManTablesTest, SettingsBecomeEngineWords) {
 
   for (const auto& [filter, level] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {3, 4}, {5, 8}, {6, 0}})
     EXPECT_EQ(vidman::AnisotropyLevel(filter, 8.0f), level) << filter;
+  // A device without anisotropic filtering (a software renderer) filters
+  // the anisotropic settings trilinearly and keeps the plain ones.
+  for (const auto& [filter, level] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 1}, {5, 1}})
+    EXPECT_EQ(vidman::AnisotropyLevel(filter, 0.0f), level) << filter;
 }
 
 // A font that records what was drawn with it.

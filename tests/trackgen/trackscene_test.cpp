@@ -16,6 +16,9 @@
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "engine/materials/materiallibrary.h"
+#include "engine/materials/materialops.h"
+#include "foundation/archives/masfile.h"
+#include "foundation/engine/engineswitches.h"
 #include "engine/meshes/meshops.h"
 #include "trackdescriptions.h"
 #include "pitlanelamps.h"
@@ -135,8 +138,9 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
         EXPECT_EQ(kinds, Mesh::kHatTarget);
       } else if (name.rfind("WALLS", 0) == 0) {
         EXPECT_EQ(kinds, Mesh::kCollTarget);
-      } else if (name == "FLAG" || name == "SCREEN") {
-        EXPECT_EQ(kinds, 0u);  // only drawn, never driven into
+      } else if (name == "FLAG" || name == "SCREEN" || name == "MARKINGS" ||
+                 name == "HORIZON" || name == "BANKS" || std::regex_match(name, std::regex("NIGHTLIGHT[0-9]+GLOW"))) {
+        EXPECT_EQ(kinds, 0u);  // only drawn, never driven on or into
       } else {
         ASSERT_EQ(triggers.count(name), 1u);
         EXPECT_EQ(kinds, Mesh::kCollTarget | Mesh::kHidden);
@@ -148,8 +152,10 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
         EXPECT_LE(section.vertexCount, 65535);
         const std::string material = section.material->name;
         // Every surface a car may touch names its terrain kind; the flag's
-        // cloth and the screen's panel are only seen.
-        EXPECT_TRUE(std::regex_search(material, std::regex("^(ROAD|KERB|GRASS|GRAVEL|WALL|X|FLAG$|SCREEN$)"))) << material;
+        // cloth, the screen's panel, the paint and the lamps are only seen.
+        EXPECT_TRUE(
+            std::regex_search(material, std::regex("^(ROAD|KERB|GRASS|GRAVEL|WALL|X|FLAG$|SCREEN$|PAINT_WHITE$|NIGHT_GLOW$)")))
+            << material;
       }
     }
     for (const auto& [name, response] : triggers) EXPECT_EQ(instances_.count(name), 1u) << name;
@@ -164,8 +170,11 @@ TEST_F(CircuitSceneTest, TheSkyBoxHoldsItsThreeCloudLayers) {
   for (const char* track : kTracks) {
     SCOPED_TRACE(track);
     Load(track);
-    ASSERT_EQ(instances_.count("SKYBOXI"), 1u);
-    const Instance& sky = *instances_.at("SKYBOXI");
+    // The sky and its layers move with the camera.
+    const Instance* found = FindInstance(*scene_, "SKYBOXI");
+    ASSERT_NE(found, nullptr);
+    const Instance& sky = *found;
+    EXPECT_NE(sky.flags & Instance::kMoveable, 0u);
     ASSERT_EQ(sky.meshes.size(), 1u);
     EXPECT_EQ(sky.meshes[0]->flags & (Mesh::kHatTarget | Mesh::kCollTarget), 0u) << "nothing drives on the sky";
     std::vector<std::string> layers;
@@ -173,6 +182,7 @@ TEST_F(CircuitSceneTest, TheSkyBoxHoldsItsThreeCloudLayers) {
       layers.emplace_back(child->name);
       ASSERT_EQ(child->meshes.size(), 1u);
       EXPECT_EQ(child->meshes[0]->flags & (Mesh::kHatTarget | Mesh::kCollTarget), 0u);
+      EXPECT_NE(child->flags & Instance::kMoveable, 0u);
     }
     EXPECT_EQ(layers, (std::vector<std::string>{"CLOUDS", "CLOUDSNY", "CLOUDRNY"}));
     UnloadScene(nullptr, scene_);
@@ -455,6 +465,153 @@ TEST_F(CircuitSceneTest, TracksideObjectsAreMoveableAndStandOffTheRoad) {
     // Kestrel Ridge's description adds the sign that turns.
     EXPECT_EQ(kinds["ROTATE"], std::string(track) == "KestrelRidge" ? 1 : 0);
     if (std::string(track) == "KestrelRidge") EXPECT_NE(FindInstance(*scene_, "ROTATEY_10_360_0"), nullptr);
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The faces of the named instances (a prefix), indexed by level position.
+GroundIndex FacesOf(const std::map<std::string, Instance*>& instances, const std::string& prefix) {
+  GroundIndex index;
+  for (const auto& [name, instance] : instances) {
+    if (name.rfind(prefix, 0) != 0) continue;
+    Mesh& mesh = *instance->meshes[0];
+    for (std::int32_t n = 0; n < static_cast<std::int32_t>(mesh.faces.size()); ++n) {
+      GroundFace face;
+      GetFaceVertices(mesh, n, &face.corner[0], &face.corner[1], &face.corner[2]);
+      face.material = GetFaceMaterial(mesh, n)->name;
+      index.Add(face);
+    }
+  }
+  return index;
+}
+
+TEST_F(CircuitSceneTest, OpenGroundReachesTheSkyAndNeverRisesThroughTheCircuit) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    const GroundIndex open = FacesOf(instances_, "HORIZON");
+    ASSERT_FALSE(open.Faces().empty());
+    // Out to the sky box's walls on every side.
+    const Instance* sky = FindInstance(*scene_, "SKYBOXI");
+    ASSERT_NE(sky, nullptr);
+    Vector3 skyLow{1e30f, 1e30f, 1e30f}, skyHigh{-1e30f, -1e30f, -1e30f};
+    Vector3 openLow = skyLow, openHigh = skyHigh;
+    const auto widen = [](Vector3& low, Vector3& high, const Vector3& p) {
+      low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    };
+    Mesh& box = *sky->meshes[0];
+    for (std::int32_t n = 0; n < static_cast<std::int32_t>(box.faces.size()); ++n) {
+      Vector3 f[3];
+      GetFaceVertices(box, n, &f[0], &f[1], &f[2]);
+      for (const Vector3& p : f) widen(skyLow, skyHigh, p);
+    }
+    for (const GroundFace& face : open.Faces())
+      for (const Vector3& p : face.corner) widen(openLow, openHigh, p);
+    EXPECT_NEAR(openLow.x, skyLow.x, 1.0f);
+    EXPECT_NEAR(openHigh.x, skyHigh.x, 1.0f);
+    EXPECT_NEAR(openLow.z, skyLow.z, 1.0f);
+    EXPECT_NEAR(openHigh.z, skyHigh.z, 1.0f);
+    EXPECT_LT(skyLow.y, openLow.y) << "the sky's walls reach below the open ground";
+    // Below every part of the circuit's own ground: across it every 2 m,
+    // every 5 m of the lap.
+    std::vector<const GroundFace*> inside, touching;
+    std::vector<double> heights;
+    for (double d = 0.0; d < model_.LapLength(); d += 5.0) {
+      const TrackSample sample = model_.SampleAt(d);
+      const TrackPoint right = TrackModel::Right(sample.heading);
+      for (double lateral = -sample.grass[0]; lateral <= sample.grass[1]; lateral += 2.0) {
+        open.Under(sample.centre.x + right.x * lateral, sample.centre.z + right.z * lateral, inside, touching,
+                   heights);
+        ASSERT_FALSE(heights.empty()) << d << ", " << lateral;
+        for (const double height : heights)
+          ASSERT_LT(height, TrackModel::SurfaceHeight(sample, lateral) - 0.5) << d << ", " << lateral;
+      }
+    }
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+TEST_F(CircuitSceneTest, PaintMarksTheLinesGridAndPitLaneJustAboveTheSurface) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    const GroundIndex paint = FacesOf(instances_, "MARKINGS");
+    ASSERT_FALSE(paint.Faces().empty());
+    std::vector<const GroundFace*> inside, touching;
+    std::vector<double> heights;
+    // Painted (lap distance, signed lateral) or bare.
+    const auto painted = [&](double distance, double lateral) {
+      const TrackSample sample = model_.SampleAt(distance);
+      const TrackPoint right = TrackModel::Right(sample.heading);
+      paint.Under(sample.centre.x + right.x * lateral, sample.centre.z + right.z * lateral, inside, touching, heights);
+      for (const double height : heights)
+        EXPECT_NEAR(height, TrackModel::SurfaceHeight(sample, lateral) + 0.03, 0.01) << distance << ", " << lateral;
+      return !inside.empty();
+    };
+    const TrackSample line = model_.SampleAt(0.0);
+    for (double lateral = -line.road[0] + 0.1; lateral < line.road[1]; lateral += 0.5)
+      EXPECT_TRUE(painted(0.0, lateral)) << "finish line at " << lateral;
+    EXPECT_FALSE(painted(1.0, 0.0)) << "the line is narrower than a metre";
+    for (int n = 0; n < 8; ++n) {
+      const GridSpot spot = model_.GridSpotAt(n);
+      // (Probes stay off the middle of a painted quad, where its two
+      // triangles meet.)
+      EXPECT_TRUE(painted(spot.distance + 2.47, spot.lateral + 0.3)) << "front of grid box " << n;
+      EXPECT_TRUE(painted(spot.distance + 2.0, spot.lateral - 1.0)) << "side of grid box " << n;
+      EXPECT_FALSE(painted(spot.distance, spot.lateral)) << "inside grid box " << n;
+    }
+    const PitLanePath& lane = model_.PitLane();
+    const double sign = lane.side == 0 ? -1.0 : 1.0;
+    for (const double at : {lane.entry, lane.exit}) {
+      const TrackSample sample = model_.SampleAt(at);
+      EXPECT_TRUE(painted(at + 0.03, sign * (0.3 * sample.laneInner[lane.side] + 0.7 * sample.laneOuter[lane.side])))
+          << "across the pit lane at " << at;
+    }
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+TEST_F(CircuitSceneTest, EveryNightLightHasItsLampAndTheCloudArchiveIsNamed) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    int lamps = 0;
+    for (const auto& light : scene_->omniLights) {
+      const std::string name = light->name;
+      if (name.rfind("NIGHTLIGHT", 0) != 0) continue;
+      ASSERT_EQ(instances_.count(name + "GLOW"), 1u) << name;
+      ++lamps;
+      const Mesh& lamp = *instances_.at(name + "GLOW")->meshes[0];
+      EXPECT_STREQ(lamp.sections[0].material->name, "NIGHT_GLOW");
+      EXPECT_NEAR(lamp.centre.x, light->worldPosition.x, 0.01) << name;
+      EXPECT_NEAR(lamp.centre.y, light->worldPosition.y, 0.01) << name;
+      EXPECT_NEAR(lamp.centre.z, light->worldPosition.z, 0.01) << name;
+    }
+    EXPECT_GT(lamps, 0);
+    std::ifstream file(ContentFolder() + "GameData/Locations/" + track + "/" + track + ".scn");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("MASFILE=GameData\\Locations\\LOGOMAP.MAS\n"), std::string::npos);
+    // The clouds take a picture of that archive the way a session gives it
+    // to them: the archive opened into the second list, where alone a
+    // material's new texture is looked up.
+    Material* clouds = FindMaterial(GlobalMaterialLibrary(), "WCCLOUDSA");
+    ASSERT_NE(clouds, nullptr);
+    MASFile* archive = nullptr;
+    ASSERT_EQ(OpenMASFile(&archive, "GameData\\Locations\\LOGOMAP.MAS", true), 0);
+    const bool globalLookup = engineSwitches.globalLookup;
+    SetGlobalLookup(false);
+    EXPECT_EQ(SetMaterialStageTexture(*clouds, 0, "CLOUDS1.TGA"), 0) << LastErrorText();
+    SetGlobalLookup(globalLookup);
+    CloseMASFile(archive, true);
+    EXPECT_STREQ(clouds->stages[0].textureName, "CLOUDS1");
     UnloadScene(nullptr, scene_);
     instances_.clear();
   }

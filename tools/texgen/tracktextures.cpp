@@ -1,6 +1,7 @@
 #include "tracktextures.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gfxdevice/ddsfile.h"
 #include "gfxdevice/pixelconvert.h"
@@ -10,7 +11,7 @@ namespace {
 
 constexpr int kSide = 64;
 
-enum class Pattern { kGrain, kStripes, kBlocks, kWave };
+enum class Pattern { kGrain, kStripes, kBlocks, kWave, kCloud };
 
 struct TextureRecipe {
   const char* name;
@@ -26,9 +27,11 @@ constexpr TextureRecipe kRecipes[] = {
     {"grass_verge.dds", 0xFF3C7A2E, Pattern::kGrain, 9},   {"gravel_trap.dds", 0xFFB59A6A, Pattern::kGrain, 9},
     {"wall_concrete.dds", 0xFF9A9890, Pattern::kBlocks, 8},
     // The sky, its three cloud layers and the hidden trigger walls.
-    {"skybox.dds", 0xFF8CB4DC, Pattern::kGrain, 9},        {"wccloudsa.dds", 0xFFE6E8EC, Pattern::kGrain, 9},
-    {"cloudsny.dds", 0xFFEEF0F4, Pattern::kGrain, 9},      {"cloudrny.dds", 0xFF8A8E96, Pattern::kGrain, 9},
+    {"skybox.dds", 0xFF8CB4DC, Pattern::kGrain, 9},        {"wccloudsa.dds", 0xFFE6E8EC, Pattern::kCloud, 8},
+    {"cloudsny.dds", 0xFFEEF0F4, Pattern::kCloud, 8},      {"cloudrny.dds", 0xFF8A8E96, Pattern::kCloud, 8},
     {"xtrigger.dds", 0xFF202020, Pattern::kGrain, 9},
+    // The paint on the road and the night lights' lamps.
+    {"paint_white.dds", 0xFFF2F2F0, Pattern::kGrain, 9},   {"night_glow.dds", 0xFFFFE8B0, Pattern::kGrain, 9},
     // The three frames of the waving flag (its material counts them).
     {"flag00.dds", 0xFF1E4CC8, Pattern::kWave, 8, 0},      {"flag01.dds", 0xFF1E4CC8, Pattern::kWave, 8, 1},
     {"flag02.dds", 0xFF1E4CC8, Pattern::kWave, 8, 2},
@@ -42,6 +45,14 @@ constexpr TextureRecipe kFigureRecipes[] = {
     {"wcnumber.dds", 0xFFF4F4F4, Pattern::kGrain, 8},      {"wcflag.dds", 0xFF2A8A3A, Pattern::kStripes, 8},
 };
 
+// Cloud cover at a texel: 0 (clear) to 255, seamless across the picture's edges.
+std::uint32_t CloudAlpha(int x, int y) {
+  constexpr double kTurn = 6.283185307179586 / kSide;
+  const double cover = std::sin(x * kTurn * 2) * std::cos(y * kTurn * 3) + 0.6 * std::sin((x + 2 * y) * kTurn) +
+                       0.4 * std::cos((3 * x - y) * kTurn);
+  return static_cast<std::uint32_t>(std::clamp(cover * 160.0, 0.0, 230.0));
+}
+
 std::vector<std::uint32_t> Picture(const TextureRecipe& recipe) {
   std::vector<std::uint32_t> argb(kSide * kSide);
   for (int y = 0; y < kSide; ++y) {
@@ -52,7 +63,10 @@ std::vector<std::uint32_t> Picture(const TextureRecipe& recipe) {
       // Folds of the cloth: darker bands a third of the picture apart,
       // each frame a third of a band further along.
       if (recipe.pattern == Pattern::kWave && ((x + recipe.phase * 7) / 7) % 3 == 0) delta -= 60;
-      argb[static_cast<std::size_t>(y * kSide + x)] = ShadeArgb(recipe.colour, delta);
+      std::uint32_t texel = ShadeArgb(recipe.colour, delta);
+      // Soft patches of cloud over clear sky: the alpha of a few waves.
+      if (recipe.pattern == Pattern::kCloud) texel = (texel & 0x00FFFFFFu) | CloudAlpha(x, y) << 24;
+      argb[static_cast<std::size_t>(y * kSide + x)] = texel;
     }
   }
   return argb;

@@ -11,6 +11,9 @@
 #include "trackflag.h"
 #include "trackscreen.h"
 #include "trackgeometry.h"
+#include "trackhorizon.h"
+#include "trackmarkings.h"
+#include "trackmaterials.h"
 #include "tracksideobjects.h"
 #include "tracktextures.h"
 #include "tvcameras.h"
@@ -31,6 +34,7 @@ constexpr TriggerKind kTriggers[] = {{TriggerLine::kFinish, "XFINISH", "TIMING"}
 constexpr const char* kSceneHead =
     "SEARCHPATH=%s\n"
     "MASFILE=%s\\%s.MAS\n"
+    "MASFILE=%sLOGOMAP.MAS\n"
     "AMBIENTCOLOR=(96, 100, 110)\n"
     "FOGMODE=LINEAR\n"
     "FOGCOLOR=(196, 206, 220)\n"
@@ -57,10 +61,18 @@ constexpr const char* kSceneHead =
     "  COLOR=(150, 180, 220)\n"
     "}\n";
 
-std::string Format(const char* format, const std::string& a, const std::string& b = "", const std::string& c = "") {
+std::string Format(const char* format, const std::string& a, const std::string& b = "", const std::string& c = "",
+                   const std::string& d = "") {
   char buffer[2048];
-  std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str(), c.c_str());
+  std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str(), c.c_str(), d.c_str());
   return buffer;
+}
+
+// The tracks folder that holds the circuit's folder (with its separator),
+// where the shared archive of cloud and logo pictures lies.
+std::string TracksFolderOf(const std::string& dataFolder) {
+  const std::size_t last = dataFolder.find_last_of('\\');
+  return last == std::string::npos ? std::string() : dataFolder.substr(0, last + 1);
 }
 
 // Adds the mesh to the files and its instance block to the scene text.
@@ -73,7 +85,7 @@ void AddInstance(TrackFiles& files, const std::string& track, const std::string&
 
 // The lights that come on at dusk: one above the track every stretch of
 // about kNightLightSpacing metres, switched off in the scene as made.
-void AddNightLights(const TrackModel& model, TrackFiles& files) {
+void AddNightLights(const TrackModel& model, const std::string& track, TrackFiles& files) {
   const int lights = std::max(1, static_cast<int>(std::lround(model.LapLength() / kNightLightSpacing)));
   for (int k = 0; k < lights; ++k) {
     const TrackSample& at = model.Samples()[static_cast<std::size_t>(
@@ -84,13 +96,20 @@ void AddNightLights(const TrackModel& model, TrackFiles& files) {
                   "  RANGE=(0.0, 60.0)\n  ACTIVE=FALSE\n}\n",
                   k, at.centre.x, at.centre.y + kNightLightHeight, at.centre.z);
     files.sceneText += block;
+    // The lamp of the light, glowing while the light is on.
+    TrackMesh lamp;
+    lamp.AddBox(kNightGlow, {at.centre.x - kLampHalf, at.centre.y + kNightLightHeight - kLampHalf, at.centre.z - kLampHalf},
+                {at.centre.x + kLampHalf, at.centre.y + kNightLightHeight + kLampHalf, at.centre.z + kLampHalf});
+    char name[32];
+    std::snprintf(name, sizeof name, "NIGHTLIGHT%02dGLOW", k);
+    AddInstance(files, track, name, lamp, "", "");
   }
 }
 
 // A flat square of the material at the height, centred over the circuit,
 // facing down at the cars.
 TrackMesh SkyLayer(const TrackPoint& centre, double half, double height, const std::string& material) {
-  TrackMesh mesh;
+  TrackMesh mesh(kCloudRepeat);
   const TrackPoint a{centre.x - half, height, centre.z - half};
   const TrackPoint b{centre.x + half, height, centre.z - half};
   const TrackPoint c{centre.x + half, height, centre.z + half};
@@ -101,43 +120,37 @@ TrackMesh SkyLayer(const TrackPoint& centre, double half, double height, const s
 
 // The sky box ("SKYBOXI": four walls and a roof round the circuit, seen from
 // inside) with its three cloud layers under it: the plain clouds, the
-// clear-weather clouds and the rain clouds, one above the other.
+// clear-weather clouds and the rain clouds, one above the other. All of them
+// move: the weather keeps them round the camera.
 void AddSky(const TrackModel& model, const std::string& track, TrackFiles& files) {
-  TrackPoint centre;
-  for (const TrackSample& sample : model.Samples()) {
-    centre.x += sample.centre.x;
-    centre.z += sample.centre.z;
-  }
-  const double count = static_cast<double>(std::max<std::size_t>(1, model.Samples().size()));
-  centre.x /= count;
-  centre.z /= count;
-  double reach = 0.0;
-  for (const TrackSample& sample : model.Samples())
-    reach = std::max(reach, std::hypot(sample.centre.x - centre.x, sample.centre.z - centre.z));
-  const double half = kSkyReach * std::max(reach, 500.0);
+  const CircuitExtent extent = SkyExtent(model);
+  const TrackPoint& centre = extent.centre;
+  const double half = extent.half;
   const double top = kSkyHeight;
   TrackMesh box;
   const TrackPoint corners[4] = {{centre.x - half, 0.0, centre.z - half}, {centre.x + half, 0.0, centre.z - half},
                                  {centre.x + half, 0.0, centre.z + half}, {centre.x - half, 0.0, centre.z + half}};
   const auto raised = [top](const TrackPoint& p) { return TrackPoint{p.x, top, p.z}; };
+  const auto lowered = [](const TrackPoint& p) { return TrackPoint{p.x, -kSkyBelow, p.z}; };
   const TrackPoint inside{centre.x, 0.5 * top, centre.z};
   for (int k = 0; k < 4; ++k) {
     const TrackPoint& a = corners[k];
     const TrackPoint& b = corners[(k + 1) % 4];
-    box.AddQuad("SKYBOX", a, b, raised(b), raised(a), inside);
+    box.AddQuad(kSkyBox, lowered(a), lowered(b), raised(b), raised(a), inside);
   }
-  box.AddQuad("SKYBOX", raised(corners[0]), raised(corners[1]), raised(corners[2]), raised(corners[3]), inside);
-  std::string layers;
+  box.AddQuad(kSkyBox, raised(corners[0]), raised(corners[1]), raised(corners[2]), raised(corners[3]), inside);
+  std::string layers = "  MOVEABLE=TRUE\n  POS=(0.0, 0.0, 0.0)\n";
   struct Layer {
     const char* name;
     const char* material;
     double height;
   };
-  for (const Layer& layer : {Layer{"CLOUDS", "WCCLOUDSA", 0.60}, Layer{"CLOUDSNY", "CLOUDSNY", 0.65},
-                             Layer{"CLOUDRNY", "CLOUDRNY", 0.70}}) {
+  for (const Layer& layer : {Layer{"CLOUDS", kClouds, 0.60}, Layer{"CLOUDSNY", kClearClouds, 0.65},
+                             Layer{"CLOUDRNY", kRainClouds, 0.70}}) {
     const std::string file = track + "_" + layer.name + ".kvm";
     files.meshes.push_back({file, SkyLayer(centre, half, layer.height * top, layer.material).Build(track + "_" + layer.name)});
-    layers += std::string("  INSTANCE=") + layer.name + "\n  {\n    MESHFILE=" + file + "\n  }\n";
+    layers += std::string("  INSTANCE=") + layer.name + "\n  {\n    MESHFILE=" + file +
+              "\n    MOVEABLE=TRUE\n    POS=(0.0, 0.0, 0.0)\n  }\n";
   }
   AddInstance(files, track, "SKYBOXI", box, "", layers);
 }
@@ -159,7 +172,7 @@ bool WriteInPlace(const std::string& path, const std::string& bytes) {
 TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, const std::string& dataFolder) {
   TrackFiles files;
   files.sceneText = "// " + track + ": made by trackgen from the circuit's centre-line description.\n" +
-                    Format(kSceneHead, dataFolder, dataFolder, track);
+                    Format(kSceneHead, dataFolder, dataFolder, track, TracksFolderOf(dataFolder));
   const int count = static_cast<int>(model.Samples().size());
   const int stretches = std::max(1, static_cast<int>(std::lround(model.LapLength() / kInstanceLength)));
   int first = 0;
@@ -177,7 +190,10 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     if (!walls.Empty()) AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
     first = end;
   }
-  AddNightLights(model, files);
+  AddInstance(files, track, "HORIZON", MakeHorizon(model), "", "");
+  AddInstance(files, track, "BANKS", MakeBanks(model), "", "");
+  AddInstance(files, track, "MARKINGS", MakeMarkings(model), "", "");
+  AddNightLights(model, track, files);
   files.sceneText += PitLaneLampBlocks(model);
   AddSky(model, track, files);
   files.sceneText += TvCameraBlocks(model);

@@ -24,6 +24,12 @@ inline constexpr double kNightLightHeight = 9.0;
 // middle and rises this high; the cloud layers hang inside it.
 inline constexpr double kSkyReach = 3.0;
 inline constexpr double kSkyHeight = 1000.0;
+// Its walls reach this far below the level 0 (the open ground dips below the
+// circuit); the clouds' pictures repeat every so many metres.
+inline constexpr double kSkyBelow = 200.0;
+inline constexpr float kCloudRepeat = 600.0f;
+// Half the side of a night light's lamp.
+inline constexpr double kLampHalf = 0.3;
 
 // Makes the files of the circuit named track. dataFolder is the track's
 // folder as the program names it from its data folder (for example

@@ -1,5 +1,6 @@
 #include "trackmaterials.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -12,6 +13,15 @@ KvmWriter::Material TrackMaterial(const std::string& name) {
   KvmWriter::Material material = KvmWriter::PlainMaterial(name.c_str(), texture.c_str());
   const char* shaders[3] = {"L0NOLIGHTING", "L1DIFFUSET0", "L2USEVERTEXPIXEL"};
   for (int level = 0; level < 3; ++level) CopyBoundedName(material.record.levels[level].shaderName, shaders[level]);
+  const bool sky = name == kSkyBox || name == kClouds || name == kClearClouds || name == kRainClouds;
+  if (sky) std::fill(material.record.emissive, material.record.emissive + 3, 1.0f);
+  if (sky && name != kSkyBox) {
+    constexpr std::int32_t kSourceAlpha = 5;
+    constexpr std::int32_t kInverseSourceAlpha = 6;
+    material.record.sourceBlend = kSourceAlpha;
+    material.record.destBlend = kInverseSourceAlpha;
+    material.record.flags |= kBlendedMaterial;
+  }
   if (name == kFlag) {
     KvmWriter::Stage& stage = material.stages[0];
     stage.head.frameCount = kFlagFrames;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kSmallestArea = 1e-4;  // square metres
 constexpr std::size_t kMostVertices = 65535;
-constexpr float kTextureScale = 0.25f;  // texture repeats every 4 m
 
 TrackPoint Minus(const TrackPoint& p, const TrackPoint& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
 
@@ -25,9 +24,10 @@ TrackPoint CrossProduct(const TrackPoint& p, const TrackPoint& q) {
 double Dot(const TrackPoint& p, const TrackPoint& q) { return p.x * q.x + p.y * q.y + p.z * q.z; }
 
 // The section's streams: positions with normals and white colours, and
-// texture coordinates laid flat over the ground.
+// texture coordinates laid flat over the ground, repeating every so many metres.
 KvmWriter::Section StreamsOf(const std::vector<float>& positions, const std::vector<float>& normals,
-                             const std::vector<std::uint16_t>& indices, std::uint32_t material) {
+                             const std::vector<std::uint16_t>& indices, std::uint32_t material, float repeat) {
+  const float scale = 1.0f / repeat;
   const std::size_t count = positions.size() / 3;
   KvmWriter::Section section;
   section.flags = kvm::kPositionStream | kvm::kTexCoordStream;
@@ -40,7 +40,7 @@ KvmWriter::Section StreamsOf(const std::vector<float>& positions, const std::vec
     std::memcpy(vertex, &positions[i * 3], 12);
     std::memcpy(vertex + 12, &normals[i * 3], 12);
     std::memcpy(vertex + 24, &white, 4);
-    const float uv[2] = {positions[i * 3] * kTextureScale, positions[i * 3 + 2] * kTextureScale};
+    const float uv[2] = {positions[i * 3] * scale, positions[i * 3 + 2] * scale};
     std::memcpy(section.streams[2].data() + i * kvm::kTexCoordBytes, uv, 8);
   }
   section.indices = indices;
@@ -136,7 +136,7 @@ std::vector<std::uint8_t> TrackMesh::Build(const std::string& name) const {
         normals.push_back(length > 0.0f ? vertex.normal[k] / length : 0.0f);
       }
     }
-    sections.push_back(StreamsOf(positions, normals, section.indices, index));
+    sections.push_back(StreamsOf(positions, normals, section.indices, index, textureRepeat_));
   }
   // A first writing gives the planes; the loader's own parse and bounds then
   // give the faces and the mesh's box, centre and radius.

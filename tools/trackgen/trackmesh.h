@@ -12,6 +12,10 @@
 
 class TrackMesh {
  public:
+  // Textures lie flat over the level plane and repeat every so many metres.
+  static constexpr float kGroundRepeat = 4.0f;
+  explicit TrackMesh(float textureRepeat = kGroundRepeat) : textureRepeat_(textureRepeat) {}
+
   // Adds the triangle with its front towards `facing` (the corners are
   // ordered for that). Triangles of (near) zero area are dropped.
   void AddTriangle(const std::string& material, const TrackPoint& a, const TrackPoint& b, const TrackPoint& c,
@@ -43,5 +47,6 @@ class TrackMesh {
   Section& SectionFor(const std::string& material);
   static std::uint16_t Corner(Section& section, const TrackPoint& p, const float normal[3]);
 
+  float textureRepeat_;
   std::vector<Section> sections_;
 };

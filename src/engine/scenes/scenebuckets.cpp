@@ -1,6 +1,7 @@
 #include "engine/scenes/scenebuckets.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/instances/instance.h"
 #include "engine/materials/textureanimation.h"
@@ -49,6 +50,13 @@ void FlushSceneBuckets(Scene& scene) {
       Mesh& mesh = *entry.mesh;
       // Keyframe players join when animations do; until then a mesh's pose
       // stays as loaded.
+      // A mesh whose vertices changed since the device took them (colours,
+      // texture coordinates) is given to it again.
+      if ((mesh.flags & Mesh::kDeviceDataCurrent) == 0 && !mesh.sections.empty()) {
+        std::vector<DeviceSection*> sections;
+        for (MeshSection& section : mesh.sections) sections.push_back(&section);
+        device.RefreshMeshVertices(sections, mesh.flags);
+      }
       if ((mesh.flags & Mesh::kDeviceDataCurrent) == 0 || mesh.sections.empty()) continue;
       for (MeshSection& section : mesh.sections) {
         device.FileSection(section);

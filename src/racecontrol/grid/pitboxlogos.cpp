@@ -55,7 +55,8 @@ std::optional<std::array<std::string, 3>> PitBoxLogoTextures(std::int32_t box, c
 
 int ApplyPitBoxLogos(PitGroups& groups, const std::string& trackFolder, const Scene* scene) {
   MASFile* archive = nullptr;
-  if (OpenMASFile(&archive, (trackFolder + "LOGOMAP.MAS").c_str(), false) != 0) return 0;
+  // Into the second list: a material's new texture is looked up there only.
+  if (OpenMASFile(&archive, (trackFolder + "LOGOMAP.MAS").c_str(), true) != 0) return 0;
   const std::string modName = ModName();
   int dressed = 0;
   for (std::int32_t box = 0; box < PitGroups::kMaxGroups && groups.Name(box) != nullptr; ++box) {
@@ -72,6 +73,6 @@ int ApplyPitBoxLogos(PitGroups& groups, const std::string& trackFolder, const Sc
       ++dressed;
     }
   }
-  CloseMASFile(archive, false);
+  CloseMASFile(archive, true);
   return dressed;
 }

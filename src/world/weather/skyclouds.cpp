@@ -79,8 +79,10 @@ void SkyClouds::FindInstances() {
   const auto rate = [scroll]() { return (0.5f + 0.5f * randomSource.NextUnit()) * scroll; };
   clearScroll = {0.0f, 0.0f};
   rainScroll = {0.0f, 0.0f};
-  if (scene.HasMaterial("CLOUDSNY")) clearScroll = {rate(), rate()};
-  if (scene.HasMaterial("CLOUDRNY")) rainScroll = {rate(), rate()};
+  // Without scrolling every rate is 0 whatever is drawn: nothing is drawn,
+  // so the race's random sequence is the same with or without cloud layers.
+  if (scroll != 0.0f && scene.HasMaterial("CLOUDSNY")) clearScroll = {rate(), rate()};
+  if (scroll != 0.0f && scene.HasMaterial("CLOUDRNY")) rainScroll = {rate(), rate()};
   gradientLow = 3.4e38f;
   gradientHigh = -3.4e38f;
   if (clearLayer.instance != kNone) scene.InstanceXRange(clearLayer.instance, gradientLow, gradientHigh);
@@ -88,8 +90,9 @@ void SkyClouds::FindInstances() {
 }
 
 void SkyClouds::LoadTextures(bool chooseNew) {
+  // Into the second list: a material's new texture is looked up there only.
   MASFile* archive = nullptr;
-  if (OpenMASFile(&archive, ArchivePath().c_str(), false) != 0) return;
+  if (OpenMASFile(&archive, ArchivePath().c_str(), true) != 0) return;
   if (chooseNew) {
     std::vector<std::string> plain;
     std::vector<std::string> rainy;
@@ -109,7 +112,7 @@ void SkyClouds::LoadTextures(bool chooseNew) {
   TRACE(2, "Sky: clouds %s, rain clouds %s", cloudsName.c_str(), rainName.c_str());
   if (!cloudsName.empty()) ApplyTexture("WCCLOUDS", cloudsName);
   if (!rainName.empty()) ApplyTexture("WCCLOUDR", rainName);
-  CloseMASFile(archive, false);
+  CloseMASFile(archive, true);
 }
 
 std::array<std::string, 3> SkyClouds::TextureNames(const std::string& fileName, char letter) {
