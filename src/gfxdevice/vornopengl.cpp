@@ -65,7 +65,10 @@ void ModeFormat(const platform::DisplayModeInfo& mode, std::int32_t& code, std::
 
 vornOpenGL::vornOpenGL() {
   lowTextureMemory = 0x400000;
-  staticVertices.defaultSize = 32768;
+  // Every static mesh section takes a buffer of its own of at least this
+  // many vertices: at the engine's 32768 a car's few dozen small sections
+  // alone would fill hundreds of megabytes of the device's budget.
+  staticVertices.defaultSize = 4096;
   dynamicVertices.defaultSize = 2048;
   staticIndices.defaultSize = 65536;
   dynamicIndices.defaultSize = 65536;
