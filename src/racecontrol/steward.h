@@ -298,6 +298,14 @@ class Steward final : public StewardService {
   std::int32_t startLocation = 0;
   float pitOutLightDistance = 0.0f;
   bool pitExitTraffic = false;
+  // What the cars read of the session's run rules: single-run mode (cars
+  // of the race slots pass through one another), how far before its garage
+  // spot a car driven down the pit lane lets go of the steering help, and
+  // how long a car may stand still before it is retired. No setting or
+  // session kind of ours changes them yet, so they keep these values.
+  bool singleRunMode = false;
+  float pitApproachDistance = 0.0f;
+  float stuckTimeLimit = 60.0f;
   float lightsStartTime = kNotSet;
   std::int32_t lightCount = 4;
   StewardLight startLight{*this};

@@ -161,6 +161,19 @@ TEST_F(RaceControlLinks, TheCarsReadTheSessionPhaseAndGridGaragesOfTheSteward) {
   }
 }
 
+TEST_F(RaceControlLinks, TheCarsReadTheRunRulesTheStewardKeeps) {
+  PitGroups groups;
+  PitBoxes boxes;
+  GridSpots raceControl{steward, groups, boxes};
+  steward.singleRunMode = true;
+  steward.stuckTimeLimit = 25.0f;
+  steward.pitApproachDistance = 4.5f;
+  LinkRegistration<VehicleRaceControl> link{raceControl};
+  EXPECT_TRUE(Linked<VehicleRaceControl>().SingleRunMode());
+  EXPECT_FLOAT_EQ(Linked<VehicleRaceControl>().StuckTimeLimit(), 25.0f);
+  EXPECT_FLOAT_EQ(Linked<VehicleRaceControl>().PitApproachDistance(), 4.5f);
+}
+
 TEST_F(RaceControlLinks, ThePluginFeedShowsTheSectorFlagsOfTheTrackSegments) {
   steward.segmentEnds = {200.0f, 400.0f, 600.0f, 800.0f, 1000.0f, 1200.0f};
   LapSectors sectors{steward.segmentEnds};

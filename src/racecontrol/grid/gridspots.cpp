@@ -119,6 +119,12 @@ float GridSpots::RaceTimeScale() { return steward_.timeScale; }
 
 bool GridSpots::RoadCourse() { return steward_.roadCourse; }
 
+bool GridSpots::SingleRunMode() { return steward_.singleRunMode; }
+
+float GridSpots::StuckTimeLimit() { return steward_.stuckTimeLimit; }
+
+float GridSpots::PitApproachDistance() { return steward_.pitApproachDistance; }
+
 RaceStartState GridSpots::RaceStart() {
   const StartSpotSituation now = Situation();
   RaceStartState s;

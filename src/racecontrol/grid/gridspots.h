@@ -37,6 +37,10 @@ class GridSpots final : public VehicleRaceControl {
   bool IsSessionStarted() override;
   float RaceTimeScale() override;
   bool RoadCourse() override;
+  // The session's run rules the Steward keeps.
+  bool SingleRunMode() override;
+  float StuckTimeLimit() override;
+  float PitApproachDistance() override;
   // The race's start type and the time since the phase began.
   RaceStartState RaceStart() override;
   // The player's car: its conduct on every rules step, its contacts with
