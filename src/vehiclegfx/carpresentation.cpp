@@ -107,6 +107,28 @@ bool CarPresentation::HasLightsPart(const Slot& slot) {
   return false;
 }
 
+const VehicleGraphics* CarPresentation::Described(const Slot& slot) const {
+  const VehicleGraphics* graphics = Loaded(slot);
+  return graphics != nullptr && graphics->FromDescription() ? graphics : nullptr;
+}
+
+// The graphics sit at the body's origin moved by their offset, so their
+// points are the body's once the offset is added.
+bool CarPresentation::BodyBox(const Slot& slot, Vector3& min, Vector3& max) {
+  const VehicleGraphics* graphics = Described(slot);
+  if (graphics == nullptr) return false;
+  min = graphics->carMin + graphics->graphicalOffset;
+  max = graphics->carMax + graphics->graphicalOffset;
+  return true;
+}
+
+bool CarPresentation::FlowPoint(const Slot& slot, Vector3& point) {
+  const VehicleGraphics* graphics = Described(slot);
+  if (graphics == nullptr) return false;
+  point = graphics->flowCentre + graphics->graphicalOffset;
+  return true;
+}
+
 const char* CarPresentation::PartInstanceName(const Slot& slot, std::int32_t part) {
   const VehicleGraphics* graphics = Loaded(slot);
   if (graphics == nullptr || part < 0 || part >= VehicleGraphics::kDebrisCount) return nullptr;

@@ -38,6 +38,8 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   // A slot without graphics keeps the plain answers (every wheel, no lights).
   bool HasWheelPart(const Slot& slot, std::int32_t wheel) override;
   bool HasLightsPart(const Slot& slot) override;
+  bool BodyBox(const Slot& slot, Vector3& min, Vector3& max) override;
+  bool FlowPoint(const Slot& slot, Vector3& point) override;
   const char* PartInstanceName(const Slot& slot, std::int32_t part) override;
 
   std::int32_t CarCount() override;
@@ -58,6 +60,8 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
 
  private:
   VehicleGraphics* Loaded(const Slot& slot) const;
+  // The slot's graphics when they came from the car's own description.
+  const VehicleGraphics* Described(const Slot& slot) const;
   void CheckCollisionBody(Slot& slot, VehicleGraphics& graphics);
 
   VidMan& vidMan_;

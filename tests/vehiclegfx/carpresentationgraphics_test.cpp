@@ -50,6 +50,9 @@ TEST_F(CarPresentationGraphicsTest, AnswersTheCarFromItsGraphics) {
   EXPECT_TRUE(presentation_.HasWheelPart(slot_, 3));
   EXPECT_FALSE(presentation_.HasLightsPart(slot_));
   EXPECT_EQ(presentation_.PartInstanceName(slot_, 3), nullptr);
+  Vector3 low, high, flow;
+  EXPECT_FALSE(presentation_.BodyBox(slot_, low, high));
+  EXPECT_FALSE(presentation_.FlowPoint(slot_, flow));
 
   WriteCar();
   items_.textureDetail.value = 5;  // beyond the top: no negative reduction
@@ -65,6 +68,13 @@ TEST_F(CarPresentationGraphicsTest, AnswersTheCarFromItsGraphics) {
   EXPECT_FALSE(presentation_.HasWheelPart(slot_, 3));
   EXPECT_TRUE(presentation_.HasLightsPart(slot_));
   EXPECT_STREQ(presentation_.PartInstanceName(slot_, 3), "DEBRIS3");
+  // The car's size is its body's box (the tyres lie inside it).
+  ASSERT_TRUE(presentation_.BodyBox(slot_, low, high));
+  EXPECT_NEAR(low.x, -0.8f, 1e-4f);
+  EXPECT_NEAR(high.y, 0.9f, 1e-4f);
+  EXPECT_NEAR(low.z, -2.0f, 1e-4f);
+  EXPECT_NEAR(high.z, 2.0f, 1e-4f);
+  EXPECT_TRUE(presentation_.FlowPoint(slot_, flow));
   EXPECT_EQ(presentation_.PartInstanceName(slot_, 2), nullptr);
   EXPECT_EQ(presentation_.PartInstanceName(slot_, 12), nullptr);
   // The parts the collision objects bind when they come off.
@@ -104,10 +114,12 @@ TEST_F(CarPresentationGraphicsTest, ACollisionBodyThatDisagreesWithThePhysicsFil
   EXPECT_EQ(ChecksumLines(log), 1);
   EXPECT_NE(presentation_.Graphics(7)->Root(), nullptr);  // the car races on
 
-  // A placeholder car has no body of its own to check.
+  // A placeholder car has no body of its own to check, nor a size.
   presentation_.LoadGraphics(slot_, "");
   Pose();
   EXPECT_EQ(ChecksumLines(log), 1);
+  Vector3 low, high;
+  EXPECT_FALSE(presentation_.BodyBox(slot_, low, high));
 }
 
 TEST_F(CarPresentationGraphicsTest, GivesTheRendererTheActiveCars) {

@@ -1,6 +1,8 @@
 #include "vehicle/dynamics/dynmaneffectscars.h"
 
+#include "foundation/base/link.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/presentationlink.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
@@ -16,9 +18,12 @@ bool DynManEffectsCars::Car(std::int32_t slot, EffectsCar& car) {
   if (held == nullptr || held->ControlKind() < 0) return false;
   car.position = held->vehicle.position;
   car.orientation = held->vehicle.orientation;
-  car.flowPoint = {};
-  car.boxLow = kBoxLow;
-  car.boxHigh = kBoxHigh;
+  VehiclePresentation& graphics = Linked<VehiclePresentation>();
+  if (!graphics.FlowPoint(*held, car.flowPoint)) car.flowPoint = {};
+  if (!graphics.BodyBox(*held, car.boxLow, car.boxHigh)) {
+    car.boxLow = kBoxLow;
+    car.boxHigh = kBoxHigh;
+  }
   return true;
 }
 

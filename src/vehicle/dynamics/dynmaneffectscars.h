@@ -8,8 +8,9 @@ class DynMan;
 class DynManEffectsCars final : public EffectsCars {
  public:
   explicit DynManEffectsCars(DynMan& dynMan) : dynMan_(dynMan) {}
-  // The car's body frame; the flow point at its origin and a box of a
-  // typical race car about it, until the car graphics give their own.
+  // The car's body frame with its graphics' flow point and box; a car
+  // without graphics of its own has the flow point at its origin and a box
+  // of a typical race car about it.
   bool Car(std::int32_t slot, EffectsCar& car) override;
   std::int32_t ViewedSlot() override;
 

@@ -44,6 +44,13 @@ class VehiclePresentation {
   // Whether the graphics have wheel part w (0..3) and a lights part.
   virtual bool HasWheelPart(const Slot& /*slot*/, std::int32_t /*wheel*/) { return true; }
   virtual bool HasLightsPart(const Slot& /*slot*/) { return false; }
+  // The box the car's graphics fill with their wheels and wings, in car axes
+  // about the body's origin; false when the car has no graphics of its own
+  // (none loaded, or the placeholder).
+  virtual bool BodyBox(const Slot& /*slot*/, Vector3& /*min*/, Vector3& /*max*/) { return false; }
+  // The point the air flows about (car axes, about the body's origin), from
+  // the car's cockpit information; false as for BodyBox.
+  virtual bool FlowPoint(const Slot& /*slot*/, Vector3& /*point*/) { return false; }
   // The three engine values the graphics show (exhaust glow and the like).
   virtual void SetEngineValues(Slot& /*slot*/, float /*a*/, float /*b*/, float /*c*/) {}
   // The 13 body points of the collision instance, relative to the graphics'
