@@ -53,6 +53,10 @@ void VehicleGraphics::ResetState() {
   auxiliaryTyres.clear();
   bodyChecksum = 0;
   bodyExtents = {};
+  appliedLights = {};
+  treadFrame = 0;
+  headlightProjectorOn = false;
+  castsShadows = false;
   fromPool_ = false;
   fromDescription_ = false;
 }
