@@ -43,6 +43,7 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   // Each frame's drawing, the view mode and the engine values shown.
   void SetDrawState(Slot& slot, const CarDrawState& state) override;
   void SetViewMode(Slot& slot, std::int32_t mode) override;
+  void ResetGraphics(Slot& slot) override;
   std::int32_t ViewMode(const Slot& slot) override;
   void SetEngineValues(Slot& slot, float a, float b, float c) override;
 

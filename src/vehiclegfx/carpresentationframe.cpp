@@ -5,6 +5,7 @@
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/weatherlink.h"
 #include "vehicle/slots/slot.h"
 #include "vehiclegfx/carpresentation.h"
 #include "vehiclegfx/vehiclegraphics.h"
@@ -24,6 +25,10 @@ VehicleGraphics::FrameView FrameViewOf(const Slot& slot, const Vector3& carPosit
   view.viewedCar = cameras.ViewedSlotId() == slot.Id();
   view.localPlayer = slot.ControlKind() == 0;
   view.frameTime = static_cast<float>(Linked<VidManService>().FrameTime());
+  const ReplayService& replay = Linked<ReplayService>();
+  view.time = replay.GetState() == ReplayService::kPlaying ? replay.GetTime() : Linked<VidManService>().SessionClock();
+  VehicleWeather& weather = Linked<VehicleWeather>();
+  view.rain = 0.5f * (weather.PathWetness() + weather.OffPathWetness());
   return view;
 }
 
@@ -31,6 +36,10 @@ VehicleGraphics::FrameView FrameViewOf(const Slot& slot, const Vector3& carPosit
 
 void CarPresentation::SetDrawState(Slot& slot, const CarDrawState& state) {
   if (VehicleGraphics* graphics = Loaded(slot)) graphics->Update(state, FrameViewOf(slot, state.position));
+}
+
+void CarPresentation::ResetGraphics(Slot& slot) {
+  if (VehicleGraphics* graphics = Loaded(slot)) graphics->Reset();
 }
 
 void CarPresentation::SetViewMode(Slot& slot, std::int32_t mode) {

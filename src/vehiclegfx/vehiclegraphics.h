@@ -89,6 +89,8 @@ class VehicleGraphics {
     bool viewedCar = false;
     bool localPlayer = false;
     float frameTime = 0.0f;
+    double time = 0.0;  // the session's (the replay's while one plays)
+    float rain = 0.0f;  // the mean of the weather's rain values
   };
   // The light states last applied (kUnapplied: apply at the next frame).
   struct AppliedLights {
@@ -104,6 +106,9 @@ class VehicleGraphics {
   void SetViewMode(std::int32_t mode, bool force);
   // One frame of drawing: pose, wheels, steering wheel, lights and wipers.
   void Update(const CarDrawState& state, const FrameView& view);
+  // The car put back at its start: lights off, tyres and driver shown, the
+  // view mode applied again and the detail scale back to 1.
+  void Reset();
   // Tread blur: spin level 0..2 from the wheel's spin rate; the tread kind
   // picks the tread frame.
   void SetWheelSpinLevel(std::int32_t n, float spinRate);
@@ -191,6 +196,7 @@ class VehicleGraphics {
   AppliedLights appliedLights;
   std::int32_t treadFrame = 0;
   bool headlightProjectorOn = false;
+  bool rainLightOn = false;
   // Whether the car's instances cast shadows (the scene applies it once it
   // draws instance shadows).
   bool castsShadows = false;
@@ -225,6 +231,7 @@ class VehicleGraphics {
   void UpdateSteeringWheel(const CarDrawState& state, const FrameView& view);
   void UpdateLights(const CarDrawState& state);
   void UpdateWipers(float frameTime);
+  void UpdateRainLight(const FrameView& view);
   // View-mode steps.
   void ApplyOutsideView();
   void ApplyCockpitView();

@@ -49,6 +49,16 @@ void VehicleGraphics::ComputeSteeringRotation() {
   steeringPerUnit = static_cast<float>(Linked<PlayerInputLinks>().Controller().steeringWheelRange.value) * kHalfDegree;
 }
 
+void VehicleGraphics::Reset() {
+  rainLightOn = false;
+  SetFrame(rainLight, 0);
+  tyresVisible = true;
+  driverVisible = true;
+  SetViewMode(viewMode, true);
+  if (detailScale != 1.0f) SetDetailScale(1.0f);
+  steering = 0.0f;
+}
+
 void VehicleGraphics::Update(const CarDrawState& state, const FrameView& view) {
   if (root.instance == nullptr) return;
   Vector3 angles = state.angles;
@@ -60,6 +70,7 @@ void VehicleGraphics::Update(const CarDrawState& state, const FrameView& view) {
     UpdateWheels(state);
     UpdateSteeringWheel(state, view);
   }
+  UpdateRainLight(view);
   UpdateLights(state);
   UpdateWipers(view.frameTime);
 }
@@ -140,6 +151,17 @@ void VehicleGraphics::UpdateLights(const CarDrawState& state) {
     if (brakeLights) setBrakeGlows();
     headlightProjectorOn = headlightProjector != nullptr && state.headlights && owner_.shown;
   }
+}
+
+void VehicleGraphics::UpdateRainLight(const FrameView& view) {
+  // Each car's own flash period keeps two cars' lights out of step.
+  constexpr double kOnPart = 0.335;
+  const bool flashing = rainLightForced || view.rain > rainLightThreshold;
+  const bool on = flashing && rainFlashPeriod > 0.0f &&
+                  std::fmod(view.time, static_cast<double>(rainFlashPeriod)) < kOnPart;
+  if (on == rainLightOn) return;
+  rainLightOn = on;
+  SetFrame(rainLight, on ? 1 : 0);
 }
 
 void VehicleGraphics::UpdateWipers(float frameTime) {

@@ -57,6 +57,7 @@ void VehicleGraphics::ResetState() {
   treadFrame = 0;
   headlightProjectorOn = false;
   castsShadows = false;
+  rainLightOn = false;
   fromPool_ = false;
   fromDescription_ = false;
 }

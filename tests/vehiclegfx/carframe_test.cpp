@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/services/camera.h"
 #include "carscenefixture.h"
@@ -17,6 +18,7 @@
 #include "engine/meshes/mesh.h"
 #include "foundation/engine/texturestage.h"
 #include "engine/meshes/meshops.h"
+#include "foundation/base/random.h"
 #include "vehiclegfx/carpresentation.h"
 #include "vehiclegfx/vehiclegraphics.h"
 
@@ -52,11 +54,12 @@ class CarFrameTest : public CarSceneTest {
       const Vector3 at{n % 2 == 0 ? -0.8f : 0.8f, 0.3f, n < 2 ? 1.5f : -1.5f};
       parts += Block(tyres[n], at, "MESHFILE=tyre.kvm\nMESHFILE=disc.kvm\n");
     }
-    for (const char* part : {"COCKPIT", "ARMS", "WHEEL", "HELMET", "FWING", "RWING"})
+    for (const char* part : {"COCKPIT", "ARMS", "WHEEL", "HELMET", "FWING", "RWING", "WIPERLEFT"})
       parts += Block(part, {}, "MESHFILE=small.kvm\n");
     parts += Block("BLIGHTDS", {}, "MESHFILE=glowds.kvm\n") + Block("BLIGHTPS", {}, "MESHFILE=glowps.kvm\n") +
-             Block("REVERSELIGHT", {}, "MESHFILE=reverse.kvm\n");
+             Block("REVERSELIGHT", {}, "MESHFILE=reverse.kvm\n") + Block("RAINLIGHT", {}, "MESHFILE=reverse.kvm\n");
     WriteWholeFile(folder_ / "car.scn", Block("SLOT007", {}, "MESHFILE=body.kvm\n" + parts));
+    WriteWholeFile(folder_ / "car3.scn", Block("SLOT003", {}, "MESHFILE=body.kvm\n" + parts));
     presentation_.LoadGraphics(slot_, "car.scn");
     graphics_ = presentation_.Graphics(7);
     ASSERT_NE(graphics_, nullptr);
@@ -208,24 +211,28 @@ class LightFramesTest : public CarFrameTest {
  protected:
   void SetUp() override {
     CarFrameTest::SetUp();
-    lamp_ = FindMaterial(GlobalMaterialLibrary(), "LAMP");
-    ASSERT_NE(lamp_, nullptr);
-    ASSERT_TRUE(lamp_->stages.empty());
-    ASSERT_EQ(AllocMaterialStages(*lamp_, 1), 0);
-    SetMaterialStageCount(*lamp_, 1, 99);
-    TextureStage& stage = lamp_->stages[0];
+    AnimateLamp();
+  }
+  void TearDown() override {
+    if (Material* lamp = FindMaterial(GlobalMaterialLibrary(), "LAMP")) {
+      SetMaterialStageCount(*lamp, 0, 99);
+      lamp->stages.clear();
+    }
+    CarFrameTest::TearDown();
+  }
+  // Again after each load that makes the material anew.
+  void AnimateLamp() {
+    Material* lamp = FindMaterial(GlobalMaterialLibrary(), "LAMP");
+    ASSERT_NE(lamp, nullptr);
+    if (!lamp->stages.empty()) return;
+    ASSERT_EQ(AllocMaterialStages(*lamp, 1), 0);
+    SetMaterialStageCount(*lamp, 1, 99);
+    TextureStage& stage = lamp->stages[0];
     stage.frameCount = 3;
     stage.frameTable = {0, 1, 2};
     stage.frameTableCount = 3;
   }
-  void TearDown() override {
-    SetMaterialStageCount(*lamp_, 0, 99);
-    lamp_->stages.clear();
-    CarFrameTest::TearDown();
-  }
   std::int32_t& Frame(const char* light) { return Named(light).meshes[0]->sections[0].frameCounter; }
-
-  Material* lamp_ = nullptr;
 };
 
 TEST_F(LightFramesTest, EachLightChangeIsAppliedOnceUntilTheViewModeAsksAgain) {
@@ -279,6 +286,85 @@ TEST_F(CarFrameTest, SpinRateChoosesTheTreadBlurLevel) {
     graphics_->SetWheelSpinLevel(1, c.rate);
     EXPECT_EQ(graphics_->wheels[1].spinLevel, c.level) << c.rate;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarFrameTest, WipersBounceBetweenTheirAnglesAtTheModesRate) {
+  struct Case {
+    std::int32_t mode;
+    std::vector<float> angles;  // after each quarter second
+  };
+  const Case cases[] = {
+      {1, {0.25f, 0.5f, 0.25f, 0.0f, -0.25f, -0.5f, -0.25f}},
+      // Rate 2; a step may pass an end, the next frame turns it back.
+      {0, {0.75f, 0.0f, -0.75f, 0.25f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    VehicleGraphics::Wiper& wiper = graphics_->wipers[0];
+    ASSERT_NE(wiper.instance, nullptr);
+    wiper.rates[0] = 1.0f;
+    wiper.rates[1] = 3.0f;
+    wiper.angles[0] = -0.5f;
+    wiper.angles[1] = c.mode == 1 ? 0.5f : 0.75f;
+    wiper.mode = c.mode;
+    wiper.angle = 0.0f;
+    wiper.direction = false;
+    VehicleGraphics::FrameView view;
+    view.frameTime = 0.25f;
+    std::vector<float> seen;
+    for (std::size_t n = 0; n < c.angles.size(); ++n) {
+      graphics_->Update(CarDrawState{}, view);
+      float ax = 0.0f, ay = 0.0f, az = 0.0f;
+      GetInstanceAngles(*wiper.instance, &ax, &ay, &az);
+      EXPECT_EQ(ax, 0.0f);
+      seen.push_back(std::round(ay * 1000.0f) / 1000.0f);
+    }
+    EXPECT_EQ(seen, c.angles);
+  }
+}
+
+TEST_F(LightFramesTest, TwoCarsRainLightsFlashOutOfStep) {
+  const Random saved = randomSource;
+  randomSource.Fill(7u, 11u);
+  presentation_.LoadGraphics(slot_, "car.scn");
+  Slot& other = *dynMan_.GetSlot(3);
+  other.entry.slotId = 3;
+  presentation_.LoadGraphics(other, "car3.scn");
+  VehicleGraphics* second = presentation_.Graphics(3);
+  ASSERT_NE(second, nullptr);
+  for (const VehicleGraphics* car : {graphics_, second}) {
+    EXPECT_GE(car->rainFlashPeriod, 0.65f);
+    EXPECT_LE(car->rainFlashPeriod, 0.70f);
+  }
+  ASSERT_NE(graphics_->rainFlashPeriod, second->rainFlashPeriod);
+  AnimateLamp();
+  Instance& firstLight = *FindInstance(*TrackScene(), "RAINLIGHT", graphics_->Root());
+  Instance& secondLight = *FindInstance(*TrackScene(), "RAINLIGHT", second->Root());
+  VehicleGraphics::FrameView view;
+  view.rain = 1.0f;
+  bool apart = false;
+  std::int32_t flashes = 0;
+  for (int n = 0; n < 6000 && !apart; ++n) {
+    view.time = n * 0.01;
+    graphics_->Update(CarDrawState{}, view);
+    second->Update(CarDrawState{}, view);
+    const std::int32_t a = firstLight.meshes[0]->sections[0].frameCounter;
+    const std::int32_t b = secondLight.meshes[0]->sections[0].frameCounter;
+    flashes += a;
+    apart = a != b;
+  }
+  EXPECT_TRUE(apart);
+  EXPECT_GT(flashes, 0);
+  // No rain, no flashing.
+  view.rain = 0.0f;
+  graphics_->Update(CarDrawState{}, view);
+  EXPECT_EQ(firstLight.meshes[0]->sections[0].frameCounter, 0);
+  presentation_.ReleaseGraphics(other);
+  randomSource = saved;
 }
 
 }  // namespace
