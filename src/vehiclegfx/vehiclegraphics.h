@@ -116,6 +116,9 @@ class VehicleGraphics {
   void ApplyTreadMaterials(Instance& instance) const;
   // Scales the meshes' visibility distances; 0 or less is refused.
   void SetDetailScale(float scale);
+  // The root's children named (in any case) as the intact and the damaged
+  // cockpit become the two cockpit variants.
+  void SetCockpitVariants(const char* intact, const char* damaged);
   // The steering wheel's turn per unit of steering, from the controller's
   // steering-wheel range.
   void ComputeSteeringRotation();

@@ -1,6 +1,9 @@
 // Which parts of a car are drawn in each view mode: the whole car from
 // outside, the cockpit and what can be seen from it, the parts a camera
 // mounted on the car sees, or nothing but the root kept for logic.
+#include <strings.h>
+
+#include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "foundation/base/link.h"
 #include "profile/playerfile/playerfileitems.h"
@@ -70,6 +73,16 @@ bool VehicleGraphics::AnyPartDetached() const {
   for (const GraphicsPart& part : debris)
     if (detached(part)) return true;
   return false;
+}
+
+void VehicleGraphics::SetCockpitVariants(const char* intact, const char* damaged) {
+  cockpitVariants = {};
+  if (root.instance == nullptr) return;
+  for (const auto& child : root.instance->children) {
+    if (child == nullptr) break;
+    if (intact != nullptr && strcasecmp(child->name, intact) == 0) cockpitVariants[0] = child.get();
+    if (damaged != nullptr && strcasecmp(child->name, damaged) == 0) cockpitVariants[1] = child.get();
+  }
 }
 
 void VehicleGraphics::ShowFittingCockpitVariant() {

@@ -54,7 +54,8 @@ class CarFrameTest : public CarSceneTest {
       const Vector3 at{n % 2 == 0 ? -0.8f : 0.8f, 0.3f, n < 2 ? 1.5f : -1.5f};
       parts += Block(tyres[n], at, "MESHFILE=tyre.kvm\nMESHFILE=disc.kvm\n");
     }
-    for (const char* part : {"COCKPIT", "ARMS", "WHEEL", "HELMET", "FWING", "RWING", "WIPERLEFT"})
+    for (const char* part : {"COCKPIT", "ARMS", "WHEEL", "HELMET", "FWING", "RWING", "WIPERLEFT", "DashIntact",
+                             "DashBroken"})
       parts += Block(part, {}, "MESHFILE=small.kvm\n");
     parts += Block("BLIGHTDS", {}, "MESHFILE=glowds.kvm\n") + Block("BLIGHTPS", {}, "MESHFILE=glowps.kvm\n") +
              Block("REVERSELIGHT", {}, "MESHFILE=reverse.kvm\n") + Block("RAINLIGHT", {}, "MESHFILE=reverse.kvm\n");
@@ -365,6 +366,71 @@ TEST_F(LightFramesTest, TwoCarsRainLightsFlashOutOfStep) {
   EXPECT_EQ(firstLight.meshes[0]->sections[0].frameCounter, 0);
   presentation_.ReleaseGraphics(other);
   randomSource = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarFrameTest, TheCockpitShowsTheVariantThatFits) {
+  items_.shadows.value = 2;
+  graphics_->SetCockpitVariants("dashintact", "DASHBROKEN");
+  ASSERT_EQ(graphics_->cockpitVariants[0], &Named("DASHINTACT"));
+  ASSERT_EQ(graphics_->cockpitVariants[1], &Named("DASHBROKEN"));
+  graphics_->SetViewMode(1, true);
+  EXPECT_EQ(Visibility("DASHINTACT"), 2);
+  EXPECT_EQ(Visibility("DASHBROKEN"), 0);
+  // With a part off the car the damaged one shows, from inside and out.
+  graphics_->frontWing.attached = false;
+  graphics_->SetViewMode(1, true);
+  EXPECT_EQ(Visibility("DASHINTACT"), 0);
+  EXPECT_EQ(Visibility("DASHBROKEN"), 2);
+  graphics_->SetViewMode(0, true);
+  EXPECT_EQ(Visibility("DASHINTACT"), 0);
+  EXPECT_EQ(Visibility("DASHBROKEN"), 2);
+  graphics_->frontWing.attached = true;
+  graphics_->SetCockpitVariants("none", nullptr);
+  EXPECT_EQ(graphics_->cockpitVariants[0], nullptr);
+  EXPECT_EQ(graphics_->cockpitVariants[1], nullptr);
+}
+
+TEST_F(CarFrameTest, TheSteeringWheelTurnsByTheControllersRangeUnlessHeldInTheOwnCockpit) {
+  struct Case {
+    const char* what;
+    std::int32_t setting;
+    std::int32_t controlKind;
+    std::int32_t mode;
+    float turn;
+    int visibility;
+  };
+  // Steering 0.5 over the default 270 degrees: 67.5 degrees.
+  const float full = 0.5f * 270.0f * 0.008726646f;
+  const Case cases[] = {
+      {"computer car, outside", 0, 1, 0, full, 2},
+      {"own cockpit, turning wheel", 0, 0, 1, full, 2},
+      {"own cockpit, still wheel", 1, 0, 1, 0.0f, 2},
+      {"own cockpit, no wheel", 2, 0, 1, 0.0f, 1},
+      {"computer car's cockpit, no wheel setting", 2, 1, 1, full, 2},
+  };
+  graphics_->steeringAxis = {0.0f, 0.0f, 1.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    items_.steeringWheel.value = c.setting;
+    slot_.entry.controlKind = c.controlKind;
+    graphics_->SetViewMode(c.mode, true);
+    ShowInstance(Named("WHEEL"), 1, 1, 0);
+    CarDrawState state;
+    state.steering = 0.5f;
+    VehicleGraphics::FrameView view;
+    view.localPlayer = c.controlKind == 0;
+    graphics_->Update(state, view);
+    float ax = 0.0f, ay = 0.0f, az = 0.0f;
+    GetInstanceAngles(Named("WHEEL"), &ax, &ay, &az);
+    EXPECT_NEAR(az, c.turn, 1e-5f);
+    EXPECT_NEAR(ax, 0.0f, 1e-6f);
+    EXPECT_EQ(Visibility("WHEEL"), c.visibility);
+  }
+  slot_.entry.controlKind = 1;
 }
 
 }  // namespace
