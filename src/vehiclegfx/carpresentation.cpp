@@ -167,8 +167,7 @@ DrawListCar CarPresentation::Car(std::int32_t n) {
 }
 
 Instance* CarPresentation::CarInstance(std::int32_t n) {
-  const Slot* slot = n >= 0 && n < CarCount() ? Linked<DynMan>().Active(n) : nullptr;
-  const VehicleGraphics* graphics = slot != nullptr ? Loaded(*slot) : nullptr;
+  const VehicleGraphics* graphics = ActiveCar(n);
   return graphics != nullptr ? graphics->Root() : nullptr;
 }
 

@@ -42,6 +42,13 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   bool FlowPoint(const Slot& slot, Vector3& point) override;
   const char* PartInstanceName(const Slot& slot, std::int32_t part) override;
 
+  // Each frame's drawing, the view mode and the engine values shown.
+  void SetDrawState(Slot& slot, const CarDrawState& state) override;
+  void SetViewMode(Slot& slot, std::int32_t mode) override;
+  void ResetGraphics(Slot& slot) override;
+  std::int32_t ViewMode(const Slot& slot) override;
+  void SetEngineValues(Slot& slot, float a, float b, float c) override;
+
   std::int32_t CarCount() override;
   DrawListCar Car(std::int32_t n) override;
   Instance* CarInstance(std::int32_t n) override;
@@ -49,6 +56,8 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   std::int32_t ViewedCar() override;
   Vector3 ViewAngles() override;
   bool ViewShowsExtraCars() override;
+  void RestoreViewMode(std::int32_t n) override;
+  void ReduceCar(std::int32_t n) override;
 
   // The instance of a car part the collision objects bind when it comes
   // off: kind 3 the tyre of wheel index, 4 the front (0) or rear (1) wing,
@@ -62,6 +71,7 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   VehicleGraphics* Loaded(const Slot& slot) const;
   // The slot's graphics when they came from the car's own description.
   const VehicleGraphics* Described(const Slot& slot) const;
+  VehicleGraphics* ActiveCar(std::int32_t n);
   void CheckCollisionBody(Slot& slot, VehicleGraphics& graphics);
 
   VidMan& vidMan_;

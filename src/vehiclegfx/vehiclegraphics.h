@@ -12,6 +12,7 @@
 
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
+#include "vehicle/car/cardrawstate.h"
 #include "vehiclegfx/cockpitinfo.h"
 #include "vehiclegfx/graphicspart.h"
 #include "vehiclegfx/wheelgraphics.h"
@@ -81,6 +82,54 @@ class VehicleGraphics {
   void SetWheelPlacement(std::int32_t n, const Vector3& position, float spin, float camber);
   void SetWheelTransforms(std::int32_t n, const Vector3& position, const Matrix3& tyre, const Matrix3& spindle);
 
+  // What one frame of drawing needs to know beyond the car's own state.
+  struct FrameView {
+    float cameraDistanceSquared = 0.0f;  // horizontal, to the active view
+    bool farCarsFrozen = false;          // the onboard cameras are the active ones
+    bool viewedCar = false;
+    bool localPlayer = false;
+    float frameTime = 0.0f;
+    double time = 0.0;  // the session's (the replay's while one plays)
+    float rain = 0.0f;  // the mean of the weather's rain values
+  };
+  // The light states last applied (kUnapplied: apply at the next frame).
+  struct AppliedLights {
+    static constexpr std::uint8_t kUnapplied = 255;
+    std::uint8_t brake = kUnapplied;
+    std::uint8_t reverse = kUnapplied;
+    std::uint8_t head = kUnapplied;
+  };
+
+  // View modes: 0 outside, 1 own cockpit, 2 camera on the car, 3 not drawn
+  // (a slot that is not shown always ends in 3). The same mode again does
+  // nothing unless forced.
+  void SetViewMode(std::int32_t mode, bool force);
+  // One frame of drawing: pose, wheels, steering wheel, lights and wipers.
+  void Update(const CarDrawState& state, const FrameView& view);
+  // The car put back at its start: lights off, tyres and driver shown, the
+  // view mode applied again and the detail scale back to 1.
+  void Reset();
+  // Tread blur: spin level 0..2 from the wheel's spin rate; the tread kind
+  // picks the tread frame.
+  void SetWheelSpinLevel(std::int32_t n, float spinRate);
+  void SetTreadKind(std::int32_t kind);
+  void ApplyTreadMaterials(Instance& instance) const;
+  // Scales the meshes' visibility distances; 0 or less is refused.
+  void SetDetailScale(float scale);
+  // The root's children named (in any case) as the intact and the damaged
+  // cockpit become the two cockpit variants.
+  void SetCockpitVariants(const char* intact, const char* damaged);
+  // The steering wheel's turn per unit of steering, from the controller's
+  // steering-wheel range.
+  void ComputeSteeringRotation();
+  void SetShadowValue(float value) { shadowValue = value; }
+  void DisableHeadlightProjector() { headlightProjectorOn = false; }
+  // A car drawn in less detail: no shadows, no headlight projector.
+  void Reduce() {
+    castsShadows = false;
+    DisableHeadlightProjector();
+  }
+
   // The team textures: the 23 paint materials renamed after this slot, then
   // given their textures (skinSlot 0..22 or all but the pit box; suffix
   // null: the slot's number).
@@ -147,6 +196,13 @@ class VehicleGraphics {
   // last passed them.
   std::vector<Vector3> bodyPoints;
   BodyExtents bodyExtents;
+  AppliedLights appliedLights;
+  std::int32_t treadFrame = 0;
+  bool headlightProjectorOn = false;
+  bool rainLightOn = false;
+  // Whether the car's instances cast shadows (the scene applies it once it
+  // draws instance shadows).
+  bool castsShadows = false;
 
  private:
   Scene* TrackScene() const;
@@ -173,6 +229,18 @@ class VehicleGraphics {
   void MeasureCollisionBody();
   void LightMaterials();
   void ResetState();
+  // Frame steps.
+  void UpdateWheels(const CarDrawState& state);
+  void UpdateSteeringWheel(const CarDrawState& state, const FrameView& view);
+  void UpdateLights(const CarDrawState& state);
+  void UpdateWipers(float frameTime);
+  void UpdateRainLight(const FrameView& view);
+  // View-mode steps.
+  void ApplyOutsideView();
+  void ApplyCockpitView();
+  void ApplyCameraOnCarView();
+  void ShowFittingCockpitVariant();
+  bool AnyPartDetached() const;
   // Texture reduction for a detail setting: 3 minus it, 0 at least.
   static void ReduceTextures(std::int32_t detail);
 

@@ -290,8 +290,7 @@ void VehicleGraphics::TakeHeadAndEyePoints(bool described) {
   const float length = steeringAxis.Length();
   if (length > 0.0f) steeringAxis *= 1.0f / length;
   vibration = cockpit.CockpitVibrationMag();
-  // The steering-wheel turn per unit of steering comes with the per-frame
-  // presentation.
+  ComputeSteeringRotation();
   flowCentre = cockpit.FlowCenter();
   frontWheelsInCockpit = Linked<PlayerFileItems>().wheelsVisibleInCockpit.value != 0 && cockpit.FrontWheelsInCockpit();
   bodySparks = cockpit.BodySparks();

@@ -53,6 +53,11 @@ void VehicleGraphics::ResetState() {
   auxiliaryTyres.clear();
   bodyChecksum = 0;
   bodyExtents = {};
+  appliedLights = {};
+  treadFrame = 0;
+  headlightProjectorOn = false;
+  castsShadows = false;
+  rainLightOn = false;
   fromPool_ = false;
   fromDescription_ = false;
 }

@@ -1,0 +1,69 @@
+// The car presentation's per-frame calls: each car's drawing for the frame,
+// its view mode and the engine values it shows, and the renderer's switch
+// of a car between full and reduced detail.
+#include "app/services/camera.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/weatherlink.h"
+#include "vehicle/slots/slot.h"
+#include "vehiclegfx/carpresentation.h"
+#include "vehiclegfx/vehiclegraphics.h"
+
+namespace {
+
+VehicleGraphics::FrameView FrameViewOf(const Slot& slot, const Vector3& carPosition) {
+  VehicleGraphics::FrameView view;
+  const CamManService& cameras = Linked<CamManService>();
+  float camera[3];
+  if (cameras.CurrentCameraPosition(camera)) {
+    const float dx = carPosition.x - camera[0];
+    const float dz = carPosition.z - camera[2];
+    view.cameraDistanceSquared = dx * dx + dz * dz;
+  }
+  view.farCarsFrozen = cameras.SkipsFarCars();
+  view.viewedCar = cameras.ViewedSlotId() == slot.Id();
+  view.localPlayer = slot.ControlKind() == 0;
+  view.frameTime = static_cast<float>(Linked<VidManService>().FrameTime());
+  const ReplayService& replay = Linked<ReplayService>();
+  view.time = replay.GetState() == ReplayService::kPlaying ? replay.GetTime() : Linked<VidManService>().SessionClock();
+  VehicleWeather& weather = Linked<VehicleWeather>();
+  view.rain = 0.5f * (weather.PathWetness() + weather.OffPathWetness());
+  return view;
+}
+
+}  // namespace
+
+void CarPresentation::SetDrawState(Slot& slot, const CarDrawState& state) {
+  if (VehicleGraphics* graphics = Loaded(slot)) graphics->Update(state, FrameViewOf(slot, state.position));
+}
+
+void CarPresentation::ResetGraphics(Slot& slot) {
+  if (VehicleGraphics* graphics = Loaded(slot)) graphics->Reset();
+}
+
+void CarPresentation::SetViewMode(Slot& slot, std::int32_t mode) {
+  if (VehicleGraphics* graphics = Loaded(slot)) graphics->SetViewMode(mode, false);
+}
+
+std::int32_t CarPresentation::ViewMode(const Slot& slot) {
+  const VehicleGraphics* graphics = Loaded(slot);
+  return graphics != nullptr ? graphics->viewMode : 0;
+}
+
+void CarPresentation::SetEngineValues(Slot& slot, float a, float b, float c) {
+  if (VehicleGraphics* graphics = Loaded(slot)) graphics->bodyEffectLevels = {a, b, c};
+}
+
+VehicleGraphics* CarPresentation::ActiveCar(std::int32_t n) {
+  const Slot* slot = n >= 0 && n < CarCount() ? Linked<DynMan>().Active(n) : nullptr;
+  return slot != nullptr ? Loaded(*slot) : nullptr;
+}
+
+void CarPresentation::RestoreViewMode(std::int32_t n) {
+  if (VehicleGraphics* graphics = ActiveCar(n)) graphics->SetViewMode(graphics->viewMode, true);
+}
+
+void CarPresentation::ReduceCar(std::int32_t n) {
+  if (VehicleGraphics* graphics = ActiveCar(n)) graphics->Reduce();
+}
