@@ -39,6 +39,7 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   bool HasWheelPart(const Slot& slot, std::int32_t wheel) override;
   bool HasLightsPart(const Slot& slot) override;
   const char* PartInstanceName(const Slot& slot, std::int32_t part) override;
+  bool CockpitEye(const Slot& slot, Vector3& position, Vector3& angles) override;
 
   std::int32_t CarCount() override;
   DrawListCar Car(std::int32_t n) override;
