@@ -4,6 +4,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "vehicle/slots/slot.h"
 #include "vehiclegfx/cockpitvibration.h"
+#include "vehiclegfx/lookatfilter.h"
 #include "vehiclegfx/vehiclegraphics.h"
 #include "world/terrain/trackeffects.h"
 
@@ -39,4 +40,10 @@ void VehicleGraphics::AddCockpitVibration(Vector3& position, Matrix3* matrix, Ve
   if (matrix == nullptr) return;
   matrix->Multiply(*matrix, Matrix3::FromRotationVector(shake.rotation));
   matrix->ToEuler(angles);
+}
+
+void VehicleGraphics::SmoothLookAt(LookAtFilter& filter, float dt, Vector3& point, Vector3& angles,
+                                   const Vector3& negatedCamera) const {
+  angles = root.angles;
+  point = filter.Step(owner_.Id(), dt, bodyPosition, owner_.vehicle.worldVelocity, root.orientation, -negatedCamera);
 }

@@ -16,6 +16,7 @@
 #include "vehiclegfx/graphicspart.h"
 #include "vehiclegfx/wheelgraphics.h"
 
+class LookAtFilter;
 class Slot;
 class VidMan;
 struct Instance;
@@ -101,6 +102,11 @@ class VehicleGraphics {
   // in radians). Without a plane the camera sits at the mirror.
   void ComputeMirrorPlane(const Vector3& eyeOffset);
   void GetMirrorView(Vector3& position, Vector3& angles, float& horizontal, float& vertical) const;
+  // The point a following camera looks at on this car (the program's one
+  // filter), given the camera's position with its signs reversed; the
+  // angles are the car's.
+  void SmoothLookAt(LookAtFilter& filter, float dt, Vector3& point, Vector3& angles,
+                    const Vector3& negatedCamera) const;
 
   Instance* Root() const { return root.instance; }
   const std::string& Livery() const { return livery; }
