@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/services/input.h"
 #include "foundation/base/link.h"
+#include "profile/playerfile/controllerfile.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "profile/playerfile/playerinputlinks.h"
 #include "vehiclegfx/vehiclegraphics.h"
 
 namespace {
@@ -18,6 +21,14 @@ constexpr float kSearchStepShare = 0.03183099f;
 constexpr int kMaxSearchSteps = 10000;
 constexpr int kMoveWithHead = 1;
 constexpr int kTurnWithHead = 2;
+constexpr int kIgnoreControls = 4;
+// The camera-move controls.
+constexpr std::int32_t kCamMoveForward = 106;
+constexpr std::int32_t kCamMoveBackward = 107;
+constexpr std::int32_t kCamMoveLeft = 108;
+constexpr std::int32_t kCamMoveRight = 109;
+constexpr std::int32_t kCamMoveUp = 110;
+constexpr std::int32_t kCamMoveDown = 111;
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -51,6 +62,20 @@ void FindEdges(const Vector3& eye, const Vector3& point, const Vector3& axis, fl
   }
   first = point + fallback;
   second = point - fallback;
+}
+
+// How far the camera-move controls move the driver's head (car frame), each
+// pair across the controller file's head-movement range.
+Vector3 ControlledHeadMove(int moving) {
+  if ((moving & kIgnoreControls) != 0) return {};
+  HWInputService& input = Linked<HWInputService>();
+  const Vector3 move{input.ControlValue(kCamMoveRight) - input.ControlValue(kCamMoveLeft),
+                     input.ControlValue(kCamMoveDown) - input.ControlValue(kCamMoveUp),
+                     input.ControlValue(kCamMoveForward) - input.ControlValue(kCamMoveBackward)};
+  if (move.IsZero()) return {};
+  const ControllerFile& controller = Linked<PlayerInputLinks>().Controller();
+  return {move.x * controller.hmdLeftRightRange.value, move.y * controller.hmdUpDownRange.value,
+          move.z * controller.hmdForeAftRange.value};
 }
 
 }  // namespace
@@ -92,6 +117,7 @@ void VehicleGraphics::GetMirrorView(Vector3& position, Vector3& angles, float& h
                         settings.seatAdjustmentAft.value};
   Vector3 unused;
   AddCockpitVibration(eye, nullptr, unused);
+  eye -= ControlledHeadMove(moving);
   const Vector3 d = mirror.point - eye;
   const Vector3 r = d - mirror.normal * (2.0f * d.Dot(mirror.normal));
   const Vector3 reflected = mirror.point - r;

@@ -190,6 +190,23 @@ TEST_F(EyePointsTest, MirrorPlaneAndMirrorCamera) {
   ExpectNear(car->mirror.edges[0], car->mirror.point + Vector3{0.1f, 0.0f, 0.0f}, 1e-6f);
   ExpectNear(car->mirror.edges[1], car->mirror.point - Vector3{0.1f, 0.0f, 0.0f}, 1e-6f);
 
+  // "Cam Move Right" held fully moves the mirror camera's eye across the
+  // head's range, unless the setting ignores the controls (bit 4).
+  struct HeldRight : HWInputService {
+    float ControlValue(std::int32_t control) const override { return control == 109 ? 1.0f : 0.0f; }
+  } held;
+  LinkRegistration<HWInputService> heldLink{held};
+  items_.rearviewWidth.value = 60.0f;
+  car->ComputeMirrorPlane({});
+  car->headOffset = {};
+  items_.movingRearview.value = 1;
+  car->GetMirrorView(position, angles, horizontal, vertical);
+  const float moved = position.x;
+  items_.movingRearview.value = 5;
+  car->GetMirrorView(position, angles, horizontal, vertical);
+  EXPECT_NEAR(position.x, 50.0f, 1e-4f);
+  EXPECT_GT(std::abs(moved - 50.0f), 0.05f);
+
   // A load starts without a plane again.
   car->Load("car.scn");
   EXPECT_TRUE(car->mirror.normal.IsZero());
