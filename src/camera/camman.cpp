@@ -22,8 +22,8 @@ constexpr std::int32_t kTracksideMode = 10;
 constexpr std::int32_t kScreenshotControl = 71;
 constexpr std::int32_t kOutsideView = 0;
 constexpr std::int32_t kCockpitView = 1;
-// Until the cars' eye points exist, the driving seat is this far above the
-// car's reference point, looking along the car.
+// A car without graphics has its driving seat this far above its reference
+// point, looking along the car.
 constexpr float kSeatHeight = 1.0f;
 constexpr float kLookAhead = 10.0f;
 // The TV camera aims this far above the car's reference point.
@@ -164,12 +164,26 @@ void CamMan::Place(View& view, Slot* viewed) {
   }
   SetViewClip(view, ownNear_, ownFar_, 0);
   if (camera == kCockpitCamera && viewed != nullptr) {
-    // A plain seat until the cars' own eye points take its place.
-    const Vector3 seat = viewed->vehicle.drawn.position + Vector3{0.0f, kSeatHeight, 0.0f};
-    Aim(view, seat, seat + CarForward(*viewed) * kLookAhead, ownFovY_);
+    PlaceCockpit(view, *viewed);
     return;
   }
   PlaceTv(view, viewed);
+}
+
+// From the driver's eye along the way the head looks; a car without
+// graphics has its seat above its reference point.
+void CamMan::PlaceCockpit(View& view, const Slot& viewed) {
+  Vector3 eye;
+  Vector3 angles;
+  Vector3 forward = CarForward(viewed);
+  if (Linked<VehiclePresentation>().CockpitEye(viewed, eye, angles)) {
+    Matrix3 head;
+    Matrix3::FromAngles(angles, head);
+    forward = {-head.m[0][2], -head.m[1][2], -head.m[2][2]};
+  } else {
+    eye = viewed.vehicle.drawn.position + Vector3{0.0f, kSeatHeight, 0.0f};
+  }
+  Aim(view, eye, eye + forward * kLookAhead, ownFovY_);
 }
 
 void CamMan::PlaceTv(View& view, const Slot* viewed) {

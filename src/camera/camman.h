@@ -59,6 +59,7 @@ class CamMan final : public CamManService, public EffectsCamera, public ObjectsR
   Slot* ChooseViewedCar();
   void ApplyViewModes(Slot* viewed);
   void Place(View& view, Slot* viewed);
+  void PlaceCockpit(View& view, const Slot& viewed);
   void PlaceTv(View& view, const Slot* viewed);
   void TraceShot(const Slot* viewed) const;
   void Aim(View& view, const Vector3& eye, const Vector3& target, float fovY);

@@ -152,6 +152,13 @@ Instance* CarPresentation::PartInstance(std::int32_t kind, std::int32_t slotId, 
   }
 }
 
+bool CarPresentation::CockpitEye(const Slot& slot, Vector3& position, Vector3& angles) {
+  const VehicleGraphics* graphics = Loaded(slot);
+  if (graphics == nullptr) return false;
+  graphics->GetCockpitEye(position, angles);
+  return true;
+}
+
 std::int32_t CarPresentation::CarCount() { return Linked<DynMan>().ActiveSlotCount(); }
 
 DrawListCar CarPresentation::Car(std::int32_t n) {

@@ -41,6 +41,7 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   bool BodyBox(const Slot& slot, Vector3& min, Vector3& max) override;
   bool FlowPoint(const Slot& slot, Vector3& point) override;
   const char* PartInstanceName(const Slot& slot, std::int32_t part) override;
+  bool CockpitEye(const Slot& slot, Vector3& position, Vector3& angles) override;
 
   // Each frame's drawing, the view mode and the engine values shown.
   void SetDrawState(Slot& slot, const CarDrawState& state) override;

@@ -17,6 +17,7 @@
 #include "vehiclegfx/graphicspart.h"
 #include "vehiclegfx/wheelgraphics.h"
 
+class LookAtFilter;
 class Slot;
 class VidMan;
 struct Instance;
@@ -136,6 +137,26 @@ class VehicleGraphics {
   void RenameSkinMaterials();
   void LoadSkinTextures(std::int32_t skinSlot, const char* suffix);
 
+  // Where the cameras look from (eyepoints.cpp), in world space from the
+  // car's last pose: the camera target and the TV point with the car's
+  // angles; the driver's eye with the head's movement, the seat and the
+  // cockpit's shake. The vibration moves a position and, given a matrix,
+  // turns it and gives its angles.
+  void GetEyePointWorld(Vector3& position, Vector3& angles) const;
+  const Vector3* GetTVPointWorld(Vector3& position, Vector3& angles) const;
+  void GetCockpitEye(Vector3& position, Vector3& angles) const;
+  void AddCockpitVibration(Vector3& position, Matrix3* matrix, Vector3& angles) const;
+  // The rear-view mirror (mirrorview.cpp): its reflecting plane for the eye
+  // moved by an offset, and the mirror camera in world space (view angles
+  // in radians). Without a plane the camera sits at the mirror.
+  void ComputeMirrorPlane(const Vector3& eyeOffset);
+  void GetMirrorView(Vector3& position, Vector3& angles, float& horizontal, float& vertical) const;
+  // The point a following camera looks at on this car (the program's one
+  // filter), given the camera's position with its signs reversed; the
+  // angles are the car's.
+  void SmoothLookAt(LookAtFilter& filter, float dt, Vector3& point, Vector3& angles,
+                    const Vector3& negatedCamera) const;
+
   Instance* Root() const { return root.instance; }
   const std::string& Livery() const { return livery; }
   void SetLivery(const std::string& name) { livery = name; }
@@ -171,6 +192,13 @@ class VehicleGraphics {
   Vector3 headOffset, headRotation;
   Vector3 mirrorPosition;
   float vibration = 0.0f;
+  // The mirror's reflecting plane (car frame): a zero normal means none.
+  struct MirrorPlane {
+    Vector3 point;
+    std::array<Vector3, 4> edges{};  // two horizontal, then two vertical
+    Vector3 normal;
+  };
+  MirrorPlane mirror;
   Vector3 helmetRest, headAngles, headLimits[2], cockpitPosition;
   float rainLightThreshold = 0.0f;
   float steering = 0.0f;

@@ -275,6 +275,7 @@ void VehicleGraphics::TakeHeadAndEyePoints(bool described) {
   headLimits[1] = turn;
   headOffset = {};
   headRotation = {};
+  mirror = {};
   if (described) {
     cameraTarget = cockpit.CameraTarget();
     tvPoint = cameraTarget + cockpit.TVOffset();

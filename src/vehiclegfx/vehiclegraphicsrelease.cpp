@@ -47,6 +47,8 @@ void VehicleGraphics::ResetState() {
   arms = {};
   shadowMesh = nullptr;
   viewMode = 0;
+  mirror = {};
+  headOffset = headRotation = {};
   detailPairs.clear();
   detailScale = 1.0f;
   treadMaterials = {};

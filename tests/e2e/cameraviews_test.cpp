@@ -1,8 +1,8 @@
 // The views other than the TV camera in the real program on SDL's offscreen
-// driver: the driving-cameras control takes the watched car's seat and the
-// tracking-cameras control brings the trackside spots back; with the grid
-// walkthrough on, the picture during the pre-race presentation is taken
-// from the walkthrough's own camera.
+// driver: the driving-cameras control looks from the watched car's driver's
+// eye and the tracking-cameras control brings the trackside spots back; with
+// the grid walkthrough on, the picture during the pre-race presentation is
+// taken from the walkthrough's own camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,7 +34,7 @@ std::vector<Vector3> TvSpots(QuickRaceInstallation& installation) {
   return spots;
 }
 
-TEST(CameraViewsTest, TheDrivingCamerasControlTakesTheSeatAndTheTrackingControlTheTvSpotBack) {
+TEST(CameraViewsTest, TheDrivingCamerasControlTakesTheDriversEyeAndTheTrackingControlTheTvSpotBack) {
   QuickRaceInstallation installation(ShotRaceProfile(false));
   PrepareShots(installation, "Control - Driving Cameras=\"(0, " + std::to_string(kDrivingCamerasKey) +
                                  ")\"\nControl - Tracking Cameras=\"(0, " + std::to_string(kTrackingCamerasKey) +
@@ -49,10 +49,23 @@ TEST(CameraViewsTest, TheDrivingCamerasControlTakesTheSeatAndTheTrackingControlT
   const std::vector<Shot> shots = TracedShots(trace);
   ASSERT_EQ(shots.size(), 2u) << trace;
   ASSERT_EQ(pictures.size(), 2u) << trace;
-  // The seat: right above the watched car. To come with the cockpit drawn:
-  // the cockpit's colour covers the lower third of the first picture.
-  EXPECT_LT(Level(shots[0].eye, shots[0].car), 0.5f);
-  EXPECT_NEAR(shots[0].eye.y - shots[0].car.y, 1.0f, 0.25f);
+  // The driver's eye of the watched car: in its cockpit, low down, looking
+  // level along the car over its nose, so that the lower third of the
+  // picture is the car and the track (grey) without a patch of sky.
+  // (The plain seat of a car without graphics is right above its centre.)
+  EXPECT_GT(Level(shots[0].eye, shots[0].car), 0.1f) << shots[0].eye.x << ", " << shots[0].eye.z;
+  EXPECT_LT(Level(shots[0].eye, shots[0].car), 1.5f) << shots[0].eye.x << ", " << shots[0].eye.z;
+  EXPECT_GT(shots[0].eye.y - shots[0].car.y, 0.3f);
+  EXPECT_LT(shots[0].eye.y - shots[0].car.y, 1.4f) << shots[0].eye.y - shots[0].car.y;
+  EXPECT_LT(std::abs(shots[0].angles.x), 0.2f);
+  ASSERT_EQ(pictures[0].width, kShotWidth);
+  ASSERT_EQ(pictures[0].height, kShotHeight);
+  int sky = 0;
+  for (int y = kShotHeight * 2 / 3; y < kShotHeight; ++y) {
+    for (int x = 0; x < kShotWidth; ++x)
+      sky += Greyish(pictures[0].argb[static_cast<std::size_t>(y * kShotWidth + x)]) ? 0 : 1;
+  }
+  EXPECT_LT(sky, kShotWidth * kShotHeight / 300) << sky;
   // Back on a trackside spot.
   bool onSpot = false;
   for (const Vector3& spot : TvSpots(installation)) onSpot = onSpot || Level(spot, shots[1].eye) < 0.01f;

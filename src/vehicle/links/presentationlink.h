@@ -31,6 +31,9 @@ class VehiclePresentation {
   virtual void SetViewMode(Slot& /*slot*/, std::int32_t /*mode*/) {}
   // The view mode the car's graphics are in (1: from the cockpit).
   virtual std::int32_t ViewMode(const Slot& /*slot*/) { return 0; }
+  // The driver's eye in the world (with the head, the seat and the cockpit's
+  // shake) and its angles; false when the car has no graphics.
+  virtual bool CockpitEye(const Slot& /*slot*/, Vector3& /*position*/, Vector3& /*angles*/) { return false; }
   virtual void SetPose(Slot& /*slot*/, const Vector3& /*position*/, const Vector3& /*angles*/,
                        const Matrix3& /*orientation*/) {}
   virtual void SetRimRadius(Slot& /*slot*/, std::int32_t /*wheel*/, float /*radius*/) {}
