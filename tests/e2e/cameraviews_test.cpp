@@ -51,7 +51,7 @@ TEST(CameraViewsTest, TheDrivingCamerasControlTakesTheDriversEyeAndTheTrackingCo
   ASSERT_EQ(pictures.size(), 2u) << trace;
   // The driver's eye of the watched car: in its cockpit, low down, looking
   // level along the car over its nose, so that the lower third of the
-  // picture is the car and the track (grey) without a patch of sky.
+  // picture is the car and the track without a patch of sky.
   // (The plain seat of a car without graphics is right above its centre.)
   EXPECT_GT(Level(shots[0].eye, shots[0].car), 0.1f) << shots[0].eye.x << ", " << shots[0].eye.z;
   EXPECT_LT(Level(shots[0].eye, shots[0].car), 1.5f) << shots[0].eye.x << ", " << shots[0].eye.z;
@@ -63,7 +63,7 @@ TEST(CameraViewsTest, TheDrivingCamerasControlTakesTheDriversEyeAndTheTrackingCo
   int sky = 0;
   for (int y = kShotHeight * 2 / 3; y < kShotHeight; ++y) {
     for (int x = 0; x < kShotWidth; ++x)
-      sky += Greyish(pictures[0].argb[static_cast<std::size_t>(y * kShotWidth + x)]) ? 0 : 1;
+      sky += Skyish(pictures[0].argb[static_cast<std::size_t>(y * kShotWidth + x)]) ? 1 : 0;
   }
   EXPECT_LT(sky, kShotWidth * kShotHeight / 300) << sky;
   // Back on a trackside spot.

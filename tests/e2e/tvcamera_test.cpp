@@ -54,13 +54,6 @@ std::uint32_t Pixel(const Picture& picture, int x, int y) {
          0xFFFFFF;
 }
 
-// Sky: the blue of the clear colour and the sky box.
-bool Skyish(std::uint32_t rgb) {
-  const int r = static_cast<int>((rgb >> 16) & 0xFF);
-  const int b = static_cast<int>(rgb & 0xFF);
-  return b > r + 20;
-}
-
 std::string ShotScript() {
   std::string frames;
   int done = 0;

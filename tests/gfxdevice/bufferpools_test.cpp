@@ -165,8 +165,8 @@ TEST_F(GlBufferPoolTest, LockedBytesReachTheGlBufferAtUnlock) {
   VertexBuffer* buffer = nullptr;
   std::int32_t start = -1;
   ASSERT_EQ(device_->AllocStaticVertices(nullptr, 0, 10, kScreen, &buffer, &start, 0, false), 0);
-  ASSERT_EQ(buffer->capacity, 32768);
-  ASSERT_EQ(device_->AllocStaticVertices(nullptr, 32768, 4, kScreen, &buffer, &start, 0, false), 0);
+  ASSERT_EQ(buffer->capacity, 4096);  // the GL device's own default
+  ASSERT_EQ(device_->AllocStaticVertices(nullptr, 4096, 4, kScreen, &buffer, &start, 0, false), 0);
   ASSERT_EQ(start, 10);
   auto* vertices = static_cast<std::uint8_t*>(buffer->lockedPointers[0]);
   ASSERT_NE(vertices, nullptr);
