@@ -24,9 +24,9 @@ class Gauge {
   Gauge(const Gauge&) = delete;
   Gauge& operator=(const Gauge&) = delete;
 
-  // Each loads its texture from the file (the engine's texture list shares
-  // one of that name); on failure the texture stays null. The peak needle is
-  // loaded only for a non-empty name. True when loaded.
+  // Texture loading by file name, shared through the engine's texture list
+  // when already loaded. False (texture left null) when the file cannot be
+  // had; an empty peak-needle name loads nothing.
   bool LoadBackground(const char* name);
   bool LoadNeedle(const char* name);
   bool LoadPeakNeedle(const char* name);

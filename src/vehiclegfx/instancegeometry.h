@@ -24,6 +24,6 @@ void ExtendBounds(const Instance& instance, Vector3& min, Vector3& max);
 // The top-rank vertex with the largest dot product with direction; result
 // stays 0 when no dot product is above 0.
 void FurthestVertex(const Instance& instance, const Vector3& direction, Vector3& result);
-// The largest squared distance of a top-rank vertex from the instance's
-// origin; the negative largest double without any.
+// How far (squared) the instance's most detailed geometry reaches from its
+// origin; -DBL_MAX when it has no such vertex.
 double MaxVertexRadiusSquared(const Instance& instance);

@@ -1,10 +1,9 @@
 #pragma once
-// A car's team textures: the 23 materials that carry a team's paint (body,
-// spinner, windows, rims, driver, arms, wing, helmet, the pit crew's items,
-// ten extras and the pit box) get their textures from the car's folder:
-// the chosen skin, its "Misc" alternative, the event's livery, the pit
-// crew's livery, the vehicle's default livery, else a texture named after
-// the material.
+// Team paint: 23 paint materials of a car and its pit (bodywork, glass,
+// wheels, driver, helmet, crew kit, extras, pit box) look for their pictures
+// in the car's folder, first hit wins: the chosen skin or its "Misc"
+// variant, then an event, crew or default livery, and last a picture named
+// like the material itself.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
-// ServerInfo: the session description a host publishes (117 bytes,
-// little-endian), read by clients when they join and at each session start.
+// ServerInfo: what a host tells joining clients about its session, again at
+// every session start; a 117-byte little-endian record laid out as:
 //
 //   0 session name (28)  28 track (20)  48 mod (20)  68 season (20)
 //   88 race length word  92 session times word  96 reserved
@@ -69,11 +69,10 @@ class ServerInfo {
   // One field of the allowed aids; a value is cut to the field's width.
   int GetAid(AidField field) const;
   void SetAid(AidField field, int value);
-  // Stores each allowed aid as the highest level the server allows
-  // (levels[0..12] in table order, levels[13] the forced driving view; the
-  // crash recovery value into crashRecovery) and returns the listing mask:
-  // bit i (0-12) set when aid i is allowed at level 1 or more, the forced
-  // driving view in bits 13-15.
+  // Fills levels with the ceiling the host puts on each aid (table order
+  // 0..12, then the forced driving view at 13) and crashRecovery with its
+  // crash recovery value. The answer is the mask server lists show: one bit
+  // per aid usable at all (bits 0-12), the forced view in bits 13-15.
   int AllowedAidsMask(std::array<std::int32_t, kAidCount + 1>& levels, std::int32_t& crashRecovery) const;
 
   // Host side: fills every field from the multiplayer copy of the player

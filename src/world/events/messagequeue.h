@@ -1,7 +1,7 @@
 #pragma once
-// MessageQueue: a frame's worth of vehicle messages in one fixed block, the
-// form of both the local queue (EventBuffer) and the queue of records
-// received from the network session (ReceivedMessages).
+// MessageQueue: one fixed block holding the vehicle messages of a frame.
+// Both the queue of this machine's own events (EventBuffer) and the one of
+// records that arrived from the session (ReceivedMessages) are this class.
 //
 // Alloc hands out up to kCapacity entries between two drains; after that
 // every further Alloc gets one spare entry that is never delivered. Forced
