@@ -221,6 +221,22 @@ TEST(PictureDecoding, AnEmptyDataChunkIsRefusedCleanly) {
   EXPECT_FALSE(DecodePicture(kPng, sizeof kPng, 4096, argb, &info));
 }
 
+// A damaged PNG whose second data chunk claims 1.35 GB: refused with a reason
+// before the decoder reserves the claimed size (the fuzzer found it asking
+// for 2 GiB).
+TEST(PictureDecoding, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
+                                   0x00, 0x00, 0x00, 0x0D, 'I', 'H', 'D', 'R', 0x00, 0x00, 0x00, 0x06, 0x00, 0x00,
+                                   0x00, 0x05, 0x08, 0x06, 0x00, 0x00, 0x00, 0x66, 0x58, 0x9D, 0xE6,
+                                   0x50, 0x89, 0x00, 0x3B, 'I', 'D', 'A', 'T'};
+  png.resize(png.size() + 64, 0);
+  std::vector<std::uint32_t> argb;
+  PictureInfo info;
+  std::string why;
+  EXPECT_FALSE(DecodePicture(png.data(), png.size(), 4096, argb, &info, &why));
+  EXPECT_EQ(why, "PNG chunk longer than the file");
+}
+
 TEST_F(ImageFileTest, EveryGeneratedTrackTextureLoads) {
   const std::vector<GeneratedTexture> textures = MakeTrackTextures();
   ASSERT_GE(textures.size(), 6u);
