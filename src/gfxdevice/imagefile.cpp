@@ -1,5 +1,7 @@
 #include "gfxdevice/imagefile.h"
 
+#include "gfxdevice/picturepreflight.h"
+
 #define STBI_NO_STDIO
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image.h>
@@ -24,30 +26,13 @@ void Append(void* context, void* data, int size) {
   if (size > 0) out->insert(out->end(), bytes, bytes + size);
 }
 
-// A PNG whose chunks claim more bytes than the file holds would have the
-// decoder reserve the claimed size before it finds the data missing (up to
-// gigabytes for a few damaged bytes): such a file is refused beforehand.
-bool PngChunksFitTheFile(const std::uint8_t* data, std::size_t size) {
-  constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (size < sizeof kSignature || !std::equal(kSignature, kSignature + 8, data)) return true;  // not a PNG
-  std::size_t at = sizeof kSignature;
-  while (size - at >= 8) {
-    const std::size_t length = static_cast<std::size_t>(data[at]) << 24 | static_cast<std::size_t>(data[at + 1]) << 16 |
-                               static_cast<std::size_t>(data[at + 2]) << 8 | data[at + 3];
-    if (length > size - at - 8) return false;
-    if (std::equal(data + at + 4, data + at + 8, "IEND")) return true;
-    at += 8 + length;
-    if (size - at < 4) return true;  // the decoder reports a cut-off file itself
-    at += 4;                         // the chunk's checksum
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ReadPictureInfo(const std::uint8_t* data, std::size_t size, std::int32_t maxSide, PictureInfo* info,
                      std::string* why) {
   if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return Refuse(why, "no picture data");
+  if (!PngChunksFitTheFile(data, size)) return Refuse(why, "PNG chunk longer than the file");
+  if (!JpegHuffmanTablesFit(data, size)) return Refuse(why, "JPEG Huffman table with more than 256 codes");
   int width = 0, height = 0, channels = 0;
   if (stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) == 0) {
     return Refuse(why, stbi_failure_reason());
@@ -63,7 +48,6 @@ bool DecodePicture(const std::uint8_t* data, std::size_t size, std::int32_t maxS
                    PictureInfo* info, std::string* why) {
   PictureInfo read;
   if (!ReadPictureInfo(data, size, maxSide, &read, why)) return false;
-  if (!PngChunksFitTheFile(data, size)) return Refuse(why, "PNG chunk longer than the file");
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
       stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4), stbi_image_free);

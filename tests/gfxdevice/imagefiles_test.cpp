@@ -237,6 +237,26 @@ TEST(PictureDecoding, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
   EXPECT_EQ(why, "PNG chunk longer than the file");
 }
 
+// A damaged JPEG whose Huffman table lists 512 codes, once at the first
+// marker and once behind a comment segment: refused before the decoder
+// writes past its 256-entry tables (the fuzzer found the write).
+TEST(PictureDecoding, AHuffmanTableWithTooManyCodesIsRefused) {
+  const std::vector<std::uint8_t> table = {0xFF, 0xC4, 0x00, 0x13, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
+                                           0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
+  const std::vector<std::uint8_t> comment = {0xFF, 0xFE, 0x00, 0x05, 0xFF, 0xC4, 0x00};
+  for (const bool behindComment : {false, true}) {
+    std::vector<std::uint8_t> jpeg = {0xFF, 0xD8};
+    if (behindComment) jpeg.insert(jpeg.end(), comment.begin(), comment.end());
+    jpeg.insert(jpeg.end(), table.begin(), table.end());
+    jpeg.resize(jpeg.size() + 600, 0x01);
+    std::vector<std::uint32_t> argb;
+    PictureInfo info;
+    std::string why;
+    EXPECT_FALSE(DecodePicture(jpeg.data(), jpeg.size(), 4096, argb, &info, &why));
+    EXPECT_EQ(why, "JPEG Huffman table with more than 256 codes");
+  }
+}
+
 TEST_F(ImageFileTest, EveryGeneratedTrackTextureLoads) {
   const std::vector<GeneratedTexture> textures = MakeTrackTextures();
   ASSERT_GE(textures.size(), 6u);
