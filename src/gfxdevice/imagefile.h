@@ -1,7 +1,7 @@
 #pragma once
-// Image files other than DDS (BMP, PNG, JPG, TGA and the other formats
-// stb_image reads), decoded from memory into ARGB words, and screenshots
-// encoded as BMP, PNG or JPG. Sides are checked before any pixel is decoded.
+// Image files other than DDS (BMP, PNG, JPG and TGA), decoded from memory
+// into ARGB words, and screenshots encoded as BMP, PNG or JPG. Sides are
+// checked before any pixel is decoded.
 #include <cstddef>
 #include <cstdint>
 #include <string>
