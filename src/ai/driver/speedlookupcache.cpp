@@ -11,8 +11,6 @@ using Key = std::array<std::uint32_t, 6>;
 
 std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
-constexpr std::size_t kWays = 2;
-
 // The line codes that read the same ground frame share their answers: the
 // racing line, lane 0, lane 1.
 std::size_t LinePlace(std::int32_t line) {
@@ -58,20 +56,16 @@ float SpeedLookupCache::Lookup(const Vehicle& vehicle, std::int32_t waypoint, st
   const Key key{Bits(verticalCurvature), Bits(gravity.x), Bits(gravity.y),
                 Bits(gravity.z),         Bits(curvature), Bits(grip)};
   std::vector<Entry>& entries = lines_[LinePlace(line)];
-  const std::size_t place = static_cast<std::size_t>(waypoint) * kWays;
-  if (place + kWays > entries.size()) entries.resize(place + kWays);
-  Entry* ways = &entries[place];
-  for (std::size_t i = 0; i < kWays; ++i) {
-    const Entry& entry = ways[i];
-    if (entry.version != version_ || entry.key != key) continue;
+  const auto place = static_cast<std::size_t>(waypoint);
+  if (place >= entries.size()) entries.resize(place + 1);
+  Entry& entry = entries[place];
+  if (entry.version == version_ && entry.key == key) {
     if (check.on) {
       const float fresh = vehicle.AISpeedLookup(verticalCurvature, gravity, curvature, grip);
       check.Count(Bits(fresh) == Bits(entry.speed));
     }
     return entry.speed;
   }
-  // The newer answer goes first, the older one second.
-  ways[1] = ways[0];
-  ways[0] = Entry{key, version_, vehicle.AISpeedLookup(verticalCurvature, gravity, curvature, grip)};
-  return ways[0].speed;
+  entry = Entry{key, version_, vehicle.AISpeedLookup(verticalCurvature, gravity, curvature, grip)};
+  return entry.speed;
 }

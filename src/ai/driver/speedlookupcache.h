@@ -1,13 +1,13 @@
 #pragma once
 // SpeedLookupCache: one car's curve-speed answers (Vehicle::AISpeedLookup)
 // for the speed planner, which asks about the same waypoints on the same
-// line forty times a second. There is a place per waypoint and line (two
-// answers each), and an answer is reused only for the very same question:
-// the exact bits of the four arguments, asked under the same version of the
-// car. The version moves on whenever the car's mass, its tyre speed factor
-// or the build of its performance tables is not the one of the last
-// question, so every kept answer is forgotten at once. So the cache never
-// changes an answer.
+// line forty times a second. Each waypoint and line keeps the last answer
+// given there, and it is reused only for the very same question: the exact
+// bits of the four arguments, asked under the same version of the car. The
+// version moves on whenever the car's mass, its tyre speed factor or the
+// build of its performance tables is not the one of the last question, so
+// every kept answer is forgotten at once. So the cache never changes an
+// answer.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -36,7 +36,7 @@ class SpeedLookupCache {
   void Follow(const Vehicle& vehicle);
 
   // Per line (the racing line, lane 0, lane 1), grown as far as the
-  // waypoints asked about: two answers a waypoint, the newer first.
+  // waypoints asked about: the last answer at each waypoint.
   std::array<std::vector<Entry>, 3> lines_;
   std::uint32_t version_ = 1;
   std::uint32_t massBits_ = 0;
