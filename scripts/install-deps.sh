@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libxkbcommon-dev xkb-data zlib1g-dev libsodium-dev libtinyxml2-dev libsquish-dev libstb-dev
   libgl1-mesa-dri libegl1 libgl-dev
+  # The movie libraries: the build reads their headers, and the program opens
+  # the shared libraries these bring in when a movie first plays.
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   clang libclang-rt-14-dev
   xvfb xauth

@@ -291,7 +291,7 @@ class AIDriver {
   // minTargetSpeed.
   void LowerSpeedTarget(float v, bool toTarget);
   // The car's top speed at w on a line of lateral curvature `curvature`.
-  float WaypointSpeed(const Waypoint* w, float curvature) const;
+  float WaypointSpeed(const Waypoint* w, std::int32_t line, float curvature) const;
   // Throttle and brake for a speed error (m/s); only lowers the throttle
   // and only raises the brake.
   void PedalMap(float speedError, float gain, float horizon);

@@ -32,6 +32,12 @@ class DriverCar {
   // The highest speed the car holds on a line of that geometry and grip.
   virtual float AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature,
                               float grip) const = 0;
+  // The same, asked by the speed planner about waypoint `waypoint` (its
+  // index) on its line code `line`: a car may keep these answers.
+  virtual float AIWaypointSpeed(std::int32_t /*waypoint*/, std::int32_t /*line*/, float verticalCurvature,
+                                const Vector3& gravity, float curvature, float grip) const {
+    return AISpeedLookup(verticalCurvature, gravity, curvature, grip);
+  }
   // The longitudinal acceleration still left at that speed on such a line.
   virtual float AICornerLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
                               float grip) const = 0;

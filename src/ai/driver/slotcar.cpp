@@ -29,7 +29,14 @@ float SlotCar::AICornerSpeed(float radius, float gripScale) const {
 }
 
 float SlotCar::AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature, float grip) const {
-  if (const Vehicle* vehicle = Tabled()) return speeds_.Lookup(*vehicle, verticalCurvature, gravity, curvature, grip);
+  if (const Vehicle* vehicle = Tabled()) return vehicle->AISpeedLookup(verticalCurvature, gravity, curvature, grip);
+  return FrictionLimits::LineSpeed(kFriction, curvature, grip);
+}
+
+float SlotCar::AIWaypointSpeed(std::int32_t waypoint, std::int32_t line, float verticalCurvature,
+                               const Vector3& gravity, float curvature, float grip) const {
+  if (const Vehicle* vehicle = Tabled())
+    return speeds_.Lookup(*vehicle, waypoint, line, verticalCurvature, gravity, curvature, grip);
   return FrictionLimits::LineSpeed(kFriction, curvature, grip);
 }
 

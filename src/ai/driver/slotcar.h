@@ -31,6 +31,8 @@ class SlotCar final : public DriverCar {
 
   float AICornerSpeed(float radius, float gripScale) const override;
   float AISpeedLookup(float verticalCurvature, const Vector3& gravity, float curvature, float grip) const override;
+  float AIWaypointSpeed(std::int32_t waypoint, std::int32_t line, float verticalCurvature, const Vector3& gravity,
+                        float curvature, float grip) const override;
   float AICornerLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,
                       float grip) const override;
   float AIBrakingLimit(float speed, float verticalCurvature, const Vector3& gravity, float curvature,

@@ -3,6 +3,7 @@
 // first, wherever that raises the lowest corner speed of the waypoint and
 // its two neighbours.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "ai/aidatabase.h"
@@ -48,14 +49,27 @@ void AIDatabase::OptimiseLine(const DriverCar& car) {
     };
 
     // Slowest first; among equal speeds the later waypoint comes first.
-    std::vector<SlowPoint> order;
+    // Nothing moves while the order is found, so the frame of each main-path
+    // waypoint and of its neighbours is built once.
+    const auto movable = [](const Waypoint& w) { return w.branchId == 0 && w.prev != nullptr && w.next != nullptr; };
+    std::vector<std::uint8_t> framed(waypoints.size(), 0);
+    const auto frameOnce = [&](Waypoint* w) {
+      const auto at = static_cast<std::size_t>(w - waypoints.data());
+      if (at < framed.size()) {
+        if (framed[at] != 0) return;
+        framed[at] = 1;
+      }
+      ComputeTerrainFrames(w, lanes);
+    };
     for (Waypoint& w : waypoints) {
-      if (w.branchId != 0 || w.prev == nullptr || w.next == nullptr) continue;
-      ComputeTerrainFrames(&w, lanes);
-      ComputeTerrainFrames(w.prev, lanes);
-      ComputeTerrainFrames(w.next, lanes);
-      order.push_back({CornerSpeedOn(car, FrameOf(w, line)), &w});
+      if (!movable(w)) continue;
+      frameOnce(&w);
+      frameOnce(w.prev);
+      frameOnce(w.next);
     }
+    std::vector<SlowPoint> order;
+    for (Waypoint& w : waypoints)
+      if (movable(w)) order.push_back({CornerSpeedOn(car, FrameOf(w, line)), &w});
     std::stable_sort(order.begin(), order.end(), [](const SlowPoint& a, const SlowPoint& b) {
       return a.speed < b.speed || (a.speed == b.speed && a.w->index > b.w->index);
     });

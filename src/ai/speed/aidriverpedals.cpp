@@ -19,9 +19,9 @@ void AIDriver::LowerSpeedTarget(float v, bool toTarget) {
   target = std::max(target, minTargetSpeed);
 }
 
-float AIDriver::WaypointSpeed(const Waypoint* w, float curvature) const {
+float AIDriver::WaypointSpeed(const Waypoint* w, std::int32_t line, float curvature) const {
   if (w == nullptr || vehicle == nullptr) return 0.0f;
-  return vehicle->AISpeedLookup(w->lineVertCurvature, w->lineGravity, curvature, w->grip);
+  return vehicle->AIWaypointSpeed(w->index, line, w->lineVertCurvature, w->lineGravity, curvature, w->grip);
 }
 
 void AIDriver::PedalMap(float e, float gain, float horizon) {

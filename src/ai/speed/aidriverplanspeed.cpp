@@ -259,7 +259,9 @@ bool AIDriver::PlanSpeed() {
   if (line == 6 && (w->prev == nullptr || w->next == nullptr)) curvature = Tighter(curvature, 3.5f);
   if (pitApproach != 0 && garageWaypoint != nullptr && w == garageWaypoint->branchNext) curvature = kTightTurn;
   curvature = pushed(curvature, w->lane0Room, w->lane1Room, false);
-  float v = std::min(vehicle->AISpeedLookup(first.verticalCurvature, first.gravity, curvature, w->grip) * scale, FLT_MAX);
+  float v = std::min(
+      vehicle->AIWaypointSpeed(w->index, line, first.verticalCurvature, first.gravity, curvature, w->grip) * scale,
+      FLT_MAX);
   v = std::max(0.0f, v + learnedSpeed(*w) - gripLoss);
   if (w == gridWaypoint) v = floorSpeed;
   cornerSpeed = std::min({v, w->refSpeed, kMaxCornerSpeed});
@@ -314,7 +316,7 @@ bool AIDriver::PlanSpeed() {
     c = pushed(c, std::min(n->lane0Room, std::max(0.0f, -wideMin)), std::min(n->lane1Room, std::max(0.0f, wideMax)),
                true);
 
-    float next = WaypointSpeed(n, c) * scale;
+    float next = WaypointSpeed(n, line, c) * scale;
     lastSpeedStep = static_cast<double>(next) - static_cast<double>(v);
     next = std::max(0.0f, next - gripLoss) + learnedSpeed(*n);
 
