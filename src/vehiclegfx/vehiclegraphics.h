@@ -7,6 +7,7 @@
 // collision body. The vehicle then only hands it the car's pose and wheels.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "foundation/math/vector3.h"
 #include "vehicle/car/cardrawstate.h"
 #include "vehiclegfx/cockpitinfo.h"
+#include "vehiclegfx/deformable.h"
 #include "vehiclegfx/graphicspart.h"
 #include "vehiclegfx/wheelgraphics.h"
 
 class LookAtFilter;
+class Reaction;
 class Slot;
 class VidMan;
 struct Instance;
@@ -157,6 +160,47 @@ class VehicleGraphics {
   void SmoothLookAt(LookAtFilter& filter, float dt, Vector3& point, Vector3& angles,
                     const Vector3& negatedCamera) const;
 
+  // Damage (vehiclegraphicsdamage.cpp). Impacts at a point of the car's
+  // physics frame with the hit's velocity dent every deformable part, spark
+  // and mark the side the car was hit from; repairs undo dents in part or
+  // in full. Times are the session's; going back in time undoes what came
+  // later.
+  static constexpr std::int32_t kDirections = 8;
+  enum DirectionState : std::int32_t { kUnhit = 0, kLightHit = 1, kHeavyHit = 2 };
+  void FreeDeformables();
+  void ResetDeformation();
+  void ApplyImpact(float time, const Vector3& point, const Vector3& velocity);
+  void PartialRepair(float time);
+  void FullRepair(float time);
+  void ApplyDeformationAll(float time);
+
+  // Parts coming off and going back (partdetach.cpp). Part events: 0-3 the
+  // wheels (left front, right front, left rear, right rear), 4 the front
+  // wing, 5 the rear wing, 6-17 the debris parts.
+  static constexpr std::int32_t kPartEvents = 18;
+  void DetachPart(GraphicsPart& part);
+  void AttachPart(GraphicsPart& part);
+  void DetachWheel(std::int32_t n);
+  void AttachWheel(std::int32_t n);
+  void DetachDebris(std::int32_t n);
+  void AttachDebris(std::int32_t n);
+  void AttachAllParts();
+  bool IsPartDetached(std::int32_t event) const;
+  bool IsFrontWingDetached() const;
+  bool IsRearWingDetached() const;
+  bool IsDebrisDetached(std::int32_t n) const;
+  bool AnyPartDetached() const;
+  void SetPartDetached(std::int32_t event, bool detached);
+  // The 18 part states as bits, stored and applied again (the replay's).
+  std::uint32_t PartStateBits() const;
+  void StorePartStates() { storedPartStates = PartStateBits(); }
+  void ApplyPartStates();
+  // Which of the front wing, the rear wing and a registered named part the
+  // car has, as one byte the peers compare; 0 without a root.
+  std::int32_t GetPartConfigCode() const;
+  // Follows the attached state of the last debris part named so (any case).
+  void RegisterNamedPart(const char* name);
+
   Instance* Root() const { return root.instance; }
   const std::string& Livery() const { return livery; }
   void SetLivery(const std::string& name) { livery = name; }
@@ -175,6 +219,13 @@ class VehicleGraphics {
   GraphicsPart rearWing;
   std::array<GraphicsPart, kDebrisCount> debris;
   bool* namedPart = nullptr;
+  std::vector<std::unique_ptr<Deformable>> deformables;
+  // Parts made for deformable instances that are none of the named parts.
+  std::vector<std::unique_ptr<GraphicsPart>> deformableParts;
+  std::array<std::int32_t, kDirections> directionStates{};
+  Reaction* sparkReaction = nullptr;
+  std::uint32_t storedPartStates = 0;
+  DamageGraphicsSettings damageSettings;
   std::array<Instance*, 2> cockpitVariants{};
   std::array<Instance*, kNamedCount> named{};
   std::array<Wiper, 3> wipers;
@@ -268,7 +319,8 @@ class VehicleGraphics {
   void ApplyCockpitView();
   void ApplyCameraOnCarView();
   void ShowFittingCockpitVariant();
-  bool AnyPartDetached() const;
+  std::string DamageFileName() const;
+  void MakeDeformable(const std::string& name);
   // Texture reduction for a detail setting: 3 minus it, 0 at least.
   static void ReduceTextures(std::int32_t detail);
 

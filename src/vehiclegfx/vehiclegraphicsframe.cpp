@@ -54,6 +54,9 @@ void VehicleGraphics::Reset() {
   SetFrame(rainLight, 0);
   tyresVisible = true;
   driverVisible = true;
+  AttachAllParts();
+  ResetDeformation();
+  directionStates = {};
   SetViewMode(viewMode, true);
   if (detailScale != 1.0f) SetDetailScale(1.0f);
   steering = 0.0f;

@@ -325,10 +325,6 @@ void VehicleGraphics::LoadNumberMaps(const char* /*path*/) {
   // Filled by the in-car displays' car-number maps.
 }
 
-void VehicleGraphics::LoadDamageGraphics() {
-  // Filled by the damage presentation (deformables, part states).
-}
-
 void VehicleGraphics::PrepareSuspension() {
   // Filled by the per-frame presentation's suspension parts.
 }

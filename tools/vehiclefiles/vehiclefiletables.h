@@ -236,6 +236,14 @@ struct DamageFileParams {
   std::vector<DamagePartParams> parts;
   std::string deactivateInstance;
   double wallSkidThresh;
+  // What dents in the graphics: how far a vertex may move (less inside the
+  // restriction spheres), the spheres dents stay out of (x, y, z, radius),
+  // and the instances that dent.
+  double defaultLimit;
+  double restrictionLimit;
+  std::vector<std::array<double, 4>> restrictionSpheres;
+  std::vector<std::array<double, 4>> forceFieldSpheres;
+  std::vector<std::string> deformableInstances;
 };
 
 // One spring of the head file: kind "NORMAL", "SLIDING" or "FREEDAMPING",

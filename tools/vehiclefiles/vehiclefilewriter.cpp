@@ -353,7 +353,13 @@ std::string DamageFileText(const DamageFileParams& damage) {
         << "MassInertia=" << List(p.massInertia) << "\n";
   }
   out << "DeactivateInstance=" << damage.deactivateInstance << "\n"
-      << "WallSkidThresh=" << Number(damage.wallSkidThresh) << "\n";
+      << "WallSkidThresh=" << Number(damage.wallSkidThresh) << "\n"
+      << "\n// The dents the graphics show\n"
+      << "DefaultLimit=" << Number(damage.defaultLimit) << "\n"
+      << "RestrictionLimit=" << Number(damage.restrictionLimit) << "\n";
+  for (const auto& sphere : damage.restrictionSpheres) out << "RestrictionSphere=" << List(sphere) << "\n";
+  for (const auto& sphere : damage.forceFieldSpheres) out << "ForceFieldSphere=" << List(sphere) << "\n";
+  for (const std::string& name : damage.deformableInstances) out << "DeformableInstance=\"" << name << "\"\n";
   return out.str();
 }
 

@@ -70,6 +70,9 @@ class VehiclePresentation {
                         const Vector3& /*point*/) {}
   virtual void ApplyImpact(Slot& /*slot*/, double /*time*/, const Vector3& /*point*/, const Vector3& /*deformation*/) {
   }
+  // A repair of the car's body at a time: all dents undone (full) or only
+  // the deepest. Plain: no dents.
+  virtual void RepairDamage(Slot& /*slot*/, double /*time*/, bool /*full*/) {}
   // A peer's or the replay's record of the car's part states (the bytes its
   // GetPartRecord gave there), and a damage amount for all its deformable
   // parts. Plain: no parts.
