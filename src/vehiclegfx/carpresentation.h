@@ -42,6 +42,7 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   bool FlowPoint(const Slot& slot, Vector3& point) override;
   const char* PartInstanceName(const Slot& slot, std::int32_t part) override;
   bool CockpitEye(const Slot& slot, Vector3& position, Vector3& angles) override;
+  void PrepareMirror(Slot& slot) override;
 
   // Damage (carpresentationdamage.cpp): dents, repairs and parts that come
   // off. Impacts and part states from peers and replays are checked here.

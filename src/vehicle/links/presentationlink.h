@@ -34,6 +34,8 @@ class VehiclePresentation {
   // The driver's eye in the world (with the head, the seat and the cockpit's
   // shake) and its angles; false when the car has no graphics.
   virtual bool CockpitEye(const Slot& /*slot*/, Vector3& /*position*/, Vector3& /*angles*/) { return false; }
+  // The player's car's mirror set up for the driver's eye. Plain: no mirror.
+  virtual void PrepareMirror(Slot& /*slot*/) {}
   virtual void SetPose(Slot& /*slot*/, const Vector3& /*position*/, const Vector3& /*angles*/,
                        const Matrix3& /*orientation*/) {}
   virtual void SetRimRadius(Slot& /*slot*/, std::int32_t /*wheel*/, float /*radius*/) {}
