@@ -50,6 +50,7 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   void RepairDamage(Slot& slot, double time, bool full) override;
   std::uint32_t PartStates(const Slot& slot) override;
   void ApplyPartStates(Slot& slot, std::uint32_t states) override;
+  PartRecord GetPartRecord(const Slot& slot) override;
 
   // Each frame's drawing, the view mode and the engine values shown.
   void SetDrawState(Slot& slot, const CarDrawState& state) override;

@@ -1,4 +1,4 @@
-// The car presentation's damage answers: dents, repairs and part states
+// The car presentation's damage and part answers: dents, repairs, part states
 // reach the slot's graphics. Impacts arrive from the car's own collisions,
 // from peers and from replays; values that are no numbers are refused.
 #include <cmath>
@@ -50,4 +50,9 @@ void CarPresentation::ApplyPartStates(Slot& slot, std::uint32_t states) {
   if (graphics == nullptr) return;
   graphics->storedPartStates = states & kPartStateMask;
   graphics->ApplyPartStates();
+}
+
+PartRecord CarPresentation::GetPartRecord(const Slot& slot) {
+  VehicleGraphics* graphics = Loaded(slot);
+  return graphics != nullptr ? graphics->PackState() : PartRecord{};
 }

@@ -14,11 +14,13 @@
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
 #include "vehicle/car/cardrawstate.h"
+#include "vehicle/location/partrecord.h"
 #include "vehiclegfx/cockpitinfo.h"
 #include "vehiclegfx/deformable.h"
 #include "vehiclegfx/graphicspart.h"
 #include "vehiclegfx/wheelgraphics.h"
 
+class HatPolygon;
 class LookAtFilter;
 class Reaction;
 class Slot;
@@ -126,6 +128,11 @@ class VehicleGraphics {
   // The steering wheel's turn per unit of steering, from the controller's
   // steering-wheel range.
   void ComputeSteeringRotation();
+  // The driver's head turned by the angles: the helmet leans with them
+  // (headandbackfire.cpp).
+  void SetHeadAngles(const Vector3& angles);
+  // The backfire's flash runs from the car's last backfire time.
+  void UpdateBackfire(double time);
   void SetShadowValue(float value) { shadowValue = value; }
   void DisableHeadlightProjector() { headlightProjectorOn = false; }
   // A car drawn in less detail: no shadows, no headlight projector.
@@ -201,6 +208,31 @@ class VehicleGraphics {
   // Follows the attached state of the last debris part named so (any case).
   void RegisterNamedPart(const char* name);
 
+  // Effects the car throws (packstate.cpp): 29 emitters the vehicle fills,
+  // 25-28 at the four wheels. What the car shows is packed into the 16-byte
+  // record the network carries.
+  static constexpr std::int32_t kEmitters = 29;
+  static constexpr std::int32_t kFirstWheelEmitter = 25;
+  struct EffectEmitter {
+    std::uint8_t amount = 0;
+    std::uint8_t kind = 0;
+    Vector3 position;  // car frame; the wheel emitters use their wheel's
+    Vector3 velocity;
+    float groundOffset = 0.0f;  // taken off a wheel emitter's height
+  };
+  PartRecord PackState();
+  void ClearEffects();
+  // The emitters with an amount emit through the reaction at their places
+  // in the world (the car at orientation and position).
+  void EmitEffects(Reaction& reaction, const Matrix3& orientation, const Vector3& position,
+                   const HatPolygon* ground) const;
+  // The suspension meshes that follow the wheels (suspension.cpp): taken at
+  // load, moved with wheel n's travel and camber.
+  void PrepareSuspension();
+  void UpdateSuspension(std::int32_t n);
+  // The wheel (0..3) whose tyre rests nearest the point (car frame).
+  std::int32_t NearestWheel(const Vector3& point) const;
+
   Instance* Root() const { return root.instance; }
   const std::string& Livery() const { return livery; }
   void SetLivery(const std::string& name) { livery = name; }
@@ -226,6 +258,10 @@ class VehicleGraphics {
   Reaction* sparkReaction = nullptr;
   std::uint32_t storedPartStates = 0;
   DamageGraphicsSettings damageSettings;
+  std::array<EffectEmitter, kEmitters> emitters{};
+  bool emittersActive = false;
+  // The last packed record: bytes that a frame leaves alone keep their value.
+  PartRecord packedState;
   std::array<Instance*, 2> cockpitVariants{};
   std::array<Instance*, kNamedCount> named{};
   std::array<Wiper, 3> wipers;
@@ -279,6 +315,7 @@ class VehicleGraphics {
   std::int32_t treadFrame = 0;
   bool headlightProjectorOn = false;
   bool rainLightOn = false;
+  std::int32_t backfireFrame = -1;
   // Whether the car's instances cast shadows (the scene applies it once it
   // draws instance shadows).
   bool castsShadows = false;
@@ -299,10 +336,8 @@ class VehicleGraphics {
   void TakeHeadAndEyePoints(bool described);
   void LoadNumberMaps(const char* path);
   void LoadDamageGraphics();
-  void PrepareSuspension();
   void MeasureCar();
   void RestWheels();
-  void SetHeadAngles(const Vector3& angles);
   void StoreDetailPairs();
   void FindAuxiliaryTyres();
   void MeasureCollisionBody();
@@ -310,6 +345,7 @@ class VehicleGraphics {
   void ResetState();
   // Frame steps.
   void UpdateWheels(const CarDrawState& state);
+  void UpdateSuspensions(const FrameView& view);
   void UpdateSteeringWheel(const CarDrawState& state, const FrameView& view);
   void UpdateLights(const CarDrawState& state);
   void UpdateWipers(float frameTime);
@@ -320,6 +356,7 @@ class VehicleGraphics {
   void ApplyCameraOnCarView();
   void ShowFittingCockpitVariant();
   std::string DamageFileName() const;
+  void EmitImpactSparks(const Vector3& local, const Vector3& velocity) const;
   void MakeDeformable(const std::string& name);
   // Texture reduction for a detail setting: 3 minus it, 0 at least.
   static void ReduceTextures(std::int32_t detail);

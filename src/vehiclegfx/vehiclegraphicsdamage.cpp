@@ -8,6 +8,11 @@
 
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
+#include "app/heightquery.h"
+#include "foundation/base/link.h"
+#include "world/heighttree/heighttree.h"
+#include "world/terrain/reaction.h"
+#include "world/terrain/trackeffects.h"
 #include "profile/content/vehicleentry.h"
 #include "profile/content/vehiclelist.h"
 #include "vehicle/slots/slot.h"
@@ -19,6 +24,10 @@ namespace {
 constexpr std::int32_t kDeformableDetail = 9;
 // Impacts faster than this (0.35 m/s) mark their side as heavily hit.
 constexpr float kHeavyHitSpeedSquared = 0.1225f;
+// The shower of sparks at an impact: particles, upward throw and spread.
+constexpr float kImpactSparks = 20.0f;
+constexpr float kImpactSparkLift = 4.0f;
+constexpr float kImpactSparkSpread = 60.0f;
 
 bool Usable(const GraphicsPart& part) { return part.IsAttached() && part.shownAtCapture; }
 
@@ -88,6 +97,7 @@ void VehicleGraphics::ResetDeformation() {
 void VehicleGraphics::ApplyImpact(float time, const Vector3& point, const Vector3& velocity) {
   const Vector3 local = point - graphicalOffset;
   for (const std::unique_ptr<Deformable>& deformable : deformables) deformable->AddImpact(time, local, velocity);
+  EmitImpactSparks(local, velocity);
   const double turn = std::atan2(static_cast<double>(local.z), static_cast<double>(local.x));
   const auto side = static_cast<std::size_t>((std::lround(turn * 4.0 / std::numbers::pi) + 10) % kDirections);
   std::int32_t& state = directionStates[side];
@@ -106,4 +116,21 @@ void VehicleGraphics::FullRepair(float time) {
 
 void VehicleGraphics::ApplyDeformationAll(float time) {
   for (const std::unique_ptr<Deformable>& deformable : deformables) deformable->RecomputeTo(time);
+}
+
+void VehicleGraphics::EmitImpactSparks(const Vector3& local, const Vector3& velocity) const {
+  Reaction* sparks = Linked<SpecialFX>().sparkReaction;
+  if (sparks == nullptr) return;
+  Vector3 at, direction;
+  root.orientation.TransformPoint(root.position, local, at);
+  root.orientation.Transform(velocity, direction);
+  direction.NormaliseSafe();
+  direction.y += kImpactSparkLift;
+  const HatPolygon* ground = nullptr;
+  if (Link<HeightTree>::IsRegistered()) {
+    HeightQuery query;
+    query.Init(at.x, at.y, at.z, 0.0, nullptr);
+    ground = Linked<HeightTree>().FindPolygon(query);
+  }
+  sparks->Emit(at, kImpactSparks, direction, kImpactSparkSpread, ground);
 }

@@ -57,9 +57,12 @@ void VehicleGraphics::Reset() {
   AttachAllParts();
   ResetDeformation();
   directionStates = {};
+  ClearEffects();
+  packedState = {};
   SetViewMode(viewMode, true);
   if (detailScale != 1.0f) SetDetailScale(1.0f);
   steering = 0.0f;
+  backfireFrame = -1;
 }
 
 void VehicleGraphics::Update(const CarDrawState& state, const FrameView& view) {
@@ -71,10 +74,12 @@ void VehicleGraphics::Update(const CarDrawState& state, const FrameView& view) {
   UpdateInstancePose();
   if (view.cameraDistanceSquared < kFrozenWheelsDistanceSquared || !view.farCarsFrozen) {
     UpdateWheels(state);
+    UpdateSuspensions(view);
     UpdateSteeringWheel(state, view);
   }
   UpdateRainLight(view);
   UpdateLights(state);
+  UpdateBackfire(view.time);
   UpdateWipers(view.frameTime);
 }
 

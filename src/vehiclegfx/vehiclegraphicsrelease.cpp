@@ -43,6 +43,9 @@ void VehicleGraphics::ResetState() {
   deformableParts.clear();
   directionStates = {};
   storedPartStates = 0;
+  emitters = {};
+  emittersActive = false;
+  packedState = {};
   damageSettings = {};
   cockpitVariants = {};
   named = {};

@@ -49,10 +49,7 @@ class DamageGraphicsTest : public CarSceneTest {
     WriteMesh("body.kvm", body, "WCCARBODY");
     WriteMesh("small.kvm", {{{}, {0.1f, 0.1f, 0.1f}}}, "TRIM");
     WriteMesh("tyre.kvm", {{{}, {0.15f, 0.3f, 0.3f}}}, "RUBBER");
-    std::string parts;
-    const char* tyres[4] = {"LFTIRE", "RFTIRE", "LRTIRE", "RRTIRE"};
-    for (int n = 0; n < 4; ++n)
-      parts += Block(tyres[n], {n % 2 == 0 ? -0.8f : 0.8f, 0.3f, n < 2 ? 1.5f : -1.5f}, "MESHFILE=tyre.kvm\n");
+    std::string parts = FourTyres();
     parts += Block("LFSPINDLE", {-0.8f, 0.3f, 1.5f}, "MESHFILE=small.kvm\n");
     parts += Block("FWING", {0.0f, 0.3f, 2.1f}, "MESHFILE=small.kvm\n");
     parts += Block("DEBRIS0", {0.0f, 0.9f, 0.0f}, "MESHFILE=small.kvm\n");

@@ -250,6 +250,8 @@ const DamageFileParams& SampleDamageFile() {
       {{0.0, 0.3, 0.0, 0.9}},
       {{0.0, 0.75, 0.3, 0.45}},
       {"SLOT", "FWING", "RWING"},
+      {"FLSUSPINS", "FRSUSPINS", "RLSUSPINS", "RRSUSPINS"},
+      {0.1, 0.9},
   };
   return damage;
 }
