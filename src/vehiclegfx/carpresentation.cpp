@@ -159,6 +159,10 @@ bool CarPresentation::CockpitEye(const Slot& slot, Vector3& position, Vector3& a
   return true;
 }
 
+void CarPresentation::PrepareMirror(Slot& slot) {
+  if (VehicleGraphics* graphics = Loaded(slot)) graphics->ComputeMirrorPlane({});
+}
+
 std::int32_t CarPresentation::CarCount() { return Linked<DynMan>().ActiveSlotCount(); }
 
 DrawListCar CarPresentation::Car(std::int32_t n) {

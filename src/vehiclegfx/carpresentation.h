@@ -42,6 +42,15 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   bool FlowPoint(const Slot& slot, Vector3& point) override;
   const char* PartInstanceName(const Slot& slot, std::int32_t part) override;
   bool CockpitEye(const Slot& slot, Vector3& position, Vector3& angles) override;
+  void PrepareMirror(Slot& slot) override;
+
+  // Damage (carpresentationdamage.cpp): dents, repairs and parts that come
+  // off. Impacts and part states from peers and replays are checked here.
+  void ApplyImpact(Slot& slot, double time, const Vector3& point, const Vector3& deformation) override;
+  void RepairDamage(Slot& slot, double time, bool full) override;
+  std::uint32_t PartStates(const Slot& slot) override;
+  void ApplyPartStates(Slot& slot, std::uint32_t states) override;
+  PartRecord GetPartRecord(const Slot& slot) override;
 
   // Each frame's drawing, the view mode and the engine values shown.
   void SetDrawState(Slot& slot, const CarDrawState& state) override;

@@ -18,6 +18,8 @@ struct GraphicsPart {
   bool shownAtCapture = false;
   // Set for parts handled in their own frame (every part but the car's root).
   bool local = false;
+  // Where the instance hung while it was on the car (set when it comes off).
+  Instance* home = nullptr;
 
   // Takes the instance's pose now (with recentre, after moving its pivot to
   // its geometric centre for the given detail kind); without an instance the

@@ -7,17 +7,22 @@
 // collision body. The vehicle then only hands it the car's pose and wheels.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
 #include "vehicle/car/cardrawstate.h"
+#include "vehicle/location/partrecord.h"
 #include "vehiclegfx/cockpitinfo.h"
+#include "vehiclegfx/deformable.h"
 #include "vehiclegfx/graphicspart.h"
 #include "vehiclegfx/wheelgraphics.h"
 
+class HatPolygon;
 class LookAtFilter;
+class Reaction;
 class Slot;
 class VidMan;
 struct Instance;
@@ -123,6 +128,11 @@ class VehicleGraphics {
   // The steering wheel's turn per unit of steering, from the controller's
   // steering-wheel range.
   void ComputeSteeringRotation();
+  // The driver's head turned by the angles: the helmet leans with them
+  // (headandbackfire.cpp).
+  void SetHeadAngles(const Vector3& angles);
+  // The backfire's flash runs from the car's last backfire time.
+  void UpdateBackfire(double time);
   void SetShadowValue(float value) { shadowValue = value; }
   void DisableHeadlightProjector() { headlightProjectorOn = false; }
   // A car drawn in less detail: no shadows, no headlight projector.
@@ -157,6 +167,72 @@ class VehicleGraphics {
   void SmoothLookAt(LookAtFilter& filter, float dt, Vector3& point, Vector3& angles,
                     const Vector3& negatedCamera) const;
 
+  // Damage (vehiclegraphicsdamage.cpp). Impacts at a point of the car's
+  // physics frame with the hit's velocity dent every deformable part, spark
+  // and mark the side the car was hit from; repairs undo dents in part or
+  // in full. Times are the session's; going back in time undoes what came
+  // later.
+  static constexpr std::int32_t kDirections = 8;
+  enum DirectionState : std::int32_t { kUnhit = 0, kLightHit = 1, kHeavyHit = 2 };
+  void FreeDeformables();
+  void ResetDeformation();
+  void ApplyImpact(float time, const Vector3& point, const Vector3& velocity);
+  void PartialRepair(float time);
+  void FullRepair(float time);
+  void ApplyDeformationAll(float time);
+
+  // Parts coming off and going back (partdetach.cpp). Part events: 0-3 the
+  // wheels (left front, right front, left rear, right rear), 4 the front
+  // wing, 5 the rear wing, 6-17 the debris parts.
+  static constexpr std::int32_t kPartEvents = 18;
+  void DetachPart(GraphicsPart& part);
+  void AttachPart(GraphicsPart& part);
+  void DetachWheel(std::int32_t n);
+  void AttachWheel(std::int32_t n);
+  void DetachDebris(std::int32_t n);
+  void AttachDebris(std::int32_t n);
+  void AttachAllParts();
+  bool IsPartDetached(std::int32_t event) const;
+  bool IsFrontWingDetached() const;
+  bool IsRearWingDetached() const;
+  bool IsDebrisDetached(std::int32_t n) const;
+  bool AnyPartDetached() const;
+  void SetPartDetached(std::int32_t event, bool detached);
+  // The 18 part states as bits, stored and applied again (the replay's).
+  std::uint32_t PartStateBits() const;
+  void StorePartStates() { storedPartStates = PartStateBits(); }
+  void ApplyPartStates();
+  // Which of the front wing, the rear wing and a registered named part the
+  // car has, as one byte the peers compare; 0 without a root.
+  std::int32_t GetPartConfigCode() const;
+  // Follows the attached state of the last debris part named so (any case).
+  void RegisterNamedPart(const char* name);
+
+  // Effects the car throws (packstate.cpp): 29 emitters the vehicle fills,
+  // 25-28 at the four wheels. What the car shows is packed into the 16-byte
+  // record the network carries.
+  static constexpr std::int32_t kEmitters = 29;
+  static constexpr std::int32_t kFirstWheelEmitter = 25;
+  struct EffectEmitter {
+    std::uint8_t amount = 0;
+    std::uint8_t kind = 0;
+    Vector3 position;  // car frame; the wheel emitters use their wheel's
+    Vector3 velocity;
+    float groundOffset = 0.0f;  // taken off a wheel emitter's height
+  };
+  PartRecord PackState();
+  void ClearEffects();
+  // The emitters with an amount emit through the reaction at their places
+  // in the world (the car at orientation and position).
+  void EmitEffects(Reaction& reaction, const Matrix3& orientation, const Vector3& position,
+                   const HatPolygon* ground) const;
+  // The suspension meshes that follow the wheels (suspension.cpp): taken at
+  // load, moved with wheel n's travel and camber.
+  void PrepareSuspension();
+  void UpdateSuspension(std::int32_t n);
+  // The wheel (0..3) whose tyre rests nearest the point (car frame).
+  std::int32_t NearestWheel(const Vector3& point) const;
+
   Instance* Root() const { return root.instance; }
   const std::string& Livery() const { return livery; }
   void SetLivery(const std::string& name) { livery = name; }
@@ -175,6 +251,17 @@ class VehicleGraphics {
   GraphicsPart rearWing;
   std::array<GraphicsPart, kDebrisCount> debris;
   bool* namedPart = nullptr;
+  std::vector<std::unique_ptr<Deformable>> deformables;
+  // Parts made for deformable instances that are none of the named parts.
+  std::vector<std::unique_ptr<GraphicsPart>> deformableParts;
+  std::array<std::int32_t, kDirections> directionStates{};
+  Reaction* sparkReaction = nullptr;
+  std::uint32_t storedPartStates = 0;
+  DamageGraphicsSettings damageSettings;
+  std::array<EffectEmitter, kEmitters> emitters{};
+  bool emittersActive = false;
+  // The last packed record: bytes that a frame leaves alone keep their value.
+  PartRecord packedState;
   std::array<Instance*, 2> cockpitVariants{};
   std::array<Instance*, kNamedCount> named{};
   std::array<Wiper, 3> wipers;
@@ -228,6 +315,7 @@ class VehicleGraphics {
   std::int32_t treadFrame = 0;
   bool headlightProjectorOn = false;
   bool rainLightOn = false;
+  std::int32_t backfireFrame = -1;
   // Whether the car's instances cast shadows (the scene applies it once it
   // draws instance shadows).
   bool castsShadows = false;
@@ -248,10 +336,8 @@ class VehicleGraphics {
   void TakeHeadAndEyePoints(bool described);
   void LoadNumberMaps(const char* path);
   void LoadDamageGraphics();
-  void PrepareSuspension();
   void MeasureCar();
   void RestWheels();
-  void SetHeadAngles(const Vector3& angles);
   void StoreDetailPairs();
   void FindAuxiliaryTyres();
   void MeasureCollisionBody();
@@ -259,6 +345,7 @@ class VehicleGraphics {
   void ResetState();
   // Frame steps.
   void UpdateWheels(const CarDrawState& state);
+  void UpdateSuspensions(const FrameView& view);
   void UpdateSteeringWheel(const CarDrawState& state, const FrameView& view);
   void UpdateLights(const CarDrawState& state);
   void UpdateWipers(float frameTime);
@@ -268,7 +355,9 @@ class VehicleGraphics {
   void ApplyCockpitView();
   void ApplyCameraOnCarView();
   void ShowFittingCockpitVariant();
-  bool AnyPartDetached() const;
+  std::string DamageFileName() const;
+  void EmitImpactSparks(const Vector3& local, const Vector3& velocity) const;
+  void MakeDeformable(const std::string& name);
   // Texture reduction for a detail setting: 3 minus it, 0 at least.
   static void ReduceTextures(std::int32_t detail);
 

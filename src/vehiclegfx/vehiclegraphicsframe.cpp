@@ -54,9 +54,15 @@ void VehicleGraphics::Reset() {
   SetFrame(rainLight, 0);
   tyresVisible = true;
   driverVisible = true;
+  AttachAllParts();
+  ResetDeformation();
+  directionStates = {};
+  ClearEffects();
+  packedState = {};
   SetViewMode(viewMode, true);
   if (detailScale != 1.0f) SetDetailScale(1.0f);
   steering = 0.0f;
+  backfireFrame = -1;
 }
 
 void VehicleGraphics::Update(const CarDrawState& state, const FrameView& view) {
@@ -68,10 +74,12 @@ void VehicleGraphics::Update(const CarDrawState& state, const FrameView& view) {
   UpdateInstancePose();
   if (view.cameraDistanceSquared < kFrozenWheelsDistanceSquared || !view.farCarsFrozen) {
     UpdateWheels(state);
+    UpdateSuspensions(view);
     UpdateSteeringWheel(state, view);
   }
   UpdateRainLight(view);
   UpdateLights(state);
+  UpdateBackfire(view.time);
   UpdateWipers(view.frameTime);
 }
 

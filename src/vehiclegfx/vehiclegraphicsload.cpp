@@ -307,11 +307,6 @@ void VehicleGraphics::RestWheels() {
   }
 }
 
-void VehicleGraphics::SetHeadAngles(const Vector3& angles) {
-  headAngles = angles;
-  if (Instance* helmet = named[kHelmet]) SetInstancePosition(*helmet, helmetRest.x, helmetRest.y, helmetRest.z);
-}
-
 void VehicleGraphics::ReadCockpitInformation(const char* path) {
   const VehicleEntry* entry = path != nullptr ? vehicleList.Entry(owner_.entry.vehicleIndex) : nullptr;
   if (entry == nullptr) {
@@ -325,10 +320,3 @@ void VehicleGraphics::LoadNumberMaps(const char* /*path*/) {
   // Filled by the in-car displays' car-number maps.
 }
 
-void VehicleGraphics::LoadDamageGraphics() {
-  // Filled by the damage presentation (deformables, part states).
-}
-
-void VehicleGraphics::PrepareSuspension() {
-  // Filled by the per-frame presentation's suspension parts.
-}

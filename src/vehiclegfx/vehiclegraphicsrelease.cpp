@@ -16,7 +16,10 @@ VehicleGraphics::~VehicleGraphics() { Release(); }
 
 void VehicleGraphics::Release() {
   if (root.instance != nullptr) {
-    // Detached parts go back on the car with the damage presentation.
+    // Parts lying loose go back on the car, so that they leave the scene
+    // with it.
+    AttachAllParts();
+    FreeDeformables();
     const bool returned = fromPool_ && owner_.Manager().netVehicleScenes.Release(root.instance);
     if (!returned) vidMan_.runtimeInstances.Destroy(root.instance);
     Linked<CollisionObjects>().SetVehiclePartBodies(owner_.Id(), false);
@@ -36,6 +39,14 @@ void VehicleGraphics::ResetState() {
   rearWing.Clear();
   for (GraphicsPart& part : debris) part.Clear();
   namedPart = nullptr;
+  deformables.clear();
+  deformableParts.clear();
+  directionStates = {};
+  storedPartStates = 0;
+  emitters = {};
+  emittersActive = false;
+  packedState = {};
+  damageSettings = {};
   cockpitVariants = {};
   named = {};
   wipers = {};

@@ -65,16 +65,6 @@ void VehicleGraphics::SetViewMode(std::int32_t mode, bool force) {
   if (keptBefore != bodyKeptForShadows) SetDetailScale(detailScale);
 }
 
-bool VehicleGraphics::AnyPartDetached() const {
-  const auto detached = [](const GraphicsPart& part) { return part.instance != nullptr && !part.attached; };
-  if (detached(frontWing) || detached(rearWing)) return true;
-  for (const WheelGraphics& wheel : wheels)
-    if (detached(wheel.tyre) || detached(wheel.spindle)) return true;
-  for (const GraphicsPart& part : debris)
-    if (detached(part)) return true;
-  return false;
-}
-
 void VehicleGraphics::SetCockpitVariants(const char* intact, const char* damaged) {
   cockpitVariants = {};
   if (root.instance == nullptr) return;

@@ -31,8 +31,18 @@ struct WheelGraphics {
   float glowLevel = 0.0f;
   float appliedGlowLevel = -1.0f;
   std::int32_t spinLevel = -1;
+  // One vertex of the suspension that follows the wheel: where it rests (in
+  // its instance's frame), where it sits from the tyre (in the tyre's
+  // frame) and how much it follows (0..1).
+  struct SuspensionVertex {
+    std::uint8_t* bytes = nullptr;
+    Vector3 rest;
+    Vector3 fromTyre;
+    float weight = 0.0f;
+  };
   Instance* suspension = nullptr;
-  std::vector<Vector3> suspensionVertices;
+  Mesh* suspensionMesh = nullptr;
+  std::vector<SuspensionVertex> suspensionVertices;
   float restDepth = 0.0f;
   std::array<float, 2> suspensionConnection{0.0f, 1.0f};
   // The rim's radius as the car's tyres give it.

@@ -34,7 +34,11 @@ class RecordingGraphics : public VehiclePresentation {
   void ApplyImpact(Slot&, double, const Vector3& point, const Vector3& deformation) override {
     dents.push_back({point, deformation});
   }
+  void ApplyPartStates(Slot&, std::uint32_t states) override { partStates.push_back(states); }
+  void RepairDamage(Slot&, double, bool full) override { repairs.push_back(full); }
   std::map<std::int32_t, std::string> names;
+  std::vector<std::uint32_t> partStates;
+  std::vector<bool> repairs;
   std::vector<std::pair<std::int32_t, std::int32_t>> marks;
   std::vector<std::pair<Vector3, Vector3>> dents;
 };
@@ -246,6 +250,23 @@ TEST_F(CollisionsTest, AnImpactAboveTheAeroMinimumLeavesADent) {
   ASSERT_EQ(graphics.dents.size(), 1u);
   EXPECT_FLOAT_EQ(graphics.dents[0].second.z, 0.5f);
   EXPECT_EQ(race.repairRequests, (std::vector<std::pair<std::int32_t, bool>>{{5, true}})) << "the pit crew is asked";
+}
+
+// What comes off the car and what a repair mends reach its graphics: the
+// part states after each change, and the repair, in full with the wheels.
+TEST_F(CollisionsTest, LostPartsAndRepairsReachTheCarsGraphics) {
+  RecordingGraphics graphics;
+  LinkRegistration<VehiclePresentation> graphicsLink{graphics};
+  Vehicle& car = Car(5);
+  car.DetachPart(4);
+  car.DetachPart(2);
+  car.DetachPart(8);
+  EXPECT_EQ(graphics.partStates, (std::vector<std::uint32_t>{1u << 4, (1u << 4) | (1u << 2), (1u << 4) | (1u << 2) | (1u << 8)}));
+  car.Repair(false);
+  EXPECT_EQ(graphics.partStates.back(), (1u << 2) | (1u << 8)) << "the wing back on, the wheel not";
+  car.Repair(true);
+  EXPECT_EQ(graphics.partStates.back(), 1u << 8) << "the numbered part stays off";
+  EXPECT_EQ(graphics.repairs, (std::vector<bool>{false, true}));
 }
 
 TEST_F(CollisionsTest, ALostWheelRetiresTheCarALostWingAsksForARepair) {

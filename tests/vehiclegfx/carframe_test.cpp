@@ -40,20 +40,14 @@ class CarFrameTest : public CarSceneTest {
  protected:
   void SetUp() override {
     CarSceneTest::SetUp();
-    ASSERT_EQ(vidMan_.Init(), 0);
-    WriteMesh("body.kvm", {{{0.0f, 0.5f, 0.0f}, {0.8f, 0.4f, 2.0f}}}, "WCCARBODY");
-    WriteMesh("tyre.kvm", {{{}, {0.15f, 0.3f, 0.3f}}}, "RUBBER");
+    StartWithBoxCarMeshes();
+    if (HasFatalFailure()) return;
     WriteMesh("disc.kvm", {{{}, {0.05f, 0.2f, 0.2f}}}, "DISCGLOW");
     WriteMesh("small.kvm", {{{}, {0.1f, 0.1f, 0.1f}}}, "TRIM");
     WriteMesh("glowds.kvm", {{{}, {0.1f, 0.1f, 0.1f}}}, "LAMP", 0, 0.0f, "BLGLO_DS");
     WriteMesh("glowps.kvm", {{{}, {0.1f, 0.1f, 0.1f}}}, "LAMP", 0, 0.0f, "BLGLO_PS");
     WriteMesh("reverse.kvm", {{{}, {0.1f, 0.1f, 0.1f}}}, "LAMP");
-    std::string parts;
-    const char* tyres[4] = {"LFTIRE", "RFTIRE", "LRTIRE", "RRTIRE"};
-    for (int n = 0; n < 4; ++n) {
-      const Vector3 at{n % 2 == 0 ? -0.8f : 0.8f, 0.3f, n < 2 ? 1.5f : -1.5f};
-      parts += Block(tyres[n], at, "MESHFILE=tyre.kvm\nMESHFILE=disc.kvm\n");
-    }
+    std::string parts = FourTyres("MESHFILE=tyre.kvm\nMESHFILE=disc.kvm\n");
     for (const char* part : {"COCKPIT", "ARMS", "WHEEL", "HELMET", "FWING", "RWING", "WIPERLEFT", "DashIntact",
                              "DashBroken"})
       parts += Block(part, {}, "MESHFILE=small.kvm\n");

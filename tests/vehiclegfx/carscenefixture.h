@@ -53,6 +53,22 @@ class CarSceneTest : public ::testing::Test {
     return SceneBlock(name, at, inside);
   }
 
+  // The null device started and the box car's body and tyre meshes written.
+  void StartWithBoxCarMeshes() {
+    ASSERT_EQ(vidMan_.Init(), 0);
+    WriteMesh("body.kvm", {{{0.0f, 0.5f, 0.0f}, {0.8f, 0.4f, 2.0f}}}, "WCCARBODY");
+    WriteMesh("tyre.kvm", {{{}, {0.15f, 0.3f, 0.3f}}}, "RUBBER");
+  }
+  // The four tyre blocks of a small car (tyre.kvm, 0.8 m out, 1.5 m fore
+  // and aft, 0.3 m up) with more lines inside each.
+  static std::string FourTyres(const std::string& inside = "MESHFILE=tyre.kvm\n") {
+    std::string parts;
+    const char* tyres[4] = {"LFTIRE", "RFTIRE", "LRTIRE", "RRTIRE"};
+    for (int n = 0; n < 4; ++n)
+      parts += Block(tyres[n], {n % 2 == 0 ? -0.8f : 0.8f, 0.3f, n < 2 ? 1.5f : -1.5f}, inside);
+    return parts;
+  }
+
   Scene* TrackScene() { return vidMan_.scene; }
 
   TempFolder folder_;

@@ -11,6 +11,7 @@
 #include "profile/content/vehicleentry.h"
 #include "profile/content/vehiclelist.h"
 #include "vehiclegfx/cockpitvibration.h"
+#include "vehiclegfx/carpresentation.h"
 #include "vehiclegfx/vehiclegraphics.h"
 #include "world/terrain/trackeffects.h"
 
@@ -28,6 +29,14 @@ class EyePointsTest : public CarSceneTest {
  protected:
   // Slot 7's car, a plain box, with the cockpit information given.
   std::unique_ptr<VehicleGraphics> LoadCar(const std::string& cockpit) {
+    auto car = std::make_unique<VehicleGraphics>(slot_, vidMan_);
+    WithCar(cockpit, [&car] { car->Load("car.scn"); });
+    return car;
+  }
+  // Runs load while slot 7 stands for a box car with the cockpit
+  // information given.
+  template <typename Load>
+  void WithCar(const std::string& cockpit, Load load) {
     WriteMesh("body.kvm", {{{0.0f, 0.5f, 0.0f}, {0.8f, 0.4f, 2.0f}}}, "WCCARBODY");
     WriteWholeFile(folder_ / "car.scn", Block("SLOT007", {}, "MESHFILE=body.kvm\n"));
     WriteWholeFile(folder_ / "cockpit.ini", cockpit);
@@ -36,11 +45,9 @@ class EyePointsTest : public CarSceneTest {
     entry->cockpitFile = folder_ / "cockpit.ini";
     vehicleList.entries.push_back(std::move(entry));
     slot_.entry.vehicleIndex = vehicleList.Count() - 1;
-    auto car = std::make_unique<VehicleGraphics>(slot_, vidMan_);
-    car->Load("car.scn");
+    load();
     vehicleList.entries.pop_back();
     slot_.entry.vehicleIndex = -1;
-    return car;
   }
   static void Pose(VehicleGraphics& car, const Vector3& position, const Vector3& angles) {
     Matrix3 orientation;
@@ -210,6 +217,19 @@ TEST_F(EyePointsTest, MirrorPlaneAndMirrorCamera) {
   // A load starts without a plane again.
   car->Load("car.scn");
   EXPECT_TRUE(car->mirror.normal.IsZero());
+}
+
+// The player's car set-up asks the presentation for the mirror: the slot's
+// graphics then have their plane.
+TEST_F(EyePointsTest, ThePresentationPreparesTheMirrorOfTheSlotsCar) {
+  ASSERT_EQ(vidMan_.Init(), 0);
+  CarPresentation presentation{vidMan_};
+  WithCar("Eyepoint=(0, 1, 0)\nMirrorPos=(0, 1.1, -0.9)\n", [&] { presentation.LoadGraphics(slot_, "car.scn"); });
+  VehicleGraphics* car = presentation.Graphics(7);
+  ASSERT_NE(car, nullptr);
+  EXPECT_TRUE(car->mirror.normal.IsZero());
+  presentation.PrepareMirror(slot_);
+  EXPECT_FALSE(car->mirror.normal.IsZero());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // wheel centres.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,7 @@ class SampleCarsTest : public ::testing::Test {
     const std::string folder = "GameData\\Vehicles\\" + Backslashed(car.folder) + "\\";
     auto entry = std::make_unique<VehicleEntry>();
     entry->fileName = folder + car.model + ".veh";
+    entry->hdvFile = folder + car.model + ".hdv";
     entry->graphicsFile = entry->spinnerFile = folder + car.model + ".gen";
     entry->cockpitFile = folder + car.model + "_Cockpit.ini";
     entry->defaultLivery = car.model + ".dds";  // as the car's vehicle file names it
@@ -113,7 +115,7 @@ TEST_F(SampleCarsTest, EveryPartFoundTheBodyAddsUpAndTheWheelsTurnAboutTheModels
     vehicleList.entries.pop_back();
     slot_.entry.vehicleIndex = -1;
 
-    const VehicleGraphics& graphics = *presentation_.Graphics(7);
+    VehicleGraphics& graphics = *presentation_.Graphics(7);
     ASSERT_NE(graphics.Root(), nullptr);
     EXPECT_TRUE(graphics.FromDescription());
     for (std::size_t w = 0; w < graphics.wheels.size(); ++w) {
@@ -144,6 +146,24 @@ TEST_F(SampleCarsTest, EveryPartFoundTheBodyAddsUpAndTheWheelsTurnAboutTheModels
     // The body wears the car's own livery, from its team archive's "Misc"
     // alternative, which comes before the default livery itself.
     EXPECT_EQ(graphics.Livery(), "Misc\\" + car.model + ".dds");
+    // The damage file's graphics keys: the body and both wings dent; a hit
+    // on the nose moves the body's vertices.
+    ASSERT_EQ(graphics.deformables.size(), 3u);
+    EXPECT_EQ(&graphics.deformables[0]->Part(), &graphics.root);
+    ASSERT_FALSE(graphics.deformables[0]->Meshes().empty());
+    std::size_t vertices = 0;
+    for (const Deformable::MeshVertices& mesh : graphics.deformables[0]->Meshes()) vertices += mesh.vertices.size();
+    EXPECT_GT(vertices, 100u);
+    Vector3 nose{0.0f, 0.5f, graphics.carMin.z};
+    graphics.ApplyImpact(1.0f, nose + graphics.graphicalOffset, {0.0f, 0.0f, 0.5f});
+    std::size_t moved = 0;
+    for (const Deformable::MeshVertices& mesh : graphics.deformables[0]->Meshes())
+      for (const Deformable::Vertex& v : mesh.vertices) {
+        Vector3 p;
+        std::memcpy(&p, v.bytes, sizeof p);
+        if ((p - v.rest).LengthSquared() > 0.0f) ++moved;
+      }
+    EXPECT_GT(moved, 0u);
     presentation_.ReleaseGraphics(slot_);
   }
 }

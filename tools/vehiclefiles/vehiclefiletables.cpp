@@ -245,6 +245,13 @@ const DamageFileParams& SampleDamageFile() {
        {30000.0, {-0.9, 0.4, -1.5}, {2.0, 0.2, 0.2, 0.2}}},
       "GTM_HOOD",
       12.0,
+      0.15,
+      0.04,
+      {{0.0, 0.3, 0.0, 0.9}},
+      {{0.0, 0.75, 0.3, 0.45}},
+      {"SLOT", "FWING", "RWING"},
+      {"FLSUSPINS", "FRSUSPINS", "RLSUSPINS", "RRSUSPINS"},
+      {0.1, 0.9},
   };
   return damage;
 }

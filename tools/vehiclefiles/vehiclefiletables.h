@@ -236,6 +236,18 @@ struct DamageFileParams {
   std::vector<DamagePartParams> parts;
   std::string deactivateInstance;
   double wallSkidThresh;
+  // What dents in the graphics: how far a vertex may move (less inside the
+  // restriction spheres), the spheres dents stay out of (x, y, z, radius),
+  // and the instances that dent.
+  double defaultLimit;
+  double restrictionLimit;
+  std::vector<std::array<double, 4>> restrictionSpheres;
+  std::vector<std::array<double, 4>> forceFieldSpheres;
+  std::vector<std::string> deformableInstances;
+  // Each wheel's suspension instance and the share of its width, from the
+  // inside, where it starts and ends following the wheel.
+  std::array<std::string, 4> suspensionInstances;
+  std::array<double, 2> suspensionConnection;
 };
 
 // One spring of the head file: kind "NORMAL", "SLIDING" or "FREEDAMPING",

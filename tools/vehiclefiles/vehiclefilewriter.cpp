@@ -353,7 +353,17 @@ std::string DamageFileText(const DamageFileParams& damage) {
         << "MassInertia=" << List(p.massInertia) << "\n";
   }
   out << "DeactivateInstance=" << damage.deactivateInstance << "\n"
-      << "WallSkidThresh=" << Number(damage.wallSkidThresh) << "\n";
+      << "WallSkidThresh=" << Number(damage.wallSkidThresh) << "\n"
+      << "\n// The dents the graphics show\n"
+      << "DefaultLimit=" << Number(damage.defaultLimit) << "\n"
+      << "RestrictionLimit=" << Number(damage.restrictionLimit) << "\n";
+  for (const auto& sphere : damage.restrictionSpheres) out << "RestrictionSphere=" << List(sphere) << "\n";
+  for (const auto& sphere : damage.forceFieldSpheres) out << "ForceFieldSphere=" << List(sphere) << "\n";
+  for (const std::string& name : damage.deformableInstances) out << "DeformableInstance=\"" << name << "\"\n";
+  static constexpr const char* kWheels[4] = {"FL", "FR", "RL", "RR"};
+  for (std::size_t w = 0; w < 4; ++w)
+    out << kWheels[w] << "SuspConn=" << List(damage.suspensionConnection) << "\n"
+        << kWheels[w] << "SuspIns=\"" << damage.suspensionInstances[w] << "\"\n";
   return out.str();
 }
 

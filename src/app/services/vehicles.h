@@ -23,6 +23,9 @@ class DynManService : public GameModule {
   virtual std::int32_t ActiveSlot(std::int32_t /*n*/) const { return -1; }
   // Driver of the slot: -1 none, 0 local player, 1 AI, 2 remote, 3 replay.
   virtual std::int32_t ControlKind(std::int32_t /*slot*/) const { return -1; }
+  // Each active car shown or hidden as its display flags and the steward's
+  // solo flag want it (every frame, before the cars are drawn).
+  virtual void RefreshShownVehicles() {}
   // Resets the slot's rules state and, when force is set or the car is not
   // lined up yet, places it on its start spot.
   virtual void ReturnToStartSpot(std::int32_t /*slot*/, bool /*force*/) {}

@@ -112,6 +112,7 @@ class DynMan final : public DynManService {
 
   // The service's view of the slots.
   std::int32_t ActiveSlotCount() const override { return activeCount; }
+  void RefreshShownVehicles() override;
   std::int32_t ActiveSlot(std::int32_t n) const override;
   std::int32_t ControlKind(std::int32_t slot) const override;
   void ReturnToStartSpot(std::int32_t slot, bool force) override;

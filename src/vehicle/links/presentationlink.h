@@ -34,6 +34,8 @@ class VehiclePresentation {
   // The driver's eye in the world (with the head, the seat and the cockpit's
   // shake) and its angles; false when the car has no graphics.
   virtual bool CockpitEye(const Slot& /*slot*/, Vector3& /*position*/, Vector3& /*angles*/) { return false; }
+  // The player's car's mirror set up for the driver's eye. Plain: no mirror.
+  virtual void PrepareMirror(Slot& /*slot*/) {}
   virtual void SetPose(Slot& /*slot*/, const Vector3& /*position*/, const Vector3& /*angles*/,
                        const Matrix3& /*orientation*/) {}
   virtual void SetRimRadius(Slot& /*slot*/, std::int32_t /*wheel*/, float /*radius*/) {}
@@ -70,6 +72,9 @@ class VehiclePresentation {
                         const Vector3& /*point*/) {}
   virtual void ApplyImpact(Slot& /*slot*/, double /*time*/, const Vector3& /*point*/, const Vector3& /*deformation*/) {
   }
+  // A repair of the car's body at a time: all dents undone (full) or only
+  // the deepest. Plain: no dents.
+  virtual void RepairDamage(Slot& /*slot*/, double /*time*/, bool /*full*/) {}
   // A peer's or the replay's record of the car's part states (the bytes its
   // GetPartRecord gave there), and a damage amount for all its deformable
   // parts. Plain: no parts.

@@ -202,6 +202,7 @@ void Vehicle::ApplyAeroDamage(float amount) {
 void Vehicle::DetachPart(std::int32_t part) {
   if (part < 0 || part >= kPartNumbers) return;
   detachedParts |= 1u << part;
+  Linked<VehiclePresentation>().ApplyPartStates(Owner(), detachedParts);
   if (part < kWheelCount) {
     Owner().Rules().NoteRetirementReason(kWheelLost);
     wheels[static_cast<std::size_t>(part)].attached = false;
@@ -239,6 +240,11 @@ void Vehicle::Repair(bool reattachWheels) {
   }
   if (ControlKind() == 0)
     Linked<VehicleParts>().DamagePlayerModel(*this, {PlayerDamage::kRepair, 0, reattachWheels ? 1.0f : 0.0f, {}, {}});
+  // The body's dents: a full repair with the wheels, the deepest ones only
+  // without; the wings (and wheels) go back on.
+  VehiclePresentation& graphics = Linked<VehiclePresentation>();
+  graphics.RepairDamage(Owner(), lastUpdateTime, reattachWheels);
+  graphics.ApplyPartStates(Owner(), detachedParts);
   BuildPerformanceTables(false);
   if (!NeedsRepair() || Owner().pit.state == kRequestedState)
     Linked<VehicleRaceControl>().UpdateRepairRequest(Owner(), false);

@@ -15,6 +15,7 @@
 #include "vehicle/car/vehicleparts.h"
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
+#include "vehicle/links/presentationlink.h"
 #include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/slots/slot.h"
 
@@ -49,7 +50,10 @@ bool HDVehicle::LoadPhysics(Slot& slot) {
   const std::string vehicleFile = entry != nullptr ? entry->fileName : std::string{};
   const std::string setupFile = entry != nullptr ? SetupFileBeside(entry->hdvFile) : std::string{};
   const std::string headFile = entry != nullptr ? entry->headPhysicsFile : std::string{};
-  return LoadFromFiles(name, vehicleFile, setupFile, headFile, formatted, &slot.vehicle);
+  const bool loaded = LoadFromFiles(name, vehicleFile, setupFile, headFile, formatted, &slot.vehicle);
+  // The player's own car looks back through its mirror from the driver's eye.
+  if (loaded) Linked<VehiclePresentation>().PrepareMirror(slot);
+  return loaded;
 }
 
 bool HDVehicle::LoadFromFiles(const std::string& definitionName, const std::string& vehicleFile,

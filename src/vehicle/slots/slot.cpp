@@ -507,6 +507,8 @@ void Slot::ClearEntry() {
   networkCopy = false;
   driverCount = 0;
   shown = true;
+  displayFlag = true;
+  carDisplayFlag = true;
 }
 
 void Slot::SetShown(bool show) {

@@ -153,6 +153,10 @@ class Slot {
   float lineShare = 0.0f;
   VehicleMessage lastMessage;
   bool shown = true;
+  // Whether the slot's car is wanted on screen: its own flag (for remote and
+  // replayed cars) and the car's.
+  bool displayFlag = true;
+  bool carDisplayFlag = true;
   std::string memoryFileName;
   std::int32_t configSource = kNoConfig;
   bool reloadPending = false;

@@ -6,6 +6,7 @@
 
 #include "app/services/camera.h"
 #include "app/services/scene.h"
+#include "app/services/vehicles.h"
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
@@ -234,6 +235,7 @@ void CollisionObjects::Update() {
 }
 
 void CollisionObjects::FrameUpdate(double frameTime) {
+  Linked<DynManService>().RefreshShownVehicles();
   // The cars' own frame work runs in the dynamics manager's frame update.
   if (ReplayIs(ReplayService::kPlaying)) return;
   for (std::int32_t k = 0; k < activeCount; ++k) activeList_[static_cast<std::size_t>(k)]->DrawAt(frameTime);
