@@ -95,12 +95,9 @@ TEST(TvCameraTest, TheTvCameraShowsTheWatchedCarOnTheRoadUnderTheSkyTheSameEachR
     for (int dy = -24; dy <= 24 && !roadAround; dy += 4)
       for (int dx = -48; dx <= 48 && !roadAround; dx += 4) roadAround = Greyish(Pixel(picture, x + dx, y + dy));
     EXPECT_TRUE(roadAround) << "no asphalt around " << x << ", " << y;
-    // The sky from the first spot. From the spot of the second shot the
-    // upper rows come out black today (the sky does not cover that view).
-    if (n == 0) {
-      for (int column : {kShotWidth / 8, kShotWidth / 2, kShotWidth * 7 / 8})
-        EXPECT_TRUE(Skyish(Pixel(picture, column, 2))) << std::hex << Pixel(picture, column, 2) << std::dec << " column " << column;
-    }
+    // The sky above, from every spot.
+    for (int column : {kShotWidth / 8, kShotWidth / 2, kShotWidth * 7 / 8})
+      EXPECT_TRUE(Skyish(Pixel(picture, column, 2))) << std::hex << Pixel(picture, column, 2) << std::dec << " column " << column;
     const std::string reference = std::string(VELORA_TEST_DATA) + "/tvcamera_shot" + std::to_string(n + 1) + ".png";
     EXPECT_TRUE(MatchesReference(picture, reference, 8, 0.01));
   }
