@@ -2,11 +2,13 @@
 // offscreen driver (Mesa's llvmpipe) with no view placed by the script: the
 // TV camera watches the leader from the trackside spots. Screenshots at
 // fixed frames show the road under the watched car, the sky above, the same
-// pixels on a second run, and match the reference pictures.
+// pixels on a second run, and match the reference pictures; the sky box
+// follows the camera from spot to spot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -54,6 +56,19 @@ std::uint32_t Pixel(const Picture& picture, int x, int y) {
          0xFFFFFF;
 }
 
+// The sky box's place and the camera it was placed for, as last traced
+// before the trace's offset.
+struct SkyPlace {
+  Vector3 box;
+  Vector3 camera;
+};
+bool SkyBefore(const std::string& trace, std::size_t before, SkyPlace& place) {
+  const std::size_t at = trace.rfind("Sky box at ", before);
+  return at != std::string::npos &&
+         std::sscanf(trace.c_str() + at, "Sky box at %f %f %f for the camera at %f %f %f", &place.box.x, &place.box.y,
+                     &place.box.z, &place.camera.x, &place.camera.y, &place.camera.z) == 6;
+}
+
 std::string ShotScript() {
   std::string frames;
   int done = 0;
@@ -95,14 +110,34 @@ TEST(TvCameraTest, TheTvCameraShowsTheWatchedCarOnTheRoadUnderTheSkyTheSameEachR
     for (int dy = -24; dy <= 24 && !roadAround; dy += 4)
       for (int dx = -48; dx <= 48 && !roadAround; dx += 4) roadAround = Greyish(Pixel(picture, x + dx, y + dy));
     EXPECT_TRUE(roadAround) << "no asphalt around " << x << ", " << y;
-    // The sky from the first spot. From the spot of the second shot the
-    // upper rows come out black today (the sky does not cover that view).
-    if (n == 0) {
-      for (int column : {kShotWidth / 8, kShotWidth / 2, kShotWidth * 7 / 8})
-        EXPECT_TRUE(Skyish(Pixel(picture, column, 2))) << std::hex << Pixel(picture, column, 2) << std::dec << " column " << column;
-    }
+    // The sky above, from every spot.
+    for (int column : {kShotWidth / 8, kShotWidth / 2, kShotWidth * 7 / 8})
+      EXPECT_TRUE(Skyish(Pixel(picture, column, 2))) << std::hex << Pixel(picture, column, 2) << std::dec << " column " << column;
     const std::string reference = std::string(VELORA_TEST_DATA) + "/tvcamera_shot" + std::to_string(n + 1) + ".png";
     EXPECT_TRUE(MatchesReference(picture, reference, 8, 0.01));
+  }
+
+  // The sky box stood over each shot's eye: from one spot to the next it
+  // moved by the profile's "Skybox Positioning" (1 by default) times the
+  // camera's move across the ground, and kept its height.
+  constexpr float kSkyboxPositioning = 1.0f;
+  std::vector<SkyPlace> skies;
+  for (std::size_t at = trace.find("Camera shot: "); at != std::string::npos; at = trace.find("Camera shot: ", at + 1)) {
+    SkyPlace place;
+    ASSERT_TRUE(SkyBefore(trace, at, place)) << "no sky box traced before the shot";
+    skies.push_back(place);
+  }
+  ASSERT_EQ(skies.size(), shots.size());
+  for (std::size_t n = 0; n < skies.size(); ++n) {
+    SCOPED_TRACE("sky of shot " + std::to_string(n + 1));
+    EXPECT_NEAR(skies[n].camera.x, shots[n].eye.x, 0.05f);
+    EXPECT_NEAR(skies[n].camera.z, shots[n].eye.z, 0.05f);
+    if (n == 0) continue;
+    const Vector3 moved{shots[n].eye.x - shots[n - 1].eye.x, 0.0f, shots[n].eye.z - shots[n - 1].eye.z};
+    EXPECT_GT(std::hypot(moved.x, moved.z), 100.0f) << "the shots come from different spots";
+    EXPECT_NEAR(skies[n].box.x - skies[n - 1].box.x, kSkyboxPositioning * moved.x, 0.05f);
+    EXPECT_NEAR(skies[n].box.z - skies[n - 1].box.z, kSkyboxPositioning * moved.z, 0.05f);
+    EXPECT_FLOAT_EQ(skies[n].box.y, skies[n - 1].box.y);
   }
 
   QuickRaceInstallation second(ShotRaceProfile(false));

@@ -190,6 +190,61 @@ TEST_F(CircuitSceneTest, TheSkyBoxHoldsItsThreeCloudLayers) {
   }
 }
 
+// The weather keeps the sky box's origin under the camera: modelled about its
+// own origin, it must be seen whole (no corner beyond the far clip) from
+// every view of the scene, placed there.
+TEST_F(CircuitSceneTest, TheSkyBoxSeenFromEveryViewLiesWithinItsFarClip) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    const Instance* sky = FindInstance(*scene_, "SKYBOXI");
+    ASSERT_NE(sky, nullptr);
+    Vector3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
+    Mesh& box = *sky->meshes[0];
+    for (std::int32_t n = 0; n < static_cast<std::int32_t>(box.faces.size()); ++n) {
+      Vector3 f[3];
+      GetFaceVertices(box, n, &f[0], &f[1], &f[2]);
+      for (const Vector3& p : f) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+      }
+    }
+    EXPECT_NEAR(low.x + high.x, 0.0f, 1.0f) << "about its origin";
+    EXPECT_NEAR(low.z + high.z, 0.0f, 1.0f) << "about its origin";
+    // Every face of the box turned to its inside, every cloud layer down.
+    const Vector3 middle{0.0f, 0.5f * (low.y + high.y), 0.0f};
+    for (std::int32_t n = 0; n < static_cast<std::int32_t>(box.faces.size()); ++n) {
+      Vector3 f[3];
+      GetFaceVertices(box, n, &f[0], &f[1], &f[2]);
+      const Vector3 normal = FaceNormal(f[0], f[1], f[2]);
+      const Vector3 towards = middle - f[0];
+      EXPECT_GT(normal.x * towards.x + normal.y * towards.y + normal.z * towards.z, 0.0f) << "box face " << n;
+    }
+    for (const auto& layer : sky->children) {
+      Mesh& clouds = *layer->meshes[0];
+      for (std::int32_t n = 0; n < static_cast<std::int32_t>(clouds.faces.size()); ++n) {
+        Vector3 f[3];
+        GetFaceVertices(clouds, n, &f[0], &f[1], &f[2]);
+        EXPECT_LT(FaceNormal(f[0], f[1], f[2]).y, -0.99f) << layer->name << " face " << n;
+      }
+    }
+    int spots = 0;
+    for (const auto& view : scene_->views) {
+      const std::string name = view->name;
+      if (name != "MAINVIEW" && name.rfind("TVCAM", 0) != 0) continue;
+      ++spots;
+      const Vector3& eye = view->eye;
+      for (const float y : {low.y, high.y}) {
+        const double corner = std::hypot(std::hypot(std::max(-low.x, high.x), std::max(-low.z, high.z)), y - eye.y);
+        EXPECT_LT(corner, view->farDistance) << name;
+      }
+    }
+    EXPECT_GT(spots, 1);
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
 TEST_F(CircuitSceneTest, NightLightsStandAboveTheTrackAndStartSwitchedOff) {
   for (const char* track : kTracks) {
     SCOPED_TRACE(track);
@@ -513,10 +568,14 @@ TEST_F(CircuitSceneTest, OpenGroundReachesTheSkyAndNeverRisesThroughTheCircuit) 
     }
     for (const GroundFace& face : open.Faces())
       for (const Vector3& p : face.corner) widen(openLow, openHigh, p);
-    EXPECT_NEAR(openLow.x, skyLow.x, 1.0f);
-    EXPECT_NEAR(openHigh.x, skyHigh.x, 1.0f);
-    EXPECT_NEAR(openLow.z, skyLow.z, 1.0f);
-    EXPECT_NEAR(openHigh.z, skyHigh.z, 1.0f);
+    // Wherever over the circuit the sky box stands.
+    Vector3 circuitLow{1e30f, 1e30f, 1e30f}, circuitHigh{-1e30f, -1e30f, -1e30f};
+    for (const TrackSample& sample : model_.Samples())
+      widen(circuitLow, circuitHigh, Vector3{static_cast<float>(sample.centre.x), 0.0f, static_cast<float>(sample.centre.z)});
+    EXPECT_LE(openLow.x, circuitLow.x + skyLow.x);
+    EXPECT_GE(openHigh.x, circuitHigh.x + skyHigh.x);
+    EXPECT_LE(openLow.z, circuitLow.z + skyLow.z);
+    EXPECT_GE(openHigh.z, circuitHigh.z + skyHigh.z);
     EXPECT_LT(skyLow.y, openLow.y) << "the sky's walls reach below the open ground";
     // Below every part of the circuit's own ground: across it every 2 m,
     // every 5 m of the lap.

@@ -54,7 +54,7 @@ constexpr const char* kSceneHead =
     "{\n"
     "  POS=(0.0, 2.0, 0.0)\n"
     "  FOV=(77.0, 62.0)\n"
-    "  CLIPPLANES=(0.5, 4000.0)\n"
+    "  CLIPPLANES=(0.5, %s)\n"
     "  SIZE=(1.0, 1.0)\n"
     "  CENTER=(0.5, 0.5)\n"
     "  CLEAR=TRUE\n"
@@ -62,10 +62,16 @@ constexpr const char* kSceneHead =
     "}\n";
 
 std::string Format(const char* format, const std::string& a, const std::string& b = "", const std::string& c = "",
-                   const std::string& d = "") {
+                   const std::string& d = "", const std::string& e = "") {
   char buffer[2048];
-  std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str(), c.c_str(), d.c_str());
+  std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str(), c.c_str(), d.c_str(), e.c_str());
   return buffer;
+}
+
+std::string FarClipText() {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", kViewFarClip);
+  return text;
 }
 
 // The tracks folder that holds the circuit's folder (with its separator),
@@ -106,39 +112,38 @@ void AddNightLights(const TrackModel& model, const std::string& track, TrackFile
   }
 }
 
-// A flat square of the material at the height, centred over the circuit,
+// A flat square of the material at the height about the sky's origin,
 // facing down at the cars.
-TrackMesh SkyLayer(const TrackPoint& centre, double half, double height, const std::string& material) {
+TrackMesh SkyLayer(double height, const std::string& material) {
   TrackMesh mesh(kCloudRepeat);
-  const TrackPoint a{centre.x - half, height, centre.z - half};
-  const TrackPoint b{centre.x + half, height, centre.z - half};
-  const TrackPoint c{centre.x + half, height, centre.z + half};
-  const TrackPoint d{centre.x - half, height, centre.z + half};
-  mesh.AddQuad(material, a, b, c, d, TrackPoint{centre.x, height - 1.0, centre.z});
+  const TrackPoint a{-kSkyHalf, height, -kSkyHalf};
+  const TrackPoint b{kSkyHalf, height, -kSkyHalf};
+  const TrackPoint c{kSkyHalf, height, kSkyHalf};
+  const TrackPoint d{-kSkyHalf, height, kSkyHalf};
+  mesh.AddQuad(material, a, b, c, d, TrackPoint{0.0, -1.0, 0.0});
   return mesh;
 }
 
-// The sky box ("SKYBOXI": four walls and a roof round the circuit, seen from
+// The sky box ("SKYBOXI": four walls and a roof about its origin, seen from
 // inside) with its three cloud layers under it: the plain clouds, the
 // clear-weather clouds and the rain clouds, one above the other. All of them
 // move: the weather keeps them round the camera.
-void AddSky(const TrackModel& model, const std::string& track, TrackFiles& files) {
-  const CircuitExtent extent = SkyExtent(model);
-  const TrackPoint& centre = extent.centre;
-  const double half = extent.half;
+void AddSky(const std::string& track, TrackFiles& files) {
   const double top = kSkyHeight;
   TrackMesh box;
-  const TrackPoint corners[4] = {{centre.x - half, 0.0, centre.z - half}, {centre.x + half, 0.0, centre.z - half},
-                                 {centre.x + half, 0.0, centre.z + half}, {centre.x - half, 0.0, centre.z + half}};
+  const TrackPoint corners[4] = {
+      {-kSkyHalf, 0.0, -kSkyHalf}, {kSkyHalf, 0.0, -kSkyHalf}, {kSkyHalf, 0.0, kSkyHalf}, {-kSkyHalf, 0.0, kSkyHalf}};
   const auto raised = [top](const TrackPoint& p) { return TrackPoint{p.x, top, p.z}; };
   const auto lowered = [](const TrackPoint& p) { return TrackPoint{p.x, -kSkyBelow, p.z}; };
-  const TrackPoint inside{centre.x, 0.5 * top, centre.z};
+  // Each face turned towards the middle.
   for (int k = 0; k < 4; ++k) {
     const TrackPoint& a = corners[k];
     const TrackPoint& b = corners[(k + 1) % 4];
-    box.AddQuad(kSkyBox, lowered(a), lowered(b), raised(b), raised(a), inside);
+    const TrackPoint inwards{-(a.x + b.x), 0.0, -(a.z + b.z)};
+    box.AddQuad(kSkyBox, lowered(a), lowered(b), raised(b), raised(a), inwards);
   }
-  box.AddQuad(kSkyBox, raised(corners[0]), raised(corners[1]), raised(corners[2]), raised(corners[3]), inside);
+  box.AddQuad(kSkyBox, raised(corners[0]), raised(corners[1]), raised(corners[2]), raised(corners[3]),
+              TrackPoint{0.0, -1.0, 0.0});
   std::string layers = "  MOVEABLE=TRUE\n  POS=(0.0, 0.0, 0.0)\n";
   struct Layer {
     const char* name;
@@ -148,7 +153,7 @@ void AddSky(const TrackModel& model, const std::string& track, TrackFiles& files
   for (const Layer& layer : {Layer{"CLOUDS", kClouds, 0.60}, Layer{"CLOUDSNY", kClearClouds, 0.65},
                              Layer{"CLOUDRNY", kRainClouds, 0.70}}) {
     const std::string file = track + "_" + layer.name + ".kvm";
-    files.meshes.push_back({file, SkyLayer(centre, half, layer.height * top, layer.material).Build(track + "_" + layer.name)});
+    files.meshes.push_back({file, SkyLayer(layer.height * top, layer.material).Build(track + "_" + layer.name)});
     layers += std::string("  INSTANCE=") + layer.name + "\n  {\n    MESHFILE=" + file +
               "\n    MOVEABLE=TRUE\n    POS=(0.0, 0.0, 0.0)\n  }\n";
   }
@@ -172,7 +177,7 @@ bool WriteInPlace(const std::string& path, const std::string& bytes) {
 TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, const std::string& dataFolder) {
   TrackFiles files;
   files.sceneText = "// " + track + ": made by trackgen from the circuit's centre-line description.\n" +
-                    Format(kSceneHead, dataFolder, dataFolder, track, TracksFolderOf(dataFolder));
+                    Format(kSceneHead, dataFolder, dataFolder, track, TracksFolderOf(dataFolder), FarClipText());
   const int count = static_cast<int>(model.Samples().size());
   const int stretches = std::max(1, static_cast<int>(std::lround(model.LapLength() / kInstanceLength)));
   int first = 0;
@@ -195,7 +200,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   AddInstance(files, track, "MARKINGS", MakeMarkings(model), "", "");
   AddNightLights(model, track, files);
   files.sceneText += PitLaneLampBlocks(model);
-  AddSky(model, track, files);
+  AddSky(track, files);
   files.sceneText += TvCameraBlocks(model);
   if (const std::optional<TrackMesh> flag = MakeFlag(model)) AddInstance(files, track, "FLAG", *flag, "", "");
   if (const std::optional<TrackMesh> screen = MakeScreen(model)) AddInstance(files, track, "SCREEN", *screen, "", "");

@@ -20,13 +20,20 @@ inline constexpr double kInstanceLength = 250.0;  // ground and walls are cut in
 // The night lights ("NIGHTLIGHTnn"): one every stretch of about this, this high above the track.
 inline constexpr double kNightLightSpacing = 300.0;
 inline constexpr double kNightLightHeight = 9.0;
-// The sky box reaches this many times the circuit's own reach from its
-// middle and rises this high; the cloud layers hang inside it.
-inline constexpr double kSkyReach = 3.0;
+// How far the generated views see.
+inline constexpr double kViewFarClip = 4000.0;
+// The sky box: a square about its own origin, this far from it to each wall,
+// rising this high; the cloud layers hang inside it. The weather keeps its
+// origin under the camera, so its corners stay within the views' far clip
+// (no sky is cut away) seen from the circuit's heights.
+inline constexpr double kSkyHalf = 2500.0;
 inline constexpr double kSkyHeight = 1000.0;
+static_assert(2.0 * kSkyHalf * kSkyHalf + kSkyHeight * kSkyHeight < 0.9 * kViewFarClip * kViewFarClip,
+              "the sky box's top corners must lie well inside the far clip");
 // Its walls reach this far below the level 0 (the open ground dips below the
 // circuit); the clouds' pictures repeat every so many metres.
 inline constexpr double kSkyBelow = 200.0;
+
 inline constexpr float kCloudRepeat = 600.0f;
 // Half the side of a night light's lamp.
 inline constexpr double kLampHalf = 0.3;

@@ -39,24 +39,24 @@ double HeightAt(const TrackModel& model, double x, double z, double reach) {
 
 }  // namespace
 
-CircuitExtent SkyExtent(const TrackModel& model) {
-  CircuitExtent extent;
+CircuitExtent OpenGroundExtent(const TrackModel& model) {
+  TrackPoint low{std::numeric_limits<double>::infinity(), 0.0, std::numeric_limits<double>::infinity()};
+  TrackPoint high{-low.x, 0.0, -low.z};
+  double widest = 0.0;
   for (const TrackSample& sample : model.Samples()) {
-    extent.centre.x += sample.centre.x;
-    extent.centre.z += sample.centre.z;
+    low = {std::min(low.x, sample.centre.x), 0.0, std::min(low.z, sample.centre.z)};
+    high = {std::max(high.x, sample.centre.x), 0.0, std::max(high.z, sample.centre.z)};
+    widest = std::max({widest, sample.grass[0], sample.grass[1], sample.wall[0], sample.wall[1]});
   }
-  const double count = static_cast<double>(std::max<std::size_t>(1, model.Samples().size()));
-  extent.centre.x /= count;
-  extent.centre.z /= count;
-  double reach = 0.0;
-  for (const TrackSample& sample : model.Samples())
-    reach = std::max(reach, std::hypot(sample.centre.x - extent.centre.x, sample.centre.z - extent.centre.z));
-  extent.half = kSkyReach * std::max(reach, 500.0);
+  CircuitExtent extent;
+  if (model.Samples().empty()) return extent;
+  extent.centre = {0.5 * (low.x + high.x), 0.0, 0.5 * (low.z + high.z)};
+  extent.half = 0.5 * std::max(high.x - low.x, high.z - low.z) + widest + kSkyHalf;
   return extent;
 }
 
 TrackMesh MakeHorizon(const TrackModel& model) {
-  const CircuitExtent extent = SkyExtent(model);
+  const CircuitExtent extent = OpenGroundExtent(model);
   double widest = 0.0;
   for (const TrackSample& sample : model.Samples()) widest = std::max({widest, sample.grass[0], sample.grass[1]});
   const double reach = kHorizonCell * 1.5 + widest;

@@ -1,18 +1,19 @@
 #pragma once
 // The country round the circuit: open ground from the circuit's own ground
-// out to the sky box's walls, always a little below the circuit so it never
-// shows through it, with banks down from the circuit's outer edges to it.
+// out beyond the sky box's walls wherever the sky stands over the circuit,
+// always a little below the circuit so it never shows through it, with banks
+// down from the circuit's outer edges to it.
 // Only scenery: none of it is a driving surface or a barrier.
 #include "trackmesh.h"
 #include "trackmodel.h"
 
-// The middle of the circuit (its samples' average) and half the side of the
-// square the sky box and the open ground cover.
+// The square the open ground covers: about the middle of the circuit's
+// bounds, reaching the sky box's walls from any point of the circuit.
 struct CircuitExtent {
   TrackPoint centre;
   double half = 0.0;
 };
-CircuitExtent SkyExtent(const TrackModel& model);
+CircuitExtent OpenGroundExtent(const TrackModel& model);
 
 // The open ground as one mesh (the device gives every mesh a vertex buffer
 // of its own, so few large ones keep its memory small).

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "trackfiles.h"
+
 std::string TvCameraBlocks(const TrackModel& model) {
   std::string text;
   const int side = model.PitLane().present ? 1 - model.PitLane().side : 1;
@@ -17,8 +19,8 @@ std::string TvCameraBlocks(const TrackModel& model) {
     // A view's position is its world-to-view translation: the eye negated.
     char block[256];
     std::snprintf(block, sizeof block,
-                  "\nVIEW=TVCAM%02d\n{\n  POS=(%.2f, %.2f, %.2f)\n  FOV=(60.0, 45.0)\n  CLIPPLANES=(0.5, 4000.0)\n}\n",
-                  k + 1, -foot.x, -(foot.y + kTvCameraHeight), -foot.z);
+                  "\nVIEW=TVCAM%02d\n{\n  POS=(%.2f, %.2f, %.2f)\n  FOV=(60.0, 45.0)\n  CLIPPLANES=(0.5, %.1f)\n}\n",
+                  k + 1, -foot.x, -(foot.y + kTvCameraHeight), -foot.z, kViewFarClip);
     text += block;
   }
   return text;

@@ -87,6 +87,7 @@ void SkyClouds::FindInstances() {
   gradientHigh = -3.4e38f;
   if (clearLayer.instance != kNone) scene.InstanceXRange(clearLayer.instance, gradientLow, gradientHigh);
   lastDarkness = -1.0f;
+  boxTraced = false;
 }
 
 void SkyClouds::LoadTextures(bool chooseNew) {
@@ -200,8 +201,15 @@ void SkyClouds::Update(float dt, float darkness, bool cloudBlend) {
   const Vector3 camera = scene.CameraPosition();
   if (skyBox.instance != kNone) {
     const float k = Linked<PlayerFileItems>().skyboxPositioning.value;
-    scene.MoveInstance(skyBox.instance,
-                       Vector3{skyBox.position.x - k * camera.x, skyBox.position.y, skyBox.position.z - k * camera.z});
+    const Vector3 box{skyBox.position.x - k * camera.x, skyBox.position.y, skyBox.position.z - k * camera.z};
+    scene.MoveInstance(skyBox.instance, box);
+    if (!boxTraced || std::hypot(box.x - tracedBox.x, box.z - tracedBox.z) > kTracedJump) {
+      boxTraced = true;
+      tracedBox = box;
+      // The camera in world terms (the scene gives it negated).
+      TRACE(2, "Sky box at %.2f %.2f %.2f for the camera at %.2f %.2f %.2f", box.x, box.y, box.z, -camera.x, -camera.y,
+            -camera.z);
+    }
   }
   for (const Layer* layer : {&clouds, &clearLayer, &rainLayer}) {
     if (layer->instance == kNone) continue;
@@ -270,4 +278,5 @@ void SkyClouds::Clear() {
   rainName.clear();
   waitingSessionType = -1;
   lastGrey = -1;
+  boxTraced = false;
 }

@@ -67,4 +67,9 @@ class SkyClouds {
   float gradientHigh = -3.4e38f;
   float lastDarkness = -1.0f;
   std::int32_t lastGrey = -1;
+  // Where the sky box was last traced; traced again once it has jumped
+  // further than kTracedJump (a cut of the camera), not on every frame.
+  static constexpr float kTracedJump = 50.0f;
+  Vector3 tracedBox;
+  bool boxTraced = false;
 };

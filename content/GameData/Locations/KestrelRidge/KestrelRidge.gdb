@@ -39,6 +39,7 @@ KestrelRidge
   Average Rain = 0.25
   SunriseAmbientRGB = (76, 56, 54)
   DayAmbientRGB = (78, 78, 82)
+  DayFogRGB = (190, 204, 224)
   SunsetDirectionalRGB = (190, 170, 120)
   SkyBlendRange = (-0.35, -0.05, 0.05, 0.35)
   ShadowMinSunAngle = 19
