@@ -60,6 +60,10 @@ class RenderService : public RootBase {
   virtual void Post() {}
   virtual void DrawFrame() {}
   virtual void UpdateScene() {}  // advances scene state; draws nothing
+  // Gamma ramps by kind (0 black, 2 normal): set at once, or faded from one
+  // kind to another over the seconds (with wait, returning when done).
+  virtual void SetGammaRamp(int /*kind*/) {}
+  virtual void FadeGamma(int /*fromKind*/, int /*toKind*/, float /*seconds*/, int /*wait*/) {}
 };
 
 // The scene engine's records that flat drawing and the materials reach. The
