@@ -13,6 +13,7 @@
 #include "foundation/math/matrix3.h"
 #include "foundation/math/vector3.h"
 #include "vehicle/car/cardrawstate.h"
+#include "vehiclegfx/cockpit.h"
 #include "vehiclegfx/cockpitinfo.h"
 #include "vehiclegfx/graphicspart.h"
 #include "vehiclegfx/wheelgraphics.h"
@@ -219,6 +220,8 @@ class VehicleGraphics {
   std::vector<AuxiliaryTyre> auxiliaryTyres;
   // The cockpit information read with the car (defaults for a placeholder).
   CockpitInfo cockpit;
+  // The dashboard built from it on the cockpit instance.
+  Cockpit cockpitDisplays;
   std::int32_t bodyChecksum = 0;
   // The car's 13 body points (relative to its reference point), as the car
   // last passed them.
