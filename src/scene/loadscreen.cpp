@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <random>
 
 #include "app/osman.h"
 #include "app/services/audio.h"
@@ -11,13 +12,13 @@
 #include "app/services/scene.h"
 #include "engine/textures/textureops.h"
 #include "foundation/base/link.h"
-#include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/engine/enginetimer.h"
 #include "foundation/engine/texture.h"
 #include "foundation/files/filefinder.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "platform/clock.h"
 #include "scene/screenpicture.h"
 #include "scene/uiarea.h"
 
@@ -29,6 +30,13 @@ constexpr std::size_t kMaxSceneFile = 255;
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
+}
+
+// The picture is chosen with a generator of its own: the race's shared ones
+// must draw the same numbers whichever picture shows.
+std::size_t PickIndex(std::size_t count) {
+  static std::minstd_rand generator(platform::TickMilliseconds());
+  return static_cast<std::size_t>(generator() & 0x7FFF) % count;
 }
 
 bool PictureExtension(const std::string& upperName) {
@@ -91,7 +99,7 @@ void LoadScreen::LoadPicture() {
   // A picture held from an earlier load goes first: it is not kept twice.
   Release();
   while (!candidates.empty()) {
-    const std::size_t pick = static_cast<std::size_t>(randomSource.Next() & 0x7FFF) % candidates.size();
+    const std::size_t pick = PickIndex(candidates.size());
     Texture* texture = nullptr;
     if (CreateTextureFromFile(&texture, candidates[pick].c_str(), 0, 0, 0, 1, 0, Surface::kSystemTexture,
                               Texture::kNoReduction | Texture::kAnySize) == 0) {
@@ -130,7 +138,8 @@ void LoadScreen::Show(bool newPicture, float progress) {
     return;
   }
   Linked<HWInputService>().UpdateDevices(0.0f);
-  osMan.PumpMessages();
+  // A quit taken here is kept for the frame loop to see.
+  if (osMan.PumpMessages() < 0) osMan.quitRequested = true;
   sound.FadeOutMusic(1.0f);
   if (!musicTimer_) musicTimer_ = CreateEngineTimer(0);
   sound.UpdateMusic(musicTimer_ ? static_cast<float>(musicTimer_->Lap()) : 0.0f);

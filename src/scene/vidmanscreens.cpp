@@ -89,7 +89,8 @@ bool VidMan::PlayBinkFile(const char* path, std::int32_t control, bool loop, std
       break;
     }
     // A request to quit ends the movie as skipped, looping or not.
-    if (osMan.PumpMessages() < 0 || osMan.quitRequested) skipped = true;
+    if (osMan.PumpMessages() < 0) osMan.quitRequested = true;
+    if (osMan.quitRequested) skipped = true;
   }
 
   Render().FadeGamma(kNormalRamp, kBlackRamp, kFadeSeconds, 1);
