@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libxkbcommon-dev xkb-data zlib1g-dev libsodium-dev libtinyxml2-dev libsquish-dev libstb-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgl1-mesa-dri libegl1 libgl-dev
   # The movie libraries: the build reads their headers, and the program opens
   # the shared libraries these bring in when a movie first plays.

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-struct SceneFont;
+struct Font;
+using SceneFont = Font;
 struct Polygon;
 struct Texture;
 using SceneTexture = Texture;

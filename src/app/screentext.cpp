@@ -57,7 +57,10 @@ void DrawScreenText(const char* fontName, const char* text, float fx, float fy, 
   SceneEngineService& engine = Linked<SceneEngineService>();
   SceneFont* font = engine.FindFont(fontName);
   if (font == nullptr) return;
-  const SceneFont saved = *font;
+  const float savedScaleX = font->scaleX;
+  const float savedScaleY = font->scaleY;
+  const std::uint32_t savedColour = font->color;
+  const std::uint32_t savedDrawFlags = font->drawFlags;
   font->scaleX = sx;
   font->scaleY = sy;
   font->SetColour(colour);
@@ -73,10 +76,10 @@ void DrawScreenText(const char* fontName, const char* text, float fx, float fy, 
     AnchorFraction(anchor, x, y, fx, fy, static_cast<float>(w) / width, static_cast<float>(h) / height);
   engine.DrawString(font, text, static_cast<std::int32_t>(width * x + 0.5f), static_cast<std::int32_t>(height * y + 0.5f),
                     target, kDrawFlags);
-  font->colour = saved.colour;
-  font->blending = saved.blending;
-  font->scaleX = saved.scaleX;
-  font->scaleY = saved.scaleY;
+  font->color = savedColour;
+  font->drawFlags = savedDrawFlags;
+  font->scaleX = savedScaleX;
+  font->scaleY = savedScaleY;
 }
 
 void DrawScreenTextPixels(const char* fontName, const char* text, float px, float py, std::uint32_t colour, int anchor,

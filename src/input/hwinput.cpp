@@ -41,6 +41,13 @@ HWInput::HWInput() : controllerFile_(*this) {
 
 HWInput::~HWInput() = default;
 
+bool HWInput::AnyKeyDown() const {
+  for (int code = 0; code < KeyboardDevice::kKeyCount; ++code) {
+    if (keyboard.KeyDown(code)) return true;
+  }
+  return false;
+}
+
 bool HWInput::IsControlPressed(std::int32_t control) const {
   return control >= 0 && control < kControlCount && controls[static_cast<std::size_t>(control)].pressed;
 }

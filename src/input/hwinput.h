@@ -52,6 +52,7 @@ class HWInput final : public HWInputService {
   bool IsKeyDown(std::int32_t scanCode) const override { return keyboard.KeyDown(scanCode); }
   bool IsKeyPressed(std::int32_t scanCode) const override { return keyboard.KeyPressed(scanCode); }
   bool KeyboardActive() const override { return keyboard.HasDevice(); }
+  bool AnyKeyDown() const override;
   bool IsControlPressed(std::int32_t control) const override;
   float ControlValue(std::int32_t control) const override;
   void SuppressKey(std::int32_t scanCode, float seconds) override;
@@ -68,7 +69,7 @@ class HWInput final : public HWInputService {
   }
 
   // Devices.
-  void UpdateDevices(float frameSeconds);
+  void UpdateDevices(float frameSeconds) override;
   void UpdateSlotInputs(int slot, bool sampled);
   void ApplyAxisSettings();
   void ApplyControlModes();
@@ -76,7 +77,7 @@ class HWInput final : public HWInputService {
   void ClearControlStates();
   // Every control's press and value for the frame; the plugins may watch
   // and press them. All released while a demo race runs.
-  void ProcessControls();
+  void ProcessControls() override;
 
   // Sampling. TakeSample: one sample into the ring (mutex held).
   void TakeSample();

@@ -7,7 +7,8 @@
 
 #include "foundation/engine/enginetimer.h"
 
-struct SceneFont;
+struct Font;
+using SceneFont = Font;
 struct UserInterfaceArea;
 
 class FrameRateDisplay {

@@ -36,10 +36,10 @@ class Render final : public RenderService {
   // Init over a given scene (null: none).
   void InitWithScene(Scene* scene);
   // Builds the ramp of the kind and hands it to the device.
-  void SetGammaRamp(int kind);
+  void SetGammaRamp(int kind) override;
   // Fades the device's ramp from one kind to another over the seconds; with
   // wait the call returns when the fade is done.
-  void FadeGamma(int fromKind, int toKind, float seconds, int wait);
+  void FadeGamma(int fromKind, int toKind, float seconds, int wait) override;
   // The cars' full-detail choice for this frame with the given detail factor.
   void UpdateDrawList(double detailFactor);
 

@@ -1,6 +1,7 @@
 #include "scene/sceneengine.h"
 
 #include "engine/materials/materiallibrary.h"
+#include "engine/fonts/fontops.h"
 #include "engine/polygons/polygonops.h"
 #include "engine/safefilename.h"
 #include "engine/textures/textureops.h"
@@ -13,6 +14,13 @@
 #include "engine/meshes/mesh.h"
 #include "scene/vidman.h"
 
+namespace {
+
+// The size of the screen fonts loaded on first use.
+constexpr std::int32_t kScreenFontPointSize = 12;
+
+}  // namespace
+
 int SceneEngine::CreatePolygon(Polygon** out, std::int32_t vertexType, SceneTexture* texture,
                                std::uint32_t renderFlags, std::uint32_t stageFlags, std::int32_t reserved) {
   return ::CreatePolygon(out, vertexType, texture, renderFlags, stageFlags, reserved);
@@ -20,6 +28,20 @@ int SceneEngine::CreatePolygon(Polygon** out, std::int32_t vertexType, SceneText
 
 int SceneEngine::SetScreenVertex(Polygon* polygon, std::int32_t index, const ScreenVertex& vertex) {
   return polygon != nullptr ? SetScreenVertexFull(*polygon, index, vertex) : -1;
+}
+
+SceneFont* SceneEngine::FindFont(const char* name) { return FindOrLoadScreenFont(name, kScreenFontPointSize); }
+
+void SceneEngine::MeasureString(SceneFont* font, const char* text, std::int32_t& width, std::int32_t& height,
+                                std::int32_t flags) {
+  width = 0;
+  height = 0;
+  if (font != nullptr) ::MeasureString(font, text, &width, &height, flags);
+}
+
+void SceneEngine::DrawString(SceneFont* font, const char* text, std::int32_t x, std::int32_t y, View* target,
+                             std::int32_t flags) {
+  ::DrawString(font, text, x, y, nullptr, target, flags);
 }
 
 void SceneEngine::DrawPolygon(Polygon* polygon, View* target) {

@@ -5,7 +5,7 @@
 // the loaded track scene's instances, the flat polygons of the screen and
 // textures loaded from image files and the frames of animated textures.
 // the instances made at run time (figures, crews, workers) and their child
-// objects. Fonts keep their plain answers; the engine has no shadow casters
+// objects and the screen fonts. The engine has no shadow casters
 // and no loader of keyframe animations yet, so those keep theirs too.
 #include "app/services/scene.h"
 
@@ -17,6 +17,13 @@ class SceneEngine final : public SceneEngineService {
   // The track scene is the one the video manager has loaded.
   explicit SceneEngine(VidMan& vidMan) : vidMan_(&vidMan) {}
 
+  // Fonts by name: a font not loaded yet is the type face of that name
+  // (DejaVu Sans when it is not installed).
+  SceneFont* FindFont(const char* name) override;
+  void MeasureString(SceneFont* font, const char* text, std::int32_t& width, std::int32_t& height,
+                     std::int32_t flags) override;
+  void DrawString(SceneFont* font, const char* text, std::int32_t x, std::int32_t y, View* target,
+                  std::int32_t flags) override;
   int CreatePolygon(Polygon** out, std::int32_t vertexType, SceneTexture* texture, std::uint32_t renderFlags,
                     std::uint32_t stageFlags, std::int32_t reserved) override;
   int SetScreenVertex(Polygon* polygon, std::int32_t index, const ScreenVertex& vertex) override;

@@ -1,5 +1,7 @@
 #include "scene/vidman.h"
 
+#include "scene/loadscreen.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -146,7 +148,7 @@ void VidMan::AddTrackSearchPath(const std::string& sceneFile) {
 }
 
 // The loading picture and its bar are drawn once screen text exists.
-void VidMan::ShowLoadScreen(bool /*newPicture*/, float /*fraction*/) {}
+void VidMan::ShowLoadScreen(bool newPicture, float fraction) { TheLoadScreen().Show(newPicture, fraction); }
 
 void VidMan::CreateScreenshotSound() {
   char path[256];

@@ -65,8 +65,16 @@ class VidMan final : public VidManService {
   void SelectDisplayDriver(int n) override;
   int GetColourDepth() const override { return GetCurrentModeBitDepth(); }
 
-  // The engine's load-progress callback while the track loads.
+  // The engine's load-progress callback while the track loads: the
+  // loading screen (a new picture when asked, the bar at the fraction).
   static void ShowLoadScreen(bool newPicture, float fraction);
+  // Plays a movie full screen until it ends (forever with loop) or the
+  // control (131: any key; negative: none) is pressed count times, or the
+  // program is asked to quit; false when it cannot be opened.
+  bool PlayBinkFile(const char* path, std::int32_t control, bool loop, std::int32_t count);
+  // Shows a picture for the seconds, faded in from black (skippable: a key
+  // ends it early); false when the picture cannot be loaded.
+  bool ShowSplashScreen(const char* name, float seconds, bool skippable);
   // Adds the time spent away (in the menus) to the clocks.
   void SkipElapsedTime();
   // kRealTime 1.0, kFastTime 30.0, kSlowMotion 0.12; anything else nothing.
@@ -126,6 +134,7 @@ class VidMan final : public VidManService {
 
  private:
   int StartEngine(bool hardware);
+  static RenderService& Render();
   int OpenVideo(bool hardware);
   void CheckConfiguredDisplay();
   void ChooseVideoMode(std::int32_t& w, std::int32_t& h, std::int32_t& format, std::int32_t& refresh);

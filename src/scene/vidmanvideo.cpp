@@ -19,6 +19,8 @@
 #include "scene/adapteridentifier.h"
 #include "scene/vidman.h"
 
+#include "scene/loadscreen.h"
+
 namespace {
 
 constexpr const char* kErrorCaption = "Karvel 2 Error";
@@ -254,6 +256,7 @@ int VidMan::InitVideoDriver() {
 
 void VidMan::Exit() {
   Entered("Exit");
+  TheLoadScreen().Release();
   UnloadTrackScene();
   if (const auto* device = dynamic_cast<const vornGraphicsDevice*>(CurrentEngineDevice())) {
     TRACE(2, "Presented %u frames, %d device resets", device->presentedFrames, deviceResets_);

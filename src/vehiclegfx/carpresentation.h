@@ -68,6 +68,8 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   bool ViewShowsExtraCars() override;
   void RestoreViewMode(std::int32_t n) override;
   void ReduceCar(std::int32_t n) override;
+  // The viewed car's dashboard, while it is seen from its own cockpit.
+  void UpdateCockpit(std::int32_t n) override;
 
   // The instance of a car part the collision objects bind when it comes
   // off: kind 3 the tyre of wheel index, 4 the front (0) or rear (1) wing,

@@ -4,6 +4,8 @@
 #include "app/services/camera.h"
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "scene/vidman.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/weatherlink.h"
 #include "vehicle/slots/slot.h"
@@ -66,4 +68,27 @@ void CarPresentation::RestoreViewMode(std::int32_t n) {
 
 void CarPresentation::ReduceCar(std::int32_t n) {
   if (VehicleGraphics* graphics = ActiveCar(n)) graphics->Reduce();
+}
+
+void CarPresentation::UpdateCockpit(std::int32_t n) {
+  constexpr std::int32_t kOwnCockpit = 1;
+  constexpr float kRpm = 9.549296585513721f;
+  VehicleGraphics* graphics = ActiveCar(n);
+  if (graphics == nullptr || graphics->viewMode != kOwnCockpit || !graphics->cockpitDisplays.loaded) return;
+  const Slot& slot = *Linked<DynMan>().Active(n);
+  const Vehicle& car = slot.vehicle;
+  const PlayerFileItems& items = Linked<PlayerFileItems>();
+  CockpitFrame frame;
+  frame.gauges.speed = car.Speed();
+  frame.gauges.engineSpeed = car.engineSpeed;
+  frame.gauges.viewedIsPlayer = slot.IsPlayerVehicle();
+  frame.gear = car.gear;
+  frame.kph = items.speedUnits.value != 0;
+  frame.english = items.measurementUnits.value == 1;
+  frame.place = slot.entry.place;
+  frame.cars = CarCount();
+  frame.laps = slot.entry.completedLaps;
+  frame.revLimitRpm = graphics->cockpitDisplays.gaugeMax[CockpitInfo::kTachometer];
+  frame.gameTime = vidMan_.clock;
+  graphics->cockpitDisplays.UpdateDisplays(frame);
 }

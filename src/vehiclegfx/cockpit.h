@@ -1,16 +1,22 @@
 #pragma once
-// The cockpit of the viewed car: for now its seven needle gauges (the
-// digital displays, lamps and pages join it later). Each gauge draws into a
-// texture the cockpit mesh already loaded: every frame the clean dial
-// picture is copied back into the texture's video copy and the needles are
-// drawn over it, so the dial itself is never redrawn.
+// The cockpit of the viewed car: its seven needle gauges, its digital
+// readouts and multi-function display, and its RPM and warning lamps. Each
+// gauge and display draws into a texture the cockpit mesh already loaded:
+// every frame the clean picture is copied back into the texture's video copy
+// and the needles or texts are drawn over it, so the picture itself is never
+// redrawn. Lamps are two-frame animated materials set to off or on.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "vehiclegfx/cockpitinfo.h"
 #include "vehiclegfx/gauge.h"
 
 struct Texture;
+struct Font;
+struct Instance;
+struct Material;
 
 // What the gauges show this frame, as the cars give it: the viewed car's
 // speed and engine, the local player's car's temperatures, pressures and
@@ -26,8 +32,85 @@ struct GaugeReadings {
   bool viewedIsPlayer = false;      // the fuel gauge shows 0.5 for other cars
 };
 
+// One digital display: its font, the texture it writes into and the scale
+// and colour it draws with.
+struct DisplaySlot {
+  Font* font = nullptr;
+  Texture* target = nullptr;
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  float invScaleX = 1.0f;
+  float invScaleY = 1.0f;
+  std::uint32_t color = 0xFFFFFFFFu;
+};
+
+// One row of the standings page.
+struct CockpitStandingsRow {
+  std::string name;
+  float bestLap = 0.0f;  // 0: none
+  bool viewed = false;
+};
+
+// What the displays show this frame, filled by whoever draws the cockpit.
+struct CockpitFrame {
+  GaugeReadings gauges;
+  bool on = true;          // the displays have power
+  bool statusOnly = false;  // only the status texts, no lamps
+  bool hideRaceReadouts = false;  // no place and laps readouts
+  std::int32_t gear = 0;
+  bool kph = false;         // "Speed Units"
+  bool english = false;     // "Measurement Units"
+  std::int32_t place = 1;
+  std::int32_t cars = 1;
+  std::int32_t laps = 0;
+  std::int32_t totalLaps = 0;  // 0: no lap limit
+  float revLimitRpm = 0.0f;
+  bool limiter = false;
+  double gameTime = 0.0;
+  std::int32_t page = 0;       // 0 timing .. 6 race information
+  float currentLap = 0.0f;
+  float bestLap = 0.0f;
+  std::array<float, 4> brakeTemperatures{};  // kelvin
+  double timeOfDay = 0.0;      // seconds since midnight
+  double sessionSeconds = 0.0; // elapsed (or left, with timeLeft)
+  bool timeLeft = false;
+  std::vector<CockpitStandingsRow> standings;
+  // 0 none; 1 a stop asked for or the car on its way in; 2 the car in the
+  // pit lane or its pit stall.
+  std::int32_t pitState = 0;
+  bool penalty = false;
+  bool lowFuel = false;
+  bool yellowFlag = false;
+  bool blueFlag = false;
+};
+
 class Cockpit {
  public:
+  // The warning lamps, in this order.
+  enum WarningLed : std::int32_t { kShiftLed, kPitLed1, kPitLed2, kFuelLed, kPenaltyLed, kYellowLed, kBlueLed, kWarningCount };
+  static constexpr std::int32_t kRpmLedCount = 32;
+  // The multi-function display's layout in its texture's pixels, before the
+  // display's scale: top row, line step, label and value columns.
+  static constexpr float kTop = 5.0f;
+  static constexpr float kLineStep = 45.0f;
+  static constexpr float kLabelColumn = 140.0f;
+  static constexpr float kValueColumn = 150.0f;
+  static constexpr float kThirdColumn = 240.0f;
+
+  // Builds the displays once, while a scene is loaded: the gauges, each
+  // display's texture (the first stage of the material named like its
+  // background, found from the cockpit instance), the lamps' materials and
+  // the fonts from the shared "CMAPS.MAS"; a second call does nothing.
+  void Load(const CockpitInfo& info, Instance* cockpitInstance);
+  // Fonts, gauges and lamps let go; every field back to its start.
+  void Release();
+  // The frame's readouts, lamps, page and gauges.
+  void UpdateDisplays(const CockpitFrame& frame);
+  // Lamps' frames (0 off, 1 on) on the cockpit instance; null: every lamp.
+  void SetLedMaterialFrame(std::int32_t frame, Material* material);
+  // Frame 1 while the game time's fraction is above a half, else 0.
+  void BlinkLedMaterial(Material* material, double gameTime);
+
   // The gauges' part of building the cockpit, while a scene is loaded:
   // ranges copied from the information, the relative-tachometer switch, and
   // each gauge set up on its dial (the tachometer also tries "TACH_01.TGA"
@@ -53,9 +136,26 @@ class Cockpit {
   // degrees Fahrenheit, psi, the fraction of the tank).
   static float GaugeValue(std::int32_t kind, const GaugeReadings& readings);
 
+
+  bool loaded = false;
+  Instance* instance = nullptr;
+  std::array<DisplaySlot, CockpitInfo::kDisplayCount> slots{};
+  std::array<Material*, kRpmLedCount> rpmLeds{};
+  std::array<Material*, kWarningCount> warningLeds{};
   bool relativeTachometer = false;
   std::array<Texture*, CockpitInfo::kGaugeCount> gaugeTargets{};
   std::array<Gauge, CockpitInfo::kGaugeCount> gauges{};
   std::array<float, CockpitInfo::kGaugeCount> gaugeMin{};
   std::array<float, CockpitInfo::kGaugeCount> gaugeMax{};
+
+ private:
+  void LoadFonts(const CockpitInfo& info);
+  void UpdateRpmLeds(const CockpitFrame& frame);
+  void UpdateWarningLeds(const CockpitFrame& frame);
+  void DrawReadout(std::int32_t display, const std::string& text);
+  void DrawMfdPage(const CockpitFrame& frame);
+  // Texts on the display: at a column, right-aligned to end there (label)
+  // or starting there; rows counted from the top.
+  void DrawLcdText(const std::string& text, float column, float row, bool label);
+  void DrawStandings(const CockpitFrame& frame);
 };

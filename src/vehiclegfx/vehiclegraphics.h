@@ -15,6 +15,7 @@
 #include "foundation/math/vector3.h"
 #include "vehicle/car/cardrawstate.h"
 #include "vehicle/location/partrecord.h"
+#include "vehiclegfx/cockpit.h"
 #include "vehiclegfx/cockpitinfo.h"
 #include "vehiclegfx/deformable.h"
 #include "vehiclegfx/graphicspart.h"
@@ -306,6 +307,8 @@ class VehicleGraphics {
   std::vector<AuxiliaryTyre> auxiliaryTyres;
   // The cockpit information read with the car (defaults for a placeholder).
   CockpitInfo cockpit;
+  // The dashboard built from it on the cockpit instance.
+  Cockpit cockpitDisplays;
   std::int32_t bodyChecksum = 0;
   // The car's 13 body points (relative to its reference point), as the car
   // last passed them.

@@ -265,8 +265,10 @@ void VehicleGraphics::TakeHeadAndEyePoints(bool described) {
   helmetRest = {};
   if (helmet != nullptr) GetInstancePosition(*helmet, &helmetRest.x, &helmetRest.y, &helmetRest.z);
   cockpitPosition = {};
-  if (Instance* cockpit = named[kCockpit])
-    GetInstancePosition(*cockpit, &cockpitPosition.x, &cockpitPosition.y, &cockpitPosition.z);
+  if (Instance* cockpitInstance = named[kCockpit]) {
+    GetInstancePosition(*cockpitInstance, &cockpitPosition.x, &cockpitPosition.y, &cockpitPosition.z);
+    if (vidMan_.sceneLoaded) cockpitDisplays.Load(cockpit, cockpitInstance);
+  }
   // Head limits: the sideways helmet shift per unit of roll and the fore-aft
   // shift per unit of pitch take the place of the first and third limits.
   const Vector3& reach = cockpit.HeadMaxPos();

@@ -24,6 +24,7 @@ void VehicleGraphics::Release() {
     if (!returned) vidMan_.runtimeInstances.Destroy(root.instance);
     Linked<CollisionObjects>().SetVehiclePartBodies(owner_.Id(), false);
   }
+  cockpitDisplays.Release();
   ResetState();
 }
 

@@ -164,8 +164,8 @@ TEST_F(ScreenObjectTest, DrawScreenTextAnchorsAndRestoresTheFont) {
   EXPECT_EQ(engine.drawn[0].x, 492);
   EXPECT_EQ(engine.drawn[0].y, 374);
   EXPECT_EQ(engine.drawn[0].colour, 0x00FFFFFFu);
-  EXPECT_EQ(font.colour, 0xFF00FF00u);
-  EXPECT_TRUE(font.blending);
+  EXPECT_EQ(font.color, 0xFF00FF00u);
+  EXPECT_TRUE(font.Blending());
   DrawScreenText("Nothing", "abcd", 0.5f, 0.5f, 0, 0, 1.0f, 1.0f, nullptr);
   DrawScreenText("Small", nullptr, 0.5f, 0.5f, 0, 0, 1.0f, 1.0f, nullptr);
   EXPECT_EQ(engine.drawn.size(), 1u);

@@ -49,7 +49,7 @@ class FakeSceneEngine : public SceneEngineService {
   }
   void DrawString(SceneFont* font, const char* text, std::int32_t x, std::int32_t y, View* /*target*/,
                   std::int32_t /*flags*/) override {
-    drawn.push_back({text, x, y, font->colour, font->scaleX, font->scaleY});
+    drawn.push_back({text, x, y, font->color, font->scaleX, font->scaleY});
   }
   void DrawPolygon(Polygon* polygon, View* /*target*/) override { shown.push_back(polygon); }
   int DestroyPolygon(Polygon* polygon) override {

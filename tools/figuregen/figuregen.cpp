@@ -10,8 +10,11 @@
 // workers "TRACKWORKERLEFT.KVM" and "TRACKWORKERRIGHT.KVM" and their
 // textures). The people are plain blocks; none has child objects or
 // animations.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,24 @@ TrackMesh Worker(double armSide) {
   return mesh;
 }
 
+// Every file of a folder as a texture of that name.
+std::vector<GeneratedTexture> FolderFiles(const std::filesystem::path& folder) {
+  std::vector<GeneratedTexture> files;
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file()) paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const std::filesystem::path& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    GeneratedTexture file;
+    file.name = path.filename().string();
+    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
 bool WriteArchive(const std::filesystem::path& path, const std::vector<NamedMesh>& meshes,
                   const std::vector<GeneratedTexture>& textures) {
   MASWriter archive;
@@ -94,8 +115,8 @@ bool WriteArchive(const std::filesystem::path& path, const std::vector<NamedMesh
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: figuregen <shared folder> <pits folder>\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: figuregen <shared folder> <pits folder> [<folder of more CMAPS.MAS files>]\n");
     return 2;
   }
   const std::filesystem::path shared = argv[1];
@@ -108,7 +129,12 @@ int main(int argc, char** argv) {
   const std::vector<NamedMesh> pitPeople = {{"STARTBOX.KVM", Crew()},
                                             {"TRACKWORKERLEFT.KVM", Worker(-1.0)},
                                             {"TRACKWORKERRIGHT.KVM", Worker(1.0)}};
-  const bool written = WriteArchive(shared / "CDB.MAS", figures, {}) && WriteArchive(shared / "CMAPS.MAS", {}, textures) &&
+  std::vector<GeneratedTexture> sharedMaps = textures;
+  if (argc == 4) {
+    const std::vector<GeneratedTexture> more = FolderFiles(argv[3]);
+    sharedMaps.insert(sharedMaps.end(), more.begin(), more.end());
+  }
+  const bool written = WriteArchive(shared / "CDB.MAS", figures, {}) && WriteArchive(shared / "CMAPS.MAS", {}, sharedMaps) &&
                        WriteArchive(pits / "PITS.MAS", pitPeople, textures);
   if (!written) {
     std::fprintf(stderr, "figuregen: cannot write the archives\n");

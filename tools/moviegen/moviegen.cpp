@@ -40,6 +40,8 @@ constexpr MovieSpec kMovies[] = {
     {"NOFRAMES.BIK", 128, 128, 0, 25, 8, false},
     // The decoding benchmark's picture size.
     {"BENCH640.BIK", 640, 480, 8, 25, 24, false},
+    // A short intro: one second of 25 frames.
+    {"SHORTINTRO.BIK", 64, 48, 25, 25, 4, false},
     // Kestrel Ridge's trackside screen.
     {"TRACKSCREEN.BIK", 128, 64, 50, 10, 6, false},
 };

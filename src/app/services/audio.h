@@ -21,6 +21,12 @@ class SoundService : public GameModule {
   virtual void StartMusic() {}
   virtual void FadeInMusic(float /*seconds*/) {}
   virtual void StopMusic() {}
+  virtual void FadeOutMusic(float /*seconds*/) {}
+  // Music playing now; pausing it and resuming where it stopped.
+  virtual bool MusicPlaying() const { return false; }
+  virtual void PauseMusic(bool /*pause*/) {}
+  // The mixer's preference (0 normal).
+  virtual void SetMixerPreference(std::int32_t /*preference*/) {}
   // Named sound events ("GreenFlag", "Caution", ...).
   virtual void PlayEvent(const char* /*name*/) {}
   // Positioned samples: a handle (0 when sound is off or the file cannot be

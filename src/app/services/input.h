@@ -29,6 +29,12 @@ class HWInputService : public GameModule {
   virtual bool IsKeyPressed(std::int32_t /*scanCode*/) const { return false; }
   // The keyboard is read (the developer key combinations need it).
   virtual bool KeyboardActive() const { return false; }
+  // At least one key of the keyboard is down.
+  virtual bool AnyKeyDown() const { return false; }
+  // Reads the devices for a frame of that many seconds, and turns them into
+  // the controls' presses and values (full-screen loops outside the frame).
+  virtual void UpdateDevices(float /*frameSeconds*/) {}
+  virtual void ProcessControls() {}
   // Game control n (0..130): pressed this frame, and its value 0..1.
   virtual bool IsControlPressed(std::int32_t /*control*/) const { return false; }
   virtual float ControlValue(std::int32_t /*control*/) const { return 0.0f; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/gamemodule.h"
+#include "foundation/engine/font.h"
 #include "foundation/engine/polygon.h"
 #include "foundation/engine/texture.h"
 #include "foundation/math/vector3.h"
@@ -59,6 +60,10 @@ class RenderService : public RootBase {
   virtual void Post() {}
   virtual void DrawFrame() {}
   virtual void UpdateScene() {}  // advances scene state; draws nothing
+  // Gamma ramps by kind (0 black, 2 normal): set at once, or faded from one
+  // kind to another over the seconds (with wait, returning when done).
+  virtual void SetGammaRamp(int /*kind*/) {}
+  virtual void FadeGamma(int /*fromKind*/, int /*toKind*/, float /*seconds*/, int /*wait*/) {}
 };
 
 // The scene engine's records that flat drawing and the materials reach. The
@@ -72,19 +77,9 @@ struct MaterialLibrary;
 struct KeyframeAnimation;
 using SceneAnimation = KeyframeAnimation;
 
-// A screen font: the scale at which it measures and draws and its colour,
-// which callers may set and restore around their own texts.
-struct SceneFont {
-  float scaleX = 1.0f;
-  float scaleY = 1.0f;
-  std::uint32_t colour = 0xFFFFFFFFu;  // ARGB
-  bool blending = true;
-  // Blending is enabled whenever alpha is not 0.
-  void SetColour(std::uint32_t argb) {
-    colour = argb;
-    blending = (argb >> 24) != 0;
-  }
-};
+// The engine's screen font (foundation/engine/font.h): callers may set its
+// scale and colour around their own texts.
+using SceneFont = Font;
 
 // The scene engine's calls for flat drawing over the 3-D picture, screen
 // fonts and material textures. Draw targets are views; null is the default

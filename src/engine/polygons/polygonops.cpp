@@ -14,7 +14,6 @@
 namespace {
 
 constexpr std::int32_t kDynamicBufferSize = 2048;
-constexpr std::uint32_t kDrawMode = 3;
 constexpr std::int32_t kQuadTriangles = 2;
 constexpr std::int32_t kClockwise = 2;
 constexpr std::uint32_t kViewTargetViewportConstants = 0x118;
@@ -207,10 +206,10 @@ int DrawPolygon(Polygon& polygon, Surface* target, View* view, std::uint32_t dra
   if ((drawFlags & kDrawAllTextures) != 0) {
     device.DrawVertexBufferTextured(polygon.buffer, polygon.bufferStart, polygon.usedCount, polygon.shader,
                                     polygon.textures.data(), static_cast<std::int32_t>(polygon.textures.size()),
-                                    polygon.renderFlags, polygon.stageFlags, kDrawMode, fans);
+                                    polygon.renderFlags, polygon.stageFlags, polygon.alphaReference, fans);
   } else {
     device.DrawVertexBuffer(polygon.buffer, polygon.bufferStart, polygon.usedCount, polygon.shader,
-                            GetPolygonTexture(polygon, 0), polygon.renderFlags, polygon.stageFlags, kDrawMode, fans);
+                            GetPolygonTexture(polygon, 0), polygon.renderFlags, polygon.stageFlags, polygon.alphaReference, fans);
   }
   device.SetCullMode(kClockwise);
   return 0;

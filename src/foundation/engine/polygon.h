@@ -52,6 +52,8 @@ struct Polygon {
   std::uint32_t renderFlags = 0;
   std::uint32_t stageFlags = 0;
   std::int32_t cullMode = 2;
+  // The alpha-test reference of its draws.
+  std::uint32_t alphaReference = 3;
   std::int32_t capacity = 0;
   std::int32_t usedCount = 0;
   std::int32_t startVertex = 0;

@@ -1,0 +1,259 @@
+// The cockpit's digital readouts, multi-function display and lamps.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/config.h"
+#include "engine/fonts/fontops.h"
+#include "engine/instances/instance.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/materials/stagetextures.h"
+#include "engine/materials/textureanimation.h"
+#include "engine/surfaces/surfaceops.h"
+#include "foundation/archives/masfile.h"
+#include "foundation/engine/scenerecords.h"
+#include "foundation/engine/texture.h"
+#include "foundation/text/texttable.h"
+#include "vehiclegfx/cockpit.h"
+#include "vehiclegfx/cockpittexts.h"
+
+namespace {
+
+constexpr std::uint32_t kFontBits = fontbits::kTextureMode | fontbits::kColourKey;
+constexpr const char* kWarningNames[Cockpit::kWarningCount] = {"LEDSL", "LEDPSY", "LEDPSR", "LEDLF",
+                                                              "LEDFR", "LEDFY", "LEDFB"};
+constexpr const char* kLastRpmLeds[4] = {"LED182", "LED175", "LED170", "LED165"};
+constexpr float kTemperatureStep = 0.84f;
+constexpr float kKelvin = 273.16f;
+
+Material* FindCockpitMaterial(Instance* instance, const std::string& name) {
+  if (instance == nullptr || name.empty()) return nullptr;
+  return FindMaterial(GlobalMaterialLibrary(), name.c_str(), instance, true);
+}
+
+// The texture the material's first stage samples at its current level.
+Texture* FirstStageTexture(Material* material) {
+  if (material == nullptr) return nullptr;
+  const std::int32_t level = std::clamp(material->currentLevel, 0, 2);
+  const std::size_t first = static_cast<std::size_t>(std::max(material->levels[level].firstStage, 0));
+  if (first >= material->stages.size()) return nullptr;
+  return GetTextureSurface(material->stages[first], 0);
+}
+
+std::string Temperature(float kelvin, bool english) {
+  float value = kelvin - kKelvin;
+  if (english) value = (value + 40.0f) * 1.8f - 40.0f;
+  char text[32];
+  std::snprintf(text, sizeof text, "%4d %s", static_cast<int>(std::lround(value)), english ? "F." : "C.");
+  return text;
+}
+
+std::string Translated(const char* text) { return textTable.Translate(text); }
+
+}  // namespace
+
+void Cockpit::Load(const CockpitInfo& info, Instance* cockpitInstance) {
+  if (loaded) return;
+  SetupGauges(info);
+  instance = cockpitInstance;
+  if (cockpitInstance != nullptr) {
+    for (std::int32_t n = 0; n < CockpitInfo::kAids; ++n) {
+      slots[static_cast<std::size_t>(n)].target =
+          FirstStageTexture(FindCockpitMaterial(cockpitInstance, info.Display(n).background));
+    }
+    rpmLeds.fill(nullptr);
+    if (!info.RPMLED().empty()) {
+      for (std::int32_t i = 0; i < kRpmLedCount; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s%02d", info.RPMLED().c_str(), i);
+        rpmLeds[static_cast<std::size_t>(i)] = FindCockpitMaterial(cockpitInstance, name);
+      }
+    }
+    for (std::size_t n = 0; n < 4; ++n) {
+      Material*& led = rpmLeds[kRpmLedCount - 1 - n];
+      if (led == nullptr) led = FindCockpitMaterial(cockpitInstance, kLastRpmLeds[n]);
+    }
+    for (std::size_t n = 0; n < kWarningCount; ++n) warningLeds[n] = FindCockpitMaterial(cockpitInstance, kWarningNames[n]);
+    LoadFonts(info);
+  }
+  loaded = true;
+}
+
+void Cockpit::LoadFonts(const CockpitInfo& info) {
+  MASFile* archive = nullptr;
+  const std::string path = config.ShadersDir + "CMAPS.MAS";
+  if (OpenMASFile(&archive, path.c_str(), false) != 0) return;
+  for (std::int32_t n = 0; n < CockpitInfo::kDisplayCount; ++n) {
+    const DigitalDisplayInfo& display = info.Display(n);
+    DisplaySlot& slot = slots[static_cast<std::size_t>(n)];
+    std::string file = display.font;
+    if (file.find('.') == std::string::npos) file += ".BMP";
+    LoadFontSimple(file.c_str(), kFontBits, &slot.font);
+    slot.scaleX = display.scaleX;
+    slot.scaleY = display.scaleY;
+    slot.invScaleX = display.scaleX != 0.0f ? 1.0f / display.scaleX : 1.0f;
+    slot.invScaleY = display.scaleY != 0.0f ? 1.0f / display.scaleY : 1.0f;
+    slot.color = display.alphaColor;
+  }
+  CloseMASFile(archive, false);
+}
+
+void Cockpit::Release() {
+  for (DisplaySlot& slot : slots) ReleaseFont(slot.font);
+  ReleaseGauges();
+  slots.fill(DisplaySlot{});
+  rpmLeds.fill(nullptr);
+  warningLeds.fill(nullptr);
+  instance = nullptr;
+  loaded = false;
+}
+
+void Cockpit::SetLedMaterialFrame(std::int32_t frame, Material* material) {
+  if (instance == nullptr) return;
+  if (material == nullptr) {
+    for (Material* led : rpmLeds) {
+      if (led != nullptr) SetTextureAnimFrame(*instance, frame, led, 0);
+    }
+    for (Material* led : warningLeds) {
+      if (led != nullptr) SetTextureAnimFrame(*instance, frame, led, 0);
+    }
+    return;
+  }
+  SetTextureAnimFrame(*instance, frame, material, 0);
+}
+
+void Cockpit::BlinkLedMaterial(Material* material, double gameTime) {
+  if (material == nullptr) return;
+  SetLedMaterialFrame(gameTime - std::floor(gameTime) > 0.5 ? 1 : 0, material);
+}
+
+void Cockpit::UpdateRpmLeds(const CockpitFrame& frame) {
+  const float rpm = frame.gauges.engineSpeed * 9.549296585513721f;
+  const std::uint32_t mask = cockpittexts::RpmLedMask(rpm, frame.revLimitRpm, frame.limiter, frame.gameTime);
+  for (std::int32_t i = 0; i < kRpmLedCount; ++i) {
+    Material* led = rpmLeds[static_cast<std::size_t>(i)];
+    if (led != nullptr) SetLedMaterialFrame(static_cast<std::int32_t>((mask >> i) & 1u), led);
+  }
+}
+
+void Cockpit::UpdateWarningLeds(const CockpitFrame& frame) {
+  SetLedMaterialFrame(0, warningLeds[kShiftLed]);
+  SetLedMaterialFrame(frame.pitState == 1 ? 1 : 0, warningLeds[kPitLed1]);
+  SetLedMaterialFrame(frame.pitState == 2 ? 1 : 0, warningLeds[kPitLed2]);
+  if (frame.lowFuel) {
+    BlinkLedMaterial(warningLeds[kFuelLed], frame.gameTime);
+  } else {
+    SetLedMaterialFrame(0, warningLeds[kFuelLed]);
+  }
+  SetLedMaterialFrame(frame.penalty ? 1 : 0, warningLeds[kPenaltyLed]);
+  SetLedMaterialFrame(frame.yellowFlag ? 1 : 0, warningLeds[kYellowLed]);
+  SetLedMaterialFrame(frame.blueFlag ? 1 : 0, warningLeds[kBlueLed]);
+}
+
+void Cockpit::DrawReadout(std::int32_t display, const std::string& text) {
+  DisplaySlot& slot = slots[static_cast<std::size_t>(display)];
+  if (slot.font == nullptr || slot.target == nullptr) return;
+  slot.font->scaleX = slot.scaleX;
+  slot.font->scaleY = slot.scaleY;
+  SetFontColor(slot.font, slot.color);
+  DrawString(slot.font, text.c_str(), 0, 0, slot.target, nullptr, 0);
+}
+
+void Cockpit::DrawLcdText(const std::string& text, float column, float row, bool label) {
+  DisplaySlot& lcd = slots[CockpitInfo::kLcd];
+  auto x = static_cast<std::int32_t>(std::lround(column * lcd.invScaleX));
+  const auto y = static_cast<std::int32_t>(std::lround(row * lcd.invScaleY));
+  if (label) x -= MeasureString(lcd.font, text.c_str(), nullptr, nullptr, kFontUnscaled);
+  DrawString(lcd.font, text.c_str(), x, y, lcd.target, nullptr, 0);
+}
+
+void Cockpit::DrawStandings(const CockpitFrame& frame) {
+  const DisplaySlot& lcd = slots[CockpitInfo::kLcd];
+  const auto cars = static_cast<std::int32_t>(frame.standings.size());
+  const float width = static_cast<float>(lcd.target->width);
+  const float height = static_cast<float>(lcd.target->height);
+  for (std::int32_t i = 0; i < cockpittexts::StandingsRows(cars); ++i) {
+    const CockpitStandingsRow& row = frame.standings[static_cast<std::size_t>(i)];
+    const std::string name =
+        cockpittexts::ShortenName(row.name, 0.42f * width, [&lcd](const std::string& text) {
+          return MeasureString(lcd.font, text.c_str(), nullptr, nullptr, 0);
+        }) + ":";
+    const std::string time = row.viewed ? cockpittexts::LapTime(row.bestLap) : " --:--.---";
+    const float rowY = (0.172f * static_cast<float>(i) + 0.03f) * height;
+    DrawLcdText(std::to_string(i + 1), 0.136f * width * lcd.scaleX, rowY * lcd.scaleY, true);
+    DrawLcdText(name, 0.572f * width * lcd.scaleX, rowY * lcd.scaleY, true);
+    DrawLcdText(time, 0.592f * width * lcd.scaleX, rowY * lcd.scaleY, false);
+  }
+}
+
+void Cockpit::DrawMfdPage(const CockpitFrame& frame) {
+  DisplaySlot& lcd = slots[CockpitInfo::kLcd];
+  if (frame.page < 0 || frame.page > 6 || lcd.font == nullptr || lcd.target == nullptr) return;
+  lcd.font->scaleX = lcd.scaleX;
+  lcd.font->scaleY = lcd.scaleY;
+  SetFontColor(lcd.font, lcd.color);
+  RefreshSurface(lcd.target, Surface::kSystemTexture, Surface::kVideoTexture);
+  if (frame.statusOnly) return;
+  const auto row = [](float n, float step) { return kTop + n * step; };
+  switch (frame.page) {
+    case 0:
+      DrawLcdText(Translated("CURRENT:"), kLabelColumn, row(0, kLineStep), true);
+      DrawLcdText(cockpittexts::LapTime(frame.currentLap), kValueColumn, row(0, kLineStep), false);
+      DrawLcdText(Translated("BEST LAP:"), kLabelColumn, row(1, kLineStep), true);
+      DrawLcdText(cockpittexts::LapTime(frame.bestLap), kValueColumn, row(1, kLineStep), false);
+      break;
+    case 1:
+      DrawStandings(frame);
+      break;
+    case 5: {
+      const float step = kTemperatureStep * kLineStep;
+      char rpm[16];
+      std::snprintf(rpm, sizeof rpm, "%6d", static_cast<int>(std::lround(frame.gauges.engineSpeed * 9.549296585513721f)));
+      DrawLcdText(Translated("RPM:"), kLabelColumn, row(0, step), true);
+      DrawLcdText(rpm, kValueColumn, row(0, step), false);
+      DrawLcdText(Translated("WATER:"), kLabelColumn, row(1, step), true);
+      DrawLcdText(Temperature(frame.gauges.waterTemperature, frame.english), kValueColumn, row(1, step), false);
+      DrawLcdText(Translated("OIL:"), kLabelColumn, row(2, step), true);
+      DrawLcdText(Temperature(frame.gauges.oilTemperature, frame.english), kValueColumn, row(2, step), false);
+      DrawLcdText(Translated("BRAKES:"), kLabelColumn, row(3, step), true);
+      for (std::size_t brake = 0; brake < 4; ++brake) {
+        DrawLcdText(Temperature(frame.brakeTemperatures[brake], frame.english), brake % 2 == 0 ? kLabelColumn : kValueColumn,
+                    row(static_cast<float>(4 + brake / 2), step), brake % 2 == 0);
+      }
+      break;
+    }
+    case 6:
+      DrawLcdText(Translated("CLOCK:"), kLabelColumn, row(0, kLineStep), true);
+      DrawLcdText(cockpittexts::Clock(frame.timeOfDay), kValueColumn, row(0, kLineStep), false);
+      DrawLcdText(Translated(frame.timeLeft ? "TIME LEFT:" : "RACE TIME:"), kLabelColumn, row(1, kLineStep), true);
+      DrawLcdText(cockpittexts::HoursMinutesSeconds(frame.sessionSeconds), kValueColumn, row(1, kLineStep), false);
+      break;
+    default:
+      break;
+  }
+}
+
+void Cockpit::UpdateDisplays(const CockpitFrame& frame) {
+  for (std::int32_t n = 0; n < CockpitInfo::kLcd; ++n) {
+    Texture* target = slots[static_cast<std::size_t>(n)].target;
+    if (target != nullptr) RefreshSurface(target, Surface::kSystemTexture, Surface::kVideoTexture);
+  }
+  if (frame.on) {
+    DrawReadout(CockpitInfo::kGears, cockpittexts::Gear(frame.gear));
+    DrawReadout(CockpitInfo::kSpeed, cockpittexts::Speed(frame.gauges.speed, frame.kph));
+    if (!frame.hideRaceReadouts) {
+      DrawReadout(CockpitInfo::kPlace, cockpittexts::Place(frame.place, frame.cars));
+      DrawReadout(CockpitInfo::kLaps, cockpittexts::Laps(frame.laps, frame.totalLaps));
+    }
+    if (frame.statusOnly) {
+      SetLedMaterialFrame(0, nullptr);
+    } else {
+      UpdateWarningLeds(frame);
+    }
+    UpdateRpmLeds(frame);
+  } else {
+    SetLedMaterialFrame(0, nullptr);
+  }
+  DrawMfdPage(frame);
+  UpdateGauges(frame.gauges);
+}
