@@ -238,7 +238,7 @@ struct GlobalObjects {
   }
 
   // What the lower subsystems ask of the modules above them.
-  RaceControlPlayerFileLinks playerFileLinks{career, steward};
+  RaceControlPlayerFileLinks playerFileLinks{career, steward, &dynMan};
   // The player file's controller file and controller name, the input module's.
   HWInputPlayerLinks playerInputLinks{hwInput};
   ProfileContentServices contentServices{career};
