@@ -66,6 +66,12 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   // 5 debris part index; null when the car's graphics have none.
   Instance* PartInstance(std::int32_t kind, std::int32_t slotId, std::int32_t index) const;
 
+  // Setups: the player's setup folders for the session, each car's setup
+  // file, and the garage setup written back for the player's car.
+  void PrepareSetups() override;
+  void SelectSetup(Slot& slot) override;
+  void SavePlayerSetup(Slot& slot) override;
+
   // The player's telemetry log.
   std::string DataLogFileName() override { return dataLog_.FileName(); }
   void SetDataLogFileName(const std::string& name) override { dataLog_.SetFileName(name); }

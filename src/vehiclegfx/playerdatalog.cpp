@@ -5,6 +5,8 @@
 #include "foundation/base/random.h"
 #include "foundation/files/filechecksum.h"
 #include "foundation/messages/wearstaterecord.h"
+#include "profile/content/sceneentry.h"
+#include "profile/content/scenelist.h"
 #include "profile/content/vehiclelist.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "vehicle/car/vehicleparts.h"
@@ -100,7 +102,8 @@ DataLogHeader PlayerDataLog::Header(Slot& slot) const {
   raw[13] = static_cast<std::uint32_t>(game.sessionType);
   raw[14] = static_cast<std::uint32_t>(randomSource.Next());
   raw[15] = scene.empty() ? 0u : FileCheck(WithExtension(scene, ".gdb"), 0x1f, 11);
-  raw[16] = 0;
+  const SceneEntry* track = sceneList.Current();
+  raw[16] = track != nullptr ? static_cast<std::uint32_t>(track->databaseChecksum) : 0u;
   for (std::size_t k = 0; k < raw.size(); ++k) {
     const bool random = k == 0 || k == 9 || k == 14;
     header.fileChecks[k] = random ? raw[k] : datalogformat::MixCheck(raw[k], static_cast<std::int32_t>(k));

@@ -22,7 +22,8 @@ namespace {
 
 constexpr std::int32_t kTemporaryNameBase = 345;
 
-// The setup file beside the car's definition: the same name, ".svm".
+// The setup file beside the car's definition: the same name, ".svm"; read
+// when the garage chose no setup for the slot (no car presentation).
 std::string SetupFileBeside(const std::string& definitionFile) {
   if (definitionFile.empty()) return {};
   std::filesystem::path path(definitionFile);
@@ -47,7 +48,9 @@ bool HDVehicle::LoadPhysics(Slot& slot) {
     }
   }
   const std::string vehicleFile = entry != nullptr ? entry->fileName : std::string{};
-  const std::string setupFile = entry != nullptr ? SetupFileBeside(entry->hdvFile) : std::string{};
+  const std::string setupFile = !slot.setupFileName.empty() ? slot.setupFileName
+                                : entry != nullptr                ? SetupFileBeside(entry->hdvFile)
+                                                                  : std::string{};
   const std::string headFile = entry != nullptr ? entry->headPhysicsFile : std::string{};
   return LoadFromFiles(name, vehicleFile, setupFile, headFile, formatted, &slot.vehicle);
 }
