@@ -74,6 +74,7 @@
 #include "racecontrol/session/racesessionslots.h"
 #include "racecontrol/session/stewardrulessession.h"
 #include "racecontrol/session/stewardsafetycar.h"
+#include "racecontrol/session/stewardgaragesession.h"
 #include "racecontrol/session/stewardweathersession.h"
 #include "racecontrol/steward.h"
 #include "racecontrol/timing/carrulesreceipts.h"
@@ -238,7 +239,7 @@ struct GlobalObjects {
   }
 
   // What the lower subsystems ask of the modules above them.
-  RaceControlPlayerFileLinks playerFileLinks{career, steward};
+  RaceControlPlayerFileLinks playerFileLinks{career, steward, &dynMan};
   // The player file's controller file and controller name, the input module's.
   HWInputPlayerLinks playerInputLinks{hwInput};
   ProfileContentServices contentServices{career};
@@ -281,6 +282,7 @@ struct GlobalObjects {
   // The weather as the cars and the weather's own questions to the steward see it.
   WorldWeather vehicleWeather{weather};
   StewardWeatherSession weatherSession{steward};
+  StewardGarageSession garageSession{steward};
   HDVehicle hdVehicle;
   // What the force feedback reads of the player's car.
   PlayerCarReadings playerCarReadings{hdVehicle};
@@ -366,6 +368,7 @@ struct GlobalObjects {
   LinkRegistration<Weather> weatherSelfLink{weather};
   LinkRegistration<VehicleWeather> vehicleWeatherLink{vehicleWeather};
   LinkRegistration<WeatherSession> weatherSessionLink{weatherSession};
+  LinkRegistration<GarageSession> garageSessionLink{garageSession};
   LinkRegistration<GraphicsDeviceService> graphicsDeviceLink{graphicsDevice};
   LinkRegistration<ContentLoadingService> contentLoadingLink{contentLoader};
   LinkRegistration<PlayerFileItems> contentSettingsLink{playerFile};

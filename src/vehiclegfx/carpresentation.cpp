@@ -6,9 +6,13 @@
 #include "foundation/base/trace.h"
 #include "profile/content/vehiclelist.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "vehicle/definition/garagecar.h"
+#include "vehicle/definition/setupfileheader.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
 #include "vehiclegfx/genexpansion.h"
+#include "vehiclegfx/setuplist.h"
+#include "vehiclegfx/setupmanager.h"
 #include "vehiclegfx/vehiclegraphics.h"
 #include "world/objects/collisionobject.h"
 
@@ -200,3 +204,14 @@ Vector3 CarPresentation::ViewAngles() {
 }
 
 bool CarPresentation::ViewShowsExtraCars() { return Linked<CamManService>().ActiveViewShowsExtraCars(); }
+
+void CarPresentation::PrepareSetups() { TheSetupList().Setup(); }
+
+void CarPresentation::SelectSetup(Slot& slot) { TheSetupManager().SelectSetup(slot, false, false); }
+
+void CarPresentation::SavePlayerSetup(Slot& slot) {
+  // Only a garage setup the player changed is written over the car's file.
+  SetupManager& manager = TheSetupManager();
+  const SetupFileHeader header = SetupManager::HeaderFor(slot);
+  Linked<GarageCar>().setup.WriteSvm(manager.TempGaragePath(), false, &header, true);
+}

@@ -12,6 +12,7 @@
 
 #include "scene/vehicledrawlink.h"
 #include "vehicle/links/presentationlink.h"
+#include "vehiclegfx/playerdatalog.h"
 
 class VehicleGraphics;
 class VidMan;
@@ -76,6 +77,26 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   // 5 debris part index; null when the car's graphics have none.
   Instance* PartInstance(std::int32_t kind, std::int32_t slotId, std::int32_t index) const;
 
+  // Setups: the player's setup folders for the session, each car's setup
+  // file, and the garage setup written back for the player's car.
+  void PrepareSetups() override;
+  void SelectSetup(Slot& slot) override;
+  void SavePlayerSetup(Slot& slot) override;
+
+  // The player's telemetry log.
+  std::string DataLogFileName() override { return dataLog_.FileName(); }
+  void SetDataLogFileName(const std::string& name) override { dataLog_.SetFileName(name); }
+  bool DataLogOpen() override { return dataLog_.IsOpen(); }
+  std::int32_t DataLogInterval() override { return dataLog_.Interval(); }
+  void OpenDataLog() override { dataLog_.Open(); }
+  void CloseDataLog() override { dataLog_.Close(); }
+  void WriteDataLogSample() override { dataLog_.WriteSample(); }
+  void WriteDataLogStatus() override { dataLog_.WriteStatus(); }
+  void WriteDataLogEvent(const Slot& slot, std::int32_t line, float time) override {
+    dataLog_.WriteEvent(slot, line, time);
+  }
+  PlayerDataLog& DataLog() { return dataLog_; }
+
   // The slot's graphics; null before its first load.
   VehicleGraphics* Graphics(std::int32_t slotId) const;
 
@@ -89,4 +110,5 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   VidMan& vidMan_;
   std::map<std::int32_t, std::unique_ptr<VehicleGraphics>> graphics_;
   std::map<std::int32_t, bool> bodyChecked_;
+  PlayerDataLog dataLog_;
 };

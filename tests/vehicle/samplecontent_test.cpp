@@ -22,6 +22,7 @@
 #include "vehicle/engine/torquecurve.h"
 #include "vehicle/location/wheelcentres.h"
 #include "vehicle/tyres/tiremanager.h"
+#include "tracksetups.h"
 #include "vehiclefiletables.h"
 #include "vehiclefilewriter.h"
 #include "vehiclefixture.h"
@@ -183,6 +184,33 @@ TEST_F(SampleVehicleFilesTest, CarsReadBackAsTheirTables) {
     EXPECT_EQ(definition.DiffuserCenter, car.diffuserCenter);
   }
   EXPECT_TRUE(TraceMessages().empty());
+}
+
+// Each car's per-track setups are the generator's, written by the setup
+// file writer (compound names without a tyre manager, as the tool runs),
+// and the vehicle reader takes them over the car.
+class SampleTrackSetupsTest : public VehicleFixture {};
+
+TEST_F(SampleTrackSetupsTest, TrackSetupsAreTheGeneratorsOutputAndReadBack) {
+  config.VehiclesDir = ContentVehicles();
+  for (const CarParams& car : SampleCars()) {
+    const std::vector<TrackSetupFile> files = TrackSetupFiles(car, ContentVehicles());
+    ASSERT_EQ(files.size(), 2 * SampleSetupTracks().size()) << car.fileName;
+    for (const TrackSetupFile& file : files) {
+      SCOPED_TRACE(file.fileName);
+      const std::string path = ContentVehicles() + file.fileName;
+      EXPECT_EQ(ReadWholeFile(path), file.text);
+      VehicleDefinition definition;
+      VehicleSetup setup;
+      const std::string definitionPath = ContentVehicles() + car.fileName;
+      ASSERT_EQ(definition.Load(definitionPath.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
+      ASSERT_EQ(definition.Load(path.c_str(), setup, definitionPath.c_str(), VehicleDefinition::kReadSetupFile), 0);
+      const bool qualifying = file.fileName.find(".qual.") != std::string::npos;
+      EXPECT_EQ(setup.General(VehicleSetup::kFuel).Setting == car.setupFile.fuelSetting, !qualifying);
+      EXPECT_EQ(setup.General(VehicleSetup::kRW).Setting, car.setupFile.rearWingSetting);
+    }
+  }
+  EXPECT_FALSE(TracedPart("illegal .SVM"));
 }
 
 // Each car loads whole (engine, gear and damage files), then its default

@@ -1,12 +1,15 @@
 // vehiclefiles <vehicles folder>: writes the sample tyre brand, the class's
 // gear, damage and driver-head files, the shared sound file and the sample cars' definition, engine, default
 // setup, sound and multibody model files from their parameter tables, and the
-// upgrade and track config files of the cars that have upgrades of their own.
+// upgrade and track config files of the cars that have upgrades of their own,
+// and each car's setups per sample track and session kind.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "app/config.h"
+#include "tracksetups.h"
 #include "vehiclefiletables.h"
 #include "vehiclefilewriter.h"
 
@@ -51,6 +54,16 @@ int main(int argc, char** argv) {
       ok = WriteFile(folder / UpgradeFileName(car), UpgradeFileText(car)) && ok;
       ok = WriteFile(folder / TrackConfigFileName(car), TrackConfigText()) && ok;
     }
+  }
+  // The per-track setups read the definitions just written.
+  config.VehiclesDir = folder.string() + "/";
+  for (const CarParams& car : SampleCars()) {
+    const std::vector<TrackSetupFile> setups = TrackSetupFiles(car, config.VehiclesDir);
+    if (setups.empty()) {
+      std::fprintf(stderr, "vehiclefiles: cannot read %s for its track setups\n", car.fileName.c_str());
+      ok = false;
+    }
+    for (const TrackSetupFile& setup : setups) ok = WriteFile(folder / setup.fileName, setup.text) && ok;
   }
   return ok ? 0 : 1;
 }

@@ -13,6 +13,8 @@ class StewardWeatherSession final : public WeatherSession {
   float StartTimeOfDay() override;
   void SetStartTimeOfDay(float seconds) override;
   std::int32_t SetupFreezeRule() override;
+  // Rain between qualifying and race: the garage may change everything again.
+  void ReleaseSetupLock() override;
 
  private:
   Steward& steward_;

@@ -22,6 +22,7 @@
 #include "racecontrol/timing/slotmessage.h"
 #include "racecontrol/timing/timinglinemessage.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/links/presentationlink.h"
 #include "vehicle/slots/slot.h"
 #include "vehicle/slots/slotdriver.h"
 
@@ -90,6 +91,7 @@ void VehicleRules::DetectLineCrossing(std::int32_t line, float t) {
   if (line < 0 || line > 2 || sector != kSectorBefore[line]) return;
   if (line == 0) wallLoadB = 0.0f;
   if (!RulesActive()) return;
+  if (LocalPlayer() && slot != nullptr) Linked<VehiclePresentation>().WriteDataLogEvent(*slot, line, t);
   const float a = lapValidity == kLapCounts ? t - lapStartTime : -1.0f;
 
   const bool flagsChanged = lapControlFlags != lineControlFlags || lapControlExtra != lineControlExtra;

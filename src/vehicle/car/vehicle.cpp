@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/files/memoryfilestore.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "profile/content/vehicleentry.h"
@@ -121,6 +122,15 @@ int Vehicle::InitFromDefinition(std::int32_t pitPlan) {
   parts.LoadDefinition(name.c_str(), *setup, entry != nullptr ? entry->fileName.c_str() : nullptr, 0, definition);
   setup->StoreChoicesAsDefaults();
   if (formatted) memoryFileStore.Delete(name);
+  // The setup the garage chose for the session, read over the definition's
+  // (the player's garage file is missing while no setup was chosen).
+  if (!owner_.setupFileName.empty() &&
+      parts.LoadDefinition(owner_.setupFileName.c_str(), *setup, entry != nullptr ? entry->fileName.c_str() : nullptr,
+                           1, definition) != 0 &&
+      kind != 0) {
+    TRACE(1, "Slot %d: the setup \"%s\" could not be read; the car keeps its definition's setup", owner_.Id(),
+          owner_.setupFileName.c_str());
+  }
   draftingTable = owner_.Manager().ReadDraftingParams(definition.drafting.data());
 
   std::array<float, 2> slip = definition.aiSlipReaction;

@@ -64,7 +64,8 @@ VehicleSetupRecord::VehicleSetupRecord() : definition(std::make_unique<VehicleDe
 int VehicleSetupRecord::Load(const char* name, const char* entryFile, std::int32_t mode, DefinitionValues& values) {
   if (mode == VehicleDefinition::kReadDefinition) *definition = VehicleDefinition{};
   const int result = definition->Load(name, setup, entryFile, mode);
-  if (result == 0 && mode == VehicleDefinition::kReadDefinition) FillValues(*definition, setup, values);
+  // A setup file changes what the car takes from its setup (fuel, gears, rev limit).
+  if (result == 0 && mode != VehicleDefinition::kReadWithoutCompanions) FillValues(*definition, setup, values);
   return result;
 }
 

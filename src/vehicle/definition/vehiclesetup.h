@@ -15,6 +15,7 @@
 
 class ConfigLine;
 class VehicleDefinition;
+struct SetupFileHeader;
 
 class VehicleSetup : public EngineSetupLink {
  public:
@@ -99,6 +100,27 @@ class VehicleSetup : public EngineSetupLink {
   void StoreBrakeTemperature(int wheel, float kelvin);
   void StoreWheelLengthReading(int wheel, float metres);
   void StoreTyreTemperature(int wheel, int zone, float kelvin);
+
+  // The setup file: without force an unchanged setup is not written (0);
+  // refreshTexts rebuilds every value text first; the header lines only
+  // with a header. Written whole under a temporary name and renamed; -1
+  // (traced, still changed) when it cannot be written.
+  int WriteSvm(const std::string& path, bool force, const SetupFileHeader* header, bool refreshTexts);
+  // The text WriteSvm writes.
+  std::string SvmText(const SetupFileHeader* header) const;
+
+  // The setup for the network in a buffer of capacity bytes: the bytes
+  // before the notes' closing zero, or -1 (traced) when an index has no
+  // code or the codes reach into the last 20 bytes. Unpack reads what Pack
+  // wrote from the capacity bytes received: the bytes read including the
+  // zero, or -1 (traced, the setup untouched) for a short buffer or a
+  // slider that is not a finite number. Indices are held to each value's
+  // choices.
+  static constexpr int kPackedValueCount = kCornerCount * kCornerValueCount + kCarValueCount;
+  std::int32_t Pack(std::uint8_t* buffer, std::int32_t capacity);
+  std::int32_t Unpack(const std::uint8_t* buffer, std::int32_t capacity);
+  // Packed value i: the corners' values, then the car values.
+  GarageValue& PackedValue(int i);
 
   // The value texts (each into its value's own text) and the estimates.
   void FormatValue(int n);

@@ -233,6 +233,8 @@ int DynMan::Restart() {
     GenerateTelemetrySpecs();
     telemetrySpecState = 1;
   }
+  // The player goes out to drive: the telemetry log starts when one is wanted.
+  if (playerSlot_ != nullptr && playerSlot_->ControlKind() == 0) Linked<VehiclePresentation>().OpenDataLog();
   hotSwapPending = false;
   pendingAIToggleTime = 3.4028235e38f;
   hotSwapDriver = 0;
@@ -374,6 +376,8 @@ void DynMan::Post() {
   TRACE(2, "Entered DynMan::Post()");
   VehicleProfile& profile = Linked<VehicleProfile>();
   if (profile.GameMode() != kChampionshipMode) profile.RecordSessionResult();
+  // The session ends: so does the player's telemetry log.
+  Linked<VehiclePresentation>().CloseDataLog();
   slotsCleared = false;
   if (Slot* car = SafetyCar()) {
     car->Release();

@@ -103,4 +103,7 @@ class VehiclePresentation {
   virtual void CloseDataLog() {}
   virtual void WriteDataLogSample() {}
   virtual void WriteDataLogStatus() {}
+  // A timing line (0 finish, 1 and 2 the sectors) crossed by the slot's car
+  // at time; only the logged car's crossings are recorded.
+  virtual void WriteDataLogEvent(const Slot& /*slot*/, std::int32_t /*line*/, float /*time*/) {}
 };

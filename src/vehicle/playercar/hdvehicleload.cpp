@@ -23,7 +23,8 @@ namespace {
 
 constexpr std::int32_t kTemporaryNameBase = 345;
 
-// The setup file beside the car's definition: the same name, ".svm".
+// The setup file beside the car's definition: the same name, ".svm"; read
+// when the garage chose no setup for the slot (no car presentation).
 std::string SetupFileBeside(const std::string& definitionFile) {
   if (definitionFile.empty()) return {};
   std::filesystem::path path(definitionFile);
@@ -48,7 +49,9 @@ bool HDVehicle::LoadPhysics(Slot& slot) {
     }
   }
   const std::string vehicleFile = entry != nullptr ? entry->fileName : std::string{};
-  const std::string setupFile = entry != nullptr ? SetupFileBeside(entry->hdvFile) : std::string{};
+  const std::string setupFile = !slot.setupFileName.empty() ? slot.setupFileName
+                                : entry != nullptr                ? SetupFileBeside(entry->hdvFile)
+                                                                  : std::string{};
   const std::string headFile = entry != nullptr ? entry->headPhysicsFile : std::string{};
   const bool loaded = LoadFromFiles(name, vehicleFile, setupFile, headFile, formatted, &slot.vehicle);
   // The player's own car looks back through its mirror from the driver's eye.

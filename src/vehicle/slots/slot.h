@@ -158,6 +158,9 @@ class Slot {
   bool displayFlag = true;
   bool carDisplayFlag = true;
   std::string memoryFileName;
+  // The setup file the car reads for the session ("" : its definition's own
+  // setup), chosen by the garage when the session's setups are set.
+  std::string setupFileName;
   std::int32_t configSource = kNoConfig;
   bool reloadPending = false;
   bool networkCopy = false;

@@ -1,0 +1,3 @@
+#include "vehicle/definition/garagerestriction.h"
+
+std::int32_t garageRestrictionMask = kAllSetupFree;
