@@ -29,6 +29,11 @@ class FrameBucket {
 
   // Empties the bucket and opens it at time t.
   void Reset(float t);
+  // Empties the bucket and closes it (a ring that starts afresh).
+  void Empty() {
+    Reset(0.0f);
+    open_ = false;
+  }
   bool IsOpen() const { return open_; }
   float Time() const { return time_; }
   // False when the bucket is closed, the class is never recorded, or the car

@@ -146,6 +146,8 @@ class Vcr {
   void ReplayEvents(float t);
   void SeekTo(double t);
   void SetFullUpdate() { fullUpdate_ = true; }
+  // The events of one block of the index; false when it could not be read whole.
+  bool ReadBlockAt(std::int32_t entry, std::vector<VehicleMessage>& events);
 
   // --- Timing ---
   void AddTiming(const VehicleMessage& message);
@@ -198,7 +200,6 @@ class Vcr {
   // The index entry to start scanning from for time x (see the player).
   std::int32_t FindFirstAtOrAfter(float x);
   bool ScanBlock(std::int32_t entry, float x, const std::vector<bool>& needs);
-  bool ReadBlockAt(std::int32_t entry, std::vector<VehicleMessage>& events);
 
   FileStream stream_;
   std::int32_t streamMode_ = kNone;

@@ -98,6 +98,7 @@ void Vcr::ResetRecording() {
   previousTime = 0.0;
   currentBucket_ = -1;
   oldestBucket_ = -1;
+  for (auto& bucket : buckets_) bucket->Empty();
   accumulated_.fill(0.0f);
   lastSamplePass_ = 0.0f;
 }
