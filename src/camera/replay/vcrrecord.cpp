@@ -137,6 +137,9 @@ void Vcr::Record(const std::function<bool(VehicleMessage&)>& next, bool withSlot
   VehicleMessage message;
   while (next && next(message)) {
     any = true;
+    // Most records raised on this machine carry no time of their own: they
+    // happened in this frame.
+    if (message.time == 0.0f) message.time = t;
     if (IsRecorded(message)) AddEvent(message, t);
   }
   if (any && PendingCount() > 0 && t >= Bucket(currentBucket_).Time() + sampleInterval_) NextBucket(t);
