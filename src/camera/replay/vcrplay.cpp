@@ -121,13 +121,17 @@ void Vcr::SeekTo(double t) {
     currentTime = start;
     return;
   }
+  // Whole turns of the range at once: the result is what stepping by its
+  // length would reach, however far away the time asked for lies.
   if (currentTime > end) {
-    const double steps = std::ceil((currentTime - end) / length);
-    currentTime -= steps * length;
+    double turn = std::fmod(currentTime - start, length);
+    if (turn == 0.0) turn = length;
+    currentTime = std::clamp(start + turn, static_cast<double>(start), static_cast<double>(end));
     previousTime = currentTime + length;
   } else if (currentTime < start) {
-    const double steps = std::ceil((start - currentTime) / length);
-    currentTime += steps * length;
+    const double turn = std::fmod(start - currentTime, length);
+    currentTime = std::clamp(turn > 0.0 ? start - turn + length : static_cast<double>(start),
+                             static_cast<double>(start), static_cast<double>(end));
     previousTime = currentTime - length;
   }
 }
