@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "app/autostart.h"
@@ -311,6 +312,8 @@ void Replay::UpdatePlayback() {
     if (before <= vcr_.end && before + Linked<VidManService>().FrameTime() * 0.5 > vcr_.end) reachedEnd_ = true;
     if (vcr_.currentTime < before && playbackMode_ >= 7) reachedEnd_ = true;
   }
+  // A jump leaves the particles of the time it left behind.
+  if (std::fabs(vcr_.currentTime - vcr_.previousTime) > Vcr::kEventSpan) Linked<SpecialFXService>().KillAllParticles();
   vcr_.ApplyPlaybackTime();
 }
 
