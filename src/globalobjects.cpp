@@ -33,6 +33,7 @@
 #include "app/services/scene.h"
 #include "app/services/ui.h"
 #include "camera/camman.h"
+#include "camera/replay/replay.h"
 #include "app/services/vehicles.h"
 #include "app/services/world.h"
 #include "engine/sceneenginehooks.h"
@@ -158,7 +159,7 @@ struct GlobalObjects {
   SearchGrid searchGrid;
   CollisionObjects collisionObjects;
   // Replay manager, player file and its career, dynamics manager.
-  ReplayService replay;
+  Replay replay;
   PlayerFile playerFile;
   Career career{playerFile};
   DynMan dynMan;

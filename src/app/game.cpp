@@ -195,11 +195,11 @@ int Game::Run() {
 void Game::RunFrame() {
   trace.BeginFrame();
   trace.FrameMarker('a');
-  Linked<ReplayService>().PlaybackUpdate();
+  Linked<ReplayService>().UpdatePlayback();
   trace.FrameMarker('b');
   Linked<NetCommService>().Receive();
   trace.FrameMarker('c');
-  Linked<ReplayService>().RecordReceivedMessages();
+  Linked<ReplayService>().RecordReceived();
   trace.FrameMarker('d');
   Linked<ReceivedMessagesService>().Dispatch();
   trace.FrameMarker('e');
@@ -222,13 +222,13 @@ void Game::RunFrame() {
   trace.FrameMarker('n');
   Linked<NetCommService>().SendUpdates();
   trace.FrameMarker('o');
-  Linked<ReplayService>().RecordUpdate();
+  Linked<ReplayService>().Update();
   trace.FrameMarker('p');
   Linked<LocalEventsService>().Dispatch();
   trace.FrameMarker('q');
   nextState_ = Linked<OptionsService>().Update();
   trace.FrameMarker('r');
-  Linked<ReplayService>().EnterInstantReplayView();
+  Linked<ReplayService>().UpdateInstantReplay();
   trace.FrameMarker('s');
   const bool replayPlays = Linked<ReplayService>().GetState() == ReplayService::kPlaying;
   const double drawTime = replayPlays ? Linked<ReplayService>().GetTime() : Linked<VidManService>().SessionClock();
@@ -239,7 +239,7 @@ void Game::RunFrame() {
   DrawFrame();
   if (nextState_ == kRun) Linked<SoundService>().Update();
   trace.FrameMarker('y');
-  Linked<ReplayService>().LeaveInstantReplayView();
+  Linked<ReplayService>().EndInstantReplayFrame();
   trace.FrameMarker('z');
   Linked<ReplayStudioService>().Update();
   trace.FrameMarker('A');

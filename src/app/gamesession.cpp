@@ -94,7 +94,7 @@ const char* SessionName(std::int32_t type, bool displayForm) {
 
 void Game::SaveSessionResults() {
   if (state != kRestart && state != kRun) return;
-  Linked<ReplayService>().FinishSession(0);
+  Linked<ReplayService>().SaveSessionReplay(false);
   Linked<StewardService>().WriteDriverResults();
   Linked<PlayerFileService>().UpdateCareerTrackStats();
 }

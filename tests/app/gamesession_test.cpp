@@ -114,7 +114,7 @@ class RecordingOthers {
 
   struct Replay : ReplayService {
     explicit Replay(Calls& c) : ReplayService("Replay"), calls(c) {}
-    void FinishSession(std::int32_t flag) override { calls.push_back("FinishSession " + std::to_string(flag)); }
+    void SaveSessionReplay(bool forced) override { calls.push_back("SaveSessionReplay " + std::to_string(forced)); }
     Calls& calls;
   } replay;
   struct Weather : WeatherService {
@@ -216,7 +216,7 @@ TEST_F(GameSessionTest, OfflinePracticeToQualifyingRenumbersPlacesInsteadOfRecor
   game.SetSession(Game::kQualify1);
   EXPECT_EQ(game.sessionType, Game::kQualify1);
   EXPECT_EQ(game.sessionPhase, 0);
-  EXPECT_EQ(Take(), (Calls{"FinishSession 0", "WriteDriverResults", "UpdateCareerTrackStats",
+  EXPECT_EQ(Take(), (Calls{"SaveSessionReplay 0", "WriteDriverResults", "UpdateCareerTrackStats",
                            "StoreSessionHistory", "RenumberPlaces",
                            // the phase goes back to 0 (a running session returns the cars)
                            "ClearPhaseHandlingFlag", "UpdateCautionLights", "OrderVehiclesForStart -1",
@@ -275,7 +275,7 @@ TEST_F(GameSessionTest, ResultsAreSavedOnlyWhileASessionIsLoaded) {
   }
   game.state = Game::kRestart;
   game.SaveSessionResults();
-  EXPECT_EQ(Take(), (Calls{"FinishSession 0", "WriteDriverResults", "UpdateCareerTrackStats"}));
+  EXPECT_EQ(Take(), (Calls{"SaveSessionReplay 0", "WriteDriverResults", "UpdateCareerTrackStats"}));
 }
 
 TEST_F(GameSessionTest, HostSendsTheStartingOrderAndClientAppliesTheHosts) {

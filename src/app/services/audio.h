@@ -12,6 +12,8 @@ class SoundService : public GameModule {
   virtual void ParseCommandLine(const char* /*text*/) {}
   virtual void PauseAll() {}
   virtual void ResumeAll() {}
+  // The rate the world's sounds play at (replays played slower or faster).
+  virtual void SetTimeScale(float /*scale*/) {}
 
   // Music, as the automatic start's demonstration drives it.
   // One music step: fades the volume and moves on through the playlist;

@@ -97,14 +97,16 @@ class ReplayService : public GameModule {
   virtual double GetTimeStep() const { return 0.0; }
   // Playback runs forward at a normal speed (effects are laid only then).
   virtual bool IsPlayingForward() const { return false; }
-  virtual void PlaybackUpdate() {}
-  virtual void RecordReceivedMessages() {}
-  virtual void RecordUpdate() {}
-  // While an instant replay shows, the drawing steps of the frame see playback.
-  virtual void EnterInstantReplayView() {}
-  virtual void LeaveInstantReplayView() {}
-  // Ends the session's recording (the argument is always 0 here).
-  virtual void FinishSession(std::int32_t /*flag*/) {}
+  // The frame's steps: full playback first; recording the received records
+  // before their dispatch and the samples and local records before theirs.
+  virtual void UpdatePlayback() {}
+  virtual void RecordReceived() {}
+  virtual void Update() {}
+  // The instant replay's frame, around the drawing steps.
+  virtual void UpdateInstantReplay() {}
+  virtual void EndInstantReplayFrame() {}
+  // Saves the session's replay (forced: whatever the session type).
+  virtual void SaveSessionReplay(bool /*forced*/) {}
   // An instant replay is shown while the session records.
   virtual bool IsViewing() const { return false; }
   // The race lights during playback (start, pit-in, pit-out, caution),

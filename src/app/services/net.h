@@ -86,6 +86,10 @@ class MessageQueueService : public RootBase {
  public:
   // Hands every queued vehicle message to the dispatcher in order and empties the queue.
   virtual void Dispatch() {}
+  // Reads the queued messages in order without taking them (the replay
+  // recorder): IterateNext gives false once they are all read.
+  virtual void IterateRewind() {}
+  virtual bool IterateNext(VehicleMessage& /*out*/) { return false; }
 };
 
 // The two queues are reached apart: the messages received from the network

@@ -29,8 +29,8 @@ class EventBuffer final : public LocalEventsService {
   // The Allocs of this frame that got the spare.
   std::int32_t LostCount() const { return queue_.LostCount(); }
   // Reads the frame's records without consuming them.
-  void IterateRewind() { queue_.IterateRewind(); }
-  bool IterateNext(VehicleMessage& out) { return queue_.IterateNext(out); }
+  void IterateRewind() override { queue_.IterateRewind(); }
+  bool IterateNext(VehicleMessage& out) override { return queue_.IterateNext(out); }
 
   // Receivers get every delivered record; the id removes one again.
   std::int32_t AddReceiver(Receiver receiver);

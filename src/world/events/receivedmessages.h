@@ -22,8 +22,8 @@ class ReceivedMessages final : public ReceivedMessagesService {
   std::int32_t Count() const { return queue_.Count(); }
   std::int32_t LostCount() const { return queue_.LostCount(); }
   // Reads the queued records without consuming them.
-  void IterateRewind() { queue_.IterateRewind(); }
-  bool IterateNext(VehicleMessage& out) { return queue_.IterateNext(out); }
+  void IterateRewind() override { queue_.IterateRewind(); }
+  bool IterateNext(VehicleMessage& out) override { return queue_.IterateNext(out); }
 
   // Delivers the queued records as received ones and empties the queue.
   void Dispatch() override;

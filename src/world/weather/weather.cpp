@@ -139,7 +139,9 @@ void Weather::Update() {
   const bool replaying = Linked<ReplayService>().GetState() == ReplayService::kPlaying;
   const float sessionTime = static_cast<float>(replaying ? Linked<ReplayService>().GetTime()
                                                          : Linked<VidManService>().SessionClock());
-  const float dt = static_cast<float>(Linked<VidManService>().FrameTime());
+  // A replay moves by its own step (paused, slower, faster or backwards).
+  const float dt = static_cast<float>(replaying ? Linked<ReplayService>().GetTimeStep()
+                                                : Linked<VidManService>().FrameTime());
   const float weatherTime = sessionTime * timeScale;
   const float day = std::fmod(weatherTime + Linked<WeatherSession>().StartTimeOfDay(), kDaySeconds);
   // A replay rewinding gives negative times: keep the time of day in a day.

@@ -1,0 +1,366 @@
+#include "camera/replay/replay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "app/autostart.h"
+#include "app/config.h"
+#include "app/game.h"
+#include "app/services/audio.h"
+#include "app/services/input.h"
+#include "app/services/scene.h"
+#include "app/services/world.h"
+#include "camera/replay/replaynumbering.h"
+#include "foundation/base/link.h"
+#include "foundation/base/random.h"
+#include "foundation/base/trace.h"
+#include "foundation/files/filefinder.h"
+#include "foundation/files/pathhelpers.h"
+#include "foundation/text/texttable.h"
+#include "platform/folderlisting.h"
+#include "profile/content/seasonraces.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
+#include "app/services/net.h"
+#include "world/events/eventbuffer.h"
+
+namespace {
+
+// Set-1 scan codes of the playback keys.
+constexpr std::int32_t kKeyUp = 0xC8;
+constexpr std::int32_t kKeyLeft = 0xCB;
+constexpr std::int32_t kKeyRight = 0xCD;
+constexpr std::int32_t kKeyDown = 0xD0;
+constexpr std::int32_t kKeyLeftControl = 0x1D;
+constexpr std::int32_t kKeyRightControl = 0x9D;
+
+struct SpeedRow {
+  double step;  // frame times forward (negative: back)
+  std::int32_t mode;
+  float soundRate;  // 0: paused
+};
+constexpr std::array<SpeedRow, 7> kSpeeds = {{
+    {-4.0, 4, 2.2f}, {-1.0, 4, 1.0f}, {-0.125, 5, 0.5f}, {0.0, 6, 0.0f},
+    {0.125, 7, 0.5f}, {1.0, 8, 1.0f}, {4.0, 9, 2.2f},
+}};
+
+constexpr std::array<const char*, 14> kSessionCodes = {
+    " TD", " P1", " P2", " P3", " P4", " Q1", " Q2", " Q3", " Q4", " WU", " R1", " R2", " R3", " R4",
+};
+
+double SessionClock() { return Linked<VidManService>().SessionClock(); }
+
+bool IsRace(std::int32_t sessionType) { return sessionType >= 10 && sessionType <= 13; }
+
+// The recorder's view of the dynamics manager's cars.
+Vcr::Session DynManSession() {
+  Vcr::Session session;
+  session.activeSlots = [] {
+    std::vector<std::int32_t> ids;
+    DynMan& dynMan = Linked<DynMan>();
+    for (std::int32_t n = 0; n < dynMan.ActiveSlotCount(); ++n) ids.push_back(dynMan.ActiveSlot(n));
+    if (dynMan.SafetyCar() != nullptr) ids.push_back(DynMan::kSafetyCarId);
+    return ids;
+  };
+  session.slot = [](std::int32_t id) { return Linked<DynMan>().GetSlot(id); };
+  session.playerSlot = [] {
+    const Slot* player = Linked<DynMan>().PlayerSlot();
+    return player != nullptr ? player->Id() : 0;
+  };
+  return session;
+}
+
+// Deletes the files of a pattern in a folder whose last change is more than
+// two days away from now: what copies of the program that stopped left.
+void DeleteStaleFiles(const std::string& folder, const char* pattern) {
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  FileFinder finder;
+  finder.Search(pattern, false, folder.c_str(), true);
+  for (bool more = finder.First(); more; more = finder.Next()) {
+    const std::string path = folder + finder.GetName();
+    const std::optional<platform::FolderEntry> entry = platform::ReadFolderEntry(path);
+    if (!entry || !entry->isFile) continue;
+    const double age = static_cast<double>(now - entry->lastWriteTime) * 1e-9;
+    if (age > Replay::kStaleTemporarySeconds || age < -Replay::kStaleTemporarySeconds) DeleteFileForced(path);
+  }
+}
+
+// A track name as part of a file name: the text before its first comma,
+// without folder separators.
+std::string FileNamePart(std::string text) {
+  text = text.substr(0, std::min<std::size_t>(text.find(','), 127));
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\\' || c == '/' || c == ':'; }, '_');
+  return text;
+}
+
+}  // namespace
+
+Replay::Replay() {
+  vcr_.session = DynManSession();
+  // Replayed records take the local queue's way to their handlers; a span
+  // with more than the queue holds is delivered in parts.
+  vcr_.replayedEvent = [](const VehicleMessage& message) {
+    EventBuffer& queue = Linked<EventBuffer>();
+    if (queue.Count() >= EventBuffer::kCapacity) queue.Dispatch();
+    CopyMessage(queue.Alloc(), message);
+  };
+  vcr_.dispatchReplayed = [] { Linked<EventBuffer>().Dispatch(); };
+}
+
+std::string Replay::TempFileName() {
+  if (Linked<PlayerFileItems>().recordToMemory.value != 0) return "?|vcr.tmp";
+  static const std::uint32_t instance = static_cast<std::uint32_t>(randomSource.Next());
+  MakePathFolders(config.ReplayDir);
+  char name[32];
+  std::snprintf(name, sizeof(name), "_vcr%u.tmp", instance);
+  return config.ReplayDir + name;
+}
+
+std::string Replay::RecordingName(const std::string& folder, const std::string& trackName, std::int32_t sessionType,
+                                  bool withSession) {
+  std::string name = folder + FileNamePart(trackName.empty() ? "VCR" : trackName);
+  if (withSession)
+    name += sessionType >= 0 && sessionType < static_cast<std::int32_t>(kSessionCodes.size())
+                ? kSessionCodes[static_cast<std::size_t>(sessionType)]
+                : " NA";
+  return name + ".Vcr";
+}
+
+bool Replay::IsValidReplayFile(const std::string& fileName) {
+  FileStream stream;
+  if (!stream.OpenRead(fileName, 0)) return false;
+  ReplayInput in(stream);
+  float version = 0.0f;
+  return CheckMagicAndVersion(in, version);
+}
+
+bool Replay::RecordingWanted() const {
+  const PlayerFileItems& settings = Linked<PlayerFileItems>();
+  return settings.recordReplays.value != 0 || settings.recordHotlaps.value != 0;
+}
+
+int Replay::Enter() {
+  DeleteStaleFiles(config.ReplayDir, "_vcr*.tmp");
+  DeleteStaleFiles(config.LogDir, "VehGen*.scn");
+  return 0;
+}
+
+void Replay::ChooseReplay(const std::string& fileName) {
+  loadedFileName_ = fileName;
+  state_ = kPlaying;
+}
+
+int Replay::Init() {
+  reachedEnd_ = false;
+  if (state_ == kPlaying) {
+    LoadForPlayback();
+  } else {
+    state_ = !autoStart.IsDemoRunning() && RecordingWanted() ? kRecording : kOff;
+  }
+  vcr_.instantActive = false;
+  vcr_.SetFullUpdate();
+  return 0;
+}
+
+void Replay::LoadForPlayback() {
+  TRACE(2, "Loading VCR File for playback");
+  // A compressed replay is expanded once into a plain copy that can be read
+  // at any position.
+  const std::string copy = TempFileName();
+  DeleteFileForced(copy);
+  FileStream source;
+  FileStream target;
+  bool copied = source.OpenRead(loadedFileName_, 0) && source.SeekDataStart() &&
+                target.OpenWrite(copy, FileStream::kBackEndStandard, 0, true, false);
+  std::array<char, Vcr::kCopyPiece> piece{};
+  for (int got = 0; copied && (got = source.Read(piece.data(), Vcr::kCopyPiece)) > 0;)
+    copied = target.Write(piece.data(), got) == got;
+  copied = copied && !source.Failed() && target.Close();
+  source.Reset();
+  if (!copied || !vcr_.OpenPlayback(copy)) {
+    TRACE(1, "Replay: %s cannot be played%s%s", loadedFileName_.c_str(), vcr_.Error().empty() ? "" : ": ",
+          vcr_.Error().c_str());
+    DeleteFileForced(copy);
+    state_ = kOff;
+    return;
+  }
+  playbackCopy_ = copy;
+  ApplyLoadedSession();
+  SetPlaybackMode(kPausedMode);
+  const std::int32_t player = vcr_.CheckPlayerSlot();
+  DynMan& dynMan = Linked<DynMan>();
+  dynMan.SetViewedVehicle(player);
+  dynMan.SetPlayerVehicle(player);
+  vcr_.previousTime = vcr_.start;
+  vcr_.SeekTo(vcr_.start);
+}
+
+void Replay::ApplyLoadedSession() {
+  const ReplayHeader& header = vcr_.Header();
+  game.sessionType = header.sessionType;
+}
+
+int Replay::Restart() {
+  if (state_ != kPlaying && !autoStart.IsDemoRunning()) state_ = RecordingWanted() ? kRecording : kOff;
+  if (state_ == kPlaying) {
+    vcr_.SetFullUpdate();
+    return 0;
+  }
+  if (state_ == kRecording) StartRecording();
+  return 0;
+}
+
+void Replay::StartRecording() {
+  const PlayerFileItems& settings = Linked<PlayerFileItems>();
+  vcr_.ClearTimings();
+  MakePathFolders(config.ReplayDir);
+  std::string track;
+  if (GetSeasonRaceTrackName(track, 128) != 0 || track.empty()) track = "VCR";
+  const char* translated = textTable.Translate(track.c_str());
+  const std::string name = RecordingName(config.ReplayDir, translated != nullptr ? translated : track,
+                                         game.sessionType, settings.saveAllReplaySessions.value != 0);
+  vcr_.Close(false);
+  vcr_.settings.superPlayer = settings.superPlayerReplay.value != 0;
+  vcr_.settings.compress = settings.compressReplay.value != 0;
+  ReplayHeader& header = vcr_.recordingHeader;
+  header.mod = settings.gameDescription.value.Text();
+  header.season = settings.season.value.Text();
+  header.sceneFile = PathFileName(std::string_view(settings.sceneFile.value.Text()));
+  header.waypointFile = PathFileName(std::string_view(settings.aiDatabaseFile.value.Text()));
+  header.sessionType = game.sessionType;
+  header.privateQualifying = false;
+  header.raceStartingTime = static_cast<std::int16_t>(settings.raceStartingTime[kModeCurrent].value);
+  if (!vcr_.OpenRecording(name, TempFileName())) {
+    state_ = kOff;
+    return;
+  }
+  vcr_.ResetRecording();
+  vcr_.SetFidelity(settings.replayFidelity.value);
+  vcr_.instantActive = false;
+}
+
+void Replay::RecordReceived() {
+  if (state_ != kRecording) return;
+  ReceivedMessagesService& queue = Linked<ReceivedMessagesService>();
+  queue.IterateRewind();
+  vcr_.Record([&queue](VehicleMessage& out) { return queue.IterateNext(out); }, false,
+              static_cast<float>(SessionClock()), false);
+}
+
+void Replay::Update() {
+  if (state_ != kRecording || game.paused) return;
+  LocalEventsService& queue = Linked<LocalEventsService>();
+  queue.IterateRewind();
+  vcr_.Record([&queue](VehicleMessage& out) { return queue.IterateNext(out); }, true,
+              static_cast<float>(SessionClock()), true);
+}
+
+std::int32_t Replay::ReadSpeedControl() const {
+  const HWInputService& input = Linked<HWInputService>();
+  if (!input.KeyboardActive()) return kForward;
+  if (input.IsKeyDown(kKeyUp)) return kHold;
+  if (input.IsKeyDown(kKeyLeft)) {
+    if (input.IsKeyDown(kKeyLeftControl) || input.IsKeyDown(kKeyRightControl)) return kFastBack;
+    return input.IsKeyDown(kKeyDown) ? kSlowBack : kBack;
+  }
+  if (input.IsKeyDown(kKeyDown)) return kSlowForward;
+  if (input.IsKeyDown(kKeyRight)) return kFastForward;
+  return kForward;
+}
+
+void Replay::ApplySpeedControl(std::int32_t code, bool unclamped) {
+  if (code < 0 || code >= static_cast<std::int32_t>(kSpeeds.size())) return;
+  const SpeedRow& row = kSpeeds[static_cast<std::size_t>(code)];
+  const double frame = Linked<VidManService>().FrameTime();
+  if (code == kHold) {
+    vcr_.previousTime = vcr_.currentTime;
+  } else {
+    double target = vcr_.currentTime + row.step * frame;
+    if (!unclamped && target < 0.0) target = 0.0;
+    vcr_.SeekTo(target);
+  }
+  playbackMode_ = row.mode;
+  SoundService& sound = Linked<SoundService>();
+  if (code == kHold) {
+    sound.PauseAll();
+  } else {
+    sound.ResumeAll();
+    sound.SetTimeScale(row.soundRate);
+  }
+}
+
+bool Replay::SetPlaybackMode(std::int32_t mode) {
+  if (mode >= 0 && mode <= 10) playbackMode_ = mode;
+  return true;
+}
+
+double Replay::GetTimeStep() const {
+  if (state_ != kPlaying || playbackMode_ == kPausedMode) return 0.0;
+  return vcr_.currentTime - vcr_.previousTime;
+}
+
+void Replay::UpdatePlayback() {
+  if (state_ != kPlaying) return;
+  if (!vcr_.instantActive) {
+    const double before = vcr_.currentTime;
+    ApplySpeedControl(ReadSpeedControl(), true);
+    if (before <= vcr_.end && before + Linked<VidManService>().FrameTime() * 0.5 > vcr_.end) reachedEnd_ = true;
+    if (vcr_.currentTime < before && playbackMode_ >= 7) reachedEnd_ = true;
+  }
+  // A jump leaves the particles of the time it left behind.
+  if (std::fabs(vcr_.currentTime - vcr_.previousTime) > Vcr::kEventSpan) Linked<SpecialFXService>().KillAllParticles();
+  vcr_.ApplyPlaybackTime();
+}
+
+void Replay::SaveSessionReplay(bool forced) {
+  const PlayerFileItems& settings = Linked<PlayerFileItems>();
+  if (vcr_.Mode() != Vcr::kRecordingMode) {
+    vcr_.Close(false);
+    return;
+  }
+  if (settings.recordHotlaps.value != 0 && state_ == kRecording) {
+    std::string name = vcr_.OutputFileName();
+    PathCutExtension(name);
+    const char* hotLap = textTable.Translate("HOT LAP");
+    name += std::string(" ") + (hotLap != nullptr ? hotLap : "HOT LAP") + ".Vcr";
+    const Slot* player = Linked<DynMan>().PlayerSlot();
+    if (player != nullptr && vcr_.SaveHotLap(player->Id(), name)) TRACE(2, "Replay: hot lap saved as %s", name.c_str());
+  }
+  if ((forced || settings.saveAllReplaySessions.value != 0 || IsRace(game.sessionType)) &&
+      SessionClock() >= kMinimumSavedSeconds) {
+    vcr_.Close(settings.recordReplays.value != 0);
+    if (vcr_.LastCloseWrote()) {
+      finalFileName_ = NumberReplayFile(vcr_.OutputFileName(), settings.numberTrackReplays.value);
+      TRACE(2, "Replay: saved as %s", finalFileName_.c_str());
+    }
+    if (state_ == kRecording) state_ = kOff;
+  } else {
+    vcr_.Close(false);
+  }
+}
+
+void Replay::StoreLightRecord(const std::int32_t (&states)[4]) {
+  std::copy(std::begin(states), std::end(states), savedLights_.begin());
+}
+
+void Replay::Post() {
+  SaveSessionReplay(true);
+  if (state_ == kPlaying) {
+    vcr_.Close(false);
+    DeleteFileForced(playbackCopy_);
+    playbackCopy_.clear();
+  }
+  vcr_.ClearTimings();
+  hintShown_ = false;
+}
+
+void Replay::Exit() {
+  vcr_.Close(false);
+  vcr_.DeleteTempFile();
+  if (!playbackCopy_.empty()) DeleteFileForced(playbackCopy_);
+}

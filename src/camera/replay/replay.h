@@ -1,0 +1,87 @@
+#pragma once
+// Replay: the game module that records every session and plays replays.
+// It decides at session load and start whether the session is recorded or
+// played, names and saves the recording at the session's end (numbering the
+// saved replays of a track and keeping the newest), saves the player's best
+// lap as a hot lap, and in playback turns the playback keys into the speed
+// and direction of the replay's time. The Vcr does the recording and the
+// playing. Main thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/services/camera.h"
+#include "camera/replay/vcr.h"
+
+class Replay final : public ReplayService {
+ public:
+  // Playback speed codes: how the time moves this frame.
+  enum SpeedCode : std::int32_t {
+    kFastBack = 0, kBack = 1, kSlowBack = 2, kHold = 3, kSlowForward = 4, kForward = 5, kFastForward = 6,
+  };
+  static constexpr std::int32_t kPausedMode = 6;
+  static constexpr std::int32_t kPlayMode = 8;
+  static constexpr float kMinimumSavedSeconds = 5.0f;
+  static constexpr double kStaleTemporarySeconds = 172800.0;
+
+  Replay();
+
+  int Enter() override;
+  int Init() override;
+  int Restart() override;
+  void Post() override;
+  void Exit() override;
+
+  void UpdatePlayback() override;
+  void RecordReceived() override;
+  void Update() override;
+  void SaveSessionReplay(bool forced) override;
+
+  int GetState() const override { return state_; }
+  double GetTime() const override { return vcr_.currentTime; }
+  double GetTimeStep() const override;
+  bool IsPlayingForward() const override { return playbackMode_ >= 7 && playbackMode_ <= 10; }
+  bool IsViewing() const override { return vcr_.instantActive; }
+  void StoreLightRecord(const std::int32_t (&states)[4]) override;
+  bool IsReplayDriven() const override { return state_ == kPlaying; }
+  void AddTiming(const VehicleMessage& record) override { vcr_.AddTiming(record); }
+
+  // The replay the menus or an automatic start chose; Init then plays it.
+  void ChooseReplay(const std::string& fileName);
+  // The speed code of this frame from the keyboard.
+  std::int32_t ReadSpeedControl() const;
+  // Moves the time by the code and sets the playback mode.
+  void ApplySpeedControl(std::int32_t code, bool unclamped);
+  // A mode of 0 to 10; others are ignored.
+  bool SetPlaybackMode(std::int32_t mode);
+  std::int32_t PlaybackMode() const { return playbackMode_; }
+  // True when the file opens as a replay of this version.
+  static bool IsValidReplayFile(const std::string& fileName);
+  // The replay file's name for a track, its session and the settings.
+  static std::string RecordingName(const std::string& folder, const std::string& trackName, std::int32_t sessionType,
+                                   bool withSession);
+  // The temporary file of this running copy.
+  static std::string TempFileName();
+
+  Vcr& GetVcr() { return vcr_; }
+  const std::string& FinalFileName() const { return finalFileName_; }
+  // The playback has reached the end of the replay at least once.
+  bool ReachedEnd() const { return reachedEnd_; }
+
+ private:
+  bool RecordingWanted() const;
+  void LoadForPlayback();
+  void StartRecording();
+  void ApplyLoadedSession();
+
+  std::int32_t state_ = kOff;
+  bool hintShown_ = false;
+  Vcr vcr_;
+  std::string loadedFileName_;
+  std::string finalFileName_;
+  // The plain copy a replay plays from.
+  std::string playbackCopy_;
+  std::int32_t playbackMode_ = kPausedMode;
+  std::array<std::int32_t, 4> savedLights_{-1, -1, -1, -1};
+  bool reachedEnd_ = false;
+};
