@@ -9,6 +9,7 @@
 #include "app/osman.h"
 #include "app/services/racecontrol.h"
 #include "foundation/base/link.h"
+#include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/numberswitch.h"
 #include "menus/quickrace.h"
@@ -60,6 +61,10 @@ int Options::Setup() {
       ++setUpFailures_;
       answer = 1;
     }
+  } else if (answer == 0) {
+    // A session the script starts draws from the same seed as a quick race,
+    // so that a scripted test day runs the same way every time.
+    randomSource.Fill(seed_, seed_);
   }
   osMan.PumpMessages();
   return answer;

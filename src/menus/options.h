@@ -9,9 +9,10 @@ class Options final : public OptionsService {
  public:
   Options() : OptionsService("Options") {}
 
-  // "seed=N": the seed of a quick race's random draws (default 1, any
-  // unsigned 32-bit number). "drive=1": without a script the player drives
-  // the quick race in a window, which must open.
+  // "seed=N": the seed of the random draws of a quick race or of a session
+  // a script starts (default 1, any unsigned 32-bit number). "drive=1":
+  // without a script the player drives the quick race in a window, which
+  // must open.
   std::string ParseCommandLine(const char* text) override;
   int Setup() override;
   // A session (re)starts with control at the front end's pages.

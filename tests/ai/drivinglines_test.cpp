@@ -158,3 +158,16 @@ TEST_F(DrivingLines, OffsetsOutsideTheRoadAreClampedExceptInQualifying) {
 }
 
 }  // namespace
+
+namespace {
+
+// The driver is given its car before the session's track is read: the track's
+// number of driving lines reaches it when the session starts.
+TEST_F(DrivingLines, TheTrackLoadedAfterTheCarGivesItsLinesAtTheSessionStart) {
+  ASSERT_EQ(driver().drivingLines, 1);
+  file.db.drivinglines = 3;
+  driver().ResetForSession(false);
+  EXPECT_EQ(driver().drivingLines, 3);
+}
+
+}  // namespace

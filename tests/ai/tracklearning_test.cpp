@@ -44,7 +44,8 @@ TEST_F(TrackLearning, ReadingKeepsOnlyWholeFilesOfThisTrack) {
     const char* traced;  // a part of the trace line; "" for none
   };
   const Case cases[] = {
-      {"values by truncated index", "size=3\nlat=(0,0,0)\nlat=(1,0,0)\nlat=(2.9,1.5,-2.0)\n", 3, 1.5f, ""},
+      {"values by truncated index", "size=3\nlat=(0,0,0)\nlat=(1,0,0)\nlat=(2.9,1.5,-2.0)\n", 3, 1.5f,
+       "read (3 waypoints)"},
       {"an index past the end is ignored", "size=3\nlat=(0,0,0)\nlat=(1,0,0)\nlat=(2,0,0)\nlat=(3,1.5,2.0)\n", 3,
        0.0f, ""},
       {"a lat line before the size is ignored", "lat=(2,1.5,2.0)\nsize=3\nlat=(0,0,0)\nlat=(1,0,0)\nlat=(2,0,0)\n", 3,

@@ -108,6 +108,8 @@ bool ReadLearnedLineFile(const std::string& path, std::int32_t waypointCount, Le
                "Learned line \"%s\": cut short, %d of %d waypoints have no usable values; not used", path.c_str(),
                missing, out.count);
     Forget(out);
+    return true;
   }
+  trace.Line(__FILE__, __LINE__, "Learned line \"%s\" read (%d waypoints)", path.c_str(), out.count);
   return true;
 }

@@ -101,6 +101,9 @@ void AIDriver::ResetPathState(std::int32_t start) {
 
 void AIDriver::ResetForSession(bool reload) {
   LookUpLearnedLine();
+  // The session's track may have been loaded after the car was given its
+  // driver: its number of driving lines is taken again here.
+  if (field_ != nullptr && field_->database != nullptr) drivingLines = field_->database->drivinglines;
   if (field_ != nullptr && field_->database != nullptr && !field_->database->referenceValuesReady)
     personality.refCornerSpeed = 0.0f;
   maxSpeedSeen = 10.0f;
