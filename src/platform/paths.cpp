@@ -144,11 +144,15 @@ FolderCache& Cache() {
   return cache;
 }
 
+bool RealStatIs(const std::string& real, bool folder) {
+  struct stat info {};
+  if (stat(real.c_str(), &info) != 0) return false;
+  return folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
+}
+
 bool StatIs(std::string_view name, bool folder) {
   if (name.empty()) return false;
-  struct stat info {};
-  if (stat(ResolvePath(name).c_str(), &info) != 0) return false;
-  return folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
+  return RealStatIs(ResolvePath(name), folder);
 }
 
 // The exact spelling wins over other spellings of a name, so a component
@@ -258,6 +262,8 @@ bool CreateFolders(std::string_view folder) {
 bool FileExists(std::string_view name) { return StatIs(name, false); }
 
 bool FolderExists(std::string_view name) { return StatIs(name, true); }
+
+bool ResolvedFileExists(const std::string& real) { return !real.empty() && RealStatIs(real, false); }
 
 bool FolderIsWritable(std::string_view folder) {
   if (!FolderExists(folder)) return false;

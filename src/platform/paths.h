@@ -45,6 +45,9 @@ bool CreateFolders(std::string_view folder);
 
 bool FileExists(std::string_view name);
 bool FolderExists(std::string_view name);
+// FileExists for a path ResolvePath has given already: it is not resolved a
+// second time.
+bool ResolvedFileExists(const std::string& real);
 
 // True when the process may create files in the folder, asked with its
 // effective user and groups; the folder is not touched.

@@ -24,7 +24,7 @@ SearchPathEntry* FindEntry(ItemList<SearchPathEntry>& list, const std::string& p
 
 EngineFileHandle OpenRegularFile(const std::string& name) {
   const std::string real = platform::ResolvePath(name);
-  if (!platform::FileExists(real)) return nullptr;
+  if (!platform::ResolvedFileExists(real)) return nullptr;
   return EngineFileHandle(std::fopen(real.c_str(), "rb"));
 }
 
