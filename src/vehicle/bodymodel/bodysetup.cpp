@@ -12,6 +12,7 @@
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/engine/torquecurve.h"
+#include "vehicle/links/presentationlink.h"
 #include "vehicle/tyres/tiremanager.h"
 
 namespace {
@@ -97,6 +98,9 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
   const float rightX = Mean(wheels[1].mount.x, wheels[3].mount.x);
   const Vector3 centre{leftX + right * (rightX - leftX), 0.0f, frontAxleZ + rear * (rearAxleZ - frontAxleZ)};
   for (Wheel& wheel : wheels) wheel.mount -= centre;
+  // The graphics share the wheels' first frame: their origin lies where
+  // the centre of mass's move left it.
+  Linked<VehiclePresentation>().SetGraphicalOffset(Owner(), {-centre.x, 0.0f, -centre.z});
   const float reserve = Largest(setup.General(VehicleSetup::kFuel)) * 0.4f * kFuelDensity + 0.5f;
   // CGHeight and fuel alone, above the ground: the graphics' height terms and ride heights wait for car graphics.
   const float cgHeight = static_cast<float>(d.CGHeight);
