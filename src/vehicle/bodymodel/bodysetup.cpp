@@ -21,6 +21,7 @@ constexpr float kGravity = 9.81f;
 constexpr float kFuelDensity = 0.74f;
 constexpr float kDamperKnee = 0.1f;  // m/s where the slow rates give way to the fast
 constexpr std::size_t kMaxTorquePoints = 512;
+constexpr float kRpmPerRadPerSecond = 9.549296585513721f;
 
 float Value(const GarageValue& value) { return static_cast<float>(value.Value()); }
 float Largest(const GarageValue& value) { return static_cast<float>(value.Min + (value.Count - 1) * value.Step); }
@@ -169,6 +170,7 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
   engineSpeed = 0.0f;
   const GarageValue& revSetting = setup.General(VehicleSetup::kRevLimit);
   p.revLimit = Value(revSetting);
+  Linked<VehiclePresentation>().SetTachometerMax(Owner(), p.revLimit * kRpmPerRadPerSecond);
   const float band = std::max(static_cast<float>(engine.RevLimitLogic) * 0.5f, 0.01f);
   p.limiterBottom = p.revLimit - band;
   p.limiterTop = p.revLimit + band;

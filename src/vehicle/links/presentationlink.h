@@ -40,6 +40,9 @@ class VehiclePresentation {
   // Where the graphics' origin lies from the body's origin (car axes): the
   // vehicle sets it once it knows its centre of mass.
   virtual void SetGraphicalOffset(Slot& /*slot*/, const Vector3& /*offset*/) {}
+  // The engine's rev limit in rpm: the top of a tachometer that reads
+  // against it.
+  virtual void SetTachometerMax(Slot& /*slot*/, float /*rpm*/) {}
   virtual void SetRimRadius(Slot& /*slot*/, std::int32_t /*wheel*/, float /*radius*/) {}
   virtual void SetWheelState(Slot& /*slot*/, std::int32_t /*wheel*/, float /*travel*/, float /*rotation*/,
                              float /*steering*/) {}
