@@ -126,6 +126,17 @@ bool CarPresentation::BodyBox(const Slot& slot, Vector3& min, Vector3& max) {
   return true;
 }
 
+void CarPresentation::SetGraphicalOffset(Slot& slot, const Vector3& offset) {
+  if (VehicleGraphics* graphics = Loaded(slot)) graphics->graphicalOffset = offset;
+}
+
+const Instance* CarPresentation::CollisionBody(const Slot& slot, Vector3& offset) {
+  const VehicleGraphics* graphics = Described(slot);
+  if (graphics == nullptr) return nullptr;
+  offset = graphics->graphicalOffset;
+  return graphics->Root();
+}
+
 bool CarPresentation::FlowPoint(const Slot& slot, Vector3& point) {
   const VehicleGraphics* graphics = Described(slot);
   if (graphics == nullptr) return false;

@@ -39,7 +39,9 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   // A slot without graphics keeps the plain answers (every wheel, no lights).
   bool HasWheelPart(const Slot& slot, std::int32_t wheel) override;
   bool HasLightsPart(const Slot& slot) override;
+  void SetGraphicalOffset(Slot& slot, const Vector3& offset) override;
   bool BodyBox(const Slot& slot, Vector3& min, Vector3& max) override;
+  const Instance* CollisionBody(const Slot& slot, Vector3& offset) override;
   bool FlowPoint(const Slot& slot, Vector3& point) override;
   const char* PartInstanceName(const Slot& slot, std::int32_t part) override;
   bool CockpitEye(const Slot& slot, Vector3& position, Vector3& angles) override;

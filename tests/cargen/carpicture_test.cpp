@@ -3,9 +3,12 @@
 // reference picture: the livery's colour shows where the body projects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "cardimensions.h"
 #include "carscenefixture.h"
+#include "engine/views/viewops.h"
 #include "engine/scenes/scenerender.h"
 #include "engine/scenes/vidmemreport.h"
 #include "gfxdevice/kestrelridgescenetest.h"
@@ -58,6 +61,38 @@ class CarPictureTest : public KestrelRidgeSceneTest {
     return best < 0.01f;
   }
 
+  // The share of the pixels inside the car's projected box whose colour
+  // points the way of the team's colour (lit or shaded, so compared by
+  // direction, not by brightness).
+  static float ShareInColour(const Picture& picture, const View& view, std::uint32_t colour) {
+    std::int32_t left = picture.width, right = 0, top = picture.height, bottom = 0;
+    for (int c = 0; c < 8; ++c) {
+      std::int32_t x = 0;
+      std::int32_t y = 0;
+      ProjectToScreen(view, {(c & 1) != 0 ? 1.0f : -1.0f, (c & 2) != 0 ? 1.2f : 0.1f, (c & 4) != 0 ? 2.3f : -2.3f},
+                      x, y);
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+    const auto rgb = [](std::uint32_t p) {
+      return Vector3{static_cast<float>((p >> 16) & 0xFF), static_cast<float>((p >> 8) & 0xFF),
+                     static_cast<float>(p & 0xFF)};
+    };
+    const Vector3 team = rgb(colour) * (1.0f / rgb(colour).Length());
+    std::int32_t inside = 0;
+    std::int32_t matching = 0;
+    for (std::int32_t y = std::max(top, 0); y < std::min(bottom, picture.height); ++y) {
+      for (std::int32_t x = std::max(left, 0); x < std::min(right, picture.width); ++x) {
+        ++inside;
+        const Vector3 seen = rgb(picture.argb[static_cast<std::size_t>(y * picture.width + x)]);
+        if (seen.Length() > 40.0f && seen.Dot(team) / seen.Length() > 0.97f) ++matching;
+      }
+    }
+    return inside > 0 ? static_cast<float>(matching) / static_cast<float>(inside) : 0.0f;
+  }
+
   TempFolder folder_;
 };
 
@@ -76,6 +111,14 @@ TEST_F(CarPictureTest, EachSampleCarInTheStudio) {
     Picture picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
     for (std::uint32_t& pixel : picture.argb) pixel |= 0xFF000000u;
     EXPECT_TRUE(MatchesReference(picture, std::string(VELORA_TEST_DATA) + "/" + car.model + ".png", 3, 0.01));
+    // The car wears its first team's livery: a good part of the car's box
+    // on the screen shows the team's colour, which the grey studio lacks.
+    TeamLook look;
+    std::string error;
+    ASSERT_TRUE(ReadTeamLook(ContentFolder() + "GameData/Vehicles/" + car.folder + "/" + car.teams.front().vehicleFile,
+                             look, error))
+        << error;
+    EXPECT_GT(ShareInColour(picture, *view, look.colour), 0.1f);
     UnloadScene(nullptr, scene_);
     scene_ = nullptr;
     ClearMaterialLibrary(GlobalMaterialLibrary(), true);

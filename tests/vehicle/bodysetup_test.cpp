@@ -17,6 +17,7 @@
 #include "tempfolder.h"
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
+#include "vehicle/links/presentationlink.h"
 #include "vehicle/location/wheelcentres.h"
 #include "vehicle/tyres/tirebrand.h"
 #include "vehicle/tyres/tirecompound.h"
@@ -87,6 +88,25 @@ TEST_F(BodySetupTest, GearsComeFromTheSetupValues) {
   EXPECT_EQ(p.gearRatios[7], 0.0f);
   EXPECT_FLOAT_EQ(car.mass, static_cast<float>(definition.Mass) + 0.74f * car.fuel);
   EXPECT_GT(car.body.tables.curveSpeed.entries[7], 0.0f);
+}
+
+// What the set-up tells the car's graphics: the rev limit in rpm for the
+// tachometer, and where their origin lies from the centre of mass (level
+// with it: the body's origin keeps the wheels' frame's height).
+TEST_F(BodySetupTest, TheGraphicsLearnTheRevLimitAndTheirOffset) {
+  struct Told : VehiclePresentation {
+    void SetGraphicalOffset(Slot& /*slot*/, const Vector3& offset) override { graphicalOffset = offset; }
+    void SetTachometerMax(Slot& /*slot*/, float rpm) override { tachometerMax = rpm; }
+    Vector3 graphicalOffset{99.0f, 99.0f, 99.0f};
+    float tachometerMax = 0.0f;
+  } told;
+  LinkRegistration<VehiclePresentation> toldLink{told};
+  Vehicle& car = Car();
+  SetUpBody(car);
+  EXPECT_NEAR(told.tachometerMax, car.body.params.revLimit * 60.0f / (2.0f * 3.14159265f), 0.01f);
+  EXPECT_GT(told.tachometerMax, 1000.0f);
+  EXPECT_EQ(told.graphicalOffset.y, 0.0f);
+  EXPECT_LT(std::fabs(told.graphicalOffset.z), 1.0f) << "the centre of mass lies between the axles";
 }
 
 TEST_F(BodySetupTest, SpringRateScalesSpringsAndQuasiStaticShare) {

@@ -32,7 +32,9 @@
 #include "vehicle/slots/graphicsscene.h"
 #include "vehicle/slots/slot.h"
 #include "vehiclegfx/carpresentation.h"
+#include "vehicle/location/carcollisionbox.h"
 #include "vehiclegfx/vehiclegraphics.h"
+#include "engine/collision/collisionpoints.h"
 
 namespace {
 
@@ -72,6 +74,19 @@ class SampleCarsTest : public ::testing::Test {
   static std::string Backslashed(std::string path) {
     for (char& c : path) c = c == '/' ? '\\' : c;
     return path;
+  }
+
+  // Loads the car into slot 7 the way a race does.
+  void Load(const SampleCar& car) {
+    UpgradeList upgrades;
+    vehicleList.entries.push_back(Entry(car, upgrades));
+    slot_.entry.vehicleIndex = vehicleList.Count() - 1;
+    const std::string description = WriteGraphicsScene(presentation_.ExpandGraphicsDescription(slot_));
+    ASSERT_FALSE(description.empty());
+    presentation_.LoadGraphics(slot_, description);
+    memoryFileStore.Delete(description);
+    vehicleList.entries.pop_back();
+    slot_.entry.vehicleIndex = -1;
   }
 
   std::string previous_;
@@ -166,6 +181,67 @@ TEST_F(SampleCarsTest, EveryPartFoundTheBodyAddsUpAndTheWheelsTurnAboutTheModels
     EXPECT_GT(moved, 0u);
     presentation_.ReleaseGraphics(slot_);
   }
+}
+
+// Two cars' collision instances: the body other cars' feelers meet is the
+// car graphics' collision body. A feeler reaching past the other car's
+// nose or flank by a few centimetres touches it; one stopping short does
+// not. The feeler box the car had before, with one feeler along each axis,
+// would span no more than the feelers.
+TEST_F(SampleCarsTest, FeelersMeetTheOtherCarsCollisionBody) {
+  engine_.AddActorName("VEHICLE");
+  for (const char* response : {"TIMING", "PITSTOP"}) engine_.AddResponseName(response);
+  ASSERT_EQ(vidMan_.Init(), 0);
+  Load(SampleCars().front());
+  Vector3 offset;
+  const Instance* body = presentation_.CollisionBody(slot_, offset);
+  ASSERT_NE(body, nullptr);
+  Vector3 low;
+  Vector3 high;
+  ASSERT_TRUE(presentation_.BodyBox(slot_, low, high));
+  constexpr float kHeight = 0.4f;  // about halfway up the body
+  // Feeler 4 reaches ahead, 6 to the right; the rest stay near the middle.
+  std::array<Vector3, CarCollisionBox::kFeelers> feelers;
+  feelers.fill({0.0f, kHeight, 0.1f});
+  feelers[4] = {0.0f, kHeight, low.z};
+  feelers[6] = {low.x, kHeight, 0.0f};
+  CarCollisionBox own;
+  own.SetFeelers(feelers);
+  CarCollisionBox other;
+  other.SetBody(body, offset);
+  other.SetFeelers(feelers);
+  ASSERT_TRUE(other.BodyFromGraphics());
+  EXPECT_FALSE(own.BodyFromGraphics());
+
+  struct Case {
+    const char* what;
+    Vector3 otherPosition;
+    std::int32_t feeler;
+    bool touches;
+  };
+  const float ahead = low.z - high.z;  // the other car's tail at this car's nose
+  const float aside = low.x - high.x;
+  const Case cases[] = {
+      {"nose into the tail", {0.0f, 0.0f, ahead + 0.05f}, 4, true},
+      {"nose short of the tail", {0.0f, 0.0f, ahead - 0.05f}, 4, false},
+      {"flank into the flank", {aside + 0.3f, 0.0f, 0.0f}, 6, true},
+      {"flank short of the flank", {aside - 0.05f, 0.0f, 0.0f}, 6, false},
+  };
+  own.SetPose({}, Matrix3::Identity());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    other.SetPose(c.otherPosition, Matrix3::Identity());
+    ClearInstanceCollisionPoint(own.Get(), kAllCollisionPoints);
+    TestInstanceCollision(own.Get(), other.Get(), kTestFaces);
+    CollisionContact contact;
+    EXPECT_EQ(GetInstanceCollisionPoint(own.Get(), c.feeler, contact) == 1, c.touches);
+    if (c.touches) EXPECT_EQ(contact.other, &other.Get());
+  }
+  presentation_.ReleaseGraphics(slot_);
+  // Without graphics the car's body is the box over its feelers again.
+  other.SetBody(presentation_.CollisionBody(slot_, offset), offset);
+  other.SetFeelers(feelers);
+  EXPECT_FALSE(other.BodyFromGraphics());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "vehicle/definition/vehicledefinition.h"
 #include "vehicle/definition/vehiclesetup.h"
 #include "vehicle/engine/torquecurve.h"
+#include "vehicle/links/presentationlink.h"
 #include "vehicle/tyres/tiremanager.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr float kGravity = 9.81f;
 constexpr float kFuelDensity = 0.74f;
 constexpr float kDamperKnee = 0.1f;  // m/s where the slow rates give way to the fast
 constexpr std::size_t kMaxTorquePoints = 512;
+constexpr float kRpmPerRadPerSecond = 9.549296585513721f;
 
 float Value(const GarageValue& value) { return static_cast<float>(value.Value()); }
 float Largest(const GarageValue& value) { return static_cast<float>(value.Min + (value.Count - 1) * value.Step); }
@@ -97,6 +99,9 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
   const float rightX = Mean(wheels[1].mount.x, wheels[3].mount.x);
   const Vector3 centre{leftX + right * (rightX - leftX), 0.0f, frontAxleZ + rear * (rearAxleZ - frontAxleZ)};
   for (Wheel& wheel : wheels) wheel.mount -= centre;
+  // The graphics share the wheels' first frame: their origin lies where
+  // the centre of mass's move left it.
+  Linked<VehiclePresentation>().SetGraphicalOffset(Owner(), {-centre.x, 0.0f, -centre.z});
   const float reserve = Largest(setup.General(VehicleSetup::kFuel)) * 0.4f * kFuelDensity + 0.5f;
   // CGHeight and fuel alone, above the ground: the graphics' height terms and ride heights wait for car graphics.
   const float cgHeight = static_cast<float>(d.CGHeight);
@@ -165,6 +170,7 @@ void Vehicle::SetupBodyModel(VehicleSetup& setup, const VehicleDefinition& d) {
   engineSpeed = 0.0f;
   const GarageValue& revSetting = setup.General(VehicleSetup::kRevLimit);
   p.revLimit = Value(revSetting);
+  Linked<VehiclePresentation>().SetTachometerMax(Owner(), p.revLimit * kRpmPerRadPerSecond);
   const float band = std::max(static_cast<float>(engine.RevLimitLogic) * 0.5f, 0.01f);
   p.limiterBottom = p.revLimit - band;
   p.limiterTop = p.revLimit + band;

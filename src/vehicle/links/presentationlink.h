@@ -11,6 +11,7 @@
 #include "vehicle/location/partrecord.h"
 
 class Slot;
+struct Instance;
 
 // One spark point of a car's graphics: where it is on the car and how it
 // sparks (high 4 bits the strength, low 4 bits the count).
@@ -38,6 +39,12 @@ class VehiclePresentation {
   virtual void PrepareMirror(Slot& /*slot*/) {}
   virtual void SetPose(Slot& /*slot*/, const Vector3& /*position*/, const Vector3& /*angles*/,
                        const Matrix3& /*orientation*/) {}
+  // Where the graphics' origin lies from the body's origin (car axes): the
+  // vehicle sets it once it knows its centre of mass.
+  virtual void SetGraphicalOffset(Slot& /*slot*/, const Vector3& /*offset*/) {}
+  // The engine's rev limit in rpm: the top of a tachometer that reads
+  // against it.
+  virtual void SetTachometerMax(Slot& /*slot*/, float /*rpm*/) {}
   virtual void SetRimRadius(Slot& /*slot*/, std::int32_t /*wheel*/, float /*radius*/) {}
   virtual void SetWheelState(Slot& /*slot*/, std::int32_t /*wheel*/, float /*travel*/, float /*rotation*/,
                              float /*steering*/) {}
@@ -56,6 +63,10 @@ class VehiclePresentation {
   // The point the air flows about (car axes, about the body's origin), from
   // the car's cockpit information; false as for BodyBox.
   virtual bool FlowPoint(const Slot& /*slot*/, Vector3& /*point*/) { return false; }
+  // The instance whose collision-body meshes (mesh flag 0x100000) are the
+  // car's body for other cars' feelers, and the offset of its frame in car
+  // axes about the body's origin; null as for BodyBox.
+  virtual const Instance* CollisionBody(const Slot& /*slot*/, Vector3& /*offset*/) { return nullptr; }
   // The three engine values the graphics show (exhaust glow and the like).
   virtual void SetEngineValues(Slot& /*slot*/, float /*a*/, float /*b*/, float /*c*/) {}
   // The 13 body points of the collision instance, relative to the graphics'

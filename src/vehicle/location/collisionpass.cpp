@@ -180,6 +180,11 @@ void Vehicle::PrefetchCollisions() const {
 
 CarCollisionBox& Vehicle::PosedCollisionBox() {
   if (!collisionBox) collisionBox = std::make_unique<CarCollisionBox>();
+  // The graphics' body about the feelers' origin: the centre of mass's
+  // height above the body's origin.
+  Vector3 offset;
+  const Instance* source = Linked<VehiclePresentation>().CollisionBody(Owner(), offset);
+  collisionBox->SetBody(source, offset - Vector3{0.0f, body.params.centreHeight, 0.0f});
   collisionBox->SetFeelers(bodyPoints);
   collisionBox->SetPose(position, orientation);
   MarkTriggerToucher(collisionBox->Get(), Owner().Id());
