@@ -66,10 +66,12 @@ Deformable::Deformable(GraphicsPart& part, const DamageGraphicsSettings& setting
     MeshVertices& entry = meshes_.emplace_back();
     entry.mesh = &mesh;
     const std::int32_t count = GetMeshVertexTotal(mesh);
-    entry.vertices.resize(static_cast<std::size_t>(count));
+    entry.vertices.reserve(static_cast<std::size_t>(count));
     for (std::int32_t n = 0; n < count; ++n) {
-      Vertex& v = entry.vertices[static_cast<std::size_t>(n)];
-      v.bytes = GetMeshVertexPointer(mesh, n, 1);
+      std::uint8_t* bytes = GetMeshVertexPointer(mesh, n, 1);
+      if (bytes == nullptr) continue;
+      Vertex& v = entry.vertices.emplace_back();
+      v.bytes = bytes;
       v.rest = PositionOf(v);
       std::memcpy(&v.restNormal, v.bytes + kNormalAt, sizeof v.restNormal);
       std::memcpy(&v.restColour, v.bytes + kColourAt, sizeof v.restColour);

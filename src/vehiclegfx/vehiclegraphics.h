@@ -349,6 +349,12 @@ class VehicleGraphics {
   // Frame steps.
   void UpdateWheels(const CarDrawState& state);
   void UpdateSuspensions(const FrameView& view);
+ public:
+  // A reflective car's mirror plane fitted to the ground under its tyres
+  // (reflectionplane.cpp).
+  void FitReflectionPlane();
+
+ private:
   void UpdateSteeringWheel(const CarDrawState& state, const FrameView& view);
   void UpdateLights(const CarDrawState& state);
   void UpdateWipers(float frameTime);

@@ -72,6 +72,7 @@ void VehicleGraphics::Update(const CarDrawState& state, const FrameView& view) {
   angles.z += state.rollOffset;
   SetPose(state.position, angles, state.orientation);
   UpdateInstancePose();
+  FitReflectionPlane();
   if (view.cameraDistanceSquared < kFrozenWheelsDistanceSquared || !view.farCarsFrozen) {
     UpdateWheels(state);
     UpdateSuspensions(view);

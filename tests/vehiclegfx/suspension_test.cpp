@@ -1,8 +1,10 @@
 // A wheel's suspension arm named by the damage file follows the wheel: its
 // outer end moves with the hub, its inner end stays at the body; the helmet
-// leans with the head and the backfire flashes for a while after a bang.
+// leans with the head and the backfire flashes for a while after a bang; a
+// reflective car mirrors itself in the ground under its tyres.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -86,6 +88,28 @@ TEST_F(SuspensionTest, TheBackfireFlashesAfterTheBangUntilItsFramesRunOut) {
     car_.UpdateBackfire(c.time);
     EXPECT_EQ(car_.backfireFrame, c.frame) << c.time;
   }
+}
+
+TEST_F(SuspensionTest, AReflectiveCarsPlaneLiesOnTheGroundUnderItsTyres) {
+  Instance& root = *car_.Root();
+  car_.FitReflectionPlane();
+  EXPECT_EQ(root.flags & Instance::kOwnPlane, 0u) << "not reflective: no plane";
+  root.flags |= Instance::kReflective;
+  // Level at 5 m: without a ground the tyres stand a tyre radius lower.
+  Matrix3 level = Matrix3::Identity();
+  car_.SetPose({0.0f, 5.0f, 0.0f}, {}, level);
+  car_.FitReflectionPlane();
+  ASSERT_NE(root.flags & Instance::kOwnPlane, 0u);
+  const float ground = car_.root.position.y + car_.wheels[0].rest.y - slot_.vehicle.wheels[0].radius;
+  EXPECT_NEAR(root.reflectPlane.b, 1.0f, 1e-5f);
+  EXPECT_NEAR(root.reflectPlane.a, 0.0f, 1e-5f);
+  EXPECT_NEAR(-root.reflectPlane.d, ground, 1e-4f);
+  // Rolled: the plane leans with the car.
+  Matrix3 rolled;
+  Matrix3::FromAngles({0.0f, 0.0f, 0.1f}, rolled);
+  car_.SetPose({0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.1f}, rolled);
+  car_.FitReflectionPlane();
+  EXPECT_GT(std::fabs(root.reflectPlane.a), 0.05f);
 }
 
 }  // namespace
