@@ -25,10 +25,8 @@
 #include <regex>
 #include <string>
 
-#include "contentfolder.h"
-#include "fieldentries.h"
 #include "programrun.h"
-#include "tempfolder.h"
+#include "racefolder.h"
 
 namespace {
 
@@ -41,13 +39,7 @@ void BM_QuickRace(benchmark::State& state) {
   const std::string circuit = kCircuits[state.range(1)];
   TempFolder folder;
   TempFolder locks;
-  std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
-  AddFieldEntries(folder.path(), cars);
-  std::filesystem::create_directories(folder / "UserData/Racer");
-  WriteWholeFile(folder / "UserData/Racer/Racer.PLR",
-                 "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" + circuit +
-                     "\"\n[ Game Options ]\nQUICK Race Finish Criteria=\"1\"\nQUICK Race Laps=\"" +
-                     std::to_string(kLaps) + "\"\nQUICK Opponents=\"" + std::to_string(cars) + "\"\nQUICK Formation Lap=\"3\"\n");
+  InstallQuickRace(folder, cars, circuit, kLaps, 3);
   const std::regex raced(
       "Race over: ([0-9.]+) s of session time in ([0-9.]+) s of wall time \\(([0-9.]+) s of processor time\\)");
   const std::regex field("Race: [0-9]+ laps and [0-9]+ s of [0-9]+ m with ([0-9]+) cars");

@@ -2,11 +2,15 @@
 // Runs of the real program on SDL's offscreen driver (Mesa's llvmpipe) in a
 // 640 x 480 window with PNG screenshots on F12, and what the camera traced
 // as each screenshot was taken.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/views/viewops.h"
+#include "foundation/engine/scenerecords.h"
 #include "foundation/math/vector3.h"
 #include "picturecompare.h"
 #include "programrun.h"
@@ -36,6 +40,23 @@ inline std::vector<Shot> TracedShots(const std::string& trace) {
       shots.push_back(s);
   }
   return shots;
+}
+
+// The pixel of a world point in the window's view posed as the shot says.
+inline void Project(const Shot& shot, const Vector3& point, std::int32_t& x, std::int32_t& y) {
+  View view;
+  InitView(view, "SHOT", nullptr);
+  SetViewRect(view, 0.0f, 0.0f, static_cast<float>(kShotWidth), static_cast<float>(kShotHeight), 0);
+  SetViewFOV(view, 0.0f, shot.fovY, kViewFovForce);
+  SetViewPose(view, -shot.eye.x, -shot.eye.y, -shot.eye.z, shot.angles.x, shot.angles.y, shot.angles.z);
+  ProjectToScreen(view, point, x, y);
+}
+
+inline std::uint32_t Pixel(const Picture& picture, int x, int y) {
+  x = std::clamp(x, 0, picture.width - 1);
+  y = std::clamp(y, 0, picture.height - 1);
+  return picture.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)] &
+         0xFFFFFF;
 }
 
 // The window, the screenshots and the further key bindings ("Control - NAME"

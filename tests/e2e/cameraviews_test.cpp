@@ -90,6 +90,13 @@ TEST(CameraViewsTest, DuringThePreRacePresentationThePictureIsTheWalkthroughs) {
   const std::vector<Vector3> spots = TvSpots(installation);
   ASSERT_FALSE(spots.empty());
   for (const Vector3& spot : spots) EXPECT_GT(Level(spot, shots[0].eye), 1.0f);
+  // The picture is the walkthrough's view: the car it presents stands in
+  // it, drawn where the traced pose puts it, with no sky at its centre.
+  ASSERT_GE(shots[0].slot, 0);
+  std::int32_t x = -1, y = -1;
+  Project(shots[0], shots[0].car, x, y);
+  EXPECT_TRUE(x >= 0 && x < kShotWidth && y >= 0 && y < kShotHeight) << x << ", " << y;
+  EXPECT_FALSE(Skyish(Pixel(pictures[0], x, y))) << std::hex << Pixel(pictures[0], x, y);
 }
 
 }  // namespace

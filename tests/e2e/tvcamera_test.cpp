@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "camerashots.h"
-#include "engine/views/viewops.h"
-#include "foundation/engine/scenerecords.h"
 #include "trackmodel.h"
 
 namespace {
@@ -37,23 +35,6 @@ Vector3 CentreLineUnder(const TrackModel& model, const Vector3& car) {
     }
   }
   return point;
-}
-
-// The pixel of a world point in the window's view posed as the shot says.
-void Project(const Shot& shot, const Vector3& point, std::int32_t& x, std::int32_t& y) {
-  View view;
-  InitView(view, "SHOT", nullptr);
-  SetViewRect(view, 0.0f, 0.0f, static_cast<float>(kShotWidth), static_cast<float>(kShotHeight), 0);
-  SetViewFOV(view, 0.0f, shot.fovY, kViewFovForce);
-  SetViewPose(view, -shot.eye.x, -shot.eye.y, -shot.eye.z, shot.angles.x, shot.angles.y, shot.angles.z);
-  ProjectToScreen(view, point, x, y);
-}
-
-std::uint32_t Pixel(const Picture& picture, int x, int y) {
-  x = std::clamp(x, 0, picture.width - 1);
-  y = std::clamp(y, 0, picture.height - 1);
-  return picture.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)] &
-         0xFFFFFF;
 }
 
 // The sky box's place and the camera it was placed for, as last traced
