@@ -141,7 +141,7 @@ void LoadScreen::Show(bool newPicture, float progress) {
   // A quit taken here is kept for the frame loop to see.
   if (osMan.PumpMessages() < 0) osMan.quitRequested = true;
   sound.FadeOutMusic(1.0f);
-  if (!musicTimer_) musicTimer_ = CreateEngineTimer(0);
+  if (!musicTimer_) musicTimer_ = CreateEngineTimer(1);
   sound.UpdateMusic(musicTimer_ ? static_cast<float>(musicTimer_->Lap()) : 0.0f);
 }
 

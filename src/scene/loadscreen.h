@@ -46,7 +46,8 @@ class LoadScreen {
   void Draw(float progress);
 
   Texture* picture_ = nullptr;
-  // Laps the music's time while the screen keeps the program alive.
+  // Laps the music's time (the performance counter) while the screen
+  // keeps the program alive.
   std::shared_ptr<EngineTimer> musicTimer_;
   std::uint32_t barColour_ = kDefaultBarColour;
 };

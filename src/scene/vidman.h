@@ -134,7 +134,8 @@ class VidMan final : public VidManService {
 
  private:
   int StartEngine(bool hardware);
-  static RenderService& Render();
+  // The render module, whose gamma ramps the full-screen presentations fade.
+  static RenderService& RenderModule();
   int OpenVideo(bool hardware);
   void CheckConfiguredDisplay();
   void ChooseVideoMode(std::int32_t& w, std::int32_t& h, std::int32_t& format, std::int32_t& refresh);

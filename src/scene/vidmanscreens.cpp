@@ -51,7 +51,7 @@ VideoStream* OpenMovie(const char* path) {
 
 }  // namespace
 
-RenderService& VidMan::Render() { return Linked<RenderService>(); }
+RenderService& VidMan::RenderModule() { return Linked<RenderService>(); }
 
 bool VidMan::PlayBinkFile(const char* path, std::int32_t control, bool loop, std::int32_t count) {
   if (path == nullptr) return false;
@@ -93,9 +93,9 @@ bool VidMan::PlayBinkFile(const char* path, std::int32_t control, bool loop, std
     if (osMan.quitRequested) skipped = true;
   }
 
-  Render().FadeGamma(kNormalRamp, kBlackRamp, kFadeSeconds, 1);
+  RenderModule().FadeGamma(kNormalRamp, kBlackRamp, kFadeSeconds, 1);
   ClearAndPresentTwice();
-  Render().FadeGamma(kBlackRamp, kNormalRamp, kFadeSeconds, 1);
+  RenderModule().FadeGamma(kBlackRamp, kNormalRamp, kFadeSeconds, 1);
   ReleaseVideo(video);
   if (target != nullptr) ReleaseTexture(target);
   if (musicWasPlaying) sound.PauseMusic(false);
@@ -115,12 +115,12 @@ bool VidMan::ShowSplashScreen(const char* name, float seconds, bool skippable) {
       return false;
     }
   }
-  Render().SetGammaRamp(kBlackRamp);
+  RenderModule().SetGammaRamp(kBlackRamp);
   for (int n = 0; n < 2; ++n) {
     DrawScreenPicture(picture, UiArea());
     PresentFrame(false);
   }
-  Render().FadeGamma(kBlackRamp, kNormalRamp, kFadeSeconds, 1);
+  RenderModule().FadeGamma(kBlackRamp, kNormalRamp, kFadeSeconds, 1);
   HWInputService& input = Linked<HWInputService>();
   const double start = platform::MonotonicSeconds();
   while (platform::MonotonicSeconds() - start < static_cast<double>(seconds)) {
