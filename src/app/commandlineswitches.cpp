@@ -33,6 +33,8 @@ constexpr std::array kSwitches = {
            "another configuration file (a relative path inside the installation)"},
     Switch{"+profile", Form::kNextWord, true, "+profile \"NAME\"", "load that player profile"},
     Switch{"noPlayer", Form::kWord, true, "noPlayer", "the local player takes no vehicle"},
+    Switch{"+gentelem", Form::kWord, true, "+gentelem",
+           "write the telemetry header of every vehicle into the log folder when the session's cars are loaded"},
     Switch{"seed=", Form::kEquals, false, "seed=N",
            "the seed of a quick race's random draws, 0 to 4294967295 (default 1)"},
     Switch{"drive=", Form::kEquals, false, "drive=1",

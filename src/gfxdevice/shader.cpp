@@ -20,6 +20,21 @@ void Shader::AddMaterialPass(Material* material, std::int32_t pass) {
   ++materialPasses[pass];
 }
 
+void Shader::RemoveMaterialPass(const Material* material, std::int32_t pass) {
+  if (material == nullptr || pass < 0 || pass >= kPassCount) return;
+  std::vector<BucketMaterial>& list = bucketMaterials[pass];
+  for (std::int32_t m = 0; m < materialPasses[pass]; ++m) {
+    if (list[static_cast<std::size_t>(m)].material != material) continue;
+    // The last record takes its place; the removed one stays past the count
+    // with its section array for reuse.
+    std::swap(list[static_cast<std::size_t>(m)], list[static_cast<std::size_t>(materialPasses[pass] - 1)]);
+    --materialPasses[pass];
+    list[static_cast<std::size_t>(materialPasses[pass])].material = nullptr;
+    list[static_cast<std::size_t>(materialPasses[pass])].sections.clear();
+    return;
+  }
+}
+
 BucketMaterial* Shader::FindBucketMaterial(const Material* material, std::int32_t pass) {
   if (pass < 0 || pass >= kPassCount) return nullptr;
   for (std::int32_t m = 0; m < materialPasses[pass]; ++m) {

@@ -57,6 +57,9 @@ struct Shader {
   // Registers the material with the shader for the bucket (0..7; others
   // ignored), once: the material's registered mark tells.
   void AddMaterialPass(Material* material, std::int32_t pass);
+  // Forgets the material's registration for the pass (its last use there
+  // was released), so that no bucket keeps a material that goes away.
+  void RemoveMaterialPass(const Material* material, std::int32_t pass);
   // The record of a registered material in a bucket; null when it is not
   // registered there.
   BucketMaterial* FindBucketMaterial(const Material* material, std::int32_t pass);

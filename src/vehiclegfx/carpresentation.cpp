@@ -216,7 +216,13 @@ Vector3 CarPresentation::ViewAngles() {
 
 bool CarPresentation::ViewShowsExtraCars() { return Linked<CamManService>().ActiveViewShowsExtraCars(); }
 
-void CarPresentation::PrepareSetups() { TheSetupList().Setup(); }
+void CarPresentation::PrepareSetups() {
+  TheSetupList().Setup();
+  // The session is set up: the player's car takes its setup from the
+  // track's folders and favourites just prepared.
+  Slot* player = Linked<DynMan>().PlayerSlot();
+  if (player != nullptr && player->ControlKind() != -1) TheSetupManager().SelectSetup(*player, false, false);
+}
 
 void CarPresentation::SelectSetup(Slot& slot) { TheSetupManager().SelectSetup(slot, false, false); }
 

@@ -23,7 +23,7 @@ class SetupList {
   std::int32_t FindCurrentTrackFolder() const;
   // Creates the setup folder and a folder for every track of the mod that
   // lacks one, filling new ones with the track's own setups; copies the
-  // season race's "SettingsCopy" files as the Part of the session set-up.
+  // season race's "SettingsCopy" files, as the session's set-up does.
   void PrepareTrackFolders();
   // The session's set-up: scan, provision, and enter the current track's folder.
   void Setup();

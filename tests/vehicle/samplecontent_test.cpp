@@ -205,9 +205,10 @@ TEST_F(SampleTrackSetupsTest, TrackSetupsAreTheGeneratorsOutputAndReadBack) {
       const std::string definitionPath = ContentVehicles() + car.fileName;
       ASSERT_EQ(definition.Load(definitionPath.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
       ASSERT_EQ(definition.Load(path.c_str(), setup, definitionPath.c_str(), VehicleDefinition::kReadSetupFile), 0);
+      // Race setups keep the definition's choices; qualifying takes less fuel.
       const bool qualifying = file.fileName.find(".qual.") != std::string::npos;
-      EXPECT_EQ(setup.General(VehicleSetup::kFuel).Setting == car.setupFile.fuelSetting, !qualifying);
-      EXPECT_EQ(setup.General(VehicleSetup::kRW).Setting, car.setupFile.rearWingSetting);
+      EXPECT_EQ(setup.General(VehicleSetup::kFuel).Setting == static_cast<std::int32_t>(car.fuel.setting), !qualifying);
+      EXPECT_EQ(setup.General(VehicleSetup::kRW).Setting, static_cast<std::int32_t>(car.rearWing.range.setting));
     }
   }
   EXPECT_FALSE(TracedPart("illegal .SVM"));

@@ -17,14 +17,10 @@ const std::vector<std::string>& SampleSetupTracks() {
 
 std::vector<TrackSetupFile> TrackSetupFiles(const CarParams& car, const std::string& vehiclesFolder) {
   const std::string definitionPath = vehiclesFolder + car.fileName;
-  const std::string defaultSetup = vehiclesFolder + car.setupFile.fileName;
   VehicleDefinition definition;
   VehicleSetup setup;
   if (definition.Load(definitionPath.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition) != 0) return {};
   setup.AdoptDefaults();
-  if (definition.Load(defaultSetup.c_str(), setup, definitionPath.c_str(), VehicleDefinition::kReadSetupFile) != 0) {
-    return {};
-  }
   const std::string folder = car.fileName.substr(0, car.fileName.find_last_of('/') + 1);
   const std::int32_t raceFuel = setup.General(VehicleSetup::kFuel).Setting;
   std::vector<TrackSetupFile> files;

@@ -253,6 +253,12 @@ void ReleaseMesh(Mesh& mesh) {
   for (MeshSection& section : mesh.sections) {
     if ((section.flags & MeshSection::kMaterialBound) != 0 && section.material != nullptr) {
       RemoveMaterialPassUse(*section.material, section.passIndex);
+      // Its last use in the pass: the shader's bucket must not keep it.
+      Material::PassUse& use = section.material->passUse[std::clamp(section.passIndex, 0, Material::kPassCount - 1)];
+      if (use.count == 0 && section.shader != nullptr) {
+        section.shader->RemoveMaterialPass(section.material, section.passIndex);
+        use.registeredWithShader = false;
+      }
       ReleaseLibraryMaterial(GlobalMaterialLibrary(), section.material, false);
     }
     section.material = nullptr;

@@ -124,12 +124,14 @@ int Vehicle::InitFromDefinition(std::int32_t pitPlan) {
   if (formatted) memoryFileStore.Delete(name);
   // The setup the garage chose for the session, read over the definition's
   // (the player's garage file is missing while no setup was chosen).
-  if (!owner_.setupFileName.empty() &&
-      parts.LoadDefinition(owner_.setupFileName.c_str(), *setup, entry != nullptr ? entry->fileName.c_str() : nullptr,
-                           1, definition) != 0 &&
-      kind != 0) {
-    TRACE(1, "Slot %d: the setup \"%s\" could not be read; the car keeps its definition's setup", owner_.Id(),
-          owner_.setupFileName.c_str());
+  if (!owner_.setupFileName.empty()) {
+    const char* entryFile = entry != nullptr ? entry->fileName.c_str() : nullptr;
+    if (parts.LoadDefinition(owner_.setupFileName.c_str(), *setup, entryFile, 1, definition) == 0) {
+      TRACE(2, "Slot %d reads the setup \"%s\"", owner_.Id(), owner_.setupFileName.c_str());
+    } else if (kind != 0) {
+      TRACE(1, "Slot %d: the setup \"%s\" could not be read; the car keeps its definition's setup", owner_.Id(),
+            owner_.setupFileName.c_str());
+    }
   }
   draftingTable = owner_.Manager().ReadDraftingParams(definition.drafting.data());
 

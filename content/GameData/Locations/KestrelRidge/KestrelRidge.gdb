@@ -14,6 +14,9 @@ KestrelRidge
   QualifyTime = 45
   RaceLaps = 40
   RaceTime = 120
+  // The baseline setup a new player's track folder starts with (in the
+  // user-data folder); it becomes the track's favourite.
+  SettingsCopy = Setups\KestrelBaseline.svm
   Max Vehicles = 24
   // The cones beside the circuit are weighted down a little.
   CONE = (3.0, 0, 0, 0, 0, 0, 0)
