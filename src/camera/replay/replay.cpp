@@ -58,12 +58,11 @@ bool IsRace(std::int32_t sessionType) { return sessionType >= 10 && sessionType 
 // The recorder's view of the dynamics manager's cars.
 Vcr::Session DynManSession() {
   Vcr::Session session;
-  session.activeSlots = [] {
-    std::vector<std::int32_t> ids;
+  session.activeSlots = [](std::vector<std::int32_t>& ids) {
+    ids.clear();
     DynMan& dynMan = Linked<DynMan>();
     for (std::int32_t n = 0; n < dynMan.ActiveSlotCount(); ++n) ids.push_back(dynMan.ActiveSlot(n));
     if (dynMan.SafetyCar() != nullptr) ids.push_back(DynMan::kSafetyCarId);
-    return ids;
   };
   session.slot = [](std::int32_t id) { return Linked<DynMan>().GetSlot(id); };
   session.playerSlot = [] {

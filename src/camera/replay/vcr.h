@@ -84,8 +84,8 @@ class Vcr {
   // What a recording asks of the session; the program's form reads the
   // dynamics manager, tests give their own.
   struct Session {
-    // The slot ids that take part, in order.
-    std::function<std::vector<std::int32_t>()> activeSlots;
+    // Fills the list with the slot ids that take part, in order.
+    std::function<void(std::vector<std::int32_t>&)> activeSlots;
     std::function<Slot*(std::int32_t)> slot;
     std::function<std::int32_t()> playerSlot;
   };
@@ -228,5 +228,7 @@ class Vcr {
   bool fullUpdate_ = true;
   bool lastCloseWrote_ = false;
   ReplayBytes scratch_;
+  // The slots of the frame; kept so that a frame allocates nothing.
+  std::vector<std::int32_t> activeIds_;
   std::vector<VehicleMessage> blockEvents_;
 };

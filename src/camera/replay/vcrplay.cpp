@@ -224,7 +224,8 @@ void Vcr::GatherSamples(float x) {
     }
   }
   if (session.activeSlots && session.slot) {
-    for (std::int32_t id : session.activeSlots()) {
+    session.activeSlots(activeIds_);
+    for (std::int32_t id : activeIds_) {
       Slot* slot = session.slot(id);
       if (slot != nullptr) ApplySlotState(*slot);
     }
@@ -286,7 +287,8 @@ void Vcr::ReplayEvents(float t) {
   }
   if (vehicleEventStep && session.activeSlots && session.slot) {
     const bool crossed = std::floor(40.0f * hi) != std::floor(40.0f * lo);
-    for (std::int32_t id : session.activeSlots()) {
+    session.activeSlots(activeIds_);
+    for (std::int32_t id : activeIds_) {
       Slot* slot = session.slot(id);
       if (slot != nullptr) vehicleEventStep(*slot, crossed);
     }

@@ -112,7 +112,8 @@ void Vcr::Record(const std::function<bool(VehicleMessage&)>& next, bool withSlot
   if (withSamples && session.activeSlots && std::fabs(t - lastSamplePass_) > kSamplePassGap) {
     const float d = std::fabs(t - lastSamplePass_);
     VehicleMessage sample;
-    for (std::int32_t id : session.activeSlots()) {
+    session.activeSlots(activeIds_);
+    for (std::int32_t id : activeIds_) {
       Slot* slot = session.slot(id);
       if (slot == nullptr || id < 0 || id >= kSlots) continue;
       float& accumulated = accumulated_[static_cast<std::size_t>(id)];
