@@ -130,6 +130,10 @@ void CarPresentation::SetGraphicalOffset(Slot& slot, const Vector3& offset) {
   if (VehicleGraphics* graphics = Loaded(slot)) graphics->graphicalOffset = offset;
 }
 
+void CarPresentation::SetTachometerMax(Slot& slot, float rpm) {
+  if (VehicleGraphics* graphics = Loaded(slot)) graphics->cockpitDisplays.SetTachometerMax(rpm);
+}
+
 const Instance* CarPresentation::CollisionBody(const Slot& slot, Vector3& offset) {
   const VehicleGraphics* graphics = Described(slot);
   if (graphics == nullptr) return nullptr;

@@ -40,6 +40,7 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   bool HasWheelPart(const Slot& slot, std::int32_t wheel) override;
   bool HasLightsPart(const Slot& slot) override;
   void SetGraphicalOffset(Slot& slot, const Vector3& offset) override;
+  void SetTachometerMax(Slot& slot, float rpm) override;
   bool BodyBox(const Slot& slot, Vector3& min, Vector3& max) override;
   const Instance* CollisionBody(const Slot& slot, Vector3& offset) override;
   bool FlowPoint(const Slot& slot, Vector3& point) override;
