@@ -175,12 +175,7 @@ void AIDriver::FilterLateralTarget() {
   else lateralSmooth = StepTowards(lateralSmooth, lateralTarget - lateralWanted, rateRight, rateLeft);
 
   const Waypoint* aim = Aim();
-  if (branchId == 0 && lineCode == 8 && aim != nullptr) {
-    const bool learning = field_ != nullptr && field_->database != nullptr && field_->database->learningMode;
-    if (learning) lateralWanted += aim->learned1;
-    else if (learnedLateral != nullptr && aim->index >= 0 && aim->index < learnedCount)
-      lateralWanted += learnedLateral[static_cast<std::size_t>(aim->index)];
-  }
+  if (branchId == 0 && lineCode == 8 && aim != nullptr) lateralWanted += LearnedAt(*aim).lateral;
   lateralTarget = lateralWanted + lateralSmooth;
   if (lateralTarget < edgeLeft) lateralTarget += 0.1f;
   else if (lateralTarget > edgeRight) lateralTarget -= 0.1f;
