@@ -115,6 +115,10 @@ void AIDriver::UpdateLateralBounds() {
 
 void AIDriver::ApplyObstacle() {
   const Waypoint* w = obstacleWaypoint != nullptr ? obstacleWaypoint : lookAhead[0];
+  // A slow zone across the whole road (a caution's) has no side to pass on:
+  // the car slows for it and keeps its line, rather than being sent against
+  // an edge of the road.
+  if (obstacleMin < -LeftEdgeWidth(*w) && obstacleMax > RightEdgeWidth(*w)) return;
   if (now <= noLineChangeUntil) {
     if (RightEdgeWidth(*w) < obstacleMax) obstacleMax += 100.0f;
     return;
