@@ -243,6 +243,15 @@ class AIDriver {
   void ReadLearnedLine(const std::string& path);
   // Looks for this car's learned-line file and reads it when found.
   void LookUpLearnedLine();
+  // The learned lateral offset and speed value at main-path waypoint w: the
+  // waypoint's own while learning, else this car's file's entries (0 without
+  // them). The file's speed values were learned on a dry track, in m/s over
+  // what the dry grip allows, so they count only by the track's dry share.
+  struct LearnedValues {
+    float lateral = 0.0f;
+    float speed = 0.0f;
+  };
+  LearnedValues LearnedAt(const Waypoint& w) const;
   // The learning adjustment at main-path waypoint w for a lateral error x
   // (metres, positive right of the racing line); fromTracking when the path
   // tracking reached w.

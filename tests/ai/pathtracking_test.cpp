@@ -190,6 +190,44 @@ TEST(PathTracking, AStandingCarGetsFiniteRatiosAndBounds) {
     EXPECT_TRUE(std::isfinite(v));
 }
 
+// A slow zone ahead: one across the whole road (as a caution leaves behind a
+// car) has no side to pass, so the car keeps its line, also while squeezed
+// from the left as at a restart; one on the right part of the road is passed
+// on its left.
+TEST(PathTracking, ASlowZoneAcrossTheWholeRoadIsNotSteeredAround) {
+  struct Case {
+    const char* name;
+    float zoneMin;
+    float zoneMax;
+    bool keepsLine;
+  };
+  const Case cases[] = {
+      {"the whole road", -1000.0f, 1000.0f, true},
+      {"the right part of the road", -1.0f, 1000.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DatabaseFromText file(FileOf(StraightPath(40, 10.0f, true)));
+    ASSERT_TRUE(file.read);
+    file.db.Restart();
+    DrivingField run(file.db);
+    run.AddCar(*file.db.GetWaypoint(5), 0.0f, 30.0f);
+    run.Step();
+    AIDriver& d = *run.drivers[0];
+    d.obstacleWaypoint = d.lookAhead[3];
+    d.obstacleMin = c.zoneMin;
+    d.obstacleMax = c.zoneMax;
+    d.noLineChangeUntil = -1.0f;
+    d.leftSqueezeUntil = d.now + 1.0f;
+    d.UpdateLateralBounds();
+    EXPECT_EQ(d.lateralMin <= d.lateralWanted && d.lateralWanted <= d.lateralMax, c.keepsLine)
+        << d.lateralMin << " " << d.lateralWanted << " " << d.lateralMax;
+    if (!c.keepsLine) {
+      EXPECT_LE(d.lateralMax, c.zoneMin);
+    }
+  }
+}
+
 // The steering of a field of five over Kestrel Ridge for 20 s, with the
 // random mistakes on, and the mistakes' timers.
 std::vector<float> SteeringLog(std::uint32_t seed) {

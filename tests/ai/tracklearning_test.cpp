@@ -220,6 +220,42 @@ TEST_F(TrackLearning, Learned2NeverExceedsFifteen) {
   EXPECT_LE(w.next->learned2, 15.0f);
 }
 
+// A line learned on a dry track adds its speed values only by the track's
+// dry share: in the wet they would ask for dry-track corner speeds. The
+// offsets keep their full size; while learning the waypoints' own values
+// count as they are.
+TEST_F(TrackLearning, ALearnedLinesSpeedValuesCountByTheDryShare) {
+  std::string text = "size=60\n";
+  for (int i = 0; i < 60; ++i) text += "lat=(" + std::to_string(i) + ",1.5,4.0)\n";
+  WriteWholeFile(folder / "dry.ini", text);
+  driver.ReadLearnedLine(folder / "dry.ini");
+  ASSERT_EQ(driver.learnedCount, 60);
+  Waypoint& w = db().waypoints[20];
+  w.learned1 = -0.5f;
+  w.learned2 = 2.0f;
+  struct Case {
+    const char* name;
+    float dryShare;
+    bool learning;
+    float lateral;
+    float speed;
+  };
+  const Case cases[] = {
+      {"dry track", 1.0f, false, 1.5f, 4.0f},
+      {"half wet", 0.5f, false, 1.5f, 2.0f},
+      {"fully wet", 0.0f, false, 1.5f, 0.0f},
+      {"learning in the wet", 0.0f, true, -0.5f, 2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().lineBlend = c.dryShare;
+    db().learningMode = c.learning;
+    const AIDriver::LearnedValues values = driver.LearnedAt(w);
+    EXPECT_FLOAT_EQ(values.lateral, c.lateral);
+    EXPECT_FLOAT_EQ(values.speed, c.speed);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -110,6 +110,8 @@ TEST(RaceCautionTest, TwelveCarsQueueBehindTheSafetyCarUntilItGoesIn) {
   }
   EXPECT_GE(queued, 2u) << "laps run in the queue\n" << TracedLines(trace);
   EXPECT_GT(TracedPhaseTime(trace, 8), in) << "the race runs on to its flag";
+  // The single-file restart at the green: every car races on to the flag.
+  ExpectEveryCarFinished(drivers);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ status=0
   "$velora" trace=1 noPlayer >"$work/output.txt" 2>&1) || status=$?
 # The program keeps learned lines in the user data, under the vehicle's
 # folder as the vehicle list spells it.
-learned="$(find "$work/UserData" -ipath "*/vehicles/meridian/$car/$track.ini" | head -n 1)"
+learned="$(find "$work/UserData" -ipath "*/vehicles/meridian/$car/$track.ini" -print -quit)"
 if [ "$status" -ne 0 ] || [ -z "$learned" ]; then
   echo "learnline: $car on $track learned no line (exit status $status); see $work" >&2
   exit 1

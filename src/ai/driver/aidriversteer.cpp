@@ -115,6 +115,10 @@ void AIDriver::UpdateLateralBounds() {
 
 void AIDriver::ApplyObstacle() {
   const Waypoint* w = obstacleWaypoint != nullptr ? obstacleWaypoint : lookAhead[0];
+  // A slow zone across the whole road (a caution's) has no side to pass on:
+  // the car slows for it and keeps its line, rather than being sent against
+  // an edge of the road.
+  if (obstacleMin < -LeftEdgeWidth(*w) && obstacleMax > RightEdgeWidth(*w)) return;
   if (now <= noLineChangeUntil) {
     if (RightEdgeWidth(*w) < obstacleMax) obstacleMax += 100.0f;
     return;
@@ -175,12 +179,7 @@ void AIDriver::FilterLateralTarget() {
   else lateralSmooth = StepTowards(lateralSmooth, lateralTarget - lateralWanted, rateRight, rateLeft);
 
   const Waypoint* aim = Aim();
-  if (branchId == 0 && lineCode == 8 && aim != nullptr) {
-    const bool learning = field_ != nullptr && field_->database != nullptr && field_->database->learningMode;
-    if (learning) lateralWanted += aim->learned1;
-    else if (learnedLateral != nullptr && aim->index >= 0 && aim->index < learnedCount)
-      lateralWanted += learnedLateral[static_cast<std::size_t>(aim->index)];
-  }
+  if (branchId == 0 && lineCode == 8 && aim != nullptr) lateralWanted += LearnedAt(*aim).lateral;
   lateralTarget = lateralWanted + lateralSmooth;
   if (lateralTarget < edgeLeft) lateralTarget += 0.1f;
   else if (lateralTarget > edgeRight) lateralTarget -= 0.1f;

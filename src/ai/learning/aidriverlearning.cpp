@@ -42,6 +42,15 @@ void AIDriver::LookUpLearnedLine() {
   if (!path.empty()) ReadLearnedLine(path);
 }
 
+AIDriver::LearnedValues AIDriver::LearnedAt(const Waypoint& w) const {
+  const AIDatabase* db = field_ != nullptr ? field_->database : nullptr;
+  if (db != nullptr && db->learningMode) return {w.learned1, w.learned2};
+  if (learnedLateral == nullptr || learnedLateral2 == nullptr || w.index < 0 || w.index >= learnedCount) return {};
+  const auto i = static_cast<std::size_t>(w.index);
+  const float dry = db != nullptr ? db->lineBlend : 1.0f;
+  return {learnedLateral[i], learnedLateral2[i] * dry};
+}
+
 bool AIDriver::StartTrackLearning() {
   if (field_ == nullptr || field_->database == nullptr) return false;
   if (field_->autocalibrate == 0 || field_->activeCars != kLearningCars || slotId != kLearningSlot) return false;

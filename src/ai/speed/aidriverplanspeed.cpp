@@ -245,10 +245,7 @@ bool AIDriver::PlanSpeed() {
   };
   const auto learnedSpeed = [&](const Waypoint& x) {
     if (x.branchId != 0 || lineCode != 8) return 0.0f;
-    if (db.learningMode) return x.learned2;
-    if (learnedLateral2 != nullptr && x.index >= 0 && x.index < learnedCount)
-      return learnedLateral2[static_cast<std::size_t>(x.index)];
-    return 0.0f;
+    return LearnedAt(x).speed;
   };
   const float gripLoss = frontGrip * frontGrip;
 
