@@ -38,6 +38,14 @@ TEST(PlayerPlannedStopTest, ThePlayersCarStopsAtTheEndOfItsPlannedLap) {
     ASSERT_NE(fuel, std::string::npos);
     text.replace(fuel, 34, "FuelRange=(5,1,116) FuelSetting=11");
     WriteWholeFile(definition, text);
+    // The circuit's baseline setup, which the player's garage starts from,
+    // carries the same 16 litres.
+    const std::string baseline = installation.folder / "UserData/Setups/KestrelBaseline.svm";
+    std::string setup = ReadWholeFile(baseline);
+    const std::size_t setting = setup.find("FuelSetting=60");
+    ASSERT_NE(setting, std::string::npos);
+    setup.replace(setting, 14, "FuelSetting=11");
+    WriteWholeFile(baseline, setup);
 
     ASSERT_EQ(installation.Run("frametime 0.5\nquickrace player\nrace\nquit\n"), 0) << installation.errors;
     ASSERT_NE(installation.trace.find("the player drives"), std::string::npos);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 #include "app/autostart.h"
 #include "app/config.h"
@@ -14,7 +15,6 @@
 #include "app/services/world.h"
 #include "camera/replay/replaynumbering.h"
 #include "foundation/base/link.h"
-#include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "foundation/files/filefinder.h"
 #include "foundation/files/pathhelpers.h"
@@ -113,7 +113,10 @@ Replay::Replay() {
 
 std::string Replay::TempFileName() {
   if (Linked<PlayerFileItems>().recordToMemory.value != 0) return "?|vcr.tmp";
-  static const std::uint32_t instance = static_cast<std::uint32_t>(randomSource.Next());
+  // The number keeps two programs' recordings apart. It is drawn from a
+  // generator of its own: a draw from the race's random source would make the
+  // race depend on whether it is recorded.
+  static const std::uint32_t instance = std::random_device{}();
   MakePathFolders(config.ReplayDir);
   char name[32];
   std::snprintf(name, sizeof(name), "_vcr%u.tmp", instance);
