@@ -17,11 +17,12 @@ inline bool Greyish(std::uint32_t argb) {
   return std::abs(r - g) < 16 && std::abs(g - b) < 16 && std::abs(r - b) < 16;
 }
 
-// Sky: the blue of the clear colour and the sky box.
+// Sky: the pale blue of the clear colour and the fogged sky box. Deep blue
+// or teal team paint is not sky: its red is low.
 inline bool Skyish(std::uint32_t argb) {
   const int r = static_cast<int>((argb >> 16) & 0xFF);
   const int b = static_cast<int>(argb & 0xFF);
-  return b > r + 20;
+  return r > 96 && b > r + 20;
 }
 
 // Every "GRAB_…" PNG under the folder, in the order they were taken.
