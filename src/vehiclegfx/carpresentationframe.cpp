@@ -72,7 +72,6 @@ void CarPresentation::ReduceCar(std::int32_t n) {
 
 void CarPresentation::UpdateCockpit(std::int32_t n) {
   constexpr std::int32_t kOwnCockpit = 1;
-  constexpr float kRpm = 9.549296585513721f;
   VehicleGraphics* graphics = ActiveCar(n);
   if (graphics == nullptr || graphics->viewMode != kOwnCockpit || !graphics->cockpitDisplays.loaded) return;
   const Slot& slot = *Linked<DynMan>().Active(n);
