@@ -203,8 +203,8 @@ class VehicleGraphics {
   std::uint32_t PartStateBits() const;
   void StorePartStates() { storedPartStates = PartStateBits(); }
   void ApplyPartStates();
-  // Which of the front wing, the rear wing and a registered named part the
-  // car has, as one byte the peers compare; 0 without a root.
+  // A one-byte summary of the car's detachable pieces (front wing, rear
+  // wing, registered named part) that peers compare; 0 with no root instance.
   std::int32_t GetPartConfigCode() const;
   // Follows the attached state of the last debris part named so (any case).
   void RegisterNamedPart(const char* name);
@@ -253,7 +253,8 @@ class VehicleGraphics {
   std::array<GraphicsPart, kDebrisCount> debris;
   bool* namedPart = nullptr;
   std::vector<std::unique_ptr<Deformable>> deformables;
-  // Parts made for deformable instances that are none of the named parts.
+  // Dentable meshes that are not one of the named parts get a part of their
+  // own here.
   std::vector<std::unique_ptr<GraphicsPart>> deformableParts;
   std::array<std::int32_t, kDirections> directionStates{};
   Reaction* sparkReaction = nullptr;

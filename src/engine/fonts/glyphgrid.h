@@ -1,8 +1,8 @@
 #pragma once
-// The glyph grid of a bitmap font image: equal cells parted by one-pixel
-// lines in the grid colour, three reference pixels on the second-to-last
-// row naming the grid, background and end-marker colours, and in each
-// cell's top row a marker where the glyph ends.
+// Reads where the glyphs sit in a bitmap font picture. The picture is cut
+// into same-sized cells by single-pixel grid lines; three sample pixels near
+// the bottom tell which colours mean grid, background and glyph end; each
+// cell marks its glyph's right edge in its first row.
 #include <cstdint>
 #include <vector>
 

@@ -101,10 +101,12 @@ class VehicleSetup : public EngineSetupLink {
   void StoreWheelLengthReading(int wheel, float metres);
   void StoreTyreTemperature(int wheel, int zone, float kelvin);
 
-  // The setup file: without force an unchanged setup is not written (0);
-  // refreshTexts rebuilds every value text first; the header lines only
-  // with a header. Written whole under a temporary name and renamed; -1
-  // (traced, still changed) when it cannot be written.
+  // Saves the setup as a .svm file. Returns 0 and writes nothing when the
+  // setup has not changed and force is off. With refreshTexts the value
+  // texts are formatted again before writing; header lines appear only when
+  // a header is given. The text goes to a temporary file that is renamed
+  // over the target; on failure -1 is returned, the failure traced and the
+  // setup stays marked as changed.
   int WriteSvm(const std::string& path, bool force, const SetupFileHeader* header, bool refreshTexts);
   // The text WriteSvm writes.
   std::string SvmText(const SetupFileHeader* header) const;
