@@ -8,28 +8,10 @@
 #include <string>
 
 #include "fuzzinput.h"
-#include "samplevehicle.h"
-#include "vehicle/definition/vehicledefinition.h"
-#include "vehicle/definition/vehiclesetup.h"
-
-namespace {
-
-// The sample car with its stored defaults, read once.
-struct LoadedCar {
-  LoadedCar() {
-    Require(definition.Load(file.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition) == 0,
-            "the sample car loads");
-    setup.AdoptDefaults();
-  }
-  std::string file = SampleVehicleFolder() + "Tessaro/VentoPace.hdv";
-  VehicleDefinition definition;
-  VehicleSetup setup;
-};
-
-}  // namespace
+#include "samplesetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const LoadedCar car;
+  static const SampleCarSetup car("Tessaro/VentoPace.hdv");
   const std::string path = WriteFuzzInput(data, size, "input.svm");
   VehicleDefinition definition = car.definition;
   VehicleSetup setup;

@@ -8,27 +8,10 @@
 #include <vector>
 
 #include "fuzzinput.h"
-#include "samplevehicle.h"
-#include "vehicle/definition/vehicledefinition.h"
-#include "vehicle/definition/vehiclesetup.h"
-
-namespace {
-
-struct LoadedCar {
-  LoadedCar() {
-    Require(definition.Load(file.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition) == 0,
-            "the sample car loads");
-    setup.AdoptDefaults();
-  }
-  std::string file = SampleVehicleFolder() + "Arvane/A9GT.hdv";
-  VehicleDefinition definition;
-  VehicleSetup setup;
-};
-
-}  // namespace
+#include "samplesetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const LoadedCar car;
+  static const SampleCarSetup car("Arvane/A9GT.hdv");
   if (size > 419) return 0;  // a message's payload holds no more
   // A copy of exactly the bytes received, so the sanitizer sees any read past them.
   const std::vector<std::uint8_t> received(data, data + size);

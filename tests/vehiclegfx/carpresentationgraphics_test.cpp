@@ -22,6 +22,16 @@ namespace {
 
 class CarPresentationGraphicsTest : public CarSceneTest {
  protected:
+  // Slots 1 and 3 in use by computer drivers, in the active list.
+  void ActivateSlots1And3() {
+    for (const std::int32_t id : {1, 3}) {
+      Slot& slot = *dynMan_.GetSlot(id);
+      slot.entry.slotId = id;
+      slot.entry.controlKind = 1;
+    }
+    dynMan_.RebuildActiveList();
+  }
+
   // A car with three tyres, a headlight, debris part 3 and a collision body.
   void WriteCar() {
     WriteMesh("body.kvm", {{{0.0f, 0.5f, 0.0f}, {0.8f, 0.4f, 2.0f}}}, "WCCARBODY");
@@ -124,13 +134,8 @@ TEST_F(CarPresentationGraphicsTest, ACollisionBodyThatDisagreesWithThePhysicsFil
 
 TEST_F(CarPresentationGraphicsTest, GivesTheRendererTheActiveCars) {
   ASSERT_EQ(vidMan_.Init(), 0);
-  Slot& first = *dynMan_.GetSlot(1);
+  ActivateSlots1And3();
   Slot& second = *dynMan_.GetSlot(3);
-  first.entry.slotId = 1;
-  first.entry.controlKind = 1;
-  second.entry.slotId = 3;
-  second.entry.controlKind = 1;
-  dynMan_.RebuildActiveList();
   ASSERT_EQ(presentation_.CarCount(), 2);
   presentation_.LoadGraphics(second, "");
   EXPECT_EQ(presentation_.CarInstance(0), nullptr);  // no graphics loaded
@@ -158,13 +163,8 @@ class WatchingCamera : public CamManService {
 };
 
 TEST_F(CarPresentationGraphicsTest, TheViewedCarAndViewAnglesComeFromTheCameras) {
-  Slot& first = *dynMan_.GetSlot(1);
+  ActivateSlots1And3();
   Slot& second = *dynMan_.GetSlot(3);
-  first.entry.slotId = 1;
-  first.entry.controlKind = 1;
-  second.entry.slotId = 3;
-  second.entry.controlKind = 1;
-  dynMan_.RebuildActiveList();
   ASSERT_EQ(presentation_.CarCount(), 2);
   EXPECT_EQ(presentation_.ViewedCar(), -1);  // the plain cameras watch nothing
   WatchingCamera camera;

@@ -120,15 +120,7 @@ TEST_F(SampleCarsTest, EveryPartFoundTheBodyAddsUpAndTheWheelsTurnAboutTheModels
     ASSERT_TRUE(ReadCarDimensions(ContentFolder() + "GameData/Vehicles/" + car.folder + "/" + car.model + ".hdv",
                                   dimensions, error))
         << error;
-    UpgradeList upgrades;
-    vehicleList.entries.push_back(Entry(car, upgrades));
-    slot_.entry.vehicleIndex = vehicleList.Count() - 1;
-    const std::string description = WriteGraphicsScene(presentation_.ExpandGraphicsDescription(slot_));
-    ASSERT_FALSE(description.empty());
-    presentation_.LoadGraphics(slot_, description);
-    memoryFileStore.Delete(description);
-    vehicleList.entries.pop_back();
-    slot_.entry.vehicleIndex = -1;
+    ASSERT_NO_FATAL_FAILURE(Load(car));
 
     VehicleGraphics& graphics = *presentation_.Graphics(7);
     ASSERT_NE(graphics.Root(), nullptr);
