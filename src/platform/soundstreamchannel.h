@@ -17,11 +17,13 @@ class SoundStreamChannel {
   virtual ~SoundStreamChannel() = default;
   // Called once each time a file's last sound has been queued.
   virtual void SetEndNotice(std::function<void()> notice) = 0;
-  // Plays the decoder's sound after what is queued; starts the voice.
+  // Plays the decoder's sound after what is queued, from the next service
+  // pass on.
   virtual void Open(std::unique_ptr<SoundDecoder> decoder) = 0;
   // Stops at once and drops everything queued.
   virtual void Close() = 0;
-  virtual void SetLevels(float left, float right) = 0;
+  // Both sides at this level.
+  virtual void SetVolume(float level) = 0;
   virtual void Pause(bool pause) = 0;
   virtual bool IsOpen() const = 0;
 };

@@ -76,7 +76,7 @@ void SoundStream::SetVolume(float v) {
 void SoundStream::ApplyVolume() {
   if (!open_ || channel_ == nullptr || queueCount_ == 0) return;
   const float level = queue_[0].value * volume;
-  channel_->SetLevels(level, level);
+  channel_->SetVolume(level);
 }
 
 void SoundStream::DropFirst() {
