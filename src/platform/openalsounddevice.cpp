@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/openalsoundchannel.h"
 #include "platform/openalsoundclip.h"
@@ -22,6 +24,11 @@ constexpr int kCardBuffers = 4;
 }  // namespace
 
 std::unique_ptr<SoundDevice> SoundDevice::Open(std::int32_t rate, SoundOutput output, std::string* problem) {
+  // Tests stand in for a machine whose sound library does not start.
+  if (const char* hide = std::getenv("VELORA_HIDE_SOUND_DEVICE"); hide != nullptr && std::strcmp(hide, "1") == 0) {
+    if (problem != nullptr) *problem = "the mixer is hidden (VELORA_HIDE_SOUND_DEVICE=1)";
+    return nullptr;
+  }
   return OpenAlSoundDevice::Create(rate, output, problem);
 }
 

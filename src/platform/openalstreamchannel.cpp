@@ -1,6 +1,7 @@
 #include "platform/openalstreamchannel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/openalsounddevice.h"
 #include "platform/sounddecoder.h"
@@ -33,10 +34,11 @@ void OpenAlStreamChannel::SetEndNotice(std::function<void()> notice) {
   notice_ = std::move(notice);
 }
 
-void OpenAlStreamChannel::Open(std::unique_ptr<SoundDecoder> decoder) {
+void OpenAlStreamChannel::Open(std::unique_ptr<SoundDecoder> decoder, float fileLevel) {
   // The next service pass queues its sound (and tells when it ran out).
   std::lock_guard<std::mutex> hold(mutex_);
   decoder_ = std::move(decoder);
+  fileLevel_ = std::clamp(fileLevel, 0.0f, 1.0f);
   readPosition_ = 0.0;
   carry_.clear();
   running_ = decoder_ != nullptr;
@@ -136,6 +138,9 @@ bool OpenAlStreamChannel::TopUp() {
     } else {
       buffer = spare_.back();
       spare_.pop_back();
+    }
+    if (fileLevel_ != 1.0f) {
+      for (std::int16_t& sample : stereo) sample = static_cast<std::int16_t>(std::lround(sample * fileLevel_));
     }
     alBufferData(buffer, AL_FORMAT_STEREO16, stereo.data(), static_cast<ALsizei>(stereo.size() * sizeof(std::int16_t)),
                  device_.Rate());

@@ -18,7 +18,7 @@ class OpenAlStreamChannel : public SoundStreamChannel {
   explicit OpenAlStreamChannel(OpenAlSoundDevice& device);
   ~OpenAlStreamChannel() override;
   void SetEndNotice(std::function<void()> notice) override;
-  void Open(std::unique_ptr<SoundDecoder> decoder) override;
+  void Open(std::unique_ptr<SoundDecoder> decoder, float fileLevel) override;
   void Close() override;
   void SetVolume(float level) override;
   void Pause(bool pause) override;
@@ -44,6 +44,7 @@ class OpenAlStreamChannel : public SoundStreamChannel {
   bool paused_ = false;
   bool running_ = false;  // opened and not closed since
   // Reading the decoder's sound at its own rate for the mix rate.
+  float fileLevel_ = 1.0f;
   double readPosition_ = 0.0;
   std::vector<std::int16_t> carry_;
 };
