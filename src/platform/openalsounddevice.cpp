@@ -29,6 +29,11 @@ std::unique_ptr<SoundDevice> SoundDevice::Open(std::int32_t rate, SoundOutput ou
     if (problem != nullptr) *problem = "the mixer is hidden (VELORA_HIDE_SOUND_DEVICE=1)";
     return nullptr;
   }
+  // Without a sound card to feed, the library need not probe the sound
+  // servers and cards at all (it does so once, at its first call, starting
+  // their threads): its null back end is enough. A setting the user made
+  // stays.
+  if (output != SoundOutput::kDevice) setenv("ALSOFT_DRIVERS", "null", 0);
   return OpenAlSoundDevice::Create(rate, output, problem);
 }
 
