@@ -60,6 +60,7 @@ seeds_for() {
     damagefile_fuzz) echo "$vehicles" ;;
     soundfile_fuzz) echo "$content/GameData/Vehicles" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     headphysics_fuzz) echo "$vehicles" ;;
+    sounddecoding_fuzz) echo "$root/tests/audio/data" ;;
     trackdescription_fuzz) echo "$root/tools/trackgen/tracks" ;;
     imagefile_fuzz) echo "$root/build/fuzz/textures" ;;
     moviefile_fuzz) echo "$root/build/fuzz/movies" ;;

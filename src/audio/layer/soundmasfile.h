@@ -16,6 +16,7 @@ class SoundMasFile {
 
   // The name as opened (compared ignoring case when removing).
   const std::string& FileName() const { return fileName_; }
+  std::int32_t EntryCount() const { return static_cast<std::int32_t>(sorted_.size()); }
   // Index in the directory, or -1.
   std::int32_t Find(const std::string& name) const;
   const std::string& EntryName(std::int32_t entry) const;
