@@ -126,6 +126,9 @@ TEST_F(SoundStreamTest, QueueingAndClosingWhileAnotherThreadRenders) {
     stream->IsPlaying();
     stream->SetVolume(static_cast<float>(i % 4) * 0.25f);
     if (i % 5 == 0) stream->Close();
+    // The folders change while the other thread opens files through them.
+    system.AddSearchFolder("elsewhere");
+    system.RemoveSearchFolder("elsewhere");
     if (i % 7 == 0) {
       // A stream made and destroyed while the other thread renders.
       std::unique_ptr<SoundStream> other(system.CreateStream());

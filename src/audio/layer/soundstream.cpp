@@ -84,11 +84,9 @@ void SoundStream::DropFirst() {
 
 bool SoundStream::OpenFirst() {
   while (queueCount_ > 0) {
-    SoundLocation location;
     std::vector<std::uint8_t> bytes;
     std::unique_ptr<platform::SoundDecoder> decoder;
-    if (system_ != nullptr && channel_ != nullptr && system_->ResolveFile(queue_[0].name, location) &&
-        system_->ReadFile(location, bytes)) {
+    if (system_ != nullptr && channel_ != nullptr && system_->ReadSoundFile(queue_[0].name, bytes)) {
       decoder = platform::SoundDecoder::Open(std::move(bytes));
     }
     if (decoder != nullptr) {

@@ -97,8 +97,11 @@ void SoundSystem::Shutdown() {
   while (!samples_.empty()) samples_.back()->Release();
   for (SoundStream* stream : streams_) stream->Detach();
   streams_.clear();
-  searchFolders_.clear();
-  archives_.clear();
+  {
+    std::lock_guard<std::mutex> hold(filesLock_);
+    searchFolders_.clear();
+    archives_.clear();
+  }
   SetVoiceCount(0);
   device_.reset();
   started = false;
@@ -171,6 +174,7 @@ void SoundSystem::SetMixerPreference(std::int32_t flag) {
 
 bool SoundSystem::AddSearchFolder(const char* path) {
   if (path == nullptr) return false;
+  std::lock_guard<std::mutex> hold(filesLock_);
   for (const std::string& folder : searchFolders_) {
     if (StrIEqual(folder.c_str(), path)) return false;
   }
@@ -179,6 +183,7 @@ bool SoundSystem::AddSearchFolder(const char* path) {
 }
 
 void SoundSystem::RemoveSearchFolder(const char* path) {
+  std::lock_guard<std::mutex> hold(filesLock_);
   auto it = std::find_if(searchFolders_.begin(), searchFolders_.end(),
                          [&](const std::string& folder) { return StrIEqual(folder.c_str(), path); });
   if (it != searchFolders_.end()) searchFolders_.erase(it);
@@ -186,6 +191,7 @@ void SoundSystem::RemoveSearchFolder(const char* path) {
 
 bool SoundSystem::AddMasFile(const char* path) {
   if (path == nullptr) return false;
+  std::lock_guard<std::mutex> hold(filesLock_);
   for (const auto& archive : archives_) {
     if (StrIEqual(archive->FileName().c_str(), path)) return false;
   }
@@ -196,6 +202,7 @@ bool SoundSystem::AddMasFile(const char* path) {
 }
 
 void SoundSystem::RemoveMasFile(const char* name) {
+  std::lock_guard<std::mutex> hold(filesLock_);
   auto it = std::find_if(archives_.begin(), archives_.end(),
                          [&](const auto& archive) { return StrIEqual(archive->FileName().c_str(), name); });
   if (it != archives_.end()) archives_.erase(it);
@@ -250,6 +257,22 @@ bool SoundSystem::RenderMix(float* out, std::int32_t frames) {
 std::int32_t SoundSystem::MixRate() const { return device_ != nullptr ? device_->Rate() : 0; }
 
 bool SoundSystem::ResolveFile(const std::string& name, SoundLocation& out) const {
+  std::lock_guard<std::mutex> hold(filesLock_);
+  return ResolveUnlocked(name, out);
+}
+
+bool SoundSystem::ReadFile(const SoundLocation& location, std::vector<std::uint8_t>& out) const {
+  std::lock_guard<std::mutex> hold(filesLock_);
+  return ReadUnlocked(location, out);
+}
+
+bool SoundSystem::ReadSoundFile(const std::string& name, std::vector<std::uint8_t>& out) const {
+  std::lock_guard<std::mutex> hold(filesLock_);
+  SoundLocation location;
+  return ResolveUnlocked(name, location) && ReadUnlocked(location, out);
+}
+
+bool SoundSystem::ResolveUnlocked(const std::string& name, SoundLocation& out) const {
   for (const auto& archive : archives_) {
     const std::int32_t entry = archive->Find(name);
     if (entry < 0) continue;
@@ -270,7 +293,7 @@ bool SoundSystem::ResolveFile(const std::string& name, SoundLocation& out) const
   return false;
 }
 
-bool SoundSystem::ReadFile(const SoundLocation& location, std::vector<std::uint8_t>& out) const {
+bool SoundSystem::ReadUnlocked(const SoundLocation& location, std::vector<std::uint8_t>& out) const {
   if (location.archive != nullptr) {
     for (const auto& archive : archives_) {
       if (archive.get() == location.archive) return archive->ReadEntry(location.entry, out);
@@ -289,9 +312,8 @@ SoundData* SoundSystem::LoadSoundData(const std::string& name) {
   }
   if (device_ == nullptr) return nullptr;
   const std::string fileName = HasWavEnding(name) ? name : name + ".wav";
-  SoundLocation location;
   std::vector<std::uint8_t> bytes;
-  if (!ResolveFile(fileName, location) || !ReadFile(location, bytes)) return nullptr;
+  if (!ReadSoundFile(fileName, bytes)) return nullptr;
   platform::SoundPcm pcm;
   std::string problem;
   if (!platform::DecodeWhole(std::move(bytes), kLongestSampleSeconds * 48000, pcm, &problem)) {

@@ -6,6 +6,7 @@
 // program.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ class SoundSystem : public SoundSystemInterface {
   bool ResolveFile(const std::string& name, SoundLocation& out) const;
   // The file's bytes, read only within its archive entry; false when missing.
   bool ReadFile(const SoundLocation& location, std::vector<std::uint8_t>& out) const;
+  // Both at once, safe from the mixer's thread (streams open their next
+  // file there) while the main thread changes folders and archives.
+  bool ReadSoundFile(const std::string& name, std::vector<std::uint8_t>& out) const;
   // The shared decoded sound of a file (".wav" added when the name has none),
   // counted once more; null when no folder or archive holds a readable one.
   SoundData* LoadSoundData(const std::string& name);
@@ -110,11 +114,15 @@ class SoundSystem : public SoundSystemInterface {
 
  private:
   struct Capture;
+  bool ResolveUnlocked(const std::string& name, SoundLocation& out) const;
+  bool ReadUnlocked(const SoundLocation& location, std::vector<std::uint8_t>& out) const;
 
   platform::SoundOutput output_ = platform::SoundOutput::kDevice;
   std::unique_ptr<platform::SoundDevice> device_;
   std::vector<SoundSample*> samples_;
   std::vector<SoundStream*> streams_;
+  // Guards the folders and archives (and reads through the archives).
+  mutable std::mutex filesLock_;
   std::vector<std::string> searchFolders_;
   std::vector<std::unique_ptr<SoundMasFile>> archives_;
   std::vector<SoundVoice> voices_;
