@@ -108,6 +108,7 @@ OpenAlSoundDevice::~OpenAlSoundDevice() {
 std::unique_ptr<SoundClip> OpenAlSoundDevice::CreateClip(const SoundPcm& pcm) {
   const std::int64_t frames = pcm.Frames();
   if ((pcm.channels != 1 && pcm.channels != 2) || frames <= 0 || pcm.rate <= 0) return nullptr;
+  alGetError();  // forget any earlier error: only this upload's counts
   auto clip = std::make_unique<OpenAlSoundClip>();
   clip->rate = pcm.rate;
   clip->channels = pcm.channels;

@@ -71,9 +71,12 @@ void OpenAlStreamChannel::Pause(bool pause) {
   }
 }
 
-bool OpenAlStreamChannel::IsOpen() const {
+bool OpenAlStreamChannel::IsSounding() const {
   std::lock_guard<std::mutex> hold(mutex_);
-  return running_;
+  if (running_) return true;
+  ALint state = AL_INITIAL;
+  alGetSourcei(source_, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING || state == AL_PAUSED;
 }
 
 bool OpenAlStreamChannel::NextPiece(std::vector<std::int16_t>& stereo) {

@@ -22,7 +22,7 @@ class OpenAlStreamChannel : public SoundStreamChannel {
   void Close() override;
   void SetVolume(float level) override;
   void Pause(bool pause) override;
-  bool IsOpen() const override;
+  bool IsSounding() const override;
 
   // From the service pass: recycles played buffers and queues more sound;
   // true when the file ran out just now (its notice is due).

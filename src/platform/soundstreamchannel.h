@@ -26,7 +26,8 @@ class SoundStreamChannel {
   // The level of the whole stream, on top of each file's, on both sides.
   virtual void SetVolume(float level) = 0;
   virtual void Pause(bool pause) = 0;
-  virtual bool IsOpen() const = 0;
+  // A file is open, or queued sound is still to be heard (or paused).
+  virtual bool IsSounding() const = 0;
 };
 
 }  // namespace platform

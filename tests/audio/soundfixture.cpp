@@ -105,3 +105,12 @@ std::vector<float> SoundFixture::Render(std::int32_t frames) {
 }
 
 }  // namespace soundtest
+
+// Under ThreadSanitizer: the sound library's own threads hand data to each
+// other through its lock-free rings, built without the sanitizer, so the
+// sanitizer sees their copies but not their ordering. Races in our code are
+// still reported.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libopenal.so.1\n"
+         "race:libopenal.so.1\n";
+}

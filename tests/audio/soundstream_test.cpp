@@ -2,12 +2,14 @@
 // the rendered mix, MP3 files, and a stream queued and closed while another
 // thread renders (these run under ThreadSanitizer too).
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
 
 #include "audio/layer/namedvalue.h"
+#include "platform/sounddevice.h"
 #include "soundfixture.h"
 
 namespace soundtest {
@@ -143,6 +145,29 @@ TEST_F(SoundStreamTest, QueueingAndClosingWhileAnotherThreadRenders) {
   EXPECT_EQ(stream->QueueCount(), 0);
   done = true;
   renderer.join();
+}
+
+TEST_F(SoundStreamTest, TheNullOutputPlaysStreamsToTheirEndOnItsOwnThread) {
+  WriteWav(PathOf("a.wav"), 22050, 1, Constant(1100, 8192));
+  SoundSystem headless;
+  headless.SetOutput(platform::SoundOutput::kNull);
+  headless.SetQuality(1);
+  ASSERT_EQ(headless.Startup(nullptr), 0);
+  EXPECT_EQ(headless.Device()->Output(), platform::SoundOutput::kNull);
+  EXPECT_FALSE(headless.RenderMix(nullptr, 0));
+  headless.AddSearchFolder(Folder().c_str());
+  std::unique_ptr<SoundStream> music(headless.CreateStream());
+  const NamedValue entries[] = {{"a.wav", 1.0f}, {"a.wav", 1.0f}};
+  music->Play(entries, 2, 0);
+  EXPECT_TRUE(music->IsPlaying());
+  // A tenth of a second of sound, heard in real time: waited for generously.
+  for (int wait = 0; wait < 500 && music->IsPlaying(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(music->IsPlaying());
+  EXPECT_EQ(music->QueueCount(), 0);
+  music.reset();
+  headless.Shutdown();
 }
 
 }  // namespace

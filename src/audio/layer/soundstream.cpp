@@ -38,7 +38,10 @@ std::int32_t SoundStream::Play(const NamedValue* entries, std::int32_t count, st
 
 bool SoundStream::IsPlaying() {
   TimedLockHold hold(lock_);
-  return hold.Held() && lock_.ownerWord != 0;
+  if (!hold.Held()) return false;
+  // The last file's end is told when its sound has all been queued; it
+  // still plays until the mixer has used it up.
+  return lock_.ownerWord != 0 || (channel_ != nullptr && channel_->IsSounding());
 }
 
 std::int32_t SoundStream::QueueCount() {

@@ -2,7 +2,9 @@
 // Sound files played one after the other from a queue of at most 16. The
 // queue, the open flag and the playing flag are shared with the mixer's
 // service thread, which moves to the next file when one ends; both sides
-// touch them only while holding the stream's lock.
+// touch them only while holding the stream's lock. A file counts as ended
+// once all its sound is queued in the mixer, so the next one follows it
+// without a gap; the stream plays on until that sound has been heard.
 #include <array>
 #include <cstdint>
 #include <memory>
