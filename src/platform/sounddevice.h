@@ -3,7 +3,8 @@
 // service thread renders it block by block and feeds the sound card (or
 // drops the blocks in real time when there is none), or the caller renders
 // on demand. Stream voices are topped up and their end notices run on the
-// rendering thread between blocks.
+// rendering thread between blocks. One mixer at a time: it makes its mixing
+// context the process's current one.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -89,8 +89,8 @@ void SoundFixture::TearDown() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-void SoundFixture::Start(std::int32_t quality) {
-  system.SetOutput(platform::SoundOutput::kOnDemand);
+void SoundFixture::Start(std::int32_t quality, platform::SoundOutput output) {
+  system.SetOutput(output);
   system.SetQuality(quality);
   ASSERT_EQ(system.Startup(nullptr), 0);
   system.SetMasterVolume(1.0f);

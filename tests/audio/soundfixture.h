@@ -37,8 +37,9 @@ class SoundFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Starts the system mixing on demand at the quality; master volume 1.
-  void Start(std::int32_t quality = 2);
+  // Starts the system mixing on demand (or into the given output) at the
+  // quality; master volume 1.
+  void Start(std::int32_t quality = 2, platform::SoundOutput output = platform::SoundOutput::kOnDemand);
   std::string Folder() const { return folder_.string(); }
   std::filesystem::path PathOf(const std::string& name) const { return folder_ / name; }
   // Renders frames of the mix (after running an update).

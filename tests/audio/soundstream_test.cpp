@@ -147,16 +147,16 @@ TEST_F(SoundStreamTest, QueueingAndClosingWhileAnotherThreadRenders) {
   renderer.join();
 }
 
-TEST_F(SoundStreamTest, TheNullOutputPlaysStreamsToTheirEndOnItsOwnThread) {
+// Without rendering on demand: the null output's own thread renders the mix
+// in real time, and the stream's files end there.
+using NullOutputTest = SoundFixture;
+
+TEST_F(NullOutputTest, PlaysStreamsToTheirEndOnItsOwnThread) {
+  Start(1, platform::SoundOutput::kNull);
+  EXPECT_EQ(system.Device()->Output(), platform::SoundOutput::kNull);
+  EXPECT_FALSE(system.RenderMix(nullptr, 0));
   WriteWav(PathOf("a.wav"), 22050, 1, Constant(1100, 8192));
-  SoundSystem headless;
-  headless.SetOutput(platform::SoundOutput::kNull);
-  headless.SetQuality(1);
-  ASSERT_EQ(headless.Startup(nullptr), 0);
-  EXPECT_EQ(headless.Device()->Output(), platform::SoundOutput::kNull);
-  EXPECT_FALSE(headless.RenderMix(nullptr, 0));
-  headless.AddSearchFolder(Folder().c_str());
-  std::unique_ptr<SoundStream> music(headless.CreateStream());
+  std::unique_ptr<SoundStream> music(system.CreateStream());
   const NamedValue entries[] = {{"a.wav", 1.0f}, {"a.wav", 1.0f}};
   music->Play(entries, 2, 0);
   EXPECT_TRUE(music->IsPlaying());
@@ -166,8 +166,6 @@ TEST_F(SoundStreamTest, TheNullOutputPlaysStreamsToTheirEndOnItsOwnThread) {
   }
   EXPECT_FALSE(music->IsPlaying());
   EXPECT_EQ(music->QueueCount(), 0);
-  music.reset();
-  headless.Shutdown();
 }
 
 }  // namespace
