@@ -7,6 +7,8 @@
 #include "audio/layer/namedvalue.h"
 #include "audio/layer/soundcapturebuffer.h"
 #include "platform/sounddevice.h"
+#include "platform/soundfeed.h"
+#include "platform/soundstreamchannel.h"
 #include "soundfixture.h"
 
 namespace soundtest {
@@ -85,6 +87,30 @@ TEST_F(MixTest, ALowPassFilterQuietensAHighTone) {
   sample->SetFilter(0, 500.0f);
   const double filtered = Power(Render(8192), 4096);
   EXPECT_LT(filtered, open * 0.1);
+}
+
+TEST_F(MixTest, SoundFedInBlocksReachesTheMixWithSilenceWhileNoneHasCome) {
+  platform::SoundFeed feed(44100, 2);
+  std::unique_ptr<platform::SoundStreamChannel> voice = system.Device()->CreateStreamChannel();
+  voice->Open(feed.Reader(), 1.0f);
+  voice->SetVolume(1.0f);
+  EXPECT_EQ(Power(Render(2048), 0), 0.0);
+  EXPECT_TRUE(voice->IsSounding());
+  // A block arrives: left at a quarter, right at an eighth of full scale.
+  std::vector<std::int16_t> block;
+  for (int i = 0; i < 4096; ++i) block.insert(block.end(), {8192, 4096});
+  feed.Push(block.data(), 4096);
+  feed.Finish();
+  const std::vector<float> mix = Render(16384);
+  std::int64_t heard = 0;
+  for (std::size_t i = 0; i < mix.size(); i += 2) {
+    if (mix[i] == 0.0f) continue;
+    ++heard;
+    ASSERT_FLOAT_EQ(mix[i], 0.25f);
+    ASSERT_FLOAT_EQ(mix[i + 1], 0.125f);
+  }
+  EXPECT_EQ(heard, 4096);
+  EXPECT_FALSE(voice->IsSounding());
 }
 
 }  // namespace
