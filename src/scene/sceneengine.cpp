@@ -1,5 +1,8 @@
 #include "scene/sceneengine.h"
 
+#include "engine/animation/animationdata.h"
+#include "engine/animation/keyframeanimation.h"
+#include "engine/animation/meshanimations.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/fonts/fontops.h"
 #include "engine/polygons/polygonops.h"
@@ -193,4 +196,35 @@ std::int32_t SceneEngine::ChildCount(SceneInstance* instance) {
 SceneInstance* SceneEngine::Child(SceneInstance* instance, std::int32_t n) {
   if (instance == nullptr || n < 0 || static_cast<std::size_t>(n) >= instance->children.size()) return nullptr;
   return instance->children[static_cast<std::size_t>(n)].get();
+}
+
+SceneAnimation* SceneEngine::FirstKeyframeAnimation(SceneInstance* object) {
+  if (object == nullptr) return nullptr;
+  for (const auto& mesh : object->meshes)
+    if (mesh->animations != nullptr && !mesh->animations->empty()) return mesh->animations->front().get();
+  return nullptr;
+}
+
+bool SceneEngine::AnimationHasKeys(const SceneAnimation* animation) {
+  return animation != nullptr && animation->data != nullptr && animation->data->frameCount > 0 &&
+         !animation->data->tracks.empty();
+}
+
+float SceneEngine::AnimationDuration(const SceneAnimation* animation) {
+  return animation != nullptr && animation->data != nullptr ? animation->data->duration : 0.0f;
+}
+
+void SceneEngine::StartAnimation(SceneAnimation* animation) {
+  if (animation != nullptr) PlayAnimation(*animation);
+}
+
+void SceneEngine::SetAnimationTime(SceneAnimation* animation, float seconds) { ::SetAnimationTime(animation, seconds); }
+
+SceneAnimation* SceneEngine::LoadAnimation(SceneInstance* object, const char* file) {
+  if (object == nullptr || object->meshes.empty() || file == nullptr) return nullptr;
+  if (!IsSafeContentName(file)) {
+    SetError(-1, "Invalid filename for animation file %s", file);
+    return nullptr;
+  }
+  return LoadMeshAnimation(*object->meshes.front(), file, object->name);
 }

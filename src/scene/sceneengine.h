@@ -5,8 +5,8 @@
 // the loaded track scene's instances, the flat polygons of the screen and
 // textures loaded from image files and the frames of animated textures.
 // the instances made at run time (figures, crews, workers) and their child
-// objects and the screen fonts. The engine has no shadow casters
-// and no loader of keyframe animations yet, so those keep theirs too.
+// objects with their keyframe players, and the screen fonts. The engine has
+// no shadow casters yet, so those keep theirs.
 #include "app/services/scene.h"
 
 class VidMan;
@@ -75,6 +75,16 @@ class SceneEngine final : public SceneEngineService {
   void RenameInstance(SceneInstance* instance, const char* name) override;
   std::int32_t ChildCount(SceneInstance* instance) override;
   SceneInstance* Child(SceneInstance* instance, std::int32_t n) override;
+  // An object's players are those of its meshes, first mesh first.
+  SceneAnimation* FirstKeyframeAnimation(SceneInstance* object) override;
+  bool AnimationHasKeys(const SceneAnimation* animation) override;
+  float AnimationDuration(const SceneAnimation* animation) override;
+  void StartAnimation(SceneAnimation* animation) override;
+  void SetAnimationTime(SceneAnimation* animation, float seconds) override;
+  // The animation of the file named like the object (its track), played on
+  // the object's first mesh; a name that would leave the data folders is
+  // refused.
+  SceneAnimation* LoadAnimation(SceneInstance* object, const char* file) override;
 
  private:
   VidMan* vidMan_ = nullptr;
