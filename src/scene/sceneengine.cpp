@@ -17,6 +17,9 @@
 #include "engine/meshes/mesh.h"
 #include "scene/vidman.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 // The size of the screen fonts loaded on first use.
@@ -155,7 +158,29 @@ SceneInstance* SceneEngine::CreateInstance(const char* name, const char* meshFil
     SetError(-1, "No video manager to create instance %s in", name != nullptr ? name : "");
     return nullptr;
   }
-  return vidMan_->runtimeInstances.Create(vidMan_->scene, name, meshFile, parent);
+  Instance* instance = vidMan_->runtimeInstances.Create(vidMan_->scene, name, meshFile, parent);
+  if (instance != nullptr) AddChildObjects(*instance, meshFile);
+  return instance;
+}
+
+void SceneEngine::AddChildObjects(Instance& instance, const char* meshFile) {
+  std::string base = meshFile;
+  const std::size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos) base.erase(dot);
+  // The last error stays the one of the instance's own loading: a missing
+  // child file only ends the list.
+  std::int32_t code = 0;
+  std::string text;
+  GetError(&code, &text);
+  for (std::int32_t n = 1; n <= kMaxChildObjects; ++n) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "_%02d", n);
+    const std::string childName = std::string(instance.name) + suffix;
+    const std::string childFile = base + suffix + ".KVM";
+    if (vidMan_->runtimeInstances.Create(vidMan_->scene, childName.c_str(), childFile.c_str(), &instance) == nullptr)
+      break;
+  }
+  SetError(code, "%s", text.c_str());
 }
 
 void SceneEngine::DestroyInstance(SceneInstance* instance) {
@@ -226,5 +251,11 @@ SceneAnimation* SceneEngine::LoadAnimation(SceneInstance* object, const char* fi
     SetError(-1, "Invalid filename for animation file %s", file);
     return nullptr;
   }
-  return LoadMeshAnimation(*object->meshes.front(), file, object->name);
+  std::int32_t track = 0;
+  if (object->parent != nullptr) {
+    const auto& siblings = object->parent->children;
+    while (static_cast<std::size_t>(track) < siblings.size() && siblings[static_cast<std::size_t>(track)].get() != object)
+      ++track;
+  }
+  return LoadMeshAnimationAt(*object->meshes.front(), file, track);
 }

@@ -88,3 +88,11 @@ KeyframeAnimation* LoadMeshAnimation(Mesh& mesh, const char* file, const char* a
   TRACE(2, "Animation file %s has no animation %s", file, animationName);
   return nullptr;
 }
+
+KeyframeAnimation* LoadMeshAnimationAt(Mesh& mesh, const char* file, std::int32_t n) {
+  if (file == nullptr || n < 0) return nullptr;
+  const AnimationList list = SceneFile(mesh, file);
+  if (static_cast<std::size_t>(n) < list.size()) return PlayerOf(mesh, list[static_cast<std::size_t>(n)]);
+  TRACE(2, "Animation file %s has no animation %d", file, n);
+  return nullptr;
+}

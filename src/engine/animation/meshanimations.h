@@ -2,6 +2,7 @@
 // Where keyframe players come from: animation files found along the
 // engine's search paths and archives, read once per scene (the scene keeps
 // their data), and players made from them for a mesh.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,3 +18,5 @@ void LoadMeshAnimations(Mesh& mesh, const char* meshPath);
 // made on first use; null, traced, when the file or the animation is
 // missing or the file is refused.
 KeyframeAnimation* LoadMeshAnimation(Mesh& mesh, const char* file, const char* animationName);
+// The same for the file's animation n (from 0, in file order).
+KeyframeAnimation* LoadMeshAnimationAt(Mesh& mesh, const char* file, std::int32_t n);
