@@ -17,7 +17,6 @@
 #include "engine/meshes/mesh.h"
 #include "scene/vidman.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -173,8 +172,7 @@ void SceneEngine::AddChildObjects(Instance& instance, const char* meshFile) {
   std::string text;
   GetError(&code, &text);
   for (std::int32_t n = 1; n <= kMaxChildObjects; ++n) {
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, "_%02d", n);
+    const std::string suffix = (n < 10 ? "_0" : "_") + std::to_string(n);
     const std::string childName = std::string(instance.name) + suffix;
     const std::string childFile = base + suffix + ".KVM";
     if (vidMan_->runtimeInstances.Create(vidMan_->scene, childName.c_str(), childFile.c_str(), &instance) == nullptr)

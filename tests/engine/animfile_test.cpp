@@ -3,6 +3,7 @@
 // player for each animation, and without one when the file is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -187,6 +188,39 @@ TEST_F(MeshAnimationsTest, ARefusedOrMissingFileLeavesTheMeshWithoutPlayers) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->meshes.front()->animations, nullptr);
   EXPECT_FALSE(second->meshes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The highest vertex of the mesh's first section.
+float HighestVertex(const Mesh& mesh) {
+  float top = -1e9f;
+  const MeshSection& section = mesh.sections.front();
+  for (std::int32_t n = 0; n < section.vertexCount; ++n) top = std::max(top, section.Position(n).y);
+  return top;
+}
+
+TEST_F(MeshAnimationsTest, ASingleBoneMovesTheVerticesFromTheSameRestWhicheverPlayerPosesIt) {
+  KvmWriter writer = UnitTriangle();  // its highest corner at y = 1
+  AnimationBone bone;
+  bone.trackIndex = 0;
+  writer.AddBone(WriteBoneRecord(bone));
+  WriteBytes("LIFT.KVM", writer.Build());
+  const AnimationData low = Swing("LOW", 4, 1);    // key k lifts by k
+  const AnimationData high = Swing("HIGH", 8, 1);
+  WriteBytes("LIFT.ANM", WriteAnimationFile({&low, &high}));
+  Instance* lift = nullptr;
+  ASSERT_EQ(CreateInstance(&scene_, &lift, "LIFT", "LIFT.KVM", 0, kCreateMoveable), 0) << LastErrorText();
+  Mesh& mesh = *lift->meshes.front();
+  ASSERT_NE(mesh.animations, nullptr);
+  mesh.flags |= Mesh::kDeviceDataCurrent;
+  SetAnimationTime(FindAnimation(mesh, "HIGH"), 1.5f);  // key 6
+  EXPECT_NEAR(HighestVertex(mesh), 7.0f, 1e-5f);
+  EXPECT_EQ(mesh.flags & Mesh::kDeviceDataCurrent, 0u);  // given to the device again
+  SetAnimationTime(FindAnimation(mesh, "LOW"), 0.5f);  // key 2
+  EXPECT_NEAR(HighestVertex(mesh), 3.0f, 1e-5f);
 }
 
 }  // namespace

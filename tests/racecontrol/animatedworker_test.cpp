@@ -3,6 +3,7 @@
 // own animation of the motion file, and a wave turns the arm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -42,10 +43,14 @@ class AnimatedWorkerTest : public ::testing::Test {
     platform::ChangeWorkingFolder(previous_);
   }
 
-  // The arm's highest point once the object's channel reaches time t.
+  // The arm's highest vertex once the object's channel reaches time t.
   static float ArmTop(AnimatedObject& object, float t) {
     object.Evaluate(t);
-    return object.targets.back()->meshes.front()->animatedBox[5].y;
+    const Mesh& arm = *object.targets.back()->meshes.front();
+    float top = -1e9f;
+    for (const MeshSection& section : arm.sections)
+      for (std::int32_t n = 0; n < section.vertexCount; ++n) top = std::max(top, section.Position(n).y);
+    return top;
   }
 
   TempFolder folder_;

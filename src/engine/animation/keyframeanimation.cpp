@@ -52,6 +52,7 @@ void SetPose(AnimationBone& bone, const Matrix4& pose) {
 }
 
 void MarkPosed(KeyframeAnimation& player) {
+  PoseSingleBoneMesh(player);
   player.flags |= KeyframeAnimation::kPoseChanged;
   if (player.mesh->instance != nullptr) player.mesh->instance->flags |= Instance::kMatrixDirty;
 }
@@ -91,6 +92,14 @@ KeyframeAnimation* CreateKeyframeAnimation(Mesh& mesh, std::shared_ptr<const Ani
   player->timer->Start(false);
   player->bones = mesh.bones;
   player->data = std::move(data);
+  // All players of a single-bone mesh move it from the same rest form,
+  // whichever posed it last.
+  if (mesh.bones.size() == 1) {
+    if (mesh.animations != nullptr && !mesh.animations->empty())
+      player->restVertices = mesh.animations->front()->restVertices;
+    else
+      KeepRestVertices(mesh, player->restVertices);
+  }
   player->mesh = &mesh;
   if (mesh.animations == nullptr) {
     // Until a player poses it, the animated box is the mesh's own.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/animation/animationbone.h"
+#include "engine/animation/singlebonepose.h"
 #include "foundation/engine/enginetimer.h"
 
 struct AnimationData;
@@ -30,6 +31,9 @@ struct KeyframeAnimation {
   // outliving its scene's list never reads freed keys.
   std::shared_ptr<const AnimationData> data;
   Mesh* mesh = nullptr;
+  // The mesh's vertices as loaded, kept while the player moves a
+  // single-bone mesh's vertices itself.
+  RestVertices restVertices;
 };
 
 // A new player of the data for the mesh, appended to the mesh's players
