@@ -1,5 +1,8 @@
 #include "scene/sceneengine.h"
 
+#include "engine/animation/animationdata.h"
+#include "engine/animation/keyframeanimation.h"
+#include "engine/animation/meshanimations.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/fonts/fontops.h"
 #include "engine/polygons/polygonops.h"
@@ -13,6 +16,8 @@
 #include "engine/instances/instancepose.h"
 #include "engine/meshes/mesh.h"
 #include "scene/vidman.h"
+
+#include <string>
 
 namespace {
 
@@ -152,7 +157,28 @@ SceneInstance* SceneEngine::CreateInstance(const char* name, const char* meshFil
     SetError(-1, "No video manager to create instance %s in", name != nullptr ? name : "");
     return nullptr;
   }
-  return vidMan_->runtimeInstances.Create(vidMan_->scene, name, meshFile, parent);
+  Instance* instance = vidMan_->runtimeInstances.Create(vidMan_->scene, name, meshFile, parent);
+  if (instance != nullptr) AddChildObjects(*instance, meshFile);
+  return instance;
+}
+
+void SceneEngine::AddChildObjects(Instance& instance, const char* meshFile) {
+  std::string base = meshFile;
+  const std::size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos) base.erase(dot);
+  // The last error stays the one of the instance's own loading: a missing
+  // child file only ends the list.
+  std::int32_t code = 0;
+  std::string text;
+  GetError(&code, &text);
+  for (std::int32_t n = 1; n <= kMaxChildObjects; ++n) {
+    const std::string suffix = (n < 10 ? "_0" : "_") + std::to_string(n);
+    const std::string childName = std::string(instance.name) + suffix;
+    const std::string childFile = base + suffix + ".KVM";
+    if (vidMan_->runtimeInstances.Create(vidMan_->scene, childName.c_str(), childFile.c_str(), &instance) == nullptr)
+      break;
+  }
+  SetError(code, "%s", text.c_str());
 }
 
 void SceneEngine::DestroyInstance(SceneInstance* instance) {
@@ -193,4 +219,41 @@ std::int32_t SceneEngine::ChildCount(SceneInstance* instance) {
 SceneInstance* SceneEngine::Child(SceneInstance* instance, std::int32_t n) {
   if (instance == nullptr || n < 0 || static_cast<std::size_t>(n) >= instance->children.size()) return nullptr;
   return instance->children[static_cast<std::size_t>(n)].get();
+}
+
+SceneAnimation* SceneEngine::FirstKeyframeAnimation(SceneInstance* object) {
+  if (object == nullptr) return nullptr;
+  for (const auto& mesh : object->meshes)
+    if (mesh->animations != nullptr && !mesh->animations->empty()) return mesh->animations->front().get();
+  return nullptr;
+}
+
+bool SceneEngine::AnimationHasKeys(const SceneAnimation* animation) {
+  return animation != nullptr && animation->data != nullptr && animation->data->frameCount > 0 &&
+         !animation->data->tracks.empty();
+}
+
+float SceneEngine::AnimationDuration(const SceneAnimation* animation) {
+  return animation != nullptr && animation->data != nullptr ? animation->data->duration : 0.0f;
+}
+
+void SceneEngine::StartAnimation(SceneAnimation* animation) {
+  if (animation != nullptr) PlayAnimation(*animation);
+}
+
+void SceneEngine::SetAnimationTime(SceneAnimation* animation, float seconds) { ::SetAnimationTime(animation, seconds); }
+
+SceneAnimation* SceneEngine::LoadAnimation(SceneInstance* object, const char* file) {
+  if (object == nullptr || object->meshes.empty() || file == nullptr) return nullptr;
+  if (!IsSafeContentName(file)) {
+    SetError(-1, "Invalid filename for animation file %s", file);
+    return nullptr;
+  }
+  std::int32_t track = 0;
+  if (object->parent != nullptr) {
+    const auto& siblings = object->parent->children;
+    while (static_cast<std::size_t>(track) < siblings.size() && siblings[static_cast<std::size_t>(track)].get() != object)
+      ++track;
+  }
+  return LoadMeshAnimationAt(*object->meshes.front(), file, track);
 }

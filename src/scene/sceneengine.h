@@ -5,8 +5,8 @@
 // the loaded track scene's instances, the flat polygons of the screen and
 // textures loaded from image files and the frames of animated textures.
 // the instances made at run time (figures, crews, workers) and their child
-// objects and the screen fonts. The engine has no shadow casters
-// and no loader of keyframe animations yet, so those keep theirs too.
+// objects with their keyframe players, and the screen fonts. The engine has
+// no shadow casters yet, so those keep theirs.
 #include "app/services/scene.h"
 
 class VidMan;
@@ -57,7 +57,10 @@ class SceneEngine final : public SceneEngineService {
 
   // Made in the loaded track scene, moveable, at its top level or under a
   // parent made the same way; every call below takes a handle of a scene
-  // unloaded since as an empty object.
+  // unloaded since as an empty object. The instance's child objects are the
+  // mesh files beside its own named with "_01", "_02" ... before the
+  // extension (up to the first missing), each made under it as
+  // "<name>_01" and so on.
   SceneInstance* CreateInstance(const char* name, const char* meshFile, SceneInstance* parent,
                                 std::uint32_t flags) override;
   void DestroyInstance(SceneInstance* instance) override;
@@ -75,7 +78,21 @@ class SceneEngine final : public SceneEngineService {
   void RenameInstance(SceneInstance* instance, const char* name) override;
   std::int32_t ChildCount(SceneInstance* instance) override;
   SceneInstance* Child(SceneInstance* instance, std::int32_t n) override;
+  // An object's players are those of its meshes, first mesh first.
+  SceneAnimation* FirstKeyframeAnimation(SceneInstance* object) override;
+  bool AnimationHasKeys(const SceneAnimation* animation) override;
+  float AnimationDuration(const SceneAnimation* animation) override;
+  void StartAnimation(SceneAnimation* animation) override;
+  void SetAnimationTime(SceneAnimation* animation, float seconds) override;
+  // Child object n (counted from 0 among its parent's children; 0 for an
+  // instance without parent) takes the file's animation n, played on the
+  // object's first mesh; a name that would leave the data folders is
+  // refused.
+  SceneAnimation* LoadAnimation(SceneInstance* object, const char* file) override;
 
  private:
+  static constexpr std::int32_t kMaxChildObjects = 16;
+  void AddChildObjects(Instance& instance, const char* meshFile);
+
   VidMan* vidMan_ = nullptr;
 };

@@ -27,6 +27,7 @@ class Reaction;
 class Slot;
 class VidMan;
 struct Instance;
+struct KeyframeAnimation;
 struct Material;
 struct Mesh;
 struct Scene;
@@ -275,6 +276,9 @@ class VehicleGraphics {
   Instance* headlightProjector = nullptr;
   std::int32_t armCount = 0;
   std::array<Mesh*, kMaxArms> arms{};
+  // Each arm mesh's "CATSTEER" animation (null without one): its time is
+  // the steering value shifted into 0..2.
+  std::array<KeyframeAnimation*, kMaxArms> armSteering{};
   Mesh* shadowMesh = nullptr;
   float shadowValue = 0.0f;
   Vector3 cameraTarget, tvPoint, eyePoint;
@@ -357,6 +361,8 @@ class VehicleGraphics {
 
  private:
   void UpdateSteeringWheel(const CarDrawState& state, const FrameView& view);
+  // Sets every arm's steering animation to the time.
+  void SetArmSteeringTime(float time);
   void UpdateLights(const CarDrawState& state);
   void UpdateWipers(float frameTime);
   void UpdateRainLight(const FrameView& view);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/keyframeanimation.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
 #include "engine/materials/textureanimation.h"
@@ -19,6 +20,10 @@ namespace {
 
 // Beyond this (squared, metres) the onboard cameras leave a car's wheels be.
 constexpr float kFrozenWheelsDistanceSquared = 160000.0f;
+// The steering animation's time for straight hands, and the small inset
+// that keeps full lock inside its last key.
+constexpr float kArmsStraight = 1.0f;
+constexpr float kArmsInset = 0.025f;
 
 void Pose(Instance* instance, const Vector3& at, const Vector3& angles) {
   if (instance != nullptr) SetInstancePose(*instance, at.x, at.y, at.z, angles.x, angles.y, angles.z);
@@ -63,6 +68,11 @@ void VehicleGraphics::Reset() {
   if (detailScale != 1.0f) SetDetailScale(1.0f);
   steering = 0.0f;
   backfireFrame = -1;
+  SetArmSteeringTime(kArmsStraight);
+}
+
+void VehicleGraphics::SetArmSteeringTime(float time) {
+  for (KeyframeAnimation* animation : armSteering) SetAnimationTime(animation, time);
 }
 
 void VehicleGraphics::Update(const CarDrawState& state, const FrameView& view) {
@@ -77,6 +87,8 @@ void VehicleGraphics::Update(const CarDrawState& state, const FrameView& view) {
     UpdateWheels(state);
     UpdateSuspensions(view);
     UpdateSteeringWheel(state, view);
+    // The driver's hands follow the steering on the car being watched.
+    if (driverVisible && view.viewedCar) SetArmSteeringTime(state.steering + kArmsStraight - kArmsInset);
   }
   UpdateRainLight(view);
   UpdateLights(state);

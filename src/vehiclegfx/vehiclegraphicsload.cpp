@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/animation/keyframeanimation.h"
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
@@ -236,7 +237,11 @@ void VehicleGraphics::FindParts() {
   }
   Instance* arm = named[kArms];
   armCount = arm != nullptr ? std::min<std::int32_t>(kMaxArms, static_cast<std::int32_t>(arm->meshes.size())) : 0;
-  for (std::int32_t n = 0; n < armCount; ++n) arms[static_cast<std::size_t>(n)] = arm->meshes[n].get();
+  armSteering = {};
+  for (std::int32_t n = 0; n < armCount; ++n) {
+    arms[static_cast<std::size_t>(n)] = arm->meshes[n].get();
+    armSteering[static_cast<std::size_t>(n)] = FindAnimation(*arm->meshes[n], "CATSTEER");
+  }
   shadowMesh = nullptr;
   for (const auto& mesh : root.instance->meshes) {
     if ((mesh->flags & Mesh::kShadowObject) == 0) continue;

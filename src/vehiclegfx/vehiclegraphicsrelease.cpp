@@ -56,6 +56,7 @@ void VehicleGraphics::ResetState() {
   lightGlows = {};
   headlightProjector = nullptr;
   armCount = 0;
+  armSteering = {};
   arms = {};
   shadowMesh = nullptr;
   viewMode = 0;

@@ -178,5 +178,6 @@ std::vector<std::uint8_t> TrackMesh::Build(const std::string& name) const {
   record.centre[0] = mesh.centre.x;
   record.centre[1] = mesh.centre.y;
   record.centre[2] = mesh.centre.z;
+  for (const auto& bone : bones_) writer.AddBone(bone);
   return writer.Build();
 }

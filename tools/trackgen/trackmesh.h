@@ -26,6 +26,8 @@ class TrackMesh {
   // An axis-aligned box from its low corner to its high corner, every face
   // turned outwards.
   void AddBox(const std::string& material, const TrackPoint& low, const TrackPoint& high);
+  // A bone record of the mesh file (animated meshes), in order.
+  void AddBone(const std::array<std::uint8_t, 248>& record) { bones_.push_back(record); }
   bool Empty() const { return sections_.empty(); }
   int TriangleCount() const;
 
@@ -49,4 +51,5 @@ class TrackMesh {
 
   float textureRepeat_;
   std::vector<Section> sections_;
+  std::vector<std::array<std::uint8_t, 248>> bones_;
 };

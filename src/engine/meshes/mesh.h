@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/animation/animationbone.h"
 #include "foundation/math/plane.h"
 #include "foundation/math/vector3.h"
 #include "gfxdevice/devicesection.h"
@@ -14,7 +15,9 @@
 struct Instance;
 struct Material;
 struct Shader;
-struct KeyframeSet;
+struct KeyframeAnimation;
+// A mesh's keyframe players (null: the mesh has none).
+using KeyframePlayers = std::vector<std::unique_ptr<KeyframeAnimation>>;
 struct ShadowObject;
 class FaceGrid;
 
@@ -117,14 +120,15 @@ struct Mesh {
   const Vector3* lodReference = nullptr;
   float pose[6] = {};
   Instance* instance = nullptr;
-  KeyframeSet* animations = nullptr;
+  std::shared_ptr<KeyframePlayers> animations;
   ShadowObject* shadow = nullptr;
   std::int32_t bucket = -1;  // the scene draw bucket it was counted in
   std::int32_t runtimeWord = 0;
   std::vector<MeshSection> sections;
   std::vector<MeshFace> faces;
   std::vector<Plane> planes;
-  std::vector<std::array<std::uint8_t, 248>> bones;
+  // The bind bones, in the mesh file's order.
+  std::vector<AnimationBone> bones;
   char name[kNameSize] = {};
   Vector3 animatedBox[8];
   Vector3 animatedCentre;

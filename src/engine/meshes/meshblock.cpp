@@ -164,9 +164,9 @@ bool RebaseMeshBlock(const std::uint8_t* block, std::uint32_t size, Mesh& mesh, 
                   fault, i))
       return false;
   }
-  mesh.bones.resize(static_cast<std::size_t>(record.boneCount));
+  mesh.bones.clear();
+  mesh.bones.reserve(static_cast<std::size_t>(record.boneCount));
   for (std::int32_t i = 0; i < record.boneCount; ++i)
-    std::memcpy(mesh.bones[static_cast<std::size_t>(i)].data(), block + record.boneOffset + i * kvm::kBoneBytes,
-                kvm::kBoneBytes);
+    mesh.bones.push_back(ReadBoneRecord(block + record.boneOffset + i * kvm::kBoneBytes));
   return true;
 }

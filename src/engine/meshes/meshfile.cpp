@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/meshanimations.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
 #include "engine/materials/materiallibrary.h"
@@ -112,6 +113,7 @@ int LoadMeshFile(Instance& instance, const char* path, std::int32_t* blockSize, 
   const std::string name = MeshNameOf(path);
   if (!StrIEqual(name.c_str(), mesh->name)) SetMeshName(*mesh, name.c_str());
   SetInstancePose(instance, mesh->pose[0], mesh->pose[1], mesh->pose[2], mesh->pose[3], mesh->pose[4], mesh->pose[5]);
+  LoadMeshAnimations(*mesh, path);
   AddInstanceMesh(instance, std::move(mesh));
   return 0;
 }

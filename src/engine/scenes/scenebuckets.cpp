@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/instances/instance.h"
+#include "engine/animation/keyframeanimation.h"
 #include "engine/materials/textureanimation.h"
 #include "engine/meshes/mesh.h"
 #include "gfxdevice/vorngraphicsdevice.h"
@@ -48,8 +49,7 @@ void FlushSceneBuckets(Scene& scene) {
     }
     for (const SceneBucketEntry& entry : bucket.entries) {
       Mesh& mesh = *entry.mesh;
-      // Keyframe players join when animations do; until then a mesh's pose
-      // stays as loaded.
+      UpdateMeshAnimations(mesh);
       // A mesh whose vertices changed since the device took them (colours,
       // texture coordinates) is given to it again.
       if ((mesh.flags & Mesh::kDeviceDataCurrent) == 0 && !mesh.sections.empty()) {

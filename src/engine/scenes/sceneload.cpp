@@ -113,6 +113,7 @@ void FreeSceneContents(Scene& scene) {
   PurgeUnusedMaterials(GlobalMaterialLibrary());
   DestroySceneLights(scene);
   scene.blocks.clear();
+  scene.animationData.clear();
   FreeStaticCullTree(scene);
   for (ActorResponsePair* pair : scene.actorPairs) delete pair;
   scene.actorPairs.clear();

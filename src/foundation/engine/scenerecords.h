@@ -23,6 +23,7 @@ struct ReflectionMapper;
 struct ActorResponsePair;
 struct ShadowItem;
 struct ProjectorInstance;
+struct AnimationData;
 struct Shader;
 struct StaticCullTree;
 class MASFile;
@@ -371,6 +372,9 @@ struct Scene {
   std::int32_t projectorLimit = 8;
   ProjectorInstance* currentProjector = nullptr;
   std::vector<Mesh*> animatedMeshes;
+  // The keyframe animations read for the scene's meshes; dropped at unload
+  // (players still holding one keep it alive).
+  std::vector<std::shared_ptr<const AnimationData>> animationData;
   // Distinct actor-response pairs named by the scene's instances (owned).
   std::vector<ActorResponsePair*> actorPairs;
   // The scene's views: the main list, drawn in order, and the second list

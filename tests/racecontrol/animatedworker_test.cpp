@@ -1,0 +1,116 @@
+// The track workers and grid figures of the sample content played by the
+// real scene engine: their child objects come with the mesh, each takes its
+// own animation of the motion file, and a wave turns the arm.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app/services/input.h"
+#include "contentfolder.h"
+#include "engine/animation/keyframeanimation.h"
+#include "engine/instances/instance.h"
+#include "engine/materials/materiallibrary.h"
+#include "engine/meshes/mesh.h"
+#include "foundation/base/link.h"
+#include "foundation/text/lasterror.h"
+#include "platform/process.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "racecontrol/pitarea/animatedobject.h"
+#include "racecontrol/pitarea/scopedpitarchive.h"
+#include "scene/sceneengine.h"
+#include "scene/vidman.h"
+#include "standinmodules.h"
+#include "tempfolder.h"
+
+namespace {
+
+class AnimatedWorkerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = platform::WorkingFolder();
+    ASSERT_TRUE(platform::ChangeWorkingFolder(folder_.path()));
+    std::filesystem::create_directories(folder_ / "Tracks/Ridge");
+    WriteWholeFile(folder_ / "Tracks/Ridge/Ridge.scn", "");
+    ASSERT_TRUE(items_.sceneFile.Set("Tracks\\Ridge\\Ridge.scn"));
+    items_.pitcrewDetail.value = 1;
+    ASSERT_EQ(vidMan_.Init(), 0);
+  }
+  void TearDown() override {
+    vidMan_.Post();
+    ClearMaterialLibrary(GlobalMaterialLibrary(), true);
+    platform::ChangeWorkingFolder(previous_);
+  }
+
+  // The arm's highest vertex once the object's channel reaches time t.
+  static float ArmTop(AnimatedObject& object, float t) {
+    object.Evaluate(t);
+    const Mesh& arm = *object.targets.back()->meshes.front();
+    float top = -1e9f;
+    for (const MeshSection& section : arm.sections)
+      for (std::int32_t n = 0; n < section.vertexCount; ++n) top = std::max(top, section.Position(n).y);
+    return top;
+  }
+
+  TempFolder folder_;
+  std::string previous_;
+  PlayerFileItems items_;
+  HWInputService input_;
+  CountingSound sound_;
+  StatefulNetComm netComm_;
+  OptionsService options_;
+  LinkRegistration<PlayerFileItems> itemsLink_{items_};
+  LinkRegistration<HWInputService> inputLink_{input_};
+  LinkRegistration<SoundService> soundLink_{sound_};
+  LinkRegistration<NetCommService> netLink_{netComm_};
+  LinkRegistration<OptionsService> optionsLink_{options_};
+  VidMan vidMan_;
+  SceneEngine engine_{vidMan_};
+  LinkRegistration<SceneEngineService> engineLink_{engine_};
+};
+
+TEST_F(AnimatedWorkerTest, AWorkersWaveTurnsItsArmAndItsHoldBarelyMovesIt) {
+  ScopedPitArchive pits(ContentFolder() + "GameData/Scripts/PITS.MAS");
+  ASSERT_TRUE(pits.IsOpen());
+  AnimatedObject worker;
+  ASSERT_EQ(worker.Load("PitDirRight001", "TRACKWORKERRIGHT.KVM", nullptr, false), 0) << lastError.errorText;
+  ASSERT_EQ(worker.targets.size(), 2u);
+  EXPECT_STREQ(engine_.InstanceName(worker.targets[1]), "PITDIRRIGHT001_02");
+  worker.AddChannel("HOLDRIGHT", "HOLDRIGHT.ANM");
+  worker.AddChannel("WAVERIGHT", "WAVERIGHT.ANM");
+  ASSERT_EQ(worker.channels.size(), 2u);
+  EXPECT_EQ(worker.channels[0].handles[0], nullptr);  // the torso takes none
+  ASSERT_NE(worker.channels[1].handles[1], nullptr);
+  EXPECT_TRUE(engine_.AnimationHasKeys(worker.channels[1].handles[1]));
+  EXPECT_FLOAT_EQ(worker.channels[0].toFrame, 2.0f);
+  EXPECT_FLOAT_EQ(worker.channels[1].toFrame, 1.0f);
+
+  // Hold only over the first window, then wave over the second.
+  worker.SetChannelWindow(0, 0.0f, 10.0f);
+  worker.SetChannelWindow(1, 10.0f, 20.0f);
+  const float rest = ArmTop(worker, 0.0f);
+  const float held = ArmTop(worker, 5.0f);
+  const float waved = ArmTop(worker, 15.0f);
+  EXPECT_NEAR(held, rest, 0.06f);
+  EXPECT_GT(waved, rest + 0.2f);
+  EXPECT_NEAR(ArmTop(worker, 20.0f), rest, 1e-3f);  // down again at the end
+  worker.Reset();
+}
+
+TEST_F(AnimatedWorkerTest, AGridFigureFindsItsIdleInTheSharedArchive) {
+  ScopedPitArchive figures(ContentFolder() + "GameData/Shared/CDB.MAS");
+  ScopedPitArchive maps(ContentFolder() + "GameData/Shared/CMAPS.MAS");
+  ASSERT_TRUE(figures.IsOpen() && maps.IsOpen());
+  AnimatedObject figure;
+  ASSERT_EQ(figure.Load("GridModel01", "GRIDGIRLB.KVM", nullptr, false), 0) << lastError.errorText;
+  ASSERT_EQ(figure.targets.size(), 2u);
+  figure.AddChannel("GIRLA", "GIRLA.ANM");
+  EXPECT_FLOAT_EQ(figure.channels[0].toFrame, 3.0f);
+  figure.SetChannelWindow(0, 0.0f, 3.0f);
+  const float rest = ArmTop(figure, 0.0f);
+  EXPECT_NE(ArmTop(figure, 1.5f), rest);
+  figure.Reset();
+}
+
+}  // namespace
