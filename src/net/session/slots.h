@@ -18,6 +18,10 @@ class NetSlots {
   void ClearEntries() {}
   // Reads the session's maximum number of vehicles again.
   void ReadMaxVehicles() {}
+  // Every frame of a session: loads and unloads slots as the node records say.
+  void SyncSlots() {}
+  // Host: takes a slot for this machine's own driver (-1: any free one).
+  void SetSelfAsReady(std::int32_t /*slot*/) {}
 
  private:
   [[maybe_unused]] NetCommData& data_;
