@@ -15,6 +15,7 @@
 #include "net/session/netmessagesource.h"
 #include "net/support/transportsession.h"
 #include "net/transport/interface.h"
+#include "net/transport/winsock.h"
 #include "profile/session/playernodeinfo.h"
 #include "profile/session/serverinfo.h"
 #include "sessionclockstub.h"
@@ -227,6 +228,16 @@ TEST_F(NetCommSession, TheHostAnswersATimeRequestWithItsClockAndSessionType) {
   EXPECT_NEAR(remote, 42.0, 1.0);
   EXPECT_EQ(length, 1);
   EXPECT_EQ(data, 6);
+}
+
+TEST_F(NetCommSession, TheSessionSetUpTakesTheBundleLimitFromNetFlushThreshold) {
+  ASSERT_TRUE(HostSession());
+  const std::int32_t before = multiplayerOptions.netFlushThreshold.value;
+  multiplayerOptions.netFlushThreshold.Set(300);
+  host.Init();
+  EXPECT_EQ(host.Data().transport->Transport().BundleLimit(), 300);
+  EXPECT_EQ(game.networkRole, 3);
+  multiplayerOptions.netFlushThreshold.Set(before);
 }
 
 TEST_F(NetCommSession, AWrongPasswordIsReportedAsBadPassword) {
