@@ -142,6 +142,7 @@ class Winsock {
   void SetPassword(const char* password);
   void AddBan(const char* address);
   void SetBundleLimit(int bytes);
+  int BundleLimit() const { return bundleLimit_.load(); }
   void SetDatagramDelivery(bool on) { datagramDelivery_ = on; }
   bool HasWorker() const { return worker_.joinable(); }
   // The port the datagram socket is bound to (0 when none).
