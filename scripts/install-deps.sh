@@ -12,6 +12,10 @@ packages=(
   # The movie libraries: the build reads their headers, and the program opens
   # the shared libraries these bring in when a movie first plays.
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  # Sound: OpenAL Soft. Its null output and its loopback device are built
+  # into the library; the ALSA and PulseAudio libraries it recommends are
+  # only opened at run time for a real sound card, so none is required here.
+  libopenal-dev
   clang libclang-rt-14-dev
   xvfb xauth
 )
