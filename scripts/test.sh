@@ -24,10 +24,11 @@ jobs="$(nproc)"
 export OMP_NUM_THREADS=1
 ctest --output-on-failure --parallel "$jobs" --timeout 300
 # The threads once more under ThreadSanitizer, in a build of their own test
-# programs only: the input module's sampling thread and the network transport.
+# programs only: the input module's sampling thread, the network transport and
+# the sound streams' end notices on the mixer's rendering thread.
 tsan_options=(-DCMAKE_BUILD_TYPE=Debug -DVELORA_TSAN=ON -DVELORA_BUILD_BENCH=OFF
   "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1")
-for target in input_thread_tests net_tests; do
+for target in input_thread_tests net_tests audio_tests; do
   bash "$root/scripts/build.sh" "$root/build/tsan" "${tsan_options[@]}" --target "$target"
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$root/build/tsan/tests/$target" --gtest_color=no
 done

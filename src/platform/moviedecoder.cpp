@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/avmemoryinput.h"
 #include "platform/movielibrary.h"
 
 namespace platform {
@@ -25,46 +26,11 @@ bool LibraryReady() {
 // the demuxer open further files or addresses (playlists and the like).
 constexpr const char* kMovieFormats = "avi,bink";
 constexpr std::int32_t kLargestSide = 4096;
-constexpr int kMemoryBlock = 4096;
 // Packets read for one frame before the stream counts as damaged.
 constexpr int kPacketsPerFrame = 256;
 constexpr int kSoundRate = 44100;
 // At most this many samples of sound wait for the sound service.
 constexpr std::size_t kPendingSoundLimit = 1u << 20;
-
-// The bytes of a movie read through FFmpeg's input layer.
-struct MemoryReader {
-  const std::uint8_t* data = nullptr;
-  std::int64_t size = 0;
-  std::int64_t position = 0;
-};
-
-int ReadMemory(void* opaque, std::uint8_t* buffer, int wanted) {
-  auto* reader = static_cast<MemoryReader*>(opaque);
-  const std::int64_t left = reader->size - reader->position;
-  if (left <= 0 || wanted <= 0) return AVERROR_EOF;
-  const int count = static_cast<int>(std::min<std::int64_t>(left, wanted));
-  std::memcpy(buffer, reader->data + reader->position, static_cast<std::size_t>(count));
-  reader->position += count;
-  return count;
-}
-
-std::int64_t SeekMemory(void* opaque, std::int64_t offset, int whence) {
-  auto* reader = static_cast<MemoryReader*>(opaque);
-  std::int64_t base = 0;
-  switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return reader->size;
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = reader->position; break;
-    case SEEK_END: base = reader->size; break;
-    default: return AVERROR(EINVAL);
-  }
-  if (offset > reader->size || offset < -reader->size) return AVERROR(EINVAL);
-  const std::int64_t target = base + offset;
-  if (target < 0 || target > reader->size) return AVERROR(EINVAL);
-  reader->position = target;
-  return target;
-}
 
 AVPixelFormat PixelFormatOf(MoviePixelLayout layout) {
   switch (layout) {
@@ -115,10 +81,7 @@ struct MovieDecoder::State {
     Av().avcodec_free_context(&video);
     Av().avcodec_free_context(&sound);
     Av().avformat_close_input(&format);
-    if (io != nullptr) {
-      Av().av_freep(&io->buffer);
-      Av().avio_context_free(&io);
-    }
+    CloseMemoryInput(Av(), io);
   }
 
   MemoryReader reader;
@@ -280,13 +243,8 @@ std::unique_ptr<MovieDecoder> MovieDecoder::OpenMemory(const std::uint8_t* data,
   if (!LibraryReady()) return nullptr;
   auto state = std::make_unique<State>();
   state->reader = MemoryReader{data, static_cast<std::int64_t>(size), 0};
-  auto* block = static_cast<std::uint8_t*>(Av().av_malloc(kMemoryBlock));
-  if (block == nullptr) return nullptr;
-  state->io = Av().avio_alloc_context(block, kMemoryBlock, 0, &state->reader, ReadMemory, nullptr, SeekMemory);
-  if (state->io == nullptr) {
-    Av().av_free(block);
-    return nullptr;
-  }
+  state->io = OpenMemoryInput(Av(), &state->reader);
+  if (state->io == nullptr) return nullptr;
   state->format = Av().avformat_alloc_context();
   if (state->format == nullptr) return nullptr;
   state->format->pb = state->io;

@@ -17,11 +17,14 @@ class SoundStreamChannel {
   virtual ~SoundStreamChannel() = default;
   // Called once each time a file's last sound has been queued.
   virtual void SetEndNotice(std::function<void()> notice) = 0;
-  // Plays the decoder's sound after what is queued; starts the voice.
-  virtual void Open(std::unique_ptr<SoundDecoder> decoder) = 0;
+  // Plays the decoder's sound after what is queued, from the next service
+  // pass on, scaled by the file's own level (which thus changes exactly
+  // where the file begins).
+  virtual void Open(std::unique_ptr<SoundDecoder> decoder, float fileLevel) = 0;
   // Stops at once and drops everything queued.
   virtual void Close() = 0;
-  virtual void SetLevels(float left, float right) = 0;
+  // The level of the whole stream, on top of each file's, on both sides.
+  virtual void SetVolume(float level) = 0;
   virtual void Pause(bool pause) = 0;
   virtual bool IsOpen() const = 0;
 };

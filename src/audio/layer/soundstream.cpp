@@ -74,9 +74,7 @@ void SoundStream::SetVolume(float v) {
 }
 
 void SoundStream::ApplyVolume() {
-  if (!open_ || channel_ == nullptr || queueCount_ == 0) return;
-  const float level = queue_[0].value * volume;
-  channel_->SetLevels(level, level);
+  if (channel_ != nullptr) channel_->SetVolume(volume);
 }
 
 void SoundStream::DropFirst() {
@@ -95,8 +93,10 @@ bool SoundStream::OpenFirst() {
     }
     if (decoder != nullptr) {
       open_ = true;
+      // The file's level goes with its sound, the stream's on the voice:
+      // together the entry's volume times the stream's.
+      channel_->Open(std::move(decoder), queue_[0].value);
       ApplyVolume();
-      channel_->Open(std::move(decoder));
       return true;
     }
     DropFirst();
