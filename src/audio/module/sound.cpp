@@ -103,11 +103,13 @@ void Sound::DestroySoundSystem() {
 void Sound::BuildPlaylist() {
   playlist_.clear();
   cursor_ = -1;
+  // Entries keep the folder as configured (relative to the working folder),
+  // where the sound system looks for them.
   const std::string folder = SearchFolder(config.MusicDir);
   FileFinder finder;
   for (const char* pattern : {"*.wav", "*.mp3"}) {
-    finder.Search(pattern, false, folder.c_str(), false);
-    for (bool more = finder.First(); more; more = finder.Next()) playlist_.emplace_back(finder.GetName());
+    finder.Search(pattern, false, folder.c_str(), true);
+    for (bool more = finder.First(); more; more = finder.Next()) playlist_.push_back(folder + "\\" + finder.GetName());
   }
   if (!playlist_.empty()) cursor_ = SoundPick(static_cast<std::int32_t>(playlist_.size()));
 }
