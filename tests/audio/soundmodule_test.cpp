@@ -11,6 +11,7 @@
 #include "audio/layer/soundsample.h"
 #include "audio/layer/soundstream.h"
 #include "audio/module/ambience.h"
+#include "soundfixture.h"
 #include "soundmodulefixture.h"
 
 namespace {
@@ -189,6 +190,31 @@ TEST_F(SoundModuleTest, ACarsEngineLayerIsHeardThroughItsInstance) {
   EXPECT_FALSE(sound.IsLooping(engine));
   sound.DestroySample(engine);
   EXPECT_FALSE(sound.IsLooping(engine));
+}
+
+// The video side hands a movie's sound over block by block, as it decodes
+// the movie's frames; the blocks reach the mix at the movie's volume.
+TEST_F(SoundModuleTest, AMoviesSoundTrackReachesTheMix) {
+  StartSession();
+  EXPECT_LT(Loudness(Frame()), 1e-4);
+  const std::vector<std::int16_t> block = soundtest::Sine(441, 11025, 440.0, 0.5);
+  double heard = 0.0;
+  for (int frame = 0; frame < 10; ++frame) {
+    sound.StreamVideoSound(7, block.data(), 441, 1, 11025, 0x8000);
+    heard = std::max(heard, Loudness(Frame(0.04f)));
+  }
+  EXPECT_GT(heard, 0.05);
+  EXPECT_EQ(sound.videoSound.frames, 4410);
+  // Quieter at half volume; a paused movie is not heard.
+  double half = 0.0;
+  for (int frame = 0; frame < 10; ++frame) {
+    sound.StreamVideoSound(7, block.data(), 441, 1, 11025, 0x4000);
+    half = std::max(half, Loudness(Frame(0.04f)));
+  }
+  EXPECT_LT(half, heard * 0.75);
+  sound.PauseAll();
+  Frame(0.2f);
+  EXPECT_LT(Loudness(Frame(0.04f)), 1e-4);
 }
 
 TEST_F(SoundModuleTest, TheTimeScaleReachesTheSoundSystemAndRestartPutsItBack) {

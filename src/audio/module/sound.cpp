@@ -91,6 +91,7 @@ void Sound::StartSoundSystem() {
 }
 
 void Sound::DestroySoundSystem() {
+  movie_.Stop();
   handles_.Clear();
   ambience.Unload();
   music_.reset();
@@ -201,10 +202,12 @@ void Sound::Exit() {
 
 void Sound::PauseAll() {
   if (soundSystem_ != nullptr) soundSystem_->PauseAll();
+  movie_.Pause(true);
 }
 
 void Sound::ResumeAll() {
   if (soundSystem_ != nullptr) soundSystem_->ResumeAll();
+  movie_.Pause(false);
 }
 
 std::int32_t Sound::StopAll() {
@@ -372,4 +375,12 @@ void Sound::PlayInstance(std::int32_t instance, std::int32_t priority, const flo
 bool Sound::IsLooping(std::int32_t instance) const {
   const SoundSample* found = handles_.Find(instance);
   return found != nullptr && found->Status() == 1;
+}
+
+// ----- the movies' sound -----
+
+void Sound::StreamVideoSound(std::intptr_t soundHandle, const std::int16_t* samples, std::int32_t frames,
+                             std::int32_t channels, std::int32_t sampleRate, std::int32_t volume) {
+  SoundService::StreamVideoSound(soundHandle, samples, frames, channels, sampleRate, volume);
+  if (soundSystem_ != nullptr) movie_.Push(*soundSystem_, soundHandle, samples, frames, channels, sampleRate, volume);
 }

@@ -12,6 +12,7 @@
 #include "app/services/audio.h"
 #include "audio/layer/soundsystem.h"
 #include "audio/module/ambience.h"
+#include "audio/module/moviesound.h"
 #include "audio/module/soundhandles.h"
 #include "platform/soundoutput.h"
 
@@ -65,6 +66,8 @@ class Sound final : public SoundService {
   void PlayInstance(std::int32_t instance, std::int32_t priority, const float (&position)[3],
                     const float (&velocity)[3], float gain, float pitch) override;
   bool IsLooping(std::int32_t instance) const override;
+  void StreamVideoSound(std::intptr_t soundHandle, const std::int16_t* samples, std::int32_t frames,
+                        std::int32_t channels, std::int32_t sampleRate, std::int32_t volume) override;
 
   // Where the mix goes (the sound card by default); set before Enter.
   void SetOutput(platform::SoundOutput output) { system_.SetOutput(output); }
@@ -104,4 +107,5 @@ class Sound final : public SoundService {
   std::vector<std::string> playlist_;
   std::int32_t cursor_ = -1;
   SoundHandles handles_;
+  MovieSound movie_;
 };
