@@ -16,6 +16,7 @@
 #include "foundation/base/trace.h"
 #include "foundation/files/filefinder.h"
 #include "foundation/text/textutil.h"
+#include "platform/sounddevice.h"
 #include "profile/playerfile/playerfileitems.h"
 
 namespace {
@@ -81,6 +82,8 @@ void Sound::StartSoundSystem() {
     soundSystem_ = nullptr;
     return;
   }
+  TRACE(2, "Sound mixing at %d Hz%s", system_.MixRate(),
+        system_.Device()->Output() == platform::SoundOutput::kDevice ? "" : " with no sound card to hear it");
   system_.SetMasterVolume(1.0f);
   system_.SetVoiceCount(Items().maximumEffects.value);
   system_.SetSpeedOfSound(Items().speedOfSound.value);
