@@ -22,7 +22,7 @@
 #include "app/carstateworld.h"
 #include "app/services/ai.h"
 #include "app/services/audio.h"
-#include "audio/module/racesoundlinks.h"
+#include "racesoundlinks.h"
 #include "audio/module/sound.h"
 #include "app/services/camera.h"
 #include "app/services/content.h"

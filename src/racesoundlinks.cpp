@@ -1,4 +1,4 @@
-#include "audio/module/racesoundlinks.h"
+#include "racesoundlinks.h"
 
 #include "app/game.h"
 #include "app/services/scene.h"
