@@ -24,7 +24,7 @@ mkdir -p "$root/build/run/Plugins"
 # The installation's content folders come from the build (the mods, the
 # game data, the built cursors); user data stays in build/run/, beside the
 # controller presets, which come from the build too.
-for folder in SKM GameData UIData; do
+for folder in SKM GameData UIData Music; do
   ln -sfn "$content/$folder" "$root/build/run/$folder"
 done
 mkdir -p "$root/build/run/UserData"

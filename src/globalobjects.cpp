@@ -22,6 +22,8 @@
 #include "app/carstateworld.h"
 #include "app/services/ai.h"
 #include "app/services/audio.h"
+#include "racesoundlinks.h"
+#include "audio/module/sound.h"
 #include "app/services/camera.h"
 #include "app/services/content.h"
 #include "app/services/graphics.h"
@@ -209,7 +211,7 @@ struct GlobalObjects {
   GameStatsService gameStats;
   ReplayStudioService replayStudio;
   // Sound.
-  SoundService sound;
+  Sound sound;
   // The tyre brands of the vehicles folder.
   TireManager tireManager;
   // Pit stops and lap sectors; weather; the graphics device.
@@ -219,6 +221,8 @@ struct GlobalObjects {
   TrackTriggers trackTriggers;
   Weather weather;
   WeatherReceipts weatherReceipts{weather, messageDispatcher};
+  // What the sound module hears of the race.
+  RaceSoundLinks raceSoundLinks{weather, steward, dynMan};
   CollisionObjectReceipts collisionObjectReceipts{collisionObjects, messageDispatcher};
   DevicePresentStatus graphicsDevice;
   // The content loading of the player's mod, with the career's per-mod choices.
@@ -359,6 +363,7 @@ struct GlobalObjects {
   LinkRegistration<GameStatsService> gameStatsLink{gameStats};
   LinkRegistration<ReplayStudioService> replayStudioLink{replayStudio};
   LinkRegistration<SoundService> soundLink{sound};
+  LinkRegistration<SoundGameLinks> soundGameLinksLink{raceSoundLinks};
   LinkRegistration<PitStopsService> pitStopsLink{pitStops};
   // The drivers ask the pit stops for garage release; the release reads the
   // drivers' places on the path; a vehicle definition reads the track's fuel.

@@ -41,6 +41,7 @@ constexpr std::array kSwitches = {
            "another configuration file (a relative path inside the installation)"},
     Switch{"+profile", Form::kNextWord, true, "+profile \"NAME\"", "load that player profile"},
     Switch{"noPlayer", Form::kWord, true, "noPlayer", "the local player takes no vehicle"},
+    Switch{"+nosound", Form::kWord, true, "+nosound", "run without sound (no mixer, no music)"},
     Switch{"+gentelem", Form::kWord, true, "+gentelem",
            "write the telemetry header of every vehicle into the log folder when the session's cars are loaded"},
     Switch{"seed=", Form::kEquals, false, "seed=N",

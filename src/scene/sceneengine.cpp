@@ -14,6 +14,8 @@
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
+#include "engine/views/viewops.h"
+#include "foundation/engine/engineswitches.h"
 #include "engine/meshes/mesh.h"
 #include "scene/vidman.h"
 
@@ -121,6 +123,32 @@ const char* SceneEngine::InstanceName(const SceneInstance* instance) {
 
 void SceneEngine::SetInstanceUserData(SceneInstance* instance, std::int32_t value) {
   if (instance != nullptr) ::SetInstanceUserData(*instance, value, Instance::kUserWord1);
+}
+
+std::int32_t SceneEngine::InstanceUserWord2(const SceneInstance* instance) {
+  return instance != nullptr ? instance->userWord2 : 0;
+}
+
+bool SceneEngine::InstancePosition(const SceneInstance* instance, float (&xyz)[3]) {
+  if (instance == nullptr || (instance->transform.flags & Transform::kIdentity) != 0) return false;
+  xyz[0] = instance->transform.position.x;
+  xyz[1] = instance->transform.position.y;
+  xyz[2] = instance->transform.position.z;
+  return true;
+}
+
+bool SceneEngine::InstanceInPlay(const SceneInstance* instance) {
+  Scene* scene = vidMan_ != nullptr ? vidMan_->scene : nullptr;
+  const View* view = scene != nullptr ? FindView(scene, "MAINVIEW", nullptr) : nullptr;
+  return instance != nullptr && view != nullptr && InstanceInVisGroups(*instance, view);
+}
+
+void SceneEngine::SetGlobalDrawFlag(std::uint32_t bits, bool on) {
+  if (on) {
+    engineSwitches.visibilityMasks[0] |= bits;
+  } else {
+    engineSwitches.visibilityMasks[0] &= ~bits;
+  }
 }
 
 bool SceneEngine::FirstMeshPosition(SceneInstance* instance, float xyz[3]) {

@@ -48,6 +48,10 @@ class SceneEngine final : public SceneEngineService {
   const char* InstanceName(const SceneInstance* instance) override;
   int SetResponseCallback(const char* name, void (*callback)(CollisionContact&), void* context) override;
   void SetInstanceUserData(SceneInstance* instance, std::int32_t value) override;
+  std::int32_t InstanceUserWord2(const SceneInstance* instance) override;
+  bool InstancePosition(const SceneInstance* instance, float (&xyz)[3]) override;
+  bool InstanceInPlay(const SceneInstance* instance) override;
+  void SetGlobalDrawFlag(std::uint32_t bits, bool on) override;
   bool FirstMeshPosition(SceneInstance* instance, float xyz[3]) override;
   // The instance's animated textures (first stage of every material): back
   // to the first frame and stopped; held or running again; set to a frame.

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/services/audio.h"
+#include "foundation/base/link.h"
 #include "foundation/datatree/datatree.h"
 #include "foundation/files/filestream.h"
 #include "playerfile_fixture.h"
@@ -538,15 +540,24 @@ TEST_F(ProfileTest, NewModsAreNoticedAndLoaded) {
 }
 
 TEST_F(ProfileTest, LoadingBringsTheSessionUpToDate) {
+  // The music plays at the loaded profile's volume.
+  struct MusicVolumeSound : SoundService {
+    void SetMusicVolume(float volume) override { musicVolume = volume; }
+    float musicVolume = -1.0f;
+  } sound;
+  LinkRegistration<SoundService> soundLink{sound};
   CreateProfile("Alice");
   auto alice = Loaded("Alice");
+  EXPECT_FLOAT_EQ(sound.musicVolume, 0.6f);
   EXPECT_EQ(links.vehicleCount, 10);  // grand prix: 9 opponents and the player
   EXPECT_EQ(links.signIns, 0);
 
   alice->miscellaneous.Set(57);
   alice->settingsType.Set(kModeMultiplayer);
   alice->uiStarted = true;
+  alice->musicVolume.Set(0.25f);
   ASSERT_EQ(alice->Setup(), 0);  // saves and reads back
+  EXPECT_FLOAT_EQ(sound.musicVolume, 0.25f);
   EXPECT_EQ(links.vehicleCount, 0);
   EXPECT_EQ(alice->miscellaneous.value, 1);
   EXPECT_EQ(links.signIns, 1);

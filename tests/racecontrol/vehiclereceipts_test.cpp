@@ -58,7 +58,7 @@ class ContactStats : public GameStatsService {
 class Ambience : public SoundService {
  public:
   void PlayRandomThunder(float volume) override { thunder.push_back(volume); }
-  void TriggerPitHorn() override { ++horns; }
+  void TriggerPitHorn(const float* /*carPosition*/) override { ++horns; }
   std::vector<float> thunder;
   int horns = 0;
 };

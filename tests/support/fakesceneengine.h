@@ -150,6 +150,40 @@ class FakeSceneEngine : public SceneEngineService {
     reinterpret_cast<Animation*>(animation)->times.push_back(seconds);
   }
 
+  // ----- the track scene's instances, as the sound module reads them -----
+  struct TrackObject {
+    std::int32_t userWord2 = 0;
+    Vector3 position;
+    bool inPlay = true;  // shown by the main view's groups
+  };
+  static TrackObject* AsTrackObject(const SceneInstance* instance) {
+    return reinterpret_cast<TrackObject*>(const_cast<SceneInstance*>(instance));
+  }
+  TrackObject& AddTrackObject(std::int32_t userWord2, const Vector3& position) {
+    trackObjects.push_back(std::make_unique<TrackObject>(TrackObject{userWord2, position, true}));
+    return *trackObjects.back();
+  }
+  std::int32_t TrackInstanceCount() override { return static_cast<std::int32_t>(trackObjects.size()); }
+  SceneInstance* TrackInstance(std::int32_t n) override {
+    return n >= 0 && n < TrackInstanceCount()
+               ? reinterpret_cast<SceneInstance*>(trackObjects[static_cast<std::size_t>(n)].get())
+               : nullptr;
+  }
+  std::int32_t InstanceUserWord2(const SceneInstance* instance) override { return AsTrackObject(instance)->userWord2; }
+  bool InstancePosition(const SceneInstance* instance, float (&xyz)[3]) override {
+    const Vector3& p = AsTrackObject(instance)->position;
+    xyz[0] = p.x;
+    xyz[1] = p.y;
+    xyz[2] = p.z;
+    return true;
+  }
+  bool InstanceInPlay(const SceneInstance* instance) override { return AsTrackObject(instance)->inPlay; }
+  void SetGlobalDrawFlag(std::uint32_t bits, bool on) override {
+    globalDrawFlags = on ? (globalDrawFlags | bits) : (globalDrawFlags & ~bits);
+  }
+  std::vector<std::unique_ptr<TrackObject>> trackObjects;
+  std::uint32_t globalDrawFlags = 0;
+
   std::vector<std::unique_ptr<Object>> objects;
   std::vector<std::unique_ptr<Animation>> animations;
   Vector3 boxMin{-0.3f, -0.1f, -0.3f};

@@ -161,6 +161,7 @@ TEST(TrackModelTest, BrokenDescriptionsNameTheirLine) {
       {"gravel without a width", square + "GRAVELRIGHT=(10, 50, 0)\n", "test.trk line 15: GRAVELRIGHT needs"},
       {"gravel beyond the lap", square + "GRAVELRIGHT=(10, 900, 2)\n",
        "test.trk line 15: a gravel run-off lies beyond the lap"},
+      {"sound of an unknown kind", square + "SOUND=(3, 10, 20)\n", "test.trk line 15: SOUND needs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -525,6 +525,29 @@ TEST_F(CircuitSceneTest, TracksideObjectsAreMoveableAndStandOffTheRoad) {
   }
 }
 
+// Kestrel Ridge's sound sources reach the scene as unseen moveable
+// instances whose second user word is their kind, standing where the
+// description puts them; Port Halloran has none.
+TEST_F(CircuitSceneTest, SoundSourcesCarryTheirKindInTheSecondUserWord) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    std::vector<std::int32_t> kinds;
+    for (const Instance* instance : scene_->moveableInstances) {
+      if (std::string(instance->name).rfind("SOUND", 0) != 0) continue;
+      kinds.push_back(instance->userWord2);
+      ASSERT_EQ(instance->meshes.size(), 1u);
+      EXPECT_NE(instance->meshes[0]->flags & Mesh::kHidden, 0u) << instance->name;
+      EXPECT_NE(instance->transform.position.y, 0.0f) << instance->name;
+    }
+    const std::vector<std::int32_t> expected =
+        std::string(track) == "KestrelRidge" ? std::vector<std::int32_t>{1, 2, 6, 1, 2, 7, 5} : std::vector<std::int32_t>{};
+    EXPECT_EQ(kinds, expected);
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -27,7 +27,7 @@ bool Within(double value, double low, double high) { return value >= low && valu
 constexpr const char* kKnownKeys[] = {"START", "HEADING", "STRAIGHT", "ARC",      "ELEVATION", "BANK",
                                       "WIDTH", "GRASS",   "WALL",     "KERBWIDTH", "KERBLEFT",  "KERBRIGHT",
                                       "GRAVELLEFT", "GRAVELRIGHT", "SECTORS", "PITSIDE", "PITLANE", "GRID",
-                                      "FLAGPOLE", "SCREEN", "ROTATINGSIGN"};
+                                      "FLAGPOLE", "SCREEN", "ROTATINGSIGN", "SOUND"};
 
 // The first key of the normalised line that the description does not know;
 // empty when every key is known (or the line has no "=" at all).
@@ -110,6 +110,20 @@ class Reader {
         !Within(lateral, -kFarthest, kFarthest))
       return Fail(std::string(key) + " needs (lap distance, lateral offset within 1000 m)", error);
     present = true;
+    return true;
+  }
+
+  bool Sound(ConfigLine& config, std::string& error) {
+    if (!config.FindKey("SOUND")) return true;
+    TrackSoundSource sound;
+    double kind = 0.0;
+    if (!config.GetDoubles("SOUND", &kind, &sound.distance, &sound.lateral) ||
+        !(kind == 1.0 || kind == 2.0 || kind == 5.0 || kind == 6.0 || kind == 7.0) ||
+        !Within(sound.distance, 0.0, kLongestLap) || !Within(sound.lateral, -kFarthest, kFarthest))
+      return Fail("SOUND needs (kind 1, 2, 5, 6 or 7, lap distance, lateral offset within 1000 m)", error);
+    if (out_.sounds.size() == kMostKerbs) return Fail("too many sound sources", error);
+    sound.kind = static_cast<int>(kind);
+    out_.sounds.push_back(sound);
     return true;
   }
 
@@ -234,7 +248,7 @@ class Reader {
     if (!Spot(config, "SCREEN", out_.screenDistance, out_.screenLateral, out_.hasScreen, error)) return false;
     if (!Spot(config, "ROTATINGSIGN", out_.rotatingSignDistance, out_.rotatingSignLateral, out_.hasRotatingSign, error))
       return false;
-    return true;
+    return Sound(config, error);
   }
 
   TrackDescription& out_;

@@ -24,6 +24,10 @@
 //                                    sideways offset from the centre line
 //   FLAGPOLE=(distance, lateral)     a waving flag beside the track (lateral
 //                                    negative to the left, positive right)
+//   SOUND=(kind, distance, lateral)  a trackside sound source: 1 crowd, 2 air
+//                                    horns, 5 a zone that changes what the
+//                                    listener hears, 6 the public address,
+//                                    7 the pit horn
 // Distances are metres, lap distances from the start line.
 #include <string>
 #include <vector>
@@ -38,6 +42,12 @@ struct TrackElement {
   double banking = 0.0;  // radians
   double widthLeft = 0.0;
   double widthRight = 0.0;
+};
+
+struct TrackSoundSource {
+  int kind = 0;
+  double distance = 0.0;
+  double lateral = 0.0;
 };
 
 struct KerbRange {
@@ -96,6 +106,7 @@ struct TrackDescription {
   bool hasRotatingSign = false;
   double rotatingSignDistance = 0.0;
   double rotatingSignLateral = 0.0;
+  std::vector<TrackSoundSource> sounds;
 };
 
 // Reads the description; false with a message naming the file and line.

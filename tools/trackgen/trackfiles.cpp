@@ -10,6 +10,7 @@
 #include "pitlanelamps.h"
 #include "trackflag.h"
 #include "trackscreen.h"
+#include "tracksidespot.h"
 #include "trackgeometry.h"
 #include "trackhorizon.h"
 #include "trackmarkings.h"
@@ -160,6 +161,26 @@ void AddSky(const std::string& track, TrackFiles& files) {
   AddInstance(files, track, "SKYBOXI", box, "", layers);
 }
 
+// The trackside sound sources: a small unseen box each, placed where the
+// description puts it and tagged with its kind in the instance's second
+// user word, which the sound module reads to make its emitters.
+void AddSoundSources(const TrackModel& model, const std::string& track, TrackFiles& files) {
+  constexpr double kHeight = 2.0;
+  constexpr double kHalf = 0.1;
+  int number = 0;
+  for (const TrackSoundSource& source : model.Description().sounds) {
+    const TracksideSpot spot = SpotBeside(model, source.distance, source.lateral, kHeight);
+    TrackMesh box;
+    box.AddBox(kTrigger, {-kHalf, -kHalf, -kHalf}, {kHalf, kHalf, kHalf});
+    char name[32];
+    std::snprintf(name, sizeof name, "SOUND%02d", number++);
+    char lines[160];
+    std::snprintf(lines, sizeof lines, "  MOVEABLE=TRUE\n  POS=(%.3f, %.3f, %.3f)\n  SPECIAL2=%d\n", spot.foot.x,
+                  spot.foot.y + kHeight, spot.foot.z, source.kind);
+    AddInstance(files, track, name, box, "VISIBLE=FALSE", lines);
+  }
+}
+
 bool WriteInPlace(const std::string& path, const std::string& bytes) {
   const std::string temporary = path + ".tmp";
   {
@@ -212,6 +233,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
                   object.position.z);
     AddInstance(files, track, object.name, object.mesh, "", pose);
   }
+  AddSoundSources(model, track, files);
   for (const TriggerKind& trigger : kTriggers) {
     const bool pitLine = trigger.line == TriggerLine::kPitIn || trigger.line == TriggerLine::kPitOut;
     if (pitLine && !model.PitLane().present) continue;

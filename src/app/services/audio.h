@@ -24,6 +24,12 @@ class SoundService : public GameModule {
   virtual void FadeInMusic(float /*seconds*/) {}
   virtual void StopMusic() {}
   virtual void FadeOutMusic(float /*seconds*/) {}
+  // Stops every sound and stream; 0 without sound.
+  virtual std::int32_t StopAll() { return 0; }
+  // The music stream's volume (the profile's "Music Volume" as loaded or set).
+  virtual void SetMusicVolume(float /*volume*/) {}
+  // One of the ten event sounds (0..9) at a volume; a new one cuts off the last.
+  virtual void PlayEventSound(std::int32_t /*index*/, float /*volume*/) {}
   // Music playing now; pausing it and resuming where it stopped.
   virtual bool MusicPlaying() const { return false; }
   virtual void PauseMusic(bool /*pause*/) {}
@@ -83,9 +89,10 @@ class SoundService : public GameModule {
   virtual void SetLastPitEntryTime(float time) { lastPitEntryTime_ = time; }
 
   // The track's ambience: a thunder clap at a volume (0..1) and the pit
-  // lane's horn. Plain: silent.
+  // lane's horn, sounded by the horn nearest the car that touched the pit
+  // entry (its world position; null when unknown). Plain: silent.
   virtual void PlayRandomThunder(float /*volume*/) {}
-  virtual void TriggerPitHorn() {}
+  virtual void TriggerPitHorn(const float* /*carPosition*/) {}
 
  private:
   float lastPitEntryTime_ = -1.0e30f;

@@ -161,6 +161,16 @@ class SceneEngineService : public RootBase {
   virtual void SetInstanceUserData(SceneInstance* /*instance*/, std::int32_t /*value*/) {}
   // World position of the instance's first mesh; false when it has none.
   virtual bool FirstMeshPosition(SceneInstance* /*instance*/, float /*xyz*/[3]) { return false; }
+  // The instance's second user word (its "SPECIAL2" in the scene file).
+  virtual std::int32_t InstanceUserWord2(const SceneInstance* /*instance*/) { return 0; }
+  // The position of the instance's own world transform; false when it has none.
+  virtual bool InstancePosition(const SceneInstance* /*instance*/, float (&/*xyz*/)[3]) { return false; }
+  // Whether the instance takes part in what the main view shows: it belongs
+  // to no group, or every group of it is shown by the view and by the
+  // engine's global group mask. False without a main view.
+  virtual bool InstanceInPlay(const SceneInstance* /*instance*/) { return false; }
+  // Sets or clears bits of the engine's global group mask.
+  virtual void SetGlobalDrawFlag(std::uint32_t /*bits*/, bool /*on*/) {}
   // Animated textures of an instance: every stage back to its first frame;
   // the override that shows each stage's base frame; the frame offset.
   virtual void ResetTextureFrames(SceneInstance* /*instance*/) {}

@@ -1,6 +1,7 @@
 #include "profile/playerfile/playerfilelinks.h"
 
 #include "app/game.h"
+#include "app/services/audio.h"
 #include "app/services/net.h"
 #include "foundation/base/link.h"
 #include "profile/playerfile/controllerfile.h"
@@ -14,6 +15,8 @@ void PlayerFileLinks::LoadMod(PlayerFile& playerFile, const char* mod, const cha
 }
 
 int PlayerFileLinks::NetworkState() { return Linked<NetCommService>().GetState(); }
+
+void PlayerFileLinks::SetMusicVolume(float volume) { Linked<SoundService>().SetMusicVolume(volume); }
 
 ControllerFile& PlayerFileLinks::Controller() { return Linked<PlayerInputLinks>().Controller(); }
 

@@ -114,8 +114,9 @@ class PlayerFileLinks {
   virtual void LoadBookmarks(const std::string& /*profileFolder*/) {}
   virtual void LoadFriends(const std::string& /*profileFolder*/) {}
 
-  // Sound.
-  virtual void SetMusicVolume(float /*volume*/) {}
+  // Sound: the music plays at the profile's volume (by default through the
+  // sound module).
+  virtual void SetMusicVolume(float volume);
 
   // Input: the first game controller's product name, empty when there is
   // none; and the global controller file. Both are the input module's

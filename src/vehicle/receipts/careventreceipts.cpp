@@ -203,6 +203,13 @@ void CarEventReceipts::ReceivePitHorn(const VehicleMessage& record, std::uint32_
     return;
   }
   SoundService& sound = Linked<SoundService>();
-  sound.TriggerPitHorn();
+  const Slot* car = CarOf(record, kLastSlot);
+  if (car != nullptr) {
+    const Vector3& at = car->vehicle.position;
+    const float position[3] = {at.x, at.y, at.z};
+    sound.TriggerPitHorn(position);
+  } else {
+    sound.TriggerPitHorn(nullptr);
+  }
   sound.SetLastPitEntryTime(record.time);
 }
