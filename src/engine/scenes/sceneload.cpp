@@ -114,6 +114,8 @@ void FreeSceneContents(Scene& scene) {
   DestroySceneLights(scene);
   scene.blocks.clear();
   FreeStaticCullTree(scene);
+  scene.particleSystems.clear();
+  scene.blendedParticleSystems.clear();
   for (ActorResponsePair* pair : scene.actorPairs) delete pair;
   scene.actorPairs.clear();
   for (auto it = scene.keptArchives.rbegin(); it != scene.keptArchives.rend(); ++it) CloseMASFile(it->first, it->second);
