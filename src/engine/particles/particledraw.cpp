@@ -48,8 +48,10 @@ void DrawParticleCopies(ParticleSystem& system, Scene& scene, View& view) {
     const auto first = system.activeList.begin();
     for (auto it = first; it != first + active; ++it)
       (*it)->sortKey = DistanceSquared((*it)->transform.position, view.eye);
-    std::stable_sort(first, first + active,
-                     [](const ParticleEmitter* a, const ParticleEmitter* b) { return a->sortKey > b->sortKey; });
+    // Equal distances keep the emitters' own order; the sort takes no memory.
+    std::sort(first, first + active, [](const ParticleEmitter* a, const ParticleEmitter* b) {
+      return a->sortKey != b->sortKey ? a->sortKey > b->sortKey : a < b;
+    });
     // The slots follow the new order, so that releasing keeps the list whole.
     for (std::int32_t slot = 0; slot < active; ++slot) system.activeList[static_cast<std::size_t>(slot)]->slot = slot;
   }
