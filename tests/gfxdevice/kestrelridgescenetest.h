@@ -67,7 +67,7 @@ class KestrelRidgeSceneTest : public HeadlessGlTest {
   // Poses the view at the eye (a view's position is the world-to-view
   // translation: the eye negated) and picks, among quarter turns, the angles
   // that look straight down with world +x to the right of the picture.
-  static bool LookDown(View& view, const Vector3& eye) {
+  static bool PoseLookingDown(View& view, const Vector3& eye) {
     constexpr float kHalfTurn = 3.14159265f;
     const float turns[] = {0.0f, kHalfTurn / 2, -kHalfTurn / 2, kHalfTurn};
     for (float a : turns) {

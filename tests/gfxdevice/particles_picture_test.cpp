@@ -51,7 +51,7 @@ TEST_F(ParticlesPictureTest, DustOverTheRoadFromAbove) {
   View* view = ActivateMainView();
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->flags & View::kRunCallbacks, 0u) << "scene views draw particles";
-  ASSERT_TRUE(LookDown(*view, kEye));
+  ASSERT_TRUE(PoseLookingDown(*view, kEye));
 
   // The gravel reaction's look: facing the viewer, one-sided, blended.
   ParticleDescription dust;

@@ -35,7 +35,7 @@ TEST_F(RenderScenePictureTest, KestrelRidgeThroughItsMainView) {
   RestoreSceneBuffers(*scene_);
   View* view = ActivateMainView();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(LookDown(*view, kEye));
+  ASSERT_TRUE(PoseLookingDown(*view, kEye));
 
   RenderScene(*scene_, false);
   const std::vector<std::uint32_t> pixels = ReadPixels(0, 0, kWidth, kHeight);
