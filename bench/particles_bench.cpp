@@ -3,9 +3,13 @@
 // with 20 cars in the flow list (the time per frame is the figure to read).
 // Emitting one wheel's four sub-steps of dust, dirt, smoke, spray and marks
 // must allocate nothing: the "allocations" counter is the figure (target 0).
+// Drawing 2,000 active copies facing the viewer and sorted back to front,
+// written for one view on the null device (target: under 0.5 ms a frame).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -13,6 +17,10 @@
 #include "app/services/camera.h"
 #include "app/services/scene.h"
 #include "app/services/vehicles.h"
+#include "engine/particles/particledraw.h"
+#include "engine/particles/particleemitters.h"
+#include "engine/particles/particlesystem.h"
+#include "engine/scenes/sceneload.h"
 #include "foundation/archives/masfile.h"
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
@@ -79,6 +87,8 @@ class TwentyCars : public EffectsCars, public DynManService {
 // The sample terrain data file's reactions, each full of particles among
 // the cars.
 struct FullEffects {
+  // The track scene the reactions' particle systems go into.
+  Scene scene;
   PlayerFileItems settings;
   FixedClock clock;
   StillCamera camera;
@@ -93,6 +103,7 @@ struct FullEffects {
   FlowSphere sphere;
 
   FullEffects() {
+    SceneList().push_back(&scene);
     randomSource.Fill(3u, 5u);
     const std::string locations = std::string(VELORA_CONTENT_DIR) + "GameData/Locations/";
     MASFile* textures = nullptr;
@@ -110,6 +121,7 @@ struct FullEffects {
     for (Reaction& reaction : file.reactions) Fill(reaction);
     flow.Build();
   }
+  ~FullEffects() { std::erase(SceneList(), &scene); }
 
   void Fill(Reaction& reaction) {
     for (std::int32_t n = 0; n < reaction.capacity; ++n) {
@@ -192,5 +204,38 @@ void BM_WheelEmissionAllocatesNothing(benchmark::State& state) {
   state.counters["allocations"] = static_cast<double>(allocated);
 }
 BENCHMARK(BM_WheelEmissionAllocatesNothing);
+
+void BM_DrawCopiesFacingAndSorted(benchmark::State& state) {
+  constexpr std::int32_t kEmitters = 2000;
+  Scene scene;
+  ParticleDescription description;
+  InitParticleDescription(description);
+  std::snprintf(description.name.data(), description.name.size(), "BENCH_SMOKE");
+  description.flags = ParticleDescription::kPlane | ParticleDescription::kFaceViewer;
+  description.count = kEmitters;
+  ParticleSystem* system = nullptr;
+  if (CreateParticleSystem(&scene, &system, description) != 0) {
+    state.SkipWithError("the particle system could not be made");
+    return;
+  }
+  system->flags |= ParticleSystem::kBackToFront;
+  SetActiveEmitterCount(system, kEmitters);
+  for (std::int32_t n = 0; n < kEmitters; ++n) {
+    const float f = static_cast<float>(n);
+    SetParticleEmitterPosition(system, n, std::fmod(f * 7.3f, 200.0f), std::fmod(f * 0.37f, 6.0f), std::fmod(f * 3.1f, 90.0f));
+    SetParticleEmitterScale(system, n, 1.5f, 1.5f, 1.5f);
+  }
+  View view;
+  float turn = 0.0f;
+  for (auto _ : state) {
+    // The viewer moves, so every frame faces and orders the copies anew.
+    turn += 0.01f;
+    view.transform.SetAngles(0.1f, turn, 0.0f);
+    view.eye = {100.0f * std::cos(turn), 2.0f, 100.0f * std::sin(turn)};
+    DrawParticleSystem(*system, scene, view);
+  }
+  state.counters["emitters"] = static_cast<double>(system->activeCount);
+}
+BENCHMARK(BM_DrawCopiesFacingAndSorted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "engine/sceneenginehooks.h"
 
 #include "engine/fonts/fontops.h"
+#include "engine/particles/particlebuffers.h"
+#include "engine/particles/particledraw.h"
+#include "engine/particles/particlesystem.h"
 #include "engine/polygons/polygonops.h"
 #include "engine/surfaces/surfaceops.h"
 #include "engine/textures/texturelist.h"
@@ -22,6 +25,11 @@ void SceneEngineHooks::Start() {
   vornGraphicsDevice& device = CurrentGraphicsDevice();
   device.textureList = &EngineTextureList().Frames();
   device.polygonBufferReleaser = ReleaseAllPolygonBuffers;
+  device.particleBufferReleaser = ReleaseAllParticleBuffers;
+  device.particleBufferRestorer = RestoreAllParticleBuffers;
+  device.sceneLinks.drawParticleSystem = [](ParticleSystemRecord& system, Scene& scene, View& view) {
+    DrawParticleSystem(static_cast<ParticleSystem&>(system), scene, view);
+  };
   device.screenViewRefit = RefitScreenView;
   RefitScreenView();
   device.debugTextDrawer = [](const std::string& text, std::uint32_t colour, std::int32_t x, std::int32_t y) {
@@ -42,6 +50,9 @@ void SceneEngineHooks::Shutdown() {
   vornGraphicsDevice& device = CurrentGraphicsDevice();
   device.textureList = nullptr;
   device.polygonBufferReleaser = nullptr;
+  device.particleBufferReleaser = nullptr;
+  device.particleBufferRestorer = nullptr;
+  device.sceneLinks.drawParticleSystem = nullptr;
   device.screenViewRefit = nullptr;
   device.debugTextDrawer = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct Instance;
+struct ParticleSystemRecord;
 struct ProjectorInstance;
 struct Scene;
 struct ShadowItem;
@@ -25,4 +26,6 @@ struct SceneDrawLinks {
   std::function<bool(ProjectorInstance&, Scene&, std::vector<Instance*>* staticSet,
                      std::vector<Instance*>* dynamicSet)>
       buildProjectorSections;
+  // Writes and draws a particle system's active copies through the view.
+  std::function<void(ParticleSystemRecord&, Scene&, View&)> drawParticleSystem;
 };

@@ -122,6 +122,9 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // The projectors of the list the view sees (at most the scene's limit,
   // nearest first, the current one always), each onto its sections.
   virtual void DrawProjectors(std::vector<ProjectorInstance*>& list, View* view, Scene* scene);
+  // The systems of one of the scene's particle lists, through the scene
+  // engine's drawing, in a view that draws particles.
+  void DrawSceneParticles(OwnedList<ParticleSystemRecord>& list, Scene* scene, View* view);
   virtual void Reserved15() {}
   // Draws one render bucket shader by shader, material by material. Pass
   // flags: bit 0 normal drawing, bit 1 the mirrored copies. With clear the
@@ -230,11 +233,24 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // The default render state: does nothing (0) once it exists.
   virtual int SetDefaultState() { return 0; }
   virtual void ReleaseDefaultState() {}
-  virtual int ReleaseDeviceResources(bool /*textures*/, bool /*particles*/, bool /*defaultState*/,
+  // The null device has nothing of its own to release or restore; the
+  // particle buffers it asks the scene engine to release (with the flag)
+  // and to make again.
+  virtual int ReleaseDeviceResources(bool /*textures*/, bool particles, bool /*defaultState*/,
                                      bool /*backBuffer*/) {
+    if (particles) ReleaseParticleResources();
     return 0;
   }
-  virtual int RestoreDeviceResources() { return 0; }
+  virtual int RestoreDeviceResources() {
+    RestoreParticleResources();
+    return 0;
+  }
+  void ReleaseParticleResources() {
+    if (particleBufferReleaser) particleBufferReleaser();
+  }
+  void RestoreParticleResources() {
+    if (particleBufferRestorer) particleBufferRestorer();
+  }
   virtual int CreateZBuffer(Surface* /*surface*/) { return 0; }
   virtual int CreateZBufferForSamples(Surface* /*surface*/, std::uint32_t /*multisampleBit*/) { return 0; }
   // ---- 70-79 ----
@@ -686,6 +702,9 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   std::function<void(const std::string&, std::uint32_t, std::int32_t, std::int32_t)> debugTextDrawer;
   // Walks the engine's polygon list for ReleasePolygonBuffers.
   std::function<void()> polygonBufferReleaser;
+  // Release and make again the scene engine's particle buffers.
+  std::function<void()> particleBufferReleaser;
+  std::function<void()> particleBufferRestorer;
   // The device queries, in creation order.
   std::vector<std::unique_ptr<DeviceQuery>> queries;
   std::int32_t textureReduction = 0;

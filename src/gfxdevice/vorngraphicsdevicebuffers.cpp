@@ -27,7 +27,9 @@ constexpr StreamKind kStreamKinds[] = {
     {VertexBuffer::kWorldVertices, 64, 0, 0x4D2, nullptr, "Error creating world vertex stream"},
     {VertexBuffer::kWorldBumpVertices, 88, 0, 0, "PSHADEBUMPDECL", "Error creating world bump vertex stream"},
     {VertexBuffer::kScreenVertices, 32, 0, 0x10144, nullptr, "Error creating screen vertex stream"},
-    {VertexBuffer::kParticleVertices, 64, 0, 0, "PARTICLEDECL", "Error creating particle vertex stream"},
+    // The particle vertex is the world vertex: drawn without a program it
+    // takes the same fixed layout.
+    {VertexBuffer::kParticleVertices, 64, 0, 0x4D2, "PARTICLEDECL", "Error creating particle vertex stream"},
     {VertexBuffer::kStandardVertices, 128, 0, 0, "STANDARDDECL", "Error creating standard vertex stream"},
 };
 

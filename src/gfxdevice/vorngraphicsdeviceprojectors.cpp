@@ -130,10 +130,10 @@ void vornGraphicsDevice::DrawParticleSystem(View* view, ParticleSystemRecord* sy
   if (system == nullptr || system->section == nullptr) return;
   DeviceSection& section = *system->section;
   // The live particles must lie inside the section's vertices and indices.
-  const std::int64_t live = system->liveCount;
-  const std::int64_t vertices = live * system->verticesPerParticle;
-  const std::int64_t indices = live * system->indicesPerParticle;
-  if (live <= 0 || system->verticesPerParticle <= 0 || system->indicesPerParticle < 3) return;
+  const std::int64_t live = system->activeCount;
+  const std::int64_t vertices = live * system->verticesPerEmitter;
+  const std::int64_t indices = live * system->indicesPerEmitter;
+  if (live <= 0 || system->verticesPerEmitter <= 0 || system->indicesPerEmitter < 3) return;
   if (vertices > section.vertexCount || indices > section.indexCount) return;
   Surface* texture = FirstStageTexture(section.material);
   if (texture != nullptr && MakeTextureResident(texture) <= 0) return;

@@ -265,6 +265,7 @@ void vornGraphicsDevice::RenderScene(Scene* scene, View* view, std::int32_t mode
     SetDepthWrite(true);
   }
   RenderBucket(scene, view, 4, normal, clear);
+  DrawSceneParticles(scene->particleSystems, scene, view);
   // 5-7: blended sections, without depth writes.
   if (!buckets[5].entries.empty()) {
     SetDepthWrite(false);
@@ -278,6 +279,7 @@ void vornGraphicsDevice::RenderScene(Scene* scene, View* view, std::int32_t mode
   if ((view->flags & View::kDrawShadows) != 0) DrawShadowLists(scene, view);
   RenderBucket(scene, view, 7, bit, clear);
   if (!scene->projectors.empty()) DrawProjectors(scene->projectors, view, scene);
+  DrawSceneParticles(scene->blendedParticleSystems, scene, view);
   SetDepthWrite(true);
   if (fogCache.active) SetRenderState(renderstate::kFogEnable, 0);
   if (view->renderTarget != nullptr) view->renderTarget->kind |= kTargetDrawn;

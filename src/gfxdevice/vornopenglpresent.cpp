@@ -156,7 +156,8 @@ void vornOpenGL::ReleaseDefaultState() {
   flags &= ~kDefaultStateMade;
 }
 
-int vornOpenGL::ReleaseDeviceResources(bool textures, bool /*particles*/, bool defaultState, bool backBufferToo) {
+int vornOpenGL::ReleaseDeviceResources(bool textures, bool particles, bool defaultState, bool backBufferToo) {
+  if (particles) ReleaseParticleResources();
   if (backBufferToo) {
     // Queries keep their records and lose their GL objects until made again.
     for (auto& query : queries) ReleaseQuery(*query);
@@ -191,6 +192,7 @@ int vornOpenGL::RestoreDeviceResources() {
     }
   }
   SetTextureFilter(DefaultMipFilter(), -1);
+  RestoreParticleResources();
   ++restoreCount;
   TRACE(1, "Restored the graphics device's resources");
   return 0;

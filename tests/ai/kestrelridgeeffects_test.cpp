@@ -18,6 +18,9 @@
 #include "waypointtext.h"
 #include "world/terrain/terrainground.h"
 #include "world/terrain/trackeffects.h"
+// After the content list: its function shares the content list class name.
+#include "engine/scenes/sceneload.h"
+#include "foundation/engine/scenerecords.h"
 
 namespace {
 
@@ -50,6 +53,12 @@ TEST(KestrelRidgeEffects, EveryReactionGetsItsSystemAndTheGrooveIsLaidAsMarks) {
   LinkRegistration<TerrainGround> groundLink{ground};
   LinkRegistration<SpecialFX> fxLink{fx};
   LinkRegistration<SurfaceStrips> stripsLink{fx};
+  // The loaded track scene the particle systems go into.
+  struct ListedScene {
+    Scene scene;
+    ListedScene() { SceneList().push_back(&scene); }
+    ~ListedScene() { std::erase(SceneList(), &scene); }
+  } trackScene;
   sceneList.Scan();
   sceneList.SelectByRaceKey("KestrelRidge");
   sceneList.SetCurrentRacePaths(&settings);
@@ -97,7 +106,7 @@ TEST(KestrelRidgeEffects, EveryReactionGetsItsSystemAndTheGrooveIsLaidAsMarks) {
   EXPECT_EQ(dryLive, 0);
   fx.Post();
   EXPECT_EQ(fx.ReactionCount(), 0);
-  sceneList = SceneList();
+  sceneList = {};
   dataTree.DeleteChildren();
 }
 

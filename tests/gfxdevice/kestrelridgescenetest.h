@@ -5,6 +5,7 @@
 // the working folder are put back afterwards.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "contentfolder.h"
@@ -61,6 +62,27 @@ class KestrelRidgeSceneTest : public HeadlessGlTest {
     view->nearDistance = 1.0f;
     view->farDistance = 2000.0f;
     return view;
+  }
+
+  // Poses the view at the eye (a view's position is the world-to-view
+  // translation: the eye negated) and picks, among quarter turns, the angles
+  // that look straight down with world +x to the right of the picture.
+  static bool PoseLookingDown(View& view, const Vector3& eye) {
+    constexpr float kHalfTurn = 3.14159265f;
+    const float turns[] = {0.0f, kHalfTurn / 2, -kHalfTurn / 2, kHalfTurn};
+    for (float a : turns) {
+      for (float b : turns) {
+        for (float c : turns) {
+          SetViewPose(view, -eye.x, -eye.y, -eye.z, a, b, c);
+          UpdateView(view, kUpdatePose);
+          Vector3 below, right;
+          Matrix4::TransformPoint(eye + Vector3{0.0f, -1.0f, 0.0f}, below, view.viewMatrix);
+          Matrix4::TransformPoint(eye + Vector3{1.0f, 0.0f, 0.0f}, right, view.viewMatrix);
+          if (std::fabs(below.z - 1.0f) < 1e-3f && std::fabs(right.x - 1.0f) < 1e-3f) return true;
+        }
+      }
+    }
+    return false;
   }
 
   Scene* scene_ = nullptr;

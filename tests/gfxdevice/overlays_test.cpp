@@ -230,9 +230,9 @@ TEST_F(NullOverlaysTest, ParticleCountsBeyondTheSectionDrawNothing) {
       {0x40000000, 4, 6, 0},  // a product past 32 bits
   };
   for (const Case& c : cases) {
-    system.liveCount = c.live;
-    system.verticesPerParticle = c.verticesEach;
-    system.indicesPerParticle = c.indicesEach;
+    system.activeCount = c.live;
+    system.verticesPerEmitter = c.verticesEach;
+    system.indicesPerEmitter = c.indicesEach;
     const int draws = device_.sectionDraws;
     device_.DrawParticleSystem(&view_, &system);
     EXPECT_EQ(device_.sectionDraws - draws, c.draws) << c.live << " x " << c.verticesEach << "/" << c.indicesEach;
@@ -327,7 +327,7 @@ TEST_F(GlOverlaysTest, BlendedParticlesShowHalfOverTheClearAndOnlyTheLiveOnes) {
   ParticleSystemRecord system;
   system.section = &section;
   system.shader = device_->FindShader(vornGraphicsDevice::kBuiltInShader);
-  system.liveCount = 2;
+  system.activeCount = 2;
   device_->DrawParticleSystem(&view_, &system);
   EXPECT_TRUE(PixelIs(76, 120, 0xC04040, 2));
   EXPECT_TRUE(PixelIs(112, 120, 0x40C040, 2));

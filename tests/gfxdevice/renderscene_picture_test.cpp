@@ -16,28 +16,7 @@
 
 namespace {
 
-constexpr float kHalfTurn = 3.14159265f;
 const Vector3 kEye{0.0f, 60.0f, 0.0f};
-
-// Poses the view at the eye (a view's position is the world-to-view
-// translation: the eye negated) and picks, among quarter turns, the angles
-// that look straight down with world +x to the right of the picture.
-bool LookDown(View& view) {
-  const float turns[] = {0.0f, kHalfTurn / 2, -kHalfTurn / 2, kHalfTurn};
-  for (float a : turns) {
-    for (float b : turns) {
-      for (float c : turns) {
-        SetViewPose(view, -kEye.x, -kEye.y, -kEye.z, a, b, c);
-        UpdateView(view, kUpdatePose);
-        Vector3 below, right;
-        Matrix4::TransformPoint(kEye + Vector3{0.0f, -1.0f, 0.0f}, below, view.viewMatrix);
-        Matrix4::TransformPoint(kEye + Vector3{1.0f, 0.0f, 0.0f}, right, view.viewMatrix);
-        if (std::fabs(below.z - 1.0f) < 1e-3f && std::fabs(right.x - 1.0f) < 1e-3f) return true;
-      }
-    }
-  }
-  return false;
-}
 
 bool Greyish(std::uint32_t argb) {
   const int r = static_cast<int>((argb >> 16) & 0xFF);
@@ -56,7 +35,7 @@ TEST_F(RenderScenePictureTest, KestrelRidgeThroughItsMainView) {
   RestoreSceneBuffers(*scene_);
   View* view = ActivateMainView();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(LookDown(*view));
+  ASSERT_TRUE(PoseLookingDown(*view, kEye));
 
   RenderScene(*scene_, false);
   const std::vector<std::uint32_t> pixels = ReadPixels(0, 0, kWidth, kHeight);

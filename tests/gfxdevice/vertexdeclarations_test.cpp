@@ -82,7 +82,8 @@ TEST_F(DeclarationTest, StreamsCarryTheirLayouts) {
     const char* declaration;
   };
   for (const Case& c : {Case{0x1000, 64, 0x4D2, nullptr}, Case{0x2000, 32, 0x10144, nullptr},
-                        Case{0x4000, 64, 0, "PARTICLEDECL"}, Case{0x8000, 88, 0, "PSHADEBUMPDECL"},
+                        // Particles: the world vertex's fixed layout too, for the unlit shader.
+                        Case{0x4000, 64, 0x4D2, "PARTICLEDECL"}, Case{0x8000, 88, 0, "PSHADEBUMPDECL"},
                         Case{0x10000, 128, 0, "STANDARDDECL"}}) {
     VertexBuffer* buffer = nullptr;
     ASSERT_EQ(device_->CreateVertexBuffer(&buffer, 16, c.kind, 0), 0);

@@ -4,6 +4,7 @@
 // reactions read from REACTION lines and given their particles.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "app/services/camera.h"
 #include "app/services/scene.h"
 #include "app/services/vehicles.h"
+#include "engine/scenes/sceneload.h"
+#include "foundation/engine/scenerecords.h"
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
 #include "profile/playerfile/playerfileitems.h"
@@ -72,7 +75,9 @@ class EffectsTest : public ::testing::Test {
     vidMan.clock = 10.0;
     randomSource.Fill(7u, 11u);
     ResetEffectsRandom();
+    SceneList().push_back(&scene);
   }
+  void TearDown() override { std::erase(SceneList(), &scene); }
 
   // The reactions of the REACTION lines (one a line), in order.
   std::vector<Reaction>& Read(const std::string& lines) {
@@ -87,6 +92,13 @@ class EffectsTest : public ::testing::Test {
     Reaction& reaction = Read(line).front();
     reaction.CreateParticles(0, scaled, sphere);
     return reaction;
+  }
+  // Vertex n of an emitter's own block (per-particle data mode).
+  static ParticleVertex Corner(const Reaction& reaction, std::int32_t emitter, std::int32_t n) {
+    ParticleVertex vertex{};
+    const std::uint8_t* block = reaction.System()->emitters[static_cast<std::size_t>(emitter)].block;
+    if (block != nullptr) std::memcpy(&vertex, block + static_cast<std::size_t>(n) * sizeof vertex, sizeof vertex);
+    return vertex;
   }
   // The frame the module would hand the updates now.
   EffectsFrame Frame() {
@@ -109,6 +121,8 @@ class EffectsTest : public ::testing::Test {
     return Frame();
   }
 
+  // The scene the reactions' particle systems go into.
+  Scene scene;
   PlayerFileItems settings;
   SessionClockStub vidMan;
   ReplayStub replay;

@@ -27,7 +27,7 @@ TEST_F(ReactionParticlesTest, SixtyEmissionsIntoFiftyOverwriteTheFirstTen) {
     const float expected = i < 10 ? 50.0f + static_cast<float>(i) : static_cast<float>(i);
     EXPECT_EQ(dust.particles[static_cast<std::size_t>(i)].birth, expected) << i;
   }
-  EXPECT_EQ(dust.System()->ClaimedCount(), 50);
+  EXPECT_EQ(dust.System()->activeCount, 50);
 
   // Released out of order, the live stack stays packed; killing frees all.
   dust.ReleaseParticle(dust.particles[3]);
@@ -35,7 +35,7 @@ TEST_F(ReactionParticlesTest, SixtyEmissionsIntoFiftyOverwriteTheFirstTen) {
   for (int i = 0; i < dust.LiveCount(); ++i) EXPECT_EQ(dust.liveStack[static_cast<std::size_t>(i)]->liveIndex, i);
   dust.KillParticles();
   EXPECT_EQ(dust.LiveCount(), 0);
-  EXPECT_EQ(dust.System()->ClaimedCount(), 0);
+  EXPECT_EQ(dust.System()->activeCount, 0);
 }
 
 TEST_F(ReactionParticlesTest, DetailLevelScalesCapacityAndRate) {
@@ -53,7 +53,7 @@ TEST_F(ReactionParticlesTest, DetailLevelScalesCapacityAndRate) {
     EXPECT_FLOAT_EQ(smoke.rate, c.rate);
     EXPECT_EQ(smoke.System() != nullptr, c.capacity > 0);
     if (c.capacity > 0) {
-      EXPECT_STREQ(smoke.System()->desc.name.data(), "RT_TIRESMOKE_00");
+      EXPECT_STREQ(smoke.System()->name, "RT_TIRESMOKE_00");
     }
   }
 }
@@ -223,7 +223,7 @@ TEST_F(ReactionParticlesTest, SmokeFlowsOverCarsOnlyWhenTheSettingsSaySo) {
     smoke.Update(Step(0.01));
     const ParticleEmitter& emitter = smoke.System()->emitters[0];
     // The dome over the car at the origin pushes the puff well above it.
-    EXPECT_EQ(emitter.position[1] > 1.0f, c.flows);
+    EXPECT_EQ(emitter.transform.position.y > 1.0f, c.flows);
   }
 }
 

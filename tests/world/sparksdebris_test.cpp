@@ -36,7 +36,7 @@ TEST_F(SparksDebrisTest, ASparkBouncesAtHalfSpeedAndAtFullSpeedBackwards) {
                         {"backwards", -0.1, 10.0f, -(10.0f + 0.981f)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Reaction& spark = Made("REACTION=SPARK MAX=4 DURATION=100");
+    Reaction& spark = Made("REACTION=SPARK MAX=4 DURATION=100 PARTICLE=PLANE|DEFORMABLE");
     Particle& p = Thrown(spark, {0.0f, 0.05f, 0.0f}, {0.0f, c.vy, 0.0f});
     p.birth -= 1.0f;  // so that a step back still lies in its life
     spark.Update(Step(c.step));
@@ -46,7 +46,7 @@ TEST_F(SparksDebrisTest, ASparkBouncesAtHalfSpeedAndAtFullSpeedBackwards) {
 }
 
 TEST_F(SparksDebrisTest, DebrisMovesAtMostAFifthOfASecondAFrame) {
-  std::vector<Reaction>& both = Read("REACTION=SPARK MAX=4 DURATION=100\nREACTION=PARTICLE MAX=4 DURATION=100");
+  std::vector<Reaction>& both = Read("REACTION=SPARK MAX=4 DURATION=100 PARTICLE=PLANE|DEFORMABLE\nREACTION=PARTICLE MAX=4 DURATION=100 PARTICLE=PLANE|DEFORMABLE");
   for (Reaction& reaction : both) reaction.CreateParticles(0, false, sphere);
   Reaction& spark = both[0];
   Reaction& debris = both[1];
@@ -78,7 +78,7 @@ TEST_F(SparksDebrisTest, SparkFlowChoosesTheCarsSparksMeet) {
     SCOPED_TRACE(::testing::Message() << "flow " << c.flow << " viewed " << c.viewed);
     settings.sparkFlow.value = c.flow;
     cars.viewed = c.viewed;
-    Reaction& spark = Made("REACTION=SPARK MAX=4 DURATION=100");
+    Reaction& spark = Made("REACTION=SPARK MAX=4 DURATION=100 PARTICLE=PLANE|DEFORMABLE");
     // Moving into the car's box from its right side.
     Particle& p = Thrown(spark, {0.5f, 0.5f, 0.0f}, {-1.0f, 0.0f, 0.0f});
     p.groundPlane = Particle::kNoGround;
@@ -90,13 +90,13 @@ TEST_F(SparksDebrisTest, SparkFlowChoosesTheCarsSparksMeet) {
 
 TEST_F(SparksDebrisTest, NoCameraNoSparks) {
   camera.active = false;
-  Reaction& spark = Made("REACTION=SPARK MAX=4");
+  Reaction& spark = Made("REACTION=SPARK MAX=4 PARTICLE=PLANE|DEFORMABLE");
   spark.Emit({}, 3.0f, {}, 1.0f, nullptr);
   EXPECT_EQ(spark.LiveCount(), 0);
 }
 
 TEST_F(SparksDebrisTest, DebrisComesToRestJustAboveTheGround) {
-  Reaction& debris = Made("REACTION=PARTICLE MAX=2 DURATION=100 SCALE=(0.2,0.1,0.2)");
+  Reaction& debris = Made("REACTION=PARTICLE MAX=2 DURATION=100 SCALE=(0.2,0.1,0.2) PARTICLE=PLANE|DEFORMABLE");
   debris.EmitDebris({0.0f, 0.5f, 0.0f}, 1.0f, {}, 0.0f, nullptr);
   ASSERT_EQ(debris.LiveCount(), 1);
   Particle& p = *debris.liveStack[0];
@@ -108,8 +108,8 @@ TEST_F(SparksDebrisTest, DebrisComesToRestJustAboveTheGround) {
   body.body.angularMomentum = {};
   body.body.SetOrientation({0.0, 0.0, 0.0});
   for (int frame = 0; frame < 300; ++frame) debris.Update(Step(0.02));
-  const ParticleEmitter& emitter = debris.System()->emitters[static_cast<std::size_t>(p.emitter)];
-  for (const ParticleCorner& corner : emitter.corners) {
+  for (std::int32_t n = 0; n < 4; ++n) {
+    const ParticleVertex corner = Corner(debris, p.emitter, n);
     EXPECT_GT(corner.position[1], 0.02f);
     EXPECT_LT(corner.position[1], 0.035f);
   }

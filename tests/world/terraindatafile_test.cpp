@@ -209,15 +209,15 @@ TEST_F(TerrainDataFileTest, ReactionKeys) {
   EXPECT_EQ(spray.capacity, 420);
   EXPECT_EQ(spray.particleData->colour, 0x40FF8000u);
   EXPECT_EQ(spray.particleData->blend, 5u | (1u << 16));
-  EXPECT_EQ(spray.particleData->shadingFlags, 48u);
-  EXPECT_EQ(spray.particleData->shapeFlags, 2u);
+  EXPECT_EQ(spray.particleData->materialFlags, 48u);
+  EXPECT_EQ(spray.particleData->flags, 2u);
   EXPECT_STREQ(spray.particleData->meshName.data(), "DROP.KVM");
   const Reaction& skid = file.reactions[1];
   EXPECT_EQ(skid.distributionShare, 1.0f);
   EXPECT_EQ(skid.distributionFactor, 0.0f);
   EXPECT_EQ(skid.rampSpeed, 1.0f);
   EXPECT_EQ(skid.capacity, 0);
-  EXPECT_EQ(skid.particleData->shapeFlags, 2065u);
+  EXPECT_EQ(skid.particleData->flags, 2065u);
 }
 
 TEST_F(TerrainDataFileTest, ReactionEnvelopeCapacityAndNameLimits) {

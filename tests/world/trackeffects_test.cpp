@@ -22,7 +22,10 @@
 #include "foundation/files/searchpaths.h"
 #include "platform/paths.h"
 #include "platform/windowsystem.h"
+#include "foundation/engine/scenerecords.h"
 #include "profile/content/scenelist.h"
+// After the content list: its function shares the content list class name.
+#include "engine/scenes/sceneload.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "replaystub.h"
 #include "sessionclockstub.h"
@@ -89,15 +92,17 @@ constexpr const char* kTerrain =
 class SpecialFXTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sceneList = SceneList();
+    sceneList = {};
     dataTree.DeleteChildren();
+    SceneList().push_back(&scene);
     config.TracksDir = root.folder() + "Locations/";
     osMan.AttachWindowSystem(platform::CreateHeadlessWindowSystem());
     vidMan.sceneLoaded = true;
   }
   void TearDown() override {
     fx.Post();
-    sceneList = SceneList();
+    std::erase(SceneList(), &scene);
+    sceneList = {};
     dataTree.DeleteChildren();
   }
   // One track, PortHalloran, with its season race's extra lines, made current.
@@ -112,6 +117,8 @@ class SpecialFXTest : public ::testing::Test {
   }
 
   TempFolder root;
+  // The loaded track scene the particle systems go into.
+  Scene scene;
   PlayerFileItems settings;
   SessionClockStub vidMan;
   ReplayStub replay;

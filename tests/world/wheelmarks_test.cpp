@@ -22,12 +22,11 @@ class WheelMarksTest : public EffectsTest {
   Reaction& First() { return *material.reactions[0]; }
   // The corner's colour of the live mark laid n-th (0 the first).
   std::uint32_t CornerColour(std::int32_t n, std::int32_t corner) {
-    const Particle& p = *First().liveStack[static_cast<std::size_t>(n)];
-    return First().System()->emitters[static_cast<std::size_t>(p.emitter)].corners[static_cast<std::size_t>(corner)].colour;
+    return Corner(First(), First().liveStack[static_cast<std::size_t>(n)]->emitter, corner).diffuse;
   }
   std::array<float, 3> CornerAt(std::int32_t n, std::int32_t corner) {
-    const Particle& p = *First().liveStack[static_cast<std::size_t>(n)];
-    return First().System()->emitters[static_cast<std::size_t>(p.emitter)].corners[static_cast<std::size_t>(corner)].position;
+    const ParticleVertex v = Corner(First(), First().liveStack[static_cast<std::size_t>(n)]->emitter, corner);
+    return {v.position[0], v.position[1], v.position[2]};
   }
 
   TerrainMaterial material;
@@ -36,7 +35,7 @@ class WheelMarksTest : public EffectsTest {
 };
 
 TEST_F(WheelMarksTest, ACreepingWheelLaysASegmentEveryThirdFrame) {
-  Surface("REACTION=SKID MAX=20");
+  Surface("REACTION=SKID MAX=20 PARTICLE=PLANE|DEFORMABLE");
   wheel.skidIntensity = 1.0f;
   wheel.markHalfWidth = 0.1f;
   std::vector<int> laid;
@@ -59,11 +58,11 @@ TEST_F(WheelMarksTest, IntensitiesGiveTheEndsTheirAlpha) {
     std::uint32_t fromAlpha, toAlpha;
   };
   const Case cases[] = {
-      {"REACTION=SKID MAX=4", &WheelEffectState::skidIntensity, 0.0f, 0.0f, false, 0, 0},
-      {"REACTION=SKID MAX=4", &WheelEffectState::skidIntensity, 0.0f, 0.5f, true, 0, 127},
-      {"REACTION=SOFTSKID MAX=4", &WheelEffectState::softSkidIntensity, 1.0f, 1.0f, true, 254, 254},
-      {"REACTION=WETSKID MAX=4", &WheelEffectState::wetSkidIntensity, 0.0f, 1.0f, true, 0, 64},
-      {"REACTION=WETSKID MAX=4", &WheelEffectState::wetSkidIntensity, 0.0f, 4.0f, true, 0, 254},
+      {"REACTION=SKID MAX=4 PARTICLE=PLANE|DEFORMABLE", &WheelEffectState::skidIntensity, 0.0f, 0.0f, false, 0, 0},
+      {"REACTION=SKID MAX=4 PARTICLE=PLANE|DEFORMABLE", &WheelEffectState::skidIntensity, 0.0f, 0.5f, true, 0, 127},
+      {"REACTION=SOFTSKID MAX=4 PARTICLE=PLANE|DEFORMABLE", &WheelEffectState::softSkidIntensity, 1.0f, 1.0f, true, 254, 254},
+      {"REACTION=WETSKID MAX=4 PARTICLE=PLANE|DEFORMABLE", &WheelEffectState::wetSkidIntensity, 0.0f, 1.0f, true, 0, 64},
+      {"REACTION=WETSKID MAX=4 PARTICLE=PLANE|DEFORMABLE", &WheelEffectState::wetSkidIntensity, 0.0f, 4.0f, true, 0, 254},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reaction);
@@ -84,7 +83,7 @@ TEST_F(WheelMarksTest, IntensitiesGiveTheEndsTheirAlpha) {
 }
 
 TEST_F(WheelMarksTest, AJumpOfMoreThan20MetresStartsANewStrip) {
-  Surface("REACTION=SKID MAX=20");
+  Surface("REACTION=SKID MAX=20 PARTICLE=PLANE|DEFORMABLE");
   wheel.skidIntensity = 1.0f;
   wheel.markHalfWidth = 0.1f;
   material.LayWheelMarks(wheel, {0.5f, 0.0f, 0.0f}, up);
@@ -96,7 +95,7 @@ TEST_F(WheelMarksTest, AJumpOfMoreThan20MetresStartsANewStrip) {
 }
 
 TEST_F(WheelMarksTest, WetSkidsFadeOverTheirDuration) {
-  Surface("REACTION=WETSKID MAX=4 DURATION=4");
+  Surface("REACTION=WETSKID MAX=4 DURATION=4 PARTICLE=PLANE|DEFORMABLE");
   StripSection a, b;
   a.colour = b.colour = 0x40FFFFFFu;  // lowest byte 255
   b.centre = {1.0f, 0.0f, 0.0f};
@@ -114,7 +113,7 @@ TEST_F(WheelMarksTest, WetSkidsFadeOverTheirDuration) {
 }
 
 TEST_F(WheelMarksTest, ReplayBackwardsLaysNothingAndRewindingTrimsLaterMarks) {
-  Surface("REACTION=SKID MAX=20");
+  Surface("REACTION=SKID MAX=20 PARTICLE=PLANE|DEFORMABLE");
   wheel.skidIntensity = 1.0f;
   replay.state = ReplayService::kPlaying;
   replay.step = 0.1;
@@ -133,7 +132,7 @@ TEST_F(WheelMarksTest, ReplayBackwardsLaysNothingAndRewindingTrimsLaterMarks) {
 }
 
 TEST_F(WheelMarksTest, WallMarksAndTheirBadInput) {
-  Surface("REACTION=WALLSKID MAX=4 SCALE=(2,1,1)");
+  Surface("REACTION=WALLSKID MAX=4 SCALE=(2,1,1) PARTICLE=PLANE|DEFORMABLE");
   // Flat: oriented by the x axis.
   First().AddWallMark({10.0f, 0.0f, 0.0f}, up, 0.5f, 0x123456u, nullptr);
   ASSERT_EQ(First().LiveCount(), 1);

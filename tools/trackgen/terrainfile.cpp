@@ -10,16 +10,17 @@ namespace {
 // The gravel of the run-off areas (GRAVEL_TRAP in the scenes that have one).
 constexpr const char* kGravel = "GRAVEL";
 
-// Key lines that several surfaces share.
+// Key lines that several surfaces share. Marks, sparks and debris write
+// their own corners (DEFORMABLE); smoke, dust and spray face the viewer.
 constexpr const char* kHardContact = "SPRING=50000 DAMPER=4000 COLLFRICT=0.6 SPARKS=1 SCRAPING=1\n";
 constexpr const char* kSkidMarks =
-    "REACTION=SKID MAX=800 TEX=skid\n"
-    "REACTION=WETSKID MAX=400 TEX=wetskid ASDENVELOPE=(0,2,6)\n"
+    "REACTION=SKID MAX=800 PARTICLE=PLANE|DEFORMABLE TEX=skid\n"
+    "REACTION=WETSKID MAX=400 PARTICLE=PLANE|DEFORMABLE TEX=wetskid ASDENVELOPE=(0,2,6)\n"
     "REACTION=SPRAY MAX=200 TEX=spray SCALE=(0.5,0.5,0.5) GROWTH=(1.0,0.6,1.0) GROWTHVEL=(0.04,0.03,0.04) "
     "ASDENVELOPE=(0.1,0.3,0.8) POWER=0.5 RAMPSPEED=20 OFFSETVEL=0.6\n";
 // Loose surfaces: the wheels leave soft marks and throw dirt.
 constexpr const char* kLooseSurface =
-    "REACTION=SOFTSKID MAX=400 TEX=softskid\n"
+    "REACTION=SOFTSKID MAX=400 PARTICLE=PLANE|DEFORMABLE TEX=softskid\n"
     "REACTION=DIRT MAX=150 TEX=dirt SCALE=(0.4,0.4,0.4) GROWTH=(0.8,0.8,0.8) DURATION=2\n";
 
 // One [FEEDBACK] block: a comment, the material names it covers, its lines.
@@ -42,8 +43,8 @@ std::string MakeTerrainFile(const std::string& title) {
                  "REACTION=TIRESMOKE MAX=200 TEX=smoke SCALE=(0.6,0.6,0.6) GROWTH=(1.5,1.5,1.5) "
                  "ASDENVELOPE=(0.2,0.5,1.5)\n" +
                  kSkidMarks +
-                 "REACTION=GROOVE MAX=NUMWAYPOINTS TEX=groove\n"
-                 "REACTION=WETGROOVE MAX=NUMWAYPOINTS TEX=wetgroove\n");
+                 "REACTION=GROOVE MAX=NUMWAYPOINTS PARTICLE=PLANE|DEFORMABLE TEX=groove\n"
+                 "REACTION=WETGROOVE MAX=NUMWAYPOINTS PARTICLE=PLANE|DEFORMABLE TEX=wetgroove\n");
   AddSurface(text, "The pit lane", kRoadPitLane,
              "DRY=ROADGRIP WET=0.70 LEGAL=TRUE FILTERID=1 SOUND=DRY\n" + hard + kSkidMarks);
   AddSurface(text, "Kerbs: legal track, with a ridge the tyres feel", std::string(kKerbRed) + "," + kKerbWhite,
@@ -63,13 +64,13 @@ std::string MakeTerrainFile(const std::string& title) {
              "SPRING=200000 DAMPER=10000 COLLFRICT=0.4 SPARKS=1 SCRAPING=1 WALLSKIDS=1\n");
   text +=
       "// The cars' own effects\n[LOOSE]\n"
-      "REACTION=SPARK MAX=120 TEX=spark SCALE=(0.05,0.05,0.05) DURATION=0.6\n"
+      "REACTION=SPARK MAX=120 PARTICLE=PLANE|DEFORMABLE TEX=spark SCALE=(0.05,0.05,0.05) DURATION=0.6\n"
       "REACTION=WHITESMOKE MAX=60 TEX=smoke SCALE=(0.5,0.5,0.5) GROWTH=(1.0,1.0,1.0) DURATION=2\n"
       "REACTION=BLACKSMOKE MAX=60 TEX=smoke COLOR=0x80202020 SCALE=(0.5,0.5,0.5) GROWTH=(1.0,1.0,1.0) "
       "DURATION=2\n"
-      "REACTION=WALLSKID MAX=200 TEX=wallskid SCALE=(0.6,0.3,0.6)\n"
+      "REACTION=WALLSKID MAX=200 PARTICLE=PLANE|DEFORMABLE TEX=wallskid SCALE=(0.6,0.3,0.6)\n"
       "REACTION=FLAMES MAX=60 TEX=flames SCALE=(0.3,0.3,0.3) GROWTH=(0.4,0.6,0.4) ASDENVELOPE=(0.05,0.1,0.3)\n"
-      "REACTION=PARTICLE MAX=80 TEX=debris SCALE=(0.12,0.12,0.08) DURATION=8\n"
+      "REACTION=PARTICLE MAX=80 PARTICLE=PLANE|DEFORMABLE TEX=debris SCALE=(0.12,0.12,0.08) DURATION=8\n"
       "REACTION=SPLASH MAX=100 TEX=splash SCALE=(0.6,0.4,0.6) GROWTH=(1.5,1.0,1.5) ASDENVELOPE=(0.1,0.2,0.6)\n";
   return text;
 }

@@ -115,6 +115,8 @@ void FreeSceneContents(Scene& scene) {
   scene.blocks.clear();
   scene.animationData.clear();
   FreeStaticCullTree(scene);
+  scene.particleSystems.clear();
+  scene.blendedParticleSystems.clear();
   for (ActorResponsePair* pair : scene.actorPairs) delete pair;
   scene.actorPairs.clear();
   for (auto it = scene.keptArchives.rbegin(); it != scene.keptArchives.rend(); ++it) CloseMASFile(it->first, it->second);

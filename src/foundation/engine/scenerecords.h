@@ -14,6 +14,7 @@
 #include "foundation/math/plane.h"
 #include "foundation/math/transform.h"
 #include "foundation/math/vector3.h"
+#include "foundation/engine/particlesystemrecord.h"
 #include "foundation/engine/texturestage.h"
 
 struct Instance;
@@ -375,6 +376,10 @@ struct Scene {
   // The keyframe animations read for the scene's meshes; dropped at unload
   // (players still holding one keep it alive).
   std::vector<std::shared_ptr<const AnimationData>> animationData;
+  // The particle systems, owned: those whose material is not blended and
+  // those whose material is (drawn late in the pass).
+  OwnedList<ParticleSystemRecord> particleSystems;
+  OwnedList<ParticleSystemRecord> blendedParticleSystems;
   // Distinct actor-response pairs named by the scene's instances (owned).
   std::vector<ActorResponsePair*> actorPairs;
   // The scene's views: the main list, drawn in order, and the second list

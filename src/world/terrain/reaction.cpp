@@ -79,16 +79,17 @@ void SetFileName(std::array<char, N>& target, const char* key, const std::string
   StrCopyN(target.data(), text.c_str(), static_cast<int>(N) - 1);
 }
 
-std::unique_ptr<ParticleSystemDesc> NewParticleData() {
-  auto data = std::make_unique<ParticleSystemDesc>();
-  data->shapeFlags = 2065;  // plane, stamps, single-sided
-  data->shadingFlags = 32;  // alpha channel
-  data->pixelFlags = 0;
+std::unique_ptr<ParticleDescription> NewParticleData() {
+  auto data = std::make_unique<ParticleDescription>();
+  InitParticleDescription(*data);
+  data->flags = 2065;          // plane, stamps, single-sided
+  data->materialFlags = 32;    // alpha channel
+  data->materialWord = 0;
   data->colour = 0x80FFFFFFu;
   return data;
 }
 
-bool SameNames(const ParticleSystemDesc& a, const ParticleSystemDesc& b) {
+bool SameNames(const ParticleDescription& a, const ParticleDescription& b) {
   return std::strcmp(a.meshName.data(), b.meshName.data()) == 0 &&
          std::strcmp(a.materialName.data(), b.materialName.data()) == 0 &&
          std::strcmp(a.textureName.data(), b.textureName.data()) == 0 &&
@@ -166,16 +167,16 @@ void Reaction::Read(ConfigLine& line, const Context& context) {
   }
 
   particleData = NewParticleData();
-  ParticleSystemDesc& data = *particleData;
+  ParticleDescription& data = *particleData;
   if (TextValue(line, "MAT", text)) SetFileName(data.materialName, "MAT", text, ".BMP");
   if (TextValue(line, "TEX", text)) SetFileName(data.textureName, "TEX", text, ".BMP");
   if (TextValue(line, "EMAP", text)) SetFileName(data.environmentMapName, "EMAP", text, ".BMP");
   if (TextValue(line, "KVM", text)) SetFileName(data.meshName, "KVM", text, ".KVM");
-  if (TextValue(line, "SHADER", text)) data.shadingFlags = FlagsOf(text, kShadingWords);
-  if (TextValue(line, "PIXEL", text)) data.pixelFlags = FlagsOf(text, kPixelWords);
-  if (TextValue(line, "CHROMA", text)) data.chromaColour = HexFromEnd(text);
+  if (TextValue(line, "SHADER", text)) data.materialFlags = FlagsOf(text, kShadingWords);
+  if (TextValue(line, "PIXEL", text)) data.materialWord = FlagsOf(text, kPixelWords);
+  if (TextValue(line, "CHROMA", text)) data.stageValues[0] = static_cast<std::int32_t>(HexFromEnd(text));
   if (TextValue(line, "COLOR", text)) data.colour = HexFromEnd(text);
-  if (TextValue(line, "PARTICLE", text)) data.shapeFlags = FlagsOf(text, kShapeWords);
+  if (TextValue(line, "PARTICLE", text)) data.flags = FlagsOf(text, kShapeWords);
   if (TextValue(line, "DESTBLEND", text)) data.blend = (data.blend & 0xFFFFu) | (BlendModeFromName(text) << 16);
   if (TextValue(line, "SRCBLEND", text)) data.blend = (data.blend & 0xFFFF0000u) | BlendModeFromName(text);
 }
@@ -187,11 +188,10 @@ bool Reaction::SameAs(const Reaction& other) {
     return false;
   if ((particleData == nullptr) != (other.particleData == nullptr)) return false;
   if (particleData != nullptr) {
-    const ParticleSystemDesc& a = *particleData;
-    const ParticleSystemDesc& b = *other.particleData;
-    if (a.shapeFlags != b.shapeFlags || a.shadingFlags != b.shadingFlags || a.pixelFlags != b.pixelFlags ||
-        a.colour != b.colour || a.blend != b.blend || a.chromaColour != b.chromaColour ||
-        a.chromaLevel != b.chromaLevel || !SameNames(a, b))
+    const ParticleDescription& a = *particleData;
+    const ParticleDescription& b = *other.particleData;
+    if (a.flags != b.flags || a.materialFlags != b.materialFlags || a.materialWord != b.materialWord ||
+        a.colour != b.colour || a.blend != b.blend || a.stageValues != b.stageValues || !SameNames(a, b))
       return false;
   }
   capacity = std::max(capacity, other.capacity);

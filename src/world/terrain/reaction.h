@@ -9,14 +9,16 @@
 #include <memory>
 #include <vector>
 
+#include "engine/particles/particledescription.h"
+#include "engine/particles/particleemitters.h"
 #include "engine/particles/particlesystem.h"
-#include "engine/particles/particlesystemdesc.h"
 #include "world/terrain/effectsframe.h"
 #include "world/terrain/particle.h"
 
 class ConfigLine;
 class DebrisBody;
 class HatPolygon;
+struct Scene;
 struct EffectsCar;
 struct StripSection;
 
@@ -83,7 +85,7 @@ class Reaction {
   // Opacity 0..1 of every corner of every live particle; 0 removes them.
   void SetAlpha(float opacity);
   std::int32_t LiveCount() const { return liveCount; }
-  ParticleSystem* System() const { return particleSystem.get(); }
+  ParticleSystem* System() const { return particleSystem; }
 
   // Emitters of smoke, dust, dirt and flames (mode 1 wheels, 2 cars) and of
   // spray and splash; hint: the caller's last ground polygon or null.
@@ -129,8 +131,11 @@ class Reaction {
   float rampSpeed = 16.0f;
   float inverseRampSpeed = 0.0625f;
   float offsetDistance = 0.0f;
-  std::unique_ptr<ParticleSystemDesc> particleData;
-  std::unique_ptr<ParticleSystem> particleSystem;
+  std::unique_ptr<ParticleDescription> particleData;
+  // The system is the scene's (made in the loaded track scene); Destroy
+  // takes it out again while that scene still holds it.
+  ParticleSystem* particleSystem = nullptr;
+  Scene* particleScene = nullptr;
   std::int32_t capacity = 0;
   std::vector<Particle> particles;
   std::unique_ptr<DebrisBody[]> bodies;

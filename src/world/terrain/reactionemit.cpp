@@ -20,7 +20,7 @@ void ShowEmitter(ParticleSystem* system, const Particle& particle, const std::ar
   SetParticleEmitterPosition(system, particle.emitter, particle.position.x, particle.position.y,
                              particle.position.z);
   SetParticleEmitterScale(system, particle.emitter, scale[0], scale[1], scale[2]);
-  SetParticleEmitterColour(system, particle.emitter, 0x00FFFFFFu);
+  SetParticleEmitterValue(system, particle.emitter, 0x00FFFFFFu);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void Reaction::EmitPuff(float time, const Vector3& position, const Vector3& velo
     const float life = particle.decayEnd / timeScale;
     particle.velocity.y = std::max(particle.velocity.y, rise - (particle.position.y - base) / life);
   }
-  ShowEmitter(particleSystem.get(), particle, scale);
+  ShowEmitter(particleSystem, particle, scale);
 }
 
 void Reaction::EmitSpray(float time, const Vector3& position, const Vector3& velocity, float intensity,
@@ -68,5 +68,5 @@ void Reaction::EmitSpray(float time, const Vector3& position, const Vector3& vel
   particle.position = {point.x, ground, point.z};
   particle.velocity = velocity * 0.1f;
   particle.sizeFactor = speed;
-  ShowEmitter(particleSystem.get(), particle, scale);
+  ShowEmitter(particleSystem, particle, scale);
 }

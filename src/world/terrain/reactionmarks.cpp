@@ -45,7 +45,7 @@ void Reaction::AddStripSegment(const StripSection& a, const StripSection& b) {
   } else {
     particle.death = Particle::kNever;
   }
-  ParticleSystem* system = particleSystem.get();
+  ParticleSystem* system = particleSystem;
   SetCorner(system, particle, 0, a.centre + a.half, fromColour);
   SetCorner(system, particle, 1, b.centre + b.half, b.colour);
   SetCorner(system, particle, 2, b.centre - b.half, b.colour);
@@ -63,10 +63,10 @@ void Reaction::UpdateWetMarks(const EffectsFrame& frame) {
       ReleaseParticle(particle);
       continue;
     }
-    SetParticleValue(particleSystem.get(), particle.emitter, 0, oldEnd);
-    SetParticleValue(particleSystem.get(), particle.emitter, 3, oldEnd);
-    SetParticleValue(particleSystem.get(), particle.emitter, 1, newEnd);
-    SetParticleValue(particleSystem.get(), particle.emitter, 2, newEnd);
+    SetParticleValue(particleSystem, particle.emitter, 0, oldEnd);
+    SetParticleValue(particleSystem, particle.emitter, 3, oldEnd);
+    SetParticleValue(particleSystem, particle.emitter, 1, newEnd);
+    SetParticleValue(particleSystem, particle.emitter, 2, newEnd);
     ++i;
   }
 }
@@ -110,7 +110,7 @@ void Reaction::AddWallMark(const Vector3& centre, const Vector3& normal, float o
   particle.birth = static_cast<float>(time.now);
   particle.death = Particle::kNever;
   const std::uint32_t markColour = AlphaOver(opacity * 254.0f, colour);
-  ParticleSystem* system = particleSystem.get();
+  ParticleSystem* system = particleSystem;
   SetCorner(system, particle, 0, centre + u + v, markColour);
   SetCorner(system, particle, 1, centre + u - v, markColour);
   SetCorner(system, particle, 2, centre - u - v, markColour);

@@ -8,6 +8,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/math/roundtoeven.h"
+#include "engine/scenes/sceneload.h"
 #include "foundation/text/lasterror.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "world/terrain/aidatabaselink.h"
@@ -59,17 +60,19 @@ void Reaction::CreateParticles(std::int32_t index, bool scaleByDetail, FlowSpher
   // member.
   const auto count = static_cast<std::size_t>(capacity);
 
-  ParticleSystemDesc& data = *particleData;
+  ParticleDescription& data = *particleData;
   std::snprintf(data.name.data(), data.name.size(), "%s_%02d", SystemName(kind), index);
   data.count = capacity;
   data.scale = scale;
-  if (CreateParticleSystem(particleSystem, data) != 0) {
+  particleScene = SceneList().empty() ? nullptr : SceneList().front();
+  if (CreateParticleSystem(particleScene, &particleSystem, data) != 0) {
     TRACE(1, "Could not create %d-particle system using KVM:%s or TEX:%s or MAT:%s with flags 0x%08x", capacity,
-          data.meshName.data(), data.textureName.data(), data.materialName.data(), data.shapeFlags);
+          data.meshName.data(), data.textureName.data(), data.materialName.data(), data.flags);
     std::string error;
     GetError(nullptr, &error);
     TRACE(1, "VORN Error: %s", error.c_str());
     capacity = 0;
+    particleScene = nullptr;
     return;
   }
 
@@ -94,7 +97,7 @@ void Reaction::CreateParticles(std::int32_t index, bool scaleByDetail, FlowSpher
       particles[i].body = &body;
     }
   }
-  if (IsMarkKind(kind)) SetParticleDrawBias(particleSystem.get(), settings.overlayZBias.value);
+  if (IsMarkKind(kind)) SetParticleZBias(particleSystem, settings.overlayZBias.value);
 }
 
 void Reaction::Destroy() {
@@ -106,7 +109,12 @@ void Reaction::Destroy() {
   liveStack.shrink_to_fit();
   liveCount = 0;
   cursor = 0;
-  DestroyParticleSystem(particleSystem);
+  // The scene may be gone already (unloaded first): then it took the
+  // system with it.
+  if (particleSystem != nullptr && std::find(SceneList().begin(), SceneList().end(), particleScene) != SceneList().end())
+    DestroySceneParticleSystem(particleScene, particleSystem);
+  particleSystem = nullptr;
+  particleScene = nullptr;
   particleData.reset();
 }
 
@@ -116,7 +124,7 @@ Particle& Reaction::NextParticle() {
   if (particle.liveIndex < 0) {
     particle.liveIndex = liveCount;
     liveStack[static_cast<std::size_t>(liveCount++)] = &particle;
-    ClaimParticleEmitter(particleSystem.get(), particle.emitter);
+    ActivateEmitter(particleSystem, particle.emitter);
   }
   return particle;
 }
@@ -128,7 +136,7 @@ void Reaction::ReleaseParticle(Particle& particle) {
   last->liveIndex = particle.liveIndex;
   --liveCount;
   particle.liveIndex = -1;
-  ReleaseParticleEmitter(particleSystem.get(), particle.emitter);
+  ReleaseParticleEmitter(particleSystem, particle.emitter);
 }
 
 void Reaction::KillParticles() {
@@ -149,7 +157,7 @@ void Reaction::SetAlpha(float opacity) {
   for (std::int32_t i = 0; i < liveCount; ++i) {
     const Particle& particle = *liveStack[static_cast<std::size_t>(i)];
     for (std::int32_t corner = 0; corner < 4; ++corner) {
-      SetParticleValue(particleSystem.get(), particle.emitter, corner, colour);
+      SetParticleValue(particleSystem, particle.emitter, corner, colour);
     }
   }
 }

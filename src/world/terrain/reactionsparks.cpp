@@ -115,7 +115,7 @@ void Reaction::SetStreakCorners(const Particle& particle, const Vector3& d) {
   const Vector3 corners[4] = {p - w, p + w, p + w - d, p - w - d};
   for (std::int32_t corner = 0; corner < 4; ++corner) {
     const Vector3& at = corners[corner];
-    SetParticleData(particleSystem.get(), particle.emitter, corner, at.x, at.y, at.z, particle.colour);
+    SetParticleData(particleSystem, particle.emitter, corner, at.x, at.y, at.z, particle.colour);
   }
 }
 
@@ -195,7 +195,7 @@ void Reaction::UpdateDebris(const EffectsFrame& frame) {
       for (std::int32_t corner = 0; corner < 4; ++corner) {
         const Vector3 at =
             ToFloat(debris.body.position + debris.body.orientation.Transform(debris.corners[static_cast<std::size_t>(corner)]));
-        SetParticleData(particleSystem.get(), particle.emitter, corner, at.x, at.y, at.z, particle.colour);
+        SetParticleData(particleSystem, particle.emitter, corner, at.x, at.y, at.z, particle.colour);
       }
     }
     ++i;

@@ -54,7 +54,7 @@ void Reaction::SetEnvelopeColour(const Particle& particle, double now) {
   else if (tau > particle.sustainEnd)
     value = particle.opacity * (1.0f - (tau - particle.sustainEnd) * particle.inverseDecay);
   const float alpha = value > 0.0f ? std::min(RoundToEven(value), 255.0f) : 0.0f;
-  SetParticleEmitterColour(particleSystem.get(), particle.emitter,
+  SetParticleEmitterValue(particleSystem, particle.emitter,
                            (static_cast<std::uint32_t>(alpha) << 24) | 0x00FFFFFFu);
 }
 
@@ -101,8 +101,8 @@ void Reaction::UpdateSmoke(const EffectsFrame& frame) {
         if (FlowList::IsNear(*car, position, sphere.reach)) flow(*car);
       }
     }
-    SetParticleEmitterPosition(particleSystem.get(), particle.emitter, position.x, position.y, position.z);
-    SetParticleEmitterScale(particleSystem.get(), particle.emitter, size[0], size[1], size[2]);
+    SetParticleEmitterPosition(particleSystem, particle.emitter, position.x, position.y, position.z);
+    SetParticleEmitterScale(particleSystem, particle.emitter, size[0], size[1], size[2]);
     SetEnvelopeColour(particle, now);
     ++i;
   }
@@ -139,8 +139,8 @@ void Reaction::UpdateSpray(const EffectsFrame& frame) {
         });
       }
     }
-    SetParticleEmitterPosition(particleSystem.get(), particle.emitter, position.x, position.y, position.z);
-    SetParticleEmitterScale(particleSystem.get(), particle.emitter, size[0], size[1], size[2]);
+    SetParticleEmitterPosition(particleSystem, particle.emitter, position.x, position.y, position.z);
+    SetParticleEmitterScale(particleSystem, particle.emitter, size[0], size[1], size[2]);
     SetEnvelopeColour(particle, now);
     ++i;
   }
