@@ -2,6 +2,7 @@
 
 #include "engine/fonts/fontops.h"
 #include "engine/polygons/polygonops.h"
+#include "engine/shadows/shadowpass.h"
 #include "engine/surfaces/surfaceops.h"
 #include "engine/textures/texturelist.h"
 #include "engine/textures/textureops.h"
@@ -23,6 +24,7 @@ void SceneEngineHooks::Start() {
   device.textureList = &EngineTextureList().Frames();
   device.polygonBufferReleaser = ReleaseAllPolygonBuffers;
   device.screenViewRefit = RefitScreenView;
+  RegisterShadowDrawLinks(device.sceneLinks);
   RefitScreenView();
   device.debugTextDrawer = [](const std::string& text, std::uint32_t colour, std::int32_t x, std::int32_t y) {
     Font* font = FindOrLoadScreenFont(kOverlayFont, kOverlayPointSize);
@@ -43,5 +45,6 @@ void SceneEngineHooks::Shutdown() {
   device.textureList = nullptr;
   device.polygonBufferReleaser = nullptr;
   device.screenViewRefit = nullptr;
+  device.sceneLinks = SceneDrawLinks{};
   device.debugTextDrawer = nullptr;
 }

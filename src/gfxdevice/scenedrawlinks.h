@@ -25,4 +25,7 @@ struct SceneDrawLinks {
   std::function<bool(ProjectorInstance&, Scene&, std::vector<Instance*>* staticSet,
                      std::vector<Instance*>* dynamicSet)>
       buildProjectorSections;
+  // The device is letting go of its resources: the scene engine's shadow
+  // maps lose their device copies and are drawn anew when next needed.
+  std::function<void()> releaseShadowTargets;
 };

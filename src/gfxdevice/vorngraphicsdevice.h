@@ -230,8 +230,11 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // The default render state: does nothing (0) once it exists.
   virtual int SetDefaultState() { return 0; }
   virtual void ReleaseDefaultState() {}
+  // Releases what the device holds for drawing; the scene engine's shadow
+  // maps first learn that their copies go.
   virtual int ReleaseDeviceResources(bool /*textures*/, bool /*particles*/, bool /*defaultState*/,
                                      bool /*backBuffer*/) {
+    if (sceneLinks.releaseShadowTargets) sceneLinks.releaseShadowTargets();
     return 0;
   }
   virtual int RestoreDeviceResources() { return 0; }
