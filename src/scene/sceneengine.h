@@ -5,8 +5,8 @@
 // the loaded track scene's instances, the flat polygons of the screen and
 // textures loaded from image files and the frames of animated textures.
 // the instances made at run time (figures, crews, workers) and their child
-// objects and the screen fonts. The engine has no shadow casters
-// and no loader of keyframe animations yet, so those keep theirs too.
+// objects, their shadow casters, and the screen fonts. The engine has no
+// loader of keyframe animations yet, so that keeps its plain form.
 #include "app/services/scene.h"
 
 class VidMan;
@@ -64,6 +64,9 @@ class SceneEngine final : public SceneEngineService {
   // A made instance is in the scene from its creation.
   void AddInstanceToScene(SceneInstance* instance) override;
   void SetInstancePose(SceneInstance* instance, const Vector3& position, const Vector3& angles) override;
+  // The caster's first mesh casts the owner's shadow in the track scene
+  // (a map of the default size, nothing forced); nothing without a scene.
+  void AttachShadowCaster(SceneInstance* caster, SceneInstance* owner) override;
   bool InstanceBoundingBox(SceneInstance* instance, Vector3& min, Vector3& max) override;
   // A further scene file loaded into the track scene; its top-level
   // instance of that name becomes one of the made instances above.

@@ -12,6 +12,7 @@
 #include "engine/shadows/shadowprojector.h"
 #include "foundation/engine/shadowitem.h"
 
+struct Instance;
 struct Light;
 struct Mesh;
 struct Shader;
@@ -55,6 +56,9 @@ struct SceneShadow : ShadowItem {
   TextureStage* ownTexture = nullptr;
   std::unique_ptr<ShadowProjector> projector;
   Mesh* caster = nullptr;
+  // The instance whose shadow this is: the caster mesh's, or the owner a
+  // caller attached the caster for (a figure's body casts for the figure).
+  Instance* casterInstance = nullptr;
   Light* light = nullptr;
   Shader* shader = nullptr;
   Scene* scene = nullptr;

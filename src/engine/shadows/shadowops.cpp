@@ -124,13 +124,14 @@ int InitShadow(SceneShadow& shadow, Scene* scene, Light* light, Mesh* mesh, std:
     shadow.scene = scene;
     shadow.light = light != nullptr ? light : FirstDirectionalLight(*scene);
     if (mesh != nullptr) shadow.caster = mesh;
+    if (shadow.casterInstance == nullptr && shadow.caster != nullptr) shadow.casterInstance = shadow.caster->instance;
     shadow.width = width;
     shadow.height = height;
     if ((options & SceneShadow::kOptionTexture) != 0) shadow.flags |= SceneShadow::kTextureShadow;
     if ((options & SceneShadow::kOptionDynamic) != 0) shadow.flags |= SceneShadow::kDynamic;
     shadow.shader = ChooseCasterShader(shadow.flags, options);
     const Vector3 direction = shadow.light != nullptr ? shadow.light->worldDirection : Vector3{0.0f, -1.0f, 0.0f};
-    Instance* casterInstance = shadow.caster != nullptr ? shadow.caster->instance : nullptr;
+    Instance* casterInstance = shadow.casterInstance;
     const Vector3 origin = InstancePosition(casterInstance);
     if (shadow.caster != nullptr) {
       shadow.caster->shadow = &shadow;
@@ -174,9 +175,10 @@ int AttachShadowCaster(Scene& scene, Mesh& mesh, Instance* instance, std::int32_
   auto* shadow = new SceneShadow();
   mesh.shadow = shadow;
   shadow->caster = &mesh;
+  shadow->casterInstance = instance != nullptr ? instance : mesh.instance;
   if ((scene.flags & Scene::kForceNewCasters) != 0) options |= SceneShadow::kOptionForced;
   if (InitShadow(*shadow, &scene, nullptr, &mesh, width, height, options) != 0) return -1;
-  if (instance == nullptr) instance = mesh.instance;
+  instance = shadow->casterInstance;
   if (instance == nullptr || instance->parent == nullptr) ListShadow(scene, *shadow, Moveable(instance));
   return 0;
 }
@@ -191,8 +193,9 @@ int CreateInstanceShadow(Instance& instance, Mesh& mesh, Instance* parentInstanc
   auto* shadow = new SceneShadow();
   mesh.shadow = shadow;
   shadow->caster = &mesh;
+  shadow->casterInstance = &instance;
   if (InitShadow(*shadow, instance.scene, nullptr, &mesh, width, height, options) != 0) return -1;
-  if (parentInstance == nullptr) ListShadow(*instance.scene, *shadow, Moveable(mesh.instance != nullptr ? mesh.instance : &instance));
+  if (parentInstance == nullptr) ListShadow(*instance.scene, *shadow, Moveable(&instance));
   return 0;
 }
 
@@ -305,7 +308,7 @@ void DetachSubShadow(SceneShadow& parent, SceneShadow& child, bool keepOwn) {
   child.flags &= ~SceneShadow::kSubShadow;
   if (!keepOwn || child.scene == nullptr) return;
   Scene& scene = *child.scene;
-  const Instance* parentInstance = parent.caster != nullptr ? parent.caster->instance : nullptr;
+  const Instance* parentInstance = parent.casterInstance;
   ListShadow(scene, child, child.caster != nullptr && Moveable(parentInstance));
   if (child.projector || child.caster == nullptr) return;
   std::uint32_t projectorFlags = ShadowProjector::kShadow;

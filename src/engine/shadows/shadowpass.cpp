@@ -23,9 +23,7 @@ ShadowProjector* MapProjector(SceneShadow& shadow) {
   return shadow.parent != nullptr ? shadow.parent->projector.get() : nullptr;
 }
 
-Instance* CasterInstance(const SceneShadow& shadow) {
-  return shadow.caster != nullptr ? shadow.caster->instance : nullptr;
-}
+Instance* CasterInstance(const SceneShadow& shadow) { return shadow.casterInstance; }
 
 bool CasterHidden(const SceneShadow& shadow) {
   const Instance* instance = CasterInstance(shadow);
