@@ -328,28 +328,25 @@ int AttachShadowTarget(ShadowProjector& projector, const View& view, std::int32_
   return -2;
 }
 
-int AllocateProjectorTarget(ShadowProjector& projector, bool keepFormat) {
+int AllocateProjectorTarget(ShadowProjector& projector, bool /*keepFormat*/) {
   if ((projector.flags & ShadowProjector::kHasTarget) != 0) return 0;
   if (projector.map == nullptr) projector.map = new TextureStage();
   TextureStage& stage = *projector.map;
-  char name[Texture::kNameSize];
-  std::int32_t format = 0;
+  // A map whose device copy alone went keeps its frame: the device makes the
+  // copy again when the map is next drawn into.
   if (stage.textures == nullptr) {
+    char name[32];
     std::snprintf(name, sizeof name, "PROJ%.3dTEX", projector.index);
-    format = CurrentGraphicsDevice().GetRenderTargetFormat(2, (projector.flags & ShadowProjector::kDepthVariant) != 0);
-  } else {
-    std::snprintf(name, sizeof name, "%s", stage.textures->textureName);
-    format = stage.textures->formatCode;
-    DropTextureArray(stage.textures);
-    stage.textures = nullptr;
-  }
-  if (MakeRenderTargetStage(stage, name, projector.textureWidth, projector.textureHeight, format) != 0) {
-    SetError(kEngineError, "Error allocating projector target surface");
-    return -1;
+    const std::int32_t format =
+        CurrentGraphicsDevice().GetRenderTargetFormat(2, (projector.flags & ShadowProjector::kDepthVariant) != 0);
+    if (MakeRenderTargetStage(stage, name, projector.textureWidth, projector.textureHeight, format) != 0) {
+      SetError(kEngineError, "Error allocating projector target surface");
+      return -1;
+    }
   }
   projector.texture = stage.surface;
   projector.projection.texture = stage.surface;
-  if (!keepFormat && projector.view != nullptr) projector.view->renderTarget = stage.surface;
+  if (projector.view != nullptr) projector.view->renderTarget = stage.surface;
   projector.flags |= ShadowProjector::kPoseChanged | ShadowProjector::kHasTarget;
   return 0;
 }
