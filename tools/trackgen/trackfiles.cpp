@@ -189,10 +189,13 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     suffix += std::to_string(stretch);
     TrackMesh ground;
     AddGround(model, first, end, ground);
-    AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE", "");
+    // Road, kerbs and grass take the shadows; the walls cast theirs.
+    AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE SHADOWRECEIVER=(TRUE)", "");
     TrackMesh walls;
     AddWalls(model, first, end, walls);
-    if (!walls.Empty()) AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
+    if (!walls.Empty())
+      AddInstance(files, track, std::string("WALLS") + suffix, walls,
+                  "COLLTARGET=TRUE SHADOWCASTER=(STATIC, NONE, 512, 512)", "");
     first = end;
   }
   AddInstance(files, track, "HORIZON", MakeHorizon(model), "", "");
