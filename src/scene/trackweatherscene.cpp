@@ -68,7 +68,12 @@ void TrackWeatherScene::SetShadows(const Vector3& direction, float strength, boo
 }
 
 void TrackWeatherScene::SetStaticShadowBits(std::uint32_t bits) {
-  if (Scene* scene = vidMan_.scene) scene->flags = (scene->flags & ~Scene::kAnyShadows) | (bits & Scene::kAnyShadows);
+  Scene* scene = vidMan_.scene;
+  if (scene == nullptr) return;
+  // A device without the shadow projection (the null device) loaded the
+  // scene without shadows; the weather does not turn them on there.
+  if (scene->shadowProject[0] == nullptr) bits = 0;
+  scene->flags = (scene->flags & ~Scene::kAnyShadows) | (bits & Scene::kAnyShadows);
 }
 
 Light* TrackWeatherScene::NightLight(std::int32_t n) {

@@ -30,7 +30,8 @@ class TrackWeatherScene final : public WeatherScene {
   // The common shadow direction, the shadows' strength (0..1) and, without
   // rebuild, the sun's turn forgotten so that kept maps stay.
   void SetShadows(const Vector3& direction, float strength, bool rebuild) override;
-  // The scene's four shadow bits (0xF0000) become the given ones.
+  // The scene's four shadow bits (0xF0000) become the given ones; none on a
+  // scene loaded without a shadow projection shader.
   void SetStaticShadowBits(std::uint32_t bits) override;
   std::int32_t NightLightCount() override;
   const char* NightLightName(std::int32_t n) override;
