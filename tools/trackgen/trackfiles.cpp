@@ -189,13 +189,10 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     suffix += std::to_string(stretch);
     TrackMesh ground;
     AddGround(model, first, end, ground);
-    // Road, kerbs and grass take the shadows; the walls cast theirs.
-    AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE SHADOWRECEIVER=(TRUE)", "");
+    AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE", "");
     TrackMesh walls;
     AddWalls(model, first, end, walls);
-    if (!walls.Empty())
-      AddInstance(files, track, std::string("WALLS") + suffix, walls,
-                  "COLLTARGET=TRUE SHADOWCASTER=(STATIC, NONE, 512, 512)", "");
+    if (!walls.Empty()) AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
     first = end;
   }
   AddInstance(files, track, "HORIZON", MakeHorizon(model), "", "");
