@@ -5,6 +5,7 @@
 #include "engine/particles/particledraw.h"
 #include "engine/particles/particlesystem.h"
 #include "engine/polygons/polygonops.h"
+#include "engine/shadows/shadowpass.h"
 #include "engine/surfaces/surfaceops.h"
 #include "engine/textures/texturelist.h"
 #include "engine/textures/textureops.h"
@@ -31,6 +32,7 @@ void SceneEngineHooks::Start() {
     DrawParticleSystem(static_cast<ParticleSystem&>(system), scene, view);
   };
   device.screenViewRefit = RefitScreenView;
+  RegisterShadowDrawLinks(device.sceneLinks);
   RefitScreenView();
   device.debugTextDrawer = [](const std::string& text, std::uint32_t colour, std::int32_t x, std::int32_t y) {
     Font* font = FindOrLoadScreenFont(kOverlayFont, kOverlayPointSize);
@@ -54,5 +56,6 @@ void SceneEngineHooks::Shutdown() {
   device.particleBufferRestorer = nullptr;
   device.sceneLinks.drawParticleSystem = nullptr;
   device.screenViewRefit = nullptr;
+  device.sceneLinks = SceneDrawLinks{};
   device.debugTextDrawer = nullptr;
 }

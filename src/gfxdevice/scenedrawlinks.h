@@ -28,4 +28,7 @@ struct SceneDrawLinks {
       buildProjectorSections;
   // Writes and draws a particle system's active copies through the view.
   std::function<void(ParticleSystemRecord&, Scene&, View&)> drawParticleSystem;
+  // The device is letting go of its resources: the scene engine's shadow
+  // maps lose their device copies and are drawn anew when next needed.
+  std::function<void()> releaseShadowTargets;
 };

@@ -233,11 +233,13 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // The default render state: does nothing (0) once it exists.
   virtual int SetDefaultState() { return 0; }
   virtual void ReleaseDefaultState() {}
-  // The null device has nothing of its own to release or restore; the
-  // particle buffers it asks the scene engine to release (with the flag)
-  // and to make again.
+  // Releases what the device holds for drawing: the scene engine's shadow
+  // maps first learn that their copies go; the null device has nothing of its
+  // own, and the particle buffers it asks the scene engine to release (with
+  // the flag) and to make again.
   virtual int ReleaseDeviceResources(bool /*textures*/, bool particles, bool /*defaultState*/,
                                      bool /*backBuffer*/) {
+    if (sceneLinks.releaseShadowTargets) sceneLinks.releaseShadowTargets();
     if (particles) ReleaseParticleResources();
     return 0;
   }

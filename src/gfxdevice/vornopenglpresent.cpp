@@ -157,6 +157,7 @@ void vornOpenGL::ReleaseDefaultState() {
 }
 
 int vornOpenGL::ReleaseDeviceResources(bool textures, bool particles, bool defaultState, bool backBufferToo) {
+  if (sceneLinks.releaseShadowTargets) sceneLinks.releaseShadowTargets();
   if (particles) ReleaseParticleResources();
   if (backBufferToo) {
     // Queries keep their records and lose their GL objects until made again.

@@ -17,6 +17,8 @@
 #include "engine/views/viewops.h"
 #include "foundation/engine/engineswitches.h"
 #include "engine/meshes/mesh.h"
+#include "engine/shadows/shadowops.h"
+#include "foundation/base/trace.h"
 #include "scene/vidman.h"
 
 #include <string>
@@ -234,6 +236,12 @@ void SceneEngine::AddInstanceToScene(SceneInstance* /*instance*/) {}
 void SceneEngine::SetInstancePose(SceneInstance* instance, const Vector3& position, const Vector3& angles) {
   if (instance != nullptr)
     ::SetInstancePose(*instance, position.x, position.y, position.z, angles.x, angles.y, angles.z);
+}
+
+void SceneEngine::AttachShadowCaster(SceneInstance* caster, SceneInstance* owner) {
+  if (vidMan_ == nullptr || vidMan_->scene == nullptr || caster == nullptr || caster->meshes.empty()) return;
+  if (::AttachShadowCaster(*vidMan_->scene, *caster->meshes.front(), owner, 0, 0, 0) != 0)
+    TRACE(1, "Shadow caster %s not attached: %s", caster->name, lastError.errorText);
 }
 
 bool SceneEngine::InstanceBoundingBox(SceneInstance* instance, Vector3& min, Vector3& max) {

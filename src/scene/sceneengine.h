@@ -1,12 +1,11 @@
 #pragma once
 // The scene engine as the shell, the screen drawing and race control reach
 // it: its materials (the engine's global material library, lookups by name,
-// stage textures and names), the actor and response names of its instances
-// the loaded track scene's instances, the flat polygons of the screen and
-// textures loaded from image files and the frames of animated textures.
-// the instances made at run time (figures, crews, workers) and their child
-// objects with their keyframe players, and the screen fonts. The engine has
-// no shadow casters yet, so those keep theirs.
+// stage textures and names), the actor and response names of the loaded track
+// scene's instances, the flat polygons of the screen, textures loaded from
+// image files and the frames of animated textures, the instances made at run
+// time (figures, crews, workers) with their child objects, keyframe players
+// and shadow casters, and the screen fonts.
 #include "app/services/scene.h"
 
 class VidMan;
@@ -71,6 +70,9 @@ class SceneEngine final : public SceneEngineService {
   // A made instance is in the scene from its creation.
   void AddInstanceToScene(SceneInstance* instance) override;
   void SetInstancePose(SceneInstance* instance, const Vector3& position, const Vector3& angles) override;
+  // The caster's first mesh casts the owner's shadow in the track scene
+  // (a map of the default size, nothing forced); nothing without a scene.
+  void AttachShadowCaster(SceneInstance* caster, SceneInstance* owner) override;
   bool InstanceBoundingBox(SceneInstance* instance, Vector3& min, Vector3& max) override;
   // A further scene file loaded into the track scene; its top-level
   // instance of that name becomes one of the made instances above.

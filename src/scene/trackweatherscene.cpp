@@ -1,9 +1,12 @@
 #include "scene/trackweatherscene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/lights/lightops.h"
 #include "engine/scenes/sceneops.h"
+#include "engine/shadows/shadowops.h"
 #include "foundation/engine/scenerecords.h"
 #include "scene/vidman.h"
 
@@ -52,6 +55,25 @@ void TrackWeatherScene::SetSunLight(const Vector3& direction, std::uint32_t rgb)
   sunColour_ = rgb;
   SetLightDirection(*sun, direction.x, direction.y, direction.z);
   SetLightColorPacked(*sun, kMainColour, rgb);
+}
+
+void TrackWeatherScene::SetShadows(const Vector3& direction, float strength, bool rebuild) {
+  Scene* scene = vidMan_.scene;
+  if (scene == nullptr) return;
+  SetSceneShadowDirection(*scene, direction);
+  if (std::isfinite(strength)) scene->shadowFactor = std::clamp(strength, 0.0f, 1.0f);
+  // Between update frames kept maps stay: the sun's turn is not news.
+  if (!rebuild)
+    if (Light* sun = FirstDirectionalLight(*scene)) sun->flags &= ~Light::kDirectionChanged;
+}
+
+void TrackWeatherScene::SetStaticShadowBits(std::uint32_t bits) {
+  Scene* scene = vidMan_.scene;
+  if (scene == nullptr) return;
+  // A device without the shadow projection (the null device) loaded the
+  // scene without shadows; the weather does not turn them on there.
+  if (scene->shadowProject[0] == nullptr) bits = 0;
+  scene->flags = (scene->flags & ~Scene::kAnyShadows) | (bits & Scene::kAnyShadows);
 }
 
 Light* TrackWeatherScene::NightLight(std::int32_t n) {

@@ -4,8 +4,8 @@
 // (its omni lights named "NIGHTLIGHT...") and the glow of its "NIGHT_"
 // materials, the sky's frames, and the sky box and cloud instances: found by
 // name, placed round the camera, shown or hidden, their vertex colours and
-// scrolling textures. Without a track scene it does nothing, like the plain
-// form; shadows stay with the plain form until the scene casts them.
+// scrolling textures, and the scene's shadow direction, strength and
+// shadow bits. Without a track scene it does nothing, like the plain form.
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +27,12 @@ class TrackWeatherScene final : public WeatherScene {
   // The direction is where the light travels; a changed sun relights the
   // materials in the next frame.
   void SetSunLight(const Vector3& direction, std::uint32_t rgb) override;
+  // The common shadow direction, the shadows' strength (0..1) and, without
+  // rebuild, the sun's turn forgotten so that kept maps stay.
+  void SetShadows(const Vector3& direction, float strength, bool rebuild) override;
+  // The scene's four shadow bits (0xF0000) become the given ones; none on a
+  // scene loaded without a shadow projection shader.
+  void SetStaticShadowBits(std::uint32_t bits) override;
   std::int32_t NightLightCount() override;
   const char* NightLightName(std::int32_t n) override;
   void SetNightLight(std::int32_t n, bool on) override;

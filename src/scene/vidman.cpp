@@ -23,6 +23,7 @@
 #include "engine/scenefiles/scenefile.h"
 #include "engine/scenes/sceneload.h"
 #include "engine/scenes/vidmemreport.h"
+#include "engine/shadows/shadowcache.h"
 #include "engine/surfaces/surfaceops.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
@@ -133,8 +134,15 @@ int VidMan::Init() {
   sceneFileName = file;
   sceneLoaded = true;
   vidman::ShadowCacheSettings cache;
-  if (items.shadowCache.value != 0 && vidman::ShadowCacheFor(items.textureDetail.value, cache))
+  if (items.shadowCache.value != 0 && vidman::ShadowCacheFor(items.textureDetail.value, cache) &&
+      InitShadowCache(*scene, true, false, static_cast<std::int32_t>(cache.levels.size())) == 0) {
+    for (std::size_t n = 0; n < cache.levels.size(); ++n) {
+      const vidman::ShadowCacheLevel& level = cache.levels[n];
+      ReinitShadowCacheLevel(*scene, static_cast<std::int32_t>(n), level.mapSize, level.mapCount, level.nearDistance,
+                             level.farDistance);
+    }
     scene->shadowMapSize = cache.sceneMapSize;
+  }
   ShowLoadScreen(false, kLoadBarShare);
   CreateScreenshotSound();
   return 0;

@@ -20,6 +20,7 @@
 #include "gfxdevice/shader.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 #include "reportederrors.h"
+#include "shadowshaders.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ class SceneRenderTest : public EngineContentTest {
   }
   const std::int32_t savedLevel_ = CurrentGraphicsDevice().combinedLevel;
 };
-
-// The level-0 projection pair, made once on the device these tests use.
-void MakeLevelZeroShadowShaders() {
-  vornGraphicsDevice& device = CurrentGraphicsDevice();
-  if (device.FindShader(vornGraphicsDevice::kBuiltInShader) == nullptr) device.CreateShaderResources();
-  for (const char* name : {"L0SHADOWPROJECT", "L0SHADOWPROJECTAMBIENT"})
-    if (device.FindShader(name) == nullptr) {
-      ASSERT_NE(device.CreateShader(name, 1, "", "default", "default", "", true), nullptr);
-    }
-}
 
 TEST_F(SceneRenderTest, AFailedLoadLeavesNoSceneBehind) {
   MakeTriangleScene();

@@ -1,5 +1,6 @@
 // Scene files come with track content: reading one must never crash, recurse
-// without bound, hang, leak or leave archives and search paths behind.
+// without bound, hang, leak or leave archives and search paths behind, and
+// its shadow lines make shadows or are skipped.
 #include <cstdint>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/sceneload.h"
 #include "foundation/files/searchpaths.h"
+#include "gfxdevice/vorngraphicsdevice.h"
 #include "fuzzinput.h"
 #include "fuzzseeds.h"
 
@@ -21,11 +23,33 @@ const char kSeedScene[] =
     "INSTANCE=Child\n{\nMESHFILE=wall.kvm\n}\n}\n"
     "LIGHT=Sun\n{\nTYPE=DIRECTIONAL\nDIR=(0, -1, 0)\n}\n";
 
+// Shadow lines as the generated circuits and cars write them.
+const char kShadowSeed[] =
+    "LIGHT=Sun\n{\nTYPE=DIRECTIONAL\nDIR=(0.3, -1, 0.2)\n}\n"
+    "INSTANCE=Road\n{\nMESHFILE=wall.kvm SHADOWRECEIVER=(TRUE)\nMESHFILE=wall.kvm SHADOWRECEIVER=(TRUE, TEXTURE)\n}\n"
+    "INSTANCE=Wall\n{\nMESHFILE=wall.kvm SHADOWCASTER=(STATIC, NONE, 128, 128)\n}\n"
+    "INSTANCE=Car\n{\nMOVEABLE=TRUE\nMESHFILE=wall.kvm SHADOWOBJECT=(TRUE, NONE, 64, 64)\n"
+    "INSTANCE=Wheel\n{\nMESHFILE=wall.kvm SHADOWCASTER=(DYNAMIC, TEXTURE, 32, 32, wall.tga)\n}\n}\n";
+
+// Scenes load with every shadow list and receiver set on, so the shadow
+// lines make shadows: the null device gets the projection shaders such a
+// scene needs.
+constexpr std::uint32_t kShadowFlags = 0xF0000;
+void MakeShadowShaders() {
+  vornGraphicsDevice& device = CurrentGraphicsDevice();
+  device.CreateShaderResources();
+  device.combinedLevel = 0x101;
+  for (const char* name : {"L0SHADOWPROJECT", "L0SHADOWPROJECTAMBIENT"})
+    device.CreateShader(name, 1, "", "default", "default", "", true);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   const std::string corpus = FuzzCorpusFolder(*argc, *argv);
   WriteFuzzSeed(corpus, "seed.scn", std::vector<std::uint8_t>(kSeedScene, kSeedScene + sizeof kSeedScene - 1));
+  WriteFuzzSeed(corpus, "shadows.scn", std::vector<std::uint8_t>(kShadowSeed, kShadowSeed + sizeof kShadowSeed - 1));
+  MakeShadowShaders();
   // The mesh the seed names, beside the inputs, which are read from there.
   KvmWriter writer;
   writer.AddMaterial(KvmWriter::PlainMaterial("WALL"));
@@ -42,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = WriteFuzzInput(data, size, "input.scn");
   Scene* scene = nullptr;
-  LoadScene(nullptr, &scene, path.c_str(), 0);
+  LoadScene(nullptr, &scene, path.c_str(), kShadowFlags);
   UnloadScene(nullptr, scene);
   ClearMaterialLibrary(GlobalMaterialLibrary(), true);
   return 0;

@@ -10,6 +10,7 @@
 #include "engine/lights/lightops.h"
 #include "engine/meshes/meshfile.h"
 #include "engine/meshes/meshops.h"
+#include "engine/shadows/shadowops.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
 namespace {
@@ -115,9 +116,16 @@ void AttachInstance(Instance& parent, Instance& child) {
     children.push_back(std::move(owned));
   }
   child.parent = &parent;
+  // The child's casters draw into the map of the parent's first caster.
+  SceneShadow* parentShadow = nullptr;
+  for (auto& mesh : parent.meshes)
+    if ((parentShadow = mesh->shadow) != nullptr) break;
+  if (parentShadow == nullptr) return;
+  for (auto& mesh : child.meshes)
+    if (mesh->shadow != nullptr) AttachSubShadow(*parentShadow, *mesh->shadow);
 }
 
-void DetachInstance(Instance& parent, Instance& child, bool /*keepOwnShadow*/) {
+void DetachInstance(Instance& parent, Instance& child, bool keepOwnShadow) {
   auto& children = parent.children;
   for (auto it = children.begin(); it != children.end(); ++it) {
     if (it->get() != &child) continue;
@@ -125,6 +133,11 @@ void DetachInstance(Instance& parent, Instance& child, bool /*keepOwnShadow*/) {
     children.erase(it);
     child.parent = nullptr;
     AddInstanceToScene(child.scene, &child);
+    for (auto& childMesh : child.meshes) {
+      if (childMesh->shadow == nullptr) continue;
+      for (auto& parentMesh : parent.meshes)
+        if (parentMesh->shadow != nullptr) DetachSubShadow(*parentMesh->shadow, *childMesh->shadow, keepOwnShadow);
+    }
     return;
   }
 }
@@ -134,6 +147,7 @@ void AddInstanceMesh(Instance& instance, std::unique_ptr<Mesh> mesh) {
 }
 
 void RemoveInstanceMesh(Instance& instance, Mesh* mesh) {
+  if (mesh != nullptr) DestroyMeshShadow(*mesh);
   std::erase(instance.receiverMeshes, mesh);
   std::erase(instance.litMeshes, mesh);
   std::erase_if(instance.meshes, [mesh](const std::unique_ptr<Mesh>& owned) { return owned.get() == mesh; });
@@ -249,6 +263,7 @@ void ReleaseInstanceDeviceBuffers(Instance& instance) {
 
 void ReleaseInstanceContents(Instance& instance) {
   Scene* scene = instance.scene;
+  for (auto& mesh : instance.meshes) DestroyMeshShadow(*mesh);
   while (!instance.children.empty()) {
     std::unique_ptr<Instance> child = std::move(instance.children.front());
     instance.children.erase(instance.children.begin());
@@ -267,6 +282,8 @@ void ReleaseInstanceContents(Instance& instance) {
     std::erase(scene->staticLitInstances, &instance);
     std::erase(scene->moveableLitInstances, &instance);
     DetachLights(*scene, &instance);
+    // Collected receiver geometry may lie in the meshes just released.
+    InvalidateSceneShadowGeometry(*scene);
   }
   instance.flags &= ~(Instance::kStaticLit | Instance::kMoveableLit | Instance::kStaticReceiver |
                       Instance::kDynamicReceiver);

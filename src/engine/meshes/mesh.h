@@ -18,7 +18,7 @@ struct Shader;
 struct KeyframeAnimation;
 // A mesh's keyframe players (null: the mesh has none).
 using KeyframePlayers = std::vector<std::unique_ptr<KeyframeAnimation>>;
-struct ShadowObject;
+struct SceneShadow;
 class FaceGrid;
 
 // The device's part (buffers, counts, layout, primitive, material, shader,
@@ -86,6 +86,8 @@ struct Mesh {
   static constexpr std::uint32_t kAnimated = 0x80;
   static constexpr std::uint32_t kTranslucent = 0x100;
   static constexpr std::uint32_t kShadowObject = 0x200;
+  // Receives shadow maps (without a texture of its own: kShadowTexture).
+  static constexpr std::uint32_t kShadowReceiver = 0x400;
   static constexpr std::uint32_t kDeviceDataCurrent = 0x800;
   static constexpr std::uint32_t kWorldCentreValid = 0x8000;
   static constexpr std::uint32_t kInside = 0x10000;
@@ -121,7 +123,7 @@ struct Mesh {
   float pose[6] = {};
   Instance* instance = nullptr;
   std::shared_ptr<KeyframePlayers> animations;
-  ShadowObject* shadow = nullptr;
+  SceneShadow* shadow = nullptr;
   std::int32_t bucket = -1;  // the scene draw bucket it was counted in
   std::int32_t runtimeWord = 0;
   std::vector<MeshSection> sections;

@@ -19,6 +19,7 @@
 #include "engine/scenes/vidmemreport.h"
 #include "engine/safefilename.h"
 #include "engine/scenes/sceneops.h"
+#include "engine/shadows/shadowops.h"
 #include "engine/views/viewops.h"
 #include "foundation/archives/masfile.h"
 #include "foundation/base/trace.h"
@@ -44,6 +45,9 @@ struct LoadState {
   std::vector<std::pair<std::string, bool>> paths;
   std::vector<std::pair<MASFile*, bool>> archives;
 };
+
+// The largest shadow map edge a scene file may ask for.
+constexpr int kMaxShadowMapEdge = 4096;
 
 // One scene file being read.
 class SceneFileReader {
@@ -387,6 +391,7 @@ class SceneFileReader {
   int ReadInstance(const std::string& name, Instance* parent, int depth);
   int InstanceLine(Instance& instance, std::int32_t& planes, int depth);
   int MeshLine(Instance& instance, const std::string& file, std::int32_t planes);
+  bool ShadowLine(const char* key, Instance& instance, Mesh& mesh);
   int ResponseLine(Instance& instance);
   void SkipRestOfBlock();
 
@@ -558,27 +563,31 @@ int SceneFileReader::MeshLine(Instance& instance, const std::string& file, std::
   }
   if (Text("ZBUFFER", text)) setOrClear(mesh.flags, !IsTrue(text), Mesh::kNoZBuffer);
 
-  // Shadows are not made yet: every SHADOW line takes the path of a scene
-  // without shadows. A shadow object that got no shadow still collides when
-  // it is a collision target (hidden), and is dropped otherwise unless it
-  // receives shadows.
-  std::vector<std::string> shadow;
-  for (const char* key : {"SHADOWCASTER", "SHADOWOBJECT"})
-    if (Pieces(key, shadow) && shadow.size() >= 5 && !shadow[4].empty() && !SafeName(key, shadow[4])) return -1;
+  // A shadow object that got no shadow still collides when it is a
+  // collision target (hidden), and is dropped otherwise unless it receives
+  // shadows.
+  ShadowLine("SHADOWCASTER", instance, mesh);
   bool drop = false;
+  std::vector<std::string> shadow;
   if (Pieces("SHADOWOBJECT", shadow)) {
     mesh.flags |= Mesh::kShadowObject;
-    if ((mesh.flags & Mesh::kCollTarget) != 0) {
-      mesh.flags |= Mesh::kHidden;
-    } else {
-      drop = true;
+    if (!ShadowLine("SHADOWOBJECT", instance, mesh)) {
+      if ((mesh.flags & Mesh::kCollTarget) != 0) {
+        mesh.flags |= Mesh::kHidden;
+      } else {
+        drop = true;
+      }
     }
   }
   std::vector<std::string> receiver;
   if (Pieces("SHADOWRECEIVER", receiver) && (scene_.flags & Scene::kAnyShadows) != 0 && !receiver.empty() &&
       IsTrue(receiver[0])) {
-    instance.receiverMeshes.push_back(&mesh);
     if (receiver.size() > 1 && receiver[1] == "TEXTURE") mesh.flags |= Mesh::kShadowTexture;
+    if ((instance.flags & Instance::kMoveable) != 0) {
+      AddDynamicShadowReceiver(scene_, &instance, &mesh);
+    } else {
+      AddStaticShadowReceiver(scene_, &instance, &mesh);
+    }
     drop = false;
   }
   if (Text("REFLECT", text)) {
@@ -593,6 +602,51 @@ int SceneFileReader::MeshLine(Instance& instance, const std::string& file, std::
     RemoveInstanceMesh(instance, &mesh);
   }
   return 0;
+}
+
+// A SHADOWCASTER or SHADOWOBJECT line (kind, map, width, height, texture):
+// true when it gave the mesh a shadow. Lines that do not apply to the scene
+// make none; bad values are traced and the line skipped.
+bool SceneFileReader::ShadowLine(const char* key, Instance& instance, Mesh& mesh) {
+  std::vector<std::string> value;
+  if (!Pieces(key, value) || value.empty()) return false;
+  const std::string& kind = value[0];
+  if (kind != "TRUE" && kind != "STATIC" && kind != "DYNAMIC") {
+    TRACE(1, "Scene file %s: %s kind %s is unknown; skipped", fileName_.c_str(), key, kind.c_str());
+    return false;
+  }
+  std::int32_t size[2] = {0, 0};
+  for (int n = 0; n < 2; ++n) {
+    const std::size_t at = static_cast<std::size_t>(n) + 2;
+    if (at >= value.size() || value[at].empty()) continue;
+    char* end = nullptr;
+    const long number = std::strtol(value[at].c_str(), &end, 10);
+    if (end == value[at].c_str() || *end != '\0' || number < 0 || number > kMaxShadowMapEdge) {
+      TRACE(1, "Scene file %s: %s size %s is not a map edge of 0 to %d; skipped", fileName_.c_str(), key,
+            value[at].c_str(), kMaxShadowMapEdge);
+      return false;
+    }
+    size[n] = static_cast<std::int32_t>(number);
+  }
+  const bool moveable = (instance.flags & Instance::kMoveable) != 0;
+  const bool applies = moveable ? (scene_.flags & Scene::kDynamicShadows) != 0
+                                : (scene_.flags & Scene::kStaticShadows) != 0;
+  if (!applies) return false;
+  std::uint32_t options = 0;
+  if (value.size() > 1 && value[1] == "TEXTURE") options |= SceneShadow::kOptionTexture;
+  if (kind == "DYNAMIC") options |= SceneShadow::kOptionDynamic;
+  if (CreateInstanceShadow(instance, mesh, instance.parent, size[0], size[1], options) != 0) {
+    TRACE(1, "Scene file %s: %s of %s made no shadow", fileName_.c_str(), key, instance.name);
+    return false;
+  }
+  if (value.size() < 5 || value[4].empty() || mesh.shadow == nullptr) return true;
+  if (!IsSafeContentName(value[4])) {
+    TRACE(1, "Scene file %s: %s texture %s lies outside the data folders; skipped", fileName_.c_str(), key,
+          value[4].c_str());
+  } else if (LoadShadowTexture(*mesh.shadow, value[4].c_str()) != 0) {
+    TRACE(1, "Scene file %s: %s texture %s not loaded", fileName_.c_str(), key, value[4].c_str());
+  }
+  return true;
 }
 
 std::string UpperName(const std::string& name) { return UpperCaseAscii(name); }

@@ -10,6 +10,7 @@
 #include "engine/scenefiles/scenefile.h"
 #include "engine/scenes/triggerpanels.h"
 #include "engine/scenes/staticculltree.h"
+#include "engine/shadows/shadowcache.h"
 #include "engine/views/viewops.h"
 #include "foundation/archives/masfile.h"
 #include "foundation/files/searchpaths.h"
@@ -117,6 +118,7 @@ void FreeSceneContents(Scene& scene) {
   FreeStaticCullTree(scene);
   scene.particleSystems.clear();
   scene.blendedParticleSystems.clear();
+  FreeShadowCache(scene);
   for (ActorResponsePair* pair : scene.actorPairs) delete pair;
   scene.actorPairs.clear();
   for (auto it = scene.keptArchives.rbegin(); it != scene.keptArchives.rend(); ++it) CloseMASFile(it->first, it->second);

@@ -14,6 +14,7 @@
 #include "engine/scenes/scenebuckets.h"
 #include "engine/scenes/sceneload.h"
 #include "engine/scenes/staticculltree.h"
+#include "engine/shadows/shadowpass.h"
 #include "engine/views/viewops.h"
 #include "foundation/engine/enginetimer.h"
 #include "gfxdevice/vorngraphicsdevice.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr std::uint32_t kFrustumAndProjection = 0x6;
 constexpr std::uint32_t kDeviceMatrices = 0x118;
 constexpr std::uint32_t kMakeCurrent = 0x11E;
-constexpr std::uint32_t kAlphaOnly = 0x8;
-constexpr std::uint32_t kAllChannels = 0xF;
 constexpr std::uint32_t kReflectionBits = 0x6;
 constexpr std::uint32_t kMeshMovedBits = Mesh::kWorldCentreValid | Mesh::kWorldBoxValid;
 
@@ -56,16 +55,6 @@ void CullStaticInstances(Scene& scene, View& view, std::vector<Instance*>& stati
     return;
   }
   for (Instance* instance : statics) CullInstanceForView(scene, view, *instance);
-}
-
-// The shadow passes of a view; the scene's shadow lists fill once shadows
-// are made, until then only the channel mask is set and put back.
-void DrawViewShadows(Scene& scene, View& view) {
-  if ((view.flags & View::kDrawShadows) == 0 || (scene.flags & Scene::kAnyShadows) == 0) return;
-  vornGraphicsDevice& device = CurrentGraphicsDevice();
-  scene.shadowMapsDrawn = 0;
-  device.SetColorWriteMask(kAlphaOnly);
-  device.SetColorWriteMask(kAllChannels);
 }
 
 }  // namespace
@@ -105,7 +94,7 @@ void RenderSceneView(Scene& scene, View& view, std::vector<Instance*>& moveable,
   // Visibility groups are kept as read until their own records exist: no
   // group pass yet.
   CullStaticInstances(scene, view, statics);
-  DrawViewShadows(scene, view);
+  DrawViewShadowMaps(scene, view);
   UpdateView(view, kDeviceMatrices);
   FlushSceneBuckets(scene);
   CurrentGraphicsDevice().RenderScene(&scene, &view, static_cast<std::int32_t>(scene.flags & kReflectionBits), true);

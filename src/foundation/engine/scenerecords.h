@@ -23,6 +23,7 @@ struct Surface;
 struct ReflectionMapper;
 struct ActorResponsePair;
 struct ShadowItem;
+struct ShadowCacheLevel;
 struct ProjectorInstance;
 struct AnimationData;
 struct Shader;
@@ -291,6 +292,11 @@ struct Scene {
   static constexpr std::uint32_t kDynamicProjectorReceivers = 0x200000;
   static constexpr std::uint32_t kFromFile = 0x100000;
   static constexpr std::uint32_t kBlurredShadows = 0x400000;
+  // Casters attached after the load draw their first map unconditionally.
+  static constexpr std::uint32_t kForceNewCasters = 0x800000;
+  // Static, dynamic shadows take their maps from the shadow-map cache.
+  static constexpr std::uint32_t kStaticShadowCache = 0x1000000;
+  static constexpr std::uint32_t kDynamicShadowCache = 0x2000000;
   static constexpr std::uint32_t kKeepArchives = 0x4000000;
   static constexpr std::uint32_t kAdvanceTextureAnimations = 0x10000000;
   static constexpr std::uint32_t kOmniLightSwitched = 0x20000000;
@@ -328,6 +334,11 @@ struct Scene {
   std::int32_t shadowMapLimit = 8;
   std::int32_t shadowMapsDrawn = 0;
   float shadowScale = 1.0f;
+  // The common shadow direction the weather sets (zero: each shadow follows
+  // its light) and the shadow-map cache's levels (owned; freed by the
+  // unload).
+  Vector3 shadowDirection;
+  std::vector<ShadowCacheLevel*> shadowCacheLevels;
   std::int32_t maxHeadlights = 6;
   // The car seen by the camera, set by the renderer every frame.
   Instance* viewedCarInstance = nullptr;
