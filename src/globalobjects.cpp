@@ -47,6 +47,7 @@
 #include "input/hwinputvehiclelink.h"
 #include "profile/playerfile/controllerfile.h"
 #include "menus/options.h"
+#include "net/session/netcomm.h"
 #include "menus/scriptedinput.h"
 #include "profile/career/career.h"
 #include "profile/career/careerlinks.h"
@@ -200,7 +201,7 @@ struct GlobalObjects {
   Options options;
   AppUIService appUI;
   // Network session, plugins, statistics, replay studio.
-  NetCommService netComm;
+  NetComm netComm;
   PluginManager pluginManager;
   GameStatsService gameStats;
   ReplayStudioService replayStudio;

@@ -197,7 +197,7 @@ void Game::RunFrame() {
   trace.FrameMarker('a');
   Linked<ReplayService>().UpdatePlayback();
   trace.FrameMarker('b');
-  Linked<NetCommService>().Receive();
+  Linked<NetCommService>().ReceiveHook();
   trace.FrameMarker('c');
   Linked<ReplayService>().RecordReceived();
   trace.FrameMarker('d');
@@ -218,9 +218,9 @@ void Game::RunFrame() {
   trace.FrameMarker('l');
   Linked<CollisionObjectsService>().Update();
   trace.FrameMarker('m');
-  Linked<NetCommService>().Maintain();
+  Linked<NetCommService>().Upkeep();
   trace.FrameMarker('n');
-  Linked<NetCommService>().SendUpdates();
+  Linked<NetCommService>().SendStep();
   trace.FrameMarker('o');
   Linked<ReplayService>().Update();
   trace.FrameMarker('p');

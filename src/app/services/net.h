@@ -6,6 +6,7 @@
 
 #include "app/gamemodule.h"
 
+class ServerInfo;
 struct VehicleMessage;
 
 class NetCommService : public GameModule {
@@ -17,9 +18,23 @@ class NetCommService : public GameModule {
   virtual int GetState() { return 0; }
   virtual void SetGameRunning(bool /*running*/) {}
   virtual void SynchronizeWithServer() {}
-  virtual void Receive() {}
-  virtual void Maintain() {}
-  virtual void SendUpdates() {}
+  // Frame steps: received records into the receive queue, the session's
+  // upkeep, sending this machine's records.
+  virtual void ReceiveHook() {}
+  virtual void Upkeep() {}
+  virtual void SendStep() {}
+  // The menus' session calls. Host with a filled description; Join an
+  // "address:port". False when refused.
+  virtual bool Host(const ServerInfo& /*description*/, const char* /*password*/) { return false; }
+  virtual bool Join(const char* /*address*/, const char* /*password*/, std::int32_t /*joinArgument*/) {
+    return false;
+  }
+  // A refused join's failure code (0 none, 1-6; JoinFailureText).
+  virtual std::int32_t GetJoinFailure() { return 0; }
+  // The command line's automatic host and join, once the menus are up;
+  // true when they acted.
+  virtual bool AutoHost() { return false; }
+  virtual bool AutoJoin() { return false; }
   // Broadcasts the state of each active vehicle slot.
   virtual void SendVehicleUpdates() {}
   // Host only: works out the grid and distributes it to clients.

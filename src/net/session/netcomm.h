@@ -1,0 +1,134 @@
+#pragma once
+// NetComm: the multiplayer session. One global object that the whole
+// program asks whether it is offline (state 0), hosting (1 or 2), joining
+// (5) or connected as a client (3); it owns the transport, publishes this
+// machine's player record, keeps the table of nodes with their records and
+// slot owners, sends vehicle messages to one node or to all, opens, advances
+// and leaves sessions.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/services/net.h"
+#include "net/session/netcommdata.h"
+
+class MultiplayerOptions;
+class PlayerNodeInfo;
+class ServerInfo;
+
+class NetComm : public NetCommService {
+ public:
+  NetComm();
+  ~NetComm() override;
+
+  NetCommData& Data() { return *data_; }
+  const NetCommData& Data() const { return *data_; }
+
+  // Life cycle.
+  void ParseCommandLine(const char* text) override;
+  int Enter() override;
+  int Setup() override;
+  int Init() override;
+  void Post() override;
+  void Exit() override;
+  void SetGameRunning(bool running) override;
+  // Frame steps: received records into the receive queue, the session's
+  // upkeep (node tables, countdowns), sending this machine's records.
+  void ReceiveHook() override;
+  void Upkeep() override;
+  void SendStep() override;
+
+  // State and identity.
+  int GetState() override;
+  bool IsServer() const;
+  bool IsTransportReady() const { return data_->transportReady; }
+  bool IsOpenToAll() const;
+  bool IsSessionChanging() const { return data_->sessionChanging; }
+  std::int32_t GetLocalNodeID() const override;
+  std::uint8_t GetLocalNodeIndex() const;
+  // The slot whose client owner is this machine; -1 when none.
+  std::int32_t GetLocalSlot() const;
+  std::int32_t GetNodeCount() const { return data_->nodeCount; }
+  std::int32_t GetSpectatorCount() const { return data_->participation[0]; }
+  std::int32_t GetPassengerCount() const { return data_->participation[2]; }
+  std::int32_t GetDriverCount() const { return data_->participation[3]; }
+  std::int32_t GetParticipantCount() const { return GetPassengerCount() + GetDriverCount(); }
+  // The slot that the node owns (host: as assigned; client: as published);
+  // -1 when none.
+  std::int32_t SlotOfNode(std::int32_t node) const;
+  // The node that owns the slot; -1 when none.
+  std::int32_t OwnerOfSlot(std::int32_t slot) const;
+
+  // Node records.
+  bool GetLocalPlayerInfo(PlayerNodeInfo& out);
+  void PublishLocalPlayerInfo(const PlayerNodeInfo& record);
+  bool GetNodeInfo(std::int32_t index, PlayerNodeInfo& out, std::int32_t& node) const;
+  bool GetNodeInfoById(std::int32_t node, PlayerNodeInfo& out, std::int32_t& index) const;
+  // Low byte 1 when the owner's record names the slot; bit 8 the record's
+  // handover bit. 0 when the slot has no owner.
+  std::int32_t GetSlotNodeInfo(std::int32_t slot, PlayerNodeInfo& out, std::int32_t& node) const;
+  // "?" for a node not listed.
+  std::string GetNodeName(std::int32_t node) const;
+  std::int32_t GetLocalSeat();
+  // The listener's entry: one node of the transport's enumeration.
+  void OnNodeInfo(std::int32_t index, std::int32_t node, const std::uint8_t* bytes, std::int32_t length);
+  void RebuildNodeTables(bool force);
+
+  // Session description.
+  bool GetSessionInfo(ServerInfo& out, std::uint16_t* port = nullptr);
+  bool QuerySessionInfo(ServerInfo& out);
+  void PublishSessionInfo(const ServerInfo& record);
+  bool IsSessionFlagSet();
+
+  // Sending. mode 1: bundled, 2: a datagram of its own; node -1: all.
+  void SendMessage(const VehicleMessage& record, std::int32_t mode, std::int32_t node, std::int32_t limit = 0,
+                   bool count = true);
+  void SendToNode(const VehicleMessage& record);
+
+  // Stored and derived values.
+  const VehicleMessage* GetServerVehicleRules() const;
+  const VehicleMessage* GetServerSessionSettings() const;
+  void ClearServerVehicleRules();
+  const char* GetConfiguredName() const;
+  const char* GetConfiguredGameName() const;
+  const char* GetJoinPassword() const;
+
+  // Leaving; the menus' connection check.
+  void LeaveSession();
+  void CheckConnection(float frameTime);
+
+  // Opening and closing sessions.
+  bool Host(const ServerInfo& description, const char* password) override;
+  bool Join(const char* address, const char* password, std::int32_t joinArgument) override;
+  std::int32_t GetJoinFailure() override;
+  static const char* JoinFailureText(std::int32_t code);
+  bool AutoHost() override;
+  bool AutoJoin() override;
+  void TrackOpenChange(bool open);
+  void OpenCountdownStep(float frameTime);
+  void SendServerOk();
+  void BuildGridOrder();
+  void SendNextSession(std::int32_t node);
+  bool NextSession();
+  void NextTrack();
+  void ResendConsistency();
+  void ReceiveGarageSetup(const VehicleMessage& record);
+  void SendFixedSetup(std::int32_t slot, const std::string& setup);
+  void SendVehicleRules(std::int32_t slot);
+  // Removes a node with a reason shown to it (the protocol's kick).
+  void KickNode(std::int32_t node, const char* reason);
+
+  // Race control's calls.
+  std::int32_t HostSessionType() const override;
+  SessionLengths HostSessionLengths() const override;
+  void SendNetworkEvent(std::int32_t event, std::int32_t value) override;
+
+  std::int32_t JoinArgument() const { return joinArgument_; }
+  bool DriveDisabled() const { return driveDisabled_; }
+  void SetDriveDisabled(bool on) { driveDisabled_ = on; }
+
+ private:
+  std::unique_ptr<NetCommData> data_;
+  std::int32_t joinArgument_ = 1;
+  bool driveDisabled_ = false;
+};

@@ -1,0 +1,120 @@
+#pragma once
+// NetCommData: everything the network session keeps between frames. One
+// block, made by NetComm's constructor. The slot table with the session's
+// entry list (NetSlots, slots.h) and the session protocol's own state
+// (NetDispatcher, dispatcher.h) plug in as the two members of their own
+// types below; they get this block so they reach every item here.
+//
+// The node list, its counters and the slot owners are written only while
+// the transport enumerates its nodes, under nodeListMutex; everything else
+// is the main thread's.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "foundation/messages/vehiclemessage.h"
+#include "net/session/netcommlistener.h"
+#include "profile/session/playernodeinfo.h"
+#include "profile/session/serverinfo.h"
+
+namespace Flitwire {
+class Interface;
+struct SessionRecord;
+}  // namespace Flitwire
+
+class NetComm;
+class NetDispatcher;
+class NetSlots;
+
+struct NetCommData {
+  static constexpr int kMaxNodes = 208;
+  static constexpr int kSlotCount = 104;
+  static constexpr int kFreeOwner = -1;
+  static constexpr float kNotKicked = -3.4028235e38f;
+  // Connection states.
+  static constexpr int kOffline = 0;
+  static constexpr int kHostingDedicated = 1;
+  static constexpr int kHosting = 2;
+  static constexpr int kConnected = 3;
+  static constexpr int kJoining = 5;
+
+  explicit NetCommData(NetComm& owner);
+  ~NetCommData();
+  NetCommData(const NetCommData&) = delete;
+  NetCommData& operator=(const NetCommData&) = delete;
+
+  NetComm& net;
+  std::int32_t state = kOffline;
+  Flitwire::Interface* transport = nullptr;
+  bool transportReady = false;
+  Flitwire::SessionRecord* sessionRecord = nullptr;
+  NetCommListener listener{*this};
+
+  // Node list: guarded by nodeListMutex.
+  std::timed_mutex nodeListMutex;
+  std::int32_t nodeCount = 0;
+  std::array<std::int32_t, kMaxNodes> nodeIds{};       // by list index
+  std::array<std::int32_t, kMaxNodes> nodeIndexOfId{};  // by node id, -1 when not listed
+  std::array<PlayerNodeInfo, kMaxNodes> nodeInfo{};     // by list index
+  std::array<std::int32_t, 4> participation{};          // listed nodes by participation 0-3
+  // Slot owners: the host's (as it assigned them) with release stamps, and
+  // a client's (as the node records say).
+  std::array<std::int32_t, kSlotCount> hostSlotOwner{};
+  std::array<std::uint32_t, kSlotCount> releaseStamp{};
+  std::uint32_t releaseCounter = 0;
+  std::array<std::int32_t, kSlotCount> clientSlotOwner{};
+  // Session time of each node's kick; kNotKicked when none.
+  std::array<float, kMaxNodes> kickTime{};
+  bool kickPending = false;
+
+  // The slot table and entry list, and the protocol's state.
+  std::unique_ptr<NetSlots> slots;
+  std::unique_ptr<NetDispatcher> dispatcher;
+
+  // Consistency: the session's two key bytes (a client: as the host sent
+  // them, 0 until then).
+  std::array<std::uint8_t, 2> consistencyKey{};
+  // The host's last session-settings (type 39) and vehicle-rules (type 40)
+  // records; on the host one vehicle-rules record per slot.
+  VehicleMessage storedSessionSettings;
+  VehicleMessage storedVehicleRules;
+  std::array<VehicleMessage, kSlotCount> slotVehicleRules;
+  ServerInfo hostDescription;
+
+  // Command line.
+  bool autoHost = false;
+  bool autoJoin = false;
+  std::string autoJoinAddress;  // at most 79 characters
+  std::string networkName;      // at most 30 from the command line
+  std::string gameName;         // at most 63
+  std::string gamePassword;     // at most 15
+  std::int32_t maxPlayers = 0;  // 2..104, 0 when not given
+
+  std::string hostPassword;  // at most 30
+  std::string hostName;      // a client's host: the join address up to its colon
+  bool trackOpen = false;
+  float openCountdown = -1.0f;
+  bool connectionLostShown = false;
+  float connectionLostCountdown = 5.0f;
+  bool sessionChanging = false;
+  bool sessionOver = false;
+  // The grid order: slot ids by start position.
+  std::uint8_t gridCount = 0;
+  std::array<std::uint8_t, kSlotCount> gridOrder{};
+  // The host's sums over its program and track files (0 when not computed).
+  std::array<std::uint32_t, 2> integritySums{};
+  float clockCorrection = 0.0f;
+  float roundTrip = 0.0f;
+  float bestRoundTrip = 3.4028235e38f;
+  float timeSyncCountdown = 0.0f;
+  // Bytes put on the wire in this session.
+  std::uint64_t sentBytes = 0;
+  bool autoStarted = false;
+  // What the transport's worker may read for a time request: the game
+  // clock and the session type, copied by the main thread every frame.
+  std::atomic<double> clock{0.0};
+  std::atomic<std::int32_t> sessionType{0};
+};
