@@ -19,3 +19,7 @@ std::int32_t KeyedFileSum(const std::string& path, std::uint8_t key0, std::uint8
 
 std::int32_t SlotConsistencyChecksum(const std::string& vehicleFile, const VehicleDefinition& definition,
                                      std::uint8_t key0, std::uint8_t key1);
+
+// The same for a vehicle of the vehicle list, its definition read from its
+// physics file; unknown (-2) when the vehicle is not listed.
+std::int32_t VehicleConsistencyChecksum(const std::string& vehicleFile, std::uint8_t key0, std::uint8_t key1);

@@ -8,7 +8,7 @@ bool InRange(int slot) { return slot >= 0 && slot < SlotOwners::kSlotCount; }
 
 void SlotOwners::Reset() {
   owners_.fill(kFree);
-  for (int slot = 0; slot < kSlotCount; ++slot) stamps_[static_cast<std::size_t>(slot)] = slot;
+  for (int slot = 0; slot < kSlotCount; ++slot) stamps_[static_cast<std::size_t>(slot)] = static_cast<std::uint32_t>(slot);
   counter_ = kSlotCount;
 }
 
@@ -28,7 +28,7 @@ void SlotOwners::SetOwner(int slot, std::int32_t node) {
   if (InRange(slot)) owners_[static_cast<std::size_t>(slot)] = node;
 }
 
-std::int32_t SlotOwners::Release(int slot) {
+std::int64_t SlotOwners::Release(int slot) {
   if (!InRange(slot) || owners_[static_cast<std::size_t>(slot)] == kFree) return -1;
   owners_[static_cast<std::size_t>(slot)] = kFree;
   stamps_[static_cast<std::size_t>(slot)] = counter_++;
@@ -65,4 +65,4 @@ int SlotOwners::AssignHumanSlot() const {
 
 int SlotOwners::FreeAISlot() const { return OldestFree(kFirstAISlot, kSlotCount - 1); }
 
-std::int32_t SlotOwners::Stamp(int slot) const { return InRange(slot) ? stamps_[static_cast<std::size_t>(slot)] : -1; }
+std::int64_t SlotOwners::Stamp(int slot) const { return InRange(slot) ? stamps_[static_cast<std::size_t>(slot)] : -1; }

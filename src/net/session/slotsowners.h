@@ -11,6 +11,8 @@
 
 class SlotOwners {
  public:
+  using Owners = std::array<std::int32_t, 104>;
+  using Stamps = std::array<std::uint32_t, 104>;
   static constexpr int kSlotCount = 104;
   static constexpr int kReservedSlot = 71;
   static constexpr int kFirstAISlot = 72;
@@ -18,7 +20,9 @@ class SlotOwners {
   static constexpr std::int32_t kFree = -1;
   static constexpr int kNone = 255;
 
-  SlotOwners() { Reset(); }
+  // Works on the given arrays (they outlive it).
+  SlotOwners(Owners& owners, Stamps& stamps, std::uint32_t& counter)
+      : owners_(owners), stamps_(stamps), counter_(counter) {}
   // Every slot free; stamps 0..103 in slot order.
   void Reset();
 
@@ -28,7 +32,7 @@ class SlotOwners {
   void SetOwner(int slot, std::int32_t node);
   // Frees the slot: its stamp becomes the release counter, which counts up.
   // The stamp, or -1 when the slot had no owner.
-  std::int32_t Release(int slot);
+  std::int64_t Release(int slot);
   // Frees every slot whose owner is not among the listed nodes (the
   // transport no longer has it); returns how many.
   int ReleaseUnlisted(std::span<const std::int32_t> listedNodes);
@@ -40,12 +44,12 @@ class SlotOwners {
   // The free AI slot freed longest ago; kNone when none is free.
   int FreeAISlot() const;
 
-  std::int32_t Stamp(int slot) const;
+  std::int64_t Stamp(int slot) const;
 
  private:
   int OldestFree(int first, int last) const;
 
-  std::array<std::int32_t, kSlotCount> owners_{};
-  std::array<std::int32_t, kSlotCount> stamps_{};
-  std::int32_t counter_ = 0;
+  Owners& owners_;
+  Stamps& stamps_;
+  std::uint32_t& counter_;
 };
