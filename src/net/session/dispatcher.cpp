@@ -14,6 +14,7 @@
 #include "net/transport/interface.h"
 #include "profile/session/sessioncar.h"
 #include "profile/session/sessionslots.h"
+#include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
 
 namespace {
@@ -33,6 +34,9 @@ bool IsParticipant(const PlayerNodeInfo& info) { return (info.flags & 0x06) == 0
 NetDispatcher::NetDispatcher(NetCommData& data) : data_(data) {
   lastLocation_.fill(-1.0f);
   queue_ = [](const VehicleMessage& record) { Linked<ReceivedMessagesService>().Push(record); };
+  receipts_ = [](int messageClass, int type, std::uint32_t senders) {
+    return Link<MessageDispatcher>::IsRegistered() && Linked<MessageDispatcher>().Obeys(messageClass, type, senders);
+  };
 }
 
 NetDispatcher::~NetDispatcher() = default;
@@ -48,6 +52,22 @@ int NetDispatcher::SessionType() const { return data_.sessionType.load(); }
 float NetDispatcher::SessionTime() const { return static_cast<float>(data_.clock.load()); }
 
 bool NetDispatcher::FromHost(const VehicleMessage& record) const { return record.sourceNode == kHostNode; }
+
+int NetDispatcher::SlotOf(std::int32_t node) const {
+  if (IsHost()) {
+    const int slot = data_.slots->Owners().SlotOf(node);
+    return slot < kSlotCount ? slot : -1;
+  }
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    if (data_.clientSlotOwner[static_cast<std::size_t>(slot)] == node) return slot;
+  }
+  return -1;
+}
+
+std::int32_t NetDispatcher::OwnerOf(int slot) const {
+  if (slot < 0 || slot >= kSlotCount) return -1;
+  return IsHost() ? data_.slots->Owners().Owner(slot) : data_.clientSlotOwner[static_cast<std::size_t>(slot)];
+}
 
 void NetDispatcher::ResetForSession(bool host) {
   firstMessageCheck_ = !host;
@@ -120,28 +140,28 @@ void NetDispatcher::ReceiveStep() {
 void NetDispatcher::Attribute(VehicleMessage& record) {
   const std::int32_t node = record.sourceNode;
   if (IsHost()) {
-    int slot = data_.net.SlotOfNode(node);
+    int slot = SlotOf(node);
     if (slot < 0) {
       PlayerNodeInfo info;
       std::int32_t index = -1;
       const bool read = data_.net.GetNodeInfoById(node, info, index);
       if (!read || IsParticipant(info)) {
         data_.net.RebuildNodeTables(false);
-        slot = data_.net.SlotOfNode(node);
+        slot = SlotOf(node);
         if (slot < 0) TRACE(1, "Cannot map NodeID %d to any slot (et=%.3f)", node, SessionTime());
       }
     }
     record.SetSlotId(slot >= 0 && slot < kSlotCount ? slot : kUnmappedSlot);
     return;
   }
-  if (record.SlotId() < kSlotCount) record.sourceNode = data_.net.OwnerOfSlot(record.SlotId());
+  if (record.SlotId() < kSlotCount) record.sourceNode = OwnerOf(record.SlotId());
 }
 
 // ---- trust ----
 
 std::uint32_t NetDispatcher::ClientSenders(const VehicleMessage& record) const {
   std::uint32_t senders = 0;
-  if (record.SlotId() < kSlotCount && data_.net.SlotOfNode(record.sourceNode) == record.SlotId()) {
+  if (record.SlotId() < kSlotCount && SlotOf(record.sourceNode) == record.SlotId()) {
     senders |= MessageSource::kSlotOwner;
   }
   if (GrantedAdminLevel(record.sourceNode) > 0) senders |= MessageSource::kAdministrator;
@@ -153,12 +173,17 @@ bool NetDispatcher::Admits(const VehicleMessage& record) const {
   const int type = record.Type();
   if (IsHost()) {
     if (record.sourceNode == data_.net.GetLocalNodeID()) return true;
-    if (!SessionKind::ClientMaySend(cls, type)) return false;
-    if (cls == SessionKind::kSessionClass || cls == SessionKind::kEventClass) return true;
+    switch (SessionKind::ClientMaySend(cls, type)) {
+      case SessionKind::ClientKind::kNever: return false;
+      case SessionKind::ClientKind::kAlways: return true;
+      case SessionKind::ClientKind::kAskReceipts: break;
+    }
     // Vehicle locations of a node without a slot still reach the queue (put
-    // down to slot 71), where no receiver takes them.
+    // down to slot 71), where no receiver takes them and they are not relayed.
     if (cls == 0 && record.SlotId() == kUnmappedSlot) return true;
-    return !receipts_ || receipts_(cls, type, ClientSenders(record) | MessageSource::kSlotOwner);
+    // The kind must be one a slot's owner may send (whether this record
+    // speaks for its sender's slot decides the relay).
+    return receipts_(cls, type, ClientSenders(record) | MessageSource::kSlotOwner);
   }
   if (IsClient() && SessionKind::HostOnly(cls, type)) return FromHost(record);
   return true;
@@ -180,7 +205,7 @@ void NetDispatcher::Relay() {
   for (const VehicleMessage& record : acceptedThisFrame_) {
     // A client's record is passed on only when it speaks for its own slot.
     if (record.sourceNode != self && (record.SlotId() >= kSlotCount ||
-                                      data_.net.SlotOfNode(record.sourceNode) != record.SlotId())) {
+                                      SlotOf(record.sourceNode) != record.SlotId())) {
       continue;
     }
     for (std::int32_t i = 0; i < data_.nodeCount && i < NetCommData::kMaxNodes; ++i) {

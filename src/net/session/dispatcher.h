@@ -72,7 +72,7 @@ class NetDispatcher {
   void SetReceiveQueue(QueueSink sink) { queue_ = std::move(sink); }
   // Whether the local receivers take a kind from a sender with these
   // MessageSource bits (the host's gate for a client's vehicle and race
-  // messages); unset: the kind's receipts are not asked.
+  // messages); by default the program's message dispatcher.
   using ReceiptQuery = std::function<bool(int messageClass, int type, std::uint32_t senders)>;
   void SetReceiptQuery(ReceiptQuery query) { receipts_ = std::move(query); }
 
@@ -94,6 +94,10 @@ class NetDispatcher {
   void SetContentValues(std::uint32_t terrain, std::uint32_t trackDatabase, std::uint32_t mod);
 
  private:
+  // The slot a node owns (-1 none) and a slot's owner (-1 none): the host's
+  // assignments on the host, the owners as the records show on a client.
+  int SlotOf(std::int32_t node) const;
+  std::int32_t OwnerOf(int slot) const;
   bool IsHost() const;
   bool IsClient() const;
   int SessionType() const;

@@ -65,7 +65,7 @@ void NetDispatcher::OnJoinRequest(const VehicleMessage& record) {
   ServerVerifyMessage reply;
   reply.key0 = data_.consistencyKey[0];
   reply.key1 = data_.consistencyKey[1];
-  if (data_.net.SlotOfNode(node) < 0) {
+  if (SlotOf(node) < 0) {
     SessionSlots& slots = Linked<SessionSlots>();
     for (std::int32_t i = 0; i < slots.ActiveCount(); ++i) {
       const SessionCar* car = slots.Active(i);

@@ -53,17 +53,17 @@ bool HandledHere(int type) {
   return Find(type) != nullptr;
 }
 
-bool ClientMaySend(int messageClass, int type) {
+ClientKind ClientMaySend(int messageClass, int type) {
   if (messageClass == kSessionClass) {
-    if (type >= 5 && type <= 13) return true;  // the vote and administration requests
-    const Kind* kind = Find(type);
-    return kind != nullptr && (kind->flow & kFromClient) != 0;
+    if (!HandledHere(type)) return ClientKind::kAskReceipts;
+    return (Find(type)->flow & kFromClient) != 0 ? ClientKind::kAlways : ClientKind::kNever;
   }
   if (messageClass == kEventClass) {
-    // Vote requests (5-13), garage setups and pit-stop states.
-    return (type >= 5 && type <= 13) || type == kGarageSetupSent || type == kPitState;
+    // Vote requests (5-13), garage setups and the slot's own pit-stop state.
+    if ((type >= 5 && type <= 13) || type == kGarageSetupSent || type == kPitState) return ClientKind::kAlways;
+    return HostOnly(messageClass, type) ? ClientKind::kNever : ClientKind::kAskReceipts;
   }
-  return true;
+  return ClientKind::kAskReceipts;
 }
 
 bool HostOnly(int messageClass, int type) {

@@ -51,9 +51,11 @@ constexpr int kEventClass = 5;
 // Class 3 kinds that the session object handles itself (the rest go to the
 // receive queue).
 bool HandledHere(int type);
-// Class 3 and class 5 kinds a client may send to the host. Other classes are
-// judged by the receipts of the local dispatcher.
-bool ClientMaySend(int messageClass, int type);
+// Whether a client may send a kind to the host: never, always (the session
+// object's own messages a client sends), or as the local dispatcher's
+// receipts say (the vehicle and race-control kinds the queue carries).
+enum class ClientKind { kNever, kAlways, kAskReceipts };
+ClientKind ClientMaySend(int messageClass, int type);
 // Kinds a client accepts only from the host: the host's session messages and
 // its announcements (events 14-37, 39-41 and 44).
 bool HostOnly(int messageClass, int type);
