@@ -48,6 +48,9 @@
 #include "profile/playerfile/controllerfile.h"
 #include "menus/options.h"
 #include "net/session/netcomm.h"
+#include "net/session/netmessagesource.h"
+#include "net/session/netplayerfilelinks.h"
+#include "net/session/netvehiclenet.h"
 #include "menus/scriptedinput.h"
 #include "profile/career/career.h"
 #include "profile/career/careerlinks.h"
@@ -241,7 +244,7 @@ struct GlobalObjects {
   }
 
   // What the lower subsystems ask of the modules above them.
-  RaceControlPlayerFileLinks playerFileLinks{career, steward, &dynMan};
+  NetPlayerFileLinks playerFileLinks{career, steward, &dynMan, netComm};
   // The player file's controller file and controller name, the input module's.
   HWInputPlayerLinks playerInputLinks{hwInput};
   ProfileContentServices contentServices{career};
@@ -415,10 +418,12 @@ struct GlobalObjects {
   LinkRegistration<SafetyCarDriver> safetyCarDriverLink{safetyCarDriver};
   LinkRegistration<SafetyCarRaceControl> safetyCarRaceControlLink{stewardSafetyCar};
   LinkRegistration<LineOrderSession> lineOrderSessionLink{stewardLineSession};
-  // Still plain until their subsystems exist: the network session's peers
-  // (MessageSource: every record is local) and the vehicles' links into the
-  // network (vehicle/links/); the car presentation answers the graphics
-  // description only.
+  // The network session's peers and its answers to the vehicles; the car
+  // presentation answers the graphics description only.
+  NetMessageSource messageSource{netComm};
+  NetVehicleNet vehicleNet{netComm};
+  LinkRegistration<MessageSource> messageSourceLink{messageSource};
+  LinkRegistration<VehicleNet> vehicleNetLink{vehicleNet};
 };
 
 GlobalObjects globalObjects;

@@ -11,6 +11,7 @@
 #include "app/osman.h"
 #include "app/services/camera.h"
 #include "app/services/input.h"
+#include "app/services/net.h"
 #include "app/services/profile.h"
 #include "app/services/scene.h"
 #include "engine/scenes/sceneload.h"
@@ -243,6 +244,46 @@ void ReportPlayerCar() {
   }
 }
 
+// The multiplayer pages' host and join buttons.
+void HostFromScript(const std::vector<std::string>& words) {
+  const std::string name = words.size() > 1 ? words[1] : "Velora Circuit";
+  const std::string password = words.size() > 2 ? words[2] : "";
+  if (!Linked<NetCommService>().HostSession(name.c_str(), password.c_str()))
+    TRACE(1, "Front-end script: hosting \"%s\" failed", name.c_str());
+}
+
+void JoinFromScript(const std::vector<std::string>& words) {
+  const std::string address = words.size() > 1 ? words[1] : "";
+  const std::string password = words.size() > 2 ? words[2] : "";
+  if (!Linked<NetCommService>().Join(address.c_str(), password.c_str(), 1))
+    TRACE(1, "Front-end script: the join of \"%s\" was refused", address.c_str());
+}
+
+// Waits until the join is connected (state 3) or has failed.
+void WaitForJoin(const std::vector<std::string>& words) {
+  constexpr int kDefaultSeconds = 30;
+  constexpr int kPollMilliseconds = 10;
+  int seconds = kDefaultSeconds;
+  if (words.size() > 1 && !WholeNumber(words, 1, 1, 600, seconds))
+    TRACE(1, "Front-end script: \"joinwait\" takes 1 to 600 seconds; waiting %d", kDefaultSeconds);
+  NetCommService& net = Linked<NetCommService>();
+  for (int waited = 0; waited < seconds * 1000; waited += kPollMilliseconds) {
+    const int state = net.GetState();
+    if (state == 3) {
+      TRACE(1, "Front end: joined, node %d", net.GetLocalNodeID());
+      return;
+    }
+    if (state != 5) break;
+    const std::int32_t failure = net.GetJoinFailure();
+    if (failure != 0) {
+      TRACE(1, "Front end: join failed: %s", net.JoinFailureText(failure));
+      return;
+    }
+    platform::SleepMilliseconds(kPollMilliseconds);
+  }
+  TRACE(1, "Front end: not joined (state %d)", net.GetState());
+}
+
 bool IsAnswer(const std::string& command) {
   return command == "start" || command == "quickrace" || command == "quit" || command == "run" || command == "next" ||
          command == "hold" || command == "race";
@@ -303,6 +344,15 @@ void FrontEndScript::Act(const std::vector<std::string>& words) {
     PlaceMainView(words);
   } else if (command == "yellow") {
     CallYellow(words);
+  } else if (command == "host") {
+    HostFromScript(words);
+  } else if (command == "join") {
+    JoinFromScript(words);
+  } else if (command == "joinwait") {
+    WaitForJoin(words);
+  } else if (command == "netreport") {
+    NetCommService& net = Linked<NetCommService>();
+    TRACE(1, "Front end: network state %d slot %d nodes %d", net.GetState(), net.GetLocalSlot(), net.GetNodeCount());
   } else if (command == "report") {
     TRACE(1, "Front end: state %d paused %d focus %d", game.state, game.paused ? 1 : 0, osMan.hasFocus ? 1 : 0);
     ReportPlayerCar();

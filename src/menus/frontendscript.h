@@ -36,6 +36,15 @@
 //                         and is drawn from now on (the cameras leave it there)
 //   frametime S           every frame from now on lasts S seconds of real time
 //                         (a positive number; any other value is refused)
+//   host [NAME [PASSWORD]]  the multiplayer pages' start button: hosts a
+//                         session of that name (default "Velora Circuit")
+//                         with the profile's multiplayer settings
+//   join ADDRESS [PASSWORD]  the join button: joins the session at
+//                         "address:port"
+//   joinwait [SECONDS]    waits (real time, default 30 s) until the join is
+//                         connected or refused; a refusal's text is traced
+//   netreport             a trace line with the network state, this
+//                         machine's slot and the session's node count
 //   inputs T THR BRK CLU STEER GEAR
 //                         the local player's controls from simulation time T
 //                         on: throttle, brake, clutch 0..1, steering -1..1,

@@ -45,12 +45,27 @@ class DispatcherTest : public ::testing::Test {
   NetCommData& data() { return net.Data(); }
   NetDispatcher& dispatcher() { return *net.Data().dispatcher; }
 
-  // Host (node 0) with nodes 1 and 2 driving slots 0 and 1 and node 3
-  // without a slot.
+  // Lists a node with a record of that participation, as the transport's
+  // enumeration would.
+  void List(std::int32_t node, int participation) {
+    NetCommData::NodeTable& table = data().nodes;
+    const std::int32_t index = table.count++;
+    table.ids[static_cast<std::size_t>(index)] = node;
+    table.indexOfId[static_cast<std::size_t>(node)] = index;
+    PlayerNodeInfo& info = table.info[static_cast<std::size_t>(index)];
+    info.ResetAll();
+    info.flags = static_cast<std::uint8_t>(participation << PlayerNodeInfo::kParticipationShift);
+    info.SetName("Node" + std::to_string(node));
+  }
+
+  // Host (node 0) with nodes 1 and 2 driving slots 0 and 1 and node 3, a
+  // spectator, without a slot.
   void BecomeHost() {
     data().state = NetCommData::kHosting;
-    data().nodeCount = 4;
-    for (int i = 0; i < 4; ++i) data().nodeIds[static_cast<std::size_t>(i)] = i;
+    List(0, 3);
+    List(1, 3);
+    List(2, 3);
+    List(3, 0);
     dispatcher().ResetForSession(true);
     data().slots->SetHostOwner(0, 1);
     data().slots->SetHostOwner(1, 2);
@@ -60,7 +75,7 @@ class DispatcherTest : public ::testing::Test {
   void BecomeClient() {
     data().state = NetCommData::kConnected;
     dispatcher().ResetForSession(false);
-    data().clientSlotOwner[1] = 2;
+    data().nodes.clientSlotOwner[1] = 2;
   }
 
   // As the receive step hands it on.
@@ -206,10 +221,10 @@ TEST_F(DispatcherTest, JoinsInARaceAreKickedAndOthersGetTheLongestFreeSlot) {
   Receive(JoinRequestMessage{}.Build(kPractice), 1);
   EXPECT_EQ(data().slots->Owners().SlotOf(1), 0);
   EXPECT_EQ(data().slots->Owners().Owner(3), SlotOwners::kFree);
+  EXPECT_EQ(data().slots->Owners().Owner(1), 2);
 
   data().sessionType = kRace;
-  data().nodeCount = 5;
-  data().nodeIds[4] = 4;
+  List(4, 0);
   Receive(join.Build(kRace), 4);
   EXPECT_EQ(data().slots->Owners().SlotOf(4), SlotOwners::kNone);
   EXPECT_NE(data().kickTime[4], NetCommData::kNotKicked);
@@ -229,8 +244,7 @@ TEST_F(DispatcherTest, BansNeedMoreThanTheAddressGroups) {
   EXPECT_EQ(data().kickTime[3], NetCommData::kNotKicked);
   EXPECT_EQ(dispatcher().Bans().size(), 1u);
   join.name = "Cheat";
-  data().nodeCount = 5;
-  data().nodeIds[4] = 4;
+  List(4, 0);
   Receive(join.Build(kPractice), 4);
   EXPECT_NE(data().kickTime[4], NetCommData::kNotKicked);
   ASSERT_EQ(dispatcher().Bans().size(), 2u);
@@ -290,7 +304,7 @@ TEST_F(DispatcherTest, AClientLoadsAnAIEntryOnceAndReloadsItWhenItChanges) {
   entry.laps = {2, 70.0f, 0};
   Receive(entry.Build(kPractice), 0);
   ASSERT_NE(data().slots->Table().Find(75), nullptr);
-  EXPECT_EQ(data().clientSlotOwner[75], NetDispatcher::kHostNode);
+  EXPECT_EQ(data().nodes.clientSlotOwner[75], NetDispatcher::kHostNode);
   EXPECT_EQ(cars.cars[75].completedLaps, 2);
   cars.cars[75].completedLaps = 5;
   Receive(entry.Build(kPractice), 0);

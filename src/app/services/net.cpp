@@ -31,4 +31,11 @@ void NetCommService::ShowMessage(const char* text) {
   trace.Line(__FILE__, __LINE__, "Session notice: %s", text);
 }
 
+const char* NetCommService::JoinFailureText(std::int32_t code) {
+  static constexpr const char* kTexts[] = {"No join failure.",  "Incompatible game versions.", "The game is full.",
+                                           "Current session closed.", "Bad password.", "Join timed out.",
+                                           "Banned from server."};
+  return code >= 1 && code <= 6 ? kTexts[code] : kTexts[0];
+}
+
 void StampMessageSource(VehicleMessage& record) { record.sourceNode = Linked<NetCommService>().GetLocalNodeID(); }

@@ -6,7 +6,6 @@
 
 #include "app/gamemodule.h"
 
-class ServerInfo;
 struct VehicleMessage;
 
 class NetCommService : public GameModule {
@@ -23,14 +22,16 @@ class NetCommService : public GameModule {
   virtual void ReceiveHook() {}
   virtual void Upkeep() {}
   virtual void SendStep() {}
-  // The menus' session calls. Host with a filled description; Join an
-  // "address:port". False when refused.
-  virtual bool Host(const ServerInfo& /*description*/, const char* /*password*/) { return false; }
+  // The menus' session calls: host a session of that name with the
+  // profile's multiplayer settings; join an "address:port". False when
+  // refused.
+  virtual bool HostSession(const char* /*title*/, const char* /*password*/) { return false; }
   virtual bool Join(const char* /*address*/, const char* /*password*/, std::int32_t /*joinArgument*/) {
     return false;
   }
-  // A refused join's failure code (0 none, 1-6; JoinFailureText).
+  // A refused join's failure code (0 none, 1-6) and its text.
   virtual std::int32_t GetJoinFailure() { return 0; }
+  static const char* JoinFailureText(std::int32_t code);
   // The command line's automatic host and join, once the menus are up;
   // true when they acted.
   virtual bool AutoHost() { return false; }
@@ -64,6 +65,10 @@ class NetCommService : public GameModule {
   virtual void SendNetworkEvent(std::int32_t /*event*/, std::int32_t /*value*/) {}
   // This machine's transport node id; 0 without a session.
   virtual std::int32_t GetLocalNodeID() const { return 0; }
+  // The vehicle slot this machine drives in the session (-1 none), and the
+  // number of nodes the session lists.
+  virtual std::int32_t GetLocalSlot() const { return -1; }
+  virtual std::int32_t GetNodeCount() const { return 0; }
   // A session notice for the player (a penalty mass, a lap adjustment).
   // Until the network session exists the plain form shows it on the local
   // console and traces it.

@@ -36,6 +36,7 @@ void NetDispatcher::OnNextSession(const VehicleMessage& record) {
   if (IsRace(record.SessionType())) ApplyGridOrder();
   data_.timeSyncCountdown = 1.5f;
   data_.net.ShowMessage(Translated("Next session").c_str());
+  sessionNotice_ = 3.0f;
 }
 
 void NetDispatcher::ApplyGridOrder() {

@@ -51,7 +51,9 @@ int NetDispatcher::SessionType() const { return data_.sessionType.load(); }
 
 float NetDispatcher::SessionTime() const { return static_cast<float>(data_.clock.load()); }
 
-bool NetDispatcher::FromHost(const VehicleMessage& record) const { return record.sourceNode == kHostNode; }
+std::int32_t NetDispatcher::HostNode() const { return data_.nodes.hostNode >= 0 ? data_.nodes.hostNode : kHostNode; }
+
+bool NetDispatcher::FromHost(const VehicleMessage& record) const { return record.sourceNode == HostNode(); }
 
 int NetDispatcher::SlotOf(std::int32_t node) const {
   if (IsHost()) {
@@ -59,14 +61,14 @@ int NetDispatcher::SlotOf(std::int32_t node) const {
     return slot < kSlotCount ? slot : -1;
   }
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (data_.clientSlotOwner[static_cast<std::size_t>(slot)] == node) return slot;
+    if (data_.nodes.clientSlotOwner[static_cast<std::size_t>(slot)] == node) return slot;
   }
   return -1;
 }
 
 std::int32_t NetDispatcher::OwnerOf(int slot) const {
   if (slot < 0 || slot >= kSlotCount) return -1;
-  return IsHost() ? data_.slots->Owners().Owner(slot) : data_.clientSlotOwner[static_cast<std::size_t>(slot)];
+  return IsHost() ? data_.slots->Owners().Owner(slot) : data_.nodes.clientSlotOwner[static_cast<std::size_t>(slot)];
 }
 
 void NetDispatcher::ResetForSession(bool host) {
@@ -75,7 +77,7 @@ void NetDispatcher::ResetForSession(bool host) {
   acceptedThisFrame_.clear();
   lastLocation_.fill(-1.0f);
   focus_.fill({});
-  if (host) adminLevel_.fill(0);
+  if (host) data_.adminLevel.fill(0);
 }
 
 const NetDispatcher::ViewerFocus& NetDispatcher::FocusOf(std::int32_t node) const {
@@ -89,18 +91,19 @@ float NetDispatcher::LastLocationTime(int slot) const {
 }
 
 int NetDispatcher::GrantedAdminLevel(std::int32_t node) const {
-  return node >= 0 && node < static_cast<std::int32_t>(adminLevel_.size()) ? adminLevel_[static_cast<std::size_t>(node)]
-                                                                            : 0;
+  return node >= 0 && node < NetCommData::kMaxNodes ? data_.adminLevel[static_cast<std::size_t>(node)] : 0;
 }
 
 void NetDispatcher::GrantAdminLevel(std::int32_t node, int level) {
-  if (node >= 0 && node < static_cast<std::int32_t>(adminLevel_.size())) {
-    adminLevel_[static_cast<std::size_t>(node)] = static_cast<std::uint8_t>(level & 3);
-  }
+  if (node >= 0 && node < NetCommData::kMaxNodes) data_.adminLevel[static_cast<std::size_t>(node)] = static_cast<std::uint8_t>(level & 3);
 }
 
 void NetDispatcher::SetContentValues(std::uint32_t terrain, std::uint32_t trackDatabase, std::uint32_t mod) {
   contentValues_ = {terrain, trackDatabase, mod};
+}
+
+void NetDispatcher::CountDownSessionNotice(float frameTime) {
+  if (sessionNotice_ > 0.0f) sessionNotice_ = std::max(0.0f, sessionNotice_ - frameTime);
 }
 
 // ---- the receive step ----
@@ -208,8 +211,8 @@ void NetDispatcher::Relay() {
                                       SlotOf(record.sourceNode) != record.SlotId())) {
       continue;
     }
-    for (std::int32_t i = 0; i < data_.nodeCount && i < NetCommData::kMaxNodes; ++i) {
-      const std::int32_t node = data_.nodeIds[static_cast<std::size_t>(i)];
+    for (std::int32_t i = 0; i < data_.nodes.count && i < NetCommData::kMaxNodes; ++i) {
+      const std::int32_t node = data_.nodes.ids[static_cast<std::size_t>(i)];
       if (node == self || node == record.sourceNode || node < 0) continue;
       data_.net.SendMessage(record, kBundled, node, kRelayLimit);
     }

@@ -25,7 +25,7 @@ struct NetCommData;
 
 class NetDispatcher {
  public:
-  // The host's transport node, and the slot a record of a node without a
+  // The host's transport node as the transport numbers it, and the slot a record of a node without a
   // slot is put down to.
   static constexpr std::int32_t kHostNode = 0;
   static constexpr int kUnmappedSlot = 71;
@@ -63,6 +63,14 @@ class NetDispatcher {
   // shows it here too. value: the event's byte (a vote's issue, with the
   // votes still needed in bits 8-15).
   void SendEvent(int type, const char* text, const char* secondText, int value, std::int32_t node, bool logOnly);
+  // Race control's session event (its number and one value) to the other
+  // machines: the event's text with that value.
+  void SendEvent(std::int32_t event, std::int32_t value) { SendEvent(event, nullptr, nullptr, value, -1, false); }
+  // Host: books the bytes sent to a node (-1 all) with the bandwidth share
+  // (the allocator is not built yet: nothing is booked).
+  void BookBytes(std::int32_t /*node*/, std::int32_t /*bytes*/) {}
+  // Counts the session-change notice down by the real frame time.
+  void CountDownSessionNotice(float frameTime);
   // Host: sends the driver of a node back to the garage.
   void ReturnToGarage(std::int32_t node);
 
@@ -102,6 +110,8 @@ class NetDispatcher {
   bool IsClient() const;
   int SessionType() const;
   float SessionTime() const;
+  // The node the transport lists as the host (node 0 until it is listed).
+  std::int32_t HostNode() const;
   bool FromHost(const VehicleMessage& record) const;
   std::uint32_t ClientSenders(const VehicleMessage& record) const;
   bool Admits(const VehicleMessage& record) const;
@@ -132,10 +142,10 @@ class NetDispatcher {
   std::vector<VehicleMessage> acceptedThisFrame_;
   std::array<ViewerFocus, 208> focus_{};
   std::array<float, 105> lastLocation_{};
-  std::array<std::uint8_t, 208> adminLevel_{};
   ConsistencyResult lastCheck_{};
   std::array<std::uint32_t, 3> contentValues_{};
   bool firstMessageCheck_ = false;
+  float sessionNotice_ = 0.0f;
   bool wasHost_ = false;
   std::uint32_t receivedBytes_ = 0;
 };

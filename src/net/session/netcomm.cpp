@@ -1,71 +1,127 @@
 #include "net/session/netcomm.h"
 
+#include "app/game.h"
+#include "app/multiplayeroptions.h"
+#include "app/services/audio.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
+#include "foundation/base/trace.h"
+#include "foundation/text/texttable.h"
 #include "net/session/dispatcher.h"
 #include "net/session/slots.h"
+#include "net/transport/interface.h"
+#include "net/transport/sessionrecord.h"
+#include "net/transport/winsock.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "racecontrol/steward.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
+#include "vehiclegfx/setupmanager.h"
+
+namespace {
+
+bool NetworkDisabled() { return Linked<PlayerFileItems>().disableNetComm.value; }
+
+}  // namespace
 
 NetComm::NetComm() : NetCommService("NetComm"), data_(std::make_unique<NetCommData>(*this)) {}
 
-NetComm::~NetComm() = default;
+NetComm::~NetComm() { DestroyTransport(); }
 
-void NetComm::ParseCommandLine(const char* /*text*/) {}
-int NetComm::Enter() { return 0; }
-int NetComm::Setup() { return 0; }
-int NetComm::Init() { return 0; }
-void NetComm::Post() {}
-void NetComm::Exit() {}
-void NetComm::SetGameRunning(bool /*running*/) {}
-void NetComm::ReceiveHook() { data_->dispatcher->ReceiveStep(); }
-void NetComm::Upkeep() {}
-void NetComm::SendStep() {}
-int NetComm::GetState() { return data_->state; }
-bool NetComm::IsServer() const { return data_->state == NetCommData::kHosting || data_->state == NetCommData::kHostingDedicated; }
-bool NetComm::IsOpenToAll() const { return false; }
-std::int32_t NetComm::GetLocalNodeID() const { return 0; }
-std::uint8_t NetComm::GetLocalNodeIndex() const { return 0; }
-std::int32_t NetComm::GetLocalSlot() const { return -1; }
-std::int32_t NetComm::SlotOfNode(std::int32_t) const { return -1; }
-std::int32_t NetComm::OwnerOfSlot(std::int32_t) const { return -1; }
-bool NetComm::GetLocalPlayerInfo(PlayerNodeInfo&) { return false; }
-void NetComm::PublishLocalPlayerInfo(const PlayerNodeInfo&) {}
-bool NetComm::GetNodeInfo(std::int32_t, PlayerNodeInfo&, std::int32_t&) const { return false; }
-bool NetComm::GetNodeInfoById(std::int32_t, PlayerNodeInfo&, std::int32_t&) const { return false; }
-std::int32_t NetComm::GetSlotNodeInfo(std::int32_t, PlayerNodeInfo&, std::int32_t&) const { return 0; }
-std::string NetComm::GetNodeName(std::int32_t) const { return "?"; }
-std::int32_t NetComm::GetLocalSeat() { return -1; }
-void NetComm::OnNodeInfo(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t) {}
-void NetComm::RebuildNodeTables(bool) {}
-bool NetComm::GetSessionInfo(ServerInfo&, std::uint16_t*) { return false; }
-bool NetComm::QuerySessionInfo(ServerInfo&) { return false; }
-void NetComm::PublishSessionInfo(const ServerInfo&) {}
-bool NetComm::IsSessionFlagSet() { return false; }
-void NetComm::SendMessage(const VehicleMessage&, std::int32_t, std::int32_t, std::int32_t, bool) {}
-void NetComm::SendToNode(const VehicleMessage&) {}
-const VehicleMessage* NetComm::GetServerVehicleRules() const { return nullptr; }
-const VehicleMessage* NetComm::GetServerSessionSettings() const { return nullptr; }
-void NetComm::ClearServerVehicleRules() {}
-const char* NetComm::GetConfiguredName() const { return nullptr; }
-const char* NetComm::GetConfiguredGameName() const { return nullptr; }
-const char* NetComm::GetJoinPassword() const { return nullptr; }
-void NetComm::LeaveSession() {}
-void NetComm::CheckConnection(float) {}
-bool NetComm::Host(const ServerInfo&, const char*) { return false; }
-bool NetComm::Join(const char*, const char*, std::int32_t) { return false; }
-std::int32_t NetComm::GetJoinFailure() { return 0; }
-const char* NetComm::JoinFailureText(std::int32_t) { return "No join failure."; }
-bool NetComm::AutoHost() { return false; }
-bool NetComm::AutoJoin() { return false; }
-void NetComm::TrackOpenChange(bool) {}
-void NetComm::OpenCountdownStep(float) {}
-void NetComm::SendServerOk() {}
-void NetComm::BuildGridOrder() {}
-void NetComm::SendNextSession(std::int32_t) {}
-bool NetComm::NextSession() { return false; }
-void NetComm::NextTrack() {}
-void NetComm::ResendConsistency() {}
-void NetComm::ReceiveGarageSetup(const VehicleMessage&) {}
-void NetComm::SendFixedSetup(std::int32_t, const std::string&) {}
-void NetComm::SendVehicleRules(std::int32_t) {}
-void NetComm::KickNode(std::int32_t node, const char* reason) { data_->dispatcher->KickNode(node, reason); }
-std::int32_t NetComm::HostSessionType() const { return 1; }
-NetCommService::SessionLengths NetComm::HostSessionLengths() const { return {}; }
-void NetComm::SendNetworkEvent(std::int32_t, std::int32_t) {}
+void NetComm::DestroyTransport() {
+  if (data_->transport == nullptr) return;
+  if (data_->sessionRecord != nullptr) data_->transport->FreeSessionRecord(data_->sessionRecord);
+  data_->sessionRecord = nullptr;
+  Flitwire::Interface::Destroy(data_->transport);
+  data_->transportReady = false;
+}
+
+int NetComm::Setup() {
+  Entered("Setup");
+  if (!data_->transportReady || NetworkDisabled()) data_->state = NetCommData::kOffline;
+  return 0;
+}
+
+void NetComm::Exit() {
+  Entered("Exit");
+  ReleaseAlertSample();
+  DestroyTransport();
+}
+
+void NetComm::SetGameRunning(bool running) {
+  if (data_->transport != nullptr) data_->transport->SetDatagramDelivery(running);
+}
+
+int NetComm::GetState() {
+  NetCommData& d = *data_;
+  if (d.state == NetCommData::kJoining && d.transport != nullptr &&
+      d.transport->GetState() == Flitwire::Winsock::kJoined) {
+    d.state = NetCommData::kConnected;
+    TRACE(1, "NetComm: connected to the host");
+  }
+  return d.state;
+}
+
+bool NetComm::IsServer() const {
+  return data_->state == NetCommData::kHosting || data_->state == NetCommData::kHostingDedicated;
+}
+
+bool NetComm::IsOpenToAll() const { return data_->transport != nullptr && data_->transport->GetAdmission() == 2; }
+
+std::int32_t NetComm::GetLocalNodeID() const {
+  // Offline records carry node 0, as they always have.
+  if (data_->transport == nullptr || data_->state == NetCommData::kOffline) return 0;
+  return data_->transport->GetLocalNodeId();
+}
+
+std::uint8_t NetComm::GetLocalNodeIndex() const {
+  return data_->transport != nullptr ? data_->transport->GetLocalNodeIndex() : 0;
+}
+
+// The host's vehicle rules hold while race control's parc-fermé mode is on.
+const VehicleMessage* NetComm::GetServerVehicleRules() const {
+  const VehicleMessage& record = data_->storedVehicleRules;
+  if (record.Type() != kVehicleRulesType) return nullptr;
+  const std::int32_t mode = Linked<Steward>().parcFerme;
+  return mode == 1 || mode == 2 ? &record : nullptr;
+}
+
+const VehicleMessage* NetComm::GetServerSessionSettings() const {
+  const VehicleMessage& record = data_->storedSessionSettings;
+  return data_->state != NetCommData::kOffline && record.Type() == kSessionSettingsType ? &record : nullptr;
+}
+
+void NetComm::ClearServerVehicleRules() {
+  NetCommData& d = *data_;
+  const bool hadRules = d.storedVehicleRules.Type() == kVehicleRulesType;
+  d.storedVehicleRules.header = NetCommData::kEmptyHeader;
+  for (VehicleMessage& record : d.slotVehicleRules) record.header = NetCommData::kEmptyHeader;
+  Slot* player = Linked<DynMan>().PlayerSlot();
+  if (hadRules && player != nullptr) TheSetupManager().SelectSetup(*player, true, true);
+}
+
+namespace {
+const char* TextOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+}  // namespace
+
+const char* NetComm::GetConfiguredName() const { return TextOrNull(data_->networkName); }
+const char* NetComm::GetConfiguredGameName() const { return TextOrNull(data_->gameName); }
+const char* NetComm::GetJoinPassword() const { return TextOrNull(data_->gamePassword); }
+
+void NetComm::LeaveSession() {
+  TRACE(1, "NetComm: leaving the session");
+  if (data_->transport != nullptr) data_->transport->Leave();
+  data_->state = NetCommData::kOffline;
+}
+
+void NetComm::CheckConnection(float frameTime) {
+  NetCommData& d = *data_;
+  if (d.state != NetCommData::kHosting && d.state != NetCommData::kHostingDedicated &&
+      d.state != NetCommData::kConnected)
+    return;
+  d.dispatcher->CountDownSessionNotice(frameTime);
+  if (d.transport != nullptr && d.transport->GetState() == Flitwire::Winsock::kIdle && !d.connectionLostShown) {
+    ShowMessage(textTable.Translate("Connection lost"));
+    d.connectionLostShown = true;
+  }
+}

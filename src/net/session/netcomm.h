@@ -12,14 +12,25 @@
 #include "app/services/net.h"
 #include "net/session/netcommdata.h"
 
-class MultiplayerOptions;
+namespace Flitwire {
+class TargetList;
+}
 class PlayerNodeInfo;
 class ServerInfo;
+class VehicleSetup;
 
 class NetComm : public NetCommService {
  public:
+  // Stored server records: session settings and vehicle rules.
+  static constexpr int kSessionSettingsType = 39;
+  static constexpr int kVehicleRulesType = 40;
+  // A client opens the track this long after the host announced it.
+  static constexpr float kOpenDelay = 5.0f;
+
   NetComm();
   ~NetComm() override;
+  NetComm(const NetComm&) = delete;
+  NetComm& operator=(const NetComm&) = delete;
 
   NetCommData& Data() { return *data_; }
   const NetCommData& Data() const { return *data_; }
@@ -37,6 +48,9 @@ class NetComm : public NetCommService {
   void ReceiveHook() override;
   void Upkeep() override;
   void SendStep() override;
+  // At each session start: a client takes the host's description, the host
+  // opens its admission for the session type.
+  void SynchronizeWithServer() override;
 
   // State and identity.
   int GetState() override;
@@ -47,11 +61,11 @@ class NetComm : public NetCommService {
   std::int32_t GetLocalNodeID() const override;
   std::uint8_t GetLocalNodeIndex() const;
   // The slot whose client owner is this machine; -1 when none.
-  std::int32_t GetLocalSlot() const;
-  std::int32_t GetNodeCount() const { return data_->nodeCount; }
-  std::int32_t GetSpectatorCount() const { return data_->participation[0]; }
-  std::int32_t GetPassengerCount() const { return data_->participation[2]; }
-  std::int32_t GetDriverCount() const { return data_->participation[3]; }
+  std::int32_t GetLocalSlot() const override;
+  std::int32_t GetNodeCount() const override { return data_->nodes.count; }
+  std::int32_t GetSpectatorCount() const { return data_->nodes.participation[0]; }
+  std::int32_t GetPassengerCount() const { return data_->nodes.participation[2]; }
+  std::int32_t GetDriverCount() const { return data_->nodes.participation[3]; }
   std::int32_t GetParticipantCount() const { return GetPassengerCount() + GetDriverCount(); }
   // The slot that the node owns (host: as assigned; client: as published);
   // -1 when none.
@@ -71,8 +85,11 @@ class NetComm : public NetCommService {
   std::string GetNodeName(std::int32_t node) const;
   std::int32_t GetLocalSeat();
   // The listener's entry: one node of the transport's enumeration.
-  void OnNodeInfo(std::int32_t index, std::int32_t node, const std::uint8_t* bytes, std::int32_t length);
+  void OnNodeInfo(std::int32_t index, std::int32_t node, std::int32_t kind, const std::uint8_t* bytes,
+                  std::int32_t length);
   void RebuildNodeTables(bool force);
+  // Host: frees a slot it had given out; it takes the next release stamp.
+  void ReleaseHostSlot(std::int32_t slot);
 
   // Session description.
   bool GetSessionInfo(ServerInfo& out, std::uint16_t* port = nullptr);
@@ -84,6 +101,12 @@ class NetComm : public NetCommService {
   void SendMessage(const VehicleMessage& record, std::int32_t mode, std::int32_t node, std::int32_t limit = 0,
                    bool count = true);
   void SendToNode(const VehicleMessage& record);
+  // The wire step: the record's wire form to the targets; counts the bytes.
+  void TransmitRecord(const VehicleMessage& record, const Flitwire::TargetList& targets, std::int32_t mode,
+                      std::int32_t limit, bool direct);
+  // A forced class-3 session record of this machine, stamped now.
+  VehicleMessage SessionRecord(std::int32_t type, std::int32_t length);
+  VehicleMessage SessionRecordOf(std::int32_t messageClass, std::int32_t type, std::int32_t length);
 
   // Stored and derived values.
   const VehicleMessage* GetServerVehicleRules() const;
@@ -98,10 +121,14 @@ class NetComm : public NetCommService {
   void CheckConnection(float frameTime);
 
   // Opening and closing sessions.
-  bool Host(const ServerInfo& description, const char* password) override;
+  bool Host(const ServerInfo& description, const char* password);
+  // The description of the profile's multiplayer settings, then Host.
+  bool HostSession(const char* title, const char* password) override;
+  ServerInfo DescriptionFromSettings(const char* title);
   bool Join(const char* address, const char* password, std::int32_t joinArgument) override;
   std::int32_t GetJoinFailure() override;
-  static const char* JoinFailureText(std::int32_t code);
+  // The failure code of a transport join result.
+  static std::int32_t JoinFailureCode(std::int32_t transportResult);
   bool AutoHost() override;
   bool AutoJoin() override;
   void TrackOpenChange(bool open);
@@ -113,7 +140,7 @@ class NetComm : public NetCommService {
   void NextTrack();
   void ResendConsistency();
   void ReceiveGarageSetup(const VehicleMessage& record);
-  void SendFixedSetup(std::int32_t slot, const std::string& setup);
+  void SendFixedSetup(std::int32_t slot, VehicleSetup& setup);
   void SendVehicleRules(std::int32_t slot);
   // Removes a node with a reason shown to it (the protocol's kick).
   void KickNode(std::int32_t node, const char* reason);
@@ -123,11 +150,24 @@ class NetComm : public NetCommService {
   SessionLengths HostSessionLengths() const override;
   void SendNetworkEvent(std::int32_t event, std::int32_t value) override;
 
+  // The received-setups folder of the profile.
+  static std::string ReceivedSetupsFolder();
+  // "Velora Circuit 1.700": what host and clients must agree on.
+  static std::string TransportIdentity();
+
   std::int32_t JoinArgument() const { return joinArgument_; }
   bool DriveDisabled() const { return driveDisabled_; }
   void SetDriveDisabled(bool on) { driveDisabled_ = on; }
 
  private:
+  void DestroyTransport();
+  void EnumerateInto();
+  void LoadAlertSample();
+  void ReleaseAlertSample();
+  void CopyClockForListener();
+  void LoseConnection(float frameTime);
+  void FollowHostClock(float frameTime);
+
   std::unique_ptr<NetCommData> data_;
   std::int32_t joinArgument_ = 1;
   bool driveDisabled_ = false;

@@ -5,15 +5,23 @@
 
 NetCommData::NetCommData(NetComm& owner)
     : net(owner), slots(std::make_unique<NetSlots>(*this)), dispatcher(std::make_unique<NetDispatcher>(*this)) {
-  nodeIds.fill(-1);
-  nodeIndexOfId.fill(-1);
+  nodes.Clear();
+  building.Clear();
   hostSlotOwner.fill(kFreeOwner);
-  clientSlotOwner.fill(kFreeOwner);
   kickTime.fill(kNotKicked);
-  for (PlayerNodeInfo& info : nodeInfo) info.ResetAll();
-  storedSessionSettings.header = VehicleMessage::MakeHeader(0, 0, 63, 0, VehicleMessage::kNoSlot, 0);
-  storedVehicleRules.header = storedSessionSettings.header;
-  for (VehicleMessage& record : slotVehicleRules) record.header = storedSessionSettings.header;
+  storedSessionSettings.header = kEmptyHeader;
+  storedVehicleRules.header = kEmptyHeader;
+  for (VehicleMessage& record : slotVehicleRules) record.header = kEmptyHeader;
+}
+
+void NetCommData::NodeTable::Clear() {
+  count = 0;
+  ids.fill(-1);
+  indexOfId.fill(-1);
+  for (PlayerNodeInfo& record : info) record.ResetAll();
+  participation.fill(0);
+  clientSlotOwner.fill(kFreeOwner);
+  hostNode = -1;
 }
 
 NetCommData::~NetCommData() = default;

@@ -34,6 +34,8 @@ struct NetCommData {
   static constexpr int kSlotCount = 104;
   static constexpr int kFreeOwner = -1;
   static constexpr float kNotKicked = -3.4028235e38f;
+  // An empty stored record: type 63, length 0.
+  static constexpr std::uint32_t kEmptyHeader = VehicleMessage::MakeHeader(0, 0, 63, 0, VehicleMessage::kNoSlot, 0);
   // Connection states.
   static constexpr int kOffline = 0;
   static constexpr int kHostingDedicated = 1;
@@ -53,19 +55,29 @@ struct NetCommData {
   Flitwire::SessionRecord* sessionRecord = nullptr;
   NetCommListener listener{*this};
 
-  // Node list: guarded by nodeListMutex.
-  std::timed_mutex nodeListMutex;
-  std::int32_t nodeCount = 0;
-  std::array<std::int32_t, kMaxNodes> nodeIds{};       // by list index
-  std::array<std::int32_t, kMaxNodes> nodeIndexOfId{};  // by node id, -1 when not listed
-  std::array<PlayerNodeInfo, kMaxNodes> nodeInfo{};     // by list index
-  std::array<std::int32_t, 4> participation{};          // listed nodes by participation 0-3
-  // Slot owners: the host's (as it assigned them) with release stamps, and
-  // a client's (as the node records say).
+  // The nodes the transport lists, with their records, counters and the
+  // slot owners their records name. RebuildNodeTables fills `building`
+  // from the transport's enumeration and swaps it in under nodeListMutex,
+  // so a reader never sees a half-built table and no listed node is lost.
+  struct NodeTable {
+    std::int32_t count = 0;
+    std::array<std::int32_t, kMaxNodes> ids{};         // by list index
+    std::array<std::int32_t, kMaxNodes> indexOfId{};   // by node id, -1 when not listed
+    std::array<PlayerNodeInfo, kMaxNodes> info{};      // by list index
+    std::array<std::int32_t, 4> participation{};       // listed nodes by participation 0-3
+    std::array<std::int32_t, kSlotCount> clientSlotOwner{};
+    std::int32_t hostNode = -1;  // the node the transport lists as the host
+    void Clear();
+  };
+  std::mutex nodeListMutex;
+  NodeTable nodes;
+  NodeTable building;
+  // The host's slot owners as it assigned them, with release stamps.
   std::array<std::int32_t, kSlotCount> hostSlotOwner{};
   std::array<std::uint32_t, kSlotCount> releaseStamp{};
   std::uint32_t releaseCounter = 0;
-  std::array<std::int32_t, kSlotCount> clientSlotOwner{};
+  // Administrator levels the host granted, by node id (0 none, 1, 2).
+  std::array<std::uint8_t, kMaxNodes> adminLevel{};
   // Session time of each node's kick; kNotKicked when none.
   std::array<float, kMaxNodes> kickTime{};
   bool kickPending = false;
@@ -110,9 +122,18 @@ struct NetCommData {
   float roundTrip = 0.0f;
   float bestRoundTrip = 3.4028235e38f;
   float timeSyncCountdown = 0.0f;
+  // The host's session type as its last time reply told it.
+  std::int32_t hostSessionType = 1;
   // Bytes put on the wire in this session.
   std::uint64_t sentBytes = 0;
   bool autoStarted = false;
+  bool readyPending = false;
+  // The host moves to the next track: the next session set-up keeps the
+  // node tables.
+  bool nextTrackPending = false;
+  bool trackAnnounced = false;
+  // The race-start alert sample (0 none).
+  std::int32_t alertSample = 0;
   // What the transport's worker may read for a time request: the game
   // clock and the session type, copied by the main thread every frame.
   std::atomic<double> clock{0.0};

@@ -13,6 +13,6 @@ bool NetCommListener::OnTimeRequest(int /*senderId*/, double* time, std::uint8_t
   return true;
 }
 
-void NetCommListener::OnNodeInfo(int index, int id, int /*kind*/, const std::uint8_t* data, int length) {
-  if (data_ != nullptr) data_->net.OnNodeInfo(index, id, data, length);
+void NetCommListener::OnNodeInfo(int index, int id, int kind, const std::uint8_t* data, int length) {
+  if (data_ != nullptr) data_->net.OnNodeInfo(index, id, kind, data, length);
 }

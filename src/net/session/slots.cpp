@@ -39,7 +39,7 @@ float NetSlots::Now() const { return static_cast<float>(data_.clock.load()); }
 
 void NetSlots::ResetForSession() {
   owners_.Reset();
-  data_.clientSlotOwner.fill(NetCommData::kFreeOwner);
+  data_.nodes.clientSlotOwner.fill(NetCommData::kFreeOwner);
   table_.Clear();
   stored_.clear();
   checksums_.fill(kUnknownSlotChecksum);
@@ -211,7 +211,7 @@ void NetSlots::ReceiveAIEntry(const VehicleMessage& record) {
     car->completedLaps = message->laps.laps;
     car->bestLap = message->laps.bestLap;
   }
-  data_.clientSlotOwner[static_cast<std::size_t>(slot)] = NetDispatcher::kHostNode;
+  data_.nodes.clientSlotOwner[static_cast<std::size_t>(slot)] = NetDispatcher::kHostNode;
 }
 
 // ---- checksums and what the consistency check says ----

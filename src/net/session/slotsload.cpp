@@ -43,7 +43,7 @@ void NetSlots::LoadSlot(std::int32_t nodeIndex, int slot) {
   if (IsHost() && slots.ActiveCount() >= maxVehicles_ && table_.Count() > 0) {
     ReleaseSlot(table_.At(0).slotId, false, nullptr);
   }
-  const bool own = nodeIndex >= 0 && data_.nodeIds[static_cast<std::size_t>(nodeIndex)] == data_.net.GetLocalNodeID();
+  const bool own = nodeIndex >= 0 && data_.nodes.ids[static_cast<std::size_t>(nodeIndex)] == data_.net.GetLocalNodeID();
   std::int32_t kind = kRemote;
   if (nodeIndex < 0) {
     kind = IsHost() ? SessionCar::kComputer : kRemote;
@@ -54,7 +54,7 @@ void NetSlots::LoadSlot(std::int32_t nodeIndex, int slot) {
   car->SetPlace(slots.ActiveCount() + 1);
   TRACE(1, "*** LOADING Human Slot \"%s\" (unmapSlotID %d, pid %d, nid %d, \"%s\") @ et=%8.4f",
         car->CurrentDriverName().c_str(), slot, nodeIndex,
-        nodeIndex >= 0 ? data_.nodeIds[static_cast<std::size_t>(nodeIndex)] : -1,
+        nodeIndex >= 0 ? data_.nodes.ids[static_cast<std::size_t>(nodeIndex)] : -1,
         std::string(FileNamePart(car->vehicleFile)).c_str(), static_cast<double>(Now()));
   slots.RebuildActiveList();
   if (Slot* vehicle = NetVehicleSlot(slot)) {
@@ -126,12 +126,12 @@ void NetSlots::RestoreScore(int slot, const PlayerNodeInfo& record) {
 
 bool NetSlots::LoadHumanSlot(std::size_t nodeIndex, int slot) {
   if (slot < 0 || slot >= kSlotCount || nodeIndex >= static_cast<std::size_t>(NetCommData::kMaxNodes)) return false;
-  PlayerNodeInfo record = data_.nodeInfo[nodeIndex];
-  if (IsHost()) ApplyHostView(data_.nodeIds[nodeIndex], record);
+  PlayerNodeInfo record = data_.nodes.info[nodeIndex];
+  if (IsHost()) ApplyHostView(data_.nodes.ids[nodeIndex], record);
   SessionCar* car = Linked<SessionSlots>().Slot(slot);
   if (car == nullptr) return false;
   const std::string expected = GetFixedText(record.vehicleName) + ".veh";
-  const bool own = data_.nodeIds[nodeIndex] == data_.net.GetLocalNodeID();
+  const bool own = data_.nodes.ids[nodeIndex] == data_.net.GetLocalNodeID();
   const bool wrongControl = own && car->controlKind != SessionCar::kLocalPlayer &&
                             car->controlKind != SessionCar::kComputer;
   const bool differs = !StrIEqual(std::string(FileNamePart(car->vehicleFile)).c_str(), expected.c_str());
@@ -170,7 +170,7 @@ void NetSlots::StoreInGarage(int slot) {
   SlotEntry entry = FillSlotEntry(slot, car->vehicleFile, "", car->CurrentDriverName(), 0);
   entry.stored = 1;
   table_.Put(entry);
-  data_.clientSlotOwner[static_cast<std::size_t>(slot)] = NetDispatcher::kHostNode;
+  data_.nodes.clientSlotOwner[static_cast<std::size_t>(slot)] = NetDispatcher::kHostNode;
 }
 
 void NetSlots::SyncSlots() {
@@ -179,11 +179,11 @@ void NetSlots::SyncSlots() {
   const int type = data_.sessionType.load();
   input.raceSession = RaceSession(type);
   input.raceRunning = input.raceSession;
-  const std::int32_t listed = std::min<std::int32_t>(data_.nodeCount, NetCommData::kMaxNodes);
+  const std::int32_t listed = std::min<std::int32_t>(data_.nodes.count, NetCommData::kMaxNodes);
   for (std::int32_t i = 0; i < listed; ++i) {
     ListedNode node;
-    node.node = data_.nodeIds[static_cast<std::size_t>(i)];
-    PlayerNodeInfo record = data_.nodeInfo[static_cast<std::size_t>(i)];
+    node.node = data_.nodes.ids[static_cast<std::size_t>(i)];
+    PlayerNodeInfo record = data_.nodes.info[static_cast<std::size_t>(i)];
     if (input.host) ApplyHostView(node.node, record);
     node.record = record;
     input.nodes.push_back(node);
@@ -196,7 +196,7 @@ void NetSlots::SyncSlots() {
     active.slot = car->slotId;
     active.aiControlled = car->controlKind == SessionCar::kComputer;
     active.owner = input.host ? owners_.Owner(car->slotId)
-                              : data_.clientSlotOwner[static_cast<std::size_t>(car->slotId % kSlotCount)];
+                              : data_.nodes.clientSlotOwner[static_cast<std::size_t>(car->slotId % kSlotCount)];
     input.active.push_back(active);
   }
   const SlotPassResult plan = PlanSlotPass(input, table_);
