@@ -11,6 +11,7 @@
 #include "net/session/netcomm.h"
 #include "net/session/slots.h"
 #include "net/session/slotsaientry.h"
+#include "app/multiplayeroptions.h"
 #include "net/support/sessioncars.h"
 #include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
@@ -47,7 +48,7 @@ class DispatcherTest : public ::testing::Test {
 
   // Lists a node with a record of that participation, as the transport's
   // enumeration would.
-  void List(std::int32_t node, int participation) {
+  PlayerNodeInfo& List(std::int32_t node, int participation, const char* vehicle = "", std::int16_t identity = 0) {
     NetCommData::NodeTable& table = data().nodes;
     const std::int32_t index = table.count++;
     table.ids[static_cast<std::size_t>(index)] = node;
@@ -56,6 +57,9 @@ class DispatcherTest : public ::testing::Test {
     info.ResetAll();
     info.flags = static_cast<std::uint8_t>(participation << PlayerNodeInfo::kParticipationShift);
     info.SetName("Node" + std::to_string(node));
+    info.SetVehicleName(vehicle);
+    info.identity = identity;
+    return info;
   }
 
   // Host (node 0) with nodes 1 and 2 driving slots 0 and 1 and node 3, a
@@ -328,6 +332,67 @@ TEST_F(DispatcherTest, AddingAIInARaceAddsNone) {
   EXPECT_EQ(data().slots->Owners().Owner(72), 0);
   EXPECT_EQ(data().slots->Owners().Owner(73), 0);
   EXPECT_EQ(data().slots->Table().AICount(), 2u);
+}
+
+TEST_F(DispatcherTest, ADriverWhoLeftARunningRaceIsKeptAsAIAndGetsHisLapsBack) {
+  BecomeHost();
+  data().sessionType = kRace;
+  PlayerNodeInfo& leaver = List(5, 3, "A9GT", 77);
+  leaver.SetName("Leaver");
+  data().slots->SetHostOwner(4, 5);
+  data().slots->SyncSlots();
+  ASSERT_EQ(cars.cars[4].controlKind, SessionCar::kRemote);
+  cars.cars[4].completedLaps = 6;
+  // The node leaves: the transport lists it no more.
+  data().nodes.count -= 1;
+  data().nodes.indexOfId[5] = -1;
+  const std::vector<std::int32_t> listed{0, 1, 2, 3};
+  data().slots->Owners().ReleaseUnlisted(listed);
+  data().slots->SyncSlots();
+  EXPECT_EQ(cars.cars[4].controlKind, SessionCar::kComputer);
+  ASSERT_NE(data().slots->Table().Find(4), nullptr);
+  EXPECT_EQ(data().slots->Table().Find(4)->stored, 1);
+  // He returns with the same name, number, vehicle and upgrades.
+  PlayerNodeInfo& back = List(6, 3, "A9GT", 77);
+  back.SetName("Leaver");
+  data().slots->SetHostOwner(9, 6);
+  data().slots->SyncSlots();
+  EXPECT_EQ(cars.cars[9].controlKind, SessionCar::kRemote);
+  EXPECT_EQ(cars.cars[9].completedLaps, 6);
+}
+
+TEST_F(DispatcherTest, ALonePassengersSlotIsUnloadedInTheNextPass) {
+  BecomeHost();
+  List(5, 3, "A9GT").SetName("Driver");
+  List(6, 2).slot = 4;
+  data().slots->SetHostOwner(4, 5);
+  data().slots->SyncSlots();
+  ASSERT_NE(cars.cars[4].controlKind, SessionCar::kEmpty);
+  // The driver turns spectator; his passenger alone keeps nothing.
+  data().nodes.info[static_cast<std::size_t>(data().nodes.indexOfId[5])].flags = 0;
+  data().slots->SyncSlots();
+  EXPECT_EQ(cars.cars[4].controlKind, SessionCar::kEmpty);
+}
+
+TEST_F(DispatcherTest, DuplicateVehiclesAreRefusedWhenTheOptionIsOn) {
+  BecomeHost();
+  multiplayerOptions.uniqueVehicleCheck.Set(1);
+  // An AI with the vehicle gives way to the arriving driver.
+  ASSERT_EQ(data().slots->AddAIToNetGame(1, "A9GT.veh", nullptr), 1);
+  ASSERT_EQ(cars.cars[72].controlKind, SessionCar::kComputer);
+  List(5, 3, "A9GT");
+  data().slots->SetHostOwner(4, 5);
+  data().slots->SyncSlots();
+  EXPECT_EQ(cars.cars[72].controlKind, SessionCar::kEmpty);
+  EXPECT_EQ(data().slots->Table().Find(72), nullptr);
+  EXPECT_EQ(cars.cars[4].controlKind, SessionCar::kRemote);
+  // A second driver with it is the one refused: his node is kicked.
+  List(6, 3, "A9GT");
+  data().slots->SetHostOwner(5, 6);
+  data().slots->SyncSlots();
+  EXPECT_NE(data().kickTime[6], NetCommData::kNotKicked);
+  EXPECT_EQ(data().kickTime[5], NetCommData::kNotKicked);
+  multiplayerOptions.uniqueVehicleCheck.Set(0);
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST(BanScore, TwoAddressGroupsAndTheNameBanButTheGroupsAloneDoNot) {
 TEST(ConsistencyCheck, EachItemComparesWithTheHostsMixedValue) {
   HostConsistency host;
   host.key = {9, 33};
-  host.program = 1111;
+  host.program = 0x10000 + 1111;  // a report carries the low 16 bits
   host.trackGeometry = 2222;
   host.terrain = 3333;
   host.trackDatabase = 4444;
@@ -160,12 +160,12 @@ TEST(ConsistencyCheck, EachItemComparesWithTheHostsMixedValue) {
     return std::nullopt;
   };
   ConsistencyReport good;
-  good.program = MixCheck(1111, host.key);
-  good.trackGeometry = MixCheck(2222, host.key);
+  good.program = 1111;
+  good.trackGeometry = 2222;
   good.vehicle = 777;
-  good.terrain = MixCheck(3333, host.key);
-  good.trackDatabase = MixCheck(4444, host.key);
-  good.mod = MixCheck(5555, host.key);
+  good.terrain = 3333;
+  good.trackDatabase = 4444;
+  good.mod = 5555;
   for (int k = 0; k < 4; ++k) good.collision[static_cast<std::size_t>(k)] = CollisionEntry(2, 42, host.key, k);
   EXPECT_EQ(CheckConsistency(good, host), ConsistencyResult({true, true, true, true, true, true, true}));
 

@@ -51,16 +51,17 @@ std::uint16_t CollisionEntry(int slot, std::int32_t collisionChecksum, Consisten
 
 ConsistencyResult CheckConsistency(const ConsistencyReport& report, const HostConsistency& host) {
   ConsistencyResult ok{};
-  ok[0] = report.program == MixCheck(host.program, host.key);
-  ok[1] = report.trackGeometry == MixCheck(host.trackGeometry, host.key);
+  const auto low = [](std::uint32_t value) { return static_cast<std::uint16_t>(value); };
+  ok[0] = report.program == low(host.program);
+  ok[1] = report.trackGeometry == low(host.trackGeometry);
   ok[2] = true;
   if (host.senderSlot <= kSlotCount) {
     if (host.slotChecksum != -2 && report.vehicle != static_cast<std::uint32_t>(host.slotChecksum)) ok[2] = false;
     if (host.slotModel != 0 && report.vehicleModel != 0 && host.slotModel != report.vehicleModel) ok[2] = false;
   }
-  ok[3] = report.terrain == MixCheck(host.terrain, host.key);
-  ok[4] = report.trackDatabase == MixCheck(host.trackDatabase, host.key);
-  ok[5] = report.mod == MixCheck(host.mod, host.key);
+  ok[3] = report.terrain == low(host.terrain);
+  ok[4] = report.trackDatabase == low(host.trackDatabase);
+  ok[5] = report.mod == low(host.mod);
   ok[6] = true;
   for (std::size_t k = 0; k < report.collision.size(); ++k) {
     const std::uint16_t entry = report.collision[k];

@@ -40,12 +40,13 @@ std::uint16_t CollisionEntry(int slot, std::int32_t collisionChecksum, Consisten
 // The value that fails the collision item in a race (no car to report).
 constexpr std::uint16_t kCollisionLimit = 0xCFFF;
 
-// What the host knows to compare a report with.
+// What the host knows to compare a report with: its own check values of
+// items 1, 2, 4, 5 and 6, made with the session's key (a report carries
+// their low 16 bits).
 struct HostConsistency {
   ConsistencyKey key;
   std::uint32_t program = 0;
   std::uint32_t trackGeometry = 0;
-  // Content values (from the host's content list); sent mixed.
   std::uint32_t terrain = 0;
   std::uint32_t trackDatabase = 0;
   std::uint32_t mod = 0;

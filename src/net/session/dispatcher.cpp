@@ -75,6 +75,7 @@ void NetDispatcher::ResetForSession(bool host) {
   firstMessageCheck_ = !host;
   wasHost_ = host;
   acceptedThisFrame_.clear();
+  checkValues_.clear();
   lastLocation_.fill(-1.0f);
   focus_.fill({});
   if (host) data_.adminLevel.fill(0);
@@ -98,9 +99,6 @@ void NetDispatcher::GrantAdminLevel(std::int32_t node, int level) {
   if (node >= 0 && node < NetCommData::kMaxNodes) data_.adminLevel[static_cast<std::size_t>(node)] = static_cast<std::uint8_t>(level & 3);
 }
 
-void NetDispatcher::SetContentValues(std::uint32_t terrain, std::uint32_t trackDatabase, std::uint32_t mod) {
-  contentValues_ = {terrain, trackDatabase, mod};
-}
 
 void NetDispatcher::CountDownSessionNotice(float frameTime) {
   if (sessionNotice_ > 0.0f) sessionNotice_ = std::max(0.0f, sessionNotice_ - frameTime);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,10 @@ class NetDispatcher {
   void PrepareConsistency();
   // Client: sends its consistency report again.
   void ResendConsistency();
-  // Check values with the given key bytes: item 1 the program, 2 the track
-  // geometry, 4 the terrain, 5 the track database, 6 the mod file.
+  // Check values with the given key bytes, from this machine's own files:
+  // item 1 the program, 2 the loaded track's scene file, 4 its terrain data
+  // file, 5 its track database, 6 the mod file; 0 for a file that cannot
+  // be read. Both ends compute them alike, so equal files give equal values.
   std::uint32_t CheckValue(std::int32_t item, std::array<std::uint8_t, 2> key);
 
   // Writes whose the record is: on the host the sender's slot (71 when it
@@ -98,8 +101,6 @@ class NetDispatcher {
   void GrantAdminLevel(std::int32_t node, int level);
   // The last check's result, item by item.
   const ConsistencyResult& LastCheck() const { return lastCheck_; }
-  // Host: the content values of items 4-6 (as the report's mix gets them).
-  void SetContentValues(std::uint32_t terrain, std::uint32_t trackDatabase, std::uint32_t mod);
 
  private:
   // The slot a node owns (-1 none) and a slot's owner (-1 none): the host's
@@ -143,7 +144,8 @@ class NetDispatcher {
   std::array<ViewerFocus, 208> focus_{};
   std::array<float, 105> lastLocation_{};
   ConsistencyResult lastCheck_{};
-  std::array<std::uint32_t, 3> contentValues_{};
+  // The program's check value by key, once computed.
+  std::map<std::uint32_t, std::uint32_t> checkValues_;
   bool firstMessageCheck_ = false;
   float sessionNotice_ = 0.0f;
   bool wasHost_ = false;

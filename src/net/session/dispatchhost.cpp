@@ -140,18 +140,6 @@ void NetDispatcher::PrepareConsistency() {
   data_.consistencyKey[1] = static_cast<std::uint8_t>(draw >> 8);
 }
 
-std::uint32_t NetDispatcher::CheckValue(std::int32_t item, std::array<std::uint8_t, 2> key) {
-  const ConsistencyKey mix{key[0], key[1]};
-  switch (item) {
-    case 1: return MixCheck(data_.integritySums[0], mix);
-    case 2: return MixCheck(data_.integritySums[1], mix);
-    case 4: return MixCheck(contentValues_[0], mix);
-    case 5: return MixCheck(contentValues_[1], mix);
-    case 6: return MixCheck(contentValues_[2], mix);
-    default: return 0;
-  }
-}
-
 void NetDispatcher::OnConsistencyReport(const VehicleMessage& record) {
   const std::optional<ConsistencyReport> report = ConsistencyReport::Read(record);
   if (!report) {
@@ -160,11 +148,11 @@ void NetDispatcher::OnConsistencyReport(const VehicleMessage& record) {
   }
   HostConsistency host;
   host.key = {data_.consistencyKey[0], data_.consistencyKey[1]};
-  host.program = data_.integritySums[0];
-  host.trackGeometry = data_.integritySums[1];
-  host.terrain = contentValues_[0];
-  host.trackDatabase = contentValues_[1];
-  host.mod = contentValues_[2];
+  host.program = CheckValue(1, data_.consistencyKey);
+  host.trackGeometry = CheckValue(2, data_.consistencyKey);
+  host.terrain = CheckValue(4, data_.consistencyKey);
+  host.trackDatabase = CheckValue(5, data_.consistencyKey);
+  host.mod = CheckValue(6, data_.consistencyKey);
   host.senderSlot = record.SlotId();
   host.slotChecksum = data_.slots->ConsistencyChecksum(record.SlotId());
   host.raceSession = IsRace(SessionType());

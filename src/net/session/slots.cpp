@@ -9,13 +9,11 @@
 #include "net/session/slotsaientry.h"
 #include "net/session/slotschecksum.h"
 #include "net/session/slotsnoderecord.h"
-#include "net/session/slotsvehicle.h"
 #include "profile/playerfile/playerfilelinks.h"
 #include "profile/session/fixedtextfield.h"
 #include "profile/session/playernodeinfo.h"
 #include "profile/session/sessioncar.h"
 #include "profile/session/sessionslots.h"
-#include "vehicle/slots/slot.h"
 
 namespace {
 constexpr int kFirstAISlot = 72;
@@ -165,6 +163,7 @@ int NetSlots::AddAIToNetGame(int count, const char* vehicleFile, const SlotEntry
     entry.slotId = static_cast<std::int8_t>(slot);
     entry.stored = 0;
     table_.Put(entry);
+    SetCar(slot, file, entry.DriverName(), entry.upgradeCode);
     LoadSlot(-1, slot);
     QueueAIEntry(entry, -1.0f);
     ++added;
@@ -201,11 +200,7 @@ void NetSlots::ReceiveAIEntry(const VehicleMessage& record) {
     ReleaseSlot(slot, false, nullptr);
   }
   table_.Put(message->entry);
-  if (Slot* car = NetVehicleSlot(slot)) {
-    car->SetVehicleByFile((message->entry.VehicleFile() + ".veh").c_str());
-    car->SetDriverName(0, message->entry.DriverName().c_str(), false);
-    car->SetUpgradeData(message->entry.upgradeCode.data(), static_cast<std::int32_t>(message->entry.upgradeCode.size()));
-  }
+  SetCar(slot, message->entry.VehicleFile() + ".veh", message->entry.DriverName(), message->entry.upgradeCode);
   LoadSlot(-1, slot);
   if (SessionCar* car = Linked<SessionSlots>().Slot(slot)) {
     car->completedLaps = message->laps.laps;

@@ -77,8 +77,15 @@ class NetSlots {
 
  private:
   void ComputeChecksum(int slot);
+  // The slot takes the vehicle file, driver and upgrades.
+  void SetCar(int slot, const std::string& vehicleFile, const std::string& driverName,
+              const std::array<std::uint8_t, 8>& upgradeCode);
   void QueueAIEntry(const SlotEntry& entry, float now);
   void StoreInGarage(int slot);
+  // Host, with duplicate vehicles refused: a newly loaded slot whose vehicle
+  // another car already has releases that car, or itself when the other is
+  // a remote driver below the AI slots or the host's own car.
+  void RefuseDuplicate(int slot);
   bool IsHost() const;
   bool IsClient() const;
   float Now() const;
@@ -93,6 +100,9 @@ class NetSlots {
     float bestLap = -1.0f;
     std::vector<float> lapTimes;
   };
+  // Host: a departing driver's score joins the entry list; a returning one
+  // with the same name, identity, vehicle and upgrades gets it back.
+  void KeepScore(int slot);
   void RestoreScore(int slot, const PlayerNodeInfo& record);
 
   NetCommData& data_;
@@ -100,6 +110,9 @@ class NetSlots {
   SlotTable table_;
   std::vector<StoredCar> stored_;
   std::array<std::int32_t, kSlotCount> checksums_{};
+  // The identity and upgrade code each driver's slot was loaded with.
+  std::array<std::int16_t, kSlotCount> identities_{};
+  std::array<std::array<std::uint8_t, 8>, kSlotCount> upgradeCodes_{};
   std::array<std::uint16_t, 208> tracedClaims_{};
   int maxVehicles_ = 20;
   float aiRequestCountdown_ = 0.0f;

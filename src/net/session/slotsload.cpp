@@ -1,5 +1,6 @@
 // Loading and unloading the network session's slots, and the per-frame slot
 // pass that keeps them in step with the nodes' records.
+#include "app/multiplayeroptions.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/textutil.h"
@@ -21,12 +22,28 @@
 namespace {
 
 constexpr int kRemote = SessionCar::kRemote;
+constexpr int kFirstAISlot = 72;
 
 bool RaceSession(int type) { return type >= 10 && type <= 13; }
 
 }  // namespace
 
 Slot* NetVehicleSlot(int slot) { return Link<DynMan>::IsRegistered() ? Linked<DynMan>().GetSlot(slot) : nullptr; }
+
+void NetSlots::SetCar(int slot, const std::string& vehicleFile, const std::string& driverName,
+                      const std::array<std::uint8_t, 8>& upgradeCode) {
+  if (Slot* vehicle = NetVehicleSlot(slot)) {
+    vehicle->SetVehicleByFile(vehicleFile.c_str());
+    vehicle->SetUpgradeData(upgradeCode.data(), static_cast<std::int32_t>(upgradeCode.size()));
+    vehicle->SetDriverName(0, driverName.c_str(), false);
+    return;
+  }
+  // Without the vehicle manager only the session's view of the car.
+  if (SessionCar* car = Linked<SessionSlots>().Slot(slot)) {
+    car->vehicleFile = vehicleFile;
+    car->driverNames[0] = driverName;
+  }
+}
 
 void NetSlots::ComputeChecksum(int slot) {
   SessionCar* car = Linked<SessionSlots>().Slot(slot);
@@ -75,19 +92,7 @@ bool NetSlots::UnloadSlot(int slot) {
   TRACE(1, "*** UNLOADING Slot \"%s\" (unmapSlotID %d) @ et=%8.4f", car->CurrentDriverName().c_str(), slot,
         static_cast<double>(Now()));
   if (IsHost()) {
-    StoredCar kept;
-    kept.driverName = car->CurrentDriverName();
-    kept.vehicleFile = car->vehicleFile;
-    kept.laps = car->completedLaps;
-    kept.bestLap = car->bestLap;
-    for (std::int32_t lap = 0; lap < car->completedLaps && lap < SessionCar::kMaxLapRecords; ++lap) {
-      kept.lapTimes.push_back(car->LapTime(lap));
-    }
-    if (Slot* vehicle = NetVehicleSlot(slot)) {
-      kept.identity = static_cast<std::int16_t>(vehicle->drivers[0].word);
-      vehicle->PackUpgrades(kept.upgradeCode.data(), static_cast<std::int32_t>(kept.upgradeCode.size()));
-    }
-    stored_.push_back(std::move(kept));
+    KeepScore(slot);
     checksums_[static_cast<std::size_t>(slot)] = kUnknownSlotChecksum;
   }
   if (Slot* vehicle = NetVehicleSlot(slot)) vehicle->Release();
@@ -95,6 +100,22 @@ bool NetSlots::UnloadSlot(int slot) {
   slots.RebuildActiveList();
   TRACE(1, "*** Unsetting Slot (index %d)", slot);
   return true;
+}
+
+void NetSlots::KeepScore(int slot) {
+  const SessionCar* car = Linked<SessionSlots>().Slot(slot);
+  if (car == nullptr) return;
+  StoredCar kept;
+  kept.driverName = car->CurrentDriverName();
+  kept.identity = identities_[static_cast<std::size_t>(slot)];
+  kept.vehicleFile = car->vehicleFile;
+  kept.laps = car->completedLaps;
+  kept.bestLap = car->bestLap;
+  for (std::int32_t lap = 0; lap < car->completedLaps && lap < SessionCar::kMaxLapRecords; ++lap) {
+    kept.lapTimes.push_back(car->LapTime(lap));
+  }
+  kept.upgradeCode = upgradeCodes_[static_cast<std::size_t>(slot)];
+  stored_.push_back(std::move(kept));
 }
 
 void NetSlots::RestoreScore(int slot, const PlayerNodeInfo& record) {
@@ -141,14 +162,9 @@ bool NetSlots::LoadHumanSlot(std::size_t nodeIndex, int slot) {
       TRACE(1, "Slot %d was already loaded, so unloading it first", slot);
       UnloadSlot(slot);
     }
-    if (Slot* vehicle = NetVehicleSlot(slot)) {
-      vehicle->SetVehicleByFile(expected.c_str());
-      vehicle->SetUpgradeData(record.upgradeCode.data(), static_cast<std::int32_t>(record.upgradeCode.size()));
-      vehicle->SetDriverName(0, GetFixedText(record.name).c_str(), false);
-    } else {
-      car->vehicleFile = expected;
-      car->driverNames[0] = GetFixedText(record.name);
-    }
+    SetCar(slot, expected, GetFixedText(record.name), record.upgradeCode);
+    identities_[static_cast<std::size_t>(slot)] = record.identity;
+    upgradeCodes_[static_cast<std::size_t>(slot)] = record.upgradeCode;
     LoadSlot(static_cast<std::int32_t>(nodeIndex), slot);
     loaded = true;
     if (car->controlKind != SessionCar::kLocalPlayer) {
@@ -156,8 +172,31 @@ bool NetSlots::LoadHumanSlot(std::size_t nodeIndex, int slot) {
       data_.net.ShowMessage(line.c_str());
     }
   }
-  if (loaded && IsHost()) RestoreScore(slot, record);
+  if (loaded && IsHost()) {
+    RestoreScore(slot, record);
+    if (multiplayerOptions.uniqueVehicleCheck.value) RefuseDuplicate(slot);
+  }
   return loaded;
+}
+
+void NetSlots::RefuseDuplicate(int slot) {
+  static constexpr const char* kDuplicate = "Duplicate vehicles are not allowed on this server.";
+  SessionSlots& slots = Linked<SessionSlots>();
+  const SessionCar* arriving = slots.Slot(slot);
+  if (arriving == nullptr) return;
+  const std::string file(FileNamePart(arriving->vehicleFile));
+  for (const SessionCar* car : ActiveCars()) {
+    if (car->slotId == slot || !StrIEqual(std::string(FileNamePart(car->vehicleFile)).c_str(), file.c_str())) continue;
+    // A remote driver who was here first, or the host's own car, keeps it:
+    // the arriving car goes.
+    const bool keeps = (car->controlKind == SessionCar::kRemote && car->slotId < kFirstAISlot) ||
+                       car->slotId == 255 || (slots.PlayerSlotId() >= 0 && car->slotId == slots.PlayerSlotId());
+    if (keeps) {
+      ReleaseSlot(slot, false, kDuplicate);
+      return;
+    }
+    ReleaseSlot(car->slotId, false, kDuplicate);
+  }
 }
 
 void NetSlots::StoreInGarage(int slot) {
@@ -167,6 +206,7 @@ void NetSlots::StoreInGarage(int slot) {
   if (car->finishStatus == SessionCar::kRunning) car->Rules().Retire(0);
   if (Slot* vehicle = NetVehicleSlot(slot)) vehicle->AssignGarageLocation();
   data_.dispatcher->SendEvent(36, car->CurrentDriverName().c_str(), nullptr, 0, -1, false);
+  KeepScore(slot);
   SlotEntry entry = FillSlotEntry(slot, car->vehicleFile, "", car->CurrentDriverName(), 0);
   entry.stored = 1;
   table_.Put(entry);
