@@ -244,8 +244,12 @@ void ReportPlayerCar() {
   }
 }
 
-// The multiplayer pages' host and join buttons.
+// The multiplayer pages' host and join buttons; those pages use the
+// multiplayer settings.
+constexpr std::int32_t kMultiplayerSettings = 5;
+
 void HostFromScript(const std::vector<std::string>& words) {
+  Linked<PlayerFileService>().SetSettingsType(kMultiplayerSettings);
   const std::string name = words.size() > 1 ? words[1] : "Velora Circuit";
   const std::string password = words.size() > 2 ? words[2] : "";
   if (!Linked<NetCommService>().HostSession(name.c_str(), password.c_str()))
@@ -253,6 +257,7 @@ void HostFromScript(const std::vector<std::string>& words) {
 }
 
 void JoinFromScript(const std::vector<std::string>& words) {
+  Linked<PlayerFileService>().SetSettingsType(kMultiplayerSettings);
   const std::string address = words.size() > 1 ? words[1] : "";
   const std::string password = words.size() > 2 ? words[2] : "";
   if (!Linked<NetCommService>().Join(address.c_str(), password.c_str(), 1))

@@ -7,6 +7,7 @@
 #include "app/autostart.h"
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/net.h"
 #include "app/services/racecontrol.h"
 #include "foundation/base/link.h"
 #include "foundation/base/random.h"
@@ -45,6 +46,11 @@ int Options::Setup() {
   Entered("Setup");
   autoStart.Clear();
   autoStart.CheckMainMenu();
+  if (!automaticSessionTried_) {
+    automaticSessionTried_ = true;
+    NetCommService& net = Linked<NetCommService>();
+    if (!net.AutoHost()) net.AutoJoin();
+  }
   if (drive_ && !WindowForDriving()) {
     ++setUpFailures_;
     return 1;

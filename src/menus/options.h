@@ -25,6 +25,9 @@ class Options final : public OptionsService {
   FrontEndScript script_;
   RaceWatch raceWatch_;
   bool controlWithPages_ = false;
+  // The command line's automatic host or join is started once, when the
+  // menus first come up.
+  bool automaticSessionTried_ = false;
   int setUpFailures_ = 0;
   std::uint32_t seed_ = 1;
   bool drive_ = false;

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "app/game.h"
 #include "app/multiplayeroptions.h"
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
@@ -203,6 +204,29 @@ TEST_F(NetCommSession, RecordsTravelInTheirWireFormsAndAKickedNodeGoesAfterThree
     host.RebuildNodeTables(false);
     return host.GetNodeCount() == 1;
   }));
+}
+
+TEST_F(NetCommSession, TheHostAnswersATimeRequestWithItsClockAndSessionType) {
+  ASSERT_TRUE(HostSession());
+  ASSERT_TRUE(JoinAndConnect());
+  const std::int32_t sessionType = game.sessionType;
+  game.sessionType = 6;
+  clock.clock = 42.0;
+  host.ReceiveHook();
+  client.Data().transport->RequestTime();
+  double remote = 0.0;
+  std::uint8_t data = 0;
+  int length = 1;
+  double roundTrip = 0.0;
+  const bool answered = WaitUntil([&] {
+    length = 1;
+    return client.Data().transport->ReadTime(&remote, &data, &length, &roundTrip);
+  });
+  game.sessionType = sessionType;
+  ASSERT_TRUE(answered);
+  EXPECT_NEAR(remote, 42.0, 1.0);
+  EXPECT_EQ(length, 1);
+  EXPECT_EQ(data, 6);
 }
 
 TEST_F(NetCommSession, AWrongPasswordIsReportedAsBadPassword) {

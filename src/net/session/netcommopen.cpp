@@ -153,7 +153,10 @@ bool NetComm::Host(const ServerInfo& description, const char* password) {
   for (std::int32_t slot = 0; slot < NetCommData::kSlotCount; ++slot)
     if (d.hostSlotOwner[slot] != NetCommData::kFreeOwner) ReleaseHostSlot(slot);
   d.dispatcher->PrepareConsistency();
-  TRACE(1, "NetComm: hosting \"%s\" for %d players", copy.sessionName.data(), copy.maxPlayers);
+  ServerInfo published;
+  std::uint16_t port = 0;
+  GetSessionInfo(published, &port);
+  TRACE(1, "NetComm: hosting \"%s\" for %d players on port %u", copy.sessionName.data(), copy.maxPlayers, port);
   return true;
 }
 
