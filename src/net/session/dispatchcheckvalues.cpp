@@ -1,9 +1,12 @@
 // The check values of the consistency check, from the files this machine
-// has loaded, each keyed with the session's two bytes.
+// has loaded: each file's sum (with a fixed key pair) mixed with the
+// session's two key bytes.
+#include <optional>
 #include <string>
 
 #include "foundation/base/link.h"
 #include "foundation/files/filechecksum.h"
+#include "net/session/dispatchconsistency.h"
 #include "net/session/dispatcher.h"
 #include "platform/process.h"
 #include "profile/content/sceneentry.h"
@@ -12,13 +15,15 @@
 
 namespace {
 
-// Added to the terrain file's value, as the program's integrity sums do.
+constexpr std::uint8_t kSumRange = 0x6D;
+constexpr int kSumWeight = 0x3B;
+// Added to the terrain file's sum before it is mixed.
 constexpr std::uint32_t kTerrainAddend = 0x2F6B1C85u;
 
-std::uint32_t KeyedSum(const std::string& path, std::array<std::uint8_t, 2> key, bool& read) {
+std::optional<std::uint32_t> FileSum(const std::string& path) {
   std::int32_t sum = 0;
-  read = !path.empty() && FileChecksum(path.c_str(), key[0], key[1], sum);
-  return read ? static_cast<std::uint32_t>(sum) : 0u;
+  if (path.empty() || !FileChecksum(path.c_str(), kSumRange, kSumWeight, sum)) return std::nullopt;
+  return static_cast<std::uint32_t>(sum);
 }
 
 std::string ScenePath() {
@@ -26,24 +31,25 @@ std::string ScenePath() {
   return scene != nullptr ? scene->scenePath : std::string();
 }
 
+// The program's file does not change while it runs: read once.
+std::optional<std::uint32_t> ProgramSum() {
+  static const std::optional<std::uint32_t> sum = FileSum(platform::ExecutablePath());
+  return sum;
+}
+
 }  // namespace
 
 std::uint32_t NetDispatcher::CheckValue(std::int32_t item, std::array<std::uint8_t, 2> key) {
-  const std::uint32_t id = static_cast<std::uint32_t>(item) << 16 | key[0] << 8 | key[1];
-  if (const auto found = checkValues_.find(id); found != checkValues_.end()) return found->second;
-  bool read = false;
-  std::uint32_t value = 0;
+  std::optional<std::uint32_t> sum;
   switch (item) {
-    case 1: value = KeyedSum(platform::ExecutablePath(), key, read); break;
-    case 2: value = ScenePath().empty() ? 0 : KeyedSum(ScenePath() + ".SCN", key, read); break;
+    case 1: sum = ProgramSum(); break;
+    case 2: if (!ScenePath().empty()) sum = FileSum(ScenePath() + ".SCN"); break;
     case 4:
-      value = KeyedSum(Linked<HatMaterials>().GetTerrainDataFilePath(), key, read);
-      if (read) value += kTerrainAddend;
+      sum = FileSum(Linked<HatMaterials>().GetTerrainDataFilePath());
+      if (sum) *sum += kTerrainAddend;
       break;
-    case 5: value = ScenePath().empty() ? 0 : KeyedSum(ScenePath() + ".GDB", key, read); break;
+    case 5: if (!ScenePath().empty()) sum = FileSum(ScenePath() + ".GDB"); break;
     default: break;
   }
-  // The program's file is large and does not change: read once per key.
-  if (item == 1) checkValues_[id] = value;
-  return value;
+  return sum ? MixCheck(*sum, {key[0], key[1]}) : 0u;
 }

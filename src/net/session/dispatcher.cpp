@@ -75,7 +75,6 @@ void NetDispatcher::ResetForSession(bool host) {
   firstMessageCheck_ = !host;
   wasHost_ = host;
   acceptedThisFrame_.clear();
-  checkValues_.clear();
   lastLocation_.fill(-1.0f);
   focus_.fill({});
   if (host) data_.adminLevel.fill(0);

@@ -13,7 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -47,7 +46,8 @@ class NetDispatcher {
   void PrepareConsistency();
   // Client: sends its consistency report again.
   void ResendConsistency();
-  // Check values with the given key bytes, from this machine's own files:
+  // Check values (16 bits) with the given key bytes, from this machine's
+  // own files:
   // item 1 the program, 2 the loaded track's scene file, 4 its terrain data
   // file, 5 its track database, 6 the mod file; 0 for a file that cannot
   // be read. Both ends compute them alike, so equal files give equal values.
@@ -144,8 +144,6 @@ class NetDispatcher {
   std::array<ViewerFocus, 208> focus_{};
   std::array<float, 105> lastLocation_{};
   ConsistencyResult lastCheck_{};
-  // The program's check value by key, once computed.
-  std::map<std::uint32_t, std::uint32_t> checkValues_;
   bool firstMessageCheck_ = false;
   float sessionNotice_ = 0.0f;
   bool wasHost_ = false;
