@@ -346,6 +346,7 @@ struct GlobalObjects {
   LinkRegistration<PitStopStateFactory> pitRecordsFindLink{pitRecords};
   LinkRegistration<VidManService> vidManLink{vidMan};
   LinkRegistration<ReceivedMessagesService> receivedMessagesLink{receivedMessages};
+  LinkRegistration<MessageDispatcher> messageDispatcherLink{messageDispatcher};
   LinkRegistration<LocalEventsService> localEventsLink{localEvents};
   LinkRegistration<EventBuffer> eventBufferLink{localEvents};
   LinkRegistration<RenderService> renderLink{render};

@@ -114,5 +114,9 @@ class MessageQueueService : public RootBase {
 
 // The two queues are reached apart: the messages received from the network
 // session, and the events raised on this machine.
-class ReceivedMessagesService : public MessageQueueService {};
+class ReceivedMessagesService : public MessageQueueService {
+ public:
+  // Queues a copy of a record the network session accepted.
+  virtual void Push(const VehicleMessage& /*record*/) {}
+};
 class LocalEventsService : public MessageQueueService {};

@@ -56,6 +56,12 @@ MessageDispatcher::Outcome MessageDispatcher::Deliver(const VehicleMessage& reco
   return known ? Outcome::kSenderRefused : Outcome::kNoReceipt;
 }
 
+bool MessageDispatcher::Obeys(std::int32_t messageClass, std::int32_t type, std::uint32_t senders) const {
+  return std::any_of(receipts_.begin(), receipts_.end(), [&](const Registered& r) {
+    return r.receipt.messageClass == messageClass && r.receipt.type == type && (r.receipt.senders & senders) != 0;
+  });
+}
+
 LocalEventsFeed::LocalEventsFeed(EventBuffer& events, MessageDispatcher& dispatcher)
     : events_(events),
       id_(events.AddReceiver([&dispatcher](const VehicleMessage& record) { dispatcher.Deliver(record, false); })) {}

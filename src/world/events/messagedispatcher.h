@@ -43,6 +43,10 @@ class MessageDispatcher {
   // raised on this machine.
   Outcome Deliver(const VehicleMessage& record, bool received);
 
+  // Whether some receipt of the kind obeys a sender with these bits (the
+  // network host asks before it queues and relays a peer's record).
+  bool Obeys(std::int32_t messageClass, std::int32_t type, std::uint32_t senders) const;
+
  private:
   struct Registered {
     std::int32_t id;

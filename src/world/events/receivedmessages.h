@@ -18,7 +18,7 @@ class ReceivedMessages final : public ReceivedMessagesService {
   explicit ReceivedMessages(MessageDispatcher& dispatcher);
 
   // Queues a copy; its source node names the sender.
-  void Push(const VehicleMessage& record) { queue_.Push(record); }
+  void Push(const VehicleMessage& record) override { queue_.Push(record); }
   std::int32_t Count() const { return queue_.Count(); }
   std::int32_t LostCount() const { return queue_.LostCount(); }
   // Reads the queued records without consuming them.

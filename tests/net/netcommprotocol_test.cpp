@@ -1,0 +1,308 @@
+// The session protocol over real sockets on 127.0.0.1: a host NetComm and
+// scripted client bots (and a client NetComm where the client's side is
+// tested). Joins and their answers, kicks, bans, who a record is put down
+// to, what survives a track change, and forgeries that must change nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/multiplayeroptions.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
+#include "net/session/dispatcher.h"
+#include "net/session/dispatchrecords.h"
+#include "net/session/netcomm.h"
+#include "net/session/slots.h"
+#include "net/support/clientbot.h"
+#include "net/support/sessioncars.h"
+#include "profile/session/serverinfo.h"
+#include "sessionclockstub.h"
+#include "world/events/messagedispatcher.h"
+#include "world/events/messagesource.h"
+
+namespace {
+
+constexpr int kPractice = 1;
+constexpr int kRace = 10;
+
+bool IsKind(const VehicleMessage& r, int cls, int type) { return r.Class() == cls && r.Type() == type; }
+
+class SessionProtocol : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.sessionType = kPractice;
+    multiplayerOptions.portStart.Set(TestBasePort());
+    ASSERT_EQ(host.Enter(), 0);
+    ServerInfo description;
+    description.Reset();
+    description.sessionName[0] = 'P';
+    ASSERT_TRUE(host.Host(description, ""));
+    host.SynchronizeWithServer();
+    host.Data().dispatcher->SetReceiveQueue([this](const VehicleMessage& r) { hostQueue.push_back(r); });
+    MessageDispatcher::Receipt location;
+    location.messageClass = 0;
+    location.type = 9;
+    location.senders = MessageSource::kLocal | MessageSource::kSlotOwner;
+    location.maxLength = 419;
+    location.handler = [](const VehicleMessage&, std::uint32_t) {};
+    receipts.Add(location);
+  }
+  void TearDown() override { host.Exit(); }
+
+  std::string HostAddress() {
+    ServerInfo description;
+    std::uint16_t port = 0;
+    EXPECT_TRUE(host.GetSessionInfo(description, &port));
+    return "127.0.0.1:" + std::to_string(port);
+  }
+
+  // One host frame's receiving, and the flush that ends its sending.
+  void HostFrame() {
+    host.RebuildNodeTables(false);
+    host.ReceiveHook();
+    host.Data().transport->Flush(0);
+  }
+
+  // Runs host frames until the bot receives a matching record.
+  bool BotGets(ClientBot& bot, const std::function<bool(const VehicleMessage&)>& match) {
+    return WaitUntil([&] {
+      HostFrame();
+      bot.Pump();
+      for (const VehicleMessage& r : bot.received)
+        if (match(r)) return true;
+      return false;
+    });
+  }
+
+  // Host frames for a while (records that should change nothing).
+  void HostFrames(double seconds = 0.3) {
+    WaitUntil(
+        [&] {
+          HostFrame();
+          return false;
+        },
+        seconds);
+  }
+
+  std::unique_ptr<ClientBot> JoinedBot(const std::string& name, int participation = 3) {
+    auto bot = std::make_unique<ClientBot>();
+    EXPECT_TRUE(bot->Join(HostAddress()));
+    bot->Publish(ClientBot::Record(name, participation));
+    return bot;
+  }
+
+  static VehicleMessage Join(int participation, const std::string& name, int session = kPractice) {
+    JoinRequestMessage join;
+    join.hasPayload = true;
+    join.participation = static_cast<std::uint8_t>(participation);
+    join.identity = 5;
+    join.name = name;
+    return join.Build(session);
+  }
+
+  std::uint8_t SlotFromVerify(ClientBot& bot) {
+    const VehicleMessage* verify = bot.Last(3, 2);
+    return verify != nullptr ? verify->ReadU8(2) : 254;
+  }
+
+  SessionClockStub clock;
+  LinkRegistration<VidManService> clockLink{clock};
+  SessionCars cars;
+  LinkRegistration<SessionSlots> carsLink{cars};
+  ShownLines shown;
+  LinkRegistration<OnScreenService> shownLink{shown};
+  MessageDispatcher receipts;
+  LinkRegistration<MessageDispatcher> receiptsLink{receipts};
+  NetComm host;
+  std::vector<VehicleMessage> hostQueue;
+};
+
+TEST_F(SessionProtocol, JoinsGetTheLongestFreeSlotAndAnEmptyRepeatGetsNone) {
+  auto bot = JoinedBot("First");
+  bot->Send(Join(3, "First"));
+  ASSERT_TRUE(BotGets(*bot, [](const VehicleMessage& r) { return IsKind(r, 3, 2); }));
+  EXPECT_EQ(SlotFromVerify(*bot), 0);
+  EXPECT_EQ(host.Data().consistencyKey[0], bot->Last(3, 2)->ReadU8(0));
+  EXPECT_EQ(host.Data().slots->Owners().SlotOf(bot->Node()), 0);
+  // Asked again with an empty request, a slotted node gets length 3 and no slot.
+  bot->received.clear();
+  bot->Send(JoinRequestMessage{}.Build(kPractice));
+  ASSERT_TRUE(BotGets(*bot, [](const VehicleMessage& r) { return IsKind(r, 3, 2); }));
+  EXPECT_EQ(bot->Last(3, 2)->Length(), 3);
+  EXPECT_EQ(SlotFromVerify(*bot), 255);
+}
+
+TEST_F(SessionProtocol, ADriverJoiningARaceIsKickedNotReadyInTime) {
+  game.sessionType = kRace;
+  auto bot = JoinedBot("Late");
+  const std::int32_t node = bot->Node();
+  bot->Send(Join(3, "Late", kRace));
+  ASSERT_TRUE(BotGets(*bot, [&](const VehicleMessage& r) {
+    const auto kick = IsKind(r, 3, 19) ? KickNoticeMessage::Read(r) : std::nullopt;
+    return kick && kick->node == node && kick->reason == "Not Ready In Time For Race";
+  }));
+  EXPECT_EQ(host.Data().slots->Owners().SlotOf(node), SlotOwners::kNone);
+}
+
+TEST_F(SessionProtocol, BansTakeTwoAddressGroupsAndTheNameNotTheGroupsAlone) {
+  host.Data().dispatcher->Bans().push_back({"127.0.9.9", "Cheat", 999});
+  auto honest = JoinedBot("Honest");
+  honest->Send(Join(3, "Honest"));
+  ASSERT_TRUE(BotGets(*honest, [](const VehicleMessage& r) { return IsKind(r, 3, 2); }));
+  EXPECT_LT(SlotFromVerify(*honest), 71);
+  EXPECT_EQ(honest->Last(3, 19), nullptr);
+
+  auto cheat = JoinedBot("Cheat");
+  const std::int32_t node = cheat->Node();
+  cheat->Send(Join(3, "Cheat"));
+  ASSERT_TRUE(BotGets(*cheat, [&](const VehicleMessage& r) {
+    const auto kick = IsKind(r, 3, 19) ? KickNoticeMessage::Read(r) : std::nullopt;
+    return kick && kick->node == node && kick->reason == "Banned from server.";
+  }));
+  EXPECT_EQ(host.Data().dispatcher->Bans().size(), 2u);
+  EXPECT_EQ(host.Data().dispatcher->Bans()[1].address, "127.0.0.1");
+}
+
+TEST_F(SessionProtocol, TheHostCannotBootItself) {
+  auto bot = JoinedBot("Watcher");
+  host.KickNode(host.GetLocalNodeID(), "Mismatch Detected");
+  EXPECT_TRUE(shown.Shows("Cannot boot server."));
+  HostFrames();
+  bot->Pump();
+  EXPECT_EQ(bot->Last(3, 19), nullptr);
+}
+
+TEST_F(SessionProtocol, AnUnslottedNodesLocationIsPutDownToSlot71AndNotRelayed) {
+  auto driver = JoinedBot("Driver");
+  driver->Send(Join(3, "Driver"));
+  ASSERT_TRUE(BotGets(*driver, [](const VehicleMessage& r) { return IsKind(r, 3, 2); }));
+  auto stranger = JoinedBot("Stranger", 0);
+  VehicleMessage location;
+  location.header = VehicleMessage::MakeHeader(0, 0, 9, 10, 0, kPractice);
+  stranger->Send(location);
+  ASSERT_TRUE(WaitUntil([&] {
+    HostFrame();
+    return !hostQueue.empty();
+  }));
+  EXPECT_EQ(hostQueue[0].SlotId(), NetDispatcher::kUnmappedSlot);
+  HostFrames();
+  driver->Pump();
+  EXPECT_EQ(driver->Last(0, 9), nullptr);
+  // The driver's own location is relayed to the others, for its own slot.
+  location.SetSlotId(40);
+  driver->Send(location);
+  ASSERT_TRUE(BotGets(*stranger, [](const VehicleMessage& r) { return IsKind(r, 0, 9); }));
+  EXPECT_EQ(stranger->Last(0, 9)->SlotId(), host.Data().slots->Owners().SlotOf(driver->Node()));
+}
+
+TEST_F(SessionProtocol, ForgeriesChangeNothingOnTheHostOrTheOtherClients) {
+  auto witness = JoinedBot("Witness");
+  witness->Send(Join(3, "Witness"));
+  ASSERT_TRUE(BotGets(*witness, [](const VehicleMessage& r) { return IsKind(r, 3, 2); }));
+  auto forger = std::make_unique<ClientBot>();
+  ASSERT_TRUE(forger->Join(HostAddress()));
+  // Publishes another driver's slot and administrator rights.
+  forger->Publish(ClientBot::Record("Forger", 3, 0, 2));
+  forger->Send(Join(3, "Forger"));
+  ASSERT_TRUE(BotGets(*forger, [](const VehicleMessage& r) { return IsKind(r, 3, 2); }));
+  const int forgerSlot = SlotFromVerify(*forger);
+  EXPECT_NE(forgerSlot, 0);
+  hostQueue.clear();
+  witness->received.clear();
+  const std::size_t shownBefore = shown.lines.size();
+
+  std::vector<VehicleMessage> forgeries;
+  forgeries.push_back(SessionRecord(3, 10, 8, 0, kPractice));   // start phase
+  forgeries.push_back(SessionRecord(1, 4, 2, 255, kPractice));  // a host's world event
+  VehicleMessage admin = SessionRecord(5, 33, 4, 255, kPractice);
+  admin.WriteU8(1, 'M');
+  forgeries.push_back(admin);
+  VehicleMessage status = SessionRecord(5, 44, 1, 255, kPractice);
+  status.WriteU8(0, 2);
+  forgeries.push_back(status);
+  NextSessionMessage grid;
+  grid.count = 1;
+  grid.grid[0] = static_cast<std::uint8_t>(forgerSlot);
+  forgeries.push_back(grid.Build(kRace));
+  for (const VehicleMessage& forged : forgeries) forger->Send(forged);
+  HostFrames(0.5);
+  witness->Pump();
+  EXPECT_TRUE(hostQueue.empty());
+  EXPECT_EQ(shown.lines.size(), shownBefore);
+  EXPECT_EQ(host.Data().gridCount, 0);
+  for (const VehicleMessage& r : witness->received) {
+    EXPECT_FALSE(r.Class() == 5 || r.Class() == 1 || (r.Class() == 3 && (r.Type() == 10 || r.Type() == 0)))
+        << r.Class() << "/" << r.Type();
+  }
+  host.Data().slots->SyncSlots();
+  EXPECT_EQ(host.Data().slots->Owners().Owner(0), witness->Node());
+  EXPECT_EQ(host.Data().dispatcher->GrantedAdminLevel(forger->Node()), 0);
+}
+
+// The client's side: a client NetComm joined to the host NetComm.
+class ClientSide : public SessionProtocol {
+ protected:
+  void SetUp() override {
+    SessionProtocol::SetUp();
+    ASSERT_EQ(client.Enter(), 0);
+    ASSERT_TRUE(client.Join(HostAddress().c_str(), "", 1));
+    ASSERT_TRUE(WaitUntil([&] {
+      HostFrame();
+      return client.GetState() == NetCommData::kConnected;
+    }));
+    client.Data().dispatcher->SetReceiveQueue([this](const VehicleMessage& r) { clientQueue.push_back(r); });
+    ASSERT_TRUE(WaitUntil([&] {
+      host.RebuildNodeTables(false);
+      client.RebuildNodeTables(false);
+      return host.GetNodeCount() == 2 && client.GetNodeCount() == 2;
+    }));
+    // The first record's session check has passed.
+    client.Data().dispatcher->ResetForSession(true);
+    client.Data().dispatcher->ResetForSession(false);
+  }
+  void TearDown() override {
+    client.Exit();
+    SessionProtocol::TearDown();
+  }
+  bool ClientFrames(const std::function<bool()>& done) {
+    return WaitUntil([&] {
+      client.ReceiveHook();
+      return done();
+    });
+  }
+
+  NetComm client;
+  std::vector<VehicleMessage> clientQueue;
+};
+
+TEST_F(ClientSide, ServerVerifySkipsSlot104AndATimeOfZeroIsNone) {
+  cars.cars[3].completedLaps = 9;
+  cars.cars[3].bestLap = 70.0f;
+  ServerVerifyMessage verify;
+  verify.key0 = 21;
+  verify.key1 = 42;
+  verify.slot = 6;
+  verify.cars = {{4, 0.0f, 3}, {8, 80.0f, 104}};
+  host.SendMessage(verify.Build(kPractice), 2, client.GetLocalNodeID());
+  ASSERT_TRUE(ClientFrames([&] { return client.Data().consistencyKey[0] == 21; }));
+  EXPECT_EQ(cars.cars[3].completedLaps, 4);
+  EXPECT_FLOAT_EQ(cars.cars[3].bestLap, -1.0f);
+}
+
+TEST_F(ClientSide, AfterNextTrackChatStillPassesAndLocationsDoNot) {
+  const std::int32_t node = client.GetLocalNodeID();
+  host.SendMessage(SessionRecord(3, 3, 0, 255, kPractice), 2, node);
+  ASSERT_TRUE(ClientFrames([&] { return client.Data().sessionChanging; }));
+  VehicleMessage location;
+  location.header = VehicleMessage::MakeHeader(0, 0, 9, 10, 4, kPractice);
+  host.SendMessage(location, 2, node);
+  VehicleMessage chat = SessionRecord(3, 4, 6, 255, kPractice);
+  for (int i = 0; i < 5; ++i) chat.WriteU8(static_cast<std::size_t>(i), static_cast<std::uint8_t>("hello"[i]));
+  host.SendMessage(chat, 2, node);
+  ASSERT_TRUE(ClientFrames([&] { return shown.Shows("hello"); }));
+  EXPECT_TRUE(clientQueue.empty());
+}
+
+}  // namespace
