@@ -6,10 +6,10 @@
 #include <memory>
 
 namespace platform {
+class SoundFeed;
 class SoundStreamChannel;
-}
+}  // namespace platform
 class SoundSystem;
-struct MovieFeed;
 
 class MovieSound {
  public:
@@ -27,6 +27,6 @@ class MovieSound {
 
  private:
   std::unique_ptr<platform::SoundStreamChannel> channel_;
-  std::shared_ptr<MovieFeed> feed_;
+  std::unique_ptr<platform::SoundFeed> feed_;
   std::intptr_t handle_ = 0;
 };
