@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/boundedname.h"
+#include "engine/groups/groupops.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
 #include "engine/lights/lightops.h"
@@ -161,7 +162,7 @@ class SceneFileReader {
     if (Floats("REFLECTPLANE", f, 4)) SetReflectionPlane(scene_, f[0], f[1], f[2], f[3]);
     if (Floats("MAXSHADOWRANGE", f, 1)) scene_.maxShadowRange = f[0];
     if (Text("VIEW", text) && ReadView(text, nullptr, 1) != 0) return -1;
-    if (Text("GROUP", text) && ReadRecordBlock("GROUP", text, "", 1) != 0) return -1;
+    if (Text("GROUP", text)) ReadGroup(text);
     if (Text("INSTANCE", text) && ReadInstance(text, nullptr, 1) != 0) return -1;
     if (Text("LIGHT", text) && ReadLight(text, nullptr, 1) != 0) return -1;
     if (Text("REFLECTIONMAPPER", text) && ReadRecordBlock("REFLECTIONMAPPER", text, "", 1) != 0) return -1;
@@ -210,6 +211,31 @@ class SceneFileReader {
     view.flags = (view.flags & View::kSecondList) | block.flags;
     SetViewPose(view, block.position.x, block.position.y, block.position.z, block.angles.x, block.angles.y,
                 block.angles.z);
+  }
+
+  // ---- visibility groups ----
+
+  // A group of the scene with the names its lines give; they resolve once
+  // the whole file is read.
+  void ReadGroup(const std::string& name) {
+    SceneGroup* group = CreateGroup();
+    std::uint32_t flags = 0;
+    std::string text;
+    while (NextBlockLine()) {
+      if (parser_.state != EngineTextParser::kContent) continue;
+      if (Text("TYPE", text)) flags = text == "STORAGE" ? SceneGroup::kStorage : text == "INSTANCE" ? SceneGroup::kInstanceGroup : 0;
+      if (Text("INSTANCE", text)) AddGroupInstanceName(*group, text.c_str());
+      if (Text("LIGHT", text)) AddGroupLightName(*group, text.c_str());
+      if (Text("LINK", text)) AddGroupLinkName(*group, text.c_str());
+      if (Text("ADJACENT", text)) AddGroupAdjacentName(*group, text.c_str());
+    }
+    SetGroupName(*group, name.c_str(), flags);
+    if (FindGroup(scene_, group->name) != nullptr) {
+      TRACE(1, "Scene file %s: a second group %s ignored", fileName_.c_str(), group->name);
+      DestroyGroup(group);
+      return;
+    }
+    AddSceneGroup(scene_, group);
   }
 
   // ---- blocks kept as records ----
@@ -428,7 +454,7 @@ int SceneFileReader::ReadInstance(const std::string& name, Instance* parent, int
     if (parser_.state != EngineTextParser::kContent) continue;
     std::int32_t mask = 0;
     if (Ints("VISGROUPS", &mask, 1)) {
-      if ((static_cast<std::uint32_t>(mask) & ~engineSwitches.visibilityMasks[0]) != 0) {
+      if ((static_cast<std::uint32_t>(mask) & ~engineSwitches.visibilityMasks[1]) != 0) {
         SkipRestOfBlock();
         ReleaseInstanceContents(*instance);
         return 0;

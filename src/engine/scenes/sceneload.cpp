@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/groups/groupops.h"
 #include "engine/instances/instanceops.h"
 #include "engine/lights/lightops.h"
 #include "engine/materials/materiallibrary.h"
@@ -92,11 +93,10 @@ bool FillScene(Scene& scene, const char* fileName, std::uint32_t loadFlags) {
     SetError(kEngineError, "Error initializing scene file %s", fileName);
     return false;
   }
-  // Visibility groups are kept as read until their own records exist; a
+  // The visibility groups take their instances and fit their bounds; a
   // scene without them may ask for the static cull tree.
-  const bool hasGroups = std::any_of(scene.blocks.begin(), scene.blocks.end(),
-                                     [](const SceneBlockRecord& block) { return block.kind == "GROUP"; });
-  if (!hasGroups && (loadFlags & Scene::kStaticCullTree) != 0) BuildStaticCullTree(scene);
+  ResolveSceneGroups(scene);
+  if (scene.groups.empty() && (loadFlags & Scene::kStaticCullTree) != 0) BuildStaticCullTree(scene);
   return true;
 }
 
@@ -110,6 +110,8 @@ void FreeSceneContents(Scene& scene) {
   while (!scene.secondViews.empty()) DestroyView(&scene, scene.secondViews.back().get());
   for (std::vector<Instance*>* list : {&scene.moveableInstances, &scene.staticInstances})
     while (!list->empty()) ReleaseInstance(*list->back());
+  // The groups' instances go before the unused materials are purged.
+  DestroySceneGroups(scene);
   PurgeUnusedMaterials(GlobalMaterialLibrary());
   DestroySceneLights(scene);
   scene.blocks.clear();
