@@ -9,6 +9,7 @@
 #include "foundation/archives/maswriter.h"
 #include "pitlanelamps.h"
 #include "trackflag.h"
+#include "trackgroups.h"
 #include "trackscreen.h"
 #include "trackgeometry.h"
 #include "trackhorizon.h"
@@ -181,6 +182,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   const int count = static_cast<int>(model.Samples().size());
   const int stretches = std::max(1, static_cast<int>(std::lround(model.LapLength() / kInstanceLength)));
   int first = 0;
+  std::vector<TrackStretch> groups;
   for (int stretch = 0; stretch < stretches; ++stretch) {
     const double until = model.LapLength() * (stretch + 1) / stretches;
     int end = first;
@@ -190,9 +192,15 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     TrackMesh ground;
     AddGround(model, first, end, ground);
     AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE", "");
+    TrackStretch& group = groups.emplace_back();
+    group.instances.push_back("GROUND" + suffix);
+    group.centre = model.Samples()[static_cast<std::size_t>(std::min(count - 1, (first + end) / 2))].centre;
     TrackMesh walls;
     AddWalls(model, first, end, walls);
-    if (!walls.Empty()) AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
+    if (!walls.Empty()) {
+      AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
+      group.instances.push_back("WALLS" + suffix);
+    }
     first = end;
   }
   AddInstance(files, track, "HORIZON", MakeHorizon(model), "", "");
@@ -202,6 +210,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   files.sceneText += PitLaneLampBlocks(model);
   AddSky(track, files);
   files.sceneText += TvCameraBlocks(model);
+  files.sceneText += TrackGroupBlocks(groups);
   if (const std::optional<TrackMesh> flag = MakeFlag(model)) AddInstance(files, track, "FLAG", *flag, "", "");
   if (const std::optional<TrackMesh> screen = MakeScreen(model)) AddInstance(files, track, "SCREEN", *screen, "", "");
   std::vector<TracksideObject> objects = MakeTracksideObjects(model);
