@@ -2,6 +2,7 @@
 
 #include "engine/fonts/fontops.h"
 #include "engine/polygons/polygonops.h"
+#include "engine/projectors/projectorlinks.h"
 #include "engine/surfaces/surfaceops.h"
 #include "engine/textures/texturelist.h"
 #include "engine/textures/textureops.h"
@@ -24,6 +25,7 @@ void SceneEngineHooks::Start() {
   device.polygonBufferReleaser = ReleaseAllPolygonBuffers;
   device.screenViewRefit = RefitScreenView;
   RefitScreenView();
+  RegisterProjectorLinks(&device.sceneLinks);
   device.debugTextDrawer = [](const std::string& text, std::uint32_t colour, std::int32_t x, std::int32_t y) {
     Font* font = FindOrLoadScreenFont(kOverlayFont, kOverlayPointSize);
     if (font == nullptr) return;
@@ -44,4 +46,6 @@ void SceneEngineHooks::Shutdown() {
   device.polygonBufferReleaser = nullptr;
   device.screenViewRefit = nullptr;
   device.debugTextDrawer = nullptr;
+  device.sceneLinks.projectorVisible = nullptr;
+  device.sceneLinks.buildProjectorSections = nullptr;
 }

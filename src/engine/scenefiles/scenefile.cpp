@@ -16,6 +16,7 @@
 #include "engine/lights/lightops.h"
 #include "engine/meshes/meshfile.h"
 #include "engine/meshes/meshops.h"
+#include "engine/projectors/projectorops.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/vidmemreport.h"
 #include "engine/safefilename.h"
@@ -236,6 +237,91 @@ class SceneFileReader {
       return;
     }
     AddSceneGroup(scene_, group);
+  }
+
+  // ---- projectors ----
+
+  // What a PROJECTOR block gives; values it leaves out keep these defaults.
+  struct ProjectorBlock {
+    Vector3 position;
+    Vector3 direction{0.0f, -1.0f, 0.0f};
+    float radius = 1.0f;
+    float offset = 5000.0f;
+    float lodOut = 10000.0f;
+    std::int32_t frames = 1;
+    std::int32_t blend[2] = {2, 1};
+    std::int32_t kind = ProjectorInstance::kFirstSetKind;
+    std::string texture;
+    std::uint32_t flags = Projector::kWholeSections;
+    bool active = true;
+    bool moveable = false;
+  };
+
+  // A blend factor's name; unknown names keep the default (traced).
+  std::int32_t BlendFactor(const std::string& name, std::int32_t fallback) {
+    static constexpr const char* kFactors[] = {"ZERO",   "ONE",         "SRCCOLOR", "INVSRCCOLOR", "SRCALPHA",
+                                               "INVSRCALPHA", "DSTALPHA", "INVDSTALPHA", "DSTCOLOR", "INVDSTCOLOR"};
+    for (std::int32_t n = 0; n < 10; ++n)
+      if (name == kFactors[n]) return n + 1;
+    TRACE(1, "Scene file %s: unknown blend %s ignored", fileName_.c_str(), name.c_str());
+    return fallback;
+  }
+
+  bool ReadProjectorKeys(ProjectorBlock& block) {
+    float f[3];
+    std::string text;
+    std::vector<std::string> pieces;
+    if (Floats("POS", f, 3)) block.position = {f[0], f[1], f[2]};
+    if (Floats("DIR", f, 3)) block.direction = {f[0], f[1], f[2]};
+    if (Floats("RADIUS", f, 1)) block.radius = f[0];
+    if (Floats("OFFSET", f, 1)) block.offset = f[0];
+    if (Floats("LODOUT", f, 1)) block.lodOut = f[0];
+    if (Text("FILTER", text)) block.kind = text == "SHADOW" ? ProjectorInstance::kSecondSetKind : ProjectorInstance::kFirstSetKind;
+    if (Pieces("BLEND", pieces) && pieces.size() >= 2) {
+      block.blend[0] = BlendFactor(pieces[0], 2);
+      block.blend[1] = BlendFactor(pieces[1], 1);
+    }
+    if (Text("TEXMAP", text)) {
+      if (!SafeName("TEXMAP", text)) return false;
+      block.texture = text;
+    }
+    std::int32_t frames = 1;
+    if (Ints("FRAMES", &frames, 1)) block.frames = std::clamp(frames, 1, kMaxProjectorFrames);
+    if (Text("ANIMTYPE", text))
+      for (const char* type : {"CYCLE", "ONESHOT", "PENDULUM", "TRANSIENT", "RANDOM", "MANUAL", "VIDEO"})
+        if (text == type) block.flags |= Projector::kAnimated;
+    if (Text("DYN", text) && IsTrue(text)) block.flags |= Projector::kDynamicReceivers;
+    if (Text("ACTIVE", text)) block.active = IsTrue(text);
+    if (Text("MOVEABLE", text)) block.moveable = IsTrue(text);
+    return true;
+  }
+
+  // A projector hanging on the instance, made at the block's end.
+  int ReadProjector(const std::string& name, Instance& instance, int depth) {
+    if (TooDeep(depth)) return -1;
+    ProjectorBlock block;
+    while (NextBlockLine()) {
+      if (parser_.state != EngineTextParser::kContent) continue;
+      if (!ReadProjectorKeys(block)) return -1;
+    }
+    if (block.blend[0] != 2 || block.blend[1] != 1) block.flags |= Projector::kSecondList;
+    Projector* projector = nullptr;
+    if (CreateProjector(&scene_, name.c_str(), block.position, block.direction, block.radius, block.offset,
+                        block.texture.c_str(), block.frames, &projector, block.flags) != 0)
+      return -1;
+    projector->sourceBlend = block.blend[0];
+    projector->destBlend = block.blend[1];
+    projector->range = block.lodOut;
+    if (block.active) {
+      EnableProjector(*projector);
+    } else {
+      DisableProjector(*projector);
+    }
+    if (block.moveable) projector->flags |= Projector::kMoveable;
+    projector->kind = block.kind;
+    projector->receiverMask = static_cast<std::uint32_t>(block.kind);
+    projector->attachedInstance = &instance;
+    return 0;
   }
 
   // ---- blocks kept as records ----
@@ -485,7 +571,7 @@ int SceneFileReader::InstanceLine(Instance& instance, std::int32_t& planes, int 
   std::string text;
   if (Text("INSTANCE", text)) return ReadInstance(text, &instance, depth + 1);
   if (Text("LIGHT", text)) return ReadLight(text, &instance, depth + 1);
-  if (Text("PROJECTOR", text)) return ReadRecordBlock("PROJECTOR", text, instance.name, depth + 1);
+  if (Text("PROJECTOR", text)) return ReadProjector(text, instance, depth + 1);
   if (Text("MESHFILE", text)) return MeshLine(instance, text, planes);
 
   float f[4];

@@ -5,6 +5,7 @@
 
 #include "engine/groups/groupops.h"
 #include "engine/instances/instanceops.h"
+#include "engine/projectors/projectorops.h"
 #include "engine/lights/lightops.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/scenefiles/actorregistry.h"
@@ -106,6 +107,7 @@ void FreeSceneContents(Scene& scene) {
     bucket.entries.clear();
     bucket.entries.shrink_to_fit();
   }
+  DestroySceneProjectors(scene);
   while (!scene.views.empty()) DestroyView(&scene, scene.views.back().get());
   while (!scene.secondViews.empty()) DestroyView(&scene, scene.secondViews.back().get());
   for (std::vector<Instance*>* list : {&scene.moveableInstances, &scene.staticInstances})

@@ -369,6 +369,11 @@ struct Scene {
   std::vector<ShadowItem*> staticShadows;
   std::vector<ShadowItem*> dynamicShadows;
   std::vector<ProjectorInstance*> projectors;
+  // The projectors the device's pass does not draw (shadow and unblended
+  // texture projectors), and the count of enabled ones in each list (this
+  // one first, then the drawn one).
+  std::vector<ProjectorInstance*> firstProjectors;
+  std::int32_t enabledProjectors[2] = {};
   std::int32_t projectorLimit = 8;
   ProjectorInstance* currentProjector = nullptr;
   std::vector<Mesh*> animatedMeshes;
@@ -387,7 +392,7 @@ struct Scene {
   std::vector<Instance*> readStaticInstances;
   // The groups the last view pass found out of sight.
   std::int32_t groupsCulled = 0;
-  // The scene file's projectors and reflection mappers, kept as the
+  // The scene file's reflection mappers, kept as the
   // reader found them until their own objects exist.
   std::vector<SceneBlockRecord> blocks;
   // Search paths and archives the scene file opened and kept open (load flag
