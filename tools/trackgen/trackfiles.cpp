@@ -113,6 +113,21 @@ void AddNightLights(const TrackModel& model, const std::string& track, TrackFile
   }
 }
 
+// The head of each pit lamp, glowing while the lamps are on, with the pool
+// of light it throws onto the lane.
+void AddPitLampHeads(const TrackModel& model, const std::string& track, TrackFiles& files) {
+  int lamp = 0;
+  for (const TrackPoint& at : PitLampPositions(model)) {
+    const double y = at.y + kPitLampHeight;
+    TrackMesh head;
+    head.AddBox(kNightGlow, {at.x - kLampHalf, y - kLampHalf, at.z - kLampHalf}, {at.x + kLampHalf, y + kLampHalf, at.z + kLampHalf});
+    char name[32];
+    std::snprintf(name, sizeof name, "PITLAMP%02dHEAD", lamp);
+    AddInstance(files, track, name, head, "", PitLampPoolBlock(lamp, at));
+    ++lamp;
+  }
+}
+
 // A flat square of the material at the height about the sky's origin,
 // facing down at the cars.
 TrackMesh SkyLayer(double height, const std::string& material) {
@@ -190,6 +205,8 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     std::string suffix = stretch < 10 ? "0" : "";
     suffix += std::to_string(stretch);
     TrackMesh ground;
+    // The lamps' light pools fall on the ground.
+    ground.SetLit(true);
     AddGround(model, first, end, ground);
     AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE", "");
     TrackStretch& group = groups.emplace_back();
@@ -208,6 +225,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   AddInstance(files, track, "MARKINGS", MakeMarkings(model), "", "");
   AddNightLights(model, track, files);
   files.sceneText += PitLaneLampBlocks(model);
+  AddPitLampHeads(model, track, files);
   AddSky(track, files);
   files.sceneText += TvCameraBlocks(model);
   files.sceneText += TrackGroupBlocks(groups);

@@ -27,6 +27,8 @@ class TrackMesh {
   // turned outwards.
   void AddBox(const std::string& material, const TrackPoint& low, const TrackPoint& high);
   bool Empty() const { return sections_.empty(); }
+  // A lit mesh receives the lamps' light (mesh flag 0x4000000).
+  void SetLit(bool lit) { lit_ = lit; }
   int TriangleCount() const;
 
   // The mesh file's bytes; the mesh is named name.
@@ -48,5 +50,6 @@ class TrackMesh {
   static std::uint16_t Corner(Section& section, const TrackPoint& p, const float normal[3]);
 
   float textureRepeat_;
+  bool lit_ = false;
   std::vector<Section> sections_;
 };
