@@ -1,6 +1,6 @@
 // Texture projection pixel program: the projected picture times the
 // surface's texture, nothing behind the projector or outside its picture,
-// faded with the fog (the pass adds onto what is drawn).
+// faded with the fog when fog is on (the pass adds onto what is drawn).
 #include "VELORAREGISTERS.GLSLH"
 
 void main() {
@@ -10,5 +10,6 @@ void main() {
   if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) discard;
   vec4 light = texture(tex0, uv);
   vec4 surface = texture(tex1, vTex01.zw);
-  outColour = vec4(light.rgb * surface.rgb * clamp(vFog, 0.0, 1.0), light.a * surface.a);
+  float fade = ffFogParams.w != 0.0 ? clamp(vFog, 0.0, 1.0) : 1.0;
+  outColour = vec4(light.rgb * surface.rgb * fade, light.a * surface.a);
 }

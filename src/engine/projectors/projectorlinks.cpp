@@ -6,8 +6,7 @@
 
 namespace {
 
-// What a projector falls on without a receiver set: the static scenery as
-// read (the visibility groups' too).
+// The static scenery as read (the visibility groups' too).
 const std::vector<Instance*>& SceneStatics(const Scene& scene) {
   return scene.groups.empty() ? scene.staticInstances : scene.readStaticInstances;
 }
@@ -21,8 +20,9 @@ void RegisterProjectorLinks(SceneDrawLinks* links) {
   };
   links->buildProjectorSections = [](ProjectorInstance& record, Scene& scene, std::vector<Instance*>* staticSet,
                                      std::vector<Instance*>* dynamicSet) {
+    // The static scenery always, the dynamic receivers and the static
+    // receivers seen this frame when the device hands them over.
     auto& projector = static_cast<Projector&>(record);
-    const std::vector<Instance*>* statics = staticSet != nullptr ? staticSet : &SceneStatics(scene);
-    return UpdateProjectorGeometry(projector, statics, dynamicSet, nullptr, 1) == 0;
+    return UpdateProjectorGeometry(projector, &SceneStatics(scene), dynamicSet, staticSet, 1) == 0;
   };
 }
