@@ -56,6 +56,10 @@ seeds_for() {
     genfile_fuzz)
       mkdir -p "$root/build/fuzz/seeds/genfile" && cp "$vehicles"/*/*.gen "$root/build/fuzz/seeds/genfile/"
       echo "$root/build/fuzz/seeds/genfile" "$root/tests/vehiclegfx/data" ;;
+    # The circuits' scene files alone, with their groups.
+    scenefile_fuzz)
+      mkdir -p "$root/build/fuzz/seeds/scenefile" && cp "$locations"/*/*.scn "$root/build/fuzz/seeds/scenefile/"
+      echo "$root/build/fuzz/seeds/scenefile" ;;
     cockpitinfo_fuzz) echo "$root/tests/vehiclegfx/data" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     damagefile_fuzz) echo "$vehicles" ;;
     soundfile_fuzz) echo "$content/GameData/Vehicles" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;

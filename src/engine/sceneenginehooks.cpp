@@ -6,6 +6,7 @@
 #include "engine/particles/particlesystem.h"
 #include "engine/polygons/polygonops.h"
 #include "engine/shadows/shadowpass.h"
+#include "engine/projectors/projectorlinks.h"
 #include "engine/surfaces/surfaceops.h"
 #include "engine/textures/texturelist.h"
 #include "engine/textures/textureops.h"
@@ -33,6 +34,7 @@ void SceneEngineHooks::Start() {
   };
   device.screenViewRefit = RefitScreenView;
   RegisterShadowDrawLinks(device.sceneLinks);
+  RegisterProjectorLinks(&device.sceneLinks);
   RefitScreenView();
   device.debugTextDrawer = [](const std::string& text, std::uint32_t colour, std::int32_t x, std::int32_t y) {
     Font* font = FindOrLoadScreenFont(kOverlayFont, kOverlayPointSize);
@@ -54,7 +56,6 @@ void SceneEngineHooks::Shutdown() {
   device.polygonBufferReleaser = nullptr;
   device.particleBufferReleaser = nullptr;
   device.particleBufferRestorer = nullptr;
-  device.sceneLinks.drawParticleSystem = nullptr;
   device.screenViewRefit = nullptr;
   device.sceneLinks = SceneDrawLinks{};
   device.debugTextDrawer = nullptr;

@@ -73,6 +73,7 @@ void RuntimeInstances::AddFlags(Instance* instance, std::uint32_t flags) {
   if ((flags & (kCreateStamp | kCreateBillboard)) != 0) instance->flags |= Instance::kMoveable;
   if (wasMoveable || (instance->flags & Instance::kMoveable) == 0 || instance->parent != nullptr) return;
   std::erase(instance->scene->staticInstances, instance);
+  std::erase(instance->scene->readStaticInstances, instance);
   instance->flags &= ~Instance::kInStaticList;
   AddInstanceToScene(instance->scene, instance);
 }
@@ -100,6 +101,7 @@ void RuntimeInstances::SceneUnloading(const Scene& scene) {
     ReleaseInstanceContents(*instance);
     std::erase(instance->scene->moveableInstances, instance);
     std::erase(instance->scene->staticInstances, instance);
+    std::erase(instance->scene->readStaticInstances, instance);
     instance->scene = nullptr;
     instance->flags &= ~(Instance::kInMoveableList | Instance::kInStaticList);
     shells_.emplace_back(instance);

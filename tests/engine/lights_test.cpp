@@ -9,6 +9,7 @@
 #include <string>
 
 #include "enginecontentfixture.h"
+#include "engine/groups/groupops.h"
 #include "engine/instances/instance.h"
 #include "engine/instances/instancepose.h"
 #include "engine/lights/lightops.h"
@@ -252,10 +253,9 @@ TEST_F(SceneFileLightsTest, BlocksBecomeLightsOfTheirTypes) {
 TEST_F(SceneFileLightsTest, ALightOfADiscardedInstanceIsLeftUnattached) {
   // The instance's visibility groups are not wanted: it is dropped after its
   // light was made.
-  const std::uint32_t mask = engineSwitches.visibilityMasks[0];
-  engineSwitches.visibilityMasks[0] = 1;
+  SetGlobalLoadMask(~1u, 0);
   Scene* scene = Load("INSTANCE=Post\n{\nMESHFILE=post.kvm\nLIGHT=Top\n{\nTYPE=OMNI\n}\nVISGROUPS=(64)\n}\n");
-  engineSwitches.visibilityMasks[0] = mask;
+  SetGlobalLoadMask(~1u, 1);
   ASSERT_NE(scene, nullptr);
   EXPECT_TRUE(scene->staticInstances.empty());
   ASSERT_EQ(scene->omniLights.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "enginecontentfixture.h"
 #include "reportederrors.h"
+#include "engine/groups/groupops.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
 #include "engine/scenefiles/scenefile.h"
@@ -242,17 +243,17 @@ TEST_F(SceneFileTest, HierarchyVisibilityGroupsAndResponses) {
   EXPECT_EQ(LastErrorText(), "Actor vehicle already exsits");
   EXPECT_EQ(RegisterResponse("TIMING", nullptr, nullptr), -1);
   EXPECT_EQ(LastErrorText(), "Response TIMING already exsits");
-  engineSwitches.visibilityMasks[0] = 0x3;
+  SetGlobalLoadMask(~0x3u, 0);
   Scene* scene = nullptr;
   const int result = LoadText("INSTANCE=Car\n{\nMOVEABLE=TRUE\nACTOR=VEHICLE\nMESHFILE=wall.kvm\n"
                               "INSTANCE=Wheel\n{\nMESHFILE=kerb.kvm\n}\n"
                               "INSTANCE=Hidden\n{\nVISGROUPS=4\nINSTANCE=Deeper\n{\nMESHFILE=x.kvm\n}\n}\n"
                               "}\n"
-                              "GROUP=Pits\n{\nINSTANCE=Car\n}\n"
+                              "GROUP=Pits\n{\nINSTANCE=Ghost\n}\n"
                               "INSTANCE=Line\n{\nMESHFILE=wall.kvm\nRESPONSE=(VEHICLE, TIMING)\nSPECIAL2=7\n}\n"
                               "INSTANCE=Line2\n{\nMESHFILE=kerb.kvm\nRESPONSE=(vehicle, timing)\n}\n",
                               scene);
-  engineSwitches.visibilityMasks[0] = 0xFFFFFFFFu;
+  SetGlobalLoadMask(~0x3u, 1);
   ASSERT_EQ(result, 0) << LastErrorText();
   ASSERT_EQ(scene->moveableInstances.size(), 1u);
   Instance& car = *scene->moveableInstances[0];
@@ -269,8 +270,9 @@ TEST_F(SceneFileTest, HierarchyVisibilityGroupsAndResponses) {
   std::int32_t special = 0;
   GetInstanceUserData(*line, special, Instance::kUserWord2);
   EXPECT_EQ(special, 7);
-  ASSERT_EQ(scene->blocks.size(), 1u);
-  EXPECT_EQ(scene->blocks[0].kind, "GROUP");
+  ASSERT_EQ(scene->groups.size(), 1u);
+  EXPECT_STREQ(scene->groups[0]->name, "PITS");
+  EXPECT_EQ(scene->groups[0]->instanceNames, std::vector<std::string>{"GHOST"});  // nothing to take
   EXPECT_EQ(CountSceneProgressSteps("test.scn", 0), 5);
 }
 

@@ -18,7 +18,9 @@ namespace {
 const char kSeedScene[] =
     "// seed\nSEARCHPATH=.\nAMBIENTCOLOR=(100, 100, 100)\nFOGMODE=LINEAR\nFOGIN=10\nFOGOUT=(500)\n"
     "VIEW=Main\n{\nFOV=(60, 45)\nCLIPPLANES=(0.1, 1000)\n}\n"
-    "GROUP=Pits\n{\nINSTANCE=Wall\n}\n"
+    "GROUPMETHOD=LINKSINGLE\n"
+    "GROUP=Pits\n{\nTYPE=STORAGE\nINSTANCE=Wall\nLINK=Lane\nLINK=Nowhere\nADJACENT=Lane\nLIGHT=Sun\n}\n"
+    "GROUP=Lane\n{\nINSTANCE=Missing\nLINK=Pits\nADJACENT=Pits\n}\n"
     "INSTANCE=Wall\n{\nPOS=(1, 2, 3)\nRESPONSE=(VEHICLE, TIMING)\nMESHFILE=wall.kvm COLLTARGET=TRUE LODOUT=(150)\n"
     "INSTANCE=Child\n{\nMESHFILE=wall.kvm\n}\n}\n"
     "LIGHT=Sun\n{\nTYPE=DIRECTIONAL\nDIR=(0, -1, 0)\n}\n";

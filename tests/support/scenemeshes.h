@@ -12,7 +12,9 @@ inline void CollectInstanceMeshes(Instance& instance, std::set<Mesh*>& meshes) {
 
 inline std::set<Mesh*> SceneMeshes(Scene& scene) {
   std::set<Mesh*> meshes;
-  for (auto* list : {&scene.staticInstances, &scene.moveableInstances}) {
+  // The static instances as read include those the visibility groups hold.
+  for (auto* list : {scene.groups.empty() ? &scene.staticInstances : &scene.readStaticInstances,
+                     &scene.moveableInstances}) {
     for (Instance* instance : *list) CollectInstanceMeshes(*instance, meshes);
   }
   return meshes;

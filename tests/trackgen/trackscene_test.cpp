@@ -104,7 +104,11 @@ class CircuitSceneTest : public EngineContentTest {
     std::string error;
     ASSERT_TRUE(ReadTrackDescription(TrackDescriptionFolder() + track + ".trk", description, error)) << error;
     ASSERT_TRUE(model_.Build(description, error)) << error;
-    for (Instance* instance : scene_->staticInstances) instances_[instance->name] = instance;
+    // The static instances as read, those the visibility groups hold too.
+    for (std::int32_t n = 0; n < GetMeshCount(*scene_); ++n) {
+      Instance* instance = GetMesh(*scene_, n);
+      if ((instance->flags & Instance::kMoveable) == 0) instances_[instance->name] = instance;
+    }
   }
 
   Scene* scene_ = nullptr;
@@ -139,7 +143,8 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
       } else if (name.rfind("WALLS", 0) == 0) {
         EXPECT_EQ(kinds, Mesh::kCollTarget);
       } else if (name == "FLAG" || name == "SCREEN" || name == "MARKINGS" ||
-                 name == "HORIZON" || name == "BANKS" || std::regex_match(name, std::regex("NIGHTLIGHT[0-9]+GLOW"))) {
+                 name == "HORIZON" || name == "BANKS" || std::regex_match(name, std::regex("NIGHTLIGHT[0-9]+GLOW")) ||
+                 std::regex_match(name, std::regex("PITLAMP[0-9]+HEAD"))) {
         EXPECT_EQ(kinds, 0u);  // only drawn, never driven on or into
       } else {
         ASSERT_EQ(triggers.count(name), 1u);

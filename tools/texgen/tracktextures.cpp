@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kSide = 64;
 
-enum class Pattern { kGrain, kStripes, kBlocks, kWave, kCloud };
+enum class Pattern { kGrain, kStripes, kBlocks, kWave, kCloud, kPool };
 
 struct TextureRecipe {
   const char* name;
@@ -35,6 +35,8 @@ constexpr TextureRecipe kRecipes[] = {
     // The three frames of the waving flag (its material counts them).
     {"flag00.dds", 0xFF1E4CC8, Pattern::kWave, 8, 0},      {"flag01.dds", 0xFF1E4CC8, Pattern::kWave, 8, 1},
     {"flag02.dds", 0xFF1E4CC8, Pattern::kWave, 8, 2},
+    // The pool of light a pit lamp throws onto the lane, black at its rim.
+    {"light_pool.dds", 0xFFFFE6C0, Pattern::kPool, 8},
 };
 
 // The figures on the grid, the pit crew and the track workers: suits,
@@ -53,8 +55,25 @@ std::uint32_t CloudAlpha(int x, int y) {
   return static_cast<std::uint32_t>(std::clamp(cover * 160.0, 0.0, 230.0));
 }
 
+// A round pool of the colour, brightest in the middle and fading to black
+// well inside the picture's edge.
+std::uint32_t PoolTexel(std::uint32_t colour, int x, int y) {
+  const double half = kSide / 2.0;
+  const double r = std::hypot(x + 0.5 - half, y + 0.5 - half) / (0.9 * half);
+  const double level = r >= 1.0 ? 0.0 : 0.8 * (1.0 - r * r);
+  std::uint32_t texel = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8)
+    texel |= static_cast<std::uint32_t>(((colour >> shift) & 0xFF) * level) << shift;
+  return texel;
+}
+
 std::vector<std::uint32_t> Picture(const TextureRecipe& recipe) {
   std::vector<std::uint32_t> argb(kSide * kSide);
+  if (recipe.pattern == Pattern::kPool) {
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) argb[static_cast<std::size_t>(y * kSide + x)] = PoolTexel(recipe.colour, x, y);
+    return argb;
+  }
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
       int delta = static_cast<int>(TexelHash(x, y) % 25) - 12;

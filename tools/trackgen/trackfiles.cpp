@@ -9,6 +9,7 @@
 #include "foundation/archives/maswriter.h"
 #include "pitlanelamps.h"
 #include "trackflag.h"
+#include "trackgroups.h"
 #include "trackscreen.h"
 #include "tracksidespot.h"
 #include "trackgeometry.h"
@@ -113,6 +114,21 @@ void AddNightLights(const TrackModel& model, const std::string& track, TrackFile
   }
 }
 
+// The head of each pit lamp, glowing while the lamps are on, with the pool
+// of light it throws onto the lane.
+void AddPitLampHeads(const TrackModel& model, const std::string& track, TrackFiles& files) {
+  int lamp = 0;
+  for (const TrackPoint& at : PitLampPositions(model)) {
+    const double y = at.y + kPitLampHeight;
+    TrackMesh head;
+    head.AddBox(kNightGlow, {at.x - kLampHalf, y - kLampHalf, at.z - kLampHalf}, {at.x + kLampHalf, y + kLampHalf, at.z + kLampHalf});
+    char name[32];
+    std::snprintf(name, sizeof name, "PITLAMP%02dHEAD", lamp);
+    AddInstance(files, track, name, head, "", PitLampPoolBlock(lamp, at));
+    ++lamp;
+  }
+}
+
 // A flat square of the material at the height about the sky's origin,
 // facing down at the cars.
 TrackMesh SkyLayer(double height, const std::string& material) {
@@ -202,6 +218,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   const int count = static_cast<int>(model.Samples().size());
   const int stretches = std::max(1, static_cast<int>(std::lround(model.LapLength() / kInstanceLength)));
   int first = 0;
+  std::vector<TrackStretch> groups;
   for (int stretch = 0; stretch < stretches; ++stretch) {
     const double until = model.LapLength() * (stretch + 1) / stretches;
     int end = first;
@@ -209,11 +226,19 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     std::string suffix = stretch < 10 ? "0" : "";
     suffix += std::to_string(stretch);
     TrackMesh ground;
+    // The lamps' light pools fall on the ground.
+    ground.SetLit(true);
     AddGround(model, first, end, ground);
     AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE", "");
+    TrackStretch& group = groups.emplace_back();
+    group.instances.push_back("GROUND" + suffix);
+    group.centre = model.Samples()[static_cast<std::size_t>(std::min(count - 1, (first + end) / 2))].centre;
     TrackMesh walls;
     AddWalls(model, first, end, walls);
-    if (!walls.Empty()) AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
+    if (!walls.Empty()) {
+      AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
+      group.instances.push_back("WALLS" + suffix);
+    }
     first = end;
   }
   AddInstance(files, track, "HORIZON", MakeHorizon(model), "", "");
@@ -221,8 +246,10 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   AddInstance(files, track, "MARKINGS", MakeMarkings(model), "", "");
   AddNightLights(model, track, files);
   files.sceneText += PitLaneLampBlocks(model);
+  AddPitLampHeads(model, track, files);
   AddSky(track, files);
   files.sceneText += TvCameraBlocks(model);
+  files.sceneText += TrackGroupBlocks(groups);
   if (const std::optional<TrackMesh> flag = MakeFlag(model)) AddInstance(files, track, "FLAG", *flag, "", "");
   if (const std::optional<TrackMesh> screen = MakeScreen(model)) AddInstance(files, track, "SCREEN", *screen, "", "");
   std::vector<TracksideObject> objects = MakeTracksideObjects(model);

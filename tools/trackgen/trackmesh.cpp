@@ -169,6 +169,7 @@ std::vector<std::uint8_t> TrackMesh::Build(const std::string& name) const {
   }
   for (const Plane& plane : mesh.planes) writer.AddPlane({{plane.a, plane.b, plane.c}, plane.d});
   kvm::MeshRecord& record = writer.Record();
+  if (lit_) record.flags |= Mesh::kLit;
   record.radius = mesh.radius;
   for (int c = 0; c < 8; ++c) {
     record.box[c][0] = mesh.box[c].x;

@@ -29,6 +29,8 @@ class TrackMesh {
   // A bone record of the mesh file (animated meshes), in order.
   void AddBone(const std::array<std::uint8_t, 248>& record) { bones_.push_back(record); }
   bool Empty() const { return sections_.empty(); }
+  // A lit mesh receives the lamps' light (mesh flag 0x4000000).
+  void SetLit(bool lit) { lit_ = lit; }
   int TriangleCount() const;
 
   // The mesh file's bytes; the mesh is named name.
@@ -50,6 +52,7 @@ class TrackMesh {
   static std::uint16_t Corner(Section& section, const TrackPoint& p, const float normal[3]);
 
   float textureRepeat_;
+  bool lit_ = false;
   std::vector<Section> sections_;
   std::vector<std::array<std::uint8_t, 248>> bones_;
 };

@@ -77,6 +77,8 @@ void AddInstanceToScene(Scene* scene, Instance* instance) {
   if (scene == nullptr || instance == nullptr) return;
   instance->scene = scene;
   SceneListOf(*scene, *instance).push_back(instance);
+  if (!scene->groups.empty() && (instance->flags & Instance::kMoveable) == 0)
+    scene->readStaticInstances.push_back(instance);
   instance->flags |= (instance->flags & Instance::kMoveable) != 0 ? Instance::kInMoveableList : Instance::kInStaticList;
 }
 
@@ -85,6 +87,7 @@ void RemoveInstanceFromScene(Scene* scene, Instance* instance) {
   if (scene != nullptr) {
     std::erase(scene->moveableInstances, instance);
     std::erase(scene->staticInstances, instance);
+    std::erase(scene->readStaticInstances, instance);
   }
   delete instance;
 }
@@ -186,8 +189,18 @@ Mesh* FindInstanceMesh(const Instance& instance, const char* name) {
   return nullptr;
 }
 
+namespace {
+
+// The static instances as read: with visibility groups the groups hold some
+// of them, and the track's geometry is still walked in the order read.
+const std::vector<Instance*>& StaticAsRead(const Scene& scene) {
+  return scene.groups.empty() ? scene.staticInstances : scene.readStaticInstances;
+}
+
+}  // namespace
+
 std::int32_t GetMeshCount(const Scene& scene) {
-  return static_cast<std::int32_t>(scene.moveableInstances.size() + scene.staticInstances.size());
+  return static_cast<std::int32_t>(scene.moveableInstances.size() + StaticAsRead(scene).size());
 }
 
 Instance* GetMesh(const Scene& scene, std::int32_t n) {
@@ -195,7 +208,8 @@ Instance* GetMesh(const Scene& scene, std::int32_t n) {
   if (n < 0) return nullptr;
   if (n < moveable) return scene.moveableInstances[static_cast<std::size_t>(n)];
   n -= moveable;
-  if (n < static_cast<std::int32_t>(scene.staticInstances.size())) return scene.staticInstances[static_cast<std::size_t>(n)];
+  const std::vector<Instance*>& statics = StaticAsRead(scene);
+  if (n < static_cast<std::int32_t>(statics.size())) return statics[static_cast<std::size_t>(n)];
   return nullptr;
 }
 

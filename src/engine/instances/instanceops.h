@@ -37,7 +37,8 @@ void RemoveInstanceMesh(Instance& instance, Mesh* mesh);
 // compare byte for byte. Null when none.
 Instance* FindInstance(const Scene& scene, const char* name, const Instance* parent = nullptr);
 Mesh* FindInstanceMesh(const Instance& instance, const char* name);
-// The scene's top-level instances: moveable ones first, then static ones.
+// The scene's top-level instances: moveable ones first, then static ones in
+// the order read (those visibility groups took included).
 std::int32_t GetMeshCount(const Scene& scene);
 Instance* GetMesh(const Scene& scene, std::int32_t n);
 

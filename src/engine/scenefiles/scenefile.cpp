@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/boundedname.h"
+#include "engine/groups/groupops.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
 #include "engine/lights/lightops.h"
 #include "engine/meshes/meshfile.h"
 #include "engine/meshes/meshops.h"
+#include "engine/projectors/projectorops.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/vidmemreport.h"
 #include "engine/safefilename.h"
@@ -165,7 +167,7 @@ class SceneFileReader {
     if (Floats("REFLECTPLANE", f, 4)) SetReflectionPlane(scene_, f[0], f[1], f[2], f[3]);
     if (Floats("MAXSHADOWRANGE", f, 1)) scene_.maxShadowRange = f[0];
     if (Text("VIEW", text) && ReadView(text, nullptr, 1) != 0) return -1;
-    if (Text("GROUP", text) && ReadRecordBlock("GROUP", text, "", 1) != 0) return -1;
+    if (Text("GROUP", text)) ReadGroup(text);
     if (Text("INSTANCE", text) && ReadInstance(text, nullptr, 1) != 0) return -1;
     if (Text("LIGHT", text) && ReadLight(text, nullptr, 1) != 0) return -1;
     if (Text("REFLECTIONMAPPER", text) && ReadRecordBlock("REFLECTIONMAPPER", text, "", 1) != 0) return -1;
@@ -214,6 +216,116 @@ class SceneFileReader {
     view.flags = (view.flags & View::kSecondList) | block.flags;
     SetViewPose(view, block.position.x, block.position.y, block.position.z, block.angles.x, block.angles.y,
                 block.angles.z);
+  }
+
+  // ---- visibility groups ----
+
+  // A group of the scene with the names its lines give; they resolve once
+  // the whole file is read.
+  void ReadGroup(const std::string& name) {
+    SceneGroup* group = CreateGroup();
+    std::uint32_t flags = 0;
+    std::string text;
+    while (NextBlockLine()) {
+      if (parser_.state != EngineTextParser::kContent) continue;
+      if (Text("TYPE", text)) flags = text == "STORAGE" ? SceneGroup::kStorage : text == "INSTANCE" ? SceneGroup::kInstanceGroup : 0;
+      if (Text("INSTANCE", text)) AddGroupInstanceName(*group, text.c_str());
+      if (Text("LIGHT", text)) AddGroupLightName(*group, text.c_str());
+      if (Text("LINK", text)) AddGroupLinkName(*group, text.c_str());
+      if (Text("ADJACENT", text)) AddGroupAdjacentName(*group, text.c_str());
+    }
+    SetGroupName(*group, name.c_str(), flags);
+    if (FindGroup(scene_, group->name) != nullptr) {
+      TRACE(1, "Scene file %s: a second group %s ignored", fileName_.c_str(), group->name);
+      DestroyGroup(group);
+      return;
+    }
+    AddSceneGroup(scene_, group);
+  }
+
+  // ---- projectors ----
+
+  // What a PROJECTOR block gives; values it leaves out keep these defaults.
+  struct ProjectorBlock {
+    Vector3 position;
+    Vector3 direction{0.0f, -1.0f, 0.0f};
+    float radius = 1.0f;
+    float offset = 5000.0f;
+    float lodOut = 10000.0f;
+    std::int32_t frames = 1;
+    std::int32_t blend[2] = {2, 1};
+    std::int32_t kind = ProjectorInstance::kFirstSetKind;
+    std::string texture;
+    std::uint32_t flags = Projector::kWholeSections;
+    bool active = true;
+    bool moveable = false;
+  };
+
+  // A blend factor's name; unknown names keep the default (traced).
+  std::int32_t BlendFactor(const std::string& name, std::int32_t fallback) {
+    static constexpr const char* kFactors[] = {"ZERO",   "ONE",         "SRCCOLOR", "INVSRCCOLOR", "SRCALPHA",
+                                               "INVSRCALPHA", "DSTALPHA", "INVDSTALPHA", "DSTCOLOR", "INVDSTCOLOR"};
+    for (std::int32_t n = 0; n < 10; ++n)
+      if (name == kFactors[n]) return n + 1;
+    TRACE(1, "Scene file %s: unknown blend %s ignored", fileName_.c_str(), name.c_str());
+    return fallback;
+  }
+
+  bool ReadProjectorKeys(ProjectorBlock& block) {
+    float f[3];
+    std::string text;
+    std::vector<std::string> pieces;
+    if (Floats("POS", f, 3)) block.position = {f[0], f[1], f[2]};
+    if (Floats("DIR", f, 3)) block.direction = {f[0], f[1], f[2]};
+    if (Floats("RADIUS", f, 1)) block.radius = f[0];
+    if (Floats("OFFSET", f, 1)) block.offset = f[0];
+    if (Floats("LODOUT", f, 1)) block.lodOut = f[0];
+    if (Text("FILTER", text)) block.kind = text == "SHADOW" ? ProjectorInstance::kSecondSetKind : ProjectorInstance::kFirstSetKind;
+    if (Pieces("BLEND", pieces) && pieces.size() >= 2) {
+      block.blend[0] = BlendFactor(pieces[0], 2);
+      block.blend[1] = BlendFactor(pieces[1], 1);
+    }
+    if (Text("TEXMAP", text)) {
+      if (!SafeName("TEXMAP", text)) return false;
+      block.texture = text;
+    }
+    std::int32_t frames = 1;
+    if (Ints("FRAMES", &frames, 1)) block.frames = std::clamp(frames, 1, kMaxProjectorFrames);
+    if (Text("ANIMTYPE", text))
+      for (const char* type : {"CYCLE", "ONESHOT", "PENDULUM", "TRANSIENT", "RANDOM", "MANUAL", "VIDEO"})
+        if (text == type) block.flags |= Projector::kAnimated;
+    if (Text("DYN", text) && IsTrue(text)) block.flags |= Projector::kDynamicReceivers;
+    if (Text("ACTIVE", text)) block.active = IsTrue(text);
+    if (Text("MOVEABLE", text)) block.moveable = IsTrue(text);
+    return true;
+  }
+
+  // A projector hanging on the instance, made at the block's end.
+  int ReadProjector(const std::string& name, Instance& instance, int depth) {
+    if (TooDeep(depth)) return -1;
+    ProjectorBlock block;
+    while (NextBlockLine()) {
+      if (parser_.state != EngineTextParser::kContent) continue;
+      if (!ReadProjectorKeys(block)) return -1;
+    }
+    if (block.blend[0] != 2 || block.blend[1] != 1) block.flags |= Projector::kSecondList;
+    Projector* projector = nullptr;
+    if (CreateProjector(&scene_, name.c_str(), block.position, block.direction, block.radius, block.offset,
+                        block.texture.c_str(), block.frames, &projector, block.flags) != 0)
+      return -1;
+    projector->sourceBlend = block.blend[0];
+    projector->destBlend = block.blend[1];
+    projector->range = block.lodOut;
+    if (block.active) {
+      EnableProjector(*projector);
+    } else {
+      DisableProjector(*projector);
+    }
+    if (block.moveable) projector->flags |= Projector::kMoveable;
+    projector->kind = block.kind;
+    projector->receiverMask = static_cast<std::uint32_t>(block.kind);
+    projector->attachedInstance = &instance;
+    return 0;
   }
 
   // ---- blocks kept as records ----
@@ -433,7 +545,7 @@ int SceneFileReader::ReadInstance(const std::string& name, Instance* parent, int
     if (parser_.state != EngineTextParser::kContent) continue;
     std::int32_t mask = 0;
     if (Ints("VISGROUPS", &mask, 1)) {
-      if ((static_cast<std::uint32_t>(mask) & ~engineSwitches.visibilityMasks[0]) != 0) {
+      if ((static_cast<std::uint32_t>(mask) & ~engineSwitches.visibilityMasks[1]) != 0) {
         SkipRestOfBlock();
         ReleaseInstanceContents(*instance);
         return 0;
@@ -464,7 +576,7 @@ int SceneFileReader::InstanceLine(Instance& instance, std::int32_t& planes, int 
   std::string text;
   if (Text("INSTANCE", text)) return ReadInstance(text, &instance, depth + 1);
   if (Text("LIGHT", text)) return ReadLight(text, &instance, depth + 1);
-  if (Text("PROJECTOR", text)) return ReadRecordBlock("PROJECTOR", text, instance.name, depth + 1);
+  if (Text("PROJECTOR", text)) return ReadProjector(text, instance, depth + 1);
   if (Text("MESHFILE", text)) return MeshLine(instance, text, planes);
 
   float f[4];

@@ -22,3 +22,5 @@ int CountSceneProgressSteps(const char* name, std::uint32_t loadFlags);
 
 inline constexpr int kMaxSceneBlockDepth = 64;
 inline constexpr int kMaxSceneIncludeDepth = 16;
+// The most texture frames a projector may ask for.
+inline constexpr int kMaxProjectorFrames = 256;

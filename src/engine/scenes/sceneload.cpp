@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/groups/groupops.h"
 #include "engine/instances/instanceops.h"
+#include "engine/projectors/projectorops.h"
 #include "engine/lights/lightops.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/scenefiles/actorregistry.h"
@@ -93,11 +95,10 @@ bool FillScene(Scene& scene, const char* fileName, std::uint32_t loadFlags) {
     SetError(kEngineError, "Error initializing scene file %s", fileName);
     return false;
   }
-  // Visibility groups are kept as read until their own records exist; a
+  // The visibility groups take their instances and fit their bounds; a
   // scene without them may ask for the static cull tree.
-  const bool hasGroups = std::any_of(scene.blocks.begin(), scene.blocks.end(),
-                                     [](const SceneBlockRecord& block) { return block.kind == "GROUP"; });
-  if (!hasGroups && (loadFlags & Scene::kStaticCullTree) != 0) BuildStaticCullTree(scene);
+  ResolveSceneGroups(scene);
+  if (scene.groups.empty() && (loadFlags & Scene::kStaticCullTree) != 0) BuildStaticCullTree(scene);
   return true;
 }
 
@@ -107,10 +108,13 @@ void FreeSceneContents(Scene& scene) {
     bucket.entries.clear();
     bucket.entries.shrink_to_fit();
   }
+  DestroySceneProjectors(scene);
   while (!scene.views.empty()) DestroyView(&scene, scene.views.back().get());
   while (!scene.secondViews.empty()) DestroyView(&scene, scene.secondViews.back().get());
   for (std::vector<Instance*>* list : {&scene.moveableInstances, &scene.staticInstances})
     while (!list->empty()) ReleaseInstance(*list->back());
+  // The groups' instances go before the unused materials are purged.
+  DestroySceneGroups(scene);
   PurgeUnusedMaterials(GlobalMaterialLibrary());
   DestroySceneLights(scene);
   scene.blocks.clear();

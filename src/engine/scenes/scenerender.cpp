@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/groups/groupculling.h"
 #include "engine/instances/instance.h"
 #include "engine/instances/instancepose.h"
 #include "engine/lights/lightops.h"
@@ -91,8 +92,9 @@ void RenderSceneView(Scene& scene, View& view, std::vector<Instance*>& moveable,
   UpdateView(view, kFrustumAndProjection);
   EmptySceneBuckets(scene);
   for (Instance* instance : moveable) CullInstanceForView(scene, view, *instance);
-  // Visibility groups are kept as read until their own records exist: no
-  // group pass yet.
+  scene.groupsCulled = CullSceneGroups(scene, view, [&scene, &view](Instance& instance) {
+    CullInstanceForView(scene, view, instance);
+  });
   CullStaticInstances(scene, view, statics);
   DrawViewShadowMaps(scene, view);
   UpdateView(view, kDeviceMatrices);

@@ -16,7 +16,8 @@ struct EngineSwitches {
   // 0 the picture file's format, 1 a 16-bit format, 2 a 32-bit format.
   std::int32_t textureCreateMode = 0;
   bool pictureLoading = true;
-  // Visibility group masks for the scene engine.
+  // Visibility masks of the scene engine: [0] what instances may need to be
+  // drawn, [1] what VISGROUPS may ask for to be read.
   std::uint32_t visibilityMasks[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
 
   // The engine start-up's values for every switch but the global lookup.

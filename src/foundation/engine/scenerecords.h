@@ -26,6 +26,7 @@ struct ShadowItem;
 struct ShadowCacheLevel;
 struct ProjectorInstance;
 struct AnimationData;
+struct SceneGroup;
 struct Shader;
 struct StaticCullTree;
 class MASFile;
@@ -381,6 +382,11 @@ struct Scene {
   std::vector<ShadowItem*> staticShadows;
   std::vector<ShadowItem*> dynamicShadows;
   std::vector<ProjectorInstance*> projectors;
+  // The projectors the device's pass does not draw (shadow and unblended
+  // texture projectors), and the count of enabled ones in each list (this
+  // one first, then the drawn one).
+  std::vector<ProjectorInstance*> firstProjectors;
+  std::int32_t enabledProjectors[2] = {};
   std::int32_t projectorLimit = 8;
   ProjectorInstance* currentProjector = nullptr;
   std::vector<Mesh*> animatedMeshes;
@@ -397,7 +403,16 @@ struct Scene {
   // of views drawn only by their owners.
   std::vector<std::unique_ptr<View>> views;
   std::vector<std::unique_ptr<View>> secondViews;
-  // The scene file's groups, projectors and reflection mappers, kept as the
+  // The visibility groups in file order (owned, freed by the unload), the
+  // group that held the eye at the last lookup, and the static instances in
+  // the order they were read before the groups took theirs (what the track
+  // world walks; empty in a scene without groups).
+  std::vector<SceneGroup*> groups;
+  SceneGroup* currentGroup = nullptr;
+  std::vector<Instance*> readStaticInstances;
+  // The groups the last view pass found out of sight.
+  std::int32_t groupsCulled = 0;
+  // The scene file's reflection mappers, kept as the
   // reader found them until their own objects exist.
   std::vector<SceneBlockRecord> blocks;
   // Search paths and archives the scene file opened and kept open (load flag
