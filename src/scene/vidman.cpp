@@ -20,6 +20,7 @@
 #include "app/services/vehicles.h"
 #include "app/services/world.h"
 #include "engine/instances/instance.h"
+#include "engine/instances/instanceops.h"
 #include "engine/scenefiles/scenefile.h"
 #include "engine/scenes/sceneload.h"
 #include "engine/scenes/vidmemreport.h"
@@ -125,7 +126,7 @@ int VidMan::Init() {
     return 1;
   }
   SceneCounts counts;
-  for (const auto* list : {&scene->staticInstances, &scene->moveableInstances})
+  for (const std::vector<Instance*>* list : {&StaticInstancesAsRead(*scene), static_cast<const std::vector<Instance*>*>(&scene->moveableInstances)})
     for (const Instance* instance : *list) counts.Add(*instance);
   TRACE(2, "Loaded the track scene %s: %d instances, %d meshes, %d faces, %d triggers", file.c_str(),
         counts.instances, counts.meshes, counts.faces, counts.triggers);

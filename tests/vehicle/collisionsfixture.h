@@ -13,6 +13,7 @@
 #include "contentfolder.h"
 #include "dynmanfixture.h"
 #include "engine/instances/instance.h"
+#include "engine/instances/instanceops.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/sceneload.h"
@@ -159,11 +160,7 @@ class CircuitWallTest : public CollisionsTest {
     platform::ChangeWorkingFolder(previousFolder_);
     CollisionsTest::TearDown();
   }
-  Instance* Find(const char* name) {
-    for (Instance* instance : scene_->staticInstances)
-      if (std::string(instance->name) == name) return instance;
-    return nullptr;
-  }
+  Instance* Find(const char* name) { return FindInstance(*scene_, name); }
 
   // Turns the car about the vertical to head along the level direction.
   static void Aim(Vehicle& car, const Vector3& heading) {

@@ -169,6 +169,10 @@ Instance* FindAmong(const std::vector<Instance*>& list, const char* name) {
 
 }  // namespace
 
+const std::vector<Instance*>& StaticInstancesAsRead(const Scene& scene) {
+  return scene.groups.empty() ? scene.staticInstances : scene.readStaticInstances;
+}
+
 Instance* FindInstance(const Scene& scene, const char* name, const Instance* parent) {
   if (name == nullptr) return nullptr;
   if (parent != nullptr) {
@@ -180,7 +184,8 @@ Instance* FindInstance(const Scene& scene, const char* name, const Instance* par
     return nullptr;
   }
   if (Instance* hit = FindAmong(scene.moveableInstances, name)) return hit;
-  return FindAmong(scene.staticInstances, name);
+  // Instances a visibility group took are found as well.
+  return FindAmong(StaticInstancesAsRead(scene), name);
 }
 
 Mesh* FindInstanceMesh(const Instance& instance, const char* name) {
@@ -189,18 +194,8 @@ Mesh* FindInstanceMesh(const Instance& instance, const char* name) {
   return nullptr;
 }
 
-namespace {
-
-// The static instances as read: with visibility groups the groups hold some
-// of them, and the track's geometry is still walked in the order read.
-const std::vector<Instance*>& StaticAsRead(const Scene& scene) {
-  return scene.groups.empty() ? scene.staticInstances : scene.readStaticInstances;
-}
-
-}  // namespace
-
 std::int32_t GetMeshCount(const Scene& scene) {
-  return static_cast<std::int32_t>(scene.moveableInstances.size() + StaticAsRead(scene).size());
+  return static_cast<std::int32_t>(scene.moveableInstances.size() + StaticInstancesAsRead(scene).size());
 }
 
 Instance* GetMesh(const Scene& scene, std::int32_t n) {
@@ -208,7 +203,7 @@ Instance* GetMesh(const Scene& scene, std::int32_t n) {
   if (n < 0) return nullptr;
   if (n < moveable) return scene.moveableInstances[static_cast<std::size_t>(n)];
   n -= moveable;
-  const std::vector<Instance*>& statics = StaticAsRead(scene);
+  const std::vector<Instance*>& statics = StaticInstancesAsRead(scene);
   if (n < static_cast<std::int32_t>(statics.size())) return statics[static_cast<std::size_t>(n)];
   return nullptr;
 }

@@ -35,6 +35,9 @@ void AddInstanceMesh(Instance& instance, std::unique_ptr<Mesh> mesh);
 void RemoveInstanceMesh(Instance& instance, Mesh* mesh);
 // Depth first (a child's children before the child's own name); names
 // compare byte for byte. Null when none.
+// The static instances in the order read, those the visibility groups took
+// among them (the scene's own static list lacks those).
+const std::vector<Instance*>& StaticInstancesAsRead(const Scene& scene);
 Instance* FindInstance(const Scene& scene, const char* name, const Instance* parent = nullptr);
 Mesh* FindInstanceMesh(const Instance& instance, const char* name);
 // The scene's top-level instances: moveable ones first, then static ones in

@@ -1,17 +1,9 @@
 #include "engine/projectors/projectorlinks.h"
 
+#include "engine/instances/instanceops.h"
 #include "engine/projectors/projectorview.h"
 #include "foundation/engine/scenerecords.h"
 #include "gfxdevice/scenedrawlinks.h"
-
-namespace {
-
-// The static scenery as read (the visibility groups' too).
-const std::vector<Instance*>& SceneStatics(const Scene& scene) {
-  return scene.groups.empty() ? scene.staticInstances : scene.readStaticInstances;
-}
-
-}  // namespace
 
 void RegisterProjectorLinks(SceneDrawLinks* links) {
   if (links == nullptr) return;
@@ -23,6 +15,6 @@ void RegisterProjectorLinks(SceneDrawLinks* links) {
     // The static scenery always, the dynamic receivers and the static
     // receivers seen this frame when the device hands them over.
     auto& projector = static_cast<Projector&>(record);
-    return UpdateProjectorGeometry(projector, &SceneStatics(scene), dynamicSet, staticSet, 1) == 0;
+    return UpdateProjectorGeometry(projector, &StaticInstancesAsRead(scene), dynamicSet, staticSet, 1) == 0;
   };
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/instances/instance.h"
+#include "engine/instances/instanceops.h"
 #include "engine/textures/texturelist.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 #include "platform/atomicfile.h"
@@ -128,21 +129,16 @@ void ForgetInstanceBuffers(Instance& instance) {
   }
 }
 
-// The static instances as read: the visibility groups' are among them.
-const std::vector<Instance*>& StaticsAsRead(const Scene& scene) {
-  return scene.groups.empty() ? scene.staticInstances : scene.readStaticInstances;
-}
-
 }  // namespace
 
 void ForgetSceneBuffers(Scene& scene) {
-  for (const auto* list : {&StaticsAsRead(scene), static_cast<const std::vector<Instance*>*>(&scene.moveableInstances)})
+  for (const auto* list : {&StaticInstancesAsRead(scene), static_cast<const std::vector<Instance*>*>(&scene.moveableInstances)})
     for (Instance* instance : *list) ForgetInstanceBuffers(*instance);
 }
 
 std::string VideoMemoryReportText(const Scene& scene, const vornGraphicsDevice& device) {
   OwnerNames owners;
-  for (const auto* list : {&StaticsAsRead(scene), static_cast<const std::vector<Instance*>*>(&scene.moveableInstances)})
+  for (const auto* list : {&StaticInstancesAsRead(scene), static_cast<const std::vector<Instance*>*>(&scene.moveableInstances)})
     for (const Instance* instance : *list) AddOwnerNames(*instance, owners);
   std::string out;
   AppendPool(out, "Static Vertex", VertexRows(device.staticVertices), owners);
@@ -154,7 +150,7 @@ std::string VideoMemoryReportText(const Scene& scene, const vornGraphicsDevice& 
 
 void RestoreSceneBuffers(Scene& scene) {
   vornGraphicsDevice& device = CurrentGraphicsDevice();
-  for (const auto* list : {&StaticsAsRead(scene), static_cast<const std::vector<Instance*>*>(&scene.moveableInstances)})
+  for (const auto* list : {&StaticInstancesAsRead(scene), static_cast<const std::vector<Instance*>*>(&scene.moveableInstances)})
     for (Instance* instance : *list) RestoreInstanceBuffers(device, *instance);
   device.UnlockPools();
 }
