@@ -126,7 +126,8 @@ int VidMan::Init() {
     return 1;
   }
   SceneCounts counts;
-  for (const std::vector<Instance*>* list : {&StaticInstancesAsRead(*scene), static_cast<const std::vector<Instance*>*>(&scene->moveableInstances)})
+  const std::vector<Instance*>& moveable = scene->moveableInstances;
+  for (const std::vector<Instance*>* list : {&StaticInstancesAsRead(*scene), &moveable})
     for (const Instance* instance : *list) counts.Add(*instance);
   TRACE(2, "Loaded the track scene %s: %d instances, %d meshes, %d faces, %d triggers", file.c_str(),
         counts.instances, counts.meshes, counts.faces, counts.triggers);

@@ -106,11 +106,13 @@ TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers
   ASSERT_EQ(Run(), 0) << errors << trace;
   // 17 stretches of ground and of walls, the five triggers, the sky box
   // with its three cloud layers, five cones, two posts, a sign, the rotating sign and the flag;
-  // the open ground, its banks, the paint and the lamps of the 14 night lights.
+  // the open ground, its banks, the paint and the lamps of the 14 night lights;
+  // the heads of the 15 pit lamps that throw their light pools, and the seven
+  // hidden sound sources.
   const std::string label = "Loaded the track scene GameData\\Locations\\KestrelRidge\\KestrelRidge.scn: ";
   const std::size_t loaded = trace.find(label);
   ASSERT_NE(loaded, std::string::npos) << trace;
-  EXPECT_EQ(trace.compare(loaded + label.size(), 24, "71 instances, 71 meshes,"), 0) << trace.substr(loaded);
+  EXPECT_EQ(trace.compare(loaded + label.size(), 24, "93 instances, 93 meshes,"), 0) << trace.substr(loaded);
   EXPECT_NE(trace.find("faces, 5 triggers", loaded), std::string::npos) << trace.substr(loaded);
 }
 
