@@ -6,13 +6,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "enginecontentfixture.h"
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "engine/meshes/mesh.h"
+#include "engine/reflections/mapperupdate.h"
 #include "engine/reflections/reflectionmappers.h"
+#include "engine/scenes/scenerender.h"
 #include "engine/scenefiles/scenefile.h"
 #include "engine/textures/texturelist.h"
 #include "engine/views/viewops.h"
@@ -250,6 +253,126 @@ TEST_F(ReflectionMapperTest, MaterialsNamingAMapperAreBoundAfterTheLoad) {
   EXPECT_EQ(mapper->useCount, 1);
   ReleaseSceneReflectionMappers();
   EXPECT_EQ(stone->renderSource, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the calls of a view callback in the int it is given.
+void CountCall(View* /*view*/, void* count) { ++*static_cast<int*>(count); }
+void AddCounter(OwnedList<ViewCallback>& list, int& count) {
+  list.push_back(std::make_unique<ViewCallback>());
+  list.back()->function = CountCall;
+  list.back()->context = &count;
+}
+
+class MapperUpdateTest : public ReflectionMapperTest {
+ protected:
+  // A scene with a reflector 10 units from the origin, viewed from there.
+  void SetUp() override {
+    ReflectionMapperTest::SetUp();
+    scene_ = Load(Instance("ROAD") + Instance("CAR", true));
+    ASSERT_NE(scene_, nullptr);
+    road_ = FindInstance(*scene_, "ROAD");
+    ASSERT_EQ(CreateView(scene_, &view_, "MAIN", 0), 0);
+    SetViewRect(*view_, 0, 0, 320, 240, 0);
+    SetViewClip(*view_, 1.0f, 1000.0f, 0);
+    view_->flags |= View::kActive;
+    UpdateView(*view_, kUpdatePose | kUpdateProjection);
+    Mesh& mesh = *road_->meshes.front();
+    mesh.worldCentre = {0.0f, 0.0f, 10.0f};
+    mesh.radius = 1.0f;
+    mesh.lodIn = 0.0f;
+    mesh.lodOut = 100.0f;
+  }
+  ReflectionMapper& Make(std::uint32_t type) {
+    ReflectionMapper* mapper = nullptr;
+    EXPECT_EQ(CreateReflectionMapper(scene_, "MAP", type, 16, nullptr, nullptr, &mapper), 0) << LastErrorText();
+    mapper->flags |= ReflectionMapper::kActive;
+    mapper->updateRate = 0.0f;
+    EXPECT_EQ(AddReflectorInstance(*mapper, road_), 0);
+    return *mapper;
+  }
+
+  Scene* scene_ = nullptr;
+  ::Instance* road_ = nullptr;
+  View* view_ = nullptr;
+};
+
+TEST_F(MapperUpdateTest, StillMappersDrawOnceMovingOnesEveryUpdate) {
+  ReflectionMapper& mapper = Make(0x20);
+  int draws = 0;
+  AddCounter(mapper.views.front()->postCallbacks, draws);
+  for (int n = 0; n < 3; ++n) UpdateMapper(mapper, *scene_, *view_);
+  EXPECT_EQ(draws, 1);
+  EXPECT_NE(mapper.flags & ReflectionMapper::kDrawn, 0u);
+  SetTrackingInstance(mapper, FindInstance(*scene_, "CAR"));
+  for (int n = 0; n < 3; ++n) UpdateMapper(mapper, *scene_, *view_);
+  EXPECT_EQ(draws, 4);
+  // An inactive mapper and one within its update interval draw nothing.
+  mapper.updateRate = 1000.0f;
+  UpdateMapper(mapper, *scene_, *view_);
+  mapper.updateRate = 0.0f;
+  mapper.flags &= ~ReflectionMapper::kActive;
+  UpdateMapper(mapper, *scene_, *view_);
+  EXPECT_EQ(draws, 4);
+}
+
+TEST_F(MapperUpdateTest, ReflectorMeshesQueuedByMaskReachAndDetailDistances) {
+  ReflectionMapper& mapper = Make(0x40);
+  mapper.position = {};
+  Mesh& mesh = *road_->meshes.front();
+  struct Case {
+    const char* name;
+    float lodIn;
+    float lodOut;
+    std::uint32_t visGroupMask;
+    std::uint32_t viewGroupMask;
+    std::int32_t queued;
+  };
+  const Case cases[] = {
+      {"within its distances", 0.0f, 100.0f, 0, 0xFFFFFFFFu, 1},
+      {"exactly at its detail-in distance", 10.0f, 100.0f, 0, 0xFFFFFFFFu, 1},
+      {"exactly at its detail-out distance", 0.0f, 10.0f, 0, 0xFFFFFFFFu, 0},
+      {"nearer than its detail-in distance", 11.0f, 100.0f, 0, 0xFFFFFFFFu, 0},
+      {"outside the view's group mask", 0.0f, 100.0f, 0x2, 0x1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mesh.lodIn = c.lodIn;
+    mesh.lodOut = c.lodOut;
+    road_->visGroupMask = c.visGroupMask;
+    view_->groupMask = c.viewGroupMask;
+    EXPECT_EQ(QueueReflectorMeshes(mapper, *scene_, *view_), c.queued);
+  }
+  // A mesh ignoring detail distances is drawn however near.
+  mesh.lodIn = 11.0f;
+  mesh.flags |= Mesh::kReflectNoLod;
+  road_->visGroupMask = 0;
+  EXPECT_EQ(QueueReflectorMeshes(mapper, *scene_, *view_), 1);
+  // Beyond the reach of the probe point, nothing.
+  mapper.reach = 1.0f;
+  mesh.worldCentre = {0.0f, 0.0f, 500.0f};
+  EXPECT_EQ(QueueReflectorMeshes(mapper, *scene_, *view_), 0);
+}
+
+TEST_F(MapperUpdateTest, SceneDrawnSixFaceMapNeverDrawsFaceThree) {
+  ReflectionMapper& mapper = Make(0x40 | ReflectionMapper::kSceneDrawn);
+  EXPECT_NE(mapper.target->kind & 0x10000, 0u);
+  int faces[6] = {};
+  for (int face = 0; face < 6; ++face) AddCounter(GetMapperView(mapper, face)->preCallbacks, faces[face]);
+  int mainView = 0;
+  AddCounter(view_->preCallbacks, mainView);
+  RenderScene(*scene_, false);
+  EXPECT_EQ(mainView, 0) << "the mapper stands for the view's own pass";
+  for (int face = 0; face < 6; ++face) EXPECT_EQ(faces[face], face == 3 ? 0 : 1) << face;
+  // With the scene's flag the view draws itself and the mapper does not.
+  scene_->flags |= 0x20;
+  RenderScene(*scene_, false);
+  EXPECT_EQ(mainView, 1);
+  EXPECT_EQ(faces[0], 1);
+  ReflectionMappers().clear();
 }
 
 }  // namespace

@@ -16,6 +16,6 @@ void UnbindMaterialRenderSource(ReflectionMapper& mapper) {
   for (Material* material : GlobalMaterialLibrary().materials) {
     if (material == nullptr || material->renderSource != &mapper) continue;
     material->renderSource = nullptr;
-    --mapper.useCount;
+    LetGoOfRenderSource(mapper);
   }
 }
