@@ -33,6 +33,12 @@ const char kShadowSeed[] =
     "INSTANCE=Car\n{\nMOVEABLE=TRUE\nMESHFILE=wall.kvm SHADOWOBJECT=(TRUE, NONE, 64, 64)\n"
     "INSTANCE=Wheel\n{\nMESHFILE=wall.kvm SHADOWCASTER=(DYNAMIC, TEXTURE, 32, 32, wall.tga)\n}\n}\n";
 
+// Reflection mappers of every type, with tracking and reflector lines.
+const char kMapperSeed[] =
+    "INSTANCE=Car\n{\nMOVEABLE=TRUE\nMESHFILE=wall.kvm\n}\n"
+    "REFLECTIONMAPPER=WORLDREF\n{\nTYPE=CUBIC\nTEXTURESIZE=16\nUPDATERATE=0.5\nTRACKINGINS=Car\nREFLECTOR=Car\n}\n"
+    "REFLECTIONMAPPER=Glass\n{\nTYPE=PLANAR\nTEXTURESIZE=8\nSTATICSWITCH=20\n}\n";
+
 // Scenes load with every shadow list and receiver set on, so the shadow
 // lines make shadows: the null device gets the projection shaders such a
 // scene needs.
@@ -51,6 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   const std::string corpus = FuzzCorpusFolder(*argc, *argv);
   WriteFuzzSeed(corpus, "seed.scn", std::vector<std::uint8_t>(kSeedScene, kSeedScene + sizeof kSeedScene - 1));
   WriteFuzzSeed(corpus, "shadows.scn", std::vector<std::uint8_t>(kShadowSeed, kShadowSeed + sizeof kShadowSeed - 1));
+  WriteFuzzSeed(corpus, "mappers.scn", std::vector<std::uint8_t>(kMapperSeed, kMapperSeed + sizeof kMapperSeed - 1));
   MakeShadowShaders();
   // The mesh the seed names, beside the inputs, which are read from there.
   KvmWriter writer;

@@ -239,10 +239,16 @@ int LoadMaterialTextures(Material& material) {
   return 0;
 }
 
+void LetGoOfRenderSource(ReflectionMapper& source) {
+  if (--source.useCount <= 0) source.flags &= ~ReflectionMapper::kActive;
+}
+
 void SetMaterialRenderSource(Material& material, ReflectionMapper* source) {
   material.renderSource = source;
   if (source == nullptr) return;
+  // A mapper draws while some material takes its texture.
   ++source->useCount;
+  source->flags |= ReflectionMapper::kActive;
   for (TextureStage& stage : material.stages) {
     if ((stage.flags & TextureStage::kSamplesRenderSource) == 0 || stage.textures == nullptr) continue;
     if (source->surface == nullptr) return;
@@ -312,6 +318,6 @@ void ReleaseMaterial(Material& material) {
     ReleaseStageTextures(stage, false);
   }
   material.stages.clear();
-  if (material.renderSource != nullptr) --material.renderSource->useCount;
+  if (material.renderSource != nullptr) LetGoOfRenderSource(*material.renderSource);
   material.renderSource = nullptr;
 }

@@ -65,6 +65,8 @@ int LoadMaterialTextures(Material& material);
 // more use of it); its surface is copied into the first such stage that has
 // a texture.
 void SetMaterialRenderSource(Material& material, ReflectionMapper* source);
+// One material fewer takes the mapper's texture; with none left it rests.
+void LetGoOfRenderSource(ReflectionMapper& source);
 // The lighting block's three combined colours for the light (null: none).
 void CombineMaterialColours(Material& material, const Scene* scene, const Light* light);
 // The lighting block's light direction: the light's direction reversed and,

@@ -20,13 +20,6 @@ constexpr float kFacingLimit = -0.087156f;
 
 float Side(const Plane& plane, const Vector3& p) { return plane.a * p.x + plane.b * p.y + plane.c * p.z + plane.d; }
 
-// The texture bias: clip space to texture coordinates (half a texel in).
-Matrix4 TextureBias(const View& view) {
-  const float w = view.width > 0 ? 0.5f / static_cast<float>(view.width) : 0.0f;
-  const float h = view.height > 0 ? 0.5f / static_cast<float>(view.height) : 0.0f;
-  return {{{0.5f, 0.0f, 0.0f, 0.0f}, {0.0f, -0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.5f + w, 0.5f + h, 1.0f, 1.0f}}};
-}
-
 // The pose follows the instance the projector hangs on.
 void FollowInstance(Projector& projector) {
   const Matrix4& world = projector.attachedInstance->worldMatrix.m;
@@ -106,6 +99,12 @@ bool Before(const MeshSection* a, const MeshSection* b) {
 }
 
 }  // namespace
+
+Matrix4 TextureBias(const View& view) {
+  const float w = view.width > 0 ? 0.5f / static_cast<float>(view.width) : 0.0f;
+  const float h = view.height > 0 ? 0.5f / static_cast<float>(view.height) : 0.0f;
+  return {{{0.5f, 0.0f, 0.0f, 0.0f}, {0.0f, -0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.5f + w, 0.5f + h, 1.0f, 1.0f}}};
+}
 
 std::int32_t ProjectorListCapacity(std::uint32_t sectionFlags, std::int32_t indexCount) {
   if ((sectionFlags & MeshSection::kTriangleList) != 0) return std::max(indexCount, 0);

@@ -9,6 +9,8 @@
 
 struct Mesh;
 
+// The texture bias: clip space to texture coordinates (half a texel in).
+Matrix4 TextureBias(const View& view);
 // Rebuilds the view, texture matrix and world corners after a pose change.
 void UpdateProjectorFrustum(Projector& projector);
 // 1 when the projector is on, within range × the view's range scale (and,

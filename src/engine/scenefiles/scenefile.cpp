@@ -17,6 +17,8 @@
 #include "engine/meshes/meshfile.h"
 #include "engine/meshes/meshops.h"
 #include "engine/projectors/projectorops.h"
+#include "engine/reflections/reflectionmappers.h"
+#include "engine/reflections/rendersources.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/vidmemreport.h"
 #include "engine/safefilename.h"
@@ -170,7 +172,7 @@ class SceneFileReader {
     if (Text("GROUP", text)) ReadGroup(text);
     if (Text("INSTANCE", text) && ReadInstance(text, nullptr, 1) != 0) return -1;
     if (Text("LIGHT", text) && ReadLight(text, nullptr, 1) != 0) return -1;
-    if (Text("REFLECTIONMAPPER", text) && ReadRecordBlock("REFLECTIONMAPPER", text, "", 1) != 0) return -1;
+    if (Text("REFLECTIONMAPPER", text) && ReadReflectionMapper(text) != 0) return -1;
     return 0;
   }
 
@@ -328,20 +330,62 @@ class SceneFileReader {
     return 0;
   }
 
-  // ---- blocks kept as records ----
+  // ---- reflection mappers ----
 
-  // Reads a block's lines up to its end into a record of the scene; nested
-  // blocks of the same kind (sub-views) become records of their own.
-  int ReadRecordBlock(const char* kind, const std::string& name, const std::string& parent, int depth) {
-    if (TooDeep(depth)) return -1;
-    SceneBlockRecord record{kind, name, parent, {}};
+  // What a REFLECTIONMAPPER block gives before its tracking line.
+  struct MapperBlock {
+    std::uint32_t type = ReflectionMapper::kCubic;
+    std::int32_t size = 32;
+    float updateRate = 1.0f;
+    float staticSwitch = 1.0f;
+    std::string tracking;
+    std::vector<std::string> reflectors;
+    bool settingsDone = false;
+  };
+
+  void ReadMapperLine(MapperBlock& block) {
     std::string text;
-    while (NextBlockLine()) {
-      if (parser_.state != EngineTextParser::kContent) continue;
-      if (Text("TEXMAP", text) && !SafeName("TEXMAP", text)) return -1;
-      record.lines.emplace_back(parser_.line);
+    if (block.settingsDone) {
+      if (Text("REFLECTOR", text)) block.reflectors.push_back(text);
+      return;
     }
-    scene_.blocks.push_back(std::move(record));
+    if (Text("TYPE", text)) {
+      if (text == "PLANAR") block.type = ReflectionMapper::kPlanar;
+      if (text == "SPHERICAL") block.type = ReflectionMapper::kSpherical;
+      if (text == "CUBIC") block.type = ReflectionMapper::kCubic;
+    }
+    Ints("TEXTURESIZE", &block.size, 1);
+    Floats("UPDATERATE", &block.updateRate, 1);
+    Floats("STATICSWITCH", &block.staticSwitch, 1);
+    if (Text("TRACKINGINS", text)) {
+      block.tracking = text;
+      block.settingsDone = true;
+    }
+  }
+
+  // A mapper made at the block's end. A target size or update rate outside
+  // what a mapper can use skips the block with a trace line.
+  int ReadReflectionMapper(const std::string& name) {
+    MapperBlock block;
+    while (NextBlockLine())
+      if (parser_.state == EngineTextParser::kContent) ReadMapperLine(block);
+    if (block.size < 0 || block.size > kMaxMapperTextureSize || !(block.updateRate >= 0.0f)) {
+      TRACE(1, "Scene file %s: reflection mapper %s has texture size %d and update rate %g; skipped",
+            fileName_.c_str(), name.c_str(), block.size, static_cast<double>(block.updateRate));
+      return 0;
+    }
+    ReflectionMapper* mapper = nullptr;
+    if (CreateReflectionMapper(&scene_, name.c_str(), block.type, block.size, &scene_, nullptr, &mapper) != 0) {
+      SetError(kEngineError, "Error creating reflection mapper %s", name.c_str());
+      return -1;
+    }
+    mapper->updateRate = block.updateRate;
+    mapper->staticSwitch = block.staticSwitch;
+    if (!block.tracking.empty()) SetTrackingInstance(*mapper, FindInstance(scene_, block.tracking.c_str()));
+    for (const std::string& reflector : block.reflectors)
+      if (AddReflector(*mapper, reflector.c_str(), scene_) != 0)
+        TRACE(1, "Scene file %s: reflector %s of mapper %s not found; ignored", fileName_.c_str(),
+              reflector.c_str(), name.c_str());
     return 0;
   }
 
@@ -820,7 +864,7 @@ int LoadSceneFile(Scene& scene, const char* name, std::uint32_t loadFlags) {
     ReportError();
     return finish(-1);
   }
-  // Render sources are bound once reflection mappers exist.
+  BindMaterialRenderSources();
   if ((loadFlags & Scene::kNoReport) == 0) WriteVideoMemoryReport(scene, true, true);
   return finish(0);
 }

@@ -6,6 +6,7 @@
 #include "engine/groups/groupops.h"
 #include "engine/instances/instanceops.h"
 #include "engine/projectors/projectorops.h"
+#include "engine/reflections/reflectionmappers.h"
 #include "engine/lights/lightops.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/scenefiles/actorregistry.h"
@@ -109,6 +110,7 @@ void FreeSceneContents(Scene& scene) {
     bucket.entries.shrink_to_fit();
   }
   DestroySceneProjectors(scene);
+  ReleaseSceneReflectionMappers();
   while (!scene.views.empty()) DestroyView(&scene, scene.views.back().get());
   while (!scene.secondViews.empty()) DestroyView(&scene, scene.secondViews.back().get());
   for (std::vector<Instance*>* list : {&scene.moveableInstances, &scene.staticInstances})

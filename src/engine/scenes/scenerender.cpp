@@ -12,6 +12,7 @@
 #include "engine/materials/materialops.h"
 #include "engine/materials/textureanimation.h"
 #include "engine/meshes/meshops.h"
+#include "engine/reflections/mapperupdate.h"
 #include "engine/scenes/scenebuckets.h"
 #include "engine/scenes/sceneload.h"
 #include "engine/scenes/staticculltree.h"
@@ -74,9 +75,10 @@ void RenderScene(Scene& scene, bool present) {
   vornGraphicsDevice& device = CurrentGraphicsDevice();
   if (present) device.Present(0);
   device.BeginScene(false);
-  // Reflection mappers that draw a whole view join with their own records;
-  // until then every view is drawn by its own pass.
-  for (auto& view : scene.views) RenderSceneView(scene, *view, scene.moveableInstances, scene.staticInstances);
+  for (auto& view : scene.views) {
+    if (UpdateReflectionMappers(scene, *view, scene.moveableInstances, scene.staticInstances)) continue;
+    RenderSceneView(scene, *view, scene.moveableInstances, scene.staticInstances);
+  }
   device.EndScene(false);
   if ((scene.flags & Scene::kAdvanceTextureAnimations) != 0)
     AdvanceTextureAnimations(GlobalMaterialLibrary(), static_cast<float>(AnimationTimer().Lap()));
