@@ -1,6 +1,7 @@
 #include "engine/sceneenginehooks.h"
 
 #include "engine/fonts/fontops.h"
+#include "engine/lights/meshlightlinks.h"
 #include "engine/particles/particlebuffers.h"
 #include "engine/particles/particledraw.h"
 #include "engine/particles/particlesystem.h"
@@ -35,6 +36,7 @@ void SceneEngineHooks::Start() {
   device.screenViewRefit = RefitScreenView;
   RegisterShadowDrawLinks(device.sceneLinks);
   RegisterProjectorLinks(&device.sceneLinks);
+  RegisterMeshLightLinks(device.sceneLinks);
   RefitScreenView();
   device.debugTextDrawer = [](const std::string& text, std::uint32_t colour, std::int32_t x, std::int32_t y) {
     Font* font = FindOrLoadScreenFont(kOverlayFont, kOverlayPointSize);

@@ -4,9 +4,11 @@
 // shadow item or a projector's section list against the receiver sets.
 // The scene engine registers them; without one the answer is yes and the
 // records are drawn as they are.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
+struct ConstantLight;
 struct Instance;
 struct ParticleSystemRecord;
 struct ProjectorInstance;
@@ -31,4 +33,8 @@ struct SceneDrawLinks {
   // The device is letting go of its resources: the scene engine's shadow
   // maps lose their device copies and are drawn anew when next needed.
   std::function<void()> releaseShadowTargets;
+  // The omni lights chosen for the instance a section is drawn for (the
+  // section's owner), written as the light registers take them; at most
+  // capacity, the count returned.
+  std::function<std::int32_t(const void* owner, ConstantLight* lights, std::int32_t capacity)> instanceLights;
 };

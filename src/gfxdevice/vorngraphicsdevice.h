@@ -613,6 +613,8 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // level code, or cleared (once until lights are uploaded again).
   void SetInstanceLights(const ConstantLight* lights, std::int32_t count, std::int32_t levelCode);
   void ClearLights(std::int32_t levelCode);
+  // The omni lights of the section's instance, or none.
+  void ApplyInstanceLights(VertexProgram* program, DeviceSection* section);
   // The smallest view update: the projection from the view's fields and the
   // view-projection, then the scene constants when a scene is being drawn.
   void UpdateView(View* view, std::uint32_t flags);

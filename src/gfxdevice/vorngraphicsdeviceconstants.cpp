@@ -155,8 +155,7 @@ int vornGraphicsDevice::ApplyConstants(VertexProgram* program, View* view, Devic
   if (program == nullptr || section == nullptr) return 1;
   const bool reflection = (flags & vertexconstants::kReflection) != 0;
   if ((flags & ~vertexconstants::kReflection) == 0) flags |= program->constantFlags;
-  if ((flags & vertexconstants::kOmniLight) != 0 && constants.scene != nullptr && constants.scene->omniLightCount > 0)
-    ClearLights(program->levelCode);
+  if ((flags & vertexconstants::kOmniLight) != 0) ApplyInstanceLights(program, section);
   if ((flags & vertexconstants::kShadowDraw) != 0) ApplyShadowDraw(program, view, section);
   if ((flags & vertexconstants::kViewProjection) != 0) ApplyViewProjection(program, view, section, reflection);
   if ((flags & vertexconstants::kMaterialLight) != 0 || reflection) ApplyMaterialLight(section, reflection);
@@ -307,6 +306,20 @@ void vornGraphicsDevice::SetInstanceLights(const ConstantLight* lights, std::int
     SendVertexConstants(colourBase, n);
   }
   state.lightsCleared = false;
+}
+
+void vornGraphicsDevice::ApplyInstanceLights(VertexProgram* program, DeviceSection* section) {
+  ConstantLight lights[ShaderConstantState::kMaxLights];
+  std::int32_t count = 0;
+  const bool lampsOn = constants.scene != nullptr && constants.scene->omniLightCount > 0;
+  if (lampsOn && section->owner != nullptr && sceneLinks.instanceLights)
+    count = std::clamp(sceneLinks.instanceLights(section->owner, lights, ShaderConstantState::kMaxLights), 0,
+                       ShaderConstantState::kMaxLights);
+  if (count > 0) {
+    SetInstanceLights(lights, count, program->levelCode);
+  } else {
+    ClearLights(program->levelCode);
+  }
 }
 
 void vornGraphicsDevice::ClearLights(std::int32_t levelCode) {

@@ -1,7 +1,7 @@
 // The generated Kestrel Ridge at dusk, seen from above the first pit lamp:
-// the lamp's projector throws its pool of light onto the pit lane, so the
-// lane under the lamp reads back brighter than the lane half way to the
-// next lamp.
+// the lamp's projector throws its pool of light onto the pit lane and its
+// omni light brightens the lane round it, so the lane under the lamp reads
+// back brighter than the lane towards the next lamp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,7 +48,7 @@ int Brightness(std::uint32_t argb) {
 }
 
 // The scene engine's start-up registers its answers to the device's
-// projector questions.
+// projector and lamp questions.
 class PitLampPictureTest : public KestrelRidgeSceneTest {
  protected:
   void SetUp() override {
@@ -59,50 +59,87 @@ class PitLampPictureTest : public KestrelRidgeSceneTest {
     if (device_ != nullptr) hooks_.Shutdown();
     KestrelRidgeSceneTest::TearDown();
   }
-  SceneEngineHooks hooks_;
-};
 
-TEST_F(PitLampPictureTest, ALampsPoolOfLightOnThePitLane) {
-  LoadKestrelRidge();
-  if (HasFatalFailure()) return;
-  RestoreSceneBuffers(*scene_);
-  Instance* head0 = FindInstance(*scene_, "PITLAMP00HEAD");
-  Instance* head1 = FindInstance(*scene_, "PITLAMP01HEAD");
-  ASSERT_NE(head0, nullptr);
-  ASSERT_NE(head1, nullptr);
-  Projector* pool0 = FindProjector(*scene_, "PITLAMP00POOL", head0, true);
-  Projector* pool1 = FindProjector(*scene_, "PITLAMP01POOL", head1, true);
-  ASSERT_NE(pool0, nullptr);
-  ASSERT_NE(pool1, nullptr);
-  // Dusk: a weak sun and little ambient light.
-  Light* sun = FirstDirectionalLight(*scene_);
-  ASSERT_NE(sun, nullptr);
-  SetLightColor(*sun, 2, 40, 40, 60);
-  SetAmbientColor(*scene_, 30, 30, 40);
+  // Loads the circuit at dusk (a weak sun, little ambient light), finds the
+  // first two lamps' pools and looks down on the first lamp's foot.
+  void LoadAtDusk() {
+    LoadKestrelRidge();
+    if (HasFatalFailure()) return;
+    RestoreSceneBuffers(*scene_);
+    Instance* head0 = FindInstance(*scene_, "PITLAMP00HEAD");
+    Instance* head1 = FindInstance(*scene_, "PITLAMP01HEAD");
+    ASSERT_NE(head0, nullptr);
+    ASSERT_NE(head1, nullptr);
+    pools_[0] = FindProjector(*scene_, "PITLAMP00POOL", head0, true);
+    pools_[1] = FindProjector(*scene_, "PITLAMP01POOL", head1, true);
+    ASSERT_NE(pools_[0], nullptr);
+    ASSERT_NE(pools_[1], nullptr);
+    Light* sun = FirstDirectionalLight(*scene_);
+    ASSERT_NE(sun, nullptr);
+    SetLightColor(*sun, 2, 40, 40, 60);
+    SetAmbientColor(*scene_, 30, 30, 40);
+    feet_[0] = pools_[0]->position - Vector3{0.0f, kLampHeight, 0.0f};
+    feet_[1] = pools_[1]->position - Vector3{0.0f, kLampHeight, 0.0f};
+    view_ = ActivateMainView();
+    ASSERT_NE(view_, nullptr);
+    ASSERT_TRUE(LookDown(*view_, feet_[0] + Vector3{0.0f, kEyeAboveLane, 0.0f}));
+  }
 
-  const Vector3 foot0 = pool0->position - Vector3{0.0f, kLampHeight, 0.0f};
-  const Vector3 foot1 = pool1->position - Vector3{0.0f, kLampHeight, 0.0f};
-  Vector3 along = foot1 - foot0;
-  along.NormaliseSafe();
-  const Vector3 between = foot0 + along * 14.0f;
-  View* view = ActivateMainView();
-  ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(LookDown(*view, foot0 + Vector3{0.0f, kEyeAboveLane, 0.0f}));
-  RenderScene(*scene_, false);
-  const Picture picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
-  auto at = [&](const Vector3& point) {
+  // The lane point the given metres from the first lamp's foot towards the
+  // second's.
+  Vector3 AlongLane(float metres) const {
+    Vector3 along = feet_[1] - feet_[0];
+    along.NormaliseSafe();
+    return feet_[0] + along * metres;
+  }
+
+  Picture Draw() {
+    RenderScene(*scene_, false);
+    return Picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
+  }
+
+  std::uint32_t PixelAt(const Picture& picture, const Vector3& point) {
     std::int32_t x = 0, y = 0;
-    ProjectToScreen(*view, point, x, y);
+    ProjectToScreen(*view_, point, x, y);
     EXPECT_TRUE(x > 0 && x < kWidth - 1 && y > 0 && y < kHeight - 1) << x << ", " << y;
     x = std::clamp(x, 0, kWidth - 1);
     y = std::clamp(y, 0, kHeight - 1);
     return picture.argb[static_cast<std::size_t>(y * kWidth + x)];
-  };
-  // A metre off the lamp's foot (the head hides the foot itself).
-  const std::uint32_t lit = at(foot0 + Vector3{1.5f, 0.0f, 1.5f});
-  const std::uint32_t dark = at(between);
+  }
+
+  SceneEngineHooks hooks_;
+  Projector* pools_[2] = {};
+  Vector3 feet_[2];
+  View* view_ = nullptr;
+};
+
+// A metre off the lamp's foot (the head hides the foot itself).
+const Vector3 kBesideFoot{1.5f, 0.0f, 1.5f};
+
+TEST_F(PitLampPictureTest, ALampsPoolOfLightOnThePitLane) {
+  LoadAtDusk();
+  if (HasFatalFailure()) return;
+  const Picture picture = Draw();
+  const std::uint32_t lit = PixelAt(picture, feet_[0] + kBesideFoot);
+  const std::uint32_t dark = PixelAt(picture, AlongLane(14.0f));
   EXPECT_GT(Brightness(lit), Brightness(dark) + 60) << std::hex << lit << " " << dark;
   EXPECT_TRUE(MatchesReference(picture, std::string(VELORA_TEST_DATA) + "/kestrelridge_pitlamp.png", 2, 0.01));
+}
+
+// With the pools switched off, the lamps' omni light alone brightens the
+// lane near a lamp against the lane further along, where the light has
+// faded to half of that.
+TEST_F(PitLampPictureTest, ALampsOmniLightBrightensTheLaneNearIt) {
+  LoadAtDusk();
+  if (HasFatalFailure()) return;
+  DisableProjector(*pools_[0]);
+  DisableProjector(*pools_[1]);
+  const Picture picture = Draw();
+  const std::uint32_t near = PixelAt(picture, feet_[0] + kBesideFoot);
+  const std::uint32_t far = PixelAt(picture, AlongLane(14.0f));
+  EXPECT_GT(Brightness(near), Brightness(far) + 60) << std::hex << near << " " << far;
+  EXPECT_TRUE(
+      MatchesReference(picture, std::string(VELORA_TEST_DATA) + "/kestrelridge_pitlamp_omni.png", 2, 0.01));
 }
 
 }  // namespace

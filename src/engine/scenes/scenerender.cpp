@@ -119,6 +119,8 @@ void CullInstanceForView(Scene& scene, View& view, Instance& instance) {
       for (auto& mesh : instance.meshes) mesh->flags &= ~kMeshMovedBits;
     }
     const bool lightsOn = scene.omniLightCount > 0;
+    // Lights chosen in an earlier frame must not outlive the lamps.
+    instance.lightCount = 0;
     for (auto& mesh : instance.meshes) {
       if (!CullInstance(instance, view, mesh.get()) || (mesh->flags & Mesh::kShadowObject) != 0) continue;
       if (lightsOn && (mesh->flags & Mesh::kLit) != 0)
