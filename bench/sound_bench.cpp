@@ -2,6 +2,9 @@
 // voice (gain, pan, Doppler, rate), the voice allocation of a new sound, and
 // one second of the mix rendered. Target: the per-frame update and the
 // allocation within 50 microseconds.
+// The sound module's frame in a race: eight cars replaying their engine and
+// gearbox loops, then the module's own update (listener, ambience, every
+// voice). Target: within 100 microseconds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,8 +14,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/config.h"
 #include "audio/layer/namedvalue.h"
 #include "audio/layer/soundsystem.h"
+#include "audio/module/sound.h"
+#include "tempfolder.h"
 
 namespace {
 
@@ -107,5 +113,65 @@ void BM_RenderOneSecondOfSixtyFourVoices(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderOneSecondOfSixtyFourVoices)->Unit(benchmark::kMillisecond);
+
+// The module in a working folder holding the sample content's sounds, in a
+// session, with each car's looping layers as numbered instances.
+struct RaceSounds {
+  static constexpr int kCars = 8;
+
+  RaceSounds() : previous(std::filesystem::current_path()) {
+    std::filesystem::create_directory_symlink(std::string(VELORA_CONTENT_DIR) + "GameData", folder / "GameData");
+    std::filesystem::current_path(folder.path());
+    sound.SetOutput(platform::SoundOutput::kOnDemand);
+    if (sound.Enter() != 0 || sound.System() == nullptr) return;
+    sound.Init();
+    sound.Restart();
+    sound.SetSoundFolder(config.VehicleSound.c_str());
+    for (int car = 0; car < kCars; ++car) {
+      for (const char* layer : {"COAST1", "COAST2", "COAST3", "POWER1", "POWER2", "POWER3", "TRANNY"}) {
+        const std::int32_t instance =
+            sound.CreateInstance((std::string("GameData\\Sounds\\A9GT\\") + layer + ".WAV").c_str(), true, 0);
+        sound.SetAttenuation(instance, 1.0f / 80.0f, 1.0f - 5.0f / 80.0f, 0.5f);
+        instances.push_back(instance);
+      }
+    }
+  }
+  ~RaceSounds() {
+    sound.Exit();
+    std::filesystem::current_path(previous);
+  }
+
+  // One frame: every car's layers at its place on a circle, then the module.
+  void Frame(float t) {
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+      const float angle = t + static_cast<float>(i / 7) * 0.7f;
+      const float position[3] = {std::cos(angle) * 60.0f, 0.0f, std::sin(angle) * 60.0f};
+      const float velocity[3] = {-std::sin(angle) * 40.0f, 0.0f, std::cos(angle) * 40.0f};
+      sound.PlayInstance(instances[i], 3, position, velocity, 0.3f + 0.01f * static_cast<float>(i % 7),
+                         0.8f + 0.1f * std::sin(t));
+    }
+    sound.Update();
+  }
+
+  TempFolder folder;
+  std::filesystem::path previous;
+  Sound sound;
+  std::vector<std::int32_t> instances;
+};
+
+void BM_ModuleFrameOfEightCars(benchmark::State& state) {
+  RaceSounds race;
+  if (race.sound.System() == nullptr) {
+    state.SkipWithError("no mixer");
+    return;
+  }
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += 0.01f;
+    race.Frame(t);
+  }
+  state.counters["instances"] = static_cast<double>(race.instances.size());
+}
+BENCHMARK(BM_ModuleFrameOfEightCars)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/openalsoundchannel.h"
 #include "platform/openalsoundclip.h"
 #include "platform/openalstreamchannel.h"
+#include "platform/quietsoundprobe.h"
 #include "platform/soundpcm.h"
 
 namespace platform {
@@ -34,6 +35,10 @@ std::unique_ptr<SoundDevice> SoundDevice::Open(std::int32_t rate, SoundOutput ou
   // their threads): its null back end is enough. A setting the user made
   // stays.
   if (output != SoundOutput::kDevice) setenv("ALSOFT_DRIVERS", "null", 0);
+  // The library's own notes stay off the standard error (a machine without a
+  // sound card gets the null output and one line in our trace, not a page of
+  // errors); a level the user set stays too.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
   return OpenAlSoundDevice::Create(rate, output, problem);
 }
 
@@ -74,7 +79,10 @@ bool OpenAlSoundDevice::OpenLoopback(std::int32_t rate, std::string* problem) {
 void OpenAlSoundDevice::StartOutput(SoundOutput wanted) {
   output_ = SoundOutput::kNull;
   if (wanted == SoundOutput::kDevice && alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context") == ALC_TRUE) {
-    card_ = alcOpenDevice(nullptr);
+    {
+      const QuietSoundProbe quiet;
+      card_ = alcOpenDevice(nullptr);
+    }
     const ALCint attributes[] = {ALC_FREQUENCY, rate_, 0};
     if (card_ != nullptr) cardContext_ = alcCreateContext(card_, attributes);
     if (cardContext_ != nullptr) {

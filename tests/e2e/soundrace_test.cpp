@@ -18,6 +18,12 @@ TEST(SoundRaceTest, TheRaceRunsTheSameWithSoundOnTheNullOutputAndWithNoSound) {
   EXPECT_NE(heard.trace.find("Sound mixing at 44100 Hz"), std::string::npos) << heard.trace;
   EXPECT_NE(heard.trace.find("Entered Sound::Init()"), std::string::npos);
   EXPECT_EQ(silent.trace.find("Sound mixing"), std::string::npos) << silent.trace;
+  // A headless run never looks for a sound card, so neither the card
+  // libraries nor the mixer have anything to say on the standard error.
+  for (const char* noise : {"ALSA lib", "AL lib"}) {
+    EXPECT_EQ(heard.errors.find(noise), std::string::npos) << heard.errors;
+    EXPECT_EQ(silent.errors.find(noise), std::string::npos) << silent.errors;
+  }
   ASSERT_EQ(heard.ResultsFiles().size(), 1u);
   ASSERT_EQ(silent.ResultsFiles().size(), 1u);
   const std::string results = ReadWholeFile(heard.ResultsFiles()[0]);

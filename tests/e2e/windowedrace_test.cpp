@@ -79,6 +79,12 @@ TEST_F(WindowedRaceTest, UnderAVirtualDisplayTheRaceIsDrawnInAWindow) {
   ASSERT_EQ(WEXITSTATUS(status), 0) << ReadWholeFile(folder + "/err.txt") << trace;
   if (trace.find("No OpenGL device") != std::string::npos) GTEST_SKIP() << "the window gave no OpenGL 4.5 core context";
   EXPECT_NE(trace.find("the player drives"), std::string::npos);
+  // A windowed run looks for a sound card; without one it mixes to the null
+  // output (the trace line says so), and either way the card libraries keep
+  // their complaints off the standard error.
+  const std::string errors = ReadWholeFile(folder + "/err.txt");
+  EXPECT_NE(trace.find("Sound mixing at 44100 Hz"), std::string::npos) << trace;
+  for (const char* noise : {"ALSA lib", "AL lib"}) EXPECT_EQ(errors.find(noise), std::string::npos) << errors;
   const std::vector<std::string> shots = Screenshots(installation.folder.path());
   ASSERT_EQ(shots.size(), 1u) << trace;
   const Picture picture = ReadPictureFile(shots[0]);

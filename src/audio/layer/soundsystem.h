@@ -63,6 +63,7 @@ class SoundSystem : public SoundSystemInterface {
 
   // Where the mix goes from the next Startup (the sound card by default).
   void SetOutput(platform::SoundOutput output) { output_ = output; }
+  platform::SoundOutput Output() const { return output_; }
   // With the on-demand output: renders frames of interleaved stereo floats
   // (-1..1) of the mix; false when there is no such mix.
   bool RenderMix(float* out, std::int32_t frames);

@@ -5,6 +5,7 @@
 
 #include "app/config.h"
 #include "app/game.h"
+#include "app/osman.h"
 #include "app/services/camera.h"
 #include "app/services/menus.h"
 #include "app/services/scene.h"
@@ -78,6 +79,11 @@ void Sound::CreateSoundSystem() {
 
 void Sound::StartSoundSystem() {
   system_.SetQuality(2);
+  // Nobody hears a headless run: mix to the null output without looking
+  // for a sound card at all.
+  if (system_.Output() == platform::SoundOutput::kDevice && osMan.Windows().IsHeadless()) {
+    system_.SetOutput(platform::SoundOutput::kNull);
+  }
   if (system_.Startup(nullptr) != 0) {
     soundSystem_ = nullptr;
     return;
