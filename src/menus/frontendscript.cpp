@@ -357,7 +357,8 @@ void FrontEndScript::Act(const std::vector<std::string>& words) {
     WaitForJoin(words);
   } else if (command == "netreport") {
     NetCommService& net = Linked<NetCommService>();
-    TRACE(1, "Front end: network state %d slot %d nodes %d", net.GetState(), net.GetLocalSlot(), net.GetNodeCount());
+    TRACE(1, "Front end: network state %d slot %d nodes %d [%s]", net.GetState(), net.GetLocalSlot(), net.GetNodeCount(),
+          net.DescribeNodes().c_str());
   } else if (command == "report") {
     TRACE(1, "Front end: state %d paused %d focus %d", game.state, game.paused ? 1 : 0, osMan.hasFocus ? 1 : 0);
     ReportPlayerCar();

@@ -44,7 +44,8 @@
 //   joinwait [SECONDS]    waits (real time, default 30 s) until the join is
 //                         connected or refused; a refusal's text is traced
 //   netreport             a trace line with the network state, this
-//                         machine's slot and the session's node count
+//                         machine's slot, the session's node count and its
+//                         nodes (id:slot:name)
 //   inputs T THR BRK CLU STEER GEAR
 //                         the local player's controls from simulation time T
 //                         on: throttle, brake, clutch 0..1, steering -1..1,

@@ -3,6 +3,7 @@
 // session, the plugins, the statistics reporter and the message queues.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "app/gamemodule.h"
 
@@ -69,6 +70,9 @@ class NetCommService : public GameModule {
   // number of nodes the session lists.
   virtual std::int32_t GetLocalSlot() const { return -1; }
   virtual std::int32_t GetNodeCount() const { return 0; }
+  // The listed nodes as "id:slot:name" by rising id, comma-separated (the
+  // slot as this machine knows it); empty without a session.
+  virtual std::string DescribeNodes() const { return {}; }
   // A session notice for the player (a penalty mass, a lap adjustment).
   // Until the network session exists the plain form shows it on the local
   // console and traces it.

@@ -9,6 +9,7 @@
 #include "net/session/netcomm.h"
 #include "net/session/netcommdata.h"
 #include "net/session/slots.h"
+#include "net/session/slotschecksum.h"
 #include "net/session/slotsnoderecord.h"
 #include "profile/session/sessioncar.h"
 #include "profile/session/sessionslots.h"
@@ -68,7 +69,8 @@ void NetDispatcher::OnServerVerify(const VehicleMessage& record) {
     TRACE(1, "Server verify of %d bytes refused", record.Length());
     return;
   }
-  TRACE(1, "Received server verify, setting self as ready...");
+  TRACE(1, "Received server verify (slot %d, key %02X %02X), setting self as ready...", verify->slot, verify->key0,
+        verify->key1);
   SessionSlots& slots = Linked<SessionSlots>();
   for (const LapWord& word : verify->cars) {
     if (word.slotId >= kSlotCount) continue;
@@ -131,7 +133,9 @@ void NetDispatcher::SendConsistencyReport() {
   ConsistencyReport report;
   report.program = static_cast<std::uint16_t>(CheckValue(1, data_.consistencyKey));
   report.trackGeometry = static_cast<std::uint16_t>(CheckValue(2, data_.consistencyKey));
-  report.vehicle = static_cast<std::uint32_t>(data_.slots->ConsistencyChecksum(own));
+  // Only the host keeps sums of the slots it loads; a client sums its own
+  // car here, with the key just received.
+  report.vehicle = static_cast<std::uint32_t>(VehicleConsistencyChecksum(car->vehicleFile, key.first, key.second));
   report.terrain = static_cast<std::uint16_t>(CheckValue(4, data_.consistencyKey));
   report.trackDatabase = static_cast<std::uint16_t>(CheckValue(5, data_.consistencyKey));
   report.mod = static_cast<std::uint16_t>(CheckValue(6, data_.consistencyKey));

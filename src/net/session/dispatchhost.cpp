@@ -82,6 +82,7 @@ void NetDispatcher::OnJoinRequest(const VehicleMessage& record) {
       }
     }
   }
+  TRACE(1, "Server verify to node %d (slot %d, key %02X %02X)", node, reply.slot, reply.key0, reply.key1);
   data_.net.SendMessage(reply.Build(SessionType()), kOwnDatagram, node);
 }
 

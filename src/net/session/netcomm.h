@@ -63,6 +63,7 @@ class NetComm : public NetCommService {
   // The slot whose client owner is this machine; -1 when none.
   std::int32_t GetLocalSlot() const override;
   std::int32_t GetNodeCount() const override { return data_->nodes.count; }
+  std::string DescribeNodes() const override;
   std::int32_t GetSpectatorCount() const { return data_->nodes.participation[0]; }
   std::int32_t GetPassengerCount() const { return data_->nodes.participation[2]; }
   std::int32_t GetDriverCount() const { return data_->nodes.participation[3]; }

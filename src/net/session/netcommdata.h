@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "foundation/messages/vehiclemessage.h"
@@ -104,6 +105,9 @@ struct NetCommData {
   std::string gameName;         // at most 63
   std::string gamePassword;     // at most 15
   std::int32_t maxPlayers = 0;  // 2..104, 0 when not given
+  // "+portstart": kept here because the profile's options file, read after
+  // the command line, sets the option back to the file's value.
+  std::optional<std::uint16_t> portStart;
 
   std::string hostPassword;  // at most 30
   std::string hostName;      // a client's host: the join address up to its colon

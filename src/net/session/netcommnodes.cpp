@@ -2,6 +2,8 @@
 // slots the nodes own.
 #include <algorithm>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
@@ -98,6 +100,22 @@ std::string NetComm::GetNodeName(std::int32_t node) const {
     return "?";
   }
   return std::string(record.name.data());
+}
+
+std::string NetComm::DescribeNodes() const {
+  const NetCommData::NodeTable& table = data_->nodes;
+  std::vector<std::int32_t> order(static_cast<std::size_t>(std::max(table.count, 0)));
+  for (std::size_t index = 0; index < order.size(); ++index) order[index] = static_cast<std::int32_t>(index);
+  std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    return table.ids[static_cast<std::size_t>(a)] < table.ids[static_cast<std::size_t>(b)];
+  });
+  std::string text;
+  for (const std::int32_t index : order) {
+    const std::int32_t node = table.ids[static_cast<std::size_t>(index)];
+    if (!text.empty()) text += ",";
+    text += std::to_string(node) + ":" + std::to_string(SlotOfNode(node)) + ":" + table.info[static_cast<std::size_t>(index)].name.data();
+  }
+  return text;
 }
 
 std::int32_t NetComm::GetLocalSeat() {

@@ -57,6 +57,7 @@ void NetComm::ParseCommandLine(const char* text) {
   d.maxPlayers = line.maxPlayers;
   if (line.queryPortStart) multiplayerOptions.queryPortStart.Set(*line.queryPortStart);
   if (line.portStart) multiplayerOptions.portStart.Set(*line.portStart);
+  if (line.portStart) d.portStart = line.portStart;
 }
 
 int NetComm::Enter() {
@@ -64,7 +65,7 @@ int NetComm::Enter() {
   NetCommData& d = *data_;
   Flitwire::CreationRecord record;
   record.listener = &d.listener;
-  record.basePort = static_cast<std::uint16_t>(multiplayerOptions.portStart.value);
+  record.basePort = d.portStart.value_or(static_cast<std::uint16_t>(multiplayerOptions.portStart.value));
   record.bundleLimit = static_cast<std::uint16_t>(multiplayerOptions.netFlushThreshold.value);
   record.identity = TransportIdentity();
   d.transport = Flitwire::Interface::Create(record);
