@@ -9,6 +9,10 @@
 
 struct Mesh;
 
+// How far p lies on the outer side of the plane.
+float ProjectorPlaneSide(const Plane& plane, const Vector3& p);
+// The texture bias: clip space to texture coordinates (half a texel in).
+Matrix4 TextureBias(const View& view);
 // Rebuilds the view, texture matrix and world corners after a pose change.
 void UpdateProjectorFrustum(Projector& projector);
 // 1 when the projector is on, within range × the view's range scale (and,
