@@ -175,12 +175,9 @@ bool MeshInProjector(const Projector& projector, Mesh& mesh, std::uint32_t& plan
   if (mesh.instance != nullptr && (mesh.instance->flags & Instance::kNotRendered) != 0) return false;
   if ((projector.flags & Projector::kAlwaysVisible) != 0) return true;
   if ((mesh.flags & Mesh::kOutOfRange) != 0) return false;
-  // The centre is refreshed first: a moving receiver's may be stale.
-  Vector3 centre;
-  GetMeshWorldCentre(mesh, &centre.x, &centre.y, &centre.z);
   std::uint32_t mask = 0;
   for (int p = 0; p < 6; ++p) {
-    const float s = ProjectorPlaneSide(projector.view->worldPlanes[p], centre);
+    const float s = ProjectorPlaneSide(projector.view->worldPlanes[p], mesh.worldCentre);
     if (s > mesh.radius) return false;
     if (s >= -mesh.radius) mask |= 1u << p;
   }
