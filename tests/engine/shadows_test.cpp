@@ -198,7 +198,7 @@ TEST_F(ShadowSceneTest, ACacheWithoutAFreeTargetDrawsNoMapAndCountsNone) {
   ASSERT_EQ(AttachShadowCaster(*scene, *figure->meshes.front(), figure, 0, 0, 0), 0) << LastErrorText();
   SceneShadow& shadow = *figure->meshes.front()->shadow;
   ASSERT_NE(shadow.projector, nullptr);
-  EXPECT_NE(shadow.projector->flags & ShadowProjector::kTargetNotOwned, 0u);
+  EXPECT_NE(shadow.projector->flags & ShadowProjector::kTextureNotOwned, 0u);
   View& view = MainView(*scene);
 
   DrawViewShadowMaps(*scene, view);
@@ -239,10 +239,10 @@ TEST_F(ShadowSceneTest, TheMapFallsOnTheRoadUnderTheCasterOnly) {
   SetInstancePosition(*FindInstance(*scene, "CAR"), 0.0f, 1.0f, 0.0f);
   RefreshInstanceMatrix(*FindInstance(*scene, "CAR"), nullptr);
   CurrentGraphicsDevice().ReleaseDeviceResources(true, true, false, false);
-  EXPECT_EQ(shadow.projector->flags & ShadowProjector::kHasTarget, 0u);
+  EXPECT_EQ(shadow.projector->flags & ShadowProjector::kTargetAllocated, 0u);
   EXPECT_EQ(shadow.flags & SceneShadow::kRendered, 0u);
   DrawViewShadowMaps(*scene, view);
-  EXPECT_NE(shadow.projector->flags & ShadowProjector::kHasTarget, 0u);
+  EXPECT_NE(shadow.projector->flags & ShadowProjector::kTargetAllocated, 0u);
   EXPECT_NE(shadow.flags & SceneShadow::kRendered, 0u);
 
   // Releasing the road leaves no collected triangle of it behind.
@@ -275,7 +275,7 @@ TEST_F(ShadowSceneTest, SwitchesDirectionAndForcedMaps) {
   const std::uint32_t before = car.flags;
   SuspendShadowMaps(*scene, true);
   EXPECT_EQ(car.flags, before);
-  EXPECT_NE(car.projector->flags & ShadowProjector::kHasTarget, 0u);
+  EXPECT_NE(car.projector->flags & ShadowProjector::kTargetAllocated, 0u);
 
   // A disabled shadow draws nothing unless forced; forced, it draws once and
   // then behaves like the others.

@@ -71,6 +71,9 @@ struct Projector : ProjectorInstance {
   std::int32_t cacheSlot = -1;
   std::uint32_t receiverMask = 0x400;
   std::unique_ptr<TextureStage> textureStage;
+  // The stage a shadow projector renders its map into: its own (freed with
+  // it) unless kTextureNotOwned, else the cache's target for this pass.
+  TextureStage* renderTarget = nullptr;
   View* view = nullptr;
   Instance* attachedInstance = nullptr;
   double lastRebuild = 0.0;

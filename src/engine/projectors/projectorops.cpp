@@ -9,6 +9,7 @@
 
 #include "engine/boundedname.h"
 #include "engine/materials/stagetextures.h"
+#include "engine/projectors/projectortarget.h"
 #include "engine/views/viewops.h"
 #include "foundation/engine/scenerecords.h"
 #include "foundation/engine/texture.h"
@@ -148,6 +149,7 @@ void DestroyProjector(Projector* projector) {
   if (projector->view != nullptr) DestroyView(projector->scene, projector->view);
   if (projector->textureStage && (projector->flags & Projector::kTextureNotOwned) == 0)
     ReleaseStageTextures(*projector->textureStage, false);
+  FreeProjectorTarget(*projector);
   delete projector;
 }
 

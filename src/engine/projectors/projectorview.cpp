@@ -18,8 +18,6 @@ constexpr std::uint32_t kNothingToDraw = 0x100000;
 // A face may turn up to about 95 degrees away from the projector.
 constexpr float kFacingLimit = -0.087156f;
 
-float Side(const Plane& plane, const Vector3& p) { return plane.a * p.x + plane.b * p.y + plane.c * p.z + plane.d; }
-
 // The pose follows the instance the projector hangs on.
 void FollowInstance(Projector& projector) {
   const Matrix4& world = projector.attachedInstance->worldMatrix.m;
@@ -85,7 +83,7 @@ void CollectFaces(Projector& projector, Instance& instance, Mesh& mesh, std::uin
     }
     bool beyond = false;
     for (int p = 0; p < 6 && !beyond; ++p)
-      if ((planeMask & (1u << p)) != 0 && Side(projector.view->worldPlanes[p], centre) > face.radius) beyond = true;
+      if ((planeMask & (1u << p)) != 0 && ProjectorPlaneSide(projector.view->worldPlanes[p], centre) > face.radius) beyond = true;
     if (beyond || normal.Dot(towards) < kFacingLimit || normal.Dot(centre) > normal.Dot(projector.position)) continue;
     ProjectorIndexList& list = ListFor(projector, section);
     if (list.count + 3 > static_cast<std::int32_t>(list.indices.size())) list.indices.resize(static_cast<std::size_t>(list.count) + 3);
@@ -99,6 +97,10 @@ bool Before(const MeshSection* a, const MeshSection* b) {
 }
 
 }  // namespace
+
+float ProjectorPlaneSide(const Plane& plane, const Vector3& p) {
+  return plane.a * p.x + plane.b * p.y + plane.c * p.z + plane.d;
+}
 
 Matrix4 TextureBias(const View& view) {
   const float w = view.width > 0 ? 0.5f / static_cast<float>(view.width) : 0.0f;
@@ -153,7 +155,7 @@ std::int32_t IsProjectorInView(Projector& projector, const View* view, bool shad
   UpdateProjectorFrustum(projector);
   for (const Plane& plane : view->worldPlanes) {
     int outside = 0;
-    while (outside < 8 && Side(plane, projector.corners[outside]) > 0.0f) ++outside;
+    while (outside < 8 && ProjectorPlaneSide(plane, projector.corners[outside]) > 0.0f) ++outside;
     if (outside == 0) continue;
     return outside == 8 ? 0 : 1;
   }
@@ -164,7 +166,7 @@ bool InstanceInProjector(const Projector& projector, const Instance& instance) {
   if (!InstanceInVisGroups(instance, nullptr)) return false;
   if ((instance.flags & Instance::kHierarchySphere) == 0 || (projector.flags & Projector::kAlwaysVisible) != 0) return true;
   for (const Plane& plane : projector.view->worldPlanes)
-    if (Side(plane, instance.worldCentre) > instance.radius) return false;
+    if (ProjectorPlaneSide(plane, instance.worldCentre) > instance.radius) return false;
   return true;
 }
 
@@ -175,7 +177,7 @@ bool MeshInProjector(const Projector& projector, Mesh& mesh, std::uint32_t& plan
   if ((mesh.flags & Mesh::kOutOfRange) != 0) return false;
   std::uint32_t mask = 0;
   for (int p = 0; p < 6; ++p) {
-    const float s = Side(projector.view->worldPlanes[p], mesh.worldCentre);
+    const float s = ProjectorPlaneSide(projector.view->worldPlanes[p], mesh.worldCentre);
     if (s > mesh.radius) return false;
     if (s >= -mesh.radius) mask |= 1u << p;
   }

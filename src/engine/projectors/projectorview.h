@@ -9,6 +9,8 @@
 
 struct Mesh;
 
+// How far p lies on the outer side of the plane.
+float ProjectorPlaneSide(const Plane& plane, const Vector3& p);
 // The texture bias: clip space to texture coordinates (half a texel in).
 Matrix4 TextureBias(const View& view);
 // Rebuilds the view, texture matrix and world corners after a pose change.

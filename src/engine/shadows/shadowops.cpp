@@ -7,6 +7,7 @@
 #include "engine/lights/lightops.h"
 #include "engine/materials/stagetextures.h"
 #include "engine/materials/texturestageops.h"
+#include "engine/projectors/projectortarget.h"
 #include "engine/shadows/shadowcache.h"
 #include "foundation/engine/texture.h"
 #include "foundation/engine/texturestage.h"
@@ -141,7 +142,7 @@ int InitShadow(SceneShadow& shadow, Scene* scene, Light* light, Mesh* mesh, std:
     if (CacheServes(*scene, (shadow.flags & SceneShadow::kStatic) != 0)) {
       // A cache without room for one more target still serves the others.
       AddShadowCacheSurfaces(*scene);
-      projectorFlags |= ShadowProjector::kTargetNotOwned;
+      projectorFlags |= ShadowProjector::kTextureNotOwned;
     }
     if (casterInstance != nullptr && casterInstance->parent != nullptr) {
       if (shadow.parent != nullptr)
@@ -154,7 +155,7 @@ int InitShadow(SceneShadow& shadow, Scene* scene, Light* light, Mesh* mesh, std:
         projectorFlags |= ShadowProjector::kAlwaysVisible;
       }
       if ((options & SceneShadow::kOptionDynamic) != 0) projectorFlags |= ShadowProjector::kDynamicReceivers;
-      if ((options & SceneShadow::kOptionDepth) != 0) projectorFlags |= ShadowProjector::kDepthVariant;
+      if ((options & SceneShadow::kOptionDepth) != 0) projectorFlags |= ShadowProjector::kDepthShadow;
       if (shadow.caster == nullptr || !MakeProjector(shadow, shadow.id, projectorFlags, origin, direction, *shadow.caster)) {
         SetError(kEngineError, "Error creating projector for shadow caster %d.", shadow.id);
         return -1;
@@ -312,7 +313,7 @@ void DetachSubShadow(SceneShadow& parent, SceneShadow& child, bool keepOwn) {
   ListShadow(scene, child, child.caster != nullptr && Moveable(parentInstance));
   if (child.projector || child.caster == nullptr) return;
   std::uint32_t projectorFlags = ShadowProjector::kShadow;
-  if (CacheServes(scene, (parent.flags & SceneShadow::kStatic) != 0)) projectorFlags |= ShadowProjector::kTargetNotOwned;
+  if (CacheServes(scene, (parent.flags & SceneShadow::kStatic) != 0)) projectorFlags |= ShadowProjector::kTextureNotOwned;
   const Vector3 direction = parent.light != nullptr ? parent.light->worldDirection : Vector3{0.0f, -1.0f, 0.0f};
   // Without a projector the shadow stays listed and is passed over.
   MakeProjector(child, -1, projectorFlags, InstancePosition(parentInstance), direction, *child.caster);
@@ -342,7 +343,7 @@ void SuspendShadowMaps(Scene& scene, bool suspend) {
   ForEachListed(scene, [&](SceneShadow& shadow) {
     if ((shadow.flags & SceneShadow::kOwnTexture) == 0) return;
     ShadowProjector* projector = MapProjector(shadow);
-    const bool ownTarget = projector != nullptr && (projector->flags & ShadowProjector::kTargetNotOwned) == 0;
+    const bool ownTarget = projector != nullptr && (projector->flags & ShadowProjector::kTextureNotOwned) == 0;
     if (suspend) {
       shadow.flags |= SceneShadow::kSuspended;
       if (ownTarget) ReleaseProjectorTarget(*projector, true);
@@ -350,6 +351,7 @@ void SuspendShadowMaps(Scene& scene, bool suspend) {
       shadow.flags &= ~SceneShadow::kSuspended;
       if (ownTarget) AllocateProjectorTarget(*projector, true);
     }
+    if (projector != nullptr) ShareShadowProjection(*projector);
   });
 }
 

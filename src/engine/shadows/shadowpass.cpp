@@ -6,6 +6,9 @@
 #include "engine/instances/instance.h"
 #include "engine/instances/instancepose.h"
 #include "engine/meshes/meshops.h"
+#include "engine/projectors/projectorops.h"
+#include "engine/projectors/projectortarget.h"
+#include "engine/projectors/projectorview.h"
 #include "engine/scenes/sceneload.h"
 #include "engine/shadows/shadowcache.h"
 #include "engine/views/viewops.h"
@@ -51,15 +54,16 @@ void DrawOwnMap(SceneShadow& shadow, View& view) {
   ShadowProjector& projector = *shadow.projector;
   UpdateShadowProjector(shadow);
   projector.flags |= ShadowProjector::kPreparing;
-  if (!IsProjectorInView(projector, view, true)) return;
+  if (IsProjectorInView(projector, &view, true) == 0) return;
   int target = 0;
-  if ((projector.flags & ShadowProjector::kTargetNotOwned) != 0) {
-    projector.flags &= ~ShadowProjector::kHasTarget;
+  if ((projector.flags & ShadowProjector::kTextureNotOwned) != 0) {
+    projector.flags &= ~ShadowProjector::kTargetAllocated;
     target = AttachShadowTarget(projector, view, shadow.width);
   } else {
     target = AllocateProjectorTarget(projector, true);
   }
   if (target == -1) return;
+  ShareShadowProjection(projector);
   if (target == -2) ChooseShadowProjectShader(shadow, projector.textureWidth);
   projector.flags &= ~ShadowProjector::kPreparing;
   UpdateView(*projector.view, kUpdateTarget | kUpdateViewport);
@@ -136,7 +140,7 @@ int UpdateShadow(SceneShadow& shadow, View& view) {
     if (limited) {
     } else if (sub && shadow.parent != nullptr) {
       ShadowProjector* parentProjector = shadow.parent->projector.get();
-      if (parentProjector != nullptr && (parentProjector->flags & ShadowProjector::kHasTarget) != 0 &&
+      if (parentProjector != nullptr && (parentProjector->flags & ShadowProjector::kTargetAllocated) != 0 &&
           (parentProjector->flags & ShadowProjector::kPreparing) == 0) {
         DrawCaster(*parentProjector, shadow);
         shadow.flags |= SceneShadow::kRendered;
@@ -183,7 +187,8 @@ std::uint32_t PrepareShadowProjection(SceneShadow& shadow, std::vector<Instance*
   if ((shadow.flags & SceneShadow::kSubShadow) != 0) return 0;
   if (!shadow.projector) return kNothingToProject;
   ShadowProjector& projector = *shadow.projector;
-  if ((shadow.flags & SceneShadow::kSuspended) == 0 && (projector.flags & ShadowProjector::kHasTarget) == 0)
+  ShareShadowProjection(projector);
+  if ((shadow.flags & SceneShadow::kSuspended) == 0 && (projector.flags & ShadowProjector::kTargetAllocated) == 0)
     return kNothingToProject;
   if ((shadow.flags & SceneShadow::kForced) != 0) {
     if ((shadow.flags & SceneShadow::kRendered) == 0) return kNothingToProject;
@@ -215,7 +220,10 @@ std::uint32_t PrepareShadowProjection(SceneShadow& shadow, std::vector<Instance*
 }
 
 void ReleaseShadowTarget(SceneShadow& shadow) {
-  if (shadow.projector) InvalidateProjectorTarget(*shadow.projector);
+  if (shadow.projector) {
+    InvalidateProjectorTarget(*shadow.projector);
+    ShareShadowProjection(*shadow.projector);
+  }
   shadow.flags &= ~SceneShadow::kRendered;
 }
 
@@ -224,7 +232,7 @@ void RegisterShadowDrawLinks(SceneDrawLinks& links) {
     // The scene engine's projectors are the device's objects; the test
     // stores the distance it measured.
     auto& projector = static_cast<ShadowProjector&>(const_cast<ShadowObject&>(object));
-    return IsProjectorInView(projector, view, true);
+    return IsProjectorInView(projector, &view, true) != 0;
   };
   links.prepareShadow = [](ShadowItem& item, Scene& scene, bool againstReceiverSet) {
     return PrepareShadowProjection(static_cast<SceneShadow&>(item), scene.staticReceivers,
