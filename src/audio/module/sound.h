@@ -1,9 +1,8 @@
 #pragma once
-// Sound: the game module of the audio subsystem. It starts and stops the
-// sound system, plays the music playlist with its fades, the ten event
-// sounds and the pit work heard at the monitor, keeps the track's ambience,
-// and holds the samples the rest of the program plays by number. Without a
-// sound system ("+nosound", or no mixer) every call does nothing.
+// What the rest of the program hears through: owns the mixer for the run,
+// drives the music (playlist, fades), fires the event and pit-monitor
+// sounds, runs the track's ambience and keeps numbered samples for callers.
+// With "+nosound" or no mixer at all it quietly ignores every call.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,10 +1,9 @@
 #pragma once
-// A shadow cast by one mesh: the mesh is drawn into a map that a projector
-// at the caster throws onto the receivers. Its base is the entry the
-// device's shadow pass walks (its flag word is the shadow's). A top-level
-// shadow belongs to its caster mesh and is listed in the scene's static or
-// dynamic shadow list; a sub-shadow (the caster of an attached instance)
-// belongs to its parent shadow and is drawn into the parent's map.
+// One mesh's shadow. The mesh is rendered into a map, and a projector placed
+// at the caster lays that map over whatever receives shadows. The device's
+// shadow pass walks the base record, whose flags are this shadow's. Shadows
+// owned by a mesh sit in the scene's static or dynamic list; an attached
+// instance's caster instead joins its parent's shadow and shares its map.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,7 +23,7 @@ struct SceneShadow : ShadowItem {
   static constexpr std::uint32_t kForced = 0x10000;
   static constexpr std::uint32_t kEnabled = 0x20000;
   static constexpr std::uint32_t kSubShadow = ShadowItem::kBorrowsObject;
-  // The caster is in the map for the current view pass.
+  // Already drawn into its map during this view pass.
   static constexpr std::uint32_t kRendered = 0x80000;
   // The receiver geometry must be collected again.
   static constexpr std::uint32_t kDirty = 0x100000;

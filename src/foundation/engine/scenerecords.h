@@ -403,10 +403,10 @@ struct Scene {
   // of views drawn only by their owners.
   std::vector<std::unique_ptr<View>> views;
   std::vector<std::unique_ptr<View>> secondViews;
-  // The visibility groups in file order (owned, freed by the unload), the
-  // group that held the eye at the last lookup, and the static instances in
-  // the order they were read before the groups took theirs (what the track
-  // world walks; empty in a scene without groups).
+  // Visibility groups as the file lists them (owned; the unload frees them),
+  // the group found around the eye last time, and every static instance in
+  // read order, groups' included, for walking the track's geometry (left
+  // empty when the scene has no groups).
   std::vector<SceneGroup*> groups;
   SceneGroup* currentGroup = nullptr;
   std::vector<Instance*> readStaticInstances;

@@ -120,7 +120,7 @@ struct NetCommData {
   // The grid order: slot ids by start position.
   std::uint8_t gridCount = 0;
   std::array<std::uint8_t, kSlotCount> gridOrder{};
-  // The host's sums over its program and track files (0 when not computed).
+  // Checksums the host took of its executable and track files; 0 until made.
   std::array<std::uint32_t, 2> integritySums{};
   float clockCorrection = 0.0f;
   float roundTrip = 0.0f;
