@@ -114,7 +114,9 @@ TEST(RaceInterruptTest, ASignalEndsTheRaceWithItsResultsWritten) {
     profile.laps = 0;
     QuickRaceInstallation installation(profile);
     std::unique_ptr<ProgramRun> run = installation.Start();
-    ASSERT_TRUE(run->WaitForTrace("Lap 1 ")) << run->Errors() << run->TraceText();
+    // The leader's second lap line: by then the last car has crossed the
+    // line once too, however fast the machine runs the race.
+    ASSERT_TRUE(run->WaitForTrace("Lap 2 ")) << run->Errors() << run->TraceText();
     run->Signal(c.signal);
     ASSERT_EQ(installation.Collect(*run), c.status) << installation.errors << installation.trace;
 
