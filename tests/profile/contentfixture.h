@@ -21,6 +21,7 @@
 #include "profile/content/vehiclelist.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "tempfolder.h"
+#include "testtrace.h"
 
 // Content services that a test can answer and watch.
 class RecordingServices : public ContentServices {
@@ -91,21 +92,8 @@ class ContentFixture : public ::testing::Test {
 
   std::string TraceText() const { return ReadWholeFile(root / "Log/trace.txt"); }
   // The trace lines without their prefixes.
-  std::vector<std::string> TraceMessages() const {
-    std::vector<std::string> messages;
-    std::istringstream lines(TraceText());
-    for (std::string line; std::getline(lines, line);) {
-      const std::size_t colon = line.find(": ");
-      if (colon != std::string::npos) messages.push_back(line.substr(colon + 2));
-    }
-    return messages;
-  }
-  bool Traced(const std::string& message) const {
-    for (const std::string& line : TraceMessages()) {
-      if (line == message) return true;
-    }
-    return false;
-  }
+  std::vector<std::string> TraceMessages() const { return TraceFileMessages(root / "Log/trace.txt"); }
+  bool Traced(const std::string& message) const { return HasTraceMessage(TraceMessages(), message); }
 
   // Writes a file below the temporary folder, creating its folders.
   void Write(const std::string& relative, const std::string& text) const {

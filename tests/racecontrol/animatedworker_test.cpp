@@ -21,7 +21,7 @@
 #include "racecontrol/pitarea/scopedpitarchive.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
-#include "standinmodules.h"
+#include "sceneloadlinks.h"
 #include "tempfolder.h"
 
 namespace {
@@ -55,19 +55,10 @@ class AnimatedWorkerTest : public ::testing::Test {
 
   TempFolder folder_;
   std::string previous_;
-  PlayerFileItems items_;
-  HWInputService input_;
-  CountingSound sound_;
-  StatefulNetComm netComm_;
-  OptionsService options_;
-  LinkRegistration<PlayerFileItems> itemsLink_{items_};
-  LinkRegistration<HWInputService> inputLink_{input_};
-  LinkRegistration<SoundService> soundLink_{sound_};
-  LinkRegistration<NetCommService> netLink_{netComm_};
-  LinkRegistration<OptionsService> optionsLink_{options_};
-  VidMan vidMan_;
-  SceneEngine engine_{vidMan_};
-  LinkRegistration<SceneEngineService> engineLink_{engine_};
+  SceneLoadLinks links_;
+  PlayerFileItems& items_ = links_.items;
+  VidMan& vidMan_ = links_.vidMan;
+  SceneEngine& engine_ = links_.engine;
 };
 
 TEST_F(AnimatedWorkerTest, AWorkersWaveTurnsItsArmAndItsHoldBarelyMovesIt) {

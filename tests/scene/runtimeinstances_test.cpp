@@ -19,7 +19,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
-#include "standinmodules.h"
+#include "sceneloadlinks.h"
 #include "tempfolder.h"
 
 namespace {
@@ -52,18 +52,10 @@ class RuntimeInstancesTest : public ::testing::Test {
 
   TempFolder folder_;
   std::string previous_;
-  PlayerFileItems items_;
-  HWInputService input_;
-  CountingSound sound_;
-  StatefulNetComm netComm_;
-  OptionsService options_;
-  LinkRegistration<PlayerFileItems> itemsLink_{items_};
-  LinkRegistration<HWInputService> inputLink_{input_};
-  LinkRegistration<SoundService> soundLink_{sound_};
-  LinkRegistration<NetCommService> netLink_{netComm_};
-  LinkRegistration<OptionsService> optionsLink_{options_};
-  VidMan vidMan_;
-  SceneEngine engine_{vidMan_};
+  SceneLoadLinks links_;
+  PlayerFileItems& items_ = links_.items;
+  VidMan& vidMan_ = links_.vidMan;
+  SceneEngine& engine_ = links_.engine;
 };
 
 TEST_F(RuntimeInstancesTest, MadeInTheSceneMeasuredPlacedNestedAndReleased) {

@@ -11,6 +11,7 @@
 #include "app/config.h"
 #include "foundation/base/trace.h"
 #include "tempfolder.h"
+#include "testtrace.h"
 
 class VehicleFixture : public ::testing::Test {
  protected:
@@ -36,21 +37,8 @@ class VehicleFixture : public ::testing::Test {
   }
 
   // The trace lines without their prefixes.
-  std::vector<std::string> TraceMessages() const {
-    std::vector<std::string> messages;
-    std::istringstream lines(ReadWholeFile(root / "Log/trace.txt"));
-    for (std::string line; std::getline(lines, line);) {
-      const std::size_t colon = line.find(": ");
-      if (colon != std::string::npos) messages.push_back(line.substr(colon + 2));
-    }
-    return messages;
-  }
-  bool Traced(const std::string& message) const {
-    for (const std::string& line : TraceMessages()) {
-      if (line == message) return true;
-    }
-    return false;
-  }
+  std::vector<std::string> TraceMessages() const { return TraceFileMessages(root / "Log/trace.txt"); }
+  bool Traced(const std::string& message) const { return HasTraceMessage(TraceMessages(), message); }
   // True when a trace line contains the text.
   bool TracedPart(const std::string& text) const {
     for (const std::string& line : TraceMessages()) {

@@ -27,7 +27,7 @@
 #include "samplecars.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
-#include "standinmodules.h"
+#include "sceneloadlinks.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/graphicsscene.h"
 #include "vehicle/slots/slot.h"
@@ -90,19 +90,10 @@ class SampleCarsTest : public ::testing::Test {
   }
 
   std::string previous_;
-  PlayerFileItems items_;
-  HWInputService input_;
-  CountingSound sound_;
-  StatefulNetComm netComm_;
-  OptionsService options_;
-  LinkRegistration<PlayerFileItems> itemsLink_{items_};
-  LinkRegistration<HWInputService> inputLink_{input_};
-  LinkRegistration<SoundService> soundLink_{sound_};
-  LinkRegistration<NetCommService> netLink_{netComm_};
-  LinkRegistration<OptionsService> optionsLink_{options_};
-  VidMan vidMan_;
-  SceneEngine engine_{vidMan_};
-  LinkRegistration<SceneEngineService> engineLink_{engine_};
+  SceneLoadLinks links_;
+  PlayerFileItems& items_ = links_.items;
+  VidMan& vidMan_ = links_.vidMan;
+  SceneEngine& engine_ = links_.engine;
   DynMan dynMan_;
   Slot slot_{dynMan_};
   CarPresentation presentation_{vidMan_};
