@@ -81,10 +81,12 @@ class CarStateWorld {
   }
   // The slot's vehicle takes the point's height above the terrain.
   virtual void UpdateGroundHeight(int /*slotId*/, const Vector3& /*point*/) {}
-  // Expands a compact state record into the full state `full` (the compact
+  // Expands a compact state record into the full state `full`: the 38-byte
   // form carries every field, so the result is the same whether or not
-  // `full` held a state before). False when the record cannot be expanded:
-  // not compact, or a field not finite (`full` then stays as it was).
+  // `full` held a state before; a motion summary (types 16-48) builds on the
+  // state `full` holds unless fromScratch. False when the record cannot be
+  // expanded: not compact, or a field not finite (`full` then stays as it
+  // was).
   virtual bool ExpandCompactState(const VehicleMessage& compact, VehicleMessage& full, bool fromScratch);
   // Stamps a record made on this machine with its source
   // (StampMessageSource).

@@ -137,3 +137,51 @@ MotionSummary MotionSummary::Read(const std::array<std::uint8_t, kSize>& in) {
   summary.flags = static_cast<std::uint16_t>(in[12] | (in[13] << 8));
   return summary;
 }
+
+bool MotionSummary::IsSummaryRecord(const VehicleMessage& record) {
+  return record.Class() == 0 && record.Type() >= kFirstRecordType && record.Type() <= kLastRecordType &&
+         record.Length() >= static_cast<int>(kSize);
+}
+
+VehicleMessage MotionSummary::MakeRecord(const VehicleMessage& full) {
+  VehicleMessage record;
+  record.time = full.time;
+  record.sourceNode = full.sourceNode;
+  const float vertical = VSM::UnpackLinearVelocity(full).y;
+  int type = 32;
+  if (vertical < -1.0f) {
+    type = kFirstRecordType;
+  } else if (vertical > 1.0f) {
+    type = kLastRecordType;
+  } else {
+    type = RoundFloatToInt(vertical * 16.0f) + 32;
+  }
+  record.header = VehicleMessage::MakeHeader(0, 0, type, static_cast<int>(kSize), full.SlotId(), full.SessionType());
+  std::array<std::uint8_t, kSize> bytes{};
+  FromVehicleState(full).Write(bytes);
+  for (std::size_t i = 0; i < kSize; ++i) record.WriteU8(i, bytes[i]);
+  return record;
+}
+
+bool MotionSummary::ExpandRecord(const VehicleMessage& record, VehicleMessage& full, bool fromScratch) {
+  if (!IsSummaryRecord(record)) return false;
+  std::array<std::uint8_t, kSize> bytes{};
+  for (std::size_t i = 0; i < kSize; ++i) bytes[i] = record.ReadU8(i);
+  const MotionSummary summary = Read(bytes);
+  VehicleMessage expanded;
+  if (fromScratch || !VSM::IsFullState(full) || full.Length() < VSM::kFullLength) {
+    summary.NewVehicleState(expanded, record.SlotId(), record.SessionType(), record.time);
+  } else {
+    CopyMessage(expanded, full);
+    summary.ToVehicleState(expanded, record.time);
+  }
+  Vector3 velocity = VSM::UnpackLinearVelocity(expanded);
+  velocity.y = static_cast<float>(record.Type() - 32) / 16.0f;
+  VSM::PackLinearVelocity(expanded, velocity);
+  expanded.SetSessionType(record.SessionType());
+  expanded.SetSlotId(record.SlotId());
+  expanded.sourceNode = record.sourceNode;
+  CopyMessage(full, expanded);
+  full.time = record.time;
+  return true;
+}

@@ -43,6 +43,17 @@ class MotionSummary {
   // more than one step.
   void ToVehicleState(VehicleMessage& record, float time) const;
 
+  // Summary records: class 0, types 16-48 (the vertical velocity, (type -
+  // 32) / 16 m/s), Length 14, the summary as payload.
+  static constexpr int kFirstRecordType = 16;
+  static constexpr int kLastRecordType = 48;
+  static bool IsSummaryRecord(const VehicleMessage& record);
+  // The summary record of a full-form state (same slot, time and session).
+  static VehicleMessage MakeRecord(const VehicleMessage& full);
+  // A summary record into the full form `full`: from the state it holds, or
+  // on its own when fromScratch. False for any other record.
+  static bool ExpandRecord(const VehicleMessage& record, VehicleMessage& full, bool fromScratch);
+
   // The 14 bytes, little-endian.
   void Write(std::array<std::uint8_t, kSize>& out) const;
   static MotionSummary Read(const std::array<std::uint8_t, kSize>& in);

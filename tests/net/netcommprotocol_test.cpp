@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kPractice = 1;
 constexpr int kRace = 10;
+constexpr int kObjectMotion = 2;
 
 bool IsKind(const VehicleMessage& r, int cls, int type) { return r.Class() == cls && r.Type() == type; }
 
@@ -48,6 +49,10 @@ class SessionProtocol : public ::testing::Test {
     location.maxLength = 419;
     location.handler = [](const VehicleMessage&, std::uint32_t) {};
     receipts.Add(location);
+    // A motion record that is not a car's location (a loose object's).
+    MessageDispatcher::Receipt motion = location;
+    motion.type = kObjectMotion;
+    receipts.Add(motion);
   }
   void TearDown() override { host.Exit(); }
 
@@ -58,11 +63,12 @@ class SessionProtocol : public ::testing::Test {
     return "127.0.0.1:" + std::to_string(port);
   }
 
-  // One host frame's receiving, and the flush that ends its sending.
+  // One host frame's receiving and sending (the relay through the
+  // bandwidth allocator, ended by the flush).
   void HostFrame() {
     host.RebuildNodeTables(false);
     host.ReceiveHook();
-    host.Data().transport->Flush(0);
+    host.SendStep();
   }
 
   // Runs host frames until the bot receives a matching record.
@@ -190,11 +196,13 @@ TEST_F(SessionProtocol, AnUnslottedNodesLocationIsPutDownToSlot71AndNotRelayed) 
   HostFrames();
   driver->Pump();
   EXPECT_EQ(driver->Last(0, 9), nullptr);
-  // The driver's own location is relayed to the others, for its own slot.
-  location.SetSlotId(40);
-  driver->Send(location);
-  ASSERT_TRUE(BotGets(*stranger, [](const VehicleMessage& r) { return IsKind(r, 0, 9); }));
-  EXPECT_EQ(stranger->Last(0, 9)->SlotId(), host.Data().slots->Owners().SlotOf(driver->Node()));
+  // The driver's own motion records are relayed to the others, for its own
+  // slot.
+  VehicleMessage motion;
+  motion.header = VehicleMessage::MakeHeader(0, 0, kObjectMotion, 10, 40, kPractice);
+  driver->Send(motion);
+  ASSERT_TRUE(BotGets(*stranger, [](const VehicleMessage& r) { return IsKind(r, 0, kObjectMotion); }));
+  EXPECT_EQ(stranger->Last(0, kObjectMotion)->SlotId(), host.Data().slots->Owners().SlotOf(driver->Node()));
 }
 
 TEST_F(SessionProtocol, ForgeriesChangeNothingOnTheHostOrTheOtherClients) {

@@ -5,9 +5,11 @@
 #include "app/services/net.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "net/session/bandwidthallocator.h"
 #include "net/session/dispatchkinds.h"
 #include "net/session/dispatchrecords.h"
 #include "net/session/dispatchtexts.h"
+#include "net/session/linkstats.h"
 #include "net/session/netcomm.h"
 #include "net/session/netcommdata.h"
 #include "net/session/slots.h"
@@ -108,6 +110,7 @@ void NetDispatcher::CountDownSessionNotice(float frameTime) {
 void NetDispatcher::ReceiveStep() {
   acceptedThisFrame_.clear();
   if (data_.transport == nullptr) return;
+  if (IsHost()) data_.allocator->BeginFrame();
   std::array<std::uint8_t, kReceiveBuffer> buffer{};
   for (;;) {
     std::size_t length = buffer.size();
@@ -122,6 +125,7 @@ void NetDispatcher::ReceiveStep() {
       continue;
     }
     Attribute(record);
+    data_.linkStats->OnReceive(record, SessionTime());
     HandleMessage(record);
     if (firstMessageCheck_ && IsClient()) {
       firstMessageCheck_ = false;
@@ -199,13 +203,23 @@ int NetDispatcher::Accept(const VehicleMessage& record) {
   return 1;
 }
 
+void NetDispatcher::BookBytes(std::int32_t node, std::int32_t bytes) { data_.allocator->Charge(node, bytes); }
+
+// The host hands the frame's accepted records to the bandwidth allocator,
+// which passes them on to the clients; a machine that stopped hosting
+// during the frame sends them to every other node itself.
 void NetDispatcher::Relay() {
   if (!wasHost_ && !IsHost()) return;
   const std::int32_t self = data_.net.GetLocalNodeID();
+  const bool host = IsHost();
   for (const VehicleMessage& record : acceptedThisFrame_) {
     // A client's record is passed on only when it speaks for its own slot.
     if (record.sourceNode != self && (record.SlotId() >= kSlotCount ||
                                       SlotOf(record.sourceNode) != record.SlotId())) {
+      continue;
+    }
+    if (host) {
+      data_.allocator->Submit(record);
       continue;
     }
     for (std::int32_t i = 0; i < data_.nodes.count && i < NetCommData::kMaxNodes; ++i) {

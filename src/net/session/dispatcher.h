@@ -69,9 +69,8 @@ class NetDispatcher {
   // Race control's session event (its number and one value) to the other
   // machines: the event's text with that value.
   void SendEvent(std::int32_t event, std::int32_t value) { SendEvent(event, nullptr, nullptr, value, -1, false); }
-  // Host: books the bytes sent to a node (-1 all) with the bandwidth share
-  // (the allocator is not built yet: nothing is booked).
-  void BookBytes(std::int32_t /*node*/, std::int32_t /*bytes*/) {}
+  // Host: books the bytes sent to a node (-1 all) with its bandwidth share.
+  void BookBytes(std::int32_t node, std::int32_t bytes);
   // Counts the session-change notice down by the real frame time.
   void CountDownSessionNotice(float frameTime);
   // Host: sends the driver of a node back to the garage.

@@ -6,6 +6,7 @@
 #include "foundation/base/trace.h"
 #include "foundation/text/texttable.h"
 #include "net/session/dispatcher.h"
+#include "net/session/bandwidthallocator.h"
 #include "net/session/dispatchkinds.h"
 #include "net/session/dispatchrecords.h"
 #include "net/session/netcomm.h"
@@ -66,6 +67,7 @@ void NetDispatcher::OnJoinRequest(const VehicleMessage& record) {
   reply.key0 = data_.consistencyKey[0];
   reply.key1 = data_.consistencyKey[1];
   if (SlotOf(node) < 0) {
+    data_.allocator->ClearPending(node);
     SessionSlots& slots = Linked<SessionSlots>();
     for (std::int32_t i = 0; i < slots.ActiveCount(); ++i) {
       const SessionCar* car = slots.Active(i);

@@ -18,6 +18,7 @@
 
 #include "foundation/messages/vehiclemessage.h"
 #include "net/session/netcommlistener.h"
+#include "net/session/sessionparts.h"
 #include "profile/session/playernodeinfo.h"
 #include "profile/session/serverinfo.h"
 
@@ -26,9 +27,13 @@ class Interface;
 struct SessionRecord;
 }  // namespace Flitwire
 
+class BandwidthAllocator;
+class LinkStats;
 class NetComm;
 class NetDispatcher;
+class NetLinkSession;
 class NetSlots;
+class RemoteSamples;
 
 struct NetCommData {
   static constexpr int kMaxNodes = 208;
@@ -86,6 +91,12 @@ struct NetCommData {
   // The slot table and entry list, and the protocol's state.
   std::unique_ptr<NetSlots> slots;
   std::unique_ptr<NetDispatcher> dispatcher;
+  // Link statistics, the remote cars' states and smoothing, and the host's
+  // bandwidth allocator, with what they read of the session.
+  std::unique_ptr<NetLinkSession> linkSession;
+  std::unique_ptr<LinkStats> linkStats;
+  std::unique_ptr<RemoteSamples> remote;
+  std::unique_ptr<BandwidthAllocator> allocator;
 
   // Consistency: the session's two key bytes (a client: as the host sent
   // them, 0 until then).
@@ -126,6 +137,9 @@ struct NetCommData {
   float roundTrip = 0.0f;
   float bestRoundTrip = 3.4028235e38f;
   float timeSyncCountdown = 0.0f;
+  // The link statistics and the host's relay (sessionparts.h); null until
+  // their owners set them.
+  NetSessionParts parts;
   // The host's session type as its last time reply told it.
   std::int32_t hostSessionType = 1;
   // Bytes put on the wire in this session.

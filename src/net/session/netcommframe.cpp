@@ -106,7 +106,8 @@ void NetComm::LoseConnection(float frameTime) {
 }
 
 // This machine's records go out: a client sends them to the host with its
-// own slot; the host sends them to every client.
+// own slot; the host hands them to its bandwidth allocator, which then
+// serves every client its share.
 void NetComm::SendStep() {
   NetCommData& d = *data_;
   if (d.state == NetCommData::kOffline || d.transport == nullptr) return;
@@ -119,13 +120,14 @@ void NetComm::SendStep() {
   while (local.IterateNext(record)) {
     if (record.Delivery() == VehicleMessage::kLocalOnly) continue;
     if (host) {
-      SendMessage(record, 1, -1);
+      d.parts.relay->Submit(record);
       continue;
     }
     if (d.state != NetCommData::kConnected || hostNode < 0) continue;
     if (record.SlotId() < NetCommData::kSlotCount && ownSlot >= 0) record.SetSlotId(ownSlot);
     SendMessage(record, 1, hostNode, kClientSendLimit);
   }
+  if (host) d.parts.relay->ServeClients();
   d.transport->Flush(0);
   if (!host) FollowHostClock(static_cast<float>(Linked<VidManService>().FrameTime()));
 }

@@ -13,6 +13,7 @@
 #include "foundation/base/trace.h"
 #include "foundation/files/pathhelpers.h"
 #include "foundation/text/texttable.h"
+#include "net/session/bandwidthallocator.h"
 #include "net/session/dispatcher.h"
 #include "net/session/integritysums.h"
 #include "net/session/netcomm.h"
@@ -96,6 +97,7 @@ int NetComm::Init() {
       d.storedVehicleRules.header = NetCommData::kEmptyHeader;
     }
     d.connectionLostCountdown = 5.0f;
+    if (host) d.allocator->Reset(multiplayerOptions.upstreamRatedKbps.value);
     d.slots->ReadMaxVehicles();
     d.slots->ReleaseAll();
     d.readyPending = true;

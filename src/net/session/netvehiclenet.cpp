@@ -1,8 +1,13 @@
 #include "net/session/netvehiclenet.h"
 
+#include "app/game.h"
 #include "app/multiplayeroptions.h"
+#include "app/services/scene.h"
 #include "foundation/base/link.h"
+#include "net/session/bandwidthrates.h"
 #include "net/session/netcomm.h"
+#include "net/session/remotesamples.h"
+#include "profile/session/ratecodes.h"
 #include "profile/session/playernodeinfo.h"
 #include "profile/session/serverinfo.h"
 #include "vehicle/links/garagesessionlink.h"
@@ -64,3 +69,43 @@ bool NetVehicleNet::GetServerVehicleRules(ServerVehicleRules& out) {
 bool NetVehicleNet::AllowAIToggle() { return (Permissions() & kAIToggleAllowed) != 0; }
 
 bool NetVehicleNet::AllowHotswaps() { return (Permissions() & kHotswapsAllowed) != 0; }
+
+// The host sends its cars at its own pace; a client as its link and the
+// host's download shared among the nodes allow.
+float NetVehicleNet::VehicleUpdateInterval(std::int32_t /*slotId*/) {
+  const bool host = net_.GetState() == NetCommData::kOffline || net_.IsServer();
+  std::int32_t hostDownload = 14;
+  ServerInfo description;
+  if (!host && net_.QuerySessionInfo(description)) hostDownload = DecodeRateByte(description.rate);
+  return VehicleUpdateIntervalFor(host, multiplayerOptions.upstreamRatedKbps.value, hostDownload, net_.GetNodeCount());
+}
+
+bool NetVehicleNet::GetVehicleSample(std::int32_t slotId, double time, VehicleMessage& out) {
+  return net_.Data().remote->SmoothRemoteVehicle(slotId, out, static_cast<float>(time), game.sessionType);
+}
+
+void NetVehicleNet::StoreVehicleSample(std::int32_t slotId, const VehicleMessage& state) {
+  const float now = Link<VidManService>::IsRegistered() ? static_cast<float>(Linked<VidManService>().SessionClock())
+                                                         : static_cast<float>(net_.Data().clock.load());
+  net_.Data().remote->StoreVehicleSample(slotId, state, now);
+}
+
+void NetVehicleNet::MoveVehicleSample(std::int32_t slotId, const Vector3& offset) {
+  net_.Data().remote->MoveSample(slotId, offset);
+}
+
+void NetVehicleNet::AddVehicleSampleVelocity(std::int32_t slotId, const Vector3& change) {
+  net_.Data().remote->AddSampleVelocity(slotId, change);
+}
+
+bool NetVehicleNet::LatestStateTime(std::int32_t slotId, double& time) {
+  return net_.Data().remote->LatestStateTime(slotId, time);
+}
+
+bool NetVehicleNet::RemoteShown(std::int32_t slotId) { return net_.Data().remote->FlagsOf(slotId).shown; }
+
+bool NetVehicleNet::RemoteCollidable(std::int32_t slotId) { return net_.Data().remote->FlagsOf(slotId).collidable; }
+
+float NetVehicleNet::NetworkCollisionRadius() { return multiplayerOptions.remoteVehicleCollision.value; }
+
+float NetVehicleNet::RemoteContactFadeTime() { return multiplayerOptions.collisionFadeThresh.value; }

@@ -7,6 +7,7 @@
 #include "net/session/dispatcher.h"
 #include "net/session/netcomm.h"
 #include "net/session/netcommdata.h"
+#include "net/session/remotesamples.h"
 #include "net/session/slots.h"
 #include "net/session/slotschecksum.h"
 #include "net/session/slotsnoderecord.h"
@@ -68,6 +69,7 @@ void NetSlots::LoadSlot(std::int32_t nodeIndex, int slot) {
     kind = SessionCar::kLocalPlayer;
   }
   slots.SetControlKind(*car, kind);
+  data_.remote->ResetSlot(slot);
   car->SetPlace(slots.ActiveCount() + 1);
   TRACE(1, "*** LOADING Human Slot \"%s\" (unmapSlotID %d, pid %d, nid %d, \"%s\") @ et=%8.4f",
         car->CurrentDriverName().c_str(), slot, nodeIndex,
@@ -96,6 +98,7 @@ bool NetSlots::UnloadSlot(int slot) {
     checksums_[static_cast<std::size_t>(slot)] = kUnknownSlotChecksum;
   }
   if (Slot* vehicle = NetVehicleSlot(slot)) vehicle->Release();
+  data_.remote->ResetSlot(slot);
   slots.SetControlKind(*car, SessionCar::kEmpty);
   slots.RebuildActiveList();
   TRACE(1, "*** Unsetting Slot (index %d)", slot);

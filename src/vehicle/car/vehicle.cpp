@@ -237,7 +237,9 @@ void Vehicle::Update(double time) {
     case 2: {
       lastUpdateTime = time;
       VehicleMessage sample;
-      if (Linked<VehicleNet>().GetVehicleSample(slot.Id(), time, sample)) slot.ApplyStateMessage(sample, time);
+      VehicleNet& net = Linked<VehicleNet>();
+      if (net.GetVehicleSample(slot.Id(), time, sample)) slot.ApplyStateMessage(sample, time);
+      slot.displayFlag = net.RemoteShown(slot.Id());
       collisionFlag = collisionFlag && collides;
       if (std::fabs(time - graphicsStamp) > kGraphicsStateTimeout) {
         packedGraphics = {};

@@ -37,6 +37,11 @@ class VehicleNet {
   // Adds to the velocity of the slot's received state and sample (a contact
   // knocked the car).
   virtual void AddVehicleSampleVelocity(std::int32_t /*slotId*/, const Vector3& /*change*/) {}
+  // Whether the remote car is shown, and whether it takes part in contacts
+  // with other cars, as its latest sample left them (the state's age
+  // against "Extrapolation Time" and the collision fade threshold).
+  virtual bool RemoteShown(std::int32_t /*slotId*/) { return true; }
+  virtual bool RemoteCollidable(std::int32_t /*slotId*/) { return true; }
   // The time of the slot's latest received state; false when none came.
   virtual bool LatestStateTime(std::int32_t /*slotId*/, double& /*time*/) { return false; }
   // How far (m, level distance) from the viewed car remote cars are tested

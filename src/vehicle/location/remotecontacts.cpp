@@ -22,6 +22,7 @@ constexpr float kViewedLookAhead = 0.5f;
 bool Vehicle::RemoteContactsDue() const {
   VehicleNet& net = Linked<VehicleNet>();
   double stateTime = 0.0;
+  if (!net.RemoteCollidable(Owner().Id())) return false;
   if (!net.LatestStateTime(Owner().Id(), stateTime) || !(std::fabs(lastUpdateTime - stateTime) <= kFreshState))
     return false;
   const Slot* viewed = Owner().Manager().ViewedSlot();

@@ -1,0 +1,101 @@
+#include "net/session/netlinksession.h"
+
+#include "app/multiplayeroptions.h"
+#include "app/services/scene.h"
+#include "foundation/base/link.h"
+#include "net/session/netcomm.h"
+#include "net/session/netcommdata.h"
+#include "net/session/dispatcher.h"
+#include "profile/session/ratecodes.h"
+#include "platform/clock.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
+
+namespace {
+
+constexpr std::int32_t kAllSlots = 105;
+
+Slot* SlotAt(std::int32_t id) {
+  if (id < 0 || id >= kAllSlots || !Link<DynMan>::IsRegistered()) return nullptr;
+  return Linked<DynMan>().GetSlot(id);
+}
+
+}  // namespace
+
+std::int32_t NetLinkSession::SlotOfNode(std::int32_t node) { return data_.net.SlotOfNode(node); }
+
+std::int32_t NetLinkSession::OwnerOfSlot(std::int32_t slot) { return data_.net.OwnerOfSlot(slot); }
+
+std::int32_t NetLinkSession::ControlKind(std::int32_t slot) {
+  const Slot* car = SlotAt(slot);
+  return car != nullptr ? car->ControlKind() : -1;
+}
+
+std::int32_t NetLinkSession::LocalNode() { return data_.net.GetLocalNodeID(); }
+
+double NetLinkSession::GameClock() {
+  return Link<VidManService>::IsRegistered() ? Linked<VidManService>().SessionClock() : data_.clock.load();
+}
+
+float NetLinkSession::ExtrapolationTime() { return multiplayerOptions.extrapolationTime.value; }
+
+float NetLinkSession::CollisionFadeThreshold() { return multiplayerOptions.collisionFadeThresh.value; }
+
+void NetLinkSession::SetExtrapolationTime(float seconds) { multiplayerOptions.extrapolationTime.Set(seconds); }
+
+void NetLinkSession::Send(const VehicleMessage& record, std::int32_t node) {
+  data_.net.SendMessage(record, 1, node, kAllocatorLimit, false);
+}
+
+double NetLinkSession::RealTime() { return platform::MonotonicSeconds(); }
+
+float NetLinkSession::SessionTime() { return static_cast<float>(GameClock()); }
+
+bool NetLinkSession::NodeListed(std::int32_t index) { return index >= 0 && index < data_.nodes.count; }
+
+bool NetLinkSession::CarExists(std::int32_t slot) { return ControlKind(slot) >= 0; }
+
+bool NetLinkSession::InGarageSpot(std::int32_t slot) {
+  Slot* car = SlotAt(slot);
+  return car != nullptr && car->ControlKind() >= 0 && car->vehicle.InGarageSpot();
+}
+
+void NetLinkSession::ActiveSlots(std::vector<std::int32_t>& out) {
+  out.clear();
+  if (!Link<DynMan>::IsRegistered()) return;
+  DynMan& field = Linked<DynMan>();
+  for (std::int32_t id = field.FirstActiveId(); id < kAllSlots; id = field.NextActiveId()) out.push_back(id);
+}
+
+// The caution line is race control's; this side does not see it yet.
+std::int32_t NetLinkSession::CautionLeader(std::int32_t /*slot*/) { return -1; }
+
+std::int32_t NetLinkSession::SlotOwner(std::int32_t slot) { return data_.net.OwnerOfSlot(slot); }
+
+// The viewed slot each client reported; its own slot when that one is
+// unused, 0 when it has none.
+void NetLinkSession::Clients(std::vector<ClientView>& out) {
+  out.clear();
+  const std::int32_t self = data_.net.GetLocalNodeID();
+  for (std::int32_t i = 0; i < data_.nodes.count && i < NetCommData::kMaxNodes; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    const std::int32_t node = data_.nodes.ids[index];
+    if (node < 0 || node == self) continue;
+    ClientView view;
+    view.node = node;
+    const std::int32_t own = data_.net.SlotOfNode(node);
+    view.ownSlot = own >= 0 ? own : 255;
+    const NetDispatcher::ViewerFocus& focus = data_.dispatcher->FocusOf(node);
+    view.focusSlot = focus.slot;
+    if (!CarExists(view.focusSlot)) view.focusSlot = own >= 0 ? own : 0;
+    view.hasCamera = focus.hasPosition;
+    view.camera = focus.position;
+    view.downloadKbps = DecodeRateByte(data_.nodes.info[index].rate);
+    out.push_back(view);
+  }
+}
+
+void NetLinkSession::ClientCeiling(std::int32_t& kbps, std::int32_t& limitKbps) {
+  kbps = multiplayerOptions.maxDataPerClient.value;
+  limitKbps = multiplayerOptions.maxDataPerClient.maxValue;
+}
