@@ -16,7 +16,7 @@
 #include "net/session/netcomm.h"
 #include "net/session/slots.h"
 #include "net/support/clientbot.h"
-#include "net/support/sessioncars.h"
+#include "net/support/hostlinks.h"
 #include "profile/session/serverinfo.h"
 #include "sessionclockstub.h"
 #include "world/events/messagedispatcher.h"
@@ -113,14 +113,11 @@ class SessionProtocol : public ::testing::Test {
     return verify != nullptr ? verify->ReadU8(2) : 254;
   }
 
-  SessionClockStub clock;
-  LinkRegistration<VidManService> clockLink{clock};
-  SessionCars cars;
-  LinkRegistration<SessionSlots> carsLink{cars};
-  ShownLines shown;
-  LinkRegistration<OnScreenService> shownLink{shown};
-  MessageDispatcher receipts;
-  LinkRegistration<MessageDispatcher> receiptsLink{receipts};
+  HostLinks links;
+  SessionClockStub& clock = links.clock;
+  SessionCars& cars = links.cars;
+  ShownLines& shown = links.shown;
+  MessageDispatcher& receipts = links.receipts;
   NetComm host;
   std::vector<VehicleMessage> hostQueue;
 };

@@ -8,6 +8,8 @@
 #include "net/session/dispatcher.h"
 #include "profile/session/ratecodes.h"
 #include "platform/clock.h"
+#include "profile/session/sessioncar.h"
+#include "profile/session/sessionslots.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
 
@@ -27,8 +29,8 @@ std::int32_t NetLinkSession::SlotOfNode(std::int32_t node) { return data_.net.Sl
 std::int32_t NetLinkSession::OwnerOfSlot(std::int32_t slot) { return data_.net.OwnerOfSlot(slot); }
 
 std::int32_t NetLinkSession::ControlKind(std::int32_t slot) {
-  const Slot* car = SlotAt(slot);
-  return car != nullptr ? car->ControlKind() : -1;
+  const SessionCar* car = slot >= 0 && slot < kAllSlots ? Linked<SessionSlots>().Slot(slot) : nullptr;
+  return car != nullptr ? car->controlKind : -1;
 }
 
 std::int32_t NetLinkSession::LocalNode() { return data_.net.GetLocalNodeID(); }
@@ -62,9 +64,11 @@ bool NetLinkSession::InGarageSpot(std::int32_t slot) {
 
 void NetLinkSession::ActiveSlots(std::vector<std::int32_t>& out) {
   out.clear();
-  if (!Link<DynMan>::IsRegistered()) return;
-  DynMan& field = Linked<DynMan>();
-  for (std::int32_t id = field.FirstActiveId(); id < kAllSlots; id = field.NextActiveId()) out.push_back(id);
+  SessionSlots& slots = Linked<SessionSlots>();
+  const std::int32_t count = slots.ActiveCount();
+  for (std::int32_t index = 0; index < count; ++index) {
+    if (const SessionCar* car = slots.Active(index)) out.push_back(car->slotId);
+  }
 }
 
 // The caution line is race control's; this side does not see it yet.

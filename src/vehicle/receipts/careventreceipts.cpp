@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/motionsummary.h"
 #include "app/services/audio.h"
 #include "app/services/camera.h"
 #include "app/services/net.h"
@@ -75,9 +76,14 @@ const char* CarEventReceipts::ObjectPluginText(std::int32_t code) { return KindO
 
 CarEventReceipts::CarEventReceipts(DynMan& field, MessageDispatcher& dispatcher)
     : field_(field), receipts_(dispatcher) {
-  for (std::int32_t type = kFirstStateType; type <= kLastStateType; ++type)
-    receipts_.AddMember<CarEventReceipts>(this, {0, type, kFromCar, VehicleStateMessage::kCompactLength,
-                                                 VehicleStateMessage::kFullLength, &CarEventReceipts::ReceiveState});
+  // Full and compact states (types 7-15), and the host's motion summaries
+  // of the cars it relays (types 16-48).
+  for (std::int32_t type = kFirstStateType; type <= kLastStateType; ++type) {
+    const bool summary = type >= MotionSummary::kFirstRecordType;
+    const auto shortest = summary ? static_cast<int>(MotionSummary::kSize) : VehicleStateMessage::kCompactLength;
+    receipts_.AddMember<CarEventReceipts>(this, {0, type, kFromCar, shortest, VehicleStateMessage::kFullLength,
+                                                 &CarEventReceipts::ReceiveState});
+  }
   receipts_.AddMembers<CarEventReceipts>(this, {
       {1, 0, kFromCar, 0, 0, &CarEventReceipts::ReceiveEngineEvent},
       {1, 2, kFromCar, kShortPartRecord, 16, &CarEventReceipts::ReceivePartRecord},
