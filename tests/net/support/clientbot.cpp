@@ -4,7 +4,7 @@
 
 #include "net/transport/targetlist.h"
 
-ClientBot::ClientBot() : endpoint_(MakeEndpoint()) {}
+ClientBot::ClientBot(const EndpointOptions& options) : endpoint_(MakeEndpoint(options)) {}
 
 ClientBot::~ClientBot() = default;
 

@@ -15,7 +15,8 @@
 
 class ClientBot {
  public:
-  ClientBot();
+  // options: e.g. a faulty datagram path for what the bot sends.
+  explicit ClientBot(const EndpointOptions& options = {});
   ~ClientBot();
   ClientBot(const ClientBot&) = delete;
   ClientBot& operator=(const ClientBot&) = delete;
