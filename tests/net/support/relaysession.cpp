@@ -61,12 +61,14 @@ RelaySession::RelaySession(std::int32_t rateKbps) : rate_(rateKbps) {}
 RelaySession::~RelaySession() {
   host.Exit();
   multiplayerOptions.upstreamRatedKbps.Set(multiplayerOptions.upstreamRatedKbps.defaultValue);
+  multiplayerOptions.maxMpPlayers.Set(multiplayerOptions.maxMpPlayers.defaultValue);
 }
 
 bool RelaySession::Start(int botCount) {
   game.sessionType = kPractice;
   multiplayerOptions.portStart.Set(TestBasePort());
   multiplayerOptions.upstreamRatedKbps.Set(rate_);
+  multiplayerOptions.maxMpPlayers.Set(botCount + 1);
   links.clock.clock = kStart;
   if (host.Enter() != 0) {
     failure = "the host did not enter";
