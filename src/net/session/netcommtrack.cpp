@@ -11,6 +11,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/texttable.h"
+#include "foundation/text/textutil.h"
 #include "net/session/dispatcher.h"
 #include "net/session/netcomm.h"
 #include "net/session/slots.h"
@@ -18,6 +19,8 @@
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "profile/playerfile/playerfilelinks.h"
+#include "profile/session/fixedtextfield.h"
+#include "profile/session/serverinfo.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
 
@@ -74,8 +77,40 @@ ServerInfo NetComm::DescriptionFromSettings(const char* title) {
 }
 
 bool NetComm::HostSession(const char* title, const char* password) {
+  // Clients look the track up by the description's name: a name cut short
+  // there would name no track of theirs.
+  const std::string track = TrackName();
+  const std::size_t stem = track.rfind('.');
+  const std::size_t length = stem == std::string::npos ? track.size() : stem;
+  if (length == 0 || length >= ServerInfo().trackName.size()) {
+    TRACE(1, "NetComm: cannot host on the track \"%s\": a session's track name has 1 to %d characters",
+          track.c_str(), static_cast<int>(ServerInfo().trackName.size()) - 1);
+    return false;
+  }
   ShowMessage(textTable.Translate("Starting Session..."));
   return Host(DescriptionFromSettings(title), password);
+}
+
+bool NetComm::SessionDescription(ServerInfo& out) {
+  if (IsServer()) {
+    out = data_->hostDescription;
+    return true;
+  }
+  return data_->state != NetCommData::kOffline && GetSessionInfo(out);
+}
+
+bool NetComm::SessionTrackName(std::string& out) {
+  ServerInfo description;
+  if (!SessionDescription(description)) return false;
+  out = ServerInfo::PlainContentName(GetFixedText(description.trackName));
+  return true;
+}
+
+bool NetComm::SessionTrackLoaded() {
+  std::string described;
+  if (!SessionTrackName(described)) return false;
+  const std::string loaded = TrackName();
+  return StrIEqual(loaded.substr(0, loaded.rfind('.')).c_str(), described.c_str());
 }
 
 void NetComm::TrackOpenChange(bool open) {
