@@ -16,6 +16,7 @@
 #include "net/session/netcomm.h"
 #include "net/session/slots.h"
 #include "net/transport/interface.h"
+#include "profile/content/scenelist.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "profile/playerfile/playerfilelinks.h"
@@ -41,11 +42,18 @@ constexpr std::size_t kMaxJoinName = 23;
 
 bool RaceSession() { return game.sessionType >= kFirstRaceSession; }
 
-// The selected scene's file name, without its folders.
+// The loaded scene's file name, without its folders.
 std::string TrackName() {
   const std::string scene = Linked<PlayerFileItems>().sceneFile.value.Text();
   const std::size_t folder = scene.find_last_of("\\/");
   return scene.substr(folder == std::string::npos ? 0 : folder + 1).substr(0, kMaxTrackName);
+}
+
+// The track chosen for the session: the scene list's selected entry (the
+// profile's scene file is set from it only when the session starts).
+std::string SelectedTrack() {
+  const SceneEntry* scene = sceneList.Current();
+  return scene != nullptr ? scene->raceKey : std::string();
 }
 
 void ConsoleAndTrace(const std::string& text) {
@@ -72,17 +80,15 @@ ServerInfo NetComm::DescriptionFromSettings(const char* title) {
   ServerInfo description;
   description.Reset();
   description.FillFromSettings(Linked<PlayerFileItems>(), multiplayerOptions, title != nullptr ? title : "",
-                               TrackName(), Linked<PlayerFileLinks>().ScoringFreeSettings());
+                               SelectedTrack(), Linked<PlayerFileLinks>().ScoringFreeSettings());
   return description;
 }
 
 bool NetComm::HostSession(const char* title, const char* password) {
   // Clients look the track up by the description's name: a name cut short
   // there would name no track of theirs.
-  const std::string track = TrackName();
-  const std::size_t stem = track.rfind('.');
-  const std::size_t length = stem == std::string::npos ? track.size() : stem;
-  if (length == 0 || length >= ServerInfo().trackName.size()) {
+  const std::string track = SelectedTrack();
+  if (track.empty() || track.size() >= ServerInfo().trackName.size()) {
     TRACE(1, "NetComm: cannot host on the track \"%s\": a session's track name has 1 to %d characters",
           track.c_str(), static_cast<int>(ServerInfo().trackName.size()) - 1);
     return false;
