@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -24,10 +25,11 @@ namespace {
 // A port range of this test process's own, so runs side by side rarely meet.
 int BasePort() { return 40000 + static_cast<int>(getpid() % 40) * 500; }
 
-// Twenty frames of 50 ms each between two reports, for about a minute.
+// Ten frames of 50 ms each between two reports, for about three minutes
+// (a loaded machine starts the clients slowly).
 std::string Reports() {
   std::string script = "frametime 0.05\n";
-  for (int n = 0; n < 120; ++n) script += "run 10\nnetreport\n";
+  for (int n = 0; n < 360; ++n) script += "run 10\nnetreport\n";
   return script + "hold\n";
 }
 
@@ -119,6 +121,9 @@ class ThreeMachines {
           clients[n].folder.path(), clients[n].locks.path(), script,
           std::vector<std::string>{"trace=1", "+portstart", std::to_string(base + 100 * (n + 1)), "+name",
                                    "Client " + std::to_string(n + 1)});
+      // The second comes once the first has its slot, so the first sees
+      // what happens to the second however slowly the machine runs.
+      if (n == 0 && !clients[0].run->WaitForTrace("Received server verify")) return false;
     }
     return true;
   }
@@ -186,6 +191,14 @@ TEST(NetworkSessionTest, TwoClientsJoinAHostThroughTheFrontEndTakeTheFirstFreeSl
   }
   EXPECT_NE(VerifyText(hostTrace, "Server verify to node [0-9]+"), "") << hostTrace;
 
+  // Every node has its name: the host, started without "+name", the
+  // profile's.
+  for (std::size_t at = 0; at <= host.list.size();) {
+    const std::size_t end = std::min(host.list.find(',', at), host.list.size());
+    const std::string entry = host.list.substr(at, end - at);
+    EXPECT_NE(entry.back(), ':') << host.list;
+    at = end + 1;
+  }
   // Every node races on the host's track, whatever its own profile names.
   for (Machine* node : {&session.host, &session.clients[0], &session.clients[1]})
     EXPECT_TRUE(Contains(node->Trace(), kSessionTrack)) << node->Trace();
