@@ -50,6 +50,7 @@
 #include "profile/playerfile/controllerfile.h"
 #include "menus/options.h"
 #include "net/session/netcomm.h"
+#include "net/session/netcontentservices.h"
 #include "net/session/netmessagesource.h"
 #include "net/session/netplayerfilelinks.h"
 #include "net/session/netvehiclenet.h"
@@ -58,7 +59,6 @@
 #include "profile/career/careerlinks.h"
 #include "profile/content/contentloader.h"
 #include "profile/content/contentservices.h"
-#include "profile/links/profilecontentservices.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfilelinks.h"
 #include "racecontrol/conduct/stewardconductsession.h"
@@ -251,7 +251,7 @@ struct GlobalObjects {
   NetPlayerFileLinks playerFileLinks{career, steward, &dynMan, netComm};
   // The player file's controller file and controller name, the input module's.
   HWInputPlayerLinks playerInputLinks{hwInput};
-  ProfileContentServices contentServices{career};
+  NetContentServices contentServices{career, netComm};
   SceneCareerLinks careerLinks{vidMan};
   // The scene engine's materials; the null graphics device of the engine start-up.
   SceneEngine sceneEngine{vidMan};

@@ -13,6 +13,7 @@
 #include "foundation/base/random.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/numberswitch.h"
+#include "menus/networktrack.h"
 #include "menus/quickrace.h"
 #include "profile/playerfile/playerfile.h"
 
@@ -58,19 +59,23 @@ int Options::Setup() {
   int answer = script_.NextMenuAnswer();
   resultsWritten = false;
   raceWatch_.Reset(seed_);
+  // A session that cannot start is not started: the user and the trace both
+  // learn why.
+  const auto refuse = [this, &answer](const std::string& failure) {
+    if (failure.empty()) return;
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    TRACE(1, "%s", failure.c_str());
+    ++setUpFailures_;
+    answer = 1;
+  };
   if (answer == 0 && script_.QuickRaceChosen()) {
-    const std::string failure = SetUpQuickRace(Linked<PlayerFile>(), seed_, script_.PlayerChosen());
-    if (!failure.empty()) {
-      // The race cannot start: the user and the trace both learn why.
-      std::fprintf(stderr, "%s\n", failure.c_str());
-      TRACE(1, "%s", failure.c_str());
-      ++setUpFailures_;
-      answer = 1;
-    }
+    refuse(SetUpQuickRace(Linked<PlayerFile>(), seed_, script_.PlayerChosen()));
   } else if (answer == 0) {
+    // A network session races on the track its description names.
+    refuse(SetUpNetworkTrack(Linked<PlayerFile>()));
     // A session the script starts draws from the same seed as a quick race,
     // so that a scripted test day runs the same way every time.
-    randomSource.Fill(seed_, seed_);
+    if (answer == 0) randomSource.Fill(seed_, seed_);
   }
   osMan.PumpMessages();
   return answer;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -24,21 +25,23 @@ namespace {
 // A port range of this test process's own, so runs side by side rarely meet.
 int BasePort() { return 40000 + static_cast<int>(getpid() % 40) * 500; }
 
-// Twenty frames of 50 ms each between two reports, for about a minute.
+// Ten frames of 50 ms each between two reports, for about three minutes
+// (a loaded machine starts the clients slowly).
 std::string Reports() {
   std::string script = "frametime 0.05\n";
-  for (int n = 0; n < 120; ++n) script += "run 10\nnetreport\n";
+  for (int n = 0; n < 360; ++n) script += "run 10\nnetreport\n";
   return script + "hold\n";
 }
 
 // A copy of the sample content with a profile; `serverOptions` are lines of
 // the profile's multiplayer options file (its server section).
+// `track` is the one the profile names.
 struct Machine {
-  explicit Machine(const std::string& serverOptions = "") {
+  explicit Machine(const std::string& serverOptions = "", const std::string& track = "KestrelRidge") {
     std::filesystem::copy(ContentFolder(), folder.path(), std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(folder / "UserData/Racer");
     WriteWholeFile(folder / "UserData/Racer/Racer.PLR",
-                   "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"KestrelRidge\"\n");
+                   "[ SCENE ]\nGame Description=\"MeridianGT.skm\"\nScene Description=\"" + track + "\"\n");
     if (!serverOptions.empty())
       WriteWholeFile(folder / "UserData/Racer/Multiplayer.ini",
                      "[MULTIPLAYER]\n[ Multiplayer Server Options ]\n" + serverOptions);
@@ -92,10 +95,16 @@ bool WaitUntil(const std::function<bool()>& condition) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+constexpr const char* kOtherTrack = "PortHalloran";
+constexpr const char* kSessionTrack = "Network session: the session's track KestrelRidge";
+
 // A host and two clients; the second client's terrain data differs when asked.
+// The clients' profiles name another track than the host's: they race on
+// the host's all the same.
 class ThreeMachines {
  public:
-  explicit ThreeMachines(const std::string& serverOptions = "", bool secondAltered = false) : host(serverOptions) {
+  explicit ThreeMachines(const std::string& serverOptions = "", bool secondAltered = false)
+      : host(serverOptions), clients{Machine("", kOtherTrack), Machine("", kOtherTrack)} {
     if (secondAltered) clients[1].AlterTerrainData();
   }
   // Starts all three; false when the host did not come up on its port.
@@ -112,6 +121,9 @@ class ThreeMachines {
           clients[n].folder.path(), clients[n].locks.path(), script,
           std::vector<std::string>{"trace=1", "+portstart", std::to_string(base + 100 * (n + 1)), "+name",
                                    "Client " + std::to_string(n + 1)});
+      // The second comes once the first has its slot, so the first sees
+      // what happens to the second however slowly the machine runs.
+      if (n == 0 && !clients[0].run->WaitForTrace("Received server verify")) return false;
     }
     return true;
   }
@@ -179,6 +191,18 @@ TEST(NetworkSessionTest, TwoClientsJoinAHostThroughTheFrontEndTakeTheFirstFreeSl
   }
   EXPECT_NE(VerifyText(hostTrace, "Server verify to node [0-9]+"), "") << hostTrace;
 
+  // Every node has its name: the host, started without "+name", the
+  // profile's.
+  for (std::size_t at = 0; at <= host.list.size();) {
+    const std::size_t end = std::min(host.list.find(',', at), host.list.size());
+    const std::string entry = host.list.substr(at, end - at);
+    EXPECT_NE(entry.back(), ':') << host.list;
+    at = end + 1;
+  }
+  // Every node races on the host's track, whatever its own profile names.
+  for (Machine* node : {&session.host, &session.clients[0], &session.clients[1]})
+    EXPECT_TRUE(Contains(node->Trace(), kSessionTrack)) << node->Trace();
+
   session.StopAll();
 }
 
@@ -228,6 +252,57 @@ TEST_P(NetworkMismatchTest, AClientWithOtherTerrainDataIsTreatedAsTheHostsPolicy
   // The first client's own data matches: never named.
   for (Machine* node : nodes) EXPECT_FALSE(Contains(node->Trace(), "Client 1 \"")) << session.Traces();
   session.StopAll();
+}
+
+// A session with a password: a client with another password is refused
+// "Bad password."; one with the right password but without the session's
+// track joins, is told which track it lacks and does not start. No program
+// traces either password, even at trace level 2.
+TEST(NetworkSessionTest, PasswordsStayOutOfTracesAndAClientWithoutTheSessionsTrackDoesNotStart) {
+  constexpr const char* kPassword = "hunter22x";
+  constexpr const char* kWrongPassword = "hunter23y";
+  Machine host;
+  Machine trackless("", kOtherTrack);
+  std::filesystem::remove_all(trackless.folder / "GameData/Locations/KestrelRidge");
+  Machine wrong;
+  const int base = BasePort();
+  host.run = std::make_unique<ProgramRun>(
+      host.folder.path(), host.locks.path(), std::string("host Circuit ") + kPassword + "\nstart\n" + Reports(),
+      std::vector<std::string>{"trace=2", "+portstart", std::to_string(base)});
+  ASSERT_TRUE(host.run->WaitForTrace("network state 2")) << host.Trace() << host.run->Errors();
+  const std::string address = "127.0.0.1:" + std::to_string(base);
+  const auto client = [&](Machine& machine, const char* password, const char* name, int offset, const char* then) {
+    machine.run = std::make_unique<ProgramRun>(
+        machine.folder.path(), machine.locks.path(),
+        "join " + address + " " + password + "\njoinwait 60\nnetreport\n" + then,
+        std::vector<std::string>{"trace=2", "+portstart", std::to_string(base + offset), "+name", name, "+password",
+                                 password});
+  };
+  client(wrong, kWrongPassword, "Wrong", 100, "quit\n");
+  client(trackless, kPassword, "Trackless", 200, "start\nquit\n");
+
+  EXPECT_EQ(wrong.run->Wait(), 0) << wrong.run->Errors();
+  EXPECT_TRUE(Contains(wrong.Trace(), "join failed: Bad password.")) << wrong.Trace();
+
+  // Joined, then refused at the start with the track it lacks.
+  EXPECT_EQ(trackless.run->Wait(), 1) << trackless.run->Errors();
+  EXPECT_EQ(LastReport(trackless.Trace()).state, 3) << trackless.Trace();
+  const std::string refusal = "Cannot find the current track (or SKM mismatch): KestrelRidge.SCN";
+  EXPECT_TRUE(Contains(trackless.run->Errors(), refusal)) << trackless.run->Errors();
+  EXPECT_TRUE(Contains(trackless.run->Errors(), "the tracks here are: PortHalloran")) << trackless.run->Errors();
+  EXPECT_FALSE(Contains(trackless.Trace(), "Network session: the session's track")) << trackless.Trace();
+  // Gone from the host's list.
+  EXPECT_TRUE(WaitUntil([&] { return LastReport(host.Trace()).nodes == 1; })) << host.Trace();
+
+  host.run->Signal(SIGTERM);
+  EXPECT_NE(host.run->Wait(), -1) << host.run->Errors();
+  for (Machine* machine : {&host, &trackless, &wrong}) {
+    EXPECT_FALSE(Contains(machine->run->Errors(), "Sanitizer")) << machine->run->Errors();
+    for (const char* secret : {kPassword, kWrongPassword}) {
+      EXPECT_FALSE(Contains(machine->Trace(), secret)) << machine->Trace();
+      EXPECT_FALSE(Contains(machine->run->Errors(), secret)) << machine->run->Errors();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Policies, NetworkMismatchTest,

@@ -14,6 +14,7 @@
 #include "net/session/dispatcher.h"
 #include "net/session/dispatchrecords.h"
 #include "net/session/netcomm.h"
+#include "net/session/netmessagesource.h"
 #include "net/session/slots.h"
 #include "net/support/clientbot.h"
 #include "net/support/hostlinks.h"
@@ -21,6 +22,10 @@
 #include "sessionclockstub.h"
 #include "world/events/messagedispatcher.h"
 #include "world/events/messagesource.h"
+#include "world/objects/collisionobject.h"
+#include "world/objects/collisionobjectreceipts.h"
+#include "world/objects/collisionobjects.h"
+#include "world/objects/collisionobjectstate.h"
 
 namespace {
 
@@ -244,6 +249,65 @@ TEST_F(SessionProtocol, ForgeriesChangeNothingOnTheHostOrTheOtherClients) {
   host.Data().slots->SyncSlots();
   EXPECT_EQ(host.Data().slots->Owners().Owner(0), witness->Node());
   EXPECT_EQ(host.Data().dispatcher->GrantedAdminLevel(forger->Node()), 0);
+}
+
+// A cone's state carries no slot, as every collision object's does. From a
+// driver the host puts it down to the driver's own slot: the objects take it
+// as from that slot's owner, never as from the host (which alone moves
+// trackside objects; their own tests show that an owner moves only the parts
+// of its own car), and the other clients get it with that slot. From a node
+// without a slot it counts as from nobody, and nobody gets it.
+TEST_F(SessionProtocol, ACollisionObjectStateCountsOnlyAsFromTheSendersOwnSlot) {
+  NetMessageSource source(host);
+  LinkRegistration<MessageSource> sourceLink{source};
+  CollisionObjects objects;
+  CollisionObjectReceipts objectReceipts(objects, receipts);
+  auto driver = JoinedBot("Driver");
+  driver->Send(Join(3, "Driver"));
+  ASSERT_TRUE(BotGets(*driver, [](const VehicleMessage& r) { return IsKind(r, 3, 2); }));
+  const int slot = SlotFromVerify(*driver);
+  ASSERT_LT(slot, 71);
+  auto watcher = JoinedBot("Watcher", 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    HostFrame();
+    return host.GetNodeCount() == 3;
+  }));
+  hostQueue.clear();
+  watcher->received.clear();
+  driver->received.clear();
+
+  CollisionObjectState cone;
+  cone.kind = CollisionObject::kCone;
+  cone.id = 0;
+  VehicleMessage record;
+  cone.Write(record, kPractice);
+  EXPECT_EQ(record.SlotId(), 255);
+  driver->Send(record);
+  watcher->Send(record);
+  ASSERT_TRUE(BotGets(*watcher, [](const VehicleMessage& r) { return IsKind(r, 0, CollisionObject::kCone); }));
+  HostFrames(0.3);
+  driver->Pump();
+
+  int fromDriver = 0;
+  for (const VehicleMessage& r : hostQueue) {
+    ASSERT_TRUE(IsKind(r, 0, CollisionObject::kCone));
+    const std::uint32_t senders = source.Senders(r, true);
+    if (r.sourceNode == driver->Node()) {
+      ++fromDriver;
+      EXPECT_EQ(r.SlotId(), slot);
+      EXPECT_EQ(senders, MessageSource::kSlotOwner);
+      EXPECT_TRUE(receipts.Obeys(0, CollisionObject::kCone, senders));
+    } else {
+      EXPECT_EQ(r.sourceNode, watcher->Node());
+      EXPECT_EQ(senders, 0u);
+      EXPECT_FALSE(receipts.Obeys(0, CollisionObject::kCone, senders));
+    }
+  }
+  EXPECT_EQ(fromDriver, 1);
+  const VehicleMessage* relayed = watcher->Last(0, CollisionObject::kCone);
+  ASSERT_NE(relayed, nullptr);
+  EXPECT_EQ(relayed->SlotId(), slot);
+  EXPECT_EQ(driver->Last(0, CollisionObject::kCone), nullptr) << "the watcher's state is not relayed";
 }
 
 // The client's side: a client NetComm joined to the host NetComm.

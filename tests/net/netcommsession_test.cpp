@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "app/multiplayeroptions.h"
@@ -16,9 +17,12 @@
 #include "net/support/transportsession.h"
 #include "net/transport/interface.h"
 #include "net/transport/winsock.h"
+#include "profile/session/fixedtextfield.h"
 #include "profile/session/playernodeinfo.h"
 #include "profile/session/serverinfo.h"
 #include "sessionclockstub.h"
+#include "tempfolder.h"
+#include "testtrace.h"
 
 namespace {
 
@@ -240,9 +244,12 @@ TEST_F(NetCommSession, TheSessionSetUpTakesTheBundleLimitFromNetFlushThreshold) 
   multiplayerOptions.netFlushThreshold.Set(before);
 }
 
-TEST_F(NetCommSession, AWrongPasswordIsReportedAsBadPassword) {
-  ASSERT_TRUE(HostSession("letmein"));
-  ASSERT_TRUE(client.Join(HostAddress().c_str(), "wrong", 1));
+TEST_F(NetCommSession, AWrongPasswordIsReportedAsBadPasswordAndNeitherPasswordIsTraced) {
+  TempFolder folder;
+  ScopedTestTrace log(folder.path() + "/");
+  trace.level = 3;  // every line either side writes
+  ASSERT_TRUE(HostSession("letmein7"));
+  ASSERT_TRUE(client.Join(HostAddress().c_str(), "wrongpw9", 1));
   std::int32_t failure = 0;
   ASSERT_TRUE(WaitUntil([&] {
     failure = client.GetJoinFailure();
@@ -250,6 +257,42 @@ TEST_F(NetCommSession, AWrongPasswordIsReportedAsBadPassword) {
   }));
   EXPECT_STREQ(NetCommService::JoinFailureText(failure), "Bad password.");
   EXPECT_NE(client.GetState(), NetCommData::kConnected);
+  // With the right one the client gets in.
+  NetComm second;
+  ASSERT_EQ(second.Enter(), 0);
+  ASSERT_TRUE(second.Join(HostAddress().c_str(), "letmein7", 1));
+  EXPECT_TRUE(WaitUntil([&] { return second.GetState() == NetCommData::kConnected; }));
+  second.Exit();
+  const std::vector<std::string> messages = log.Messages();
+  EXPECT_FALSE(messages.empty());
+  for (const std::string& message : messages) {
+    EXPECT_EQ(message.find("letmein7"), std::string::npos) << message;
+    EXPECT_EQ(message.find("wrongpw9"), std::string::npos) << message;
+  }
+}
+
+TEST_F(NetCommSession, TheClientReadsTheHostsTrackOnlyAsAPlainName) {
+  struct Case {
+    const char* published;
+    const char* read;
+  };
+  const Case cases[] = {{"KestrelRidge", "KestrelRidge"}, {"..\\Secrets", ""}, {"C:Track", ""}, {"..", ""}};
+  ServerInfo description;
+  description.Reset();
+  SetFixedText(description.trackName, "KestrelRidge");
+  ASSERT_TRUE(host.Host(description, ""));
+  host.SynchronizeWithServer();
+  std::string track = "unchanged";
+  EXPECT_FALSE(client.SessionTrackName(track)) << "no session yet";
+  ASSERT_TRUE(JoinAndConnect());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.published);
+    SetFixedText(description.trackName, c.published);
+    host.PublishSessionInfo(description);
+    ASSERT_TRUE(host.SessionTrackName(track));
+    EXPECT_EQ(track, c.read) << "the host's own";
+    EXPECT_TRUE(WaitUntil([&] { return client.SessionTrackName(track) && track == c.read; })) << track;
+  }
 }
 
 TEST(NetCommTrack, AClientOpensTheTrackAfterFiveSecondsOfClampedFrameTime) {

@@ -129,6 +129,12 @@ void NetDispatcher::SendConsistencyReport() {
   if (car == nullptr || (car->controlKind != SessionCar::kLocalPlayer && car->controlKind != SessionCar::kComputer)) {
     return;
   }
+  // Sums of another track than the session's (a track change not yet
+  // loaded) would fail the host's check.
+  if (!data_.trackOpen || data_.openCountdown >= 0.0f || !data_.net.SessionTrackLoaded()) {
+    TRACE(1, "Consistency report held back: the session's track is not open here yet");
+    return;
+  }
   const ConsistencyKey key{data_.consistencyKey[0], data_.consistencyKey[1]};
   ConsistencyReport report;
   report.program = static_cast<std::uint16_t>(CheckValue(1, data_.consistencyKey));

@@ -124,7 +124,16 @@ class NetComm : public NetCommService {
   // Opening and closing sessions.
   bool Host(const ServerInfo& description, const char* password);
   // The description of the profile's multiplayer settings, then Host.
+  // Refused when the selected track's name does not fit the description.
   bool HostSession(const char* title, const char* password) override;
+  // The session's description: the host's own, or the copy a client
+  // received; false without a session or while it has not arrived.
+  bool SessionDescription(ServerInfo& out);
+  // The track it names, as a plain file name (empty when the host sent
+  // anything else).
+  bool SessionTrackName(std::string& out);
+  // Whether the track loaded here is the one the description names.
+  bool SessionTrackLoaded();
   ServerInfo DescriptionFromSettings(const char* title);
   bool Join(const char* address, const char* password, std::int32_t joinArgument) override;
   std::int32_t GetJoinFailure() override;

@@ -11,13 +11,17 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/texttable.h"
+#include "foundation/text/textutil.h"
 #include "net/session/dispatcher.h"
 #include "net/session/netcomm.h"
 #include "net/session/slots.h"
 #include "net/transport/interface.h"
+#include "profile/content/scenelist.h"
 #include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "profile/playerfile/playerfilelinks.h"
+#include "profile/session/fixedtextfield.h"
+#include "profile/session/serverinfo.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
 
@@ -38,11 +42,18 @@ constexpr std::size_t kMaxJoinName = 23;
 
 bool RaceSession() { return game.sessionType >= kFirstRaceSession; }
 
-// The selected scene's file name, without its folders.
+// The loaded scene's file name, without its folders.
 std::string TrackName() {
   const std::string scene = Linked<PlayerFileItems>().sceneFile.value.Text();
   const std::size_t folder = scene.find_last_of("\\/");
   return scene.substr(folder == std::string::npos ? 0 : folder + 1).substr(0, kMaxTrackName);
+}
+
+// The track chosen for the session: the scene list's selected entry (the
+// profile's scene file is set from it only when the session starts).
+std::string SelectedTrack() {
+  const SceneEntry* scene = sceneList.Current();
+  return scene != nullptr ? scene->raceKey : std::string();
 }
 
 void ConsoleAndTrace(const std::string& text) {
@@ -69,13 +80,43 @@ ServerInfo NetComm::DescriptionFromSettings(const char* title) {
   ServerInfo description;
   description.Reset();
   description.FillFromSettings(Linked<PlayerFileItems>(), multiplayerOptions, title != nullptr ? title : "",
-                               TrackName(), Linked<PlayerFileLinks>().ScoringFreeSettings());
+                               SelectedTrack(), Linked<PlayerFileLinks>().ScoringFreeSettings());
   return description;
 }
 
 bool NetComm::HostSession(const char* title, const char* password) {
+  // Clients look the track up by the description's name: a name cut short
+  // there would name no track of theirs.
+  const std::string track = SelectedTrack();
+  if (track.empty() || track.size() >= ServerInfo().trackName.size()) {
+    TRACE(1, "NetComm: cannot host on the track \"%s\": a session's track name has 1 to %d characters",
+          track.c_str(), static_cast<int>(ServerInfo().trackName.size()) - 1);
+    return false;
+  }
   ShowMessage(textTable.Translate("Starting Session..."));
   return Host(DescriptionFromSettings(title), password);
+}
+
+bool NetComm::SessionDescription(ServerInfo& out) {
+  if (IsServer()) {
+    out = data_->hostDescription;
+    return true;
+  }
+  return data_->state != NetCommData::kOffline && GetSessionInfo(out);
+}
+
+bool NetComm::SessionTrackName(std::string& out) {
+  ServerInfo description;
+  if (!SessionDescription(description)) return false;
+  out = ServerInfo::PlainContentName(GetFixedText(description.trackName));
+  return true;
+}
+
+bool NetComm::SessionTrackLoaded() {
+  std::string described;
+  if (!SessionTrackName(described)) return false;
+  const std::string loaded = TrackName();
+  return StrIEqual(loaded.substr(0, loaded.rfind('.')).c_str(), described.c_str());
 }
 
 void NetComm::TrackOpenChange(bool open) {

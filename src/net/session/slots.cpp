@@ -9,6 +9,7 @@
 #include "net/session/slotsaientry.h"
 #include "net/session/slotschecksum.h"
 #include "net/session/slotsnoderecord.h"
+#include "profile/playerfile/playerfile.h"
 #include "profile/playerfile/playerfilelinks.h"
 #include "profile/session/fixedtextfield.h"
 #include "profile/session/playernodeinfo.h"
@@ -106,9 +107,8 @@ void NetSlots::SetSelfAsReady(int slot) {
     record.ResetAll();
     const std::uint8_t participation = multiplayerOptions.spectatorMode.value ? 0 : kDriver;
     record.flags = static_cast<std::uint8_t>((record.flags & ~0x0Fu) | (participation << 1));
-    const char* profileName = Linked<PlayerFileLinks>().LocalPlayerName();
-    record.SetName(!data_.networkName.empty() ? data_.networkName
-                                              : std::string(profileName != nullptr ? profileName : ""));
+    // The configured network name, else the profile's display name.
+    record.SetName(!data_.networkName.empty() ? data_.networkName : Linked<PlayerFile>().GetDisplayName());
     std::string vehicle;
     if (Linked<PlayerFileLinks>().CurrentVehicleFile(vehicle)) record.SetVehicleName(FileNamePart(vehicle));
   }
