@@ -7,6 +7,7 @@
 #include "app/autostart.h"
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/camera.h"
 #include "app/services/net.h"
 #include "app/services/racecontrol.h"
 #include "foundation/base/link.h"
@@ -58,8 +59,10 @@ int Options::Setup() {
   int answer = script_.NextMenuAnswer();
   resultsWritten = false;
   raceWatch_.Reset(seed_);
-  if (answer == 0 && script_.QuickRaceChosen()) {
-    const std::string failure = SetUpQuickRace(Linked<PlayerFile>(), seed_, script_.PlayerChosen());
+  followingReplay_ = false;
+  if (answer == 0 && (script_.QuickRaceChosen() || script_.ReplayChosen())) {
+    const std::string failure =
+        script_.ReplayChosen() ? SetUpReplay() : SetUpQuickRace(Linked<PlayerFile>(), seed_, script_.PlayerChosen());
     if (!failure.empty()) {
       // The race cannot start: the user and the trace both learn why.
       std::fprintf(stderr, "%s\n", failure.c_str());
@@ -76,6 +79,32 @@ int Options::Setup() {
   return answer;
 }
 
+std::string Options::SetUpReplay() {
+  if (Linked<ReplayService>().GetState() != ReplayService::kPlaying)
+    return "Replay: the automatic start chose no replay to play (Config.ini [AUTOLAUNCH] needs Mode=Replay, "
+           "LaunchTime=0 and a replay named by VCRFILE or found by VCRCYCLE)";
+  // The profile's quick race gives the session its field; the replay then
+  // puts its own track and cars into it.
+  followingReplay_ = true;
+  return SetUpQuickRace(Linked<PlayerFile>(), seed_, false);
+}
+
+int Options::FollowReplay() {
+  const ReplayService& replay = Linked<ReplayService>();
+  if (replay.GetState() != ReplayService::kPlaying) {
+    const char* message = "Replay: the chosen replay cannot be played; the session ends";
+    std::fprintf(stderr, "%s\n", message);
+    TRACE(1, "%s", message);
+    replayFailed_ = true;
+  } else if (replay.ReachedEnd()) {
+    TRACE(1, "Front end: the replay played to its end at %.2f s", replay.GetTime());
+  } else {
+    return Game::kRun;
+  }
+  followingReplay_ = false;
+  return Game::kPost;
+}
+
 int Options::Restart() {
   controlWithPages_ = true;
   return OptionsService::Restart();
@@ -86,6 +115,7 @@ int Options::Update() {
     controlWithPages_ = false;
     Linked<StewardService>().HoldTrackWorkers();
   }
+  if (followingReplay_) return FollowReplay();
   if (script_.FollowingRace()) {
     const int next = raceWatch_.Update();
     if (next != Game::kRun) script_.RaceEnded();
@@ -95,7 +125,7 @@ int Options::Update() {
 }
 
 int Options::ExitStatus() const {
-  if (setUpFailures_ > 0) return 1;
+  if (setUpFailures_ > 0 || replayFailed_) return 1;
   if (raceWatch_.ExitStatus() != 0) return raceWatch_.ExitStatus();
   return script_.Interrupted() ? osMan.QuitExitStatus() : 0;
 }
