@@ -84,9 +84,13 @@ std::string Options::SetUpReplay() {
     return "Replay: the automatic start chose no replay to play (Config.ini [AUTOLAUNCH] needs Mode=Replay, "
            "LaunchTime=0 and a replay named by VCRFILE or found by VCRCYCLE)";
   // The profile's quick race gives the session its field; the replay then
-  // puts its own track and cars into it.
+  // puts its own track and cars into it. In the replay mode the session
+  // writes no results of its own.
   followingReplay_ = true;
-  return SetUpQuickRace(Linked<PlayerFile>(), seed_, false);
+  PlayerFile& playerFile = Linked<PlayerFile>();
+  std::string failure = SetUpQuickRace(playerFile, seed_, false);
+  if (failure.empty()) playerFile.SetGameMode(kModeReplay);
+  return failure;
 }
 
 int Options::FollowReplay() {
@@ -97,7 +101,7 @@ int Options::FollowReplay() {
     TRACE(1, "%s", message);
     replayFailed_ = true;
   } else if (replay.ReachedEnd()) {
-    TRACE(1, "Front end: the replay played to its end at %.2f s", replay.GetTime());
+    TRACE(1, "Front end: the replay played to its end");
   } else {
     return Game::kRun;
   }

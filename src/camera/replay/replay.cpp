@@ -212,6 +212,8 @@ void Replay::LoadForPlayback() {
     return;
   }
   SetPlaybackMode(kPausedMode);
+  TRACE(1, "Replay: %s plays from %.2f s to %.2f s (%u blocks)", loadedFileName_.c_str(), vcr_.start, vcr_.end,
+        vcr_.BlockCount());
   const std::int32_t player = vcr_.CheckPlayerSlot();
   DynMan& dynMan = Linked<DynMan>();
   dynMan.SetViewedVehicle(player);
