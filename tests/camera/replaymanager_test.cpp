@@ -23,6 +23,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
+#include "support/standinmodules.h"
 #include "support/tempfolder.h"
 
 namespace {
@@ -133,12 +134,6 @@ class ClockAt : public VidManService {
 // What the instant replay asks of the other modules, in order.
 using Calls = std::vector<std::string>;
 
-class NetAt : public NetCommService {
- public:
-  int GetState() override { return state; }
-  int state = 0;
-};
-
 class CamerasLog : public CamManService {
  public:
   explicit CamerasLog(Calls& calls) : calls_(calls) {}
@@ -201,7 +196,7 @@ class InstantReplayTest : public ::testing::Test {
   TempFolder folder;
   PlayerFileItems settings;
   ClockAt clock;
-  NetAt net;
+  StatefulNetComm net;
   OptionsService options;
   Calls calls;
   CamerasLog cameras{calls};
