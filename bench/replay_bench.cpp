@@ -1,16 +1,23 @@
 // Replays: what a car costs in the saved file per minute at each fidelity
 // (target: under about 1.3 KB per second per car), the recorder's work per
 // frame with 40 cars (target: under 0.2 ms) and random seeks in a 60-minute
-// replay (target: under 5 ms each). The cars drive circles of their own, so
-// the thinning has curves to keep and straights to drop.
+// replay (target: under 5 ms each). The synthetic cars drive circles of
+// their own, so the thinning has curves to keep and straights to drop; the
+// first race's benchmark takes the same measures from the real program's
+// recording of a race.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "camera/replay/vcr.h"
 #include "foundation/messages/vehiclestatemessage.h"
+#include "programrun.h"
+#include "racefolder.h"
 #include "tempfolder.h"
 
 namespace {
@@ -49,6 +56,18 @@ void RecordCars(Vcr& vcr, int cars, float seconds, float interval) {
     rotation = (rotation + 1) % Vcr::kPruneRotation;
     vcr.NextBucket(t);
   }
+}
+
+// Playback reads a plain copy of a saved (compressed) replay.
+void PlainCopy(const std::string& saved, const std::string& plain) {
+  FileStream in;
+  FileStream out;
+  in.OpenRead(saved, 0);
+  in.SeekDataStart();
+  out.OpenWrite(plain, FileStream::kBackEndStandard, 0, true, false);
+  char piece[1024];
+  for (int got = 0; (got = in.Read(piece, sizeof(piece))) > 0;) out.Write(piece, got);
+  out.Close();
 }
 
 void BytesPerMinutePerCar(benchmark::State& state) {
@@ -99,15 +118,7 @@ void RandomSeekSixtyMinutes(benchmark::State& state) {
     RecordCars(vcr, 8, 3600.0f, Vcr::FidelityOf(2).interval);
     vcr.Close(true);
   }
-  // Playback reads a plain copy.
-  FileStream in;
-  FileStream out;
-  in.OpenRead(folder / "long.Vcr", 0);
-  in.SeekDataStart();
-  out.OpenWrite(folder / "plain.Vcr", FileStream::kBackEndStandard, 0, true, false);
-  char piece[1024];
-  for (int got = 0; (got = in.Read(piece, sizeof(piece))) > 0;) out.Write(piece, got);
-  out.Close();
+  PlainCopy(folder / "long.Vcr", folder / "plain.Vcr");
   Vcr player;
   player.OpenPlayback(folder / "plain.Vcr");
   std::mt19937 random(7);
@@ -118,5 +129,67 @@ void RandomSeekSixtyMinutes(benchmark::State& state) {
   }
 }
 BENCHMARK(RandomSeekSixtyMinutes)->Unit(benchmark::kMillisecond);
+
+// The first race itself: 5 computer-driven cars, 2 laps of Kestrel Ridge,
+// recorded by the real program at each fidelity. The saved replay's bytes
+// per minute per car, the program's headless playback of it to its end
+// (playback frames per wall second, half-second frames), and random seeks in
+// it (target as above).
+void FirstRaceReplay(benchmark::State& state) {
+  const int fidelity = static_cast<int>(state.range(0));
+  constexpr int kCars = 5;
+  TempFolder folder;
+  TempFolder locks;
+  InstallQuickRace(folder, kCars, "KestrelRidge", 2, 3);
+  {
+    std::ofstream profile(folder / "UserData/Racer/Racer.PLR", std::ios::app);
+    profile << "Replay Fidelity=\"" << fidelity << "\"\n";
+  }
+  ProgramRun race(folder.path(), locks.path(), "frametime 0.5\nquickrace\nrace\nquit\n", {"trace=1"});
+  if (race.Wait() != 0) {
+    state.SkipWithError(("the race did not finish: " + race.Errors()).c_str());
+    return;
+  }
+  std::string saved;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+    if (entry.path().extension() == ".Vcr") saved = entry.path().string();
+  if (saved.empty()) {
+    state.SkipWithError("the race saved no replay");
+    return;
+  }
+  const std::string plain = folder / "plain.Vcr";
+  PlainCopy(saved, plain);
+  Vcr player;
+  if (!player.OpenPlayback(plain)) {
+    state.SkipWithError(player.Error().c_str());
+    return;
+  }
+  const double minutes = (player.end - player.start) / 60.0;
+  state.counters["bytes_per_minute_per_car"] =
+      static_cast<double>(std::filesystem::file_size(saved)) / minutes / kCars;
+  state.counters["bytes_per_second_per_car"] = state.counters["bytes_per_minute_per_car"] / 60.0;
+  std::filesystem::remove(plain);
+
+  WriteWholeFile(folder / "Config.ini", "[AUTOLAUNCH]\nMode=Replay\nLaunchTime=0\nVCRCYCLE=1\n");
+  const auto started = std::chrono::steady_clock::now();
+  ProgramRun playback(folder.path(), locks.path(), "frametime 0.5\nreplay\nquit\n", {"trace=1"});
+  if (playback.Wait() != 0) {
+    state.SkipWithError(("the replay did not play: " + playback.Errors()).c_str());
+    return;
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  state.counters["playback_process_frames_per_wall_s"] = 2.0 * (player.end - player.start) / wall;
+
+  PlainCopy(saved, plain);
+  Vcr seeker;
+  seeker.OpenPlayback(plain);
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> when(seeker.start, seeker.end);
+  for (auto _ : state) {
+    seeker.SeekTo(when(random));
+    seeker.GatherSamples(static_cast<float>(seeker.currentTime));
+  }
+}
+BENCHMARK(FirstRaceReplay)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

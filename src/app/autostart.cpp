@@ -12,6 +12,7 @@
 #include "app/services/menus.h"
 #include "app/services/profile.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/files/filefinder.h"
 #include "foundation/text/textutil.h"
 #include "platform/clock.h"
@@ -137,11 +138,32 @@ void AutoStart::Start() {
     state_.savedInputMode = Linked<HWInputService>().GetInputMode();
     Linked<HWInputService>().SetInputMode(kDemoInputMode);
     Linked<OptionsService>().StartSession();
+  } else if (state_.mode == kReplay) {
+    StartReplay();
   } else if (state_.mode == kMovie) {
     Linked<AppUIService>().GoToPage(kDemoPage, false);
   }
   state_.active = true;
   state_.runSetUp = false;
+}
+
+std::string AutoStart::ReplayPath(const std::string& name) {
+  if (name.find_first_of("/\\") != std::string::npos) return name;
+  return config.ReplayDir + name;
+}
+
+void AutoStart::StartReplay() {
+  if (state_.replayFiles.empty()) {
+    TRACE(1, "Automatic start: no replay to play (Config.ini [AUTOLAUNCH] names none with VCRFILE or VCRCYCLE)");
+    return;
+  }
+  const std::size_t entry = state_.nextReplay % state_.replayFiles.size();
+  state_.nextReplay = entry + 1;
+  const std::string path = ReplayPath(state_.replayFiles[entry]);
+  TRACE(2, "Automatic start: playing the replay %s", path.c_str());
+  state_.savedInputMode = Linked<HWInputService>().GetInputMode();
+  Linked<ReplayService>().ChooseReplay(path);
+  Linked<OptionsService>().RequestStart();
 }
 
 void AutoStart::SetUpRunning() {

@@ -6,6 +6,7 @@
 // drives it: Clear before its front-end loop, CheckMainMenu once per pass and
 // once per frame, Finish when a key ends the demonstration. Main thread only;
 // everything it changes goes through the linked modules (Linked<...>()).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,7 +50,10 @@ class AutoStart {
   void SetServerAddress(const char* address);
   const std::string& ServerAddress() const { return state_.serverAddress; }
   // Appends a copy of the name to the replay list (nothing for null or "").
+  // A name without a folder is taken from the configuration's ReplayDir.
   void AddReplayFile(const char* name);
+  // The path a replay start plays for a list entry.
+  static std::string ReplayPath(const std::string& name);
   const std::vector<std::string>& ReplayFiles() const { return state_.replayFiles; }
   // Stores the flag; when set, the replay list becomes every ".Vcr" file of
   // the configuration's ReplayDir and its sub-folders.
@@ -86,12 +90,17 @@ class AutoStart {
     bool cycleReplays = false;
     std::string serverAddress;
     std::vector<std::string> replayFiles;
+    // The entry of replayFiles the next replay start plays (the list cycles).
+    std::size_t nextReplay = 0;
     std::int32_t savedNoPlayer = 0;
     std::int32_t savedSettingsType = 0;
     std::int32_t savedInputMode = 1;
   };
 
   void Start();
+  // Hands the next replay of the list to the replay module and asks the
+  // menus to start its session.
+  void StartReplay();
   void SetUpRunning();
   // Seconds since the previous check (0 for the first one after Clear).
   double TimeSinceLastCheck();

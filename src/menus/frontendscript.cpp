@@ -289,9 +289,14 @@ void WaitForJoin(const std::vector<std::string>& words) {
   TRACE(1, "Front end: not joined (state %d)", net.GetState());
 }
 
+// The menus' answers that start a session.
+bool IsSessionStart(const std::string& command) {
+  return command == "start" || command == "quickrace" || command == "replay";
+}
+
 bool IsAnswer(const std::string& command) {
-  return command == "start" || command == "quickrace" || command == "quit" || command == "run" || command == "next" ||
-         command == "hold" || command == "race";
+  return IsSessionStart(command) || command == "quit" || command == "run" || command == "next" || command == "hold" ||
+         command == "race";
 }
 
 }  // namespace
@@ -321,6 +326,7 @@ void FrontEndScript::LoadText(const std::string& text) {
   framesToRun_ = 0;
   holding_ = false;
   quickRace_ = false;
+  replay_ = false;
   playerDrives_ = false;
   followingRace_ = false;
   std::istringstream in(text);
@@ -382,7 +388,7 @@ bool FrontEndScript::SessionAhead() {
   if (!loaded_) Load();
   for (std::size_t line = at_; line < lines_.size(); ++line) {
     const std::vector<std::string> words = Words(lines_[line]);
-    if (!words.empty() && (words[0] == "start" || words[0] == "quickrace")) return true;
+    if (!words.empty() && IsSessionStart(words[0])) return true;
     if (!words.empty() && words[0] == "quit") return false;
   }
   return false;
@@ -401,6 +407,7 @@ int FrontEndScript::NextMenuAnswer() {
   holding_ = false;
   framesToRun_ = 0;
   quickRace_ = false;
+  replay_ = false;
   playerDrives_ = false;
   followingRace_ = false;
   for (;;) {
@@ -412,6 +419,10 @@ int FrontEndScript::NextMenuAnswer() {
     if (words.empty()) return 1;
     ++at_;
     if (words[0] == "start") return 0;
+    if (words[0] == "replay") {
+      replay_ = true;
+      return 0;
+    }
     if (words[0] == "quickrace") {
       quickRace_ = true;
       playerDrives_ = words.size() > 1 && words[1] == "player";
@@ -442,7 +453,7 @@ int FrontEndScript::NextFrameState() {
   const std::vector<std::string> words = RunToAnswer();
   // The end of the script or the menus' next answer ends the session; the
   // answer stays for the menus.
-  if (words.empty() || words[0] == "start" || words[0] == "quickrace" || words[0] == "quit") return Game::kPost;
+  if (words.empty() || IsSessionStart(words[0]) || words[0] == "quit") return Game::kPost;
   ++at_;
   if (words[0] == "race") {
     followingRace_ = true;

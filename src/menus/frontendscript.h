@@ -10,6 +10,10 @@
 //                         quick-race settings, every car computer-driven; with
 //                         "player" the local player drives the profile's
 //                         vehicle against them)
+//   replay                the menus' answer: play the replay that the automatic
+//                         start chose (Config.ini [AUTOLAUNCH] Mode "Replay"
+//                         with VCRFILE or VCRCYCLE); frames go on until the
+//                         playback reaches the replay's end
 //   race                  frames go on until the race is over (see RaceWatch)
 //   run N                 the next N frames go on (next state 5)
 //   next S                one frame returns the state S (4 restart, 6 end, ...)
@@ -77,6 +81,8 @@ class FrontEndScript {
   bool QuickRaceChosen() const { return quickRace_; }
   // Whether that quick race has the local player driving.
   bool PlayerChosen() const { return playerDrives_; }
+  // Whether the last menu answer was the automatic start's replay.
+  bool ReplayChosen() const { return replay_; }
   // Whether frames are handed to the race's end ("race"); RaceEnded goes on
   // with the script.
   bool FollowingRace() const { return followingRace_; }
@@ -102,6 +108,7 @@ class FrontEndScript {
   int framesToRun_ = 0;
   bool holding_ = false;
   bool quickRace_ = false;
+  bool replay_ = false;
   bool playerDrives_ = false;
   bool drivingDefault_ = false;
   bool followingRace_ = false;

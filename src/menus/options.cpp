@@ -7,6 +7,7 @@
 #include "app/autostart.h"
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/camera.h"
 #include "app/services/net.h"
 #include "app/services/racecontrol.h"
 #include "foundation/base/link.h"
@@ -68,7 +69,10 @@ int Options::Setup() {
     ++setUpFailures_;
     answer = 1;
   };
-  if (answer == 0 && script_.QuickRaceChosen()) {
+  followingReplay_ = false;
+  if (answer == 0 && script_.ReplayChosen()) {
+    refuse(SetUpReplay());
+  } else if (answer == 0 && script_.QuickRaceChosen()) {
     refuse(SetUpQuickRace(Linked<PlayerFile>(), seed_, script_.PlayerChosen()));
   } else if (answer == 0) {
     // A network session races on the track its description names.
@@ -81,6 +85,36 @@ int Options::Setup() {
   return answer;
 }
 
+std::string Options::SetUpReplay() {
+  if (Linked<ReplayService>().GetState() != ReplayService::kPlaying)
+    return "Replay: the automatic start chose no replay to play (Config.ini [AUTOLAUNCH] needs Mode=Replay, "
+           "LaunchTime=0 and a replay named by VCRFILE or found by VCRCYCLE)";
+  // The profile's quick race gives the session its field; the replay then
+  // puts its own track and cars into it. In the replay mode the session
+  // writes no results of its own.
+  followingReplay_ = true;
+  PlayerFile& playerFile = Linked<PlayerFile>();
+  std::string failure = SetUpQuickRace(playerFile, seed_, false);
+  if (failure.empty()) playerFile.SetGameMode(kModeReplay);
+  return failure;
+}
+
+int Options::FollowReplay() {
+  const ReplayService& replay = Linked<ReplayService>();
+  if (replay.GetState() != ReplayService::kPlaying) {
+    const char* message = "Replay: the chosen replay cannot be played; the session ends";
+    std::fprintf(stderr, "%s\n", message);
+    TRACE(1, "%s", message);
+    replayFailed_ = true;
+  } else if (replay.ReachedEnd()) {
+    TRACE(1, "Front end: the replay played to its end");
+  } else {
+    return Game::kRun;
+  }
+  followingReplay_ = false;
+  return Game::kPost;
+}
+
 int Options::Restart() {
   controlWithPages_ = true;
   return OptionsService::Restart();
@@ -91,6 +125,7 @@ int Options::Update() {
     controlWithPages_ = false;
     Linked<StewardService>().HoldTrackWorkers();
   }
+  if (followingReplay_) return FollowReplay();
   if (script_.FollowingRace()) {
     const int next = raceWatch_.Update();
     if (next != Game::kRun) script_.RaceEnded();
@@ -100,7 +135,7 @@ int Options::Update() {
 }
 
 int Options::ExitStatus() const {
-  if (setUpFailures_ > 0) return 1;
+  if (setUpFailures_ > 0 || replayFailed_) return 1;
   if (raceWatch_.ExitStatus() != 0) return raceWatch_.ExitStatus();
   return script_.Interrupted() ? osMan.QuitExitStatus() : 0;
 }

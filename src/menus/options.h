@@ -22,6 +22,12 @@ class Options final : public OptionsService {
   int ExitStatus() const override;
 
  private:
+  // The menus' start of the replay that the automatic start chose; empty
+  // when it can start, else why not.
+  std::string SetUpReplay();
+  // The next state while a replay plays: on until it reaches its end.
+  int FollowReplay();
+
   FrontEndScript script_;
   RaceWatch raceWatch_;
   bool controlWithPages_ = false;
@@ -29,6 +35,9 @@ class Options final : public OptionsService {
   // menus first come up.
   bool automaticSessionTried_ = false;
   int setUpFailures_ = 0;
+  // A replay session runs, and whether its playback stopped before its end.
+  bool followingReplay_ = false;
+  bool replayFailed_ = false;
   std::uint32_t seed_ = 1;
   bool drive_ = false;
 };

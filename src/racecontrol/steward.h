@@ -262,6 +262,8 @@ class Steward final : public StewardService {
   void AnimatePitAreas(float frameTime);
   void PlacePitCrewsAgain() override;
   void HoldTrackWorkers() override;
+  void ShowLights(const std::int32_t (&states)[4]) override;
+  void ShowLiveLights() override;
   // The television helicopter of the track scene; null when it has none.
   std::unique_ptr<Helicopter> helicopter;
   void CreateHelicopter();

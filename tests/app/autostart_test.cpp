@@ -346,6 +346,41 @@ TEST_F(AutoStartTest, ModeNames) {
   EXPECT_EQ(autoStart.GetLaunchDelay(), 0.0f);
 }
 
+// The replay module's side of a replay start: the file each start chose.
+class FakeReplay : public ReplayService {
+ public:
+  void ChooseReplay(const std::string& fileName) override { chosen.push_back(fileName); }
+  std::vector<std::string> chosen;
+};
+
+TEST_F(AutoStartTest, ReplayStartsPlayTheListInTurnAndAskForTheSession) {
+  FakeReplay replay;
+  LinkRegistration<ReplayService> replayLink{replay};
+  const std::string savedReplayDir = config.ReplayDir;
+  config.ReplayDir = "Replays/";
+  autoStart.AddReplayFile("first.Vcr");
+  autoStart.AddReplayFile("Elsewhere/second.Vcr");
+  input.inputMode = 4;
+  for (int start = 0; start < 3; ++start) {
+    BeginFrontEnd(AutoStart::kReplay, 0.0f);
+    ASSERT_TRUE(autoStart.IsDemoRunning());
+  }
+  // A name without a folder lies in the replay folder; the list cycles.
+  EXPECT_EQ(replay.chosen, (std::vector<std::string>{"Replays/first.Vcr", "Elsewhere/second.Vcr", "Replays/first.Vcr"}));
+  // Every start asks the menus to begin its session.
+  autoStart.Clear();
+  log.clear();
+  autoStart.CheckMainMenu();
+  EXPECT_EQ(log, (CallLog{"start request"}));
+  EXPECT_EQ(replay.chosen.back(), "Elsewhere/second.Vcr");
+
+  // Ending the demonstration gives the input mode back.
+  input.inputMode = 2;
+  autoStart.Finish();
+  EXPECT_EQ(input.inputMode, 4);
+  config.ReplayDir = savedReplayDir;
+}
+
 TEST_F(AutoStartTest, ReplayCycleCollectsTheReplayFolder) {
   TempFolder folder;
   std::filesystem::create_directories(folder / "Replays/Old");

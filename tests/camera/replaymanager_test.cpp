@@ -1,19 +1,29 @@
 // The replay manager's rules: seeking within the recorded range, naming and
-// numbering the saved replays, the lap timing shown for a car, and a session
-// whose recording is not saved leaving the older replays alone.
+// numbering the saved replays, the lap timing shown for a car, a session
+// whose recording is not saved leaving the older replays alone, and the
+// instant replay: its start, who may watch one, the lights and the live cars.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/config.h"
 #include "app/game.h"
+#include "app/services/menus.h"
+#include "app/services/net.h"
+#include "app/services/racecontrol.h"
 #include "app/services/scene.h"
+#include "camera/replay/livecar.h"
 #include "camera/replay/replay.h"
 #include "camera/replay/replaynumbering.h"
 #include "camera/replay/timingarray.h"
 #include "foundation/base/link.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
+#include "support/standinmodules.h"
 #include "support/tempfolder.h"
 
 namespace {
@@ -116,8 +126,199 @@ TEST(ReplayTimingTest, TheTimingShownFollowsTheLapEntries) {
 class ClockAt : public VidManService {
  public:
   double SessionClock() const override { return clock; }
+  double FrameTime() const override { return frame; }
   double clock = 0.0;
+  double frame = 0.25;
 };
+
+// What the instant replay asks of the other modules, in order.
+using Calls = std::vector<std::string>;
+
+class CamerasLog : public CamManService {
+ public:
+  explicit CamerasLog(Calls& calls) : calls_(calls) {}
+  void SetCameraMode(std::int32_t mode) override { calls_.push_back("camera mode " + std::to_string(mode)); }
+  void ScreenFadeOut(float) override { calls_.push_back("fade out"); }
+  void ScreenFadeIn(float) override { calls_.push_back("fade in"); }
+  std::int32_t ActiveCamera() const override { return 7; }
+  void SelectCamera(std::int32_t camera) override { calls_.push_back("camera " + std::to_string(camera)); }
+
+ private:
+  Calls& calls_;
+};
+
+class LightsLog : public StewardService {
+ public:
+  explicit LightsLog(Calls& calls) : calls_(calls) {}
+  void ShowLights(const std::int32_t (&states)[4]) override {
+    if (states[0] >= 0)
+      calls_.push_back("lights " + std::to_string(states[0]) + std::to_string(states[1]) + std::to_string(states[2]) +
+                       std::to_string(states[3]));
+  }
+  void ShowLiveLights() override { calls_.push_back("live lights"); }
+
+ private:
+  Calls& calls_;
+};
+
+// A session recorded up to a time, into which instant replays are asked.
+class InstantReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedDir_ = config.ReplayDir;
+    config.ReplayDir = folder.folder();
+    settings.recordReplays.value = 1;
+    settings.instantReplayLength.value = 80;
+    game.sessionType = 10;
+    game.paused = false;
+    replay.Init();
+    replay.Restart();
+    ASSERT_EQ(replay.GetState(), ReplayService::kRecording);
+  }
+  void TearDown() override {
+    replay.Exit();
+    game.paused = false;
+    config.ReplayDir = savedDir_;
+  }
+  void RecordUntil(double t) {
+    for (; clock.clock < t; clock.clock += clock.frame) replay.Update();
+  }
+  // One frame of the session around the instant replay's steps.
+  void Frame() {
+    if (!game.paused) clock.clock += clock.frame;
+    replay.Update();
+    replay.UpdateInstantReplay();
+    EXPECT_EQ(replay.GetState(), replay.IsViewing() ? ReplayService::kPlaying : ReplayService::kRecording);
+    replay.EndInstantReplayFrame();
+    EXPECT_EQ(replay.GetState(), ReplayService::kRecording);
+  }
+
+  TempFolder folder;
+  PlayerFileItems settings;
+  ClockAt clock;
+  StatefulNetComm net;
+  OptionsService options;
+  Calls calls;
+  CamerasLog cameras{calls};
+  LightsLog lights{calls};
+  Replay replay;
+
+ private:
+  LinkRegistration<PlayerFileItems> settingsLink_{settings};
+  LinkRegistration<VidManService> clockLink_{clock};
+  LinkRegistration<NetCommService> netLink_{net};
+  LinkRegistration<OptionsService> optionsLink_{options};
+  LinkRegistration<CamManService> camerasLink_{cameras};
+  LinkRegistration<StewardService> lightsLink_{lights};
+  std::string savedDir_;
+};
+
+TEST_F(InstantReplayTest, EarlyInTheSessionItStartsAtZeroAndLeavesByItselfAtTheClock) {
+  RecordUntil(20.0);
+  replay.RequestInstantReplay();
+  replay.CheckInstantReplayRequest();
+  ASSERT_TRUE(replay.IsViewing());
+  EXPECT_EQ(replay.InstantReplayTime(), 0.0);
+  EXPECT_TRUE(game.paused);
+  EXPECT_EQ(calls, (Calls{"fade out"}));
+
+  // The closing screen holds the picture at the session's time, then the
+  // replay runs from its start at the normal speed.
+  for (int n = 0; n < 3; ++n) Frame();
+  EXPECT_EQ(replay.GetVcr().currentTime, 20.0);
+  EXPECT_EQ(calls.back(), "camera mode 10");
+  Frame();
+  EXPECT_DOUBLE_EQ(replay.InstantReplayTime(), 0.25);
+  for (int n = 0; n < 200 && replay.IsViewing(); ++n) Frame();
+  EXPECT_FALSE(replay.IsViewing());
+  EXPECT_FALSE(game.paused);
+  EXPECT_EQ(clock.clock, 20.0) << "the session waited behind the closed screen";
+  EXPECT_EQ(calls, (Calls{"fade out", "camera mode 10", "fade in", "camera 7", "live lights"}));
+}
+
+TEST_F(InstantReplayTest, OnlineOnlyThePlayerAtTheMonitorMayWatchOne) {
+  RecordUntil(120.0);
+  net.state = 3;
+  replay.RequestInstantReplay();
+  replay.CheckInstantReplayRequest();
+  EXPECT_FALSE(replay.IsViewing());
+  EXPECT_FALSE(replay.InstantReplayRequested());
+  EXPECT_TRUE(calls.empty());
+
+  // At the monitor it starts at once, without pausing or closing the screen.
+  options.monitorMode = true;
+  replay.RequestInstantReplay();
+  replay.CheckInstantReplayRequest();
+  ASSERT_TRUE(replay.IsViewing());
+  EXPECT_DOUBLE_EQ(replay.InstantReplayTime(), 40.0);
+  EXPECT_FALSE(game.paused);
+  EXPECT_EQ(calls, (Calls{"camera mode 10"}));
+  Frame();
+  EXPECT_DOUBLE_EQ(replay.InstantReplayTime(), 40.25);
+}
+
+TEST_F(InstantReplayTest, RecordedLightsAreShownAndTheLiveOnesComeBackAfterwards) {
+  RecordUntil(30.0);
+  options.monitorMode = true;
+  replay.RequestInstantReplay();
+  replay.CheckInstantReplayRequest();
+  ASSERT_TRUE(replay.IsViewing());
+  Frame();
+  const std::int32_t recorded[4] = {2, 1, 0, 1};
+  replay.StoreLightRecord(recorded);
+  Frame();
+  EXPECT_EQ(calls.back(), "lights 2101");
+  replay.ExitInstantReplay();
+  replay.CompleteExit();
+  EXPECT_FALSE(replay.IsViewing());
+  EXPECT_EQ(calls.back(), "live lights");
+  for (std::int32_t state : replay.SavedLights()) EXPECT_EQ(state, -1);
+}
+
+TEST(LiveCarTest, ACarShownFromTheReplayIsGivenBackExactly) {
+  DynMan dynMan;
+  Slot& car = *dynMan.GetSlot(3);
+  Slot& other = *dynMan.GetSlot(4);
+  car.entry.controlKind = 1;
+  car.vehicle.position = {10.5f, 1.25f, -300.125f};
+  car.vehicle.angles = {0.01f, 1.2f, -0.02f};
+  car.vehicle.worldVelocity = {40.0f, 0.1f, -3.0f};
+  car.vehicle.engineSpeed = 812.5f;
+  car.vehicle.gear = 4;
+  car.vehicle.wheels[2].spin = 99.0f;
+  other.vehicle.position = {-50.0f, 2.0f, 80.0f};
+  other.vehicle.worldVelocity = {-10.0f, 0.0f, 5.0f};
+  other.vehicle.gear = 2;
+  VehicleMessage recorded;
+  other.PackStateMessage(recorded, 12.0f);
+
+  struct Values {
+    Vector3 position;
+    Vector3 angles;
+    Vector3 velocity;
+    float engineSpeed;
+    std::int32_t gear;
+    float spin;
+    float rotation;
+  };
+  const Vehicle& v = car.vehicle;
+  const Values before{v.position, v.angles, v.worldVelocity, v.engineSpeed, v.gear, v.wheels[2].spin, v.wheels[0].rotation};
+  LiveCar live;
+  TakeOverLiveCar(car, live);
+  EXPECT_EQ(car.ControlKind(), 3);
+  ASSERT_TRUE(car.ApplyStateMessage(recorded, 12.0));
+  EXPECT_NE(car.vehicle.position.x, before.position.x);
+  GiveBackLiveCar(car, live);
+  EXPECT_EQ(car.ControlKind(), 1);
+  EXPECT_EQ(car.vehicle.position.x, before.position.x);
+  EXPECT_EQ(car.vehicle.position.z, before.position.z);
+  EXPECT_EQ(car.vehicle.angles.y, before.angles.y);
+  EXPECT_EQ(car.vehicle.worldVelocity.x, before.velocity.x);
+  EXPECT_EQ(car.vehicle.engineSpeed, before.engineSpeed);
+  EXPECT_EQ(car.vehicle.gear, before.gear);
+  EXPECT_EQ(car.vehicle.wheels[2].spin, before.spin);
+  EXPECT_EQ(car.vehicle.wheels[0].rotation, before.rotation);
+}
 
 TEST(ReplayModuleTest, ASessionWithNothingSavedLeavesTheOlderReplays) {
   TempFolder folder;

@@ -4,6 +4,8 @@
 // of one kind keep tracks of their own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "camera/replay/replay.h"
@@ -86,6 +88,46 @@ TEST_F(VcrPlayerTest, LongJumpsReplayOnlyTheSpanNextToTheTimeReached) {
     }
     EXPECT_GE(times.size(), static_cast<std::size_t>((c.hi - c.lo) / 0.1f));
   }
+}
+
+// A saved replay (gzip) expanded into a plain copy that playback can open.
+std::string PlainCopy(const std::string& saved, const std::string& plain) {
+  FileStream in;
+  FileStream out;
+  EXPECT_TRUE(in.OpenRead(saved, 0) && in.SeekDataStart());
+  EXPECT_TRUE(out.OpenWrite(plain, FileStream::kBackEndStandard, 0, true, false));
+  char piece[1024];
+  for (int got = 0; (got = in.Read(piece, sizeof(piece))) > 0;) EXPECT_EQ(out.Write(piece, got), got);
+  EXPECT_TRUE(out.Close());
+  return plain;
+}
+
+TEST_F(VcrPlayerTest, APlayedReplayIsSavedWholeAndAFailedSaveLeavesTheOldFile) {
+  Open();
+  const std::string saved = folder / "saved.Vcr";
+  ASSERT_TRUE(vcr.SaveFile(saved));
+  Vcr again;
+  ASSERT_TRUE(again.OpenPlayback(PlainCopy(saved, folder / "saved plain.Vcr"))) << again.Error();
+  EXPECT_EQ(again.start, vcr.start);
+  EXPECT_EQ(again.end, vcr.end);
+  ASSERT_EQ(again.Index().size(), vcr.Index().size());
+  for (std::size_t n = 0; n < vcr.Index().size(); ++n) {
+    EXPECT_EQ(again.Index()[n].time, vcr.Index()[n].time);
+    EXPECT_EQ(again.Index()[n].count, vcr.Index()[n].count);
+  }
+
+  // The blocks can no longer be read: the replay already there stays as it was.
+  const std::string before = ReadWholeFile(saved);
+  std::filesystem::remove(folder / "timeline.Vcr");
+  EXPECT_FALSE(vcr.SaveFile(saved));
+  EXPECT_EQ(ReadWholeFile(saved), before);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++files;
+  EXPECT_EQ(files, 2u) << "no half-written file is left beside it";
+
+  Vcr idle;
+  EXPECT_FALSE(idle.SaveFile(folder / "idle.Vcr"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "idle.Vcr"));
 }
 
 TEST(ReplayedRecordsTest, MoreRecordsThanTheQueueHoldsAllReachTheirHandlers) {

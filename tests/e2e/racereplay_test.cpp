@@ -14,6 +14,7 @@
 #include "foundation/messages/vehiclestatemessage.h"
 #include "quickraceinstallation.h"
 #include "raceresults.h"
+#include "tempfolder.h"
 
 namespace {
 
@@ -142,6 +143,25 @@ TEST(RaceReplayTest, AQuickRaceIsRecordedAndItsReplayPlaysTheRaceBack) {
   }
 
   EXPECT_EQ(PlaybackHash(plain, 0.25f), PlaybackHash(plain, 0.25f));
+
+  // The program itself plays the saved replay to its end, headless, as its
+  // automatic start in replay mode chooses it; playing records nothing and
+  // leaves the replay as it was.
+  std::filesystem::remove(plain);
+  const std::string saved = ReadWholeFile(files[0]);
+  WriteWholeFile(installation.folder / "Config.ini", "[AUTOLAUNCH]\nMode=Replay\nLaunchTime=0\nVCRCYCLE=1\n");
+  ASSERT_EQ(installation.Run("frametime 0.5\nreplay\nquit\n"), 0) << installation.errors << installation.trace;
+  EXPECT_NE(installation.trace.find("the replay played to its end"), std::string::npos) << installation.trace;
+  EXPECT_NE(installation.trace.find("Replay: 5 recorded cars"), std::string::npos) << installation.trace;
+  EXPECT_EQ(installation.trace.find("cannot be played"), std::string::npos) << installation.trace;
+  EXPECT_EQ(ReplayFiles(installation.folder.path()), files);
+  EXPECT_EQ(ReadWholeFile(files[0]), saved);
+  EXPECT_EQ(installation.ResultsFiles().size(), 1u);
+
+  // Without a replay to play the program says so and fails.
+  std::filesystem::remove(files[0]);
+  EXPECT_EQ(installation.Run("frametime 0.5\nreplay\nquit\n"), 1);
+  EXPECT_NE(installation.errors.find("chose no replay"), std::string::npos) << installation.errors;
 }
 
 }  // namespace

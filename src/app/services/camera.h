@@ -2,6 +2,7 @@
 // What the shell and the life cycle ask of the cameras, the replay and the
 // replay studio.
 #include <cstdint>
+#include <string>
 
 #include "app/gamemodule.h"
 #include "foundation/math/vector3.h"
@@ -116,6 +117,10 @@ class ReplayService : public GameModule {
   virtual bool IsReplayDriven() const { return false; }
   // A timing-line record for the replay's lap timing. Plain: not kept.
   virtual void AddTiming(const VehicleMessage& /*record*/) {}
+  // The replay the next session plays (the menus or an automatic start).
+  virtual void ChooseReplay(const std::string& /*fileName*/) {}
+  // The playback has reached the end of its replay.
+  virtual bool ReachedEnd() const { return false; }
 };
 
 class ReplayStudioService : public GameModule {

@@ -28,6 +28,11 @@ class StewardService : public GameModule {
   // Control passes from the front end's pages to the player's car: the
   // track workers stand at its garage exit again and hold it.
   virtual void HoldTrackWorkers() {}
+  // The race lights (start, pit-in, pit-out, caution; a negative state
+  // leaves its light) shown as a replay recorded them, and back to their
+  // live states when the replay is left.
+  virtual void ShowLights(const std::int32_t (&/*states*/)[4]) {}
+  virtual void ShowLiveLights() {}
 
   // Called at a session change (Game::SetSession), while the old session
   // type is still set: keeps the lap times just driven so the next session's

@@ -19,7 +19,9 @@
 #include "foundation/files/filefinder.h"
 #include "foundation/files/pathhelpers.h"
 #include "foundation/text/texttable.h"
+#include "foundation/text/textutil.h"
 #include "platform/folderlisting.h"
+#include "profile/content/scenelist.h"
 #include "profile/content/seasonraces.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "vehicle/dynamics/dynman.h"
@@ -28,6 +30,13 @@
 #include "world/events/eventbuffer.h"
 
 namespace {
+
+// Race control's lights record (class, type).
+constexpr std::int32_t kLightsClass = 1;
+constexpr std::int32_t kLightsType = 10;
+
+// The control kind of a car that takes its state from the replay.
+constexpr std::int32_t kReplayDrivenKind = 3;
 
 // Set-1 scan codes of the playback keys.
 constexpr std::int32_t kKeyUp = 0xC8;
@@ -103,7 +112,10 @@ Replay::Replay() {
   vcr_.session = DynManSession();
   // Replayed records take the local queue's way to their handlers; a span
   // with more than the queue holds is delivered in parts.
-  vcr_.replayedEvent = [](const VehicleMessage& message) {
+  vcr_.replayedEvent = [this](const VehicleMessage& message) {
+    // Over a live session only the recorded lights are shown again: the
+    // other records would count laps and raise events a second time.
+    if (vcr_.instantActive && !(message.Class() == kLightsClass && message.Type() == kLightsType)) return;
     EventBuffer& queue = Linked<EventBuffer>();
     if (queue.Count() >= EventBuffer::kCapacity) queue.Dispatch();
     CopyMessage(queue.Alloc(), message);
@@ -164,8 +176,7 @@ int Replay::Init() {
   } else {
     state_ = !autoStart.IsDemoRunning() && RecordingWanted() ? kRecording : kOff;
   }
-  vcr_.instantActive = false;
-  vcr_.SetFullUpdate();
+  ResetInstantReplay();
   return 0;
 }
 
@@ -184,6 +195,7 @@ void Replay::LoadForPlayback() {
     copied = target.Write(piece.data(), got) == got;
   copied = copied && !source.Failed() && target.Close();
   source.Reset();
+  vcr_.loadedFileName = loadedFileName_;
   if (!copied || !vcr_.OpenPlayback(copy)) {
     TRACE(1, "Replay: %s cannot be played%s%s", loadedFileName_.c_str(), vcr_.Error().empty() ? "" : ": ",
           vcr_.Error().c_str());
@@ -192,8 +204,16 @@ void Replay::LoadForPlayback() {
     return;
   }
   playbackCopy_ = copy;
-  ApplyLoadedSession();
+  if (!ApplyLoadedSession()) {
+    vcr_.Close(false);
+    DeleteFileForced(copy);
+    playbackCopy_.clear();
+    state_ = kOff;
+    return;
+  }
   SetPlaybackMode(kPausedMode);
+  TRACE(1, "Replay: %s plays from %.2f s to %.2f s (%u blocks)", loadedFileName_.c_str(), vcr_.start, vcr_.end,
+        vcr_.BlockCount());
   const std::int32_t player = vcr_.CheckPlayerSlot();
   DynMan& dynMan = Linked<DynMan>();
   dynMan.SetViewedVehicle(player);
@@ -202,14 +222,67 @@ void Replay::LoadForPlayback() {
   vcr_.SeekTo(vcr_.start);
 }
 
-void Replay::ApplyLoadedSession() {
+bool Replay::ApplyLoadedSession() {
   const ReplayHeader& header = vcr_.Header();
+  PlayerFileItems& settings = Linked<PlayerFileItems>();
+  // Only a plain file name of an installed track is taken: the replay's
+  // names never reach outside the content lists.
+  const std::string& scene = header.sceneFile;
+  const bool plain = !scene.empty() && scene.find_first_of("/\\:") == std::string::npos && scene.find("..") == std::string::npos;
+  if (!plain || sceneList.IndexOfScene(scene.c_str()) < 0) {
+    TRACE(1, "Replay: %s was recorded on the track \"%s\", which is not installed", loadedFileName_.c_str(),
+          scene.c_str());
+    return false;
+  }
+  if (!StrIEqual(header.mod.c_str(), settings.gameDescription.value.Text()))
+    TRACE(1, "Replay: %s was recorded with the mod \"%s\"; it plays with \"%s\"", loadedFileName_.c_str(),
+          header.mod.c_str(), settings.gameDescription.value.Text());
+  sceneList.SelectByFile(scene.c_str());
+  sceneList.SetCurrentRacePaths(&settings);
   game.sessionType = header.sessionType;
+  settings.raceStartingTime[kModeCurrent].value = header.raceStartingTime;
+  return true;
+}
+
+void Replay::PrepareRecordedCars() {
+  DynMan& dynMan = Linked<DynMan>();
+  std::int32_t recorded = 0;
+  for (std::int32_t s = 0; s < Vcr::kSlots; ++s) {
+    Slot* slot = dynMan.GetSlot(s);
+    if (slot == nullptr || slot->ControlKind() == -1) continue;
+    // Every loaded car takes its place from the replay; one without a
+    // record there is never shown.
+    slot->vehicle.SetHoldState(kReplayDrivenKind, false);
+    const std::vector<Vcr::Driver>& records = vcr_.Drivers(s);
+    if (records.empty()) continue;
+    const ReplayDriverRecord& first = records.front().record;
+    if (!StrIEqual(slot->VehicleFileName(), PathFileName(first.vehicleFile.c_str())))
+      TRACE(1, "Replay: slot %d holds %s where the replay recorded %s", s, slot->VehicleFileName(),
+            first.vehicleFile.c_str());
+    if (s < Vcr::kTimingSlots) ++recorded;
+  }
+  TRACE(1, "Replay: %d recorded cars take their places from %s", recorded, loadedFileName_.c_str());
+  ApplyDriverNames();
+}
+
+void Replay::ApplyDriverNames() {
+  if (vcr_.instantActive) return;
+  DynMan& dynMan = Linked<DynMan>();
+  const float t = static_cast<float>(vcr_.currentTime);
+  for (std::int32_t s = 0; s < Vcr::kSlots; ++s) {
+    const Vcr::Driver* driver = vcr_.DriverAt(s, t);
+    Slot* slot = driver != nullptr ? dynMan.GetSlot(s) : nullptr;
+    if (slot == nullptr || slot->ControlKind() == -1 || slot->entry.CurrentDriverName() == driver->record.driverName)
+      continue;
+    for (std::size_t n = 0; n < Slot::kDriverCount; ++n)
+      slot->SetDriverName(static_cast<std::int32_t>(n), driver->record.driverName.c_str(), false);
+  }
 }
 
 int Replay::Restart() {
   if (state_ != kPlaying && !autoStart.IsDemoRunning()) state_ = RecordingWanted() ? kRecording : kOff;
   if (state_ == kPlaying) {
+    PrepareRecordedCars();
     vcr_.SetFullUpdate();
     return 0;
   }
@@ -243,7 +316,7 @@ void Replay::StartRecording() {
   }
   vcr_.ResetRecording();
   vcr_.SetFidelity(settings.replayFidelity.value);
-  vcr_.instantActive = false;
+  ResetInstantReplay();
 }
 
 void Replay::RecordReceived() {
@@ -255,11 +328,14 @@ void Replay::RecordReceived() {
 }
 
 void Replay::Update() {
-  if (state_ != kRecording || game.paused) return;
-  LocalEventsService& queue = Linked<LocalEventsService>();
-  queue.IterateRewind();
-  vcr_.Record([&queue](VehicleMessage& out) { return queue.IterateNext(out); }, true,
-              static_cast<float>(SessionClock()), true);
+  if (state_ != kRecording) return;
+  if (!game.paused) {
+    LocalEventsService& queue = Linked<LocalEventsService>();
+    queue.IterateRewind();
+    vcr_.Record([&queue](VehicleMessage& out) { return queue.IterateNext(out); }, true,
+                static_cast<float>(SessionClock()), true);
+  }
+  InstantReplayKeys();
 }
 
 std::int32_t Replay::ReadSpeedControl() const {
@@ -287,6 +363,10 @@ void Replay::ApplySpeedControl(std::int32_t code, bool unclamped) {
     vcr_.SeekTo(target);
   }
   playbackMode_ = row.mode;
+  if (vcr_.instantActive && (vcr_.currentTime <= vcr_.start || vcr_.currentTime >= vcr_.end)) {
+    ApplyInstantSpeed();
+    return;
+  }
   SoundService& sound = Linked<SoundService>();
   if (code == kHold) {
     sound.PauseAll();
@@ -316,13 +396,17 @@ void Replay::UpdatePlayback() {
   }
   // A jump leaves the particles of the time it left behind.
   if (std::fabs(vcr_.currentTime - vcr_.previousTime) > Vcr::kEventSpan) Linked<SpecialFXService>().KillAllParticles();
+  if (vcr_.currentTime != vcr_.previousTime) ApplyDriverNames();
   vcr_.ApplyPlaybackTime();
 }
 
 void Replay::SaveSessionReplay(bool forced) {
   const PlayerFileItems& settings = Linked<PlayerFileItems>();
+  // The session's cars are its own again before the recording closes.
+  AbortInstantReplay();
   if (vcr_.Mode() != Vcr::kRecordingMode) {
-    vcr_.Close(false);
+    // Leaving playback writes an edited studio project back into the replay.
+    vcr_.Close(vcr_.Mode() == Vcr::kPlaybackMode);
     return;
   }
   if (settings.recordHotlaps.value != 0 && state_ == kRecording) {
@@ -362,6 +446,7 @@ void Replay::Post() {
 }
 
 void Replay::Exit() {
+  AbortInstantReplay();
   vcr_.Close(false);
   vcr_.DeleteTempFile();
   if (!playbackCopy_.empty()) DeleteFileForced(playbackCopy_);

@@ -8,9 +8,11 @@
 // playing. Main thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/services/camera.h"
+#include "camera/replay/livecar.h"
 #include "camera/replay/vcr.h"
 
 class Replay final : public ReplayService {
@@ -47,7 +49,7 @@ class Replay final : public ReplayService {
   void AddTiming(const VehicleMessage& record) override { vcr_.AddTiming(record); }
 
   // The replay the menus or an automatic start chose; Init then plays it.
-  void ChooseReplay(const std::string& fileName);
+  void ChooseReplay(const std::string& fileName) override;
   // The speed code of this frame from the keyboard.
   std::int32_t ReadSpeedControl() const;
   // Moves the time by the code and sets the playback mode.
@@ -63,17 +65,73 @@ class Replay final : public ReplayService {
   // The temporary file of this running copy.
   static std::string TempFileName();
 
+  // --- Instant replay ---
+  // The game control that asks for an instant replay and leaves it.
+  static constexpr std::int32_t kInstantReplayControl = 27;
+  static constexpr float kFadeOutSeconds = 0.75f;
+  static constexpr float kFadeInSeconds = 1.125f;
+  static constexpr std::int32_t kTracksideCameraMode = 10;
+  void UpdateInstantReplay() override;
+  void EndInstantReplayFrame() override;
+  // Starts one when it was asked for and is allowed (not online unless the
+  // player is at the monitor, and only while recording).
+  void CheckInstantReplayRequest();
+  void RequestInstantReplay() { instant_.requested = true; }
+  // Plays back from time t (raised to 0); fade: pause the game and close the
+  // screen first.
+  void StartInstantReplay(double t, bool fade);
+  // Asks to leave it (opening the screen when it was closed).
+  void ExitInstantReplay();
+  // Leaves it once the screen has opened.
+  void CompleteExit();
+  // Ends it at once (the recording closes).
+  void AbortInstantReplay();
+  void ResetInstantReplay();
+  bool InstantReplayRequested() const { return instant_.requested; }
+  double InstantReplayTime() const { return instant_.time; }
+  float FadeCountdown() const { return instant_.fadeCountdown; }
+  const std::array<std::int32_t, 4>& SavedLights() const { return savedLights_; }
+
   Vcr& GetVcr() { return vcr_; }
   const std::string& FinalFileName() const { return finalFileName_; }
   // The playback has reached the end of the replay at least once.
-  bool ReachedEnd() const { return reachedEnd_; }
+  bool ReachedEnd() const override { return reachedEnd_; }
 
  private:
   bool RecordingWanted() const;
   void LoadForPlayback();
   void StartRecording();
-  void ApplyLoadedSession();
+  // The replay's track, session and start time for the session that plays
+  // it; false (and a trace) when its track is not installed.
+  bool ApplyLoadedSession();
+  // At the playing session's start: the cars the replay recorded take their
+  // places from it, the others are not shown.
+  void PrepareRecordedCars();
+  // Each slot's driver names follow the record covering the playback time.
+  void ApplyDriverNames();
 
+  struct InstantReplay {
+    bool requested = false;
+    bool exitRequested = false;
+    bool frameInProgress = false;
+    // The screen was closed by the start and is not yet opened again.
+    bool faded = false;
+    double time = 0.0;
+    float fadeCountdown = 0.0f;
+    bool savedPaused = false;
+    std::int32_t savedCamera = 0;
+    std::int32_t savedViewed = -1;
+    std::array<LiveCar, Vcr::kSlots> liveCars{};
+  };
+  // The instant replay's own rules at the ends of its range: held at its
+  // start, and at its end held in a paused game or played on otherwise.
+  void ApplyInstantSpeed();
+  void FinishInstantReplay();
+  void InstantReplayKeys();
+  // Every car the recorder sees, one at a time.
+  void ForEachCar(const std::function<void(Slot&)>& work);
+
+  InstantReplay instant_;
   std::int32_t state_ = kOff;
   bool hintShown_ = false;
   Vcr vcr_;

@@ -12,12 +12,16 @@ class StudioProjectBlock {
   virtual void WriteBinary(ReplayBytes& out) const = 0;
   // False (the reader failed) when the block cannot be read.
   virtual bool ReadBinary(ReplayInput& in) = 0;
+  // The project was edited since it was read.
+  virtual bool IsChanged() const = 0;
 };
 
 class EmptyStudioProject final : public StudioProjectBlock {
  public:
   void WriteBinary(ReplayBytes& out) const override;
   bool ReadBinary(ReplayInput& in) override;
+  // Nothing edits the empty project.
+  bool IsChanged() const override { return false; }
   float start = 0.0f;
   float end = 0.0f;
 };

@@ -129,10 +129,24 @@ class Vcr {
   bool SaveHotLap(std::int32_t slot, const std::string& fileName);
   void DeleteTempFile();
   void SuspendRecording() { suspended_ = true; }
+  // An instant-replay frame plays what the recording holds so far: the
+  // pending buckets are written and the temporary file is read beside the
+  // writing; false when it cannot be read. EndInstantFrame stops the reading.
+  bool BeginInstantFrame();
+  void EndInstantFrame();
 
   // --- Playback ---
   // Opens a plain replay file; false (with Error()) when it is refused.
   bool OpenPlayback(const std::string& fileName);
+  // Writes the replay being played, whole and gzip-compressed, to a file
+  // (the loaded replay itself to re-save it). The new file is written beside
+  // and takes the name only when complete, so a failed save leaves an
+  // existing file as it was.
+  bool SaveFile(const std::string& fileName);
+  // The replay file the playback copy came from; a changed studio project is
+  // written back into it when the playback closes (while resave is set).
+  std::string loadedFileName;
+  bool resave = true;
   // The player slot the replay stored, else the lowest with a driver record.
   std::int32_t CheckPlayerSlot();
   // Brings the world to the current time (no-op when paused and no full update asked).
@@ -192,8 +206,8 @@ class Vcr {
   bool WriteOldestBucket(bool force);
   bool CanDropSample(const VehicleMessage& earlier, const VehicleMessage& middle, const VehicleMessage& later,
                      bool playerKeepsAll) const;
-  // Copies the blocks of the index in [a, b] from the temporary file; false
-  // unless every one was copied.
+  // Copies the blocks of the index in [a, b] from the recording's temporary
+  // file or the playback copy; false unless every one was copied.
   bool CopyBlocks(FileStream& target, float a, float b);
   bool WriteHeader(FileStream& out, float a, float b);
   bool ReadHeader();
@@ -202,9 +216,13 @@ class Vcr {
   bool ScanBlock(std::int32_t entry, float x, const std::vector<bool>& needs);
 
   FileStream stream_;
+  // Reads the recording's temporary file during an instant-replay frame.
+  FileStream instantReader_;
   std::int32_t streamMode_ = kNone;
   std::string tempName_;
   std::string outputName_;
+  // The plain file a playback reads.
+  std::string playbackName_;
   std::string error_;
   ReplayHeader header_;
   EmptyStudioProject project_;

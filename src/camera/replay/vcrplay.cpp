@@ -35,6 +35,7 @@ bool Vcr::OpenPlayback(const std::string& fileName) {
     return false;
   }
   streamMode_ = kPlaybackMode;
+  playbackName_ = fileName;
   previousTime = start;
   currentTime = start;
   SeekTo(start);
@@ -146,8 +147,10 @@ void Vcr::ApplyPlaybackTime() {
 bool Vcr::ReadBlockAt(std::int32_t entry, std::vector<VehicleMessage>& events) {
   events.clear();
   const BlockIndexEntry& block = index_[static_cast<std::size_t>(entry)];
-  if (stream_.Seek(block.offset) != block.offset) return false;
-  ReplayInput in(stream_);
+  // A recording is read through the instant replay's own reader.
+  FileStream& source = streamMode_ == kRecordingMode ? instantReader_ : stream_;
+  if (!source.IsOpen() || source.Seek(block.offset) != block.offset) return false;
+  ReplayInput in(source);
   float time = 0.0f;
   std::uint16_t count = 0;
   if (!ReadBlockHeader(in, time, count)) return false;

@@ -18,6 +18,15 @@ void Vcr::Flush() {
   end = index_.empty() ? 0.0f : index_.back().time;
 }
 
+bool Vcr::BeginInstantFrame() {
+  if (streamMode_ != kRecordingMode) return false;
+  Flush();
+  instantReader_.Reset();
+  return instantReader_.OpenRead(tempName_, 0);
+}
+
+void Vcr::EndInstantFrame() { instantReader_.Reset(); }
+
 void Vcr::DeleteTempFile() {
   if (tempName_.empty()) return;
   if (tempName_.rfind(FileStream::kMemoryPrefix, 0) == 0)
@@ -28,6 +37,7 @@ void Vcr::DeleteTempFile() {
 
 bool Vcr::Close(bool save) {
   objects_.Clear();
+  instantReader_.Reset();
   bool saved = true;
   lastCloseWrote_ = false;
   if (stream_.IsOpen() && streamMode_ == kRecordingMode) {
@@ -59,8 +69,12 @@ bool Vcr::Close(bool save) {
     if (!keepTemporary) DeleteTempFile();
     tempName_.clear();
   } else {
+    if (streamMode_ == kPlaybackMode && save && resave && project_.IsChanged() && !loadedFileName.empty() &&
+        !SaveFile(loadedFileName))
+      saved = false;
     stream_.Reset();
   }
+  playbackName_.clear();
   streamMode_ = kNone;
   index_.clear();
   cursor_ = -1;
@@ -95,7 +109,8 @@ bool Vcr::CopyBlocks(FileStream& target, float a, float b) {
   while (last < index_.size() && index_[last].time <= b) ++last;
   if (first == last) return false;
   FileStream source;
-  if (!source.OpenRead(tempName_, 0) || source.Seek(index_[first].offset) != index_[first].offset) return false;
+  const std::string& from = streamMode_ == kPlaybackMode ? playbackName_ : tempName_;
+  if (!source.OpenRead(from, 0) || source.Seek(index_[first].offset) != index_[first].offset) return false;
   // Up to the block after the range, or to the end of the recording.
   const bool toEnd = last == index_.size();
   std::int64_t left = toEnd ? -1 : static_cast<std::int64_t>(index_[last].offset) - index_[first].offset;
@@ -124,5 +139,19 @@ bool Vcr::SaveHotLap(std::int32_t slot, const std::string& fileName) {
   // A hot lap is kept only when every one of its blocks was copied.
   if (WriteHeader(out, a, b) && CopyBlocks(out, a, b) && out.Close()) return true;
   out.Reset();
+  return false;
+}
+
+bool Vcr::SaveFile(const std::string& fileName) {
+  if (streamMode_ != kPlaybackMode || fileName.empty()) return false;
+  FileStream out;
+  if (!out.OpenWriteReplacing(fileName, FileStream::kBackEndGzipLevel9, 0, true, false)) {
+    TRACE(1, "Replay: %s cannot be written", fileName.c_str());
+    return false;
+  }
+  if (WriteHeader(out, start, end) && CopyBlocks(out, start, end) && out.Close()) return true;
+  // The replay that was there stays whole.
+  out.Reset();
+  TRACE(1, "Replay: %s could not be written whole; the file is as it was", fileName.c_str());
   return false;
 }

@@ -43,6 +43,13 @@ void StewardLight::SetState(std::int32_t state) {
   Show(glow, state);
 }
 
+void StewardLight::ShowLive() {
+  if (shownState == sentState) return;
+  shownState = sentState;
+  Show(light, sentState);
+  Show(glow, sentState);
+}
+
 void StewardLight::Show(SceneInstance* instance, std::int32_t state) {
   if (instance == nullptr) return;
   SceneEngineService& scene = Linked<SceneEngineService>();

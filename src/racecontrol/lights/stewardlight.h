@@ -24,6 +24,8 @@ class StewardLight {
   // Reports a changed state in the lights message (unless a replay plays
   // back), then shows it (unless a replay is being watched).
   void SetState(std::int32_t state);
+  // Shows the state last reported (the live one) again.
+  void ShowLive();
 
   std::int32_t sentState = 0;
   std::int32_t shownState = 0;

@@ -68,6 +68,20 @@ std::int32_t Steward::GetCautionLightState() const {
   return cautionLights.empty() ? 0 : cautionLights.front()->sentState;
 }
 
+void Steward::ShowLights(const std::int32_t (&states)[4]) {
+  StewardLight* lights[3] = {&startLight, &pitInLight, &pitOutLight};
+  for (std::size_t n = 0; n < 3; ++n)
+    if (states[n] >= 0) lights[n]->SetState(states[n]);
+  if (states[3] >= 0) SetCautionLights(states[3]);
+}
+
+void Steward::ShowLiveLights() {
+  startLight.ShowLive();
+  pitInLight.ShowLive();
+  pitOutLight.ShowLive();
+  for (const std::unique_ptr<StewardLight>& light : cautionLights) light->ShowLive();
+}
+
 void Steward::SendLightsMessage() {
   VehicleMessage& record = RaiseRaceMessage(racemessages::kLights, racemessages::kLightsDelivery);
   record.WriteU8(0, Nibbles(startLight.sentState, pitInLight.sentState));
