@@ -214,7 +214,7 @@ void Game::RunFrame() {
   trace.FrameMarker('j');
   if (!Linked<GraphicsDeviceService>().LastPresentCompleted()) Linked<VidManService>().PresentFrame(false);
   trace.FrameMarker('k');
-  Linked<NetCommService>().SendVehicleUpdates();
+  Linked<NetCommService>().SendViewerFocus();
   trace.FrameMarker('l');
   Linked<CollisionObjectsService>().Update();
   trace.FrameMarker('m');

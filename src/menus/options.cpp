@@ -121,6 +121,10 @@ int Options::Restart() {
 }
 
 int Options::Update() {
+  if (restartRequested_) {
+    restartRequested_ = false;
+    return Game::kRestart;
+  }
   if (controlWithPages_ && !monitorMode) {
     controlWithPages_ = false;
     Linked<StewardService>().HoldTrackWorkers();

@@ -20,6 +20,7 @@ class Options final : public OptionsService {
   // The first frame out of the pages hands control to the car.
   int Update() override;
   int ExitStatus() const override;
+  void RequestSessionRestart() override { restartRequested_ = true; }
 
  private:
   // The menus' start of the replay that the automatic start chose; empty
@@ -31,6 +32,7 @@ class Options final : public OptionsService {
   FrontEndScript script_;
   RaceWatch raceWatch_;
   bool controlWithPages_ = false;
+  bool restartRequested_ = false;
   // The command line's automatic host or join is started once, when the
   // menus first come up.
   bool automaticSessionTried_ = false;

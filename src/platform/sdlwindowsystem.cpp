@@ -163,6 +163,12 @@ void SdlWindowSystem::ShowMessageBox(const std::string& caption, const std::stri
   }
 }
 
+void SdlWindowSystem::RaiseGameWindow() {
+  if (window_ == nullptr) return;
+  SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
 bool SdlWindowSystem::PollBackendEvent(WindowEvent& event) {
   if (!pending_.empty()) {
     event = pending_.front();

@@ -49,6 +49,7 @@ class SdlWindowSystem final : public WindowSystem {
 
   // Falls back to standard error when SDL cannot show a box.
   void ShowMessageBox(const std::string& caption, const std::string& text) override;
+  void RaiseGameWindow() override;
 
  protected:
   bool PollBackendEvent(WindowEvent& event) override;

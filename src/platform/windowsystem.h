@@ -45,6 +45,10 @@ class WindowSystem {
   // the text goes to standard error.
   virtual void ShowMessageBox(const std::string& caption, const std::string& text) = 0;
 
+  // Restores the game window from an icon and brings it to the front (a
+  // race is about to start); nothing without a display.
+  virtual void RaiseGameWindow() {}
+
   // Takes the next event: injected ones first, then a termination request
   // (SIGINT/SIGTERM become CloseRequested), then the back end's own. Key
   // events also update the key state below.

@@ -41,6 +41,7 @@
 #include "platform/glcontext.h"
 #include "platform/clock.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "scene/clockstep.h"
 #include "scene/vidmantables.h"
 
 namespace {
@@ -352,16 +353,9 @@ void VidMan::AdvanceClock() {
   const double lap = FrameLap();
   frameTime = lap;
   realTime += lap;
-  if (game.paused) {
-    frameStep = 0.0;
-  } else if (timeScale == 1.0) {
-    frameStep = lap;
-    clock += lap;
-    frameStep = std::min(frameStep, kMaxFrameStep);
-  } else {
-    frameStep = std::min(lap * timeScale, kMaxFrameStep);
-    clock += frameStep;
-  }
+  const GameClockStep step = StepGameClock(lap, game.paused, timeScale, kMaxFrameStep, Linked<NetCommService>());
+  frameStep = step.frameStep;
+  clock += step.advance;
   if (clockWatch) clockWatch->Restart();
 }
 

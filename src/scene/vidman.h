@@ -62,6 +62,7 @@ class VidMan final : public VidManService {
   void SetSessionClock(double seconds) override;
   // The simulated step of the frame (0 while paused, at most kMaxFrameStep).
   double FrameTime() const override { return frameStep; }
+  double RealFrameTime() const override { return frameTime; }
   void SelectDisplayDriver(int n) override;
   int GetColourDepth() const override { return GetCurrentModeBitDepth(); }
 

@@ -27,6 +27,9 @@ class OptionsService : public GameModule {
   virtual void RequestStart() {}
   // Abandons the running session and shows the main menu again.
   virtual void BounceBackToMain(bool /*flag*/) {}
+  // The running session ends at the end of this frame and starts again
+  // (as the session type now set): the network session moved on.
+  virtual void RequestSessionRestart() {}
   // The clean-up step after BounceBackToMain: system cursor shown, monitor
   // mode off, career statistics refreshed, music started.
   virtual void CleanUpAfterSession() {}

@@ -18,11 +18,16 @@ class NetCommService : public GameModule {
   virtual int GetState() { return 0; }
   virtual void SetGameRunning(bool /*running*/) {}
   virtual void SynchronizeWithServer() {}
-  // Frame steps: received records into the receive queue, the session's
-  // upkeep, sending this machine's records.
+  // Frame steps: received records into the receive queue, a client's
+  // viewed car and camera to the host, the session's upkeep, sending this
+  // machine's records with the client's clock kept to the host's.
   virtual void ReceiveHook() {}
+  virtual void SendViewerFocus() {}
   virtual void Upkeep() {}
   virtual void SendStep() {}
+  // The game clock's advance for a frame of that real time: the frame time
+  // with a share of the clock correction a client still has to take up.
+  virtual double AbsorbClockCorrection(double frameTime) { return frameTime; }
   // The menus' session calls: host a session of that name with the
   // profile's multiplayer settings; join an "address:port". False when
   // refused.
@@ -37,8 +42,6 @@ class NetCommService : public GameModule {
   // true when they acted.
   virtual bool AutoHost() { return false; }
   virtual bool AutoJoin() { return false; }
-  // Broadcasts the state of each active vehicle slot.
-  virtual void SendVehicleUpdates() {}
   // Host only: works out the grid and distributes it to clients.
   virtual void SendStartingOrder() {}
   // Client: sets the places from the host's starting order.

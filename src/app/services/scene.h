@@ -43,6 +43,8 @@ class VidManService : public GameModule {
   std::int32_t screenOffsetY = 0;
   // The last frame's step of the session clock, in seconds.
   virtual double FrameTime() const { return 0.0; }
+  // The last frame's real length in seconds, paused or not.
+  virtual double RealFrameTime() const { return FrameTime(); }
   // Above 0: every frame lasts this long, whatever the real time (headless
   // runs and tests drive the clock with it).
   double fixedFrameTime = 0.0;

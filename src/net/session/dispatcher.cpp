@@ -28,6 +28,7 @@ constexpr int kLocationLast = 48;
 constexpr std::int32_t kRelayLimit = 1000;
 constexpr int kBundled = 1;
 constexpr int kOwnDatagram = 2;
+constexpr int kSessionTypeCount = 14;
 
 bool IsParticipant(const PlayerNodeInfo& info) { return (info.flags & 0x06) == 0x06; }
 
@@ -130,10 +131,10 @@ void NetDispatcher::ReceiveStep() {
     if (firstMessageCheck_ && IsClient()) {
       firstMessageCheck_ = false;
       if (record.SessionType() != SessionType()) {
-        // The host has moved on: its session type is taken at the next
-        // time reply (session moves are not handled here).
+        // The host has moved on while this machine loaded: follow it.
         TRACE(1, "First record of the session is of session type %d, ours is %d", record.SessionType(),
               SessionType());
+        data_.net.MoveToSession(record.SessionType());
         break;
       }
     }
@@ -290,6 +291,16 @@ void NetDispatcher::HandleSession(VehicleMessage& record, int& result) {
       if (IsHost() && record.UsedLength() >= 4) data_.slots->ResendAIEntries(record.ReadU32(0), SessionTime());
       break;
     case kViewerFocus: if (IsHost()) OnViewerFocus(record); break;
+    case kSessionMove:
+      if (IsClient() && record.UsedLength() >= 1) {
+        const int type = static_cast<std::int8_t>(record.ReadU8(0));
+        if (type >= 0 && type < kSessionTypeCount) {
+          data_.net.MoveToSession(type);
+        } else {
+          TRACE(1, "Session move to type %d refused", type);
+        }
+      }
+      break;
     case kCoDriverHandover:
     case kCoDriverTime:
     case kPassengerChange:
@@ -297,8 +308,8 @@ void NetDispatcher::HandleSession(VehicleMessage& record, int& result) {
       result = Accept(record);
       break;
     default:
-      // Voice, view points, name claims, file transfer and session moves
-      // have no receiver in this program yet.
+      // Voice, view points, name claims and file transfer have no receiver
+      // in this program yet.
       TRACE(2, "Session message %s (type %d) not handled", SessionTypeName(record.Type()), record.Type());
       result = 0;
       break;

@@ -43,14 +43,28 @@ class NetComm : public NetCommService {
   void Post() override;
   void Exit() override;
   void SetGameRunning(bool running) override;
-  // Frame steps: received records into the receive queue, the session's
-  // upkeep (node tables, countdowns), sending this machine's records.
+  // Frame steps, in the frame's order: received records into the receive
+  // queue (the host then looks for silent clients); a client's viewed car
+  // and camera to the host; the session's upkeep; this machine's records
+  // out, with a client's clock kept to the host's.
   void ReceiveHook() override;
+  void SendViewerFocus() override;
   void Upkeep() override;
   void SendStep() override;
+  void SendLocalMessages();
+  void SyncClock(float frameTime);
+  // The game clock's advance for a real frame time, taking up a share of the
+  // clock correction.
+  double AbsorbClockCorrection(double frameTime) override;
   // At each session start: a client takes the host's description, the host
-  // opens its admission for the session type.
+  // opens its admission for the session type and tops up its computer cars;
+  // a race start raises the window and sounds the alert.
   void SynchronizeWithServer() override;
+  // Moves this machine to another session type; the host takes its clients
+  // along.
+  void MoveToSession(std::int32_t sessionType);
+  // A client's clock stands here until the session's first time reply.
+  static constexpr double kWaitForServerAt = 27.0;
 
   // State and identity.
   int GetState() override;
@@ -176,7 +190,13 @@ class NetComm : public NetCommService {
   void ReleaseAlertSample();
   void CopyClockForListener();
   void LoseConnection(float frameTime);
-  void FollowHostClock(float frameTime);
+  void HideRemoteCars();
+  void CheckSilentClients();
+  void TopUpComputerCars();
+  void RaceStartAlert();
+  void HoldForServer();
+  void WatchHostTrack(float frameTime);
+  void TakeHostTrack(const ServerInfo& description);
 
   std::unique_ptr<NetCommData> data_;
   std::int32_t joinArgument_ = 1;

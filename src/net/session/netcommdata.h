@@ -126,6 +126,9 @@ struct NetCommData {
   float openCountdown = -1.0f;
   bool connectionLostShown = false;
   float connectionLostCountdown = 5.0f;
+  // A client's move to another session: no slot work for the rest of the
+  // frame.
+  bool slotSyncSuspended = false;
   bool sessionChanging = false;
   bool sessionOver = false;
   // The grid order: slot ids by start position.
@@ -133,10 +136,27 @@ struct NetCommData {
   std::array<std::uint8_t, kSlotCount> gridOrder{};
   // Checksums the host took of its executable and track files; 0 until made.
   std::array<std::uint32_t, 2> integritySums{};
-  float clockCorrection = 0.0f;
+  // What the game clock still has to take up (a client's offset from the
+  // host's clock), with the last and the best round trip of a time reply.
+  double clockCorrection = 0.0;
   float roundTrip = 0.0f;
   float bestRoundTrip = 3.4028235e38f;
   float timeSyncCountdown = 0.0f;
+  // Set by the session's first time reply; until then a client's clock
+  // stands at kWaitForServerAt with "Waiting for server ..." shown.
+  bool synchronised = false;
+  bool waitingShown = false;
+  // Seconds since the last received record (on the host while it has
+  // clients).
+  float receiveIdleTime = 0.0f;
+  // The client's watch for the host's track: seconds to the next look, and
+  // a change found on the last look.
+  float trackWatchCountdown = 12.5f;
+  bool trackChangePending = false;
+  // The last ViewerFocus sent: its length and payload, and when.
+  std::int32_t focusLength = -1;
+  std::array<std::uint8_t, 9> focusBytes{};
+  float focusSentAt = -1.0e9f;
   // The link statistics and the host's relay (sessionparts.h); null until
   // their owners set them.
   NetSessionParts parts;

@@ -109,7 +109,7 @@ int NetComm::Init() {
                                                                     : std::array<std::uint32_t, 2>{};
     LoadAlertSample();
   }
-  d.clockCorrection = 0.0f;
+  d.clockCorrection = 0.0;
   d.slots->ClearEntries();
   d.roundTrip = 0.0f;
   d.bestRoundTrip = 3.4028235e38f;

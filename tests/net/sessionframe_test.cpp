@@ -1,0 +1,262 @@
+// The session's frame steps between a host and a client, each a whole
+// NetComm with its own transport over real sockets on 127.0.0.1: the
+// client's clock waiting for and following the host's, the client following
+// the host's session moves, the viewed car and camera sent only when they
+// change, and the way back to the menus when the host goes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/multiplayeroptions.h"
+#include "app/services/camera.h"
+#include "app/services/menus.h"
+#include "app/services/scene.h"
+#include "app/services/ui.h"
+#include "foundation/base/link.h"
+#include "net/session/dispatcher.h"
+#include "net/session/netcomm.h"
+#include "net/support/transportsession.h"
+#include "net/transport/interface.h"
+#include "net/transport/winsock.h"
+#include "profile/session/serverinfo.h"
+#include "sessionclockstub.h"
+#include "vehicle/dynamics/dynman.h"
+
+namespace {
+
+struct ShownTexts : OnScreenService {
+  void AddMessage(const char* text, std::int32_t, std::uint32_t) override { added.emplace_back(text); }
+  void RemoveMessage(const char* text) override { removed.emplace_back(text); }
+  int Count(const std::string& text) const {
+    int n = 0;
+    for (const std::string& line : added) n += line.rfind(text, 0) == 0 ? 1 : 0;
+    return n;
+  }
+  std::vector<std::string> added;
+  std::vector<std::string> removed;
+};
+
+struct Pages : AppUIService {
+  int GoToPage(const char* name, bool) override {
+    opened.emplace_back(name);
+    return 1;
+  }
+  std::vector<std::string> opened;
+};
+
+struct Menus : OptionsService {
+  void RequestSessionRestart() override { ++restarts; }
+  int restarts = 0;
+};
+
+struct Camera : CamManService {
+  bool CurrentCameraPosition(float (&position)[3]) const override {
+    for (int n = 0; n < 3; ++n) position[n] = at[n];
+    return true;
+  }
+  float at[3] = {10.0f, 2.0f, -30.0f};
+};
+
+class SessionFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedType_ = game.sessionType;
+    game.sessionType = 1;
+    multiplayerOptions.portStart.Set(TestBasePort());
+    ASSERT_EQ(host.Enter(), 0);
+    ASSERT_EQ(client.Enter(), 0);
+    ServerInfo description;
+    description.Reset();
+    description.sessionName[0] = 'T';
+    ASSERT_TRUE(host.Host(description, ""));
+    host.SynchronizeWithServer();
+    std::uint16_t port = 0;
+    ASSERT_TRUE(host.GetSessionInfo(description, &port));
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(client.Join(address.c_str(), "", 1));
+    ASSERT_TRUE(WaitUntil([&] { return client.GetState() == NetCommData::kConnected; }));
+    ASSERT_TRUE(WaitUntil([&] {
+      host.RebuildNodeTables(false);
+      client.RebuildNodeTables(false);
+      return host.GetNodeCount() == 2 && client.GetNodeCount() == 2;
+    }));
+  }
+  void TearDown() override {
+    client.Exit();
+    host.Exit();
+    game.sessionType = savedType_;
+  }
+
+  // The host answers time requests with the clock it last copied.
+  void HostClockIs(double seconds) {
+    const double local = clock.clock;
+    clock.clock = seconds;
+    host.ReceiveHook();
+    clock.clock = local;
+  }
+
+  SessionClockStub clock;
+  LinkRegistration<VidManService> clockLink{clock};
+  ShownTexts shown;
+  LinkRegistration<OnScreenService> shownLink{shown};
+  Pages pages;
+  LinkRegistration<AppUIService> pagesLink{pages};
+  Menus menus;
+  LinkRegistration<OptionsService> menusLink{menus};
+  NetComm host;
+  NetComm client;
+
+ private:
+  std::int32_t savedType_ = 1;
+};
+
+TEST_F(SessionFrame, AClientWaitsAt27SecondsUntilTheHostsTimeThenJumpsToIt) {
+  clock.frame = 0.1;
+  clock.clock = 30.0;
+  client.SynchronizeWithServer();
+  EXPECT_FALSE(client.Data().synchronised);
+  // No reply yet: the clock stands at 27 s, the notice shows once.
+  for (int frame = 0; frame < 5; ++frame) {
+    client.Upkeep();
+    EXPECT_EQ(clock.clock, NetComm::kWaitForServerAt);
+    clock.clock += 0.1;
+  }
+  EXPECT_EQ(shown.Count("Waiting for server ..."), 1);
+
+  // The host's clock reads 100 s: the first reply jumps the client there.
+  HostClockIs(100.0);
+  clock.clock = NetComm::kWaitForServerAt;
+  ASSERT_TRUE(WaitUntil([&] {
+    client.SendStep();
+    return client.Data().synchronised;
+  }));
+  EXPECT_NEAR(clock.clock, 100.0, 0.5);
+  EXPECT_EQ(client.Data().clockCorrection, 0.0);
+  EXPECT_EQ(shown.Count("Synchronizing game"), 1);
+  ASSERT_EQ(shown.removed.size(), 1u);
+  EXPECT_EQ(shown.removed[0], "Waiting for server ...");
+  EXPECT_GT(client.Data().roundTrip, 0.0f);
+  EXPECT_LE(client.Data().bestRoundTrip, client.Data().roundTrip);
+
+  // Now past 27 s the clock runs on.
+  clock.clock = 101.0;
+  client.Upkeep();
+  EXPECT_EQ(clock.clock, 101.0);
+}
+
+TEST_F(SessionFrame, ClientsFollowTheHostsSessionMove) {
+  client.SynchronizeWithServer();
+  host.MoveToSession(10);
+  EXPECT_EQ(game.sessionType, 10);
+  EXPECT_EQ(menus.restarts, 1);
+  // Host and client share this process's session type: the client's side
+  // starts from where it was.
+  game.sessionType = 5;
+  ASSERT_TRUE(WaitUntil([&] {
+    client.ReceiveHook();
+    return game.sessionType == 10;
+  }));
+  EXPECT_EQ(menus.restarts, 2);
+  EXPECT_EQ(client.Data().timeSyncCountdown, 1.0f);
+  EXPECT_TRUE(client.Data().slotSyncSuspended);
+  client.SendStep();
+  EXPECT_FALSE(client.Data().slotSyncSuspended);
+}
+
+TEST_F(SessionFrame, AClientThatMissedTheMoveFollowsByItsNextTimeReply) {
+  game.sessionType = 10;
+  HostClockIs(50.0);
+  game.sessionType = 5;
+  clock.clock = 50.0;
+  client.Data().timeSyncCountdown = -1.0f;
+  ASSERT_TRUE(WaitUntil([&] {
+    client.SendStep();
+    return game.sessionType == 10;
+  }));
+  EXPECT_EQ(menus.restarts, 1);
+  // The move waits for the next reply to set the clock.
+  EXPECT_FALSE(client.Data().synchronised);
+}
+
+TEST_F(SessionFrame, AnUnchangedViewerFocusIsNotSentAgain) {
+  DynMan cars;
+  LinkRegistration<DynMan> carsLink{cars};
+  Camera camera;
+  LinkRegistration<CamManService> cameraLink{camera};
+  cars.SetViewedVehicle(3);
+  cars.SetPlayerVehicle(3);
+  const std::int32_t clientNode = client.GetLocalNodeID();
+
+  clock.clock = 10.0;
+  std::uint64_t sent = client.Data().sentBytes;
+  client.SendViewerFocus();
+  EXPECT_GT(client.Data().sentBytes, sent);
+  ASSERT_TRUE(WaitUntil([&] {
+    host.ReceiveHook();
+    return host.Data().dispatcher->FocusOf(clientNode).hasPosition;
+  }));
+  EXPECT_NEAR(host.Data().dispatcher->FocusOf(clientNode).position.x, 10.0f, 0.05f);
+  EXPECT_NEAR(host.Data().dispatcher->FocusOf(clientNode).position.z, -30.0f, 0.05f);
+
+  // The same car and camera, later: nothing goes out.
+  sent = client.Data().sentBytes;
+  for (int frame = 0; frame < 4; ++frame) {
+    clock.clock += 0.3;
+    client.SendViewerFocus();
+  }
+  EXPECT_EQ(client.Data().sentBytes, sent);
+
+  // The camera moves: sent, but never sooner than a quarter second after
+  // the last one sent.
+  camera.at[0] = 15.0f;
+  clock.clock += 0.1;
+  client.SendViewerFocus();
+  EXPECT_GT(client.Data().sentBytes, sent);
+  sent = client.Data().sentBytes;
+  camera.at[0] = 20.0f;
+  clock.clock += 0.1;
+  client.SendViewerFocus();
+  EXPECT_EQ(client.Data().sentBytes, sent);
+  clock.clock += 0.2;
+  client.SendViewerFocus();
+  EXPECT_GT(client.Data().sentBytes, sent);
+  ASSERT_TRUE(WaitUntil([&] {
+    host.ReceiveHook();
+    return host.Data().dispatcher->FocusOf(clientNode).position.x > 19.0f;
+  }));
+}
+
+TEST_F(SessionFrame, WhenTheHostGoesTheClientShowsConnectionLostOnceAndReachesTheMainMenuFiveSecondsLater) {
+  client.SynchronizeWithServer();
+  host.Exit();
+  ASSERT_TRUE(WaitUntil([&] { return client.Data().transport->GetState() == Flitwire::Winsock::kIdle; }, 30.0));
+  clock.frame = 0.1;
+  int frames = 0;
+  while (client.GetState() != NetCommData::kOffline && frames < 200) {
+    client.Upkeep();
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 50, 1);
+  EXPECT_EQ(shown.Count("Connection lost"), 1);
+  ASSERT_EQ(pages.opened.size(), 1u);
+  EXPECT_EQ(pages.opened[0], "MAIN MENU");
+}
+
+TEST_F(SessionFrame, APausedClientStillReachesTheMainMenuWhenTheHostGoes) {
+  host.Exit();
+  ASSERT_TRUE(WaitUntil([&] { return client.Data().transport->GetState() == Flitwire::Winsock::kIdle; }, 30.0));
+  clock.frame = 0.0;
+  clock.realFrame = 0.05;
+  int frames = 0;
+  while (client.GetState() != NetCommData::kOffline && frames < 400) {
+    client.Upkeep();
+    ++frames;
+  }
+  EXPECT_LE(frames, 101);
+  EXPECT_EQ(client.GetState(), NetCommData::kOffline);
+  EXPECT_EQ(shown.Count("Connection lost"), 1);
+}
+
+}  // namespace
