@@ -1,5 +1,6 @@
 // Debug drawing of a mesh section: vertex normals with their tangent
-// frames, collision segments and the instance's bounding box, as lines.
+// frames, collision segments, the mesh's skeleton and the instance's
+// bounding box, as lines.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,11 @@ constexpr std::uint32_t kNormalColour = 0x00A0A0A0;
 constexpr std::uint32_t kTangentColour = 0x00FF0000;
 constexpr std::uint32_t kBinormalColour = 0x0000FF00;
 constexpr std::uint32_t kCollisionColour = 0x00303030;
+constexpr std::uint32_t kBoneColour = 0xFFFFFF00;
+constexpr std::uint32_t kBoneAxisColours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+constexpr std::uint32_t kBoneLinkColour = 0xFFFF8000;
+constexpr float kBoneHalfSize = 0.01f;
+constexpr float kBoneAxisLength = 0.02f;
 constexpr std::uint32_t kCompareLessEqual = 4;
 constexpr std::uint32_t kCompareLess = 2;
 
@@ -60,6 +66,46 @@ std::vector<LineSegment> NormalLines(const DeviceSection& section, float length)
   return lines;
 }
 
+Vector3 Row(const Matrix4& m, int row) { return Vector3{m.m[row][0], m.m[row][1], m.m[row][2]}; }
+
+// The bones' frames in world space.
+std::vector<Matrix4> BoneFrames(const std::vector<MeshDebugSubject::Bone>& bones, const Matrix4& world) {
+  std::vector<Matrix4> frames(bones.size());
+  for (std::size_t n = 0; n < bones.size(); ++n) Matrix4::Multiply(bones[n].frame, world, frames[n]);
+  return frames;
+}
+
+// A bone's three axes from its origin, and the link from its parent's
+// origin when it has a parent among the bones.
+std::vector<LineSegment> SkeletonLines(const std::vector<MeshDebugSubject::Bone>& bones,
+                                       const std::vector<Matrix4>& frames) {
+  std::vector<LineSegment> lines;
+  for (std::size_t n = 0; n < bones.size(); ++n) {
+    const Vector3 origin = Row(frames[n], 3);
+    for (int axis = 0; axis < 3; ++axis) {
+      Vector3 direction = Row(frames[n], axis);
+      direction.NormaliseSafe();
+      lines.push_back(Along(origin, direction, kBoneAxisLength, kBoneAxisColours[axis]));
+    }
+    const std::int32_t parent = bones[n].parent;
+    if (parent < 0 || static_cast<std::size_t>(parent) >= bones.size() || static_cast<std::size_t>(parent) == n)
+      continue;
+    const Vector3 from = Row(frames[static_cast<std::size_t>(parent)], 3);
+    lines.push_back(Along(from, origin - from, 1.0f, kBoneLinkColour));
+  }
+  return lines;
+}
+
+// The corners of a small cube round the point, in the order of a mesh's box.
+void BoneBox(const Vector3& at, Vector3 (&corners)[8]) {
+  const Vector3 low = at - Vector3{kBoneHalfSize, kBoneHalfSize, kBoneHalfSize};
+  const Vector3 high = at + Vector3{kBoneHalfSize, kBoneHalfSize, kBoneHalfSize};
+  const Vector3 box[8] = {{high.x, low.y, low.z},  {high.x, low.y, high.z}, {low.x, low.y, high.z},
+                          {low.x, low.y, low.z},   {high.x, high.y, low.z}, {high.x, high.y, high.z},
+                          {low.x, high.y, high.z}, {low.x, high.y, low.z}};
+  std::copy(std::begin(box), std::end(box), corners);
+}
+
 }  // namespace
 
 void vornGraphicsDevice::DrawMeshDebug(const float* length, const MeshDebugSubject* subject, DeviceSection* section) {
@@ -89,6 +135,21 @@ void vornGraphicsDevice::DrawMeshDebug(const float* length, const MeshDebugSubje
                           segment.end.z - segment.start.z};
       lines.push_back(Along(segment.start, reach, 1.0f, kCollisionColour));
     }
+    DrawWorldSegments(lines.data(), kPerEndColours, static_cast<std::int32_t>(lines.size()));
+  }
+  const bool skeleton = (subject->debugFlags & MeshDebugSubject::kSkeleton) != 0 &&
+                        (subject->instanceFlags & MeshDebugSubject::kAnimatedSkeleton) != 0;
+  if (skeleton && !subject->bones.empty()) {
+    // A small box at each bone, then the bones' axes and links; all in
+    // world space.
+    const std::vector<Matrix4> frames = BoneFrames(subject->bones, world);
+    for (const Matrix4& frame : frames) {
+      Vector3 corners[8];
+      BoneBox(Row(frame, 3), corners);
+      DrawBox(nullptr, corners, kBoneColour);
+    }
+    SetFixedFunctionTransforms(Matrix4::Identity(), CurrentView());
+    const std::vector<LineSegment> lines = SkeletonLines(subject->bones, frames);
     DrawWorldSegments(lines.data(), kPerEndColours, static_cast<std::int32_t>(lines.size()));
   }
   if ((subject->debugFlags & MeshDebugSubject::kBoundingBox) != 0) {

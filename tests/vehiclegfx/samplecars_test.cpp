@@ -2,19 +2,23 @@
 // car: the slot's expanded description handed over in memory to the car
 // presentation, inside the Kestrel Ridge scene on the null device. Every
 // part the car graphics look up is found, the collision body adds up to the
-// physics file's sum, and the wheels turn about the suspension model's
-// wheel centres.
+// physics file's sum, the wheels turn about the suspension model's wheel
+// centres and the driver's hands turn with the steering wheel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/config.h"
 #include "app/services/input.h"
 #include "cardimensions.h"
 #include "contentfolder.h"
+#include "engine/animation/keyframeanimation.h"
 #include "engine/instances/instance.h"
+#include "engine/instances/instancepose.h"
 #include "engine/materials/materiallibrary.h"
 #include "foundation/base/link.h"
 #include "foundation/files/memoryfilestore.h"
@@ -225,6 +229,64 @@ TEST_F(SampleCarsTest, FeelersMeetTheOtherCarsCollisionBody) {
   other.SetBody(presentation_.CollisionBody(slot_, offset), offset);
   other.SetFeelers(feelers);
   EXPECT_FALSE(other.BodyFromGraphics());
+}
+
+// The driver's hands turn with the steering wheel. With the wheel turning a
+// quarter turn per unit of steering, each arm's vertices stay where they
+// were on the wheel: every vertex's offset from the wheel's hub turns as the
+// wheel's frame does. Steering straight leaves them as the mesh file has
+// them.
+TEST_F(SampleCarsTest, CatsteerMovesTheArmVerticesWithTheSteering) {
+  engine_.AddActorName("VEHICLE");
+  for (const char* response : {"TIMING", "PITSTOP"}) engine_.AddResponseName(response);
+  ASSERT_EQ(vidMan_.Init(), 0);
+  const SampleCar& car = SampleCars().front();
+  ASSERT_NO_FATAL_FAILURE(Load(car));
+  VehicleGraphics& graphics = *presentation_.Graphics(7);
+  ASSERT_EQ(graphics.armCount, 2);
+  for (const KeyframeAnimation* steer : graphics.armSteering) ASSERT_NE(steer, nullptr);
+  Instance* wheel = graphics.named[VehicleGraphics::kSteeringWheel];
+  ASSERT_NE(wheel, nullptr);
+  graphics.steeringPerUnit = 1.5707964f;
+  // The steering wheel turns about its hub, where its instance stands.
+  Vector3 centre;
+  GetInstancePosition(*wheel, &centre.x, &centre.y, &centre.z);
+  EXPECT_GT(centre.Length(), 0.3f);
+
+  const auto positions = [&](const Mesh& arm) {
+    std::vector<Vector3> points;
+    for (const MeshSection& section : arm.sections)
+      for (std::int32_t n = 0; n < section.vertexCount; ++n) points.push_back(section.Position(n));
+    return points;
+  };
+  std::vector<Vector3> rest[2];
+  for (int n = 0; n < 2; ++n) rest[n] = positions(*graphics.arms[static_cast<std::size_t>(n)]);
+  ASSERT_FALSE(rest[0].empty());
+
+  // Full lock one way, half lock both ways, most of full lock the other
+  // way (the hands stop a little short of the last 2.5 per cent), straight.
+  for (const float steering : {1.0f, 0.5f, -0.5f, -0.95f, 0.0f}) {
+    SCOPED_TRACE(steering);
+    CarDrawState state;
+    state.steering = steering;
+    VehicleGraphics::FrameView view;
+    view.viewedCar = true;
+    graphics.Update(state, view);
+    const Matrix4& turn = wheel->transform.m;
+    for (int n = 0; n < 2; ++n) {
+      const std::vector<Vector3> now = positions(*graphics.arms[static_cast<std::size_t>(n)]);
+      ASSERT_EQ(now.size(), rest[n].size());
+      float largest = 0.0f;
+      for (std::size_t v = 0; v < now.size(); ++v) {
+        Vector3 expected;
+        Matrix4::TransformNormal(rest[n][v] - centre, expected, turn);
+        expected += centre;
+        largest = std::max(largest, (now[v] - expected).Length());
+      }
+      EXPECT_LT(largest, 1e-3f) << "arm " << n;
+    }
+  }
+  presentation_.ReleaseGraphics(slot_);
 }
 
 }  // namespace

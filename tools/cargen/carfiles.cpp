@@ -1,7 +1,9 @@
 #include "carfiles.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "carsteering.h"
 #include "vehicle/definition/collisionbodychecksum.h"
 
 namespace {
@@ -21,6 +23,9 @@ std::string Printed(const char* format, double a, double b, double c) {
 
 std::string Triple(const Vector3& v) { return Printed("(%.3f, %.3f, %.3f)", v.x, v.y, v.z); }
 
+// The animation file the engine reads beside a mesh file.
+std::string AnimationFileOf(const std::string& meshFile) { return meshFile.substr(0, meshFile.size() - 4) + ".anm"; }
+
 // Collects a car's meshes into its archive and its description's lines.
 class CarScene {
  public:
@@ -32,11 +37,13 @@ class CarScene {
   std::string Add(const std::string& part, int detail, const CarMesh& mesh, std::uint32_t flags = 0,
                   const std::string& exactName = "") {
     const std::string file = exactName.empty() ? MeshFileName(model_, part, detail) : exactName + ".kvm";
-    for (const CarTexture& known : archive_) {
-      if (known.name == file) return file;
-    }
-    archive_.push_back({file, mesh.Build(file.substr(0, file.size() - 4), flags)});
+    if (!Holds(file)) archive_.push_back({file, mesh.Build(file.substr(0, file.size() - 4), flags)});
     return file;
+  }
+
+  // A file of the archive other than a mesh, written once.
+  void AddFile(const std::string& name, std::vector<std::uint8_t> bytes) {
+    if (!Holds(name)) archive_.push_back({name, std::move(bytes)});
   }
 
   std::string text;
@@ -68,6 +75,10 @@ class CarScene {
   }
 
  private:
+  bool Holds(const std::string& name) const {
+    return std::any_of(archive_.begin(), archive_.end(), [&](const CarTexture& known) { return known.name == name; });
+  }
+
   std::string model_;
   std::vector<CarTexture>& archive_;
 };
@@ -125,10 +136,23 @@ void WriteCarScene(const CarShape& shape, CarScene& scene, const std::string& ro
   }
   part("HELMET", "HELMET", shape.Helmet());
   part("BODY", "DRIVER", shape.DriverBody());
-  const CarMesh arms[2] = {shape.Arm(0), shape.Arm(1)};
+  // The hands turn with the steering wheel: each arm has its bone and its
+  // steering animation beside it.
+  CarMesh arms[2] = {shape.Arm(0), shape.Arm(1)};
   fixed += arms[0].TriangleCount() + arms[1].TriangleCount();
-  scene.Instance(in, "ARMS", {"MeshFile=" + scene.Add("ARM", 1, arms[0]), "MeshFile=" + scene.Add("ARM", 2, arms[1])});
-  part("WHEEL", "WHEEL", shape.SteeringWheel());
+  std::vector<std::string> armLines;
+  for (int side = 0; side < 2; ++side) {
+    arms[side].AddBone(ArmSteeringBone(shape.SteeringWheelCentre()));
+    const std::string file = scene.Add("ARM", side + 1, arms[side]);
+    scene.AddFile(AnimationFileOf(file), ArmSteeringFile(CarShape::SteeringWheelAxis()));
+    armLines.push_back("MeshFile=" + file);
+  }
+  scene.Instance(in, "ARMS", armLines);
+  const CarMesh steeringWheel = shape.SteeringWheel();
+  fixed += steeringWheel.TriangleCount();
+  const Vector3 hub = shape.SteeringWheelCentre();
+  scene.Instance(in, "WHEEL", {"MeshFile=" + scene.Add("WHEEL", 0, steeringWheel),
+                               Printed("Pos=(%.6f, %.6f, %.6f)", hub.x, hub.y, hub.z)});
   part("WIPERLEFT", "WIPER", shape.Wiper());
   if (upgrades) {
     // The upgrade parts: each upgrade level names its engine cover and its
@@ -173,7 +197,7 @@ std::string CockpitText(const CarShape& shape, const std::string& title, double 
   text += "TVOffset=(0.000, 0.350, 0.250)\n";
   text += "MirrorPos=" + Printed("(%.3f, %.3f, %.3f)", 0.0, frame.top - 0.10, wheel.z - 0.20) + "\n";
   text += "MirrorNorm=(0.000, 0.000, -1.000)\n";
-  text += "SteeringWheelAxis=(0.000, 0.330, 0.944)\n";
+  text += "SteeringWheelAxis=" + Triple(CarShape::SteeringWheelAxis()) + "\n";
   text += "FlowCenter=" + Printed("(%.3f, %.3f, %.3f)", 0.0, 0.5 * frame.top, 0.0) + "\n";
   text += "FrontWheelsInCockpit=0\n";
   text += "BodySparks=1\n";
@@ -252,8 +276,12 @@ NetVehicleFiles MakeNetVehicleFiles(const CarDimensions& dimensions, const CarSt
     text += line + "\n";
   }
   files.sceneText = text;
-  // Only the meshes the scene names travel.
-  std::erase_if(files.archive, [&](const CarTexture& file) { return text.find(file.name) == std::string::npos; });
+  // Only the meshes the scene names travel, with their animation files.
+  std::erase_if(files.archive, [&](const CarTexture& file) {
+    const bool animation = file.name.ends_with(".anm");
+    const std::string mesh = animation ? file.name.substr(0, file.name.size() - 4) + ".kvm" : file.name;
+    return text.find(mesh) == std::string::npos;
+  });
   const TeamLook grey{"NETVEH", "0", 0xFF8A8C90};
   for (CarTexture& texture : MakePartTextures(placeholder, grey, 9000.0, 320.0)) files.archive.push_back(std::move(texture));
   files.archive.push_back({"NETVEH.dds", EncodeTexture(PaintLivery(shape.Frame(), grey))});

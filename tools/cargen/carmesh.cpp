@@ -164,5 +164,6 @@ std::vector<std::uint8_t> CarMesh::Build(const std::string& name, std::uint32_t 
   }
   writer.FitBounds();
   writer.Record().flags |= meshFlags;
+  for (const auto& bone : bones_) writer.AddBone(bone);
   return writer.Build();
 }

@@ -3,6 +3,7 @@
 // coordinates, corners of one material shared where position and
 // coordinates agree (their normals averaged), written in the engine's mesh
 // layout with faces, planes and bounds.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -44,6 +45,8 @@ class CarMesh {
   void AddBox(const CarMaterial& material, const Vector3& low, const Vector3& high, const TextureMapping& mapping);
   // Everything of the other mesh added to this one.
   void Append(const CarMesh& other);
+  // A bone record written with the mesh (the mesh file's 248-byte form).
+  void AddBone(const std::array<std::uint8_t, kvm::kBoneBytes>& record) { bones_.push_back(record); }
 
   int TriangleCount() const;
   bool Empty() const { return sections_.empty(); }
@@ -69,6 +72,7 @@ class CarMesh {
   static std::uint16_t Corner(Section& section, const Vector3& p, const Vector3& normal, TexturePoint uv);
 
   std::vector<Section> sections_;
+  std::vector<std::array<std::uint8_t, kvm::kBoneBytes>> bones_;
 };
 
 // Mappings shared by many parts: a flat one (every corner at the texture's

@@ -15,6 +15,10 @@ const CarStyle kStyles[] = {
     {"VentoPace", 0.36, 0.84, 0.90, 0.86, 0.70, 0.27, 0.29, false, true},
 };
 
+// The steering wheel's axis, tilted back towards the driver (not of unit
+// length).
+constexpr Vector3 kSteeringWheelTilt{0.0f, 0.35f, 1.0f};
+
 // Overhangs beyond the wings' force centres, the roof above the driver's
 // head, the arches' room round the tyres and the wheel wells' room inside.
 constexpr double kNoseBeyondFrontWing = 0.25;
@@ -459,6 +463,12 @@ Vector3 CarShape::Eyepoint() const { return V(DriverX(), d_.head.y + 0.03, d_.he
 
 Vector3 CarShape::SteeringWheelCentre() const { return V(DriverX(), d_.head.y - 0.27, d_.head.z - 0.42); }
 
+Vector3 CarShape::SteeringWheelAxis() {
+  Vector3 axis = kSteeringWheelTilt;
+  axis.NormaliseSafe();
+  return axis;
+}
+
 CarMesh CarShape::Cockpit(bool detailed) const {
   CarMesh mesh;
   const CarMaterial trim{style_.name + "_INTERIOR", style_.name + "_interior.dds", true};
@@ -532,9 +542,8 @@ CarMesh CarShape::Arm(int side) const {
 CarMesh CarShape::SteeringWheel() const {
   CarMesh mesh;
   const CarMaterial grip{style_.name + "_WHEEL", style_.name + "_interior.dds", true};
-  const Vector3 centre = SteeringWheelCentre();
-  const Vector3 axis{0.0f, 0.35f, 1.0f};
-  AddTorus(mesh, grip, centre, axis, 0.15f, 0.017f, 14, 4);
+  const Vector3 centre;  // the hub: its instance stands at SteeringWheelCentre()
+  AddTorus(mesh, grip, centre, kSteeringWheelTilt, 0.15f, 0.017f, 14, 4);
   for (const double angle : {0.0, 2.2, 4.1}) {
     const Vector3 rim = centre + V(0.15 * std::cos(angle), 0.15 * std::sin(angle) * 0.94, -0.15 * std::sin(angle) * 0.33);
     AddBeam(mesh, grip, centre, rim, 0.012f, FlatMapping);

@@ -76,6 +76,8 @@ class CarShape {
   CarMesh Helmet() const;
   CarMesh DriverBody() const;
   CarMesh Arm(int side) const;  // 0 left, 1 right
+  // Round its hub at the origin: the car graphics turn the steering wheel
+  // by its instance's angles, so the instance stands at the hub.
   CarMesh SteeringWheel() const;
   CarMesh Wiper() const;
   CarMesh RoofLights() const;
@@ -89,6 +91,9 @@ class CarShape {
   // Points the cockpit information needs.
   Vector3 Eyepoint() const;
   Vector3 SteeringWheelCentre() const;
+  // The steering wheel's axis (a unit vector), which it and the hands on it
+  // turn about.
+  static Vector3 SteeringWheelAxis();
   // The x of the axle's centre minus the tyre mesh's bounds centre.
   double WheelOffset(int wheel) const;
 

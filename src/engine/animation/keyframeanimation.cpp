@@ -54,6 +54,8 @@ void SetPose(AnimationBone& bone, const Matrix4& pose) {
 void MarkPosed(KeyframeAnimation& player) {
   PoseSingleBoneMesh(player);
   player.flags |= KeyframeAnimation::kPoseChanged;
+  static std::uint64_t poses = 0;
+  player.poseStamp = ++poses;
   if (player.mesh->instance != nullptr) player.mesh->instance->flags |= Instance::kMatrixDirty;
 }
 
@@ -213,6 +215,14 @@ void UpdateMeshAnimations(Mesh& mesh) {
   if (mesh.animations == nullptr) return;
   for (const auto& player : *mesh.animations)
     if (player->data != nullptr) UpdateAnimation(*player, mesh);
+}
+
+const KeyframeAnimation* LastPosedPlayer(const Mesh& mesh) {
+  const KeyframeAnimation* last = nullptr;
+  if (mesh.animations != nullptr)
+    for (const auto& player : *mesh.animations)
+      if (player->poseStamp > 0 && (last == nullptr || player->poseStamp > last->poseStamp)) last = player.get();
+  return last;
 }
 
 KeyframeAnimation* FindAnimation(const Mesh& mesh, const char* name) {

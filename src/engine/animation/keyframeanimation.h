@@ -34,6 +34,9 @@ struct KeyframeAnimation {
   // The mesh's vertices as loaded, kept while the player moves a
   // single-bone mesh's vertices itself.
   RestVertices restVertices;
+  // Counts up over all players each time one poses its mesh: the mesh's
+  // player with the highest count posed it last (0: never).
+  std::uint64_t poseStamp = 0;
 };
 
 // A new player of the data for the mesh, appended to the mesh's players
@@ -55,6 +58,8 @@ void RewindAnimation(KeyframeAnimation& player);
 // at half the timer's seconds, looping or holding at the end.
 void UpdateAnimation(KeyframeAnimation& player, Mesh& mesh);
 void UpdateMeshAnimations(Mesh& mesh);
+// The mesh's player that posed it last; null when none has.
+const KeyframeAnimation* LastPosedPlayer(const Mesh& mesh);
 // The mesh's first player of the animation of exactly that name; null when
 // none.
 KeyframeAnimation* FindAnimation(const Mesh& mesh, const char* name);
