@@ -1,13 +1,16 @@
 // A sample car standing on Kestrel Ridge's main straight under a low sun,
 // drawn on headless GL with the scene's shadows on and seen straight down:
-// the car's shadow map, thrown onto the road along the weather's shadow
-// direction, darkens the road on the car's far side from the sun, while the
-// road on its sunny side stays as bright as the open road. Turning the
-// weather's shadow direction round moves the shadow to the other side.
+// the road's ground instances take shadows and the car's body casts one
+// (attached after the load, as a race attaches casters), and the weather
+// sets the light and the shadow direction. The car's shadow darkens the road
+// on its far side from the sun, while the road on its sunny side stays as
+// bright as the open road; turning the weather's shadow direction round
+// moves the shadow to the other side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -18,7 +21,7 @@
 #include "engine/scenefiles/scenefile.h"
 #include "engine/scenes/scenerender.h"
 #include "engine/scenes/vidmemreport.h"
-#include "engine/shadows/sceneshadow.h"
+#include "engine/shadows/shadowops.h"
 #include "engine/views/viewops.h"
 #include "gfxdevice/kestrelridgescenetest.h"
 #include "picturecompare.h"
@@ -69,12 +72,17 @@ class CarShadowPictureTest : public KestrelRidgeSceneTest {
     ASSERT_NE(car, nullptr);
     SetInstancePosition(*car, kCarAt.x, kCarAt.y, kCarAt.z);
     RefreshInstanceMatrix(*car, nullptr);
-    // The car's shadow comes from its shadow object, a mesh never drawn.
-    Mesh* shadowMesh = nullptr;
-    for (const auto& mesh : car->meshes)
-      if ((mesh->flags & Mesh::kShadowObject) != 0) shadowMesh = mesh.get();
-    ASSERT_NE(shadowMesh, nullptr);
-    ASSERT_NE(shadowMesh->shadow, nullptr);
+    // The road takes the shadows and the car's body casts one, as a race
+    // attaches a caster to a loaded instance.
+    for (int n = 0; n < 100; ++n) {
+      char groundName[24];
+      std::snprintf(groundName, sizeof groundName, "GROUND%02d", n);
+      if (Instance* ground = FindInstance(*scene_, groundName))
+        for (const auto& mesh : ground->meshes) AddStaticShadowReceiver(*scene_, ground, mesh.get());
+    }
+    ASSERT_FALSE(scene_->staticReceivers.empty());
+    ASSERT_FALSE(car->meshes.empty());
+    ASSERT_EQ(AttachShadowCaster(*scene_, *car->meshes.front(), car, 256, 256, 0), 0) << LastErrorText();
     vidMan_.scene = scene_;
     weather_.SetStaticShadowBits(Scene::kStaticShadows | Scene::kDynamicShadows);
     view_ = ActivateMainView();

@@ -229,16 +229,14 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     // The lamps' light pools fall on the ground.
     ground.SetLit(true);
     AddGround(model, first, end, ground);
-    // Road, kerbs and grass take the shadows; the walls cast theirs.
-    AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE SHADOWRECEIVER=(TRUE)", "");
+    AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE", "");
     TrackStretch& group = groups.emplace_back();
     group.instances.push_back("GROUND" + suffix);
     group.centre = model.Samples()[static_cast<std::size_t>(std::min(count - 1, (first + end) / 2))].centre;
     TrackMesh walls;
     AddWalls(model, first, end, walls);
     if (!walls.Empty()) {
-      AddInstance(files, track, std::string("WALLS") + suffix, walls,
-                  "COLLTARGET=TRUE SHADOWCASTER=(STATIC, NONE, 512, 512)", "");
+      AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
       group.instances.push_back("WALLS" + suffix);
     }
     first = end;
