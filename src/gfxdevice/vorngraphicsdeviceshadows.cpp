@@ -49,6 +49,13 @@ void SetClampedSamplers(SamplerState* samplers, std::int32_t address) {
   }
 }
 
+// The projection programs darken by the shadow's strength (c5.z) down to
+// the scene's shadow brightness (c5.w).
+void SetShadowStrength(vornGraphicsDevice& device, float strength) {
+  const float values[4] = {0.0f, 0.0f, strength, device.constants.shadowBrightness};
+  device.SetPixelConstants(5, values, 1);
+}
+
 }  // namespace
 
 void vornGraphicsDevice::SetTextureFactor(std::uint32_t colour) {
@@ -153,13 +160,11 @@ void vornGraphicsDevice::DrawShadowObject(ShadowObject* object, View* view, cons
     PlaceShadowView(item->casterPosition, *object);
     SetObjectConstants(&object->projection, &shadowView, false);
     const bool registerForm = (item->flags & ShadowItem::kStrengthRegister) != 0;
-    if (pixelCode) {
-      float strength[4] = {1.0f, 1.0f, item->strength, 1.0f};
-      if (!registerForm) {
-        std::memcpy(strength, constants.pixel[5], sizeof strength);
-        strength[2] = item->strength;
-      }
+    if (pixelCode && registerForm) {
+      const float strength[4] = {1.0f, 1.0f, item->strength, 1.0f};
       SetPixelConstants(5, strength, 1);
+    } else if (pixelCode) {
+      SetShadowStrength(*this, item->strength);
     } else {
       const bool shaded = item->strength != 0.0f;
       stages[1].SetColorPreset(shaded ? 19 : 0);
@@ -168,7 +173,11 @@ void vornGraphicsDevice::DrawShadowObject(ShadowObject* object, View* view, cons
     }
   } else {
     SetObjectConstants(&object->projection, nullptr, false);
-    if (!pixelCode) stages[1].DisableStage();
+    if (pixelCode) {
+      SetShadowStrength(*this, item->strength);
+    } else {
+      stages[1].DisableStage();
+    }
   }
   if (object->texture != nullptr && MakeTextureResident(object->texture) > 0) samplers[0].BindTexture(object->texture);
   SetShaderPass(object->shader, 0, &vertex, &pixel);
@@ -235,7 +244,17 @@ void vornGraphicsDevice::DrawShadowCaster(ProjectionObject* object, std::vector<
         Surface* texture = FirstStageTexture(section->material);
         if (texture != nullptr && MakeTextureResident(texture) > 0) samplers[0].BindTexture(texture);
       }
-      ApplyConstants(vertex, object->view, section, 0);
+      // Without a caster-draw shader the fixed stages draw the caster: they
+      // take the section's world and the projector's view directly.
+      if (vertex == nullptr) {
+        SetFixedFunctionTransforms(section->worldMatrix != nullptr ? section->worldMatrix->m : Matrix4::Identity(),
+                                   object->view);
+        // The next section drawn through a program uploads its own again.
+        constants.view = nullptr;
+        constants.instance = nullptr;
+      } else {
+        ApplyConstants(vertex, object->view, section, 0);
+      }
       BindSectionGeometry(*section, useFvf);
       DrawSectionPrimitives(*section);
     }

@@ -37,14 +37,17 @@ class KestrelRidgeSceneTest : public HeadlessGlTest {
     ASSERT_TRUE(platform::ChangeWorkingFolder(ContentFolder()));
   }
 
-  // Into scene_; callers check HasFatalFailure().
-  void LoadKestrelRidge() {
+  // Into scene_, with the scene load flags given (shadows, say); callers
+  // check HasFatalFailure().
+  void LoadKestrelRidge(std::uint32_t loadFlags = 0) {
     EnterContentWithShaders();
     if (HasFatalFailure()) return;
     RegisterActor("VEHICLE", nullptr, nullptr);
     RegisterResponse("TIMING", nullptr, nullptr);
     RegisterResponse("PITSTOP", nullptr, nullptr);
-    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport), 0)
+    ASSERT_EQ(LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn",
+                        Scene::kNoReport | loadFlags),
+              0)
         << LastErrorText();
   }
 

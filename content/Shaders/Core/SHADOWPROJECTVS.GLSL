@@ -1,5 +1,6 @@
 // Shadow projection vertex program: the position, and the shadow map's
-// coordinates through the projector's matrix (c28-c31).
+// coordinates through the projector's matrix (c28-c31) with their w, which
+// the pixel program divides by.
 #include "VELORAREGISTERS.GLSLH"
 
 void main() {
@@ -7,10 +8,9 @@ void main() {
   gl_Position = RowTransform(position, 0);
   vec4 world = RowTransform(position, 4);
   vec4 projected = RowTransform(world, 28);
-  float w = projected.w != 0.0 ? projected.w : 1.0;
   vDiffuse = inDiffuse;
   vSpecular = vec4(0.0);
-  vTex01 = vec4(projected.xy / w, 0.0, 0.0);
-  vTex23 = vec4(0.0);
+  vTex01 = vec4(projected.xy, 0.0, 0.0);
+  vTex23 = vec4(projected.w, 0.0, 0.0, 0.0);
   vFog = FogFactor(distance(world.xyz, vc[8].xyz));
 }
