@@ -4,6 +4,7 @@
 // the scene, the materials, the actors and the working folder are put back
 // when it goes. Scene() is null when the load failed.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "contentfolder.h"
@@ -23,12 +24,13 @@ inline std::size_t BucketEntries(const Scene& scene) {
 
 class KestrelRidgeScene {
  public:
-  KestrelRidgeScene() : previous_(platform::WorkingFolder()) {
+  // flags: the scene's load flags (shadows, for one).
+  explicit KestrelRidgeScene(std::uint32_t flags = Scene::kNoReport) : previous_(platform::WorkingFolder()) {
     platform::ChangeWorkingFolder(ContentFolder());
     RegisterActor("VEHICLE", nullptr, nullptr);
     RegisterResponse("TIMING", nullptr, nullptr);
     RegisterResponse("PITSTOP", nullptr, nullptr);
-    if (LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", Scene::kNoReport) != 0)
+    if (LoadScene(nullptr, &scene_, "GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", flags) != 0)
       scene_ = nullptr;
   }
   ~KestrelRidgeScene() {

@@ -31,7 +31,8 @@ struct SceneDrawLinks {
   // Writes and draws a particle system's active copies through the view.
   std::function<void(ParticleSystemRecord&, Scene&, View&)> drawParticleSystem;
   // The device is letting go of its resources: the scene engine's shadow
-  // maps lose their device copies and are drawn anew when next needed.
+  // maps and projector targets lose their device copies and are made anew
+  // when next needed.
   std::function<void()> releaseShadowTargets;
   // The omni lights chosen for the instance a section is drawn for (the
   // section's owner), written as the light registers take them; at most

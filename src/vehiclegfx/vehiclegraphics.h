@@ -30,6 +30,7 @@ struct Instance;
 struct KeyframeAnimation;
 struct Material;
 struct Mesh;
+struct Projector;
 struct Scene;
 
 class VehicleGraphics {
@@ -136,7 +137,10 @@ class VehicleGraphics {
   // The backfire's flash runs from the car's last backfire time.
   void UpdateBackfire(double time);
   void SetShadowValue(float value) { shadowValue = value; }
-  void DisableHeadlightProjector() { headlightProjectorOn = false; }
+  // The "HEADLIGHT" projector on the car's root (when it has one) throws
+  // its beam or not.
+  void SwitchHeadlightProjector(bool on);
+  void DisableHeadlightProjector() { SwitchHeadlightProjector(false); }
   // A car drawn in less detail: no shadows, no headlight projector.
   void Reduce() {
     castsShadows = false;
@@ -273,7 +277,7 @@ class VehicleGraphics {
   Instance* warningLight = nullptr;
   std::array<Instance*, kGlowingLights> lights{};
   std::array<Mesh*, kGlowingLights> lightGlows{};
-  Instance* headlightProjector = nullptr;
+  Projector* headlightProjector = nullptr;
   std::int32_t armCount = 0;
   std::array<Mesh*, kMaxArms> arms{};
   // Each arm mesh's "CATSTEER" animation (null without one): its time is

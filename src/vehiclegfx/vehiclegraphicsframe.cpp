@@ -9,6 +9,7 @@
 #include "engine/instances/instancepose.h"
 #include "engine/materials/textureanimation.h"
 #include "engine/meshes/meshops.h"
+#include "engine/projectors/projectorops.h"
 #include "foundation/base/link.h"
 #include "profile/playerfile/controllerfile.h"
 #include "profile/playerfile/playerfileitems.h"
@@ -170,7 +171,17 @@ void VehicleGraphics::UpdateLights(const CarDrawState& state) {
     SetFrame(lights[kHeadlightLeft], head);
     SetFrame(lights[kHeadlightRight], head);
     if (brakeLights) setBrakeGlows();
-    headlightProjectorOn = headlightProjector != nullptr && state.headlights && owner_.shown;
+    SwitchHeadlightProjector(state.headlights && owner_.shown);
+  }
+}
+
+void VehicleGraphics::SwitchHeadlightProjector(bool on) {
+  headlightProjectorOn = on && headlightProjector != nullptr;
+  if (headlightProjector == nullptr) return;
+  if (headlightProjectorOn) {
+    EnableProjector(*headlightProjector);
+  } else {
+    DisableProjector(*headlightProjector);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/materials/materialops.h"
 #include "engine/materials/textureanimation.h"
 #include "engine/meshes/meshops.h"
+#include "engine/projectors/projectorops.h"
 #include "engine/scenefiles/scenefile.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
@@ -262,7 +263,14 @@ void VehicleGraphics::FindLights() {
   reverseLight = Find("REVERSELIGHT");
   if (reverseLight != nullptr) SetTextureAnimFrame(*reverseLight, 0, nullptr, 0);
   warningLight = Find("WARNINGLIGHT");
-  headlightProjector = Find("HEADLIGHT");
+  // The beam hangs on the car's root, in whichever of the scene's two lists
+  // its blend put it; it stays dark until the headlights come on.
+  headlightProjector = nullptr;
+  if (Scene* scene = root.instance != nullptr ? root.instance->scene : nullptr) {
+    headlightProjector = FindProjector(*scene, "HEADLIGHT", root.instance, true);
+    if (headlightProjector == nullptr) headlightProjector = FindProjector(*scene, "HEADLIGHT", root.instance, false);
+  }
+  SwitchHeadlightProjector(false);
 }
 
 void VehicleGraphics::TakeHeadAndEyePoints(bool described) {

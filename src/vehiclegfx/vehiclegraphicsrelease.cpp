@@ -20,6 +20,8 @@ void VehicleGraphics::Release() {
     // with it.
     AttachAllParts();
     FreeDeformables();
+    // A car handed back to the pool keeps its projector, dark.
+    DisableHeadlightProjector();
     const bool returned = fromPool_ && owner_.Manager().netVehicleScenes.Release(root.instance);
     if (!returned) vidMan_.runtimeInstances.Destroy(root.instance);
     Linked<CollisionObjects>().SetVehiclePartBodies(owner_.Id(), false);

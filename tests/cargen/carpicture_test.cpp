@@ -8,6 +8,12 @@
 
 #include "cardimensions.h"
 #include "carscenefixture.h"
+#include "engine/instances/instancepose.h"
+#include "engine/lights/lightops.h"
+#include "engine/projectors/projectorops.h"
+#include "engine/sceneenginehooks.h"
+#include "engine/scenefiles/scenefile.h"
+#include "engine/scenes/sceneops.h"
 #include "engine/views/viewops.h"
 #include "engine/scenes/scenerender.h"
 #include "engine/scenes/vidmemreport.h"
@@ -123,6 +129,124 @@ TEST_F(CarPictureTest, EachSampleCarInTheStudio) {
     scene_ = nullptr;
     ClearMaterialLibrary(GlobalMaterialLibrary(), true);
   }
+}
+
+int Brightness(std::uint32_t argb) {
+  return static_cast<int>(((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF));
+}
+
+// The first sample car on Kestrel Ridge's pit lane at dusk, between the
+// first two pit lamps and facing the second, seen from behind and above;
+// the scene engine's start-up registers its projector answers.
+class HeadlightPictureTest : public CarPictureTest {
+ protected:
+  void SetUp() override {
+    CarPictureTest::SetUp();
+    if (!IsSkipped()) hooks_.Start();
+  }
+  void TearDown() override {
+    if (device_ != nullptr) hooks_.Shutdown();
+    CarPictureTest::TearDown();
+  }
+
+  void LoadCarOnTheLane() {
+    LoadKestrelRidge();
+    if (HasFatalFailure()) return;
+    const std::string description = folder_.path() + "/car.scn";
+    std::ofstream(description, std::ios::binary | std::ios::trunc)
+        << ExpandSampleCar(SampleCars().front(), {0, 3, 0}, false);
+    ASSERT_EQ(LoadSceneFile(*scene_, description.c_str(), 0), 0) << LastErrorText();
+    RestoreSceneBuffers(*scene_);
+    car_ = FindInstance(*scene_, "SLOT007");
+    ASSERT_NE(car_, nullptr);
+    beam_ = FindProjector(*scene_, "HEADLIGHT", car_, true);
+    ASSERT_NE(beam_, nullptr);
+    Instance* heads[2] = {FindInstance(*scene_, "PITLAMP00HEAD"), FindInstance(*scene_, "PITLAMP01HEAD")};
+    ASSERT_NE(heads[0], nullptr);
+    ASSERT_NE(heads[1], nullptr);
+    Vector3 feet[2];
+    for (int n = 0; n < 2; ++n) {
+      const Projector* pool = FindProjector(*scene_, n == 0 ? "PITLAMP00POOL" : "PITLAMP01POOL", heads[n], true);
+      ASSERT_NE(pool, nullptr);
+      feet[n] = pool->position - Vector3{0.0f, 6.0f, 0.0f};
+    }
+    along_ = feet[1] - feet[0];
+    along_.y = 0.0f;
+    along_.NormaliseSafe();
+    side_.Cross(Vector3{0.0f, 1.0f, 0.0f}, along_);
+    at_ = feet[0] + along_ * 12.0f;
+    // The car faces -z in its own frame: the turn about the vertical that
+    // sends that along the lane.
+    float best = -2.0f, turn = 0.0f;
+    for (int step = 0; step < 3600; ++step) {
+      const float a = static_cast<float>(step) * 0.00174533f;
+      SetInstancePose(*car_, at_.x, at_.y, at_.z, 0.0f, a, 0.0f);
+      RefreshInstanceMatrix(*car_, nullptr);
+      Vector3 ahead;
+      Matrix4::TransformNormal(Vector3{0.0f, 0.0f, -1.0f}, ahead, car_->worldMatrix.m);
+      if (ahead.Dot(along_) > best) best = ahead.Dot(along_), turn = a;
+    }
+    ASSERT_GT(best, 0.999f);
+    SetInstancePose(*car_, at_.x, at_.y, at_.z, 0.0f, turn, 0.0f);
+    Light* sun = FirstDirectionalLight(*scene_);
+    ASSERT_NE(sun, nullptr);
+    SetLightColor(*sun, 2, 40, 40, 60);
+    SetAmbientColor(*scene_, 30, 30, 40);
+    view_ = ActivateMainView();
+    ASSERT_NE(view_, nullptr);
+    view_->fovVertical = 0.9f;
+    ASSERT_TRUE(Aim(*view_, at_ - along_ * 7.0f + Vector3{0.0f, 5.0f, 0.0f}, at_ + along_ * 10.0f));
+  }
+
+  Picture Draw() {
+    RenderScene(*scene_, false);
+    Picture picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
+    for (std::uint32_t& pixel : picture.argb) pixel |= 0xFF000000u;
+    return picture;
+  }
+
+  std::uint32_t PixelAt(const Picture& picture, const Vector3& point) {
+    std::int32_t x = 0, y = 0;
+    ProjectToScreen(*view_, point, x, y);
+    EXPECT_TRUE(x > 0 && x < kWidth - 1 && y > 0 && y < kHeight - 1) << x << ", " << y;
+    x = std::clamp(x, 0, kWidth - 1);
+    y = std::clamp(y, 0, kHeight - 1);
+    return picture.argb[static_cast<std::size_t>(y * kWidth + x)];
+  }
+
+  SceneEngineHooks hooks_;
+  Instance* car_ = nullptr;
+  Projector* beam_ = nullptr;
+  View* view_ = nullptr;
+  Vector3 along_, side_, at_;
+};
+
+// Switched on, the beam lights the lane a few metres ahead of the nose and
+// leaves the lane beside the car as it was; it follows the car when it
+// moves.
+TEST_F(HeadlightPictureTest, TheHeadlightsLightTheRoadAheadAtDusk) {
+  LoadCarOnTheLane();
+  if (HasFatalFailure()) return;
+  const Vector3 ahead = at_ + along_ * 6.0f;
+  const Vector3 beside = at_ + along_ * 8.0f + side_ * 6.0f;
+  const Picture dark = Draw();
+  EnableProjector(*beam_);
+  const Picture lit = Draw();
+  EXPECT_GT(Brightness(PixelAt(lit, ahead)), Brightness(PixelAt(dark, ahead)) + 60)
+      << std::hex << PixelAt(lit, ahead) << " " << PixelAt(dark, ahead);
+  EXPECT_LE(std::abs(Brightness(PixelAt(lit, beside)) - Brightness(PixelAt(dark, beside))), 6);
+  EXPECT_TRUE(MatchesReference(lit, std::string(VELORA_TEST_DATA) + "/kestrelridge_headlight.png", 2, 0.01));
+
+  // Four metres back, the lane just ahead of the nose, under the beam's
+  // lower rim before, lies in its middle (what it falls on is collected
+  // again once the rebuild interval has passed).
+  beam_->rebuildInterval = 0.0f;
+  const Vector3 back = at_ - along_ * 4.0f;
+  SetInstancePosition(*car_, back.x, back.y, back.z);
+  const Picture later = Draw();
+  const Vector3 nose = at_ + along_ * 3.6f;
+  EXPECT_GT(Brightness(PixelAt(later, nose)), Brightness(PixelAt(lit, nose)) + 60)
+      << std::hex << PixelAt(later, nose) << " " << PixelAt(lit, nose);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "carscenefixture.h"
 #include "cardimensions.h"
 #include "engine/meshes/meshops.h"
+#include "engine/projectors/projectorops.h"
 #include "foundation/archives/masfile.h"
 #include "foundation/text/configline.h"
 #include "vehicle/definition/collisionbodychecksum.h"
@@ -86,6 +87,23 @@ std::vector<float> CockpitValues(const std::string& path, const char* key, std::
   return ::testing::AssertionFailure() << error;
 }
 
+// The headlights' beam hangs on the car's root, added onto the lit ground
+// from the nose down the road ahead (-z), dark until the program switches
+// it on.
+void ExpectDarkHeadlight(Scene& scene, const Instance& root) {
+  const Projector* beam = FindProjector(scene, "HEADLIGHT", &root, true);
+  ASSERT_NE(beam, nullptr);
+  EXPECT_EQ(beam->flags & Projector::kEnabled, 0u);
+  EXPECT_EQ(beam->receiverMask, static_cast<std::uint32_t>(Mesh::kLit));
+  EXPECT_EQ(beam->sourceBlend, 2);
+  EXPECT_EQ(beam->destBlend, 2);
+  ASSERT_NE(beam->texture, nullptr);
+  EXPECT_LT(beam->direction.z, -0.9f);
+  EXPECT_LT(beam->direction.y, 0.0f);
+  EXPECT_LT(beam->origin.z, -1.0f) << "at the nose";
+  EXPECT_EQ(scene.enabledProjectors[1], 0);
+}
+
 struct DetailCase {
   const char* name;
   GenDetail detail;
@@ -141,6 +159,7 @@ TEST_F(CarSceneTest, EveryNamedPartLoadsAtEveryDetailChoice) {
       }
       EXPECT_EQ(bodies, 1);
       EXPECT_EQ(hulls, 1);
+      ExpectDarkHeadlight(*scene_, *root);
       if (choice.detail.controlKind == 0 && choice.detail.playerDetail == 3 && !choice.showroom)
         triangles[1] = DrawnTriangles(*root);
       if (choice.detail.controlKind == 1 && choice.detail.opponentDetail == 0) triangles[0] = DrawnTriangles(*root);
@@ -319,6 +338,7 @@ TEST_F(CarSceneTest, NetworkPlaceholderCarLoadsWithItsTyres) {
   ASSERT_NE(root, nullptr);
   for (const char* name : {"LFTIRE", "RFTIRE", "LRTIRE", "RRTIRE", "LFSPINDLE", "FWING", "RWING"})
     EXPECT_NE(Find(name, root), nullptr) << name;
+  ExpectDarkHeadlight(*scene_, *root);
 }
 
 }  // namespace

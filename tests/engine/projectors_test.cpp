@@ -3,6 +3,7 @@
 // geometry both collection modes gather for the device's pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,10 +11,14 @@
 #include "enginecontentfixture.h"
 #include "reportederrors.h"
 #include "engine/instances/instanceops.h"
+#include "engine/materials/textureanimation.h"
 #include "engine/meshes/mesh.h"
+#include "engine/projectors/projectorlinks.h"
 #include "engine/projectors/projectorops.h"
 #include "engine/projectors/projectorview.h"
 #include "engine/views/viewops.h"
+#include "foundation/engine/texture.h"
+#include "gfxdevice/scenedrawlinks.h"
 #include "gfxdevice/shader.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
@@ -239,6 +244,92 @@ TEST_F(ProjectorsTest, AStripsListHoldsItsTriangles) {
   };
   const Case cases[] = {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 5, 9}, {MeshSection::kTriangleList, 6, 6}};
   for (const Case& c : cases) EXPECT_EQ(ProjectorListCapacity(c.flags, c.indices), c.capacity) << c.indices;
+}
+
+}  // namespace
+
+namespace {
+
+// An animated projector steps through its frames once a period, only while
+// it is on, and leaves the engine's animated stages when it goes.
+TEST_F(ProjectorsTest, AnAnimatedTextureStepsThroughItsFrames) {
+  WriteBytes("tri.kvm", UnitTriangle().Build());
+  for (const char* frame : {"flame00.tga", "flame01.tga", "flame02.tga"}) MakeFile(frame, SmallTga());
+  Scene* scene = Load("INSTANCE=LAMP\n{\nMESHFILE=tri.kvm\nPROJECTOR=Flicker\n{\nTEXMAP=flame.tga\nFRAMES=3\n"
+                      "ANIMTYPE=CYCLE\nBLEND=(ONE, ONE)\n}\n}\n");
+  ASSERT_NE(scene, nullptr) << LastErrorText();
+  auto& flicker = static_cast<Projector&>(*scene->projectors[0]);
+  ASSERT_TRUE(flicker.textureStage);
+  TextureStage& stage = *flicker.textureStage;
+  EXPECT_NE(flicker.flags & Projector::kAnimated, 0u);
+  ASSERT_EQ(stage.frameCount, 3);
+  MaterialLibrary& library = GlobalMaterialLibrary();
+  ASSERT_EQ(std::count(library.animatedStages.begin(), library.animatedStages.end(), &stage), 1);
+  EXPECT_EQ(flicker.texture, &stage.textures[0]);
+
+  // A second each: a frame change is due in the frame after the period.
+  const auto frame = [&](float step) {
+    AdvanceTextureAnimations(library, step);
+    AnimateSceneProjectors(*scene);
+    return static_cast<std::int32_t>(static_cast<Texture*>(flicker.texture) - stage.textures);
+  };
+  EXPECT_EQ(frame(0.6f), 0);
+  EXPECT_EQ(frame(0.6f), 0);
+  EXPECT_EQ(frame(0.0f), 1);
+  EXPECT_EQ(flicker.projection.texture, flicker.texture);
+  frame(1.0f);
+  EXPECT_EQ(frame(0.0f), 2);
+  frame(1.0f);
+  EXPECT_EQ(frame(0.0f), 0) << "round again";
+  // Switched off it holds its frame.
+  DisableProjector(flicker);
+  frame(1.0f);
+  EXPECT_EQ(frame(0.0f), 0);
+
+  UnloadScene(nullptr, scene);
+  EXPECT_EQ(std::count(library.animatedStages.begin(), library.animatedStages.end(), &stage), 0);
+}
+
+// Taking an instance out of the scene takes the projectors hanging on it,
+// and the others forget what they collected (it may be the instance's).
+TEST_F(ProjectorsTest, AReleasedInstanceTakesItsProjectorsAlong) {
+  WriteBytes("tri.kvm", UnitTriangle().Build());
+  Scene* scene = Load(
+      "INSTANCE=CAR\n{\nMOVEABLE=TRUE\nMESHFILE=tri.kvm\nPROJECTOR=HEADLIGHT\n{\nTEXMAP=stone.tga\nBLEND=(ONE, ONE)\n}\n}\n"
+      "INSTANCE=LAMP\n{\nMESHFILE=tri.kvm\nPROJECTOR=POOL\n{\nTEXMAP=stone.tga\nBLEND=(ONE, ONE)\n}\n}\n");
+  ASSERT_NE(scene, nullptr) << LastErrorText();
+  ASSERT_EQ(scene->projectors.size(), 2u);
+  EXPECT_EQ(scene->enabledProjectors[1], 2);
+  Instance* car = FindInstance(*scene, "CAR");
+  Instance* lamp = FindInstance(*scene, "LAMP");
+  Projector* pool = FindProjector(*scene, "POOL", lamp, true);
+  ASSERT_NE(pool, nullptr);
+  scene->currentProjector = FindProjector(*scene, "HEADLIGHT", car, true);
+  pool->sections.push_back(&car->meshes[0]->sections[0]);
+  pool->flags &= ~Projector::kCollect;
+  ReleaseInstance(*car);
+  ASSERT_EQ(scene->projectors.size(), 1u);
+  EXPECT_EQ(scene->projectors[0], pool);
+  EXPECT_EQ(scene->enabledProjectors[1], 1);
+  EXPECT_EQ(scene->currentProjector, nullptr);
+  EXPECT_TRUE(pool->sections.empty());
+  EXPECT_NE(pool->flags & Projector::kCollect, 0u);
+}
+
+// The device letting go of its resources takes a projector's render
+// target (its video copy) and has it collect again.
+TEST_F(ProjectorsTest, ADeviceReleaseInvalidatesTheTargets) {
+  vornGraphicsDevice& device = CurrentGraphicsDevice();
+  WriteBytes("tri.kvm", UnitTriangle().Build());
+  Scene* scene = Load("INSTANCE=LAMP\n{\nMESHFILE=tri.kvm\nPROJECTOR=SCREEN\n{\nTEXMAP=stone.tga\n}\n}\n");
+  ASSERT_NE(scene, nullptr) << LastErrorText();
+  auto& screen = static_cast<Projector&>(*scene->firstProjectors[0]);
+  screen.flags = (screen.flags | Projector::kTargetAllocated) & ~Projector::kCollect;
+  RegisterProjectorLinks(&device.sceneLinks);
+  device.ReleaseDeviceResources(true, false, false, false);
+  device.sceneLinks = SceneDrawLinks{};
+  EXPECT_EQ(screen.flags & Projector::kTargetAllocated, 0u);
+  EXPECT_NE(screen.flags & Projector::kCollect, 0u);
 }
 
 }  // namespace

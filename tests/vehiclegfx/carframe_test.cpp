@@ -18,6 +18,8 @@
 #include "engine/meshes/mesh.h"
 #include "foundation/engine/texturestage.h"
 #include "engine/meshes/meshops.h"
+#include "engine/projectors/projectorops.h"
+#include "smalltga.h"
 #include "foundation/base/random.h"
 #include "vehiclegfx/carpresentation.h"
 #include "vehiclegfx/vehiclegraphics.h"
@@ -199,6 +201,54 @@ TEST_F(CarFrameTest, AReducedCarLosesItsShadowsAndHeadlightProjector) {
   presentation_.RestoreViewMode(0);
   EXPECT_TRUE(graphics_->castsShadows);
   EXPECT_EQ(graphics_->viewMode, 0);
+}
+
+// A car with both headlights and the "HEADLIGHT" projector on its root:
+// the projector throws its beam while the headlights are on and the car is
+// shown, and goes with the car.
+TEST_F(CarFrameTest, TheHeadlightsSwitchTheCarsProjector) {
+  WriteWholeFile(folder_ / "beam.tga", SmallTga(0xFFFFFFFFu));
+  WriteWholeFile(folder_ / "lamps.scn",
+                 Block("SLOT003", {}, "MESHFILE=body.kvm\n" + FourTyres() + Block("HLIGHTDS", {}, "MESHFILE=small.kvm\n") +
+                                          Block("HLIGHTPS", {}, "MESHFILE=small.kvm\n") +
+                                          "PROJECTOR=HEADLIGHT\n{\nPOS=(0, 0.5, -2)\nDIR=(0, -0.1, -1)\n"
+                                          "TEXMAP=beam.tga\nFILTER=OMNILIGHT\nBLEND=(ONE, ONE)\n}\n"));
+  Slot& slot = *dynMan_.GetSlot(3);
+  slot.entry.slotId = 3;
+  slot.shown = true;
+  presentation_.LoadGraphics(slot, "lamps.scn");
+  VehicleGraphics* car = presentation_.Graphics(3);
+  ASSERT_NE(car, nullptr);
+  ASSERT_NE(car->headlightProjector, nullptr);
+  Scene& scene = *TrackScene();
+  EXPECT_EQ(car->headlightProjector->attachedInstance, car->Root());
+  // Dark from the load, whatever the block said.
+  EXPECT_EQ(scene.enabledProjectors[1], 0);
+  CarDrawState state;
+  state.headlights = true;
+  presentation_.SetDrawState(slot, state);
+  EXPECT_NE(car->headlightProjector->flags & Projector::kEnabled, 0u);
+  EXPECT_EQ(scene.enabledProjectors[1], 1);
+  // Off with the headlights; a car not shown keeps it dark.
+  state.headlights = false;
+  presentation_.SetDrawState(slot, state);
+  EXPECT_EQ(scene.enabledProjectors[1], 0);
+  slot.shown = false;
+  state.headlights = true;
+  presentation_.SetDrawState(slot, state);
+  EXPECT_EQ(scene.enabledProjectors[1], 0);
+  // The renderer reducing the car switches it off.
+  slot.shown = true;
+  state.headlights = false;
+  presentation_.SetDrawState(slot, state);
+  state.headlights = true;
+  presentation_.SetDrawState(slot, state);
+  EXPECT_EQ(scene.enabledProjectors[1], 1);
+  car->DisableHeadlightProjector();
+  EXPECT_EQ(scene.enabledProjectors[1], 0);
+  // The projector leaves the scene with the car.
+  car->Release();
+  EXPECT_TRUE(scene.projectors.empty());
 }
 
 // The lamp material animates over three frames for the test's length.

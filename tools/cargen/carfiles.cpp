@@ -26,6 +26,16 @@ std::string Triple(const Vector3& v) { return Printed("(%.3f, %.3f, %.3f)", v.x,
 // The animation file the engine reads beside a mesh file.
 std::string AnimationFileOf(const std::string& meshFile) { return meshFile.substr(0, meshFile.size() - 4) + ".anm"; }
 
+// The headlights' projector on the car's root: from the nose, a little
+// down the road ahead (the car faces -z), switched on and off with the
+// headlights by the program. It adds its beam to the lit ground (the omni
+// filter) and is drawn up to 120 m away.
+std::string HeadlightProjectorBlock(const CarShape& shape) {
+  return "  PROJECTOR=HEADLIGHT\n  {\n    POS=" + Triple(shape.HeadlightCentre()) +
+         "\n    DIR=(0.000, -0.100, -1.000)\n    RADIUS=0.8\n    OFFSET=2.5\n    LODOUT=120.0\n"
+         "    TEXMAP=" + kHeadlightBeamTexture + "\n    FILTER=OMNILIGHT\n    BLEND=(ONE, ONE)\n    ACTIVE=FALSE\n  }\n";
+}
+
 // Collects a car's meshes into its archive and its description's lines.
 class CarScene {
  public:
@@ -125,6 +135,7 @@ void WriteCarScene(const CarShape& shape, CarScene& scene, const std::string& ro
     part(name, name, shape.Debris(piece));
   }
   for (int light = 0; light < 4; ++light) part(kLightInstances[light], kLightMeshes[light], shape.Light(light), kLightMeshes[light]);
+  scene.text += HeadlightProjectorBlock(shape);
   if (dash) {
     const CarMesh high = shape.Cockpit(true), low = shape.Cockpit(false);
     fixed += low.TriangleCount();

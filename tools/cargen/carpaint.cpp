@@ -38,6 +38,27 @@ void Fill(CarPicture& picture, int x0, int y0, int x1, int y1, std::uint32_t col
       picture.argb[static_cast<std::size_t>(y * picture.width + x)] = colour;
 }
 
+// The headlights' beam as the projector throws it: a wide, flat oval of
+// warm white a little below the middle. Thrown a little down the road, its
+// lower rim falls just ahead of the nose and its upper rim some twenty
+// metres on; the rows above, which would reach the horizon, stay black, as
+// does everything near the picture's edge.
+CarPicture Beam() {
+  constexpr int kSide = 64;
+  CarPicture picture = Blank(kSide, kSide, 0xFF000000);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double dx = (x + 0.5 - kSide / 2.0) / (0.42 * kSide);
+      const double dy = (y + 0.5 - 0.54 * kSide) / (0.12 * kSide);
+      const double r = dx * dx + dy * dy;
+      const double level = r >= 1.0 ? 0.0 : 0.9 * (1.0 - r);
+      const auto channel = [&](double full) { return static_cast<std::uint32_t>(full * level + 0.5); };
+      picture.argb[static_cast<std::size_t>(y * kSide + x)] =
+          0xFF000000u | channel(255.0) << 16 | channel(244.0) << 8 | channel(214.0);
+    }
+  return picture;
+}
+
 CarPicture Grain(int side, std::uint32_t colour, int amount) {
   CarPicture picture = Blank(side, side, colour);
   for (int y = 0; y < side; ++y)
@@ -192,6 +213,7 @@ std::vector<CarTexture> MakePartTextures(const CarStyle& style, const TeamLook& 
   Fill(tread, 0, 44, 64, 47, 0xFFD8D020);
   add("tread.dds", tread);
   add("discglow.dds", Grain(32, 0xFF7A7A80, 10));
+  add(kHeadlightBeamTexture, Beam());
   // The rims: five spokes round a nut, in the team's stripe colour.
   const auto rims = [](std::uint32_t metal) {
     CarPicture picture = Blank(64, 64, 0xFF1A1A1A);

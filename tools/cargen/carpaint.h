@@ -31,9 +31,12 @@ CarPicture PaintLivery(const BodyFrame& frame, const TeamLook& team);
 // The colour a stripe takes against the team's colour.
 std::uint32_t ContrastColour(std::uint32_t colour);
 
+// The picture the headlights' projector throws onto the road ahead.
+inline constexpr const char* kHeadlightBeamTexture = "headbeam.dds";
+
 // The textures every car's meshes name (their names begin with the car's
-// name, but for the shared "tread.dds" and "discglow.dds"), painted for the
-// first team.
+// name, but for the shared "tread.dds", "discglow.dds" and the headlight
+// beam), painted for the first team.
 std::vector<CarTexture> MakePartTextures(const CarStyle& style, const TeamLook& team, double tachometerMax,
                                          double speedometerMax);
 // A team's own textures for the paint slots other than the body (windows,

@@ -457,6 +457,12 @@ CarMesh CarShape::Light(int light) const {
   return mesh;
 }
 
+Vector3 CarShape::HeadlightCentre() const {
+  const double z = frame_.front + 0.26;
+  const double x = 0.67 * HalfWidth(z);
+  return V(0.0, SurfaceHeight(x, z) + 0.01, frame_.front + 0.05);
+}
+
 // ---- inside the car ----
 
 Vector3 CarShape::Eyepoint() const { return V(DriverX(), d_.head.y + 0.03, d_.head.z - 0.02); }

@@ -70,6 +70,9 @@ class CarShape {
   // 0, 1: the headlights (driver's side on the left, then the other);
   // 2, 3: the brake lights likewise.
   CarMesh Light(int light) const;
+  // Where the headlights' beam starts: midway between the two headlights,
+  // at their height, at the nose.
+  Vector3 HeadlightCentre() const;
   // The dashboard with its gauges, the seat and the cage; the simpler one
   // for the cars seen from outside only.
   CarMesh Cockpit(bool detailed) const;

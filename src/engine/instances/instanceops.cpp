@@ -10,6 +10,7 @@
 #include "engine/lights/lightops.h"
 #include "engine/meshes/meshfile.h"
 #include "engine/meshes/meshops.h"
+#include "engine/projectors/projectorops.h"
 #include "engine/shadows/shadowops.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
@@ -291,6 +292,7 @@ void ReleaseInstanceContents(Instance& instance) {
     std::erase(scene->staticLitInstances, &instance);
     std::erase(scene->moveableLitInstances, &instance);
     DetachLights(*scene, &instance);
+    ForgetInstanceInProjectors(*scene, instance);
     // Collected receiver geometry may lie in the meshes just released.
     InvalidateSceneShadowGeometry(*scene);
   }

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "engine/boundedname.h"
+#include "engine/materials/materiallibrary.h"
 #include "engine/materials/stagetextures.h"
+#include "engine/materials/videostagetexture.h"
 #include "engine/projectors/projectortarget.h"
 #include "engine/views/viewops.h"
 #include "foundation/engine/scenerecords.h"
@@ -68,12 +70,24 @@ void DescribeStage(TextureStage& stage, const char* textureName, std::int32_t fr
   }
 }
 
+// Lets go of the projected texture: its video, its place among the
+// animated stages and its frames (unless another owns them).
+void DropProjectorStage(Projector& projector) {
+  if (!projector.textureStage) return;
+  TextureStage& stage = *projector.textureStage;
+  RemoveAnimatedStage(GlobalMaterialLibrary(), &stage);
+  if ((projector.flags & Projector::kTextureNotOwned) == 0) {
+    ReleaseStageVideo(stage);
+    ReleaseStageTextures(stage, false);
+  }
+  projector.textureStage.reset();
+}
+
 }  // namespace
 
 void InitProjector(Projector& projector, std::int32_t index) {
   ClearError();
-  if (projector.textureStage && (projector.flags & Projector::kTextureNotOwned) == 0)
-    ReleaseStageTextures(*projector.textureStage, false);
+  DropProjectorStage(projector);
   projector.~Projector();
   new (&projector) Projector;
   projector.flags = Projector::kInitialFlags;
@@ -107,8 +121,7 @@ int LoadProjector(Projector& projector, Scene* scene, const Vector3& origin, con
   DescribeStage(stage, textureName, frameCount);
   if ((stage.animMode == 6 || stage.animMode == 7)) projector.flags |= Projector::kAnimated;
   if (LoadStageTexture(stage, "PROJECTOR", nullptr, 1.0f, false) != 0 || stage.textures == nullptr) {
-    ReleaseStageTextures(stage, false);
-    projector.textureStage.reset();
+    DropProjectorStage(projector);
     return -1;
   }
   Texture& frame = stage.textures[0];
@@ -147,8 +160,7 @@ int SetupProjector(Projector& projector, Scene* scene, const Vector3& origin, co
 void DestroyProjector(Projector* projector) {
   if (projector == nullptr) return;
   if (projector->view != nullptr) DestroyView(projector->scene, projector->view);
-  if (projector->textureStage && (projector->flags & Projector::kTextureNotOwned) == 0)
-    ReleaseStageTextures(*projector->textureStage, false);
+  DropProjectorStage(*projector);
   FreeProjectorTarget(*projector);
   delete projector;
 }
@@ -160,6 +172,52 @@ void DestroySceneProjectors(Scene& scene) {
   }
   scene.enabledProjectors[0] = scene.enabledProjectors[1] = 0;
   scene.currentProjector = nullptr;
+}
+
+void ForgetInstanceInProjectors(Scene& scene, const Instance& instance) {
+  for (std::vector<ProjectorInstance*>* list : {&scene.firstProjectors, &scene.projectors}) {
+    std::erase_if(*list, [&](ProjectorInstance* entry) {
+      auto* projector = static_cast<Projector*>(entry);
+      if (projector->attachedInstance != &instance) {
+        projector->sections.clear();
+        projector->listCount = 0;
+        projector->flags |= Projector::kCollect;
+        return false;
+      }
+      DisableProjector(*projector);
+      if (scene.currentProjector == entry) scene.currentProjector = nullptr;
+      DestroyProjector(projector);
+      return true;
+    });
+  }
+}
+
+void AnimateProjectorTexture(Projector& projector) {
+  if (!projector.textureStage || projector.textureStage->textures == nullptr) return;
+  TextureStage& stage = *projector.textureStage;
+  if ((stage.flags & TextureStage::kVideoFed) != 0 && stage.video != nullptr) {
+    RefreshVideoStageTexture(stage);
+    projector.textureFrame = 0;
+  } else if (stage.frameCount > 1 && (stage.flags & TextureStage::kFrameDue) != 0) {
+    const std::int32_t entries =
+        std::min<std::int32_t>(stage.frameTableCount, static_cast<std::int32_t>(stage.frameTable.size()));
+    projector.textureFrame = entries > 0 ? (projector.textureFrame + 1) % entries : 0;
+  } else {
+    return;
+  }
+  // A table entry outside the frames shows the first one.
+  const std::int32_t frame = stage.frameTable.empty() ? 0 : stage.frameTable[static_cast<std::size_t>(projector.textureFrame)];
+  Texture* texture = &stage.textures[frame >= 0 && frame < stage.frameCount ? frame : 0];
+  projector.texture = texture;
+  projector.projection.texture = texture;
+}
+
+void AnimateSceneProjectors(Scene& scene) {
+  for (std::vector<ProjectorInstance*>* list : {&scene.firstProjectors, &scene.projectors})
+    for (ProjectorInstance* entry : *list) {
+      auto* projector = static_cast<Projector*>(entry);
+      if ((projector->flags & Projector::kEnabled) != 0) AnimateProjectorTexture(*projector);
+    }
 }
 
 void SetProjectorName(Projector& projector, const char* name) {

@@ -24,6 +24,10 @@ int SetupProjector(Projector& projector, Scene* scene, const Vector3& origin, co
 void DestroyProjector(Projector* projector);
 // Every projector of the scene's two lists destroyed.
 void DestroySceneProjectors(Scene& scene);
+// The instance is going: the projectors hanging on it are destroyed and
+// every other forgets what it collected (it may lie in the instance's
+// meshes) and collects again.
+void ForgetInstanceInProjectors(Scene& scene, const Instance& instance);
 
 void SetProjectorName(Projector& projector, const char* name);
 void SetProjectorEyeDistance(Projector& projector, float distance);
@@ -33,6 +37,11 @@ void SetProjectorOrigin(Projector& projector, const Vector3& origin);
 void SetProjectorPosition(Projector& projector, const Vector3& position);
 int SetupProjectorView(Projector& projector, const Vector3& origin, const Vector3& direction, float size,
                        float eyeDistance);
+// An animated texture steps to its next frame when its period has passed
+// (looping over its frame table); a video's next due frame is copied in.
+void AnimateProjectorTexture(Projector& projector);
+// Once a frame, for the scene's switched-on projectors.
+void AnimateSceneProjectors(Scene& scene);
 // Counted once in the scene's enabled projectors of its list.
 void EnableProjector(Projector& projector);
 void DisableProjector(Projector& projector);

@@ -8,6 +8,7 @@
 #include "engine/shadows/shadowtarget.h"
 #include "engine/textures/textureops.h"
 #include "engine/views/viewops.h"
+#include "foundation/engine/scenerecords.h"
 #include "foundation/engine/texture.h"
 #include "foundation/engine/texturestage.h"
 #include "foundation/text/lasterror.h"
@@ -100,6 +101,11 @@ void ReleaseProjectorTarget(Projector& projector, bool keep) {
 void InvalidateProjectorTarget(Projector& projector) {
   ReleaseProjectorTarget(projector, true);
   projector.flags |= Projector::kCollect;
+}
+
+void InvalidateSceneProjectorTargets(Scene& scene) {
+  for (std::vector<ProjectorInstance*>* list : {&scene.firstProjectors, &scene.projectors})
+    for (ProjectorInstance* projector : *list) InvalidateProjectorTarget(static_cast<Projector&>(*projector));
 }
 
 void FreeProjectorTarget(Projector& projector) {

@@ -21,5 +21,7 @@ int AllocateProjectorTarget(Projector& projector, bool keepFormat);
 void ReleaseProjectorTarget(Projector& projector, bool keep);
 // The device lost its copies: the map is made again before the next use.
 void InvalidateProjectorTarget(Projector& projector);
+// Every projector of the scene's two lists invalidated so.
+void InvalidateSceneProjectorTargets(Scene& scene);
 // Lets go of an owned map.
 void FreeProjectorTarget(Projector& projector);

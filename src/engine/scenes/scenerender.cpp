@@ -12,6 +12,7 @@
 #include "engine/materials/materialops.h"
 #include "engine/materials/textureanimation.h"
 #include "engine/meshes/meshops.h"
+#include "engine/projectors/projectorops.h"
 #include "engine/reflections/mapperupdate.h"
 #include "engine/scenes/scenebuckets.h"
 #include "engine/scenes/sceneload.h"
@@ -70,6 +71,7 @@ void RenderScene(Scene& scene, bool present) {
     scene.buckets[b].entries.reserve(static_cast<std::size_t>(std::max(scene.bucketCounts[b], 0)));
   RelightMaterials(scene);
   PlaceAttachedOmniLights(scene);
+  AnimateSceneProjectors(scene);
   for (Instance* instance : scene.moveableInstances)
     if ((instance->flags & Instance::kMatrixDirty) != 0) RefreshInstanceMatrix(*instance, nullptr);
   vornGraphicsDevice& device = CurrentGraphicsDevice();
@@ -93,6 +95,7 @@ void RenderSceneView(Scene& scene, View& view, std::vector<Instance*>& moveable,
   RunViewPreCallbacks(view);
   UpdateView(view, kFrustumAndProjection);
   EmptySceneBuckets(scene);
+  scene.instancesTested = 0;
   for (Instance* instance : moveable) CullInstanceForView(scene, view, *instance);
   scene.groupsCulled = CullSceneGroups(scene, view, [&scene, &view](Instance& instance) {
     CullInstanceForView(scene, view, instance);
@@ -110,6 +113,7 @@ void RenderSceneView(Scene& scene, View& view, std::vector<Instance*>& moveable,
 }
 
 void CullInstanceForView(Scene& scene, View& view, Instance& instance) {
+  ++scene.instancesTested;
   if ((instance.flags & Instance::kHidden) != 0 || !InstanceInVisGroups(instance, &view) ||
       !CullInstance(instance, view, nullptr))
     return;

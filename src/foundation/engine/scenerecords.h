@@ -410,8 +410,10 @@ struct Scene {
   std::vector<SceneGroup*> groups;
   SceneGroup* currentGroup = nullptr;
   std::vector<Instance*> readStaticInstances;
-  // The groups the last view pass found out of sight.
+  // The groups the last view pass found out of sight, and the instances it
+  // tested one by one (those of groups out of sight are not).
   std::int32_t groupsCulled = 0;
+  std::int32_t instancesTested = 0;
   // The scene file's reflection mappers, kept as the
   // reader found them until their own objects exist.
   std::vector<SceneBlockRecord> blocks;
