@@ -18,6 +18,7 @@
 #include "engine/meshes/mesh.h"
 #include "foundation/engine/texturestage.h"
 #include "engine/meshes/meshops.h"
+#include "engine/reflections/reflectionmappers.h"
 #include "foundation/base/random.h"
 #include "vehiclegfx/carpresentation.h"
 #include "vehiclegfx/vehiclegraphics.h"
@@ -33,7 +34,9 @@ class OriginCamera : public CamManService {
     return true;
   }
   bool SkipsFarCars() const override { return onboard; }
+  std::int32_t ViewedSlotId() const override { return viewed; }
   bool onboard = false;
+  std::int32_t viewed = -1;
 };
 
 class CarFrameTest : public CarSceneTest {
@@ -133,6 +136,19 @@ TEST_F(CarFrameTest, PoseAndWheelsReachTheInstancesUnlessAFarCarIsLeftBeByTheOnb
     GetInstanceAngles(Named("RRTIRE"), &ax, &ay, &az);
     EXPECT_NEAR(ax, 0.0f, 1e-6f);
   }
+}
+
+TEST_F(CarFrameTest, TheViewedCarCarriesTheWorldReflection) {
+  ReflectionMapper* world = nullptr;
+  ASSERT_EQ(CreateReflectionMapper(TrackScene(), "WORLDREF", ReflectionMapper::kCubic, 0, nullptr, nullptr, &world), 0);
+  CarDrawState state;
+  presentation_.SetDrawState(slot_, state);
+  EXPECT_EQ(world->trackingInstance, nullptr) << "a car nobody watches leaves the mapper be";
+  camera_.viewed = 7;
+  presentation_.SetDrawState(slot_, state);
+  Instance& root = Named("SLOT007");
+  EXPECT_EQ(world->trackingInstance, &root);
+  EXPECT_EQ((world->flags & ReflectionMapper::kTrackingMoves) != 0, (root.flags & Instance::kMoveable) != 0);
 }
 
 TEST_F(CarFrameTest, EachViewModeDrawsItsOwnParts) {

@@ -10,6 +10,7 @@
 #include "engine/lights/lightops.h"
 #include "engine/meshes/meshfile.h"
 #include "engine/meshes/meshops.h"
+#include "engine/reflections/reflectionmappers.h"
 #include "engine/shadows/shadowops.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
@@ -283,6 +284,7 @@ void ReleaseInstanceContents(Instance& instance) {
     instance.meshes.erase(instance.meshes.begin());
   }
   ReleaseCollisionPoints(instance);
+  ForgetReflectionInstance(instance);
   instance.deviceArray.clear();
   instance.responses.clear();
   if (scene != nullptr) {

@@ -202,6 +202,13 @@ void SetTrackingInstance(ReflectionMapper& mapper, Instance* instance) {
   }
 }
 
+void ForgetReflectionInstance(const Instance& instance) {
+  for (auto& mapper : ReflectionMappers()) {
+    if (mapper->trackingInstance == &instance) SetTrackingInstance(*mapper, nullptr);
+    std::erase(mapper->reflectors, &instance);
+  }
+}
+
 ReflectionMapper* FindReflectionMapper(const char* name) {
   if (name == nullptr) return nullptr;
   for (auto& mapper : ReflectionMappers())

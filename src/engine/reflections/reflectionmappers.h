@@ -31,6 +31,8 @@ int AllocateMapperTarget(ReflectionMapper& mapper, bool reuse);
 void SetMapperName(ReflectionMapper& mapper, const char* name);
 View* GetMapperView(ReflectionMapper& mapper, std::int32_t index);
 void SetTrackingInstance(ReflectionMapper& mapper, Instance* instance);
+// An instance going away is no mapper's tracking instance or reflector.
+void ForgetReflectionInstance(const Instance& instance);
 int AttachReflectionMapper(const char* name, Instance* instance);
 ReflectionMapper* FindReflectionMapper(const char* name);
 
