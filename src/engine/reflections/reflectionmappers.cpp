@@ -285,6 +285,10 @@ void ReleaseMapperTarget(ReflectionMapper& mapper) {
   mapper.views.clear();
 }
 
+void ReleaseAllMapperTargets() {
+  for (auto& mapper : ReflectionMappers()) ReleaseMapperTarget(*mapper);
+}
+
 void DestroyReflectionMapper(ReflectionMapper& mapper) {
   mapper.timer.reset();
   mapper.reflectors.clear();
