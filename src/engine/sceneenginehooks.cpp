@@ -10,6 +10,7 @@
 #include "engine/projectors/projectorlinks.h"
 #include "engine/surfaces/surfaceops.h"
 #include "engine/textures/texturelist.h"
+#include "engine/reflections/reflectionmappers.h"
 #include "engine/textures/textureops.h"
 #include "engine/videos/videoops.h"
 #include "engine/views/screenview.h"
@@ -50,6 +51,7 @@ void SceneEngineHooks::Shutdown() {
   ReleaseAllFonts();
   DestroyAllPolygons();
   ReleaseAllVideos();
+  ReleaseAllMapperTargets();
   ReleaseAllTextures();
   ClearSurfaceList();
   DestroyAllGlobalViews();

@@ -362,6 +362,8 @@ class VehicleGraphics {
   // A reflective car's mirror plane fitted to the ground under its tyres
   // (reflectionplane.cpp).
   void FitReflectionPlane();
+  // The viewed car carries the six-face picture of the world its paint takes.
+  void CarryWorldReflection();
 
  private:
   void UpdateSteeringWheel(const CarDrawState& state, const FrameView& view);

@@ -84,6 +84,7 @@ void VehicleGraphics::Update(const CarDrawState& state, const FrameView& view) {
   SetPose(state.position, angles, state.orientation);
   UpdateInstancePose();
   FitReflectionPlane();
+  if (view.viewedCar) CarryWorldReflection();
   if (view.cameraDistanceSquared < kFrozenWheelsDistanceSquared || !view.farCarsFrozen) {
     UpdateWheels(state);
     UpdateSuspensions(view);

@@ -12,8 +12,10 @@
 
 #include "carscenefixture.h"
 #include "cardimensions.h"
+#include "engine/materials/materiallibrary.h"
 #include "engine/meshes/meshops.h"
 #include "engine/projectors/projectorops.h"
+#include "foundation/engine/texturestage.h"
 #include "foundation/archives/masfile.h"
 #include "foundation/text/configline.h"
 #include "vehicle/definition/collisionbodychecksum.h"
@@ -328,6 +330,23 @@ TEST_F(CarSceneTest, TeamTexturesAndSkinsLieWhereTheLookupFindsThem) {
       for (const char* slot : {"window", "rims", "driver", "arms", "wing", "helmet"})
         EXPECT_EQ(team.Find((stem + slot + ".dds").c_str()), 0) << stem << slot;
     }
+  }
+}
+
+TEST_F(CarSceneTest, ThePaintNamesTheWorldReflectionOutsideItsShaderLevels) {
+  for (const SampleCar& car : SampleCars()) {
+    SCOPED_TRACE(car.model);
+    Load(Expand(car, {0, 3, 0}, false));
+    if (HasFatalFailure()) return;
+    const Material* paint = FindMaterial(GlobalMaterialLibrary(), "wccarbody");
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->renderSourceName, "WORLDREF");
+    EXPECT_NE(paint->flags & Material::kSamplesRenderSource, 0u);
+    ASSERT_EQ(paint->stages.size(), 2u);
+    EXPECT_EQ(paint->stages[0].flags & TextureStage::kSamplesRenderSource, 0u);
+    EXPECT_NE(paint->stages[1].flags & TextureStage::kSamplesRenderSource, 0u);
+    // The shaders draw the livery alone.
+    for (const Material::Level& level : paint->levels) EXPECT_EQ(level.stageCount, 1);
   }
 }
 

@@ -4,6 +4,7 @@
 // released with the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "engine/meshes/mesh.h"
+#include "engine/meshes/meshfile.h"
+#include "engine/meshes/meshops.h"
 #include "engine/reflections/mapperupdate.h"
 #include "engine/reflections/reflectionmappers.h"
 #include "engine/scenes/scenerender.h"
@@ -30,8 +33,10 @@ class ReflectionMapperTest : public EngineContentTest {
     WriteBytes("tri.kvm", UnitTriangle().Build());
   }
   void TearDown() override {
+    // Scene-drawn mappers outlive scenes: their targets leave the texture
+    // list with them.
+    for (auto& mapper : ReflectionMappers()) ReleaseMapperTarget(*mapper);
     EngineContentTest::TearDown();
-    // Scene-drawn mappers outlive scenes; none of these tests keeps one.
     ReflectionMappers().clear();
   }
 
@@ -194,6 +199,15 @@ TEST_F(ReflectionMapperTest, TrackingInstancesAndReflectorLists) {
   car->meshes.front()->flags |= Mesh::kReflect;
   EXPECT_EQ(AddReflectorInstance(*planar, car), 0);
   EXPECT_EQ(planar->reflectors, std::vector<::Instance*>{car});
+
+  // An instance released is no longer followed nor reflected.
+  ASSERT_EQ(AttachReflectionMapper("WORLDREF", car), 0);
+  ASSERT_EQ(AddReflectorInstance(*cube, car), 0);
+  DestroyInstance(car);
+  EXPECT_EQ(cube->trackingInstance, nullptr);
+  EXPECT_EQ(cube->flags & ReflectionMapper::kTrackingMoves, 0u);
+  EXPECT_TRUE(cube->reflectors.empty());
+  EXPECT_TRUE(planar->reflectors.empty());
 }
 
 TEST_F(ReflectionMapperTest, SceneFileBlocksMakeMappers) {
@@ -253,6 +267,82 @@ TEST_F(ReflectionMapperTest, MaterialsNamingAMapperAreBoundAfterTheLoad) {
   EXPECT_EQ(mapper->useCount, 1);
   ReleaseSceneReflectionMappers();
   EXPECT_EQ(stone->renderSource, nullptr);
+}
+
+// A triangle whose material has, after its textured stage, a stage with the
+// given file flags naming the given mapper (name bytes as given).
+std::vector<std::uint8_t> SamplingMesh(const char* material, std::uint32_t stageFlags, const std::string& source) {
+  KvmWriter writer;
+  KvmWriter::Material record = KvmWriter::PlainMaterial(material, "stone.tga");
+  KvmWriter::Stage stage;
+  stage.head.flags = stageFlags;
+  stage.head.frameCount = 1;
+  stage.tail.kind = 11;
+  std::memcpy(stage.tail.renderSource, source.data(), std::min(source.size(), sizeof stage.tail.renderSource));
+  record.stages.push_back(stage);
+  writer.AddMaterial(record);
+  writer.AddFacesFor(writer.AddSection(KvmWriter::StreamSection({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 2, 1}, 0)));
+  writer.FitBounds();
+  return writer.Build();
+}
+
+Material* LibraryMaterial(const char* name) {
+  for (Material* material : GlobalMaterialLibrary().materials)
+    if (std::strcmp(material->name, name) == 0) return material;
+  return nullptr;
+}
+
+TEST_F(ReflectionMapperTest, StagesSamplingAMapperNameItAndAreBound) {
+  struct Case {
+    const char* material;
+    std::uint32_t stageFlags;
+    const char* source;
+    bool samples;
+  };
+  // The file marks a sampling stage with 0x200; the bit the stage carries
+  // in memory is accepted from a file too.
+  const Case cases[] = {
+      {"PAINT", 0x200, "WORLDREF", true},
+      {"CHROME", 0x4000, "WORLDREF", true},
+      {"MATT", 0, "WORLDREF", false},
+      {"ELSEWHERE", 0x200, "NOSUCHMAP", true},
+  };
+  std::string text = Instance("ROAD") + "REFLECTIONMAPPER=WORLDREF\n{\nTEXTURESIZE=16\n}\n";
+  for (const Case& c : cases) {
+    WriteBytes(std::string(c.material) + ".kvm", SamplingMesh(c.material, c.stageFlags, c.source));
+    text += std::string("INSTANCE=") + c.material + "\n{\nMESHFILE=" + c.material + ".kvm\n}\n";
+  }
+  Scene* scene = Load(text);
+  ASSERT_NE(scene, nullptr);
+  ReflectionMapper* mapper = FindReflectionMapper("WORLDREF");
+  ASSERT_NE(mapper, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.material);
+    Material* material = LibraryMaterial(c.material);
+    ASSERT_NE(material, nullptr);
+    ASSERT_EQ(material->stages.size(), 2u);
+    EXPECT_EQ((material->stages[1].flags & TextureStage::kSamplesRenderSource) != 0, c.samples);
+    EXPECT_EQ((material->flags & Material::kSamplesRenderSource) != 0, c.samples);
+    EXPECT_EQ(material->renderSourceName, c.samples ? c.source : "");
+    const bool bound = c.samples && std::strcmp(c.source, "WORLDREF") == 0;
+    EXPECT_EQ(material->renderSource, bound ? mapper : nullptr);
+  }
+  EXPECT_EQ(mapper->useCount, 2);
+  EXPECT_NE(mapper->flags & ReflectionMapper::kActive, 0u);
+
+  // A mesh loaded after the scene (as the cars are) finds the mapper made.
+  WriteBytes("late.kvm", SamplingMesh("LATE", 0x200, "WORLDREF"));
+  ::Instance late(scene);
+  ASSERT_EQ(LoadMeshFile(late, "late.kvm", nullptr, nullptr, 0), 0) << LastErrorText();
+  EXPECT_EQ(LibraryMaterial("LATE")->renderSource, mapper);
+  EXPECT_EQ(mapper->useCount, 3);
+
+  // A name that fills its field without an end refuses the file.
+  WriteBytes("endless.kvm", SamplingMesh("ENDLESS", 0x200, std::string(32, 'W')));
+  ::Instance endless(scene);
+  EXPECT_EQ(LoadMeshFile(endless, "endless.kvm", nullptr, nullptr, 0), -1);
+  EXPECT_EQ(LibraryMaterial("ENDLESS"), nullptr);
+  for (auto& mesh : late.meshes) ReleaseMesh(*mesh);
 }
 
 }  // namespace
@@ -372,7 +462,6 @@ TEST_F(MapperUpdateTest, SceneDrawnSixFaceMapNeverDrawsFaceThree) {
   RenderScene(*scene_, false);
   EXPECT_EQ(mainView, 1);
   EXPECT_EQ(faces[0], 1);
-  ReflectionMappers().clear();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "foundation/archives/masfile.h"
 #include "foundation/engine/engineswitches.h"
 #include "engine/meshes/meshops.h"
+#include "engine/reflections/reflectionmappers.h"
 #include "trackdescriptions.h"
 #include "pitlanelamps.h"
 #include "trackmodel.h"
@@ -700,6 +701,27 @@ TEST_F(CircuitSceneTest, EveryNightLightHasItsLampAndTheCloudArchiveIsNamed) {
     CloseMASFile(archive, true);
     EXPECT_STREQ(clouds->stages[0].textureName, "CLOUDS1");
     UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+TEST_F(CircuitSceneTest, TheCircuitsReflectionMappersAreMadeAtRest) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    const ReflectionMapper* world = FindReflectionMapper("WORLDREF");
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->flags & ReflectionMapper::kTypeBits, ReflectionMapper::kCubic);
+    std::vector<std::string> reflectors;
+    for (const Instance* instance : world->reflectors) reflectors.emplace_back(instance->name);
+    EXPECT_EQ(reflectors, (std::vector<std::string>{"SKYBOXI", "HORIZON", "BANKS"}));
+    const ReflectionMapper* glass = FindReflectionMapper("PITGLASS");
+    ASSERT_NE(glass, nullptr);
+    EXPECT_EQ(glass->flags & ReflectionMapper::kTypeBits, ReflectionMapper::kPlanar);
+    // No material of the circuit takes their pictures: both rest.
+    EXPECT_EQ((world->flags | glass->flags) & ReflectionMapper::kActive, 0u);
+    UnloadScene(nullptr, scene_);
+    EXPECT_EQ(FindReflectionMapper("WORLDREF"), nullptr);
     instances_.clear();
   }
 }

@@ -20,6 +20,7 @@
 #include "engine/meshes/meshops.h"
 #include "engine/projectors/projectorops.h"
 #include "smalltga.h"
+#include "engine/reflections/reflectionmappers.h"
 #include "foundation/base/random.h"
 #include "vehiclegfx/carpresentation.h"
 #include "vehiclegfx/vehiclegraphics.h"
@@ -35,7 +36,9 @@ class OriginCamera : public CamManService {
     return true;
   }
   bool SkipsFarCars() const override { return onboard; }
+  std::int32_t ViewedSlotId() const override { return viewed; }
   bool onboard = false;
+  std::int32_t viewed = -1;
 };
 
 class CarFrameTest : public CarSceneTest {
@@ -135,6 +138,19 @@ TEST_F(CarFrameTest, PoseAndWheelsReachTheInstancesUnlessAFarCarIsLeftBeByTheOnb
     GetInstanceAngles(Named("RRTIRE"), &ax, &ay, &az);
     EXPECT_NEAR(ax, 0.0f, 1e-6f);
   }
+}
+
+TEST_F(CarFrameTest, TheViewedCarCarriesTheWorldReflection) {
+  ReflectionMapper* world = nullptr;
+  ASSERT_EQ(CreateReflectionMapper(TrackScene(), "WORLDREF", ReflectionMapper::kCubic, 0, nullptr, nullptr, &world), 0);
+  CarDrawState state;
+  presentation_.SetDrawState(slot_, state);
+  EXPECT_EQ(world->trackingInstance, nullptr) << "a car nobody watches leaves the mapper be";
+  camera_.viewed = 7;
+  presentation_.SetDrawState(slot_, state);
+  Instance& root = Named("SLOT007");
+  EXPECT_EQ(world->trackingInstance, &root);
+  EXPECT_EQ((world->flags & ReflectionMapper::kTrackingMoves) != 0, (root.flags & Instance::kMoveable) != 0);
 }
 
 TEST_F(CarFrameTest, EachViewModeDrawsItsOwnParts) {

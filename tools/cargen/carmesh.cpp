@@ -10,6 +10,7 @@ namespace {
 
 constexpr float kSmallestArea = 1e-7f;  // square metres
 constexpr std::size_t kMostVertices = 65535;
+constexpr std::int32_t kCubeMapStage = 11;
 
 KvmWriter::Material MaterialRecord(const CarMaterial& material) {
   KvmWriter::Material record = KvmWriter::PlainMaterial(material.name.c_str(), material.texture.c_str());
@@ -17,6 +18,20 @@ KvmWriter::Material MaterialRecord(const CarMaterial& material) {
   const char* glowing[3] = {"L0NOLIGHTING", "L0NOLIGHTING", "L0NOLIGHTING"};
   for (int level = 0; level < 3; ++level)
     CopyBoundedName(record.record.levels[level].shaderName, (material.lit ? lit : glowing)[level]);
+  if (!material.renderSource.empty()) {
+    // A stage after the shader levels' own that takes the mapper's
+    // six-face picture; the levels' shaders do not sample it yet.
+    KvmWriter::Stage stage;
+    stage.head.flags = kvm::kStageFileSamplesRenderSource;
+    stage.head.mipRequest = 1;
+    stage.head.frameCount = 1;
+    stage.tail.kind = kCubeMapStage;
+    stage.tail.blendMode = 1;
+    stage.tail.factor = 1.0f;
+    stage.tail.parameterD = 1.0f;
+    CopyBoundedName(stage.tail.renderSource, material.renderSource.c_str());
+    record.stages.push_back(stage);
+  }
   return record;
 }
 

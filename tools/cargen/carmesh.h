@@ -27,6 +27,8 @@ struct CarMaterial {
   std::string name;
   std::string texture;
   bool lit = true;
+  // The reflection mapper a further stage samples (none when empty).
+  std::string renderSource;
 };
 
 class CarMesh {

@@ -39,8 +39,10 @@ Vector3 V(double x, double y, double z) {
   return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }
 
-// The body's paint: its texture is the car's default skin, beside the car.
-CarMaterial Paint(const std::string& car) { return {"wccarbody", car + ".dds", true}; }
+// The body's paint: its texture is the car's default skin, beside the car;
+// a further stage takes the six-face picture of the world round the viewed
+// car.
+CarMaterial Paint(const std::string& car) { return {"wccarbody", car + ".dds", true, "WORLDREF"}; }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "trackhorizon.h"
 #include "trackmarkings.h"
 #include "trackmaterials.h"
+#include "trackreflections.h"
 #include "tracksideobjects.h"
 #include "tracktextures.h"
 #include "tvcameras.h"
@@ -248,6 +249,8 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   files.sceneText += PitLaneLampBlocks(model);
   AddPitLampHeads(model, track, files);
   AddSky(track, files);
+  // Before the visibility groups take the ground and walls.
+  files.sceneText += ReflectionMapperBlocks();
   files.sceneText += TvCameraBlocks(model);
   files.sceneText += TrackGroupBlocks(groups);
   if (const std::optional<TrackMesh> flag = MakeFlag(model)) AddInstance(files, track, "FLAG", *flag, "", "");

@@ -11,6 +11,7 @@
 #include "engine/meshes/meshfile.h"
 #include "engine/meshes/meshops.h"
 #include "engine/projectors/projectorops.h"
+#include "engine/reflections/reflectionmappers.h"
 #include "engine/shadows/shadowops.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
@@ -284,6 +285,7 @@ void ReleaseInstanceContents(Instance& instance) {
     instance.meshes.erase(instance.meshes.begin());
   }
   ReleaseCollisionPoints(instance);
+  ForgetReflectionInstance(instance);
   instance.deviceArray.clear();
   instance.responses.clear();
   if (scene != nullptr) {

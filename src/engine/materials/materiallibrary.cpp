@@ -91,7 +91,14 @@ bool ReadStage(EngineFileData& file, Material& material, TextureStage& stage, st
   SetStageMipRequest(stage, stage.flags & (TextureStage::kHintA | TextureStage::kHintB), stage.mipRequest);
   SetStageBlendPresets(stage);
   if ((stage.flags & TextureStage::kPerText) != 0) material.flags |= Material::kPerText;
-  if ((stage.flags & TextureStage::kSamplesRenderSource) != 0) material.flags |= Material::kSamplesRenderSource;
+  if ((head.flags & kvm::kStageFileSamplesRenderSource) != 0) stage.flags |= TextureStage::kSamplesRenderSource;
+  if ((stage.flags & TextureStage::kSamplesRenderSource) != 0) {
+    if (std::memchr(tail.renderSource, 0, sizeof tail.renderSource) == nullptr)
+      return (fault = "render source name not terminated", false);
+    material.flags |= Material::kSamplesRenderSource;
+    // The first stage naming a mapper names the material's render source.
+    if (material.renderSourceName.empty()) material.renderSourceName = tail.renderSource;
+  }
   return true;
 }
 

@@ -141,8 +141,14 @@ struct StageTailRecord {
   std::int32_t alphaReference;
   std::int32_t parameterC;
   float parameterD;
-  std::uint8_t reserved[60];
+  // Stages that sample a render source: the reflection mapper's name,
+  // zero-terminated (our own use of room the layout leaves free).
+  char renderSource[32];
+  std::uint8_t reserved[28];
 };
 static_assert(sizeof(StageTailRecord) == 96);
+// A stage's flag on disk for "samples the material's render source"; in
+// memory the stage and the material carry kSamplesRenderSource instead.
+inline constexpr std::uint32_t kStageFileSamplesRenderSource = 0x200;
 
 }  // namespace kvm

@@ -11,6 +11,7 @@
 #include "engine/meshes/kvmformat.h"
 #include "engine/meshes/meshblock.h"
 #include "engine/meshes/meshops.h"
+#include "engine/reflections/rendersources.h"
 #include "foundation/base/trace.h"
 #include "foundation/engine/enginefile.h"
 #include "foundation/files/headerscramble.h"
@@ -109,6 +110,8 @@ int LoadMeshFile(Instance& instance, const char* path, std::int32_t* blockSize, 
     return -1;
   }
   ClearMaterialLibrary(*local, true);
+  // Meshes loaded after the scene (the cars) find the mappers already made.
+  BindMaterialRenderSources();
 
   const std::string name = MeshNameOf(path);
   if (!StrIEqual(name.c_str(), mesh->name)) SetMeshName(*mesh, name.c_str());

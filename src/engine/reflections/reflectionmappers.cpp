@@ -202,6 +202,13 @@ void SetTrackingInstance(ReflectionMapper& mapper, Instance* instance) {
   }
 }
 
+void ForgetReflectionInstance(const Instance& instance) {
+  for (auto& mapper : ReflectionMappers()) {
+    if (mapper->trackingInstance == &instance) SetTrackingInstance(*mapper, nullptr);
+    std::erase(mapper->reflectors, &instance);
+  }
+}
+
 ReflectionMapper* FindReflectionMapper(const char* name) {
   if (name == nullptr) return nullptr;
   for (auto& mapper : ReflectionMappers())
@@ -276,6 +283,10 @@ int RemoveReflectorInstance(ReflectionMapper& mapper, Instance* instance) {
 void ReleaseMapperTarget(ReflectionMapper& mapper) {
   FreeTarget(mapper);
   mapper.views.clear();
+}
+
+void ReleaseAllMapperTargets() {
+  for (auto& mapper : ReflectionMappers()) ReleaseMapperTarget(*mapper);
 }
 
 void DestroyReflectionMapper(ReflectionMapper& mapper) {

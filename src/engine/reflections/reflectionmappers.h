@@ -31,6 +31,8 @@ int AllocateMapperTarget(ReflectionMapper& mapper, bool reuse);
 void SetMapperName(ReflectionMapper& mapper, const char* name);
 View* GetMapperView(ReflectionMapper& mapper, std::int32_t index);
 void SetTrackingInstance(ReflectionMapper& mapper, Instance* instance);
+// An instance going away is no mapper's tracking instance or reflector.
+void ForgetReflectionInstance(const Instance& instance);
 int AttachReflectionMapper(const char* name, Instance* instance);
 ReflectionMapper* FindReflectionMapper(const char* name);
 
@@ -41,6 +43,9 @@ int RemoveReflectorInstance(ReflectionMapper& mapper, Instance* instance);
 
 // The target out of the texture list and freed; the views freed.
 void ReleaseMapperTarget(ReflectionMapper& mapper);
+// The engine shutting down: every mapper's target and views go while the
+// device and the texture list still hold them.
+void ReleaseAllMapperTargets();
 void DestroyReflectionMapper(ReflectionMapper& mapper);
 // Scene unload: every mapper not drawn by the scene's own pass released,
 // destroyed and taken out of the list.
