@@ -28,8 +28,10 @@ bool PlausibleState(const VehicleMessage& record) {
 
 }  // namespace
 
+// The springs are set when a slot is loaded (ResetSlot): they read the
+// multiplayer options, which may not exist yet while the session object is
+// made among the program's other global objects.
 RemoteSamples::RemoteSamples(LinkStats& stats, LinkStatsSession& session) : stats_(stats), session_(session) {
-  for (Entry& entry : entries_) entry.smoothing.Reset();
   ResetAllSamples();
 }
 
