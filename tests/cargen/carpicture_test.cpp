@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "picturepoints.h"
 #include "cardimensions.h"
 #include "carscenefixture.h"
 #include "engine/instances/instancepose.h"
@@ -131,10 +132,6 @@ TEST_F(CarPictureTest, EachSampleCarInTheStudio) {
   }
 }
 
-int Brightness(std::uint32_t argb) {
-  return static_cast<int>(((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF));
-}
-
 // The first sample car on Kestrel Ridge's pit lane at dusk, between the
 // first two pit lamps and facing the second, seen from behind and above;
 // the scene engine's start-up registers its projector answers.
@@ -205,14 +202,7 @@ class HeadlightPictureTest : public CarPictureTest {
     return picture;
   }
 
-  std::uint32_t PixelAt(const Picture& picture, const Vector3& point) {
-    std::int32_t x = 0, y = 0;
-    ProjectToScreen(*view_, point, x, y);
-    EXPECT_TRUE(x > 0 && x < kWidth - 1 && y > 0 && y < kHeight - 1) << x << ", " << y;
-    x = std::clamp(x, 0, kWidth - 1);
-    y = std::clamp(y, 0, kHeight - 1);
-    return picture.argb[static_cast<std::size_t>(y * kWidth + x)];
-  }
+  std::uint32_t PixelAt(const Picture& picture, const Vector3& point) { return PixelAtPoint(*view_, picture, point); }
 
   SceneEngineHooks hooks_;
   Instance* car_ = nullptr;

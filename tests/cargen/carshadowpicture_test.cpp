@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "picturepoints.h"
 #include "carscenefixture.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
@@ -42,10 +43,6 @@ constexpr float kOpenRoad = 5.0f;
 constexpr float kAcross = 1.2f;
 // The shadow collection waits this long after the projector moved.
 constexpr std::chrono::milliseconds kRebuildWait{60};
-
-int Brightness(std::uint32_t argb) {
-  return static_cast<int>(((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF));
-}
 
 class CarShadowPictureTest : public KestrelRidgeSceneTest {
  protected:

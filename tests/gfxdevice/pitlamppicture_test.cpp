@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "picturepoints.h"
 #include "engine/instances/instanceops.h"
 #include "engine/lights/lightops.h"
 #include "engine/sceneenginehooks.h"
@@ -41,10 +42,6 @@ bool LookDown(View& view, const Vector3& eye) {
     }
   }
   return false;
-}
-
-int Brightness(std::uint32_t argb) {
-  return static_cast<int>(((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF));
 }
 
 // The scene engine's start-up registers its answers to the device's
@@ -98,14 +95,7 @@ class PitLampPictureTest : public KestrelRidgeSceneTest {
     return Picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
   }
 
-  std::uint32_t PixelAt(const Picture& picture, const Vector3& point) {
-    std::int32_t x = 0, y = 0;
-    ProjectToScreen(*view_, point, x, y);
-    EXPECT_TRUE(x > 0 && x < kWidth - 1 && y > 0 && y < kHeight - 1) << x << ", " << y;
-    x = std::clamp(x, 0, kWidth - 1);
-    y = std::clamp(y, 0, kHeight - 1);
-    return picture.argb[static_cast<std::size_t>(y * kWidth + x)];
-  }
+  std::uint32_t PixelAt(const Picture& picture, const Vector3& point) { return PixelAtPoint(*view_, picture, point); }
 
   SceneEngineHooks hooks_;
   Projector* pools_[2] = {};

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "picturepoints.h"
 #include "engine/lights/lightops.h"
 #include "engine/scenes/scenerender.h"
 #include "engine/scenes/vidmemreport.h"
@@ -16,11 +17,6 @@
 namespace {
 
 constexpr float kQuarterTurn = 1.5707964f;
-
-int Brightness(std::uint32_t argb) {
-  return static_cast<int>((argb >> 16) & 0xFF) + static_cast<int>((argb >> 8) & 0xFF) +
-         static_cast<int>(argb & 0xFF);
-}
 
 class SunlightPictureTest : public KestrelRidgeSceneTest {};
 
