@@ -1,5 +1,6 @@
 #pragma once
-// BandwidthAllocator: the host's share of its upload among the clients.
+// BandwidthAllocator: how the host divides what it can upload between its
+// clients.
 // Everything the host relays or sends in a frame is submitted here; once
 // per frame and client it decides what goes out: forced records at once,
 // the others in bursts at the pace of the client's connection, and as many

@@ -19,7 +19,8 @@ class LinkStatsSession {
   virtual std::int32_t SlotOfNode(std::int32_t node) = 0;
   // The node owning the slot (host's or client's owner table); -1 when none.
   virtual std::int32_t OwnerOfSlot(std::int32_t slot) = 0;
-  // The slot's control kind: -1 empty, 0 local player, 1 AI, 2 remote.
+  // Who drives the slot's car: -1 no car, 0 this machine's player, 1 the
+  // computer, 2 a driver on another machine.
   virtual std::int32_t ControlKind(std::int32_t slot) = 0;
   virtual std::int32_t LocalNode() = 0;
   // The game clock (seconds).
