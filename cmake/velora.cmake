@@ -9,11 +9,46 @@ function(velora_library folder)
     add_library(velora_${folder} INTERFACE)
     target_include_directories(velora_${folder} INTERFACE "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(velora_${folder} INTERFACE ${ARG_DEPS})
+    velora_layer(velora_${folder} ${folder})
     return()
   endif()
   add_library(velora_${folder} STATIC ${sources})
   target_include_directories(velora_${folder} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(velora_${folder} PUBLIC ${ARG_DEPS})
+  velora_layer(velora_${folder} ${folder})
+endfunction()
+
+# velora_layer(<target> <folder>)
+#   Records that <target> builds the files under src/<folder> ("." for the
+#   files directly in src/; a deeper folder another library builds is that
+#   library's). velora_write_layers writes the record for the layer check.
+function(velora_layer target folder)
+  set_property(GLOBAL APPEND PROPERTY VELORA_LAYERS "${target}=${folder}")
+endfunction()
+
+# velora_write_layers(<file>)
+#   Writes one line per recorded library: its name, its folder under src/ and
+#   the targets it links directly, as the build has them. scripts/check-layers.sh
+#   reads it to check every include against the links.
+function(velora_write_layers file)
+  get_property(layers GLOBAL PROPERTY VELORA_LAYERS)
+  set(text "# library folder links... (written by the configure step)\n")
+  foreach(layer IN LISTS layers)
+    string(REPLACE "=" ";" parts "${layer}")
+    list(GET parts 0 target)
+    list(GET parts 1 folder)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    get_target_property(interfaceLinks ${target} INTERFACE_LINK_LIBRARIES)
+    set(all "")
+    foreach(link IN LISTS links interfaceLinks)
+      if(link AND NOT link MATCHES "-NOTFOUND$" AND NOT link IN_LIST all)
+        list(APPEND all "${link}")
+      endif()
+    endforeach()
+    list(JOIN all " " linkText)
+    string(APPEND text "${target} ${folder} ${linkText}\n")
+  endforeach()
+  file(GENERATE OUTPUT "${file}" CONTENT "${text}")
 endfunction()
 
 # velora_test(<folder> [LIBS <targets>...])

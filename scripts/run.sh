@@ -12,6 +12,8 @@
 # "drive=1" among the arguments: the player drives the profile's car in the
 # quick race, in a window (README: Driving); VELORA_HEADLESS is then left as
 # the caller has it.
+# "--network N" (first): a network race on 127.0.0.1 (scripts/runnetwork.sh):
+# a dedicated host and N clients, each a headless program of its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -38,6 +40,10 @@ if ! compgen -G "$root/build/run/UserData/*/*.PLR" >/dev/null; then
   mkdir -p "$root/build/run/UserData/Racer"
   cp "$content/Profile/Racer.PLR" "$root/build/run/UserData/Racer/Racer.PLR"
   cp "$content/UserData/Controller/Keyboard.ini" "$root/build/run/UserData/Racer/Controller.ini"
+fi
+if [ "${1:-}" = "--network" ]; then
+  shift
+  exec bash "$root/scripts/runnetwork.sh" "$root/build/release/src/velora" "$content" "$root/build/run/network" "$@"
 fi
 cd "$root/build/run"
 [ $# -eq 0 ] && set -- trace=2

@@ -9,6 +9,9 @@ bash "$root/scripts/install-deps.sh"
 # about four times faster than unoptimised, with the same results.
 bash "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON \
   "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1"
+# No include reaches a library that the including library does not link, and
+# no new include cycle joins the folders (a second or two).
+bash "$root/scripts/check-layers.sh" "$root/build/asan"
 # Two and a half minutes of fuzzing in all, the targets side by side: on two
 # cores each target gets about 8 seconds.
 VELORA_FUZZ_TOTAL_SECONDS="${VELORA_FUZZ_TOTAL_SECONDS:-150}" bash "$root/scripts/fuzz.sh"

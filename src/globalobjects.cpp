@@ -239,6 +239,7 @@ struct GlobalObjects {
     // The front-end script's "inputs" lines drive the player's car while
     // it holds any; the input module's samples otherwise.
     vehicleInput.keyframes = [this](double endTime, PlayerInputs& out) { return scriptedInput.InputsAt(endTime, out); };
+    vehicleInput.fired = [this](const char* control) { return scriptedInput.ControlFired(control); };
     // The physics asks for its inputs that much later than its step times.
     hwInput.inputLag = [this] { return dynMan.smoothedLatency; };
     // A car part that comes off takes its instance from the car's graphics.

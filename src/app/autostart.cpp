@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <utility>
 
 #include "app/config.h"
@@ -10,6 +11,7 @@
 #include "app/services/camera.h"
 #include "app/services/input.h"
 #include "app/services/menus.h"
+#include "app/services/net.h"
 #include "app/services/profile.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
@@ -140,6 +142,8 @@ void AutoStart::Start() {
     Linked<OptionsService>().StartSession();
   } else if (state_.mode == kReplay) {
     StartReplay();
+  } else if (IsNetworkMode()) {
+    StartNetworkWeekend();
   } else if (state_.mode == kMovie) {
     Linked<AppUIService>().GoToPage(kDemoPage, false);
   }
@@ -164,6 +168,24 @@ void AutoStart::StartReplay() {
   state_.savedInputMode = Linked<HWInputService>().GetInputMode();
   Linked<ReplayService>().ChooseReplay(path);
   Linked<OptionsService>().RequestStart();
+}
+
+void AutoStart::StartNetworkWeekend() {
+  if (state_.networkStarted) return;
+  state_.networkStarted = true;
+  const bool host = state_.mode == kMultiServer;
+  NetCommService& net = Linked<NetCommService>();
+  if (!host) net.OfferAutoJoinAddress(state_.serverAddress);
+  if (!(host ? net.AutoHost() : net.AutoJoin())) {
+    const char* line = host ? "Automatic start: MultiServer needs \"+host\" on the command line"
+                            : "Automatic start: MultiClient needs a server address (Config.ini [AUTOLAUNCH] "
+                              "IPADDRESS=host:port, or \"+connect host:port\")";
+    std::fprintf(stderr, "%s\n", line);
+    TRACE(1, "%s", line);
+    Linked<OptionsService>().RunNetworkWeekend(host, false);
+    return;
+  }
+  Linked<OptionsService>().RunNetworkWeekend(host, true);
 }
 
 void AutoStart::SetUpRunning() {

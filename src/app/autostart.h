@@ -61,6 +61,9 @@ class AutoStart {
   bool GetReplayCycle() const { return state_.cycleReplays; }
 
   bool IsActive() const { return state_.active; }
+  // Whether the mode starts a network session (host or client), which the
+  // automatic start begins itself.
+  bool IsNetworkMode() const { return state_.mode == kMultiServer || state_.mode == kMultiClient; }
   // True while a quick-race or replay demo runs; the replay recorder then
   // stays idle and the HUD panels are hidden.
   bool IsDemoRunning() const;
@@ -95,12 +98,18 @@ class AutoStart {
     std::int32_t savedNoPlayer = 0;
     std::int32_t savedSettingsType = 0;
     std::int32_t savedInputMode = 1;
+    // A network start is made once: the session it began ends the program.
+    bool networkStarted = false;
   };
 
   void Start();
   // Hands the next replay of the list to the replay module and asks the
   // menus to start its session.
   void StartReplay();
+  // Hosts or joins through the network session's automatic start (the
+  // command line's "+host" or "+connect"), and has the menus run the
+  // weekend in place of the multiplayer pages.
+  void StartNetworkWeekend();
   void SetUpRunning();
   // Seconds since the previous check (0 for the first one after Clear).
   double TimeSinceLastCheck();

@@ -48,6 +48,9 @@ constexpr std::array kSwitches = {
            "the seed of a quick race's random draws, 0 to 4294967295 (default 1)"},
     Switch{"drive=", Form::kEquals, false, "drive=1",
            "the player drives the quick race in a window (0, the default: every car is computer-driven)"},
+    Switch{"clients=", Form::kEquals, false, "clients=N",
+           "a network weekend's host (Config.ini [AUTOLAUNCH] Mode=MultiServer) starts the race once N clients "
+           "have loaded, 0 to 32 (default 0: when its practice's time is up)"},
     Switch{"--help", Form::kWord, false, "--help, -h", "print these switches and exit"},
     Switch{"-h", Form::kWord, false, "", ""},
 };

@@ -215,6 +215,7 @@ void Game::RunFrame() {
   if (!Linked<GraphicsDeviceService>().LastPresentCompleted()) Linked<VidManService>().PresentFrame(false);
   trace.FrameMarker('k');
   Linked<NetCommService>().SendViewerFocus();
+  Linked<NetCommService>().SendVehicleStates();
   trace.FrameMarker('l');
   Linked<CollisionObjectsService>().Update();
   trace.FrameMarker('m');

@@ -91,7 +91,7 @@ int ProgramEntry(const std::string& commandLine) {
   keep(trace.ParseCommandLine(text));
   keep(Linked<OptionsService>().ParseCommandLine(text));
   Linked<PlayerFileService>().ParseCommandLine(text);
-  Linked<NetCommService>().ParseCommandLine(text);
+  keep(Linked<NetCommService>().ParseCommandLine(text));
   game.ParseCommandLine(text);
   Linked<SoundService>().ParseCommandLine(text);
   for (std::string& refusal : UnknownSwitchRefusals(commandLine)) keep(std::move(refusal));

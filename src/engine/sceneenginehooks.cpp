@@ -11,6 +11,8 @@
 #include "engine/surfaces/surfaceops.h"
 #include "engine/textures/texturelist.h"
 #include "engine/reflections/reflectionmappers.h"
+#include "engine/scenes/sceneload.h"
+#include "engine/scenes/vidmemreport.h"
 #include "engine/textures/textureops.h"
 #include "engine/videos/videoops.h"
 #include "engine/views/screenview.h"
@@ -38,6 +40,14 @@ void SceneEngineHooks::Start() {
   RegisterShadowDrawLinks(device.sceneLinks);
   RegisterProjectorLinks(&device.sceneLinks);
   RegisterMeshLightLinks(device.sceneLinks);
+  // Whoever makes the device let go of its buffers (a lost device, lower
+  // texture detail, a new session), every loaded scene follows.
+  device.sceneLinks.forgetSceneGeometry = [] {
+    for (Scene* scene : SceneList()) ForgetSceneBuffers(*scene);
+  };
+  device.sceneLinks.restoreSceneGeometry = [] {
+    for (Scene* scene : SceneList()) RestoreSceneBuffers(*scene);
+  };
   RefitScreenView();
   device.debugTextDrawer = [](const std::string& text, std::uint32_t colour, std::int32_t x, std::int32_t y) {
     Font* font = FindOrLoadScreenFont(kOverlayFont, kOverlayPointSize);

@@ -27,6 +27,8 @@ struct DeviceSection {
   // Geometry changed since the last copy.
   static constexpr std::uint32_t kVerticesChanged = 0x4000000;
   static constexpr std::uint32_t kIndicesChanged = 0x8000000;
+  // Texture animation stopped: the first frame shows.
+  static constexpr std::uint32_t kAnimationStopped = 0x100000;
 
   std::uint32_t flags = 0;
   // The system copies: component streams as read (position 32, second 8,
@@ -53,6 +55,9 @@ struct DeviceSection {
   const void* owner = nullptr;
   const EngineMatrix* worldMatrix = nullptr;
   const EngineMatrix* reflectedMatrix = nullptr;
+  // The texture animation's position in the frame tables of the material's
+  // animated stages (negative while a ping-pong runs back).
+  std::int32_t frameCounter = 0;
 
   // Bytes per vertex by the layout flags: 88, 128 or 64.
   std::int32_t VertexSize() const {

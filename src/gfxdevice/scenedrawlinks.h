@@ -34,6 +34,11 @@ struct SceneDrawLinks {
   // maps and projector targets lose their device copies and are made anew
   // when next needed.
   std::function<void()> releaseShadowTargets;
+  // The device is about to free every buffer it pooled: the scene engine's
+  // meshes drop their places in them. After the device made its resources
+  // again, the scenes' meshes are uploaded anew.
+  std::function<void()> forgetSceneGeometry;
+  std::function<void()> restoreSceneGeometry;
   // The omni lights chosen for the instance a section is drawn for (the
   // section's owner), written as the light registers take them; at most
   // capacity, the count returned.

@@ -1,4 +1,7 @@
 #pragma once
+// The lower-case "vorn" prefix marks the core classes of the 3-D engine beneath
+// the game: this device family (vornGraphicsDevice, vornOpenGL) and its views.
+//
 // vornGraphicsDevice: the one door to the graphics hardware. Used as it is,
 // it is the headless device: nothing is drawn and no GPU object exists, yet
 // it tracks the device state, gives neutral answers (format 255, size 0) and

@@ -21,11 +21,14 @@ std::uint32_t BlendPair(std::int32_t source, std::int32_t destination) {
   return static_cast<std::uint32_t>(destination) << 16 | static_cast<std::uint32_t>(source);
 }
 
-// The receiver set of a projector's kind.
+// The receiver set of a projector's kind, the mesh bit its receivers carry:
+// a light pool or a headlight (the first kind, lit meshes) falls on the
+// instances with lit meshes, a shadow-filter projector (the second kind) on
+// the shadow receivers.
 std::vector<Instance*>* ReceiverSet(Scene& scene, const ProjectorInstance& projector, bool dynamic) {
-  const bool second = projector.kind == ProjectorInstance::kSecondSetKind;
-  if (dynamic) return second ? &scene.secondDynamicReceivers : &scene.dynamicReceivers;
-  return second ? &scene.secondStaticReceivers : &scene.staticReceivers;
+  const bool shadowFilter = projector.kind == ProjectorInstance::kSecondSetKind;
+  if (dynamic) return shadowFilter ? &scene.dynamicReceivers : &scene.moveableLitInstances;
+  return shadowFilter ? &scene.staticReceivers : &scene.staticLitInstances;
 }
 
 }  // namespace

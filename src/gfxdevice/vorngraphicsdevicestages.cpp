@@ -2,7 +2,10 @@
 // section is drawn, the device-wide mip bias and the texture filter.
 #include <algorithm>
 
+#include "foundation/engine/reflectionmapper.h"
 #include "foundation/engine/scenerecords.h"
+#include "foundation/engine/texture.h"
+#include "gfxdevice/devicesection.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 
 void vornGraphicsDevice::ResetStagesAndSamplers() {
@@ -12,7 +15,24 @@ void vornGraphicsDevice::ResetStagesAndSamplers() {
   }
 }
 
-void vornGraphicsDevice::SetMaterialStages(Material* material, DeviceSection* /*section*/) {
+namespace {
+
+// What a stage samples: a stage taking a render source samples the mapper's
+// current target (none before it has one); an animated stage the frame the
+// section's animation counter is at, unless its animation is stopped; any
+// other stage its own texture.
+Surface* SampledSurface(const Material& material, const TextureStage& stage, const DeviceSection* section) {
+  if ((stage.flags & TextureStage::kSamplesRenderSource) != 0)
+    return material.renderSource != nullptr ? material.renderSource->surface : nullptr;
+  if (stage.frameCount > 1 && stage.textures != nullptr && section != nullptr &&
+      (section->flags & DeviceSection::kAnimationStopped) == 0)
+    return &stage.textures[stage.FrameAt(section->frameCounter)];
+  return stage.surface;
+}
+
+}  // namespace
+
+void vornGraphicsDevice::SetMaterialStages(Material* material, DeviceSection* section) {
   if (material == nullptr) return;
   const auto stageTotal = static_cast<std::int32_t>(material->stages.size());
   const std::int32_t first = std::clamp(material->levelFirstCache, 0, stageTotal);
@@ -20,7 +40,13 @@ void vornGraphicsDevice::SetMaterialStages(Material* material, DeviceSection* /*
   std::int32_t n = 0;
   for (std::int32_t i = first; i < end && n < kStageCount; ++i, ++n) {
     const TextureStage& stage = material->stages[static_cast<std::size_t>(i)];
-    if (stage.surface != nullptr && MakeTextureResident(stage.surface) > 0) samplers[n].BindTexture(stage.surface);
+    Surface* sampled = SampledSurface(*material, stage, section);
+    if (sampled != nullptr && MakeTextureResident(sampled) > 0) {
+      samplers[n].BindTexture(sampled);
+    } else if ((stage.flags & TextureStage::kSamplesRenderSource) != 0) {
+      // A map not made yet shows nothing rather than an earlier texture.
+      samplers[n].BindTexture(nullptr);
+    }
     if (currentPixelProgram == nullptr || !currentPixelProgram->HasCode()) {
       stages[n].SetColorPreset(stage.stageStates.colourPreset);
       stages[n].SetAlphaPreset(stage.stageStates.alphaPreset);

@@ -170,8 +170,9 @@ int vornOpenGL::ReleaseDeviceResources(bool textures, bool particles, bool defau
   if (textures) {
     for (Surface* target : renderTargets_) ReleaseVideoTexture(target);
   }
-  // The pools' buffers go with the geometry that was in them; what is drawn
-  // again reserves anew.
+  // The pools' buffers go with the geometry that was in them; no mesh may
+  // keep pointing into them, and what is drawn again reserves anew.
+  if (sceneLinks.forgetSceneGeometry) sceneLinks.forgetSceneGeometry();
   ReleasePoolObjects(true, true);
   CompactPools(true, true);
   ++releaseCount;
@@ -193,6 +194,7 @@ int vornOpenGL::RestoreDeviceResources() {
     }
   }
   SetTextureFilter(DefaultMipFilter(), -1);
+  if (sceneLinks.restoreSceneGeometry) sceneLinks.restoreSceneGeometry();
   RestoreParticleResources();
   ++restoreCount;
   TRACE(1, "Restored the graphics device's resources");

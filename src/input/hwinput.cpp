@@ -300,6 +300,12 @@ const char* HWInput::GetBindingName(const ControlBinding& binding) {
   return nullptr;
 }
 
+std::string HWInput::ControlBindingName(std::int32_t control) const {
+  if (control < 0 || control >= kControlCount) return {};
+  const char* name = GetBindingName(controllerFile_.bindings[static_cast<std::size_t>(control)].value);
+  return name != nullptr ? name : "";
+}
+
 bool HWInput::GetPressedKeyName(std::string& outName, std::int32_t& outCode) const {
   if ((keyboard.inputMode & 1) == 0 || keyboard.pressedCount == 0) return false;
   const std::int32_t code = keyboard.pressed[0] & 0xFF;

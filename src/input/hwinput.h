@@ -55,6 +55,7 @@ class HWInput final : public HWInputService {
   bool AnyKeyDown() const override;
   bool IsControlPressed(std::int32_t control) const override;
   float ControlValue(std::int32_t control) const override;
+  std::string ControlBindingName(std::int32_t control) const override;
   void SuppressKey(std::int32_t scanCode, float seconds) override;
   // The force-feedback effects made again from the settings, and one
   // frame's update from the viewed car (both under the input mutex).

@@ -55,11 +55,7 @@ ControllerSettings HWInputVehicleLink::Settings() {
 
 double HWInputVehicleLink::SteeringAxisCurve(double position) { return input_.SteeringAxisCurve(position); }
 
-std::string HWInputVehicleLink::BindingName(int control) {
-  if (control < 0) return {};
-  const char* name = HWInput::GetBindingName(input_.Controller().bindings[static_cast<std::size_t>(control)].value);
-  return name != nullptr ? name : "";
-}
+std::string HWInputVehicleLink::BindingName(int control) { return input_.ControlBindingName(control); }
 
 bool HWInputVehicleLink::HeadlightsBound() {
   const int control = ControlIndex("Headlights");
@@ -70,7 +66,10 @@ std::string HWInputVehicleLink::SpeedLimiterBinding() { return BindingName(Contr
 
 std::string HWInputVehicleLink::HeadlightsBinding() { return BindingName(ControlIndex("Headlights")); }
 
-bool HWInputVehicleLink::ControlFired(const char* control) { return input_.IsControlPressed(ControlIndex(control)); }
+bool HWInputVehicleLink::ControlFired(const char* control) {
+  if (fired && fired(control)) return true;
+  return input_.IsControlPressed(ControlIndex(control));
+}
 
 bool HWInputVehicleLink::ControlHeld(const char* control) { return input_.IsControlHeld(ControlIndex(control)); }
 

@@ -6,6 +6,8 @@
 //
 // keyframes: the composition root may hand over a source of scripted
 // inputs; while it answers (true), the physics takes its inputs from it.
+// fired: a source of scripted control presses; a control it answers true for
+// counts as pressed.
 #include <functional>
 
 #include "vehicle/links/inputlink.h"
@@ -30,6 +32,7 @@ class HWInputVehicleLink final : public VehicleInput {
   void UpdateForceFeedback() override;
 
   std::function<bool(double endTime, PlayerInputs& out)> keyframes;
+  std::function<bool(const char* control)> fired;
 
  private:
   // The control of that name; -1 when there is none.

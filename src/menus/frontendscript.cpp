@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/virtualjoystick.h"
+#include "profile/playerfile/controltable.h"
 #include "vehicle/car/vehicle.h"
 #include "vehicle/slots/slot.h"
 
@@ -289,6 +290,30 @@ void WaitForJoin(const std::vector<std::string>& words) {
   TRACE(1, "Front end: not joined (state %d)", net.GetState());
 }
 
+// "control NAME": a press of the control named by its controller-file key,
+// its plugin name or its display name.
+void FireControl(const std::vector<std::string>& words) {
+  const std::string name = words.size() > 1 ? words[1] : "";
+  for (const ControlInfo& control : ControlTable()) {
+    if (control.displayName == nullptr) continue;
+    for (const char* known : {control.displayName, control.fileKey, control.pluginName}) {
+      if (known == nullptr || name != known) continue;
+      Linked<ScriptedInput>().Fire(control.displayName);
+      TRACE(1, "Front end: control \"%s\" pressed", control.displayName);
+      return;
+    }
+  }
+  TRACE(1, "Front-end script: \"control %s\" names no control; the line is refused", name.c_str());
+}
+
+// A number of seconds for a wait (1..3600); the default when the word is
+// missing or no such number.
+double WaitSeconds(const std::vector<std::string>& words, std::size_t index, int fallback) {
+  int seconds = fallback;
+  if (index < words.size() && !WholeNumber(words, index, 1, 3600, seconds)) seconds = fallback;
+  return seconds;
+}
+
 // The menus' answers that start a session.
 bool IsSessionStart(const std::string& command) {
   return command == "start" || command == "quickrace" || command == "replay";
@@ -296,7 +321,7 @@ bool IsSessionStart(const std::string& command) {
 
 bool IsAnswer(const std::string& command) {
   return IsSessionStart(command) || command == "quit" || command == "run" || command == "next" || command == "hold" ||
-         command == "race";
+         command == "race" || command == "weekend" || command == "racewait" || command == "linger";
 }
 
 }  // namespace
@@ -325,6 +350,7 @@ void FrontEndScript::LoadText(const std::string& text) {
   at_ = 0;
   framesToRun_ = 0;
   holding_ = false;
+  inWeekendWait_ = false;
   quickRace_ = false;
   replay_ = false;
   playerDrives_ = false;
@@ -359,6 +385,8 @@ void FrontEndScript::Act(const std::vector<std::string>& words) {
     HostFromScript(words);
   } else if (command == "join") {
     JoinFromScript(words);
+  } else if (command == "control") {
+    FireControl(words);
   } else if (command == "joinwait") {
     WaitForJoin(words);
   } else if (command == "netreport") {
@@ -394,6 +422,17 @@ bool FrontEndScript::SessionAhead() {
   return false;
 }
 
+bool FrontEndScript::LingerAfterRace() {
+  if (osMan.quitRequested) return false;
+  const std::vector<std::string> words = RunToAnswer();
+  if (words.empty() || words[0] != "linger") return false;
+  ++at_;
+  constexpr int kDefaultLinger = 30;
+  weekend_.WaitForLeavers(WaitSeconds(words, 1, kDefaultLinger));
+  inWeekendWait_ = true;
+  return true;
+}
+
 void FrontEndScript::NoteInterruption(const char* what) {
   const char* signal = osMan.QuitSignalName();
   if (interrupted_ || *signal == '\0') return;
@@ -405,6 +444,7 @@ void FrontEndScript::NoteInterruption(const char* what) {
 
 int FrontEndScript::NextMenuAnswer() {
   holding_ = false;
+  inWeekendWait_ = false;
   framesToRun_ = 0;
   quickRace_ = false;
   replay_ = false;
@@ -450,6 +490,10 @@ int FrontEndScript::NextFrameState() {
     --framesToRun_;
     return Game::kRun;
   }
+  if (inWeekendWait_) {
+    inWeekendWait_ = weekend_.Step();
+    if (inWeekendWait_) return Game::kRun;
+  }
   const std::vector<std::string> words = RunToAnswer();
   // The end of the script or the menus' next answer ends the session; the
   // answer stays for the menus.
@@ -464,6 +508,17 @@ int FrontEndScript::NextFrameState() {
     return Game::kRun;
   }
   if (words[0] == "next") return Number(words, 1);
+  if (words[0] == "weekend" || words[0] == "racewait" || words[0] == "linger") {
+    constexpr int kDefaultWait = 60;
+    if (words[0] == "weekend")
+      weekend_.WaitForClients(Number(words, 1), WaitSeconds(words, 2, kDefaultWait));
+    else if (words[0] == "racewait")
+      weekend_.WaitForRace(WaitSeconds(words, 1, kDefaultWait));
+    else
+      weekend_.WaitForLeavers(WaitSeconds(words, 1, kDefaultWait));
+    inWeekendWait_ = true;
+    return Game::kRun;
+  }
   framesToRun_ = Number(words, 1) - 1;
   return Game::kRun;
 }

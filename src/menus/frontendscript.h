@@ -50,6 +50,16 @@
 //   netreport             a trace line with the network state, this
 //                         machine's slot, the session's node count and its
 //                         nodes (id:slot:name)
+//   control NAME          a press of the named control (its name in the
+//                         controller file or its plugin name, e.g.
+//                         "ToggleAIControl"), taken by the first check of it
+//   weekend CLIENTS SECONDS  the host's practice: frames go on until CLIENTS
+//                         client cars have loaded or SECONDS (real time)
+//                         have passed, then the session moves on to the race
+//   racewait SECONDS      frames go on until the session is a race (at most
+//                         SECONDS of real time; longer fails the exit status)
+//   linger SECONDS        right after "race": the session stays open until
+//                         every other machine has left it (at most SECONDS)
 //   inputs T THR BRK CLU STEER GEAR
 //                         the local player's controls from simulation time T
 //                         on: throttle, brake, clutch 0..1, steering -1..1,
@@ -63,6 +73,8 @@
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "menus/networkweekend.h"
 
 class FrontEndScript {
  public:
@@ -87,10 +99,15 @@ class FrontEndScript {
   // with the script.
   bool FollowingRace() const { return followingRace_; }
   void RaceEnded() { followingRace_ = false; }
+  // After the race's end: whether a "linger" line comes next; it is taken
+  // and its frames go on.
+  bool LingerAfterRace();
   // Whether a termination signal (SIGINT, SIGTERM) cut the script's work
   // short before a race followed with "race" began: the standard error was
   // told, and the exit status is to report the signal.
   bool Interrupted() const { return interrupted_; }
+  // Whether a race the script waited for did not begin.
+  bool WeekendFailed() const { return weekend_.Failed(); }
 
  private:
   // Runs commands that only act (events, pause, report) up to the next one
@@ -114,4 +131,6 @@ class FrontEndScript {
   bool followingRace_ = false;
   bool loaded_ = false;
   bool interrupted_ = false;
+  NetworkWeekend weekend_;
+  bool inWeekendWait_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/autostart.h"
@@ -25,7 +26,11 @@ std::string Options::ParseCommandLine(const char* text) {
   const NumberSwitch drive = ReadNumberSwitch(text, "drive=", 0, 1);
   drive_ = drive.value && *drive.value == 1;
   if (drive_) script_.DriveByDefault();
-  return !seed.refusal.empty() ? seed.refusal : drive.refusal;
+  constexpr int kMostClients = 32;
+  const NumberSwitch clients = ReadNumberSwitch(text, "clients=", 0, kMostClients);
+  if (clients.value) weekendClients_ = static_cast<int>(*clients.value);
+  if (!seed.refusal.empty()) return seed.refusal;
+  return !drive.refusal.empty() ? drive.refusal : clients.refusal;
 }
 
 namespace {
@@ -48,7 +53,8 @@ int Options::Setup() {
   Entered("Setup");
   autoStart.Clear();
   autoStart.CheckMainMenu();
-  if (!automaticSessionTried_) {
+  // The automatic start's network modes host or join themselves.
+  if (!automaticSessionTried_ && !autoStart.IsNetworkMode()) {
     automaticSessionTried_ = true;
     NetCommService& net = Linked<NetCommService>();
     if (!net.AutoHost()) net.AutoJoin();
@@ -57,6 +63,7 @@ int Options::Setup() {
     ++setUpFailures_;
     return 1;
   }
+  bouncedBack_ = false;
   int answer = script_.NextMenuAnswer();
   resultsWritten = false;
   raceWatch_.Reset(seed_);
@@ -115,7 +122,31 @@ int Options::FollowReplay() {
   return Game::kPost;
 }
 
+void Options::RunNetworkWeekend(bool host, bool opened) {
+  if (!opened) {
+    ++setUpFailures_;
+    script_.LoadText("quit\n");
+    return;
+  }
+  if (const char* own = std::getenv("VELORA_FRONTEND_SCRIPT"); own != nullptr && *own != '\0') return;
+  // Frames in real time (the machines keep one clock); a client waits for
+  // its join, then for the race, in which its AI driver takes its car.
+  constexpr double kPracticeLimit = 90.0;
+  const std::string text =
+      host ? "start\nweekend " + std::to_string(weekendClients_) + " " +
+                 std::to_string(static_cast<int>(kPracticeLimit)) + "\nracewait 60\nrace\nlinger 30\nquit\n"
+           : std::string("joinwait 60\nstart\nracewait 180\ncontrol ToggleAIControl\nrace\nquit\n");
+  script_.LoadText(text);
+  TRACE(1, "Front end: the network weekend runs as %s", host ? "host" : "client");
+}
+
+void Options::BounceBackToMain(bool /*retire*/) {
+  bouncedBack_ = true;
+  TRACE(2, "Front end: out of realtime");
+}
+
 int Options::Restart() {
+  bouncedBack_ = false;
   controlWithPages_ = true;
   return OptionsService::Restart();
 }
@@ -128,18 +159,31 @@ int Options::Update() {
   if (controlWithPages_ && !monitorMode) {
     controlWithPages_ = false;
     Linked<StewardService>().HoldTrackWorkers();
+    Linked<ReplayService>().ShowInstantReplayHint();
+  }
+  if (bouncedBack_ && Linked<NetCommService>().GetState() == 0) {
+    bouncedBack_ = false;
+    sessionLost_ = true;
+    const char* line = "Front end: the network session was lost; back at the main menu";
+    std::fprintf(stderr, "%s\n", line);
+    TRACE(1, "%s", line);
+    script_.RaceEnded();
+    return Game::kPost;
   }
   if (followingReplay_) return FollowReplay();
   if (script_.FollowingRace()) {
     const int next = raceWatch_.Update();
-    if (next != Game::kRun) script_.RaceEnded();
+    if (next == Game::kRun) return next;
+    script_.RaceEnded();
+    // A host keeps its session open until its clients have left.
+    if (next == Game::kPost && raceWatch_.ExitStatus() == 0 && script_.LingerAfterRace()) return Game::kRun;
     return next;
   }
   return script_.NextFrameState();
 }
 
 int Options::ExitStatus() const {
-  if (setUpFailures_ > 0 || replayFailed_) return 1;
+  if (setUpFailures_ > 0 || replayFailed_ || sessionLost_ || script_.WeekendFailed()) return 1;
   if (raceWatch_.ExitStatus() != 0) return raceWatch_.ExitStatus();
   return script_.Interrupted() ? osMan.QuitExitStatus() : 0;
 }

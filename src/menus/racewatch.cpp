@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ai/aidatabase.h"
 #include "app/game.h"
 #include "app/osman.h"
+#include "app/services/ai.h"
 #include "app/services/menus.h"
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
@@ -165,7 +165,10 @@ void RaceWatch::WatchProgress(double now) {
     cars.push_back({slot->Id(), at.x, at.y, at.z, slot->Rules().lapStartTime});
     running.push_back(slot);
   }
-  const bool released = game.sessionPhase >= Steward::kFormationLap;
+  // The cars are released by the formation lap or by the green light; the
+  // start lights hold them (a network race's grid waits there for its
+  // machines), so that time does not count against them.
+  const bool released = game.sessionPhase == Steward::kFormationLap || game.sessionPhase >= Steward::kGreenFlag;
   for (const StalledCar& stalled : progress_.Update(now, released, cars)) {
     const auto found = std::find_if(running.begin(), running.end(),
                                     [&stalled](const Slot* slot) { return slot->Id() == stalled.id; });
@@ -175,7 +178,7 @@ void RaceWatch::WatchProgress(double now) {
        : stalled.cause == StallCause::kNeverMoved ? carsThatNeverMoved_
                                                   : carsWithoutProgress_);
     Warn("Race: " + CarText(slot) + " retires: " +
-         StallText(stalled.cause, SlowestLapTime(Linked<AIDatabase>().lap_length), referenceUnusable_));
+         StallText(stalled.cause, SlowestLapTime(Linked<AIDatabaseService>().TrackLength()), referenceUnusable_));
     exitStatus_ = 1;
     slot.Rules().Retire(0);
     slot.Rules().SetRetired(true);
@@ -236,9 +239,10 @@ bool RaceWatch::Start() {
   carsThatNeverMoved_ = 0;
   carsWithoutProgress_ = 0;
   const Steward& steward = Linked<Steward>();
-  const AIDatabase& aiDatabase = Linked<AIDatabase>();
-  const double trackLength = aiDatabase.lap_length;
-  if (aiDatabase.waypointCount <= 0 || !(trackLength > 0.0)) {
+  const AIDatabaseService& aiDatabase = Linked<AIDatabaseService>();
+  // No length without waypoints.
+  const double trackLength = aiDatabase.TrackLength();
+  if (!(trackLength > 0.0)) {
     Warn("Race: the track has no AI path, so no computer-driven car can race; the session ends");
     return false;
   }
@@ -250,12 +254,14 @@ bool RaceWatch::Start() {
     return false;
   }
   progress_.Reset(SlowestLapTime(trackLength));
-  referenceUnusable_ = !PlausibleReferenceLap(trackLength, aiDatabase.refLapTime);
+  // 0 for a missing or unreadable one, which no check takes as plausible.
+  const double referenceLap = aiDatabase.ReferenceLapValue();
+  referenceUnusable_ = !PlausibleReferenceLap(trackLength, referenceLap);
   if (referenceUnusable_) {
     std::snprintf(line, sizeof line,
                   "Race: the track's waypoint file has unusable values (a reference lap of %g s for %.0f m); the "
                   "race is given at most %.0f s a lap",
-                  aiDatabase.refLapTime, trackLength, GuardLapTime(trackLength, aiDatabase.refLapTime));
+                  referenceLap, trackLength, GuardLapTime(trackLength, referenceLap));
     Warn(line);
   }
   const int cars = static_cast<int>(FieldVehicles().Active().size());
@@ -265,10 +271,10 @@ bool RaceWatch::Start() {
   }
   const int laps = LapLimit(steward);
   const double timeLimit = HasTimeLimit(steward) ? steward.raceTimeLimit : 0.0;
-  double expected = ExpectedRaceLength(laps, timeLimit, trackLength, aiDatabase.refLapTime);
+  double expected = ExpectedRaceLength(laps, timeLimit, trackLength, referenceLap);
   endless_ = expected < 0.0;
   // A race without an end of its own is left after twenty one-lap races.
-  if (endless_) expected = OneLapRaceLength(trackLength, aiDatabase.refLapTime);
+  if (endless_) expected = OneLapRaceLength(trackLength, referenceLap);
   startClock_ = Linked<VidManService>().SessionClock();
   startWall_ = platform::MonotonicSeconds();
   startProcessor_ = platform::ThreadProcessorSeconds();
@@ -276,7 +282,7 @@ bool RaceWatch::Start() {
   previousResultsFile_ = steward.LastResultsFile();
   leaderLaps_.Reset(laps);
   TRACE(1, "Race: %d laps and %.0f s of %.0f m with %d cars; reference lap %.3f s; expected to take about %.0f s, given up after %.0f s",
-        laps, timeLimit, trackLength, cars, aiDatabase.refLapTime, expected, limit_);
+        laps, timeLimit, trackLength, cars, referenceLap, expected, limit_);
   std::snprintf(line, sizeof line, "Race: %s, %d cars, %s, %s, AI strength %d, seed %u", TrackName().c_str(), cars,
                 LengthText(steward).c_str(), StartTypeName(steward).c_str(),
                 Linked<PlayerFileItems>().aiDriverStrength[kModeCurrent].value, seed_);

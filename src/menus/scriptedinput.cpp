@@ -19,3 +19,11 @@ void ScriptedInput::Add(const Keyframe& keyframe) {
   }
   keyframes_.insert(at, keyframe);
 }
+
+bool ScriptedInput::ControlFired(const char* control) {
+  if (control == nullptr) return false;
+  const auto at = std::find(fired_.begin(), fired_.end(), control);
+  if (at == fired_.end()) return false;
+  fired_.erase(at);
+  return true;
+}

@@ -4,6 +4,11 @@
 // next line's time; before the first line the brake is held. While it holds
 // any line, the program drives the player's car from it instead of from the
 // input module's samples.
+//
+// It also stands in for presses of named controls ("fire"): a fired control
+// answers true once, to the first ControlFired that asks for it, so that a
+// press waits until the car that reads it is there.
+#include <string>
 #include <vector>
 
 #include "vehicle/links/inputlink.h"
@@ -23,6 +28,12 @@ class ScriptedInput {
   void Clear() { keyframes_.clear(); }
   bool Empty() const { return keyframes_.empty(); }
 
+  // A press of the control of that display name ("Toggle AI Control").
+  void Fire(const std::string& control) { fired_.push_back(control); }
+  // True once for each press of that control, which it takes.
+  bool ControlFired(const char* control);
+
  private:
   std::vector<Keyframe> keyframes_;
+  std::vector<std::string> fired_;
 };

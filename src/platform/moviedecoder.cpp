@@ -7,6 +7,7 @@
 
 #include "platform/avmemoryinput.h"
 #include "platform/movielibrary.h"
+#include "platform/soundframeconverter.h"
 
 namespace platform {
 namespace {
@@ -73,7 +74,7 @@ AVCodecContext* OpenDecoder(const AVStream* stream) {
 struct MovieDecoder::State {
   ~State() {
     Av().sws_freeContext(scaler);
-    Av().swr_free(&resampler);
+    soundConverter.reset();
     Av().av_frame_free(&picture);
     Av().av_frame_free(&decoded);
     Av().av_frame_free(&soundFrame);
@@ -91,7 +92,7 @@ struct MovieDecoder::State {
   int soundIndex = -1;
   AVCodecContext* video = nullptr;
   AVCodecContext* sound = nullptr;
-  SwrContext* resampler = nullptr;
+  std::unique_ptr<SoundFrameConverter> soundConverter;
   SwsContext* scaler = nullptr;
   AVFrame* picture = nullptr;
   AVFrame* decoded = nullptr;
@@ -171,34 +172,18 @@ void MovieDecoder::State::OpenSound() {
     return;
   }
   soundChannels = std::min(sound->ch_layout.nb_channels, 2);
-  AVChannelLayout out{};
-  Av().av_channel_layout_default(&out, soundChannels);
-  if (Av().swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, kSoundRate, &sound->ch_layout, sound->sample_fmt,
-                          sound->sample_rate, 0, nullptr) < 0 ||
-      Av().swr_init(resampler) < 0) {
+  soundConverter = std::make_unique<SoundFrameConverter>(Av());
+  if (!soundConverter->Open(*sound, soundChannels, kSoundRate)) {
     soundIndex = -1;
     soundChannels = 0;
   }
-  Av().av_channel_layout_uninit(&out);
 }
 
 void MovieDecoder::State::DecodeSound() {
   if (Av().avcodec_send_packet(sound, packet) < 0) return;
   while (Av().avcodec_receive_frame(sound, soundFrame) == 0) {
-    // A frame whose shape differs from the track's (damaged data) is dropped.
-    const bool sameShape = soundFrame->format == sound->sample_fmt && soundFrame->sample_rate == sound->sample_rate &&
-                           Av().av_channel_layout_compare(&soundFrame->ch_layout, &sound->ch_layout) == 0;
-    const int room = sameShape ? Av().swr_get_out_samples(resampler, soundFrame->nb_samples) : 0;
-    if (room > 0) {
-      if (pendingSound.size() > kPendingSoundLimit) pendingSound.clear();
-      const std::size_t before = pendingSound.size();
-      pendingSound.resize(before + static_cast<std::size_t>(room) * soundChannels);
-      auto* out = reinterpret_cast<std::uint8_t*>(pendingSound.data() + before);
-      const int made = Av().swr_convert(resampler, &out, room,
-                                        const_cast<const std::uint8_t**>(soundFrame->extended_data),
-                                        soundFrame->nb_samples);
-      pendingSound.resize(before + static_cast<std::size_t>(std::max(made, 0)) * soundChannels);
-    }
+    if (pendingSound.size() > kPendingSoundLimit) pendingSound.clear();
+    soundConverter->Append(*soundFrame, pendingSound);
     Av().av_frame_unref(soundFrame);
   }
 }

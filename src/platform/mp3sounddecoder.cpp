@@ -4,6 +4,7 @@
 
 #include "platform/avmemoryinput.h"
 #include "platform/movielibrary.h"
+#include "platform/soundframeconverter.h"
 
 namespace platform {
 namespace {
@@ -23,7 +24,7 @@ bool Fail(std::string* problem, const char* reason) {
 struct Mp3SoundDecoder::State {
   ~State() {
     if (av == nullptr) return;
-    av->swr_free(&resampler);
+    converter.reset();
     av->av_frame_free(&frame);
     av->av_packet_free(&packet);
     av->avcodec_free_context(&codec);
@@ -41,7 +42,7 @@ struct Mp3SoundDecoder::State {
   AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
-  SwrContext* resampler = nullptr;
+  std::unique_ptr<SoundFrameConverter> converter;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   int streamIndex = -1;
@@ -83,13 +84,8 @@ bool Mp3SoundDecoder::State::Open(std::string* problem) {
   }
   channels = std::min(codec->ch_layout.nb_channels, 2);
   rate = codec->sample_rate;
-  AVChannelLayout out{};
-  av->av_channel_layout_default(&out, channels);
-  const bool resampling = av->swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, rate, &codec->ch_layout,
-                                                  codec->sample_fmt, rate, 0, nullptr) >= 0 &&
-                          av->swr_init(resampler) >= 0;
-  av->av_channel_layout_uninit(&out);
-  if (!resampling) return Fail(problem, "the MP3 sound cannot be converted");
+  converter = std::make_unique<SoundFrameConverter>(*av);
+  if (!converter->Open(*codec, channels, rate)) return Fail(problem, "the MP3 sound cannot be converted");
   frame = av->av_frame_alloc();
   packet = av->av_packet_alloc();
   if (frame == nullptr || packet == nullptr) return Fail(problem, "out of memory");
@@ -98,18 +94,7 @@ bool Mp3SoundDecoder::State::Open(std::string* problem) {
 
 void Mp3SoundDecoder::State::Receive() {
   while (av->avcodec_receive_frame(codec, frame) == 0) {
-    // A frame whose shape differs from the stream's (damaged data) is dropped.
-    const bool sameShape = frame->format == codec->sample_fmt && frame->sample_rate == rate &&
-                           av->av_channel_layout_compare(&frame->ch_layout, &codec->ch_layout) == 0;
-    const int room = sameShape ? av->swr_get_out_samples(resampler, frame->nb_samples) : 0;
-    if (room > 0) {
-      const std::size_t before = pending.size();
-      pending.resize(before + static_cast<std::size_t>(room) * channels);
-      auto* target = reinterpret_cast<std::uint8_t*>(pending.data() + before);
-      const int made = av->swr_convert(resampler, &target, room,
-                                       const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
-      pending.resize(before + static_cast<std::size_t>(std::max(made, 0)) * channels);
-    }
+    converter->Append(*frame, pending);
     av->av_frame_unref(frame);
   }
 }

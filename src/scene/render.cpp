@@ -62,10 +62,8 @@ void Render::UpdateScene() {
   Linked<WeatherService>().UpdateSky();
   VehicleDrawLink& cars = Linked<VehicleDrawLink>();
   const std::int32_t viewed = cars.ViewedCar();
-  if (scene_ != nullptr && viewed >= 0) {
-    scene_->viewedCarInstance = cars.CarInstance(viewed);
-    cars.UpdateCockpit(viewed);
-  }
+  if (scene_ != nullptr) scene_->viewedCarInstance = viewed >= 0 ? cars.CarInstance(viewed) : nullptr;
+  if (scene_ != nullptr && viewed >= 0) cars.UpdateCockpit(viewed);
   UpdateDrawList(Linked<VidManService>().CurrentDetailFactor());
   TurnRotatingScenery(rotating, Linked<VidManService>().FrameTime());
 }

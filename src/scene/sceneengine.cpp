@@ -1,5 +1,7 @@
 #include "scene/sceneengine.h"
 
+#include "engine/groups/groupops.h"
+
 #include "engine/animation/animationdata.h"
 #include "engine/animation/keyframeanimation.h"
 #include "engine/animation/meshanimations.h"
@@ -15,7 +17,6 @@
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
 #include "engine/views/viewops.h"
-#include "foundation/engine/engineswitches.h"
 #include "engine/meshes/mesh.h"
 #include "engine/shadows/shadowops.h"
 #include "foundation/base/trace.h"
@@ -145,13 +146,7 @@ bool SceneEngine::InstanceInPlay(const SceneInstance* instance) {
   return instance != nullptr && view != nullptr && InstanceInVisGroups(*instance, view);
 }
 
-void SceneEngine::SetGlobalDrawFlag(std::uint32_t bits, bool on) {
-  if (on) {
-    engineSwitches.visibilityMasks[0] |= bits;
-  } else {
-    engineSwitches.visibilityMasks[0] &= ~bits;
-  }
-}
+void SceneEngine::SetGlobalDrawFlag(std::uint32_t bits, bool on) { ::SetGlobalDrawFlag(bits, on ? 1 : 0); }
 
 bool SceneEngine::FirstMeshPosition(SceneInstance* instance, float xyz[3]) {
   if (instance == nullptr || instance->meshes.empty()) return false;

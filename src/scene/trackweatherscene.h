@@ -36,7 +36,9 @@ class TrackWeatherScene final : public WeatherScene {
   std::int32_t NightLightCount() override;
   const char* NightLightName(std::int32_t n) override;
   void SetNightLight(std::int32_t n, bool on) override;
-  // Night: every material whose name holds "NIGHT_" glows white, by day none.
+  // Night: every material whose name holds "NIGHT_" glows white, by day none;
+  // the engine's global draw mask shows the night-only things instead of the
+  // day-only ones (and back by day), with or without a scene.
   void SetNight(bool night) override;
   // The "SKY" instance shows the frame with the "SKY" material's first stage
   // at the opacity; nothing without either.

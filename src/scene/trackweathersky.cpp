@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/services/camera.h"
+#include "engine/groups/groupops.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
 #include "engine/materials/materiallibrary.h"
@@ -21,6 +22,10 @@
 namespace {
 
 constexpr std::uint32_t kGlowWhite = 0xFFFFFF;
+// Bits of the engine's global draw mask: groups and instances marked with
+// the day bit show only by day, those with the night bit only at night.
+constexpr std::uint32_t kDayDrawBit = 512;
+constexpr std::uint32_t kNightDrawBit = 1024;
 constexpr const char* kSky = "SKY";
 
 Mesh* FirstMesh(Instance* instance) {
@@ -58,6 +63,8 @@ std::int32_t TrackWeatherScene::HandleOf(Instance* instance) {
 }
 
 void TrackWeatherScene::SetNight(bool night) {
+  SetGlobalDrawFlag(kDayDrawBit, night ? 0 : 1);
+  SetGlobalDrawFlag(kNightDrawBit, night ? 1 : 0);
   if (vidMan_.scene == nullptr) return;
   for (Material* material : GlobalMaterialLibrary().materials) {
     if (material != nullptr && StrIStr(material->name, "NIGHT_") != nullptr)

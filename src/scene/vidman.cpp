@@ -23,7 +23,6 @@
 #include "engine/instances/instanceops.h"
 #include "engine/scenefiles/scenefile.h"
 #include "engine/scenes/sceneload.h"
-#include "engine/scenes/vidmemreport.h"
 #include "engine/shadows/shadowcache.h"
 #include "engine/surfaces/surfaceops.h"
 #include "foundation/base/link.h"
@@ -209,8 +208,8 @@ int VidMan::Restart() {
     // no particle or path strip of an earlier session lives on.
     vornGraphicsDevice& device = CurrentGraphicsDevice();
     device.ReleaseDeviceResources(true, true, false, false);
+    // The device makes the loaded scenes' geometry again as it restores.
     device.RestoreDeviceResources();
-    ReloadSceneBuffers();
     Linked<SpecialFXService>().KillAllParticles();
     Linked<AIDatabaseService>().DrawPathDebug(1, 0);
   }
@@ -223,14 +222,6 @@ bool VidMan::RaceStartHeld() const {
   const bool race = game.sessionType >= 10 && game.sessionType <= 13;
   return race && Linked<ReplayService>().GetState() != ReplayService::kPlaying && !autoStart.IsDemoRunning() &&
          MenuCovers() && Linked<NetCommService>().GetState() == 0 && Linked<DynManService>().PlayerStartHeld();
-}
-
-void VidMan::ReloadSceneBuffers() {
-  // The device's buffers went with its resources; the track's meshes would
-  // still point into them.
-  if (scene == nullptr) return;
-  ForgetSceneBuffers(*scene);
-  RestoreSceneBuffers(*scene);
 }
 
 double VidMan::SessionClock() const {
@@ -362,7 +353,7 @@ void VidMan::AdvanceClock() {
 void VidMan::RecoverLostDevice() {
   if (!deviceLost) return;
   deviceLost = false;
-  ReloadSceneBuffers();
+  // The device made the scenes' geometry again while it restored.
   Linked<SpecialFXService>().KillAllParticles();
   Linked<AIDatabaseService>().DrawPathDebug(1, 0);
 }

@@ -152,7 +152,6 @@ class VidMan final : public VidManService {
   void PauseControl();
   void AdvanceClock();
   void RecoverLostDevice();
-  void ReloadSceneBuffers();
   void InjectDeviceLoss();
   bool MenuCovers() const;
   bool RaceStartHeld() const;

@@ -6,10 +6,13 @@
 #include "foundation/base/link.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "scene/vidman.h"
+#include "vehicle/car/vehicleparts.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/playercar/hdvehicle.h"
 #include "vehicle/links/weatherlink.h"
 #include "vehicle/slots/slot.h"
 #include "vehiclegfx/carpresentation.h"
+#include "vehiclegfx/cockpitdisplaylink.h"
 #include "vehiclegfx/vehiclegraphics.h"
 
 namespace {
@@ -74,8 +77,8 @@ void CarPresentation::UpdateCockpit(std::int32_t n) {
   constexpr std::int32_t kOwnCockpit = 1;
   VehicleGraphics* graphics = ActiveCar(n);
   if (graphics == nullptr || graphics->viewMode != kOwnCockpit || !graphics->cockpitDisplays.loaded) return;
-  const Slot& slot = *Linked<DynMan>().Active(n);
-  const Vehicle& car = slot.vehicle;
+  Slot& slot = *Linked<DynMan>().Active(n);
+  Vehicle& car = slot.vehicle;
   const PlayerFileItems& items = Linked<PlayerFileItems>();
   CockpitFrame frame;
   frame.gauges.speed = car.Speed();
@@ -85,9 +88,24 @@ void CarPresentation::UpdateCockpit(std::int32_t n) {
   frame.kph = items.speedUnits.value != 0;
   frame.english = items.measurementUnits.value == 1;
   frame.place = slot.entry.place;
-  frame.cars = CarCount();
   frame.laps = slot.entry.completedLaps;
   frame.revLimitRpm = graphics->cockpitDisplays.gaugeMax[CockpitInfo::kTachometer];
   frame.gameTime = vidMan_.clock;
+  // The engine's temperatures come from the full physics model, which only
+  // the driver's own car runs; it overheats once its oil is well past the
+  // temperature the engine's life is rated at.
+  if (const HDVehicle* model = Linked<VehicleParts>().PlayerPhysics(car)) {
+    frame.gauges.waterTemperature = static_cast<float>(model->waterTemperature);
+    frame.gauges.oilTemperature = static_cast<float>(model->oilTemperature);
+    frame.overheating = model->oilTemperature > model->engine.lifetimeOil + 3.0 * model->engine.lifetimeOilScale;
+    for (std::size_t w = 0; w < 4; ++w) {
+      const auto& tread = model->wheels[w].treadTemperature;
+      frame.tyreTemperatures[w] = static_cast<float>((tread[0] + tread[1] + tread[2]) / 3.0);
+    }
+  }
+  frame.fuelLitres = car.fuel;
+  if (car.upkeep.fuelCapacity > 0.0f) frame.gauges.fuelFraction = car.fuel / car.upkeep.fuelCapacity;
+  Linked<CockpitDisplayLink>().FillRaceValues(slot, frame);
+  Cockpit::SetPower(slot.ControlKind(), car.engineSpeed > 0.0f, frame);
   graphics->cockpitDisplays.UpdateDisplays(frame);
 }

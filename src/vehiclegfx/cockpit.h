@@ -44,11 +44,28 @@ struct DisplaySlot {
   std::uint32_t color = 0xFFFFFFFFu;
 };
 
-// One row of the standings page.
+// One row of the standings page: its car's driver and what the time
+// column shows against the viewed car.
 struct CockpitStandingsRow {
+  std::int32_t place = 1;
   std::string name;
   float bestLap = 0.0f;  // 0: none
   bool viewed = false;
+  bool disqualified = false;
+  // Race sessions: the gap to the viewed car (gapLaps whole laps, else
+  // gapTime seconds); ahead: the row's car is ahead of the viewed one.
+  bool hasGap = false;
+  bool ahead = false;
+  float gapTime = 0.0f;
+  std::int32_t gapLaps = 0;
+};
+
+// The car ahead of or behind the viewed car on the race timing page.
+struct CockpitNeighbour {
+  bool known = false;
+  std::string name;
+  float gapTime = 0.0f;
+  std::int32_t gapLaps = 0;
 };
 
 // What the displays show this frame, filled by whoever draws the cockpit.
@@ -71,17 +88,46 @@ struct CockpitFrame {
   float currentLap = 0.0f;
   float bestLap = 0.0f;
   std::array<float, 4> brakeTemperatures{};  // kelvin
+  // The vehicle-status page: each tyre's tread (kelvin, 0 unknown), the
+  // fuel aboard, the laps it lasts (-1 unknown) and the next planned stop's
+  // lap (-1 none).
+  std::array<float, 4> tyreTemperatures{};
+  float fuelLitres = 0.0f;
+  std::int32_t fuelLaps = -1;
+  std::int32_t nextPitLap = -1;
   double timeOfDay = 0.0;      // seconds since midnight
-  double sessionSeconds = 0.0; // elapsed (or left, with timeLeft)
-  bool timeLeft = false;
+  // The race information page's clock: 0 "RACE TIME:", 1 "TIME LEFT:",
+  // 2 "TEST TIME:"; its seconds once the session runs (else "-1": none).
+  std::int32_t clockKind = 0;
+  double sessionSeconds = -1.0;
+  bool timeLeft = false;        // the older form of clockKind 1
+  // The leader's row on the race information page (leaderShown: its name
+  // and laps are shown); lapOffset: laps are counted with an offset.
+  bool leaderShown = false;
+  std::string leaderName;
+  std::int32_t leaderLaps = 0;
+  std::int32_t lapOffset = 0;
+  // Race sessions show the race timing page, others the practice one.
+  bool raceSession = false;
+  CockpitNeighbour ahead;
+  CockpitNeighbour behind;
+  std::string bestLapHolder;    // "" none
+  // The practice timing page: the current sector (0..2) and its time.
+  std::int32_t sector = 0;
+  float sectorTime = 0.0f;
   std::vector<CockpitStandingsRow> standings;
   // 0 none; 1 a stop asked for or the car on its way in; 2 the car in the
   // pit lane or its pit stall.
   std::int32_t pitState = 0;
-  bool penalty = false;
+  bool penalty = false;         // a drive-through or stop-and-go to serve
+  bool disqualified = false;    // the penalty lamp blinks
+  bool overheating = false;     // the shift lamp blinks
   bool lowFuel = false;
   bool yellowFlag = false;
   bool blueFlag = false;
+  // An AI or remote car whose displays have power: the pages it cannot
+  // show say so.
+  bool notAvailablePages = false;
 };
 
 class Cockpit {
@@ -106,6 +152,14 @@ class Cockpit {
   void Release();
   // The frame's readouts, lamps, page and gauges.
   void UpdateDisplays(const CockpitFrame& frame);
+  // Whether the displays have power and what they show, by the viewed car's
+  // control kind (0 the local player, 1 AI, 2 remote, 3 other) and whether
+  // its engine turns: the player's are always on (there is no electrics
+  // switch yet); an AI or remote car's while its engine turns, showing
+  // only the timing, standings and race information pages (the others say
+  // they are not available); any other car's while its engine turns, with
+  // the status texts only and without place and laps for kind 3.
+  static void SetPower(std::int32_t controlKind, bool engineTurning, CockpitFrame& frame);
   // Lamps' frames (0 off, 1 on) on the cockpit instance; null: every lamp.
   void SetLedMaterialFrame(std::int32_t frame, Material* material);
   // Frame 1 while the game time's fraction is above a half, else 0.
@@ -158,4 +212,7 @@ class Cockpit {
   // or starting there; rows counted from the top.
   void DrawLcdText(const std::string& text, float column, float row, bool label);
   void DrawStandings(const CockpitFrame& frame);
+  void DrawTimingPage(const CockpitFrame& frame);
+  void DrawRaceInformation(const CockpitFrame& frame);
+  void DrawVehicleStatus(const CockpitFrame& frame);
 };

@@ -24,7 +24,6 @@ constexpr const char* kWarningNames[Cockpit::kWarningCount] = {"LEDSL", "LEDPSY"
                                                               "LEDFR", "LEDFY", "LEDFB"};
 constexpr const char* kLastRpmLeds[4] = {"LED182", "LED175", "LED170", "LED165"};
 constexpr float kTemperatureStep = 0.84f;
-constexpr float kKelvin = 273.16f;
 
 Material* FindCockpitMaterial(Instance* instance, const std::string& name) {
   if (instance == nullptr || name.empty()) return nullptr;
@@ -41,10 +40,8 @@ Texture* FirstStageTexture(Material* material) {
 }
 
 std::string Temperature(float kelvin, bool english) {
-  float value = kelvin - kKelvin;
-  if (english) value = (value + 40.0f) * 1.8f - 40.0f;
   char text[32];
-  std::snprintf(text, sizeof text, "%4d %s", static_cast<int>(std::lround(value)), english ? "F." : "C.");
+  std::snprintf(text, sizeof text, "%4s %s", cockpittexts::Degrees(kelvin, english).c_str(), english ? "F." : "C.");
   return text;
 }
 
@@ -137,15 +134,23 @@ void Cockpit::UpdateRpmLeds(const CockpitFrame& frame) {
 }
 
 void Cockpit::UpdateWarningLeds(const CockpitFrame& frame) {
-  SetLedMaterialFrame(0, warningLeds[kShiftLed]);
+  // A lamp that blinks while its warning is on, else stays off.
+  const auto blinking = [&](bool warning, Material* led) {
+    if (warning) {
+      BlinkLedMaterial(led, frame.gameTime);
+    } else {
+      SetLedMaterialFrame(0, led);
+    }
+  };
+  blinking(frame.overheating, warningLeds[kShiftLed]);
   SetLedMaterialFrame(frame.pitState == 1 ? 1 : 0, warningLeds[kPitLed1]);
   SetLedMaterialFrame(frame.pitState == 2 ? 1 : 0, warningLeds[kPitLed2]);
-  if (frame.lowFuel) {
-    BlinkLedMaterial(warningLeds[kFuelLed], frame.gameTime);
+  blinking(frame.lowFuel, warningLeds[kFuelLed]);
+  if (frame.disqualified) {
+    BlinkLedMaterial(warningLeds[kPenaltyLed], frame.gameTime);
   } else {
-    SetLedMaterialFrame(0, warningLeds[kFuelLed]);
+    SetLedMaterialFrame(frame.penalty ? 1 : 0, warningLeds[kPenaltyLed]);
   }
-  SetLedMaterialFrame(frame.penalty ? 1 : 0, warningLeds[kPenaltyLed]);
   SetLedMaterialFrame(frame.yellowFlag ? 1 : 0, warningLeds[kYellowLed]);
   SetLedMaterialFrame(frame.blueFlag ? 1 : 0, warningLeds[kBlueLed]);
 }
@@ -178,11 +183,68 @@ void Cockpit::DrawStandings(const CockpitFrame& frame) {
         cockpittexts::ShortenName(row.name, 0.42f * width, [&lcd](const std::string& text) {
           return MeasureString(lcd.font, text.c_str(), nullptr, nullptr, 0);
         }) + ":";
-    const std::string time = row.viewed ? cockpittexts::LapTime(row.bestLap) : " --:--.---";
     const float rowY = (0.172f * static_cast<float>(i) + 0.03f) * height;
-    DrawLcdText(std::to_string(i + 1), 0.136f * width * lcd.scaleX, rowY * lcd.scaleY, true);
+    DrawLcdText(std::to_string(row.place), 0.136f * width * lcd.scaleX, rowY * lcd.scaleY, true);
     DrawLcdText(name, 0.572f * width * lcd.scaleX, rowY * lcd.scaleY, true);
-    DrawLcdText(time, 0.592f * width * lcd.scaleX, rowY * lcd.scaleY, false);
+    DrawLcdText(cockpittexts::StandingsTime(row, frame.raceSession, frame.bestLap), 0.592f * width * lcd.scaleX,
+                rowY * lcd.scaleY, false);
+  }
+}
+
+void Cockpit::DrawTimingPage(const CockpitFrame& frame) {
+  const auto row = [](float n) { return kTop + n * kLineStep; };
+  DrawLcdText(Translated("CURRENT:"), kLabelColumn, row(0), true);
+  DrawLcdText(cockpittexts::LapTime(frame.currentLap), kValueColumn, row(0), false);
+  if (frame.raceSession) {
+    const auto neighbour = [&](const CockpitNeighbour& car, bool ahead, float at) {
+      DrawLcdText(car.known ? car.name + ":" : " --------", kLabelColumn, row(at), true);
+      if (car.known) DrawLcdText(cockpittexts::Gap(ahead, car.gapTime, car.gapLaps), kValueColumn, row(at), false);
+    };
+    neighbour(frame.ahead, true, 1);
+    neighbour(frame.behind, false, 2);
+  } else {
+    static constexpr const char* kSectors[3] = {"SECTOR 1:", "SECTOR 2:", "SECTOR 3:"};
+    DrawLcdText(Translated(kSectors[std::clamp(frame.sector, 0, 2)]), kLabelColumn, row(1), true);
+    DrawLcdText(cockpittexts::LapTime(frame.sectorTime), kValueColumn, row(1), false);
+  }
+  DrawLcdText(Translated("BEST LAP:"), kLabelColumn, row(3), true);
+  DrawLcdText(cockpittexts::LapTime(frame.bestLap), kValueColumn, row(3), false);
+  DrawLcdText(frame.bestLapHolder.empty() ? " --------" : frame.bestLapHolder, kThirdColumn, row(4), false);
+}
+
+void Cockpit::DrawRaceInformation(const CockpitFrame& frame) {
+  const auto row = [](float n) { return kTop + n * kLineStep; };
+  DrawLcdText(Translated("CLOCK:"), kLabelColumn, row(0), true);
+  DrawLcdText(cockpittexts::Clock(frame.timeOfDay), kValueColumn, row(0), false);
+  float next = 1;
+  if (frame.leaderShown) {
+    DrawLcdText(Translated("LEADER:"), kLabelColumn, row(next), true);
+    DrawLcdText(frame.leaderName, kValueColumn, row(next), false);
+    DrawLcdText(Translated(frame.lapOffset != 0 ? "LDR LAP:" : "LDR LAPS:"), kLabelColumn, row(next + 1), true);
+    DrawLcdText(cockpittexts::LeaderLaps(frame.leaderLaps + frame.lapOffset, frame.totalLaps), kValueColumn,
+                row(next + 1), false);
+    next += 2;
+  }
+  static constexpr const char* kClockLabels[3] = {"RACE TIME:", "TIME LEFT:", "TEST TIME:"};
+  const std::int32_t kind = frame.timeLeft ? 1 : std::clamp(frame.clockKind, 0, 2);
+  DrawLcdText(Translated(kClockLabels[kind]), kLabelColumn, row(next), true);
+  if (frame.sessionSeconds >= 0.0)
+    DrawLcdText(cockpittexts::HoursMinutesSeconds(frame.sessionSeconds), kValueColumn, row(next), false);
+}
+
+void Cockpit::DrawVehicleStatus(const CockpitFrame& frame) {
+  // The damage picture is the in-race display's; without one only the
+  // texts show.
+  DrawLcdText(Translated("FUEL:"), 178.0f, 91.0f, true);
+  DrawLcdText(cockpittexts::Fuel(frame.fuelLitres, frame.fuelLaps, frame.english), 186.0f, 91.0f, false);
+  DrawLcdText(Translated("PIT:"), 178.0f, 137.0f, true);
+  DrawLcdText(frame.nextPitLap >= 0 ? std::to_string(frame.nextPitLap) : "-", 186.0f, 137.0f, false);
+  // Front tyres on the top row, rear below; the left ones label-aligned.
+  static constexpr float kTyreAt[4][2] = {{55.0f, 15.0f}, {110.0f, 15.0f}, {55.0f, 210.0f}, {110.0f, 210.0f}};
+  for (std::size_t tyre = 0; tyre < 4; ++tyre) {
+    if (!(frame.tyreTemperatures[tyre] > 0.0f)) continue;
+    DrawLcdText(cockpittexts::Degrees(frame.tyreTemperatures[tyre], frame.english), kTyreAt[tyre][0], kTyreAt[tyre][1],
+                tyre % 2 == 0);
   }
 }
 
@@ -193,14 +255,21 @@ void Cockpit::DrawMfdPage(const CockpitFrame& frame) {
   lcd.font->scaleY = lcd.scaleY;
   SetFontColor(lcd.font, lcd.color);
   RefreshSurface(lcd.target, Surface::kSystemTexture, Surface::kVideoTexture);
-  if (frame.statusOnly) return;
+  if (frame.statusOnly) {
+    // Pages an AI or remote car cannot show say so; the others stay blank.
+    static constexpr const char* kNotAvailable[7] = {nullptr, nullptr, "Pit Menu N/A", "Vehicle Status N/A",
+                                                     "Driving Aids N/A", "Extra Info N/A", nullptr};
+    const char* text = kNotAvailable[frame.page];
+    if (frame.notAvailablePages && text != nullptr) {
+      DrawString(lcd.font, Translated(text).c_str(), static_cast<std::int32_t>(std::lround(20.0f * lcd.invScaleX)),
+                 static_cast<std::int32_t>(std::lround(5.0f * lcd.invScaleY)), lcd.target, nullptr, 0);
+    }
+    return;
+  }
   const auto row = [](float n, float step) { return kTop + n * step; };
   switch (frame.page) {
     case 0:
-      DrawLcdText(Translated("CURRENT:"), kLabelColumn, row(0, kLineStep), true);
-      DrawLcdText(cockpittexts::LapTime(frame.currentLap), kValueColumn, row(0, kLineStep), false);
-      DrawLcdText(Translated("BEST LAP:"), kLabelColumn, row(1, kLineStep), true);
-      DrawLcdText(cockpittexts::LapTime(frame.bestLap), kValueColumn, row(1, kLineStep), false);
+      DrawTimingPage(frame);
       break;
     case 1:
       DrawStandings(frame);
@@ -222,14 +291,31 @@ void Cockpit::DrawMfdPage(const CockpitFrame& frame) {
       }
       break;
     }
+    case 3:
+      DrawVehicleStatus(frame);
+      break;
     case 6:
-      DrawLcdText(Translated("CLOCK:"), kLabelColumn, row(0, kLineStep), true);
-      DrawLcdText(cockpittexts::Clock(frame.timeOfDay), kValueColumn, row(0, kLineStep), false);
-      DrawLcdText(Translated(frame.timeLeft ? "TIME LEFT:" : "RACE TIME:"), kLabelColumn, row(1, kLineStep), true);
-      DrawLcdText(cockpittexts::HoursMinutesSeconds(frame.sessionSeconds), kValueColumn, row(1, kLineStep), false);
+      DrawRaceInformation(frame);
       break;
     default:
       break;
+  }
+}
+
+void Cockpit::SetPower(std::int32_t controlKind, bool engineTurning, CockpitFrame& frame) {
+  constexpr std::int32_t kPlayer = 0, kAI = 1, kRemote = 2, kOther = 3;
+  frame.hideRaceReadouts = controlKind == kOther;
+  frame.notAvailablePages = false;
+  if (controlKind == kPlayer) {
+    frame.on = true;
+    frame.statusOnly = false;
+  } else if (controlKind == kAI || controlKind == kRemote) {
+    frame.on = engineTurning;
+    frame.statusOnly = !(engineTurning && (frame.page == 0 || frame.page == 1 || frame.page == 6));
+    frame.notAvailablePages = engineTurning;
+  } else {
+    frame.on = engineTurning;
+    frame.statusOnly = true;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "vehiclegfx/cockpit.h"
+
 namespace cockpittexts {
 namespace {
 
@@ -62,6 +64,34 @@ std::string HoursMinutesSeconds(double seconds) {
   const auto whole = static_cast<std::int64_t>(std::max(0.0, std::round(seconds)));
   return Format("%d:%02d:%02d", static_cast<int>(whole / 3600), static_cast<int>(whole / 60 % 60),
                 static_cast<int>(whole % 60));
+}
+
+std::string LeaderLaps(std::int32_t laps, std::int32_t totalLaps) {
+  if (totalLaps <= 0) return std::to_string(laps);
+  return Format("%d / %d", std::min(laps, totalLaps), totalLaps);
+}
+
+std::string StandingsTime(const CockpitStandingsRow& row, bool raceSession, float viewedBestLap) {
+  constexpr const char* kUnknown = " --:--.---";
+  if (row.viewed) return LapTime(row.bestLap);
+  if (raceSession) return row.hasGap ? Gap(row.ahead, row.gapTime, row.gapLaps) : kUnknown;
+  if (row.disqualified || !(row.bestLap > 0.0f) || !(viewedBestLap > 0.0f)) return kUnknown;
+  if (row.bestLap == viewedBestLap) return " 00:00.000";
+  return Gap(row.bestLap < viewedBestLap, row.bestLap - viewedBestLap, 0);
+}
+
+std::string Fuel(float litres, std::int32_t laps, bool english) {
+  constexpr double kGallonsPerLitre = 0.26417205;
+  const std::string lasts = laps >= 0 ? "/" + std::to_string(laps) : "/-";
+  const double amount = std::isfinite(litres) ? std::clamp(static_cast<double>(litres), 0.0, 1e6) : 0.0;
+  if (english) return Format("%.1f%s", amount * kGallonsPerLitre, lasts.c_str());
+  return Format("%d%s", static_cast<int>(amount), lasts.c_str());
+}
+
+std::string Degrees(float kelvin, bool english) {
+  double value = std::isfinite(kelvin) ? std::clamp(static_cast<double>(kelvin), 0.0, 1e6) - 273.16 : 0.0;
+  if (english) value = (value + 40.0) * 1.8 - 40.0;
+  return Format("%d", static_cast<int>(std::lround(value)));
 }
 
 std::uint32_t RpmLedMask(float rpm, float revLimit, bool limiter, double gameTime) {

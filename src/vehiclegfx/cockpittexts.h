@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+struct CockpitStandingsRow;
+
 namespace cockpittexts {
 
 // "R" in reverse, "N" in neutral, else the gear's number.
@@ -26,6 +28,20 @@ std::string Gap(bool ahead, float seconds, std::int32_t laps);
 std::string Clock(double secondsOfDay);
 // "1:02:03" from whole seconds; negative shows 0:00:00.
 std::string HoursMinutesSeconds(double seconds);
+// The leader's laps on the race information page: "12", or "12 / 20"
+// (held to the total) with a lap limit (totalLaps > 0).
+std::string LeaderLaps(std::int32_t laps, std::int32_t totalLaps);
+// A standings row's time column: the viewed car's best lap; in races the
+// gap to the viewed car; in other sessions the difference of the two best
+// laps (" 00:00.000" when equal); " --:--.---" when there is nothing to
+// show (no time, no gap, a disqualified car).
+std::string StandingsTime(const CockpitStandingsRow& row, bool raceSession, float viewedBestLap);
+// The fuel aboard: "45/12" litres and the laps it lasts ("/-" unknown), or
+// US gallons with one decimal ("11.9/12") in English units.
+std::string Fuel(float litres, std::int32_t laps, bool english);
+// A temperature (kelvin) as whole degrees Celsius, or Fahrenheit in
+// English units.
+std::string Degrees(float kelvin, bool english);
 // The RPM lamps: the lowest round(rpm / limit x 32) bits; while the limiter
 // flag is on, a chasing pattern by round(time x 3) mod 4.
 std::uint32_t RpmLedMask(float rpm, float revLimit, bool limiter, double gameTime);

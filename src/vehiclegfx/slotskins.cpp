@@ -10,7 +10,10 @@ void LoadSkinTextures(const Slot& slot, std::string& livery, const std::string& 
                       const char* suffix, const Scene* scene) {
   const VehicleEntry* entry = vehicleList.Entry(slot.entry.vehicleIndex);
   if (entry == nullptr) return;
-  const std::string playerSkin = slot.ControlKind() == SessionCar::kLocalPlayer ? slot.skin : std::string();
+  // The player's own skin; a replayed car shows the one it was recorded with.
+  const std::int32_t kind = slot.ControlKind();
+  const std::string playerSkin =
+      kind == SessionCar::kLocalPlayer || kind == SessionCar::kReplay ? slot.skin : std::string();
   char number[16];
   std::snprintf(number, sizeof number, "_%03d", slot.Id());
   ApplyTeamTextures(entry, ChooseSkinNames(*entry, playerSkin, livery, helmet), &livery,

@@ -30,14 +30,14 @@ struct ReplayFixture {
   }
   // A driver record; nameLength and secondLength may claim other lengths.
   void Driver(std::uint32_t slot, const std::string& name, float start, float end, int nameLength = -1,
-              int secondLength = 0) {
+              int secondLength = 0, const std::string& vehicle = "Meridian.veh", const std::string& skin = "Blue") {
     U8(slot);
     U8(nameLength < 0 ? name.size() : static_cast<std::uint32_t>(nameLength));
     Text(name);
     U8(static_cast<std::uint32_t>(secondLength));
     bytes.insert(bytes.end(), static_cast<std::size_t>(secondLength), 'x');
-    Field32("Meridian.veh");
-    Field32("Blue");
+    Field32(vehicle);
+    Field32(skin);
     for (int i = 0; i < 8; ++i) U8(i);
     F32(start);
     F32(end);

@@ -14,7 +14,9 @@
 #include "app/services/menus.h"
 #include "app/services/net.h"
 #include "app/services/racecontrol.h"
+#include "app/services/input.h"
 #include "app/services/scene.h"
+#include "app/services/ui.h"
 #include "camera/replay/livecar.h"
 #include "camera/replay/replay.h"
 #include "camera/replay/replaynumbering.h"
@@ -273,6 +275,67 @@ TEST_F(InstantReplayTest, RecordedLightsAreShownAndTheLiveOnesComeBackAfterwards
   EXPECT_FALSE(replay.IsViewing());
   EXPECT_EQ(calls.back(), "live lights");
   for (std::int32_t state : replay.SavedLights()) EXPECT_EQ(state, -1);
+}
+
+class BoundInput : public HWInputService {
+ public:
+  std::string ControlBindingName(std::int32_t control) const override {
+    return control == Replay::kInstantReplayControl ? binding : "";
+  }
+  std::string binding = "R";
+};
+
+class ConsoleLog : public OnScreenService {
+ public:
+  void AddMessage(const char* text, std::int32_t level, std::uint32_t colour) override {
+    lines.push_back(std::string(text) + " " + std::to_string(level) + " " + std::to_string(colour));
+  }
+  std::vector<std::string> lines;
+};
+
+// Once a session, and not online, the console names the instant replay's
+// key when the session records.
+TEST_F(InstantReplayTest, TheHintNamesTheKeyOnceASessionAndNotOnline) {
+  BoundInput input;
+  ConsoleLog console;
+  LinkRegistration<HWInputService> inputLink{input};
+  LinkRegistration<OnScreenService> consoleLink{console};
+  struct Case {
+    const char* what;
+    std::int32_t netState;
+    std::string binding;
+    std::vector<std::string> lines;
+  };
+  const std::string colour = std::to_string(Replay::kHintColour);
+  const Case cases[] = {
+      {"a key", 0, "R", {"Instant Replay: R 3 " + colour}},
+      {"online", 3, "R", {}},
+      {"no binding", 0, "", {}},
+      {"a long name", 0, std::string(90, 'k'), {"Instant Replay: " + std::string(63, 'k') + " 3 " + colour}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    replay.Post();
+    replay.Init();
+    replay.Restart();
+    ASSERT_EQ(replay.GetState(), ReplayService::kRecording);
+    console.lines.clear();
+    net.state = c.netState;
+    input.binding = c.binding;
+    replay.ShowInstantReplayHint();
+    replay.ShowInstantReplayHint();
+    EXPECT_EQ(console.lines, c.lines);
+  }
+  // Nothing while the session is not recorded.
+  replay.Post();
+  settings.recordReplays.value = 0;
+  settings.recordHotlaps.value = 0;
+  replay.Init();
+  net.state = 0;
+  input.binding = "R";
+  console.lines.clear();
+  replay.ShowInstantReplayHint();
+  EXPECT_TRUE(console.lines.empty());
 }
 
 TEST(LiveCarTest, ACarShownFromTheReplayIsGivenBackExactly) {

@@ -333,7 +333,7 @@ TEST_F(CarSceneTest, TeamTexturesAndSkinsLieWhereTheLookupFindsThem) {
   }
 }
 
-TEST_F(CarSceneTest, ThePaintNamesTheWorldReflectionOutsideItsShaderLevels) {
+TEST_F(CarSceneTest, ThePaintNamesTheWorldReflectionForItsProgrammableLevel) {
   for (const SampleCar& car : SampleCars()) {
     SCOPED_TRACE(car.model);
     Load(Expand(car, {0, 3, 0}, false));
@@ -345,8 +345,10 @@ TEST_F(CarSceneTest, ThePaintNamesTheWorldReflectionOutsideItsShaderLevels) {
     ASSERT_EQ(paint->stages.size(), 2u);
     EXPECT_EQ(paint->stages[0].flags & TextureStage::kSamplesRenderSource, 0u);
     EXPECT_NE(paint->stages[1].flags & TextureStage::kSamplesRenderSource, 0u);
-    // The shaders draw the livery alone.
-    for (const Material::Level& level : paint->levels) EXPECT_EQ(level.stageCount, 1);
+    // The programmable level's shader blends the map over the livery; the
+    // others draw the livery alone.
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(paint->levels[n].stageCount, n == 1 ? 2 : 1) << n;
+    EXPECT_STREQ(paint->levels[1].shaderName, "L1CMAPT0");
   }
 }
 

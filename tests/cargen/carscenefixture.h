@@ -31,11 +31,12 @@ inline std::string CarPath(const SampleCar& car, const std::string& file) {
   return "GameData/Vehicles/" + car.folder + "/" + file;
 }
 
-// The car's graphics description expanded for slot 7 (the working folder
-// being the content folder): a racing car with the given detail choice and
-// upgrade levels, or the showroom's (every upgrade level once).
+// The car's graphics description expanded for a slot (7 unless given; the
+// working folder being the content folder): a racing car with the given
+// detail choice and upgrade levels, or the showroom's (every upgrade level
+// once).
 inline std::string ExpandSampleCar(const SampleCar& car, const GenDetail& detail, bool showroom,
-                                   const UpgradeSelection* selection = nullptr) {
+                                   const UpgradeSelection* selection = nullptr, std::int32_t slot = 7) {
   config.SetVehiclesDir("GameData\\Vehicles\\");
   UpgradeList::SetReader(ReadUpgradeFile);
   VehicleEntry entry;
@@ -50,7 +51,7 @@ inline std::string ExpandSampleCar(const SampleCar& car, const GenDetail& detail
   }
   const std::string prefix = std::string(VELORA_TEST_DATA) + "/showroom.scn";
   std::string text;
-  EXPECT_TRUE(ExpandVehicleGenFile(text, entry, 7, showroom ? prefix.c_str() : nullptr, selection, detail))
+  EXPECT_TRUE(ExpandVehicleGenFile(text, entry, slot, showroom ? prefix.c_str() : nullptr, selection, detail))
       << car.model;
   return text;
 }

@@ -159,4 +159,26 @@ TEST_F(CarShadowPictureTest, TheCarsShadowDarkensTheRoadAwayFromTheSun) {
   EXPECT_TRUE(MatchesReference(west, std::string(VELORA_TEST_DATA) + "/carshadow_west.png", 2, 0.01));
 }
 
+// The device lets go of its resources on its own, after a lost device and
+// when it lowers its texture detail; every buffer it pooled goes with them.
+// The next frame still draws the car's shadow map, from geometry made again.
+TEST_F(CarShadowPictureTest, AfterTheDeviceReleasedItsResourcesTheShadowIsDrawnAgain) {
+  LoadCarOnTheStraight();
+  if (HasFatalFailure()) return;
+  LowSun(true);
+  ExpectShadowOn(Draw(), 1.0f);
+  struct Release {
+    const char* what;
+    bool textures, particles, defaultState, backBuffer;
+  };
+  const Release releases[] = {{"a lost device", true, true, true, true}, {"lower texture detail", true, false, false, false}};
+  vornGraphicsDevice& device = CurrentGraphicsDevice();
+  for (const Release& release : releases) {
+    SCOPED_TRACE(release.what);
+    device.ReleaseDeviceResources(release.textures, release.particles, release.defaultState, release.backBuffer);
+    ASSERT_EQ(device.RestoreDeviceResources(), 0) << LastErrorText();
+    ExpectShadowOn(Draw(), 1.0f);
+  }
+}
+
 }  // namespace

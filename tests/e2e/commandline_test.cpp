@@ -69,6 +69,20 @@ TEST(CommandLineTest, BadValuesAreRefusedWithTheSwitchAndItsRange) {
   EXPECT_EQ(ReadWholeFile(installation.ProfilePath()), profile);
 }
 
+// A malformed VELORA_NET_FAULTS is refused the same way, never ignored.
+TEST(CommandLineTest, AMalformedNetworkFaultsVariableIsRefused) {
+  QuickRaceInstallation installation("KestrelRidge", 2, 1);
+  const std::string profile = ReadWholeFile(installation.ProfilePath());
+  EXPECT_EQ(installation.Run(kRaceScript, {"trace=2"}, {{"VELORA_NET_FAULTS", "loss=0.05,latency=sixty"}}),
+            kRefusedCommandLine);
+  EXPECT_EQ(installation.errors,
+            "VELORA_NET_FAULTS=\"loss=0.05,latency=sixty\" is refused: \"latency=sixty\": the value is not a plain "
+            "number (the form is loss=0.05,latency=60,jitter=30,reorder=0,dup=0,seed=1: shares from 0 to 1, times in "
+            "ms)\n");
+  EXPECT_EQ(ReadWholeFile(installation.ProfilePath()), profile);
+  EXPECT_TRUE(installation.ResultsFiles().empty());
+}
+
 // "--help" and "-h" list the switches, one line each, and do nothing else.
 TEST(CommandLineTest, HelpListsTheSwitchesAndRacesNothing) {
   QuickRaceInstallation installation("KestrelRidge", 2, 1);

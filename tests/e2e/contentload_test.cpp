@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -108,12 +109,27 @@ TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers
   // with its three cloud layers, five cones, two posts, a sign, the rotating sign and the flag;
   // the open ground, its banks, the paint and the lamps of the 14 night lights;
   // the heads of the 15 pit lamps that throw their light pools, and the seven
-  // hidden sound sources.
+  // hidden sound sources; the boards of the 52 pit boxes.
   const std::string label = "Loaded the track scene GameData\\Locations\\KestrelRidge\\KestrelRidge.scn: ";
   const std::size_t loaded = trace.find(label);
   ASSERT_NE(loaded, std::string::npos) << trace;
-  EXPECT_EQ(trace.compare(loaded + label.size(), 24, "93 instances, 93 meshes,"), 0) << trace.substr(loaded);
+  const std::string counts = "145 instances, 145 meshes,";
+  EXPECT_EQ(trace.compare(loaded + label.size(), counts.size(), counts), 0) << trace.substr(loaded);
   EXPECT_NE(trace.find("faces, 5 triggers", loaded), std::string::npos) << trace.substr(loaded);
+}
+
+// A mod that orders the sample teams' pit groups dresses the first twelve
+// boxes of either circuit with the teams' logos from the circuit's own logo
+// archive; no material is left without its picture.
+TEST_F(ContentLoadTest, ThePitBoxesShowTheirTeamsLogos) {
+  std::ofstream(folder / "SKM/MeridianGT.skm", std::ios::app)
+      << ReadWholeFile(std::string(VELORA_TRACK_DESCRIPTIONS) + "MeridianPitGroups.txt");
+  for (const char* scene : {"GameData\\Locations\\KestrelRidge\\KestrelRidge.scn", kPortHalloran}) {
+    ChooseTrack(scene);
+    ASSERT_EQ(Run(), 0) << errors << trace;
+    EXPECT_TRUE(Traced("Pit-box logos: 12 boxes show their pit group's logo")) << scene << trace;
+    EXPECT_FALSE(Traced("Unable to adjust texture")) << scene << trace;
+  }
 }
 
 TEST_F(ContentLoadTest, TheSessionReadsTheTracksOwnTerrainData) {

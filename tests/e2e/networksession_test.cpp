@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "contentfolder.h"
+#include "networkprogram.h"
 #include "programrun.h"
 #include "tempfolder.h"
 
@@ -77,23 +78,8 @@ NetReport LastReport(const std::string& trace) {
   return report;
 }
 
-// The port the host's trace names, or 0.
-int HostedPort(const std::string& trace) {
-  std::smatch match;
-  static const std::regex hosted("hosting \"[^\"]*\" for [0-9]+ players on port ([0-9]+)");
-  return std::regex_search(trace, match, hosted) ? std::stoi(match[1]) : 0;
-}
-
-// Waits (at most about a minute) until the condition holds.
-bool WaitUntil(const std::function<bool()>& condition) {
-  for (int i = 0; i < 600; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return condition();
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// Waits at most about a minute.
+bool WaitAMinuteUntil(const std::function<bool()>& condition) { return WaitUntil(condition, 60); }
 
 constexpr const char* kOtherTrack = "PortHalloran";
 constexpr const char* kSessionTrack = "Network session: the session's track KestrelRidge";
@@ -159,7 +145,7 @@ TEST(NetworkSessionTest, TwoClientsJoinAHostThroughTheFrontEndTakeTheFirstFreeSl
   ASSERT_TRUE(session.Start()) << session.host.Trace() << session.host.run->Errors();
 
   // Every node lists the same three nodes with the same slots.
-  const bool agreed = WaitUntil([&] {
+  const bool agreed = WaitAMinuteUntil([&] {
     const NetReport host = LastReport(session.host.Trace());
     const NetReport first = LastReport(session.clients[0].Trace());
     const NetReport second = LastReport(session.clients[1].Trace());
@@ -224,19 +210,19 @@ TEST_P(NetworkMismatchTest, AClientWithOtherTerrainDataIsTreatedAsTheHostsPolicy
       std::string("Client 2 \"Terrain\" mismatch") + (c.policy == 0 ? ": server allows mismatches" : "");
 
   if (c.kicked) {
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitAMinuteUntil([&] {
       return Contains(session.host.Trace(), "Client 2 was removed from the game: Mismatch Detected") &&
              Contains(session.clients[0].Trace(), "Client 2 was removed from the game: Mismatch Detected") &&
              Contains(session.clients[1].Trace(), "You have been booted: Mismatch Detected");
     })) << session.Traces();
     // Gone from the host's and the other client's node lists.
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(WaitAMinuteUntil([&] {
       const NetReport host = LastReport(session.host.Trace());
       const NetReport first = LastReport(session.clients[0].Trace());
       return host.nodes == 2 && first.nodes == 2 && host.list == first.list && !Contains(host.list, "Client 2");
     })) << session.Traces();
   } else {
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitAMinuteUntil([&] {
       for (Machine* node : nodes)
         if (!Contains(node->Trace(), announced)) return false;
       return true;
@@ -292,7 +278,7 @@ TEST(NetworkSessionTest, PasswordsStayOutOfTracesAndAClientWithoutTheSessionsTra
   EXPECT_TRUE(Contains(trackless.run->Errors(), "the tracks here are: PortHalloran")) << trackless.run->Errors();
   EXPECT_FALSE(Contains(trackless.Trace(), "Network session: the session's track")) << trackless.Trace();
   // Gone from the host's list.
-  EXPECT_TRUE(WaitUntil([&] { return LastReport(host.Trace()).nodes == 1; })) << host.Trace();
+  EXPECT_TRUE(WaitAMinuteUntil([&] { return LastReport(host.Trace()).nodes == 1; })) << host.Trace();
 
   host.run->Signal(SIGTERM);
   EXPECT_NE(host.run->Wait(), -1) << host.run->Errors();

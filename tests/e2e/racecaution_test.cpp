@@ -114,4 +114,40 @@ TEST(RaceCautionTest, TwelveCarsQueueBehindTheSafetyCarUntilItGoesIn) {
   ExpectEveryCarFinished(drivers);
 }
 
+// A full-course yellow while failures stop cars on the track: a car that
+// gives out in the queue must not hold the safety car, so the caution still
+// runs back to green and the race to its flag. Every car takes the flag or
+// retires with its failure; none is left running.
+TEST(RaceCautionTest, FailuresUnderACautionStillLetItRunToGreenAndTheFlag) {
+  QuickRaceInstallation installation("KestrelRidge", 8, 7, "QUICK Failure Rate=\"2\"\nQUICK RaceTimeScale=\"15\"\n");
+  ASSERT_EQ(installation.Run("frametime 0.5\nquickrace\nrun 150\nyellow\nrace\nquit\n"), 0)
+      << installation.errors << TracedLines(installation.trace);
+  const std::string& trace = installation.trace;
+  const std::vector<std::string> files = installation.ResultsFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string results = ReadWholeFile(files[0]);
+  const std::vector<std::string> states = YellowStates(results);
+  ASSERT_FALSE(states.empty()) << TracedLines(trace);
+  // The thrown caution runs back to green behind the safety car (a later
+  // one, called for the stopped cars, may still run at the flag).
+  EXPECT_NE(std::find(states.begin(), states.end(), "6->0"), states.end()) << TracedLines(trace);
+  const double out = TracedNumber(trace, "Safety car out at ([0-9.]+) s");
+  ASSERT_GT(out, 0.0) << TracedLines(trace);
+  EXPECT_GT(TracedNumber(trace, "Safety car in at ([0-9.]+) s"), out) << TracedLines(trace);
+  EXPECT_GT(TracedPhaseTime(trace, 8), 0.0) << "the race runs on to its flag\n" << TracedLines(trace);
+  int finished = 0;
+  int retired = 0;
+  for (const DriverResult& driver : ParseRace(results)) {
+    if (driver.finishStatus == "Finished Normally") {
+      ++finished;
+    } else {
+      ++retired;
+      EXPECT_EQ(driver.finishStatus, "DNF") << driver.name;
+      EXPECT_NE(driver.dnfReason, "None") << driver.name << " retired without its failure";
+    }
+  }
+  EXPECT_GT(retired, 0) << "failures stopped cars";
+  EXPECT_GT(finished, 0) << "the running cars took the flag";
+}
+
 }  // namespace

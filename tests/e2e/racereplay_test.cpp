@@ -3,6 +3,7 @@
 // the results file, and two playbacks agree bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -49,6 +50,19 @@ std::map<std::int32_t, std::vector<VehicleMessage>> Samples(Vcr& vcr) {
   return samples;
 }
 
+// The cars the program loaded, one line per slot ("Slot n loaded ..." of
+// the trace), sorted.
+std::vector<std::string> LoadedCars(const std::string& trace) {
+  std::vector<std::string> cars;
+  for (std::size_t at = trace.find("Slot "); at != std::string::npos; at = trace.find("Slot ", at + 1)) {
+    const std::string line = trace.substr(at, trace.find('\n', at) - at);
+    if (line.find(" loaded \"") != std::string::npos) cars.push_back(line);
+  }
+  std::sort(cars.begin(), cars.end());
+  cars.erase(std::unique(cars.begin(), cars.end()), cars.end());
+  return cars;
+}
+
 // The pose of every car at every step of a playback, folded into one hash.
 std::uint64_t PlaybackHash(const std::string& file, float step) {
   Vcr vcr;
@@ -69,6 +83,8 @@ std::uint64_t PlaybackHash(const std::string& file, float step) {
 TEST(RaceReplayTest, AQuickRaceIsRecordedAndItsReplayPlaysTheRaceBack) {
   QuickRaceInstallation installation("KestrelRidge", 5, 2, "Replay Fidelity=\"4\"\n");
   const std::vector<DriverResult> drivers = RunSoundRace(installation, 5);
+  const std::vector<std::string> raceCars = LoadedCars(installation.trace);
+  ASSERT_EQ(raceCars.size(), 6u) << "five cars and the safety car";
   const std::vector<std::string> files = ReplayFiles(installation.folder.path());
   ASSERT_EQ(files.size(), 1u) << installation.trace;
   EXPECT_NE(files[0].find(" R1 1.Vcr"), std::string::npos) << files[0];
@@ -146,13 +162,16 @@ TEST(RaceReplayTest, AQuickRaceIsRecordedAndItsReplayPlaysTheRaceBack) {
 
   // The program itself plays the saved replay to its end, headless, as its
   // automatic start in replay mode chooses it; playing records nothing and
-  // leaves the replay as it was.
+  // leaves the replay as it was. Another seed would give the profile's quick
+  // race another field: the replay's own cars are loaded, each in its slot.
   std::filesystem::remove(plain);
   const std::string saved = ReadWholeFile(files[0]);
   WriteWholeFile(installation.folder / "Config.ini", "[AUTOLAUNCH]\nMode=Replay\nLaunchTime=0\nVCRCYCLE=1\n");
-  ASSERT_EQ(installation.Run("frametime 0.5\nreplay\nquit\n"), 0) << installation.errors << installation.trace;
+  ASSERT_EQ(installation.Run("frametime 0.5\nreplay\nquit\n", {"trace=2", "seed=7"}), 0)
+      << installation.errors << installation.trace;
   EXPECT_NE(installation.trace.find("the replay played to its end"), std::string::npos) << installation.trace;
   EXPECT_NE(installation.trace.find("Replay: 5 recorded cars"), std::string::npos) << installation.trace;
+  EXPECT_EQ(LoadedCars(installation.trace), raceCars);
   EXPECT_EQ(installation.trace.find("cannot be played"), std::string::npos) << installation.trace;
   EXPECT_EQ(ReplayFiles(installation.folder.path()), files);
   EXPECT_EQ(ReadWholeFile(files[0]), saved);

@@ -14,6 +14,7 @@
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
 #include "engine/meshes/meshfile.h"
+#include "engine/reflections/reflectionmappers.h"
 #include "engine/views/viewops.h"
 #include "foundation/engine/engineswitches.h"
 
@@ -92,6 +93,25 @@ TEST_F(GroupsTest, TheLoadResolvesGroupsAndKeepsTheTrackWalkInReadOrder) {
   EXPECT_NEAR(a.centre.z, 0.0f, 1e-4f);
   EXPECT_NEAR(a.radius, 5.0f * std::sqrt(3.0f), 1e-3f);
   for (const Plane& plane : a.planes) EXPECT_NEAR(plane.d, 5.0f, 1e-3f);
+}
+
+// Blocks after the group blocks name instances read before them, grouped
+// or not: a reflection mapper's tracking instance and reflectors.
+TEST_F(GroupsTest, BlocksAfterTheGroupsFindTheInstancesReadBeforeThem) {
+  Scene* scene = LoadStrip(
+      "REFLECTIONMAPPER=LATE\n{\nTYPE=CUBIC\nTEXTURESIZE=16\nTRACKINGINS=BOXLOOSE\nREFLECTOR=BOXLOOSE\n"
+      "REFLECTOR=BOXB\n}\n");
+  ASSERT_NE(scene, nullptr);
+  ReflectionMapper* mapper = FindReflectionMapper("LATE");
+  ASSERT_NE(mapper, nullptr);
+  Instance* loose = FindInstance(*scene, "BOXLOOSE");
+  ASSERT_NE(loose, nullptr);
+  EXPECT_EQ(mapper->trackingInstance, loose);
+  EXPECT_EQ(mapper->reflectors, (std::vector<Instance*>{loose, FindInstance(*scene, "BOXB")}));
+  // The walk in read order is as without the block.
+  ASSERT_EQ(GetMeshCount(*scene), 4);
+  const char* read[4] = {"BOXA", "BOXB", "BOXC", "BOXLOOSE"};
+  for (int k = 0; k < 4; ++k) EXPECT_STREQ(GetMesh(*scene, k)->name, read[k]) << k;
 }
 
 TEST_F(GroupsTest, TheEyeGroupDrawsItselfAndTheLinkedGroupsInSight) {

@@ -25,6 +25,7 @@ namespace {
 
 constexpr float kQuarterTurn = 1.5707964f;
 const Vector3 kShoulder{0.0f, 1.0f, 0.0f};
+const Vector3 kElbow{1.0f, 1.0f, 0.0f};
 
 Vector3 Row(const Matrix4& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
 
@@ -74,6 +75,24 @@ class InstanceDebugTest : public EngineContentTest {
     const AnimationData turn = Turn();
     WriteBytes("ARM.ANM", WriteAnimationFile({&turn}));
     WriteBytes("BLOCK.KVM", UnitTriangle().Build());
+    // A limb: the shoulder's bone on track 0, the elbow's hanging from it
+    // with no track of its own, and a bone naming a later bone as its parent.
+    KvmWriter limb = UnitTriangle();
+    limb.AddBone(WriteBoneRecord(bone));
+    AnimationBone elbow;
+    elbow.parent = 0;
+    elbow.matrixA.flags = 0;
+    elbow.matrixA.m.m[3][0] = -kElbow.x;
+    elbow.matrixA.m.m[3][1] = -kElbow.y;
+    elbow.matrixB.flags = 0;
+    elbow.matrixB.m.m[3][0] = kElbow.x;
+    elbow.matrixB.m.m[3][1] = kElbow.y;
+    limb.AddBone(WriteBoneRecord(elbow));
+    AnimationBone forward;
+    forward.parent = 5;
+    limb.AddBone(WriteBoneRecord(forward));
+    WriteBytes("LIMB.KVM", limb.Build());
+    WriteBytes("LIMB.ANM", WriteAnimationFile({&turn}));
   }
   void TearDown() override {
     for (std::vector<Instance*>* list : {&scene_.moveableInstances, &scene_.staticInstances})
@@ -187,6 +206,47 @@ TEST_F(InstanceDebugTest, TheSkeletonIsDrawnAsABoxAndThreeAxesWhereTheBoneStands
   ExpectNear(WorldVertex(0), shoulder, "x axis from");
   EXPECT_NEAR(std::fabs(WorldVertex(1).y - shoulder.y), 0.02f, 1e-5f);
   EXPECT_NEAR(WorldVertex(1).x, shoulder.x, 1e-5f);
+}
+
+// A bone hanging from another is carried by its parent's pose, and its link
+// is drawn from the parent; a link to a later bone is dropped at the load.
+TEST_F(InstanceDebugTest, AnElbowFollowsTheShoulderItHangsFromAndItsLinkIsDrawn) {
+  Instance* limb = Made("LIMB", "LIMB.KVM");
+  ASSERT_NE(limb, nullptr);
+  Mesh& mesh = *limb->meshes.front();
+  ASSERT_EQ(mesh.bones.size(), 3u);
+  EXPECT_EQ(mesh.bones[0].parent, AnimationBone::kNoParent);
+  EXPECT_EQ(mesh.bones[1].parent, 0);
+  EXPECT_EQ(mesh.bones[2].parent, AnimationBone::kNoParent);
+
+  MeshDebugSubject subject;
+  FillMeshDebugSubject(*limb, mesh, MeshDebugSubject::kSkeleton, subject);
+  ASSERT_EQ(subject.bones.size(), 3u);
+  EXPECT_EQ(subject.bones[1].parent, 0);
+  EXPECT_EQ(subject.bones[2].parent, -1);
+  ExpectNear(Row(subject.bones[1].frame, 3), kElbow, "bound elbow");
+
+  // A quarter turn at the shoulder swings the elbow round it, a metre away,
+  // its axes turned alike (the elbow, with no track, keeps its rest pose
+  // under its parent's).
+  SetAnimationTime(FindAnimation(mesh, "TURN"), 0.75f);
+  FillMeshDebugSubject(*limb, mesh, MeshDebugSubject::kSkeleton, subject);
+  ExpectNear(Row(subject.bones[0].frame, 3), kShoulder, "shoulder stays");
+  const Vector3 elbow = Row(subject.bones[1].frame, 3);
+  EXPECT_NEAR(elbow.x, kShoulder.x, 1e-5f);
+  EXPECT_NEAR(std::fabs(elbow.y - kShoulder.y), 1.0f, 1e-5f);
+  ExpectNear(Row(subject.bones[1].frame, 0), Row(subject.bones[0].frame, 0), "elbow's x axis");
+
+  // Three boxes, then each bone's three axes and the one link.
+  vornGraphicsDevice& device = CurrentGraphicsDevice();
+  device.lineBatches.clear();
+  DrawInstanceDebug(*limb, MeshDebugSubject::kSkeleton, 0.5f);
+  EXPECT_EQ(device.lineBatches, (std::vector<std::int32_t>{12, 12, 12, 10}));
+  // The link follows the elbow's axes: from the shoulder to the elbow in
+  // the world.
+  const Vector3 world{10, 0, 0};
+  ExpectNear(WorldVertex(12), kShoulder + world, "link from");
+  ExpectNear(WorldVertex(13), elbow + world, "link to");
 }
 
 }  // namespace

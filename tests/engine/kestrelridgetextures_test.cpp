@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "contentfolder.h"
+#include "engine/groups/scenegroup.h"
+#include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/materials/stagetextures.h"
 #include "engine/materials/textureanimation.h"
+#include "engine/meshes/meshops.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/sceneload.h"
 #include "engine/textures/textureops.h"
@@ -105,6 +108,35 @@ TEST_F(KestrelRidgeTexturesTest, TheScreenPlaysTheCircuitsMovie) {
   EXPECT_EQ(stage.textures[0].width, 128);
   EXPECT_EQ(stage.textures[0].height, 64);
   EXPECT_EQ(GetStageTextureSurface(*panel->material, *panel, stage), &stage.textures[0]);
+}
+
+// The circuit's visibility groups: each group's box and sphere hold every
+// vertex of the ground and walls it took, so no group that can be seen is
+// ever answered outside a view.
+TEST_F(KestrelRidgeTexturesTest, EveryGroupsBoundsHoldItsInstances) {
+  ASSERT_FALSE(scene_->groups.empty());
+  constexpr float kSlack = 0.05f;
+  for (SceneGroup* group : scene_->groups) {
+    SCOPED_TRACE(group->name);
+    ASSERT_FALSE(group->instances.empty());
+    int outsideBox = 0, outsideSphere = 0, vertices = 0;
+    for (Instance* instance : group->instances)
+      for (auto& mesh : instance->meshes)
+        for (std::int32_t n = 0; n < GetMeshVertexTotal(*mesh); ++n) {
+          Vector3 p;
+          GetMeshVertexPosition(*mesh, n, &p.x, &p.y, &p.z);
+          ++vertices;
+          for (const Plane& plane : group->planes)
+            if (plane.a * p.x + plane.b * p.y + plane.c * p.z + plane.d < -kSlack) {
+              ++outsideBox;
+              break;
+            }
+          if ((p - group->centre).Length() > group->radius + kSlack) ++outsideSphere;
+        }
+    EXPECT_GT(vertices, 0);
+    EXPECT_EQ(outsideBox, 0);
+    EXPECT_EQ(outsideSphere, 0);
+  }
 }
 
 }  // namespace

@@ -127,6 +127,35 @@ TEST_F(KeyframeTest, TheBindMatricesSurroundTheKeyAndBonesWithoutTrackStay) {
   EXPECT_EQ(player.bones[2].pose.m, Matrix4::Identity());
 }
 
+// A bone hanging from an earlier one: its own pose (its track's, or its
+// rest pose A x B without one) carried by the parent's composed pose, down a
+// chain; a bone without a parent is posed as before.
+TEST_F(KeyframeTest, AHangingBoneIsCarriedByItsParentsPose) {
+  AnimationBone rest = Bone(AnimationBone::kNoTrack, Translation({0, 1, 0}), Translation({0, 0, 2}));
+  rest.localPose.m = Translation({0, 1, 2});
+  rest.parent = 1;
+  AnimationBone child = Bone(0);
+  child.parent = 0;
+  mesh.bones = {Bone(0), child, rest};
+  KeyframeAnimation& player = Player(Walk());
+  SetAnimationTime(&player, 1.0f);  // key 5 alone (f = 0)
+  const Matrix4 key = player.bones[0].pose.m;
+  EXPECT_NEAR(Origin(player.bones[0]).x, 5.0f, 1e-5f);
+  Matrix4 twice;
+  Matrix4::Multiply(key, key, twice);
+  Matrix4 carried;
+  Matrix4::Multiply(Translation({0, 1, 2}), twice, carried);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_NEAR(player.bones[1].pose.m.m[r][c], twice.m[r][c], 1e-5f) << r << c;
+      EXPECT_NEAR(player.bones[2].pose.m.m[r][c], carried.m[r][c], 1e-5f) << r << c;
+    }
+  }
+  // The frame alone composes the same way.
+  SetAnimationFrame(player, 5);
+  EXPECT_NEAR(player.bones[1].pose.m.m[3][0], twice.m[3][0], 1e-5f);
+}
+
 TEST_F(KeyframeTest, TheAnimatedBoxHoldsTheBoxCarriedByEveryBone) {
   mesh.bones = {Bone(AnimationBone::kNoTrack), Bone(0)};
   KeyframeAnimation& player = Player(Walk());

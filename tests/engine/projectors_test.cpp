@@ -13,6 +13,7 @@
 #include "engine/instances/instanceops.h"
 #include "engine/materials/textureanimation.h"
 #include "engine/meshes/mesh.h"
+#include "engine/projectors/headlightlimit.h"
 #include "engine/projectors/projectorlinks.h"
 #include "engine/projectors/projectorops.h"
 #include "engine/projectors/projectorview.h"
@@ -236,6 +237,38 @@ TEST_F(ProjectorsTest, BothModesCollectWhatTheLightFallsOn) {
   }
 }
 
+// The device's pass hands over the receiver sets: a lamp's pool takes the
+// static scenery once (the static set is part of it already, and a section
+// taken twice would be lit twice) and the moving receivers, but not the
+// instance it hangs on (a car's headlight does not light its own body).
+TEST_F(ProjectorsTest, TheReceiverSetsAddEachSectionOnceAndNotTheOwner) {
+  WriteBytes("floor.kvm", TriangleMesh({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}}, {0, 1, 2}).Build());
+  Scene* scene = Load("INSTANCE=FLOOR\n{\nMESHFILE=floor.kvm\n}\n"
+                      "INSTANCE=OWNER\n{\nMOVEABLE=TRUE\nMESHFILE=floor.kvm\n}\n"
+                      "INSTANCE=OTHER\n{\nMOVEABLE=TRUE\nMESHFILE=floor.kvm\n}\n");
+  ASSERT_NE(scene, nullptr) << LastErrorText();
+  Instance* floor = FindInstance(*scene, "FLOOR");
+  Instance* owner = FindInstance(*scene, "OWNER");
+  Instance* other = FindInstance(*scene, "OTHER");
+  ASSERT_TRUE(floor != nullptr && owner != nullptr && other != nullptr);
+  for (Instance* instance : {floor, owner, other}) instance->meshes[0]->flags |= Mesh::kLit;
+  Projector& lamp = Bare(*scene, Projector::kWholeSections, 10.0f);
+  lamp.receiverMask = Mesh::kLit;
+  lamp.attachedInstance = owner;
+  lamp.rebuildInterval = 0.0f;
+  EnableProjector(lamp);
+  UpdateProjectorFrustum(lamp);
+  SceneDrawLinks links;
+  RegisterProjectorLinks(&links);
+  std::vector<Instance*> statics{floor}, moving{owner, other};
+  ASSERT_TRUE(links.buildProjectorSections(lamp, *scene, &statics, &moving));
+  EXPECT_EQ(lamp.sections, (std::vector<DeviceSection*>{&floor->meshes[0]->sections[0], &other->meshes[0]->sections[0]}));
+  // Without the moving set (the scene keeps the beams off the cars) the
+  // scenery alone.
+  ASSERT_TRUE(links.buildProjectorSections(lamp, *scene, &statics, nullptr));
+  EXPECT_EQ(lamp.sections, (std::vector<DeviceSection*>{&floor->meshes[0]->sections[0]}));
+}
+
 TEST_F(ProjectorsTest, AStripsListHoldsItsTriangles) {
   struct Case {
     std::uint32_t flags;
@@ -330,6 +363,68 @@ TEST_F(ProjectorsTest, ADeviceReleaseInvalidatesTheTargets) {
   device.sceneLinks = SceneDrawLinks{};
   EXPECT_EQ(screen.flags & Projector::kTargetAllocated, 0u);
   EXPECT_NE(screen.flags & Projector::kCollect, 0u);
+}
+
+// Four cars in a row with their headlights on and a lamp's pool: the
+// scene's headlight limit lets the viewed car's own and then the nearest
+// cars' headlights be seen; the lamp is no headlight and a switched-off car
+// takes no place.
+TEST_F(ProjectorsTest, TheHeadlightLimitKeepsTheViewedCarsAndTheNearestOnes) {
+  WriteBytes("tri.kvm", UnitTriangle().Build());
+  std::string text;
+  for (int n = 0; n < 4; ++n)
+    text += "INSTANCE=CAR" + std::to_string(n) + "\n{\nMOVEABLE=TRUE\nMESHFILE=tri.kvm\nPOS=(" +
+            std::to_string(10 * n) + ", 0, 0)\nPROJECTOR=HEADLIGHT\n{\nTEXMAP=stone.tga\nBLEND=(ONE, ONE)\n}\n}\n";
+  text += "INSTANCE=LAMP\n{\nMESHFILE=tri.kvm\nPROJECTOR=POOL\n{\nTEXMAP=stone.tga\nBLEND=(ONE, ONE)\n}\n}\n";
+  Scene* scene = Load(text);
+  ASSERT_NE(scene, nullptr) << LastErrorText();
+  Projector* lights[4] = {};
+  for (int n = 0; n < 4; ++n) {
+    Instance* car = FindInstance(*scene, ("CAR" + std::to_string(n)).c_str());
+    ASSERT_NE(car, nullptr);
+    lights[n] = FindProjector(*scene, "HEADLIGHT", car, true);
+    ASSERT_NE(lights[n], nullptr);
+  }
+  Projector* pool = FindProjector(*scene, "POOL", FindInstance(*scene, "LAMP"), true);
+  ASSERT_NE(pool, nullptr);
+  struct Case {
+    const char* what;
+    int viewed;  // -1: no viewed car
+    std::int32_t limit;
+    int switchedOff;  // -1: none
+    bool held[4];
+  };
+  const Case cases[] = {
+      {"room for all", 0, 256, -1, {false, false, false, false}},
+      {"the viewed car and its nearest", 2, 2, -1, {true, false, false, true}},
+      {"from the first car", 0, 2, -1, {false, false, true, true}},
+      {"a car switched off takes no place", 0, 2, 1, {false, false, false, true}},
+      {"only the viewed car", 3, 1, -1, {true, true, true, false}},
+      {"none", 1, 0, -1, {true, true, true, true}},
+      {"no viewed car: list order", -1, 3, -1, {false, false, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene->viewedCarInstance = c.viewed >= 0 ? lights[c.viewed]->attachedInstance : nullptr;
+    scene->maxHeadlights = c.limit;
+    if (c.switchedOff >= 0) DisableProjector(*lights[c.switchedOff]);
+    LimitHeadlights(*scene);
+    for (int n = 0; n < 4; ++n) {
+      if (n == c.switchedOff) continue;
+      EXPECT_EQ(lights[n]->beyondHeadlightLimit, c.held[n]) << "car " << n;
+    }
+    EXPECT_FALSE(pool->beyondHeadlightLimit);
+    if (c.switchedOff >= 0) EnableProjector(*lights[c.switchedOff]);
+  }
+  // A held-back headlight is not seen, whatever the view.
+  View view;
+  view.eye = lights[0]->position;
+  for (Plane& plane : view.worldPlanes) plane = {0, 0, 0, -1};
+  scene->viewedCarInstance = lights[0]->attachedInstance;
+  scene->maxHeadlights = 1;
+  LimitHeadlights(*scene);
+  EXPECT_EQ(IsProjectorInView(*lights[0], &view, false), 1);
+  EXPECT_EQ(IsProjectorInView(*lights[1], &view, false), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "contentfolder.h"
+#include "engine/sceneenginehooks.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/sceneload.h"
@@ -90,4 +91,20 @@ class KestrelRidgeSceneTest : public HeadlessGlTest {
 
   Scene* scene_ = nullptr;
   std::string previous_;
+};
+
+// The same with the scene engine's start-up run: the device's questions
+// about projectors, lamps and shadows get the engine's answers.
+class KestrelRidgeHookedSceneTest : public KestrelRidgeSceneTest {
+ protected:
+  void SetUp() override {
+    KestrelRidgeSceneTest::SetUp();
+    if (!IsSkipped()) hooks_.Start();
+  }
+  void TearDown() override {
+    if (device_ != nullptr) hooks_.Shutdown();
+    KestrelRidgeSceneTest::TearDown();
+  }
+
+  SceneEngineHooks hooks_;
 };

@@ -46,17 +46,8 @@ bool LookDown(View& view, const Vector3& eye) {
 
 // The scene engine's start-up registers its answers to the device's
 // projector and lamp questions.
-class PitLampPictureTest : public KestrelRidgeSceneTest {
+class PitLampPictureTest : public KestrelRidgeHookedSceneTest {
  protected:
-  void SetUp() override {
-    KestrelRidgeSceneTest::SetUp();
-    if (!IsSkipped()) hooks_.Start();
-  }
-  void TearDown() override {
-    if (device_ != nullptr) hooks_.Shutdown();
-    KestrelRidgeSceneTest::TearDown();
-  }
-
   // Loads the circuit at dusk (a weak sun, little ambient light), finds the
   // first two lamps' pools and looks down on the first lamp's foot.
   void LoadAtDusk() {
@@ -97,7 +88,6 @@ class PitLampPictureTest : public KestrelRidgeSceneTest {
 
   std::uint32_t PixelAt(const Picture& picture, const Vector3& point) { return PixelAtPoint(*view_, picture, point); }
 
-  SceneEngineHooks hooks_;
   Projector* pools_[2] = {};
   Vector3 feet_[2];
   View* view_ = nullptr;

@@ -6,11 +6,18 @@
 
 #include <algorithm>
 
+#include "app/game.h"
 #include "app/motionsummary.h"
+#include "foundation/base/link.h"
 #include "foundation/messages/vehiclemessage.h"
 #include "foundation/messages/vehiclestatemessage.h"
 #include "net/session/bandwidthallocator.h"
 #include "net/session/bandwidthrates.h"
+#include "net/session/netcomm.h"
+#include "net/session/netlinksession.h"
+#include "racecontrol/steward.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
 #include "net/support/fakelinksession.h"
 
 namespace {
@@ -261,4 +268,36 @@ TEST(BandwidthAllocatorTest, TheClientsOwnCarAndCarsInTheGarageComeLast) {
   // 10 m in its garage (1600).
   EXPECT_EQ(sent[0].SlotId(), 12);
   EXPECT_EQ(sent[1].SlotId(), 10);
+}
+
+// What the host's session tells the allocator about the caution line comes
+// from race control's line order, only while the full-course yellow is on.
+TEST(AllocatorCautionLeader, IsTheCarTheSlotFollowsInRaceControlsLineUnderAFullCourseYellow) {
+  NetComm net;
+  DynMan cars;
+  LinkRegistration<DynMan> carsLink{cars};
+  for (const std::int32_t id : {3, 7, 9}) cars.GetSlot(id)->entry.slotId = id;
+  Steward steward;
+  LinkRegistration<Steward> stewardLink{steward};
+  steward.lineOrder.second.entries[0] = {.slotId = 3, .followed = DynMan::kSafetyCarId, .value = 0.0f};
+  steward.lineOrder.second.entries[1] = {.slotId = 7, .followed = 3, .value = 0.0f};
+  steward.lineOrder.second.count = 2;
+  const std::int32_t savedPhase = game.sessionPhase;
+  AllocatorSession& session = *net.Data().linkSession;
+  struct Case {
+    std::int32_t phase;
+    std::int32_t slot;
+    std::int32_t leader;
+  };
+  const Case cases[] = {
+      {Steward::kFullCourseYellow, 7, 3},  {Steward::kFullCourseYellow, 3, DynMan::kSafetyCarId},
+      {Steward::kFullCourseYellow, 9, DynMan::kSafetyCarId}, {Steward::kFullCourseYellow, 200, DynMan::kSafetyCarId},
+      {Steward::kGreenFlag, 7, -1},        {Steward::kFormationLap, 7, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "phase " << c.phase << ", slot " << c.slot);
+    game.sessionPhase = c.phase;
+    EXPECT_EQ(session.CautionLeader(c.slot), c.leader);
+  }
+  game.sessionPhase = savedPhase;
 }

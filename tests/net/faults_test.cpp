@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "net/support/faultylink.h"
+#include "net/transport/faultylink.h"
 #include "net/support/rawpeer.h"
 #include "net/support/transportsession.h"
 #include "net/transport/handshaketext.h"
@@ -19,6 +19,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using Flitwire::FaultyLink;
+using Flitwire::LinkFaults;
 using Flitwire::Winsock;
 
 Bytes Text(const std::string& text) { return {text.begin(), text.end()}; }

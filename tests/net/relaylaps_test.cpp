@@ -5,7 +5,6 @@
 // and delays the bots' states.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -22,16 +21,10 @@ constexpr int kLanKbps = 5000;
 constexpr double kRun = 8.0;
 constexpr double kWarmUp = 2.0;
 
-float Percentile(std::vector<float> values, float share) {
-  if (values.empty()) return 0.0f;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(share * static_cast<float>(values.size() - 1))];
-}
-
 // The link and the host's shown position error it allows.
 struct LinkCase {
   const char* name;
-  LinkFaults faults;
+  Flitwire::LinkFaults faults;
   float median;
   float p99;
 };
@@ -59,8 +52,8 @@ TEST_P(RelayLaps, EightBotsSeeEachOtherAndTheHostShowsThemWhereTheyAre) {
     EXPECT_LT(bot.bytes / kRun, budget);
   }
   ASSERT_GT(session.errors.size(), 100u);
-  const float median = Percentile(session.errors, 0.5f);
-  const float p99 = Percentile(session.errors, 0.99f);
+  const float median = RelaySession::Percentile(session.errors, 0.5f);
+  const float p99 = RelaySession::Percentile(session.errors, 0.99f);
   std::printf("%s link: host shown position error median %.3f m, 99th percentile %.3f m over %zu samples\n",
               link.name, static_cast<double>(median), static_cast<double>(p99), session.errors.size());
   EXPECT_LT(median, link.median);

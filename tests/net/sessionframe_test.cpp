@@ -5,6 +5,7 @@
 // change, and the way back to the menus when the host goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "profile/session/serverinfo.h"
 #include "sessionclockstub.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
 
 namespace {
 
@@ -97,6 +99,21 @@ class SessionFrame : public ::testing::Test {
     clock.clock = local;
   }
 
+  // The host has moved to a race (10) that the client (in qualifying, 5)
+  // never heard of: its next time reply names the race. True once the
+  // client moved.
+  bool ClientFollowsTheNextTimeReply() {
+    game.sessionType = 10;
+    HostClockIs(50.0);
+    game.sessionType = 5;
+    clock.clock = 50.0;
+    client.Data().timeSyncCountdown = -1.0f;
+    return WaitUntil([&] {
+      client.SendStep();
+      return game.sessionType == 10;
+    });
+  }
+
   SessionClockStub clock;
   LinkRegistration<VidManService> clockLink{clock};
   ShownTexts shown;
@@ -166,18 +183,33 @@ TEST_F(SessionFrame, ClientsFollowTheHostsSessionMove) {
 }
 
 TEST_F(SessionFrame, AClientThatMissedTheMoveFollowsByItsNextTimeReply) {
-  game.sessionType = 10;
-  HostClockIs(50.0);
-  game.sessionType = 5;
-  clock.clock = 50.0;
-  client.Data().timeSyncCountdown = -1.0f;
-  ASSERT_TRUE(WaitUntil([&] {
-    client.SendStep();
-    return game.sessionType == 10;
-  }));
+  ASSERT_TRUE(ClientFollowsTheNextTimeReply());
   EXPECT_EQ(menus.restarts, 1);
   // The move waits for the next reply to set the clock.
   EXPECT_FALSE(client.Data().synchronised);
+}
+
+// A run that asks the client to miss session moves (VELORA_NET_FAULTS
+// "miss=44"): the host's move never reaches it, its next time reply does.
+TEST_F(SessionFrame, AClientAskedToMissTheMoveStaysUntilItsTimeReply) {
+  client.Data().missedRecordType = 44;
+  client.SynchronizeWithServer();
+  host.MoveToSession(10);
+  ASSERT_EQ(menus.restarts, 1);
+  game.sessionType = 5;
+  // The host's next record on the same stream (its track opened) arrives;
+  // the move before it was missed.
+  constexpr int kTrackOpened = 33;
+  host.SendMessage(host.SessionRecord(kTrackOpened, 0), 2, -1);
+  ASSERT_TRUE(WaitUntil([&] {
+    client.ReceiveHook();
+    return client.Data().openCountdown > 0.0f;
+  }));
+  EXPECT_EQ(game.sessionType, 5);
+  EXPECT_EQ(menus.restarts, 1);
+
+  ASSERT_TRUE(ClientFollowsTheNextTimeReply());
+  EXPECT_EQ(menus.restarts, 2);
 }
 
 TEST_F(SessionFrame, AnUnchangedViewerFocusIsNotSentAgain) {
@@ -229,6 +261,13 @@ TEST_F(SessionFrame, AnUnchangedViewerFocusIsNotSentAgain) {
 }
 
 TEST_F(SessionFrame, WhenTheHostGoesTheClientShowsConnectionLostOnceAndReachesTheMainMenuFiveSecondsLater) {
+  // A remote car and a computer car on the client's screen.
+  DynMan cars;
+  LinkRegistration<DynMan> carsLink{cars};
+  constexpr std::int32_t kRemote = 5;
+  constexpr std::int32_t kComputer = 6;
+  cars.GetSlot(kRemote)->entry.controlKind = 2;
+  cars.GetSlot(kComputer)->entry.controlKind = 1;
   client.SynchronizeWithServer();
   host.Exit();
   ASSERT_TRUE(WaitUntil([&] { return client.Data().transport->GetState() == Flitwire::Winsock::kIdle; }, 30.0));
@@ -242,6 +281,45 @@ TEST_F(SessionFrame, WhenTheHostGoesTheClientShowsConnectionLostOnceAndReachesTh
   EXPECT_EQ(shown.Count("Connection lost"), 1);
   ASSERT_EQ(pages.opened.size(), 1u);
   EXPECT_EQ(pages.opened[0], "MAIN MENU");
+  // The remote car went from the screen; the computer car stayed.
+  EXPECT_FALSE(cars.GetSlot(kRemote)->shown);
+  EXPECT_FALSE(cars.GetSlot(kRemote)->displayFlag);
+  EXPECT_TRUE(cars.GetSlot(kComputer)->shown);
+  EXPECT_TRUE(cars.GetSlot(kComputer)->displayFlag);
+}
+
+TEST_F(SessionFrame, AClientWithoutTheHostsTrackSaysSoOnceAndLeavesAFewSecondsLater) {
+  ServerInfo description;
+  ASSERT_TRUE(host.GetSessionInfo(description));
+  const std::string track = "Nowhere";
+  std::copy(track.begin(), track.end(), description.trackName.begin());
+  host.PublishSessionInfo(description);
+  ASSERT_TRUE(WaitUntil([&] {
+    ServerInfo seen;
+    return client.GetSessionInfo(seen) && std::string(seen.trackName.data()) == track;
+  }));
+  const std::string notice = "Cannot find the current track (or SKM mismatch): Nowhere.SCN";
+  // Before its first look (every 12.5 s) the client says nothing.
+  clock.frame = 0.5;
+  double elapsed = 0.0;
+  while (client.Data().trackWatchCountdown - static_cast<float>(clock.frame) >= 0.0f) {
+    client.Upkeep();
+    elapsed += clock.frame;
+  }
+  EXPECT_EQ(shown.Count(notice), 0);
+  EXPECT_LE(elapsed, 12.5);
+  client.Upkeep();
+  const int shownAtTheLook = shown.Count(notice);
+  EXPECT_GE(shownAtTheLook, 1);
+  // It stays while the notice is read, shows it no more, then leaves.
+  int frames = 0;
+  while (client.GetState() == NetCommData::kConnected && frames < 40) {
+    client.Upkeep();
+    ++frames;
+  }
+  EXPECT_EQ(client.GetState(), NetCommData::kOffline);
+  EXPECT_NEAR(frames * clock.frame, 4.5, 0.51);
+  EXPECT_EQ(shown.Count(notice), shownAtTheLook);
 }
 
 TEST_F(SessionFrame, APausedClientStillReachesTheMainMenuWhenTheHostGoes) {

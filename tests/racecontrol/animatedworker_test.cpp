@@ -1,12 +1,14 @@
 // The track workers and grid figures of the sample content played by the
 // real scene engine: their child objects come with the mesh, each takes its
-// own animation of the motion file, and a wave turns the arm.
+// own animation of the motion file, and a wave turns the arm; the grid
+// sign finds the pictures race control dresses it with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "app/materialtextures.h"
 #include "app/services/input.h"
 #include "contentfolder.h"
 #include "engine/animation/keyframeanimation.h"
@@ -16,7 +18,9 @@
 #include "foundation/base/link.h"
 #include "foundation/text/lasterror.h"
 #include "platform/process.h"
+#include "profile/content/nationalitylist.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "racecontrol/gridfigures/gridfigures.h"
 #include "racecontrol/pitarea/animatedobject.h"
 #include "racecontrol/pitarea/scopedpitarchive.h"
 #include "scene/sceneengine.h"
@@ -102,6 +106,33 @@ TEST_F(AnimatedWorkerTest, AGridFigureFindsItsIdleInTheSharedArchive) {
   const float rest = ArmTop(figure, 0.0f);
   EXPECT_NE(ArmTop(figure, 1.5f), rest);
   figure.Reset();
+}
+
+// Every car number up to 99 and every nationality has its picture in the
+// shared maps; a number past them falls back to the sign's plain board.
+TEST_F(AnimatedWorkerTest, TheGridSignHasAPictureForEveryNumberAndNationality) {
+  ScopedPitArchive figures(ContentFolder() + "GameData/Shared/CDB.MAS");
+  ScopedPitArchive maps(ContentFolder() + "GameData/Shared/CMAPS.MAS");
+  ASSERT_TRUE(figures.IsOpen() && maps.IsOpen());
+  SceneInstance* sign = engine_.CreateInstance("GridSign00", "GGIRLSIGN.KVM", nullptr, 0);
+  ASSERT_NE(sign, nullptr) << lastError.errorText;
+  // The sign's scene stands for the loaded track's.
+  const Scene* scene = sign->scene;
+  ASSERT_NE(scene, nullptr);
+  for (int n = 0; n <= 99; ++n) {
+    const std::optional<std::string> texture = NumberTexture(std::to_string(n));
+    ASSERT_TRUE(texture.has_value());
+    EXPECT_EQ(AdjustMaterialTextures("WCNUMBER", 0, texture->c_str(), "WCNUMBER.BMP", nullptr, false, scene), 0)
+        << *texture;
+  }
+  for (const char* nationality : kNationalities) {
+    const std::optional<std::string> texture = FlagTexture(nationality);
+    ASSERT_TRUE(texture.has_value());
+    EXPECT_EQ(AdjustMaterialTextures("WCFLAG", 0, texture->c_str(), "WCFLAG.BMP", nullptr, false, scene), 0)
+        << *texture;
+  }
+  EXPECT_EQ(AdjustMaterialTextures("WCNUMBER", 0, "100.BMP", "WCNUMBER.BMP", nullptr, false, scene), 1);
+  engine_.DestroyInstance(sign);
 }
 
 }  // namespace

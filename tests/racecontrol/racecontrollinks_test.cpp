@@ -1,8 +1,9 @@
 // Race control's answers through the links the lower subsystems read, each
 // against the plain answer the same link gives without race control: the
 // career's session result, the cars' session phase and garages, the plugin
-// feed's sector flags, the slot's view of its rules record and the local
-// player's planned stop at a sector line.
+// feed's sector flags, the slot's view of its rules record, the run state a
+// car starts again from its start spot and the local player's planned stop
+// at a sector line.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +17,7 @@
 #include "profile/career/careerlinks.h"
 #include "profile/links/profileplayerfilelinks.h"
 #include "profile/playerfile/playerfile.h"
+#include "profile/session/sessioncar.h"
 #include "racecontrol/gridfigures/gridfigures.h"
 #include "racecontrol/grid/gridspots.h"
 #include "racecontrol/grid/pitboxes.h"
@@ -174,6 +176,49 @@ TEST_F(RaceControlLinks, TheCarsReadTheRunRulesTheStewardKeeps) {
   EXPECT_FLOAT_EQ(Linked<VehicleRaceControl>().PitApproachDistance(), 4.5f);
 }
 
+// A car put back on its start spot starts a new run: its rules record's
+// conduct so far is over in every session, and outside races the lap it was
+// on no longer counts. Before, the link reset nothing and the player's
+// track cuts and contact followed the car onto its spot.
+TEST_F(RaceControlLinks, ACarPutBackOnItsStartSpotStartsANewRunInItsRulesRecord) {
+  PitGroups groups;
+  PitBoxes boxes;
+  GridSpots raceControl{steward, groups, boxes};
+  LinkRegistration<VehicleRaceControl> link{raceControl};
+  struct Case {
+    const char* name;
+    std::int32_t session;
+    std::int32_t slot;
+    std::int32_t lapValidity;
+    float lastLapTime;
+  };
+  const Case cases[] = {
+      {"race, the player's car", Game::kRace1, kPlayer, VehicleRules::kLapCounts, 95.0f},
+      {"race, a computer car", Game::kRace1, kRivals[0], VehicleRules::kLapCounts, 95.0f},
+      {"practice, the player's car", Game::kPractice1, kPlayer, VehicleRules::kLapDoesNotCount, -1.0f},
+      {"practice, a computer car", Game::kPractice1, kRivals[1], VehicleRules::kLapDoesNotCount, -1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.sessionType = c.session;
+    Slot& slot = *dynMan.GetSlot(c.slot);
+    VehicleRules& record = *rules.Find(c.slot);
+    record.lapValidity = VehicleRules::kLapCounts;
+    record.lastLapTime = 95.0f;
+    record.trackCuts = 3;
+    record.inPitLane = true;
+    record.cautionLap = true;
+    record.contactSlot = kRivals[1];
+    slot.ReturnToStartSpot(true);
+    EXPECT_EQ(record.trackCuts, 0);
+    EXPECT_FALSE(record.inPitLane);
+    EXPECT_FALSE(record.cautionLap);
+    EXPECT_EQ(record.contactSlot, -1);
+    EXPECT_EQ(record.lapValidity, c.lapValidity);
+    EXPECT_FLOAT_EQ(record.lastLapTime, c.lastLapTime);
+  }
+}
+
 TEST_F(RaceControlLinks, ThePluginFeedShowsTheSectorFlagsOfTheTrackSegments) {
   steward.segmentEnds = {200.0f, 400.0f, 600.0f, 800.0f, 1000.0f, 1200.0f};
   LapSectors sectors{steward.segmentEnds};
@@ -195,6 +240,35 @@ TEST_F(RaceControlLinks, ThePluginFeedShowsTheSectorFlagsOfTheTrackSegments) {
     for (const std::int32_t flag : state.sectorFlags) EXPECT_EQ(flag, c.flag);
   }
   steward.lapSectors = nullptr;
+}
+
+// The career counts the laps a car led from race control's lap records (the
+// place each lap was completed in); a car with a plain record led none.
+TEST_F(RaceControlLinks, TheLapsLedComeFromTheLapRecordsPlaces) {
+  VehicleRules& record = PlayerRules();
+  record.InitSession();
+  const std::int8_t places[] = {1, 2, 1, 1, 3};
+  for (std::int32_t lap = 0; lap < 5; ++lap) {
+    LapRecord entry;
+    entry.place = places[lap];
+    record.SetLapRecord(lap, entry);
+  }
+  CarRules plain;
+  struct Case {
+    const char* name;
+    CarRules* rules;
+    std::int32_t completed;
+    std::int32_t led;
+  };
+  const Case cases[] = {{"race control, five laps", &record, 5, 3},
+                        {"race control, two laps counted", &record, 2, 1},
+                        {"plain", &plain, 5, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionCar car(*c.rules);
+    car.completedLaps = c.completed;
+    EXPECT_EQ(LapsLed(car), c.led);
+  }
 }
 
 TEST_F(RaceControlLinks, TheSlotReadsItsRulesRecordsPenaltiesLapsAndStops) {

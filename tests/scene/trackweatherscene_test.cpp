@@ -15,6 +15,7 @@
 #include "engine/materials/materiallibrary.h"
 #include "engine/materials/materialops.h"
 #include "foundation/base/link.h"
+#include "foundation/engine/engineswitches.h"
 #include "foundation/engine/scenerecords.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "scene/trackweatherscene.h"
@@ -187,6 +188,24 @@ TEST_F(TrackSkyTest, TheNightMaterialsGlowOnlyAtNight) {
   EXPECT_FLOAT_EQ(glow(*road), 0.0f);
   weather.SetNight(false);
   EXPECT_FLOAT_EQ(glow(*lamp), 0.0f);
+}
+
+// The weather's night switch swaps the engine's day and night draw bits, so
+// a group marked for the day hides at night and one marked for the night
+// shows, in every view.
+TEST_F(TrackSkyTest, NightSwapsTheDayAndNightDrawBits) {
+  const std::uint32_t saved = engineSwitches.visibilityMasks[0];
+  Instance dayOnly(nullptr);
+  dayOnly.visGroupMask = 512;
+  Instance nightOnly(nullptr);
+  nightOnly.visGroupMask = 1024;
+  weather.SetNight(true);
+  EXPECT_FALSE(InstanceInVisGroups(dayOnly, nullptr));
+  EXPECT_TRUE(InstanceInVisGroups(nightOnly, nullptr));
+  weather.SetNight(false);
+  EXPECT_TRUE(InstanceInVisGroups(dayOnly, nullptr));
+  EXPECT_FALSE(InstanceInVisGroups(nightOnly, nullptr));
+  engineSwitches.visibilityMasks[0] = saved;
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <numbers>
 #include <regex>
+#include <set>
 
 #include "contentfolder.h"
 #include "engine/enginecontentfixture.h"
@@ -145,7 +148,8 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
         EXPECT_EQ(kinds, Mesh::kCollTarget);
       } else if (name == "FLAG" || name == "SCREEN" || name == "MARKINGS" ||
                  name == "HORIZON" || name == "BANKS" || std::regex_match(name, std::regex("NIGHTLIGHT[0-9]+GLOW")) ||
-                 std::regex_match(name, std::regex("PITLAMP[0-9]+HEAD"))) {
+                 std::regex_match(name, std::regex("PITLAMP[0-9]+HEAD")) ||
+                 std::regex_match(name, std::regex("PITBOX[0-9]{2}"))) {
         EXPECT_EQ(kinds, 0u);  // only drawn, never driven on or into
       } else {
         ASSERT_EQ(triggers.count(name), 1u);
@@ -158,15 +162,62 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
         EXPECT_LE(section.vertexCount, 65535);
         const std::string material = section.material->name;
         // Every surface a car may touch names its terrain kind; the flag's
-        // cloth, the screen's panel, the paint and the lamps are only seen.
-        EXPECT_TRUE(
-            std::regex_search(material, std::regex("^(ROAD|KERB|GRASS|GRAVEL|WALL|X|FLAG$|SCREEN$|PAINT_WHITE$|NIGHT_GLOW$)")))
+        // cloth, the screen's panel, the paint, the lamps and the pit boxes'
+        // boards are only seen.
+        EXPECT_TRUE(std::regex_search(
+            material, std::regex("^(ROAD|KERB|GRASS|GRAVEL|WALL|X|FLAG$|SCREEN$|PAINT_WHITE$|NIGHT_GLOW$|PBOX[0-9]{2}$)")))
             << material;
       }
     }
     for (const auto& [name, response] : triggers) EXPECT_EQ(instances_.count(name), 1u) << name;
     // Stretches of about 250 m.
     EXPECT_EQ(grounds, static_cast<int>(std::lround(model_.LapLength() / 250.0)));
+    UnloadScene(nullptr, scene_);
+    instances_.clear();
+  }
+}
+
+// A vertex's first texture coordinates, wherever its layout keeps them.
+std::array<float, 2> TexCoords(const MeshSection& section, std::int32_t n) {
+  const std::size_t at = (section.flags & MeshSection::kVertices64) != 0   ? 32
+                         : (section.flags & MeshSection::kVertices88) != 0 ? 56
+                                                                           : 64;
+  std::array<float, 2> uv{};
+  std::memcpy(uv.data(), section.VertexBytes(n) + at, sizeof uv);
+  return uv;
+}
+
+// Every pit box has its board, in its own material, off the road, with the
+// box's picture shown once across it (corners at 0 and 1 in both directions).
+TEST_F(CircuitSceneTest, EveryPitBoxHasABoardShowingItsPictureOnce) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    for (int box = 0; box < 52; ++box) {
+      char name[16], material[16];
+      std::snprintf(name, sizeof name, "PITBOX%02d", box + 1);
+      std::snprintf(material, sizeof material, "PBOX%02d", box);
+      SCOPED_TRACE(name);
+      ASSERT_EQ(instances_.count(name), 1u);
+      const Mesh& mesh = *instances_[name]->meshes.at(0);
+      ASSERT_EQ(mesh.sections.size(), 1u);
+      const MeshSection& section = mesh.sections[0];
+      EXPECT_STREQ(section.material->name, material);
+      std::set<std::array<float, 2>> corners;
+      for (std::int32_t n = 0; n < section.vertexCount; ++n) {
+        const std::array<float, 2> uv = TexCoords(section, n);
+        corners.insert({std::round(uv[0] * 1000.0f) / 1000.0f, std::round(uv[1] * 1000.0f) / 1000.0f});
+        const Vector3 p = section.Position(n);
+        double best = 1e30;
+        const TrackSample* nearest = nullptr;
+        for (const TrackSample& sample : model_.Samples()) {
+          const double d = std::hypot(sample.centre.x - p.x, sample.centre.z - p.z);
+          if (d < best) best = d, nearest = &sample;
+        }
+        EXPECT_GT(best, std::max(nearest->road[0], nearest->road[1]) + 5.0);
+      }
+      EXPECT_EQ(corners, (std::set<std::array<float, 2>>{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}}));
+    }
     UnloadScene(nullptr, scene_);
     instances_.clear();
   }

@@ -1,15 +1,19 @@
 // The sample tyre brand and car definitions under content/ are the files
-// tools/vehiclefiles writes, and they read back as their parameter tables.
+// tools/vehiclefiles writes, and they read back as their parameter tables;
+// in the garage every value kind of them has its choices, texts and rules.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "contentfolder.h"
 #include "foundation/base/link.h"
+#include "foundation/files/filestream.h"
 #include "foundation/files/memoryfilestore.h"
 #include "profile/content/upgradefilereader.h"
 #include "profile/content/upgradelist.h"
@@ -156,6 +160,17 @@ TEST_F(SampleVehicleFilesTest, CarsReadBackAsTheirTables) {
     ExpectRange(setup.General(VehicleSetup::kRW), car.rearWing.range);
     ExpectRange(setup.General(VehicleSetup::kLeftFenderFlare), car.fender.flare);
     ExpectRange(setup.General(VehicleSetup::kRadiator), car.radiator);
+    ExpectRange(setup.General(VehicleSetup::kCGRear), car.cgRear);
+    ExpectRange(setup.General(VehicleSetup::kWedge), car.wedge);
+    ExpectRange(setup.General(VehicleSetup::kRightTrackBar), car.trackBar);
+    ExpectRange(setup.General(VehicleSetup::kRear3rdSpring), car.rear3rd.spring);
+    ExpectRange(setup.General(VehicleSetup::kHandbrakePress), car.handbrakePress);
+    ExpectRange(setup.General(VehicleSetup::kDiffCoast), car.diffCoast);
+    ExpectRange(setup.General(VehicleSetup::kRearSplit), car.rearSplit);
+    ExpectRange(setup.General(VehicleSetup::kEngineBrakingMap), car.engine.brakingMap);
+    ExpectRange(setup.Corner(0, VehicleSetup::kPacker), car.front.packer);
+    ExpectRange(setup.Corner(3, VehicleSetup::kFastRebound), car.rear.fastRebound);
+    ExpectRange(setup.Corner(2, VehicleSetup::kBrakePad), car.rear.brakePad);
     EXPECT_EQ(definition.aidPenalties[VehicleDefinition::kTC][3], car.tcPenalty[2]);
     EXPECT_EQ(definition.aidPenalties[VehicleDefinition::kClutch][1], car.clutchPenalty[1]);
 
@@ -354,17 +369,39 @@ class SampleGarageTest : public SampleVehicleFilesTest {
     ASSERT_EQ(definition.Load(path.c_str(), setup, nullptr, VehicleDefinition::kReadDefinition), 0);
     setup.AdoptDefaults();
   }
+  // Each sample car loaded with its default setup.
+  template <typename Visit>
+  void ForEachCar(Visit visit) {
+    for (const CarParams& car : SampleCars()) {
+      SCOPED_TRACE(car.fileName);
+      VehicleDefinition definition;
+      VehicleSetup setup;
+      Load(car, definition, setup);
+      if (HasFatalFailure()) return;
+      visit(car, definition, setup);
+    }
+  }
+  // Every value as (group, n): the corners' values, then the car values.
+  template <typename Visit>
+  static void ForEachValue(Visit visit) {
+    for (int c = 0; c < VehicleSetup::kCornerCount; ++c) {
+      for (int k = 0; k < VehicleSetup::kCornerValueCount; ++k) visit(c, k);
+    }
+    for (int n = 0; n < VehicleSetup::kCarValueCount; ++n) visit(VehicleSetup::kCarGroup, n);
+  }
+  static void ExpectDefaultSetup(VehicleSetup& setup) {
+    ForEachValue([&](int group, int n) {
+      const GarageValue& value = setup.ValueOf(group, n);
+      EXPECT_EQ(value.Setting, value.Default) << group << " " << n;
+    });
+  }
   PlayerFileItems items;
   LinkRegistration<PlayerFileItems> itemsLink{items};
 };
 
 TEST_F(SampleGarageTest, EstimatesArePlausibleAndRepeat) {
   items.speedUnits.Set(1);
-  for (const CarParams& car : SampleCars()) {
-    SCOPED_TRACE(car.fileName);
-    VehicleDefinition definition;
-    VehicleSetup setup;
-    Load(car, definition, setup);
+  ForEachCar([&](const CarParams&, VehicleDefinition& definition, VehicleSetup& setup) {
     setup.ComputeEstimates(definition);
     EXPECT_EQ(setup.estimateLabels[0], "EST. ACCEL. (0-150 kph):");
     const double seconds = std::atof(setup.estimateValues[0].c_str());
@@ -376,23 +413,181 @@ TEST_F(SampleGarageTest, EstimatesArePlausibleAndRepeat) {
     const auto first = setup.estimateValues;
     setup.ComputeEstimates(definition);
     EXPECT_EQ(setup.estimateValues, first);
-  }
+  });
 }
 
 TEST_F(SampleGarageTest, SlidersAtTheMiddleGiveTheDefaultSetup) {
-  for (const CarParams& car : SampleCars()) {
-    SCOPED_TRACE(car.fileName);
-    VehicleDefinition definition;
-    VehicleSetup setup;
-    Load(car, definition, setup);
+  ForEachCar([&](const CarParams&, VehicleDefinition&, VehicleSetup& setup) {
     setup.ApplyBasicSettings();
-    for (int c = 0; c < VehicleSetup::kCornerCount; ++c) {
-      for (int k = 0; k < VehicleSetup::kCornerValueCount; ++k)
-        EXPECT_EQ(setup.Corner(c, k).Setting, setup.Corner(c, k).Default) << c << " " << k;
-    }
-    for (int n = 0; n < VehicleSetup::kCarValueCount; ++n)
-      EXPECT_EQ(setup.CarValue(n).Setting, setup.CarValue(n).Default) << n;
+    ExpectDefaultSetup(setup);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// Every value kind of the sample cars in the garage: its choices, its texts
+// and the rules over the default setup.
+class SampleGarageValuesTest : public SampleGarageTest {
+ protected:
+  // The adjustments a car does not offer: one choice (or, for a gear the
+  // car lacks, not present). Everything else has at least two choices.
+  static bool Fixed(const CarParams& car, int group, int n) {
+    if (group < VehicleSetup::kCarGroup) return n == VehicleSetup::kBrakeDisc;
+    if (n >= VehicleSetup::kGear1 && n <= VehicleSetup::kGear7) return n - VehicleSetup::kGear1 >= car.forwardGears;
+    return n == VehicleSetup::kLeftTrackBar || n == VehicleSetup::kRightTrackBar || n == VehicleSetup::kRearSplit;
   }
+  static void Format(VehicleSetup& setup, int group, int n) {
+    if (group < VehicleSetup::kCarGroup) {
+      setup.FormatCornerValue(group, n);
+    } else {
+      setup.FormatValue(n);
+    }
+  }
+};
+
+TEST_F(SampleGarageValuesTest, EveryValueKindHasChoicesUnlessTheCarLacksIt) {
+  ForEachCar([&](const CarParams& car, VehicleDefinition&, VehicleSetup& setup) {
+    int values = 0;
+    ForEachValue([&](int group, int n) {
+      SCOPED_TRACE(testing::Message() << group << " " << n);
+      ++values;
+      const GarageValue& value = setup.ValueOf(group, n);
+      if (Fixed(car, group, n)) {
+        EXPECT_TRUE(value.Count == 1 || !value.Present) << value.Count;
+        EXPECT_FALSE(setup.CanChangeValue(group, n));
+      } else {
+        EXPECT_GT(value.Count, 1);
+        EXPECT_TRUE(value.Adjustable());
+        // A gear between neighbours one index away cannot move a step
+        // alone: the gear order holds it.
+        const bool gear = group == VehicleSetup::kCarGroup && n >= VehicleSetup::kGear1;
+        if (!gear) EXPECT_TRUE(setup.CanChangeValue(group, n));
+      }
+    });
+    EXPECT_EQ(values, 105);
+    ExpectDefaultSetup(setup);
+  });
+}
+
+// Each choice of each value formats to a text of 1 to 32 characters in
+// metric and imperial units, with dampers as numbers and as rates; the
+// text is "N/A" only for gears the car lacks and pit stops past the
+// planned ones, and every compound has its brand's name.
+TEST_F(SampleGarageValuesTest, EveryChoiceOfEveryValueHasItsText) {
+  ForEachCar([&](const CarParams&, VehicleDefinition&, VehicleSetup& setup) {
+    for (const int units : {VehicleSetup::kMetric, VehicleSetup::kImperial}) {
+      setup.units = units;
+      setup.unitLabels.Refresh(units);
+      for (const int damperUnits : {0, 1}) {
+        items.damperUnits.Set(damperUnits);
+        ForEachValue([&](int group, int n) {
+          GarageValue& value = setup.ValueOf(group, n);
+          const bool car = group == VehicleSetup::kCarGroup;
+          const bool lacking = car && n >= VehicleSetup::kGear1 && n <= VehicleSetup::kGear7 && !value.Present;
+          const bool unplanned = car && n > VehicleSetup::kNumPitstopsValue &&
+                                 n - VehicleSetup::kNumPitstopsValue > setup.PitStop(VehicleSetup::kNumPitstops).Setting;
+          for (std::int32_t i = 0; i < value.Count; ++i) {
+            value.Setting = i;
+            Format(setup, group, n);
+            const std::string text = value.text;
+            SCOPED_TRACE(testing::Message() << group << " " << n << " choice " << i << " units " << units << " "
+                                            << damperUnits << ": \"" << text << "\"");
+            EXPECT_GE(text.size(), 1u);
+            EXPECT_LE(text.size(), 32u);
+            EXPECT_EQ(text == "N/A", lacking || unplanned);
+            EXPECT_EQ(text.find("Unknown"), std::string::npos);
+          }
+          value.Setting = value.Default;
+          Format(setup, group, n);
+        });
+      }
+    }
+  });
+}
+
+// A third spring's dampers read as the corners' dampers do at the same
+// value (not as a gear).
+TEST_F(SampleGarageValuesTest, ThirdSpringDampersReadAsDampers) {
+  VehicleDefinition definition;
+  VehicleSetup setup;
+  Load(SampleCars()[0], definition, setup);
+  for (const int damperUnits : {0, 1}) {
+    items.damperUnits.Set(damperUnits);
+    for (const auto& [third, corner] : {std::pair{VehicleSetup::kFront3rdSlowBump, VehicleSetup::kSlowBump},
+                                        std::pair{VehicleSetup::kFront3rdFastBump, VehicleSetup::kFastBump},
+                                        std::pair{VehicleSetup::kRear3rdSlowRebound, VehicleSetup::kSlowRebound},
+                                        std::pair{VehicleSetup::kRear3rdFastRebound, VehicleSetup::kFastRebound}}) {
+      GarageValue& a = setup.General(third);
+      GarageValue& b = setup.Corner(2, corner);
+      b.Min = a.Min;
+      b.Step = a.Step;
+      b.Count = a.Count;
+      a.Setting = b.Setting = 3;
+      setup.FormatValue(third);
+      setup.FormatCornerValue(2, corner);
+      EXPECT_STREQ(a.text, b.text) << third;
+      EXPECT_STREQ(a.text, damperUnits == 0 ? "4" : "750 N/m/s") << third;
+    }
+  }
+}
+
+TEST_F(SampleGarageValuesTest, TheRulePassLeavesTheDefaultSetupAlone) {
+  ForEachCar([&](const CarParams&, VehicleDefinition&, VehicleSetup& setup) {
+    setup.ApplyRules(-1, -1);
+    ExpectDefaultSetup(setup);
+    // Each value's own pass too.
+    ForEachValue([&](int group, int n) { setup.ApplyRules(group, n); });
+    ExpectDefaultSetup(setup);
+  });
+}
+
+// The ranges a car offers beyond its tuned values start where a car
+// without them sits, so its default setup (every value, the weight balance
+// and the estimates) is the tuned car's: read without those lines, the
+// definition gives the same.
+TEST_F(SampleGarageValuesTest, TheAddedRangesLeaveTheTunedCarAsItIs) {
+  static const char* const kAddedRanges[] = {
+      "Wedge",          "RearToeIn",        "LeftTrackBar",       "RightTrackBar",       "Front3rdPacker",
+      "Front3rdSpring", "Front3rdSlowBump", "Front3rdFastBump",   "Front3rdSlowRebound", "Front3rdFastRebound",
+      "Rear3rdPacker",  "Rear3rdSpring",    "Rear3rdSlowBump",    "Rear3rdFastBump",     "Rear3rdSlowRebound",
+      "Rear3rdFastRebound", "HandbrakePress", "EngineBoost",     "EngineBrakingMap",    "DiffPump",
+      "DiffCoast",      "RearSplit",        "Packer",             "SpringRubber",        "FastBump",
+      "FastRebound",    "BrakeDisc",        "BrakePad",
+  };
+  constexpr const char* kPlainName = "?|PLAIN_H_D_V";
+  ForEachCar([&](const CarParams& car, VehicleDefinition& withRanges, VehicleSetup& ranged) {
+    std::istringstream lines(DefinitionText(car));
+    std::string plain;
+    int dropped = 0;
+    for (std::string line; std::getline(lines, line);) {
+      bool added = false;
+      for (const char* name : kAddedRanges) added = added || line.rfind(std::string(name) + "Range=", 0) == 0;
+      dropped += added ? 1 : 0;
+      if (!added) plain += line + "\n";
+    }
+    EXPECT_EQ(dropped, 22 + 4 * 6);
+    FileStream file;
+    ASSERT_TRUE(file.OpenWrite(kPlainName, FileStream::kBackEndMemory, 1, false, false));
+    ASSERT_TRUE(file.WriteText(plain.c_str()));
+    ASSERT_TRUE(file.Close());
+
+    const std::string path = ContentVehicles() + car.fileName;
+    VehicleDefinition without;
+    VehicleSetup tuned;
+    ASSERT_EQ(without.Load(kPlainName, tuned, path.c_str(), VehicleDefinition::kReadDefinition), 0);
+    memoryFileStore.Delete(kPlainName);
+    tuned.AdoptDefaults();
+    ForEachValue([&](int group, int n) {
+      EXPECT_EQ(ranged.ValueOf(group, n).Value(), tuned.ValueOf(group, n).Value()) << group << " " << n;
+    });
+    EXPECT_EQ(ranged.General(VehicleSetup::kCGRight).Value(), 0.5);
+    EXPECT_EQ(ranged.General(VehicleSetup::kCGRear).Value(), 0.52);
+    ranged.ComputeEstimates(withRanges);
+    tuned.ComputeEstimates(without);
+    EXPECT_EQ(ranged.estimateValues, tuned.estimateValues);
+  });
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ TEST(CockpitTextsTest, ReadoutsTimesAndTheClock) {
       {cockpittexts::Clock(12 * 3600), "12:00 PM"},
       {cockpittexts::HoursMinutesSeconds(3723.4), "1:02:03"},
       {cockpittexts::HoursMinutesSeconds(-5.0), "0:00:00"},
+      {cockpittexts::Fuel(45.6f, 12, false), "45/12"},
+      {cockpittexts::Fuel(45.0f, -1, true), "11.9/-"},
+      {cockpittexts::Degrees(353.16f, false), "80"},
+      {cockpittexts::Degrees(353.16f, true), "176"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
 }

@@ -1,6 +1,7 @@
 // The collision objects: what a session builds, the 40 Hz pass over the
 // active list, the state records written each frame and the received ones
 // taken or dropped.
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -255,6 +256,43 @@ TEST_F(CollisionObjectsTest, RecordsWrittenWhileRecordingReproduceThePosesInASec
   EXPECT_NEAR(ax, 0.1f, 0.01f);
   EXPECT_NEAR(ay, 0.7f, 0.01f);
   EXPECT_NEAR(az, -0.2f, 0.01f);
+}
+
+// A replay shows a recorded object without touching its physics body, and
+// the pose the object had comes back bit for bit when the live states are
+// restored (as at the end of each instant-replay frame).
+TEST_F(ReceivedStateTest, AReplayShowsAnObjectAndItsLivePoseComesBack) {
+  replay_.state = ReplayService::kPlaying;
+  const CollisionObject& cone = *world_.objects.Object(CollisionObject::kCone, 0);
+  Instance& instance = *cone.Body()->instance;
+  std::array<float, 6> live{};
+  GetInstancePose(instance, &live[0], &live[1], &live[2], &live[3], &live[4], &live[5]);
+  const Vector3d body = cone.Body()->body.position;
+
+  world_.objects.ApplyReplayState(Record(CollisionObject::kCone, 0, {1.5f, 0.25f, -2.0f}));
+  world_.objects.ApplyReplayState(Record(CollisionObject::kCone, 0, {2.5f, 0.25f, -2.0f}));
+  world_.objects.ApplyReplayState(Record(CollisionObject::kCone, 7, {1, 2, 3}));  // no such cone
+  world_.objects.ApplyReplayState(
+      Record(CollisionObject::kCone, 0, {9, 9, 9}, std::numeric_limits<float>::quiet_NaN()));
+  std::array<float, 6> shown{};
+  GetInstancePose(instance, &shown[0], &shown[1], &shown[2], &shown[3], &shown[4], &shown[5]);
+  EXPECT_NEAR(shown[0], 2.5f, 0.01f);
+  EXPECT_NEAR(shown[4], 0.5f, 0.01f);
+  EXPECT_EQ(world_.objects.ReplayShownCount(), 1);
+  EXPECT_EQ(cone.activeIndex, -1) << "the object is not woken";
+  EXPECT_EQ(cone.Body()->body.position.x, body.x);
+
+  world_.objects.RestoreLiveStates();
+  std::array<float, 6> back{};
+  GetInstancePose(instance, &back[0], &back[1], &back[2], &back[3], &back[4], &back[5]);
+  EXPECT_EQ(back, live);
+  EXPECT_EQ(world_.objects.ReplayShownCount(), 0);
+
+  // A part of a car comes off in the replay: its own copy is shown.
+  world_.objects.ApplyReplayState(Record(CollisionObject::kWheel, 419, {5, 1, 5}));
+  float x = 0;
+  GetInstancePosition(*partInstance_, &x, nullptr, nullptr);
+  EXPECT_NEAR(x, 5.0f, 0.01f);
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cardash.h"
 #include "carsteering.h"
 #include "vehicle/definition/collisionbodychecksum.h"
 
 namespace {
 
 constexpr std::uint32_t kCollisionBodyMesh = 0x100000;
+// The body is a lit mesh: the lamps' omni lights and the light pools of
+// projectors on the lit-mesh filter (the other cars' headlights) reach it.
+constexpr std::uint32_t kLitMesh = 0x4000000;
 constexpr const char* kWheelNames[4] = {"LF", "RF", "LR", "RR"};
 constexpr const char* kSuspensionNames[4] = {"FLSuspIns", "FRSuspIns", "RLSuspIns", "RRSuspIns"};
 constexpr const char* kLightInstances[4] = {"HLIGHTDS", "HLIGHTPS", "BLIGHTDS", "BLIGHTPS"};
@@ -29,11 +33,13 @@ std::string AnimationFileOf(const std::string& meshFile) { return meshFile.subst
 // The headlights' projector on the car's root: from the nose, a little
 // down the road ahead (the car faces -z), switched on and off with the
 // headlights by the program. It adds its beam to the lit ground (the omni
-// filter) and is drawn up to 120 m away.
+// filter) and is drawn up to 120 m away; where the scene lets projectors
+// fall on moving receivers, it lights the other cars' bodies too.
 std::string HeadlightProjectorBlock(const CarShape& shape) {
   return "  PROJECTOR=HEADLIGHT\n  {\n    POS=" + Triple(shape.HeadlightCentre()) +
          "\n    DIR=(0.000, -0.100, -1.000)\n    RADIUS=0.8\n    OFFSET=2.5\n    LODOUT=120.0\n"
-         "    TEXMAP=" + kHeadlightBeamTexture + "\n    FILTER=OMNILIGHT\n    BLEND=(ONE, ONE)\n    ACTIVE=FALSE\n  }\n";
+         "    TEXMAP=" + kHeadlightBeamTexture + "\n    FILTER=OMNILIGHT\n    BLEND=(ONE, ONE)\n    DYN=TRUE\n"
+         "    ACTIVE=FALSE\n  }\n";
 }
 
 // Collects a car's meshes into its archive and its description's lines.
@@ -70,10 +76,11 @@ class CarScene {
     Line(indent, "}");
   }
 
-  void DetailedMeshes(const std::string& indent, const CarMesh (&meshes)[4], const std::string& part) {
+  void DetailedMeshes(const std::string& indent, const CarMesh (&meshes)[4], const std::string& part,
+                      std::uint32_t flags = 0) {
     for (int detail = 1; detail <= 4; ++detail)
-      text += std::string(kDetailTokens[detail - 1]) + indent + "MeshFile=" + Add(part, detail, meshes[detail - 1]) + "\n";
-    text += "<SPIN>" + indent + "MeshFile=" + Add(part, 4, meshes[3]) + "\n";
+      text += std::string(kDetailTokens[detail - 1]) + indent + "MeshFile=" + Add(part, detail, meshes[detail - 1], flags) + "\n";
+    text += "<SPIN>" + indent + "MeshFile=" + Add(part, 4, meshes[3], flags) + "\n";
   }
 
   void Instance(const std::string& indent, const std::string& name, const std::vector<std::string>& meshLines) {
@@ -102,7 +109,7 @@ void WriteCarScene(const CarShape& shape, CarScene& scene, const std::string& ro
   scene.Line(in, "Moveable=True");
   CarMesh bodies[4];
   for (int detail = 1; detail <= 4; ++detail) bodies[detail - 1] = shape.Body(detail);
-  scene.DetailedMeshes(in, bodies, "BODY");
+  scene.DetailedMeshes(in, bodies, "BODY", kLitMesh);
   const CarMesh hull = shape.CollisionBody();
   scene.Line(in, "MeshFile=" + scene.Add("HULL", 0, hull, kCollisionBodyMesh) + " Visible=False");
   CollisionBodyChecksum sum;
@@ -231,6 +238,7 @@ std::string CockpitText(const CarShape& shape, const std::string& title, double 
   };
   gauge("Tachometer", "tach", tachometerMax);
   gauge("Speedometer", "speedo", speedometerMax);
+  text += DashCockpitKeys();
   return text;
 }
 
@@ -251,6 +259,7 @@ CarFiles MakeCarFiles(const CarShape& shape, const std::string& title, const std
   files.cockpitText = CockpitText(shape, title, tachometerMax, speedometerMax);
   for (CarTexture& texture : MakePartTextures(shape.Style(), teams.front().look, tachometerMax, speedometerMax))
     files.archive.push_back(std::move(texture));
+  for (CarTexture& texture : MakeDashTextures()) files.archive.push_back(std::move(texture));
   for (const CarTeam& team : teams) {
     files.skins.push_back({team.skinFile, EncodeTexture(PaintLivery(shape.Frame(), team.look))});
     for (CarTexture& texture : MakeTeamTextures(team.look)) files.team.push_back(std::move(texture));
@@ -295,6 +304,7 @@ NetVehicleFiles MakeNetVehicleFiles(const CarDimensions& dimensions, const CarSt
   });
   const TeamLook grey{"NETVEH", "0", 0xFF8A8C90};
   for (CarTexture& texture : MakePartTextures(placeholder, grey, 9000.0, 320.0)) files.archive.push_back(std::move(texture));
+  for (CarTexture& texture : MakeDashTextures()) files.archive.push_back(std::move(texture));
   files.archive.push_back({"NETVEH.dds", EncodeTexture(PaintLivery(shape.Frame(), grey))});
   return files;
 }

@@ -11,6 +11,9 @@ namespace {
 constexpr float kSmallestArea = 1e-7f;  // square metres
 constexpr std::size_t kMostVertices = 65535;
 constexpr std::int32_t kCubeMapStage = 11;
+constexpr const char* kReflectingShader = "L1CMAPT0";
+// How much of the world the paint shows.
+constexpr float kReflectionAmount = 0.3f;
 
 KvmWriter::Material MaterialRecord(const CarMaterial& material) {
   KvmWriter::Material record = KvmWriter::PlainMaterial(material.name.c_str(), material.texture.c_str());
@@ -18,16 +21,29 @@ KvmWriter::Material MaterialRecord(const CarMaterial& material) {
   const char* glowing[3] = {"L0NOLIGHTING", "L0NOLIGHTING", "L0NOLIGHTING"};
   for (int level = 0; level < 3; ++level)
     CopyBoundedName(record.record.levels[level].shaderName, (material.lit ? lit : glowing)[level]);
+  if (!record.stages.empty()) {
+    KvmWriter::Stage& stage = record.stages.front();
+    stage.head.flags |= material.stageFlags;
+    if (material.frames > 1) {
+      stage.head.frameCount = material.frames;
+      for (std::int32_t frame = 0; frame < material.frames; ++frame) stage.frameTable.push_back(frame);
+      stage.animMode = 0;  // held on the frame set
+      stage.rate = 1.0f;
+    }
+  }
   if (!material.renderSource.empty()) {
-    // A stage after the shader levels' own that takes the mapper's
-    // six-face picture; the levels' shaders do not sample it yet.
+    // A second stage that takes the mapper's six-face picture: the
+    // programmable level's reflecting shader blends it over the paint by the
+    // stage's amount; the other levels draw the paint alone.
+    CopyBoundedName(record.record.levels[1].shaderName, kReflectingShader);
+    record.record.levels[1].stageCount = 2;
     KvmWriter::Stage stage;
     stage.head.flags = kvm::kStageFileSamplesRenderSource;
     stage.head.mipRequest = 1;
     stage.head.frameCount = 1;
     stage.tail.kind = kCubeMapStage;
     stage.tail.blendMode = 1;
-    stage.tail.factor = 1.0f;
+    stage.tail.factor = kReflectionAmount;
     stage.tail.parameterD = 1.0f;
     CopyBoundedName(stage.tail.renderSource, material.renderSource.c_str());
     record.stages.push_back(stage);

@@ -28,7 +28,12 @@ struct CarMaterial {
   std::string texture;
   bool lit = true;
   // The reflection mapper a further stage samples (none when empty).
-  std::string renderSource;
+  std::string renderSource = {};
+  // The texture stage's own flags (TextureStage), and its frames: with two
+  // or more, the frames are the texture's stem + "00", "01" ... and stay
+  // where the program sets them.
+  std::uint32_t stageFlags = 0;
+  std::int32_t frames = 1;
 };
 
 class CarMesh {

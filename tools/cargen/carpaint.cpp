@@ -53,8 +53,11 @@ CarPicture Beam() {
       const double r = dx * dx + dy * dy;
       const double level = r >= 1.0 ? 0.0 : 0.9 * (1.0 - r);
       const auto channel = [&](double full) { return static_cast<std::uint32_t>(full * level + 0.5); };
+      // The alpha says how much of the light arrives: a receiver drawn
+      // with alpha blending (a texture with an alpha channel, the cars'
+      // paint) keeps its own colour where the beam is weak.
       picture.argb[static_cast<std::size_t>(y * kSide + x)] =
-          0xFF000000u | channel(255.0) << 16 | channel(244.0) << 8 | channel(214.0);
+          channel(255.0) << 24 | channel(255.0) << 16 | channel(244.0) << 8 | channel(214.0);
     }
   return picture;
 }
@@ -143,15 +146,20 @@ std::string Lower(std::string text) {
 }  // namespace
 
 std::vector<std::uint8_t> EncodeTexture(const CarPicture& picture) {
-  constexpr std::int32_t kCode = 8;  // A8R8G8B8
+  // An opaque picture is stored without an alpha channel (X8R8G8B8): the
+  // device lets a light pool or a headlight's beam add onto such a surface,
+  // where a texture with alpha would have the beam blended over its colour.
+  const bool opaque = std::all_of(picture.argb.begin(), picture.argb.end(),
+                                  [](std::uint32_t argb) { return (argb >> 24) == 0xFF; });
+  const std::int32_t code = opaque ? 14 : 8;  // X8R8G8B8 or A8R8G8B8
   DdsImage image;
   image.width = picture.width;
   image.height = picture.height;
-  image.formatCode = kCode;
+  image.formatCode = code;
   for (int w = picture.width, h = picture.height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
     const std::vector<std::uint32_t> level = ResampleArgb(picture.argb, picture.width, picture.height, w, h);
-    std::vector<std::uint8_t> pixels(LevelBytes(kCode, w, h));
-    ArgbToPixels(kCode, level.data(), w, h, pixels.data(), LevelPitch(kCode, w));
+    std::vector<std::uint8_t> pixels(LevelBytes(code, w, h));
+    ArgbToPixels(code, level.data(), w, h, pixels.data(), LevelPitch(code, w));
     image.pixels.push_back(std::move(pixels));
     if (w == 1 && h == 1) break;
   }

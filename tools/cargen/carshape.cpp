@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cardash.h"
 #include "carprimitives.h"
 
 namespace {
@@ -502,6 +503,7 @@ CarMesh CarShape::Cockpit(bool detailed) const {
     mesh.AddTriangle(gauge, V(x - r, y - r, z), V(x + r, y + r, z), V(x - r, y + r, z), V(x, y, z - 1.0), {1.0f, 1.0f},
                      {0.0f, 0.0f}, {1.0f, 0.0f});
   }
+  AddDashDisplays(mesh, {wheel.x, deck, face, wheel.z - 0.26});
   if (!detailed) return mesh;
   // The seat and the cage's main hoop.
   const double seatX = DriverX();

@@ -6,7 +6,7 @@
 //
 // The shared folder gets CDB.MAS (the figures "GRIDGIRLA.KVM" to
 // "GRIDGIRLC.KVM" and the sign "GGIRLSIGN.KVM") and CMAPS.MAS (their
-// textures); the pits folder gets PITS.MAS (the crew "STARTBOX.KVM", the
+// textures and the signs' number and flag pictures); the pits folder gets PITS.MAS (the crew "STARTBOX.KVM", the
 // workers "TRACKWORKERLEFT.KVM" and "TRACKWORKERRIGHT.KVM" and their
 // textures). The people are plain blocks. A grid figure and a track worker
 // is three meshes: the legs (the figure itself), then its child objects
@@ -28,6 +28,9 @@
 #include "engine/animation/animationdata.h"
 #include "engine/animation/animfile.h"
 #include "foundation/archives/maswriter.h"
+#include "profile/content/nationalitylist.h"
+#include "signpictures.h"
+#include "trackmaterials.h"
 #include "trackmesh.h"
 #include "tracktextures.h"
 
@@ -37,8 +40,6 @@ constexpr const char* kSuit = "FIGURE_SUIT";
 constexpr const char* kSkin = "FIGURE_SKIN";
 constexpr const char* kCrewSuit = "CREW_SUIT";
 constexpr const char* kVest = "WORKER_VEST";
-constexpr const char* kNumber = "WCNUMBER";
-constexpr const char* kFlag = "WCFLAG";
 
 // The grid placement puts a figure's lowest point at the ground and then
 // lowers the figure by this much, so each figure carries a small anchor
@@ -105,12 +106,15 @@ std::vector<NamedMesh> GridFigure(const std::string& name, double scale) {
   return {{name + ".KVM", legs}, {name + "_01.KVM", body}, {name + "_02.KVM", arm}};
 }
 
-// A pole beside the figure with the number board on top and the flag below.
+// A pole beside the figure with the number board on top and the flag below,
+// each board's picture laid once over its faces (read from the -z side).
 TrackMesh GridSign() {
   TrackMesh mesh;
   mesh.AddBox(kSuit, {0.33, 0.0, -0.02}, {0.37, 1.6, 0.02});
-  mesh.AddBox(kNumber, {0.1, 1.6, -0.03}, {0.6, 2.0, 0.03});
-  mesh.AddBox(kFlag, {0.15, 1.3, -0.03}, {0.55, 1.55, 0.03});
+  mesh.AddBox(kSignNumber, {0.1, 1.6, -0.03}, {0.6, 2.0, 0.03});
+  mesh.SetMaterialPictureFrame(kSignNumber, {0.1, 2.0, 0.0}, {0.5, 0.0, 0.0}, {0.0, -0.4, 0.0});
+  mesh.AddBox(kSignFlag, {0.15, 1.3, -0.03}, {0.55, 1.55, 0.03});
+  mesh.SetMaterialPictureFrame(kSignFlag, {0.15, 1.55, 0.0}, {0.4, 0.0, 0.0}, {0.0, -0.25, 0.0});
   return mesh;
 }
 
@@ -186,8 +190,25 @@ std::vector<GeneratedTexture> FolderFiles(const std::filesystem::path& folder) {
   return files;
 }
 
+// The grid signs' boards: numbers up to 99, a flag for every nationality a
+// driver can have, and the two plain boards.
+std::vector<GeneratedTexture> SignTextures() {
+  constexpr int kHighestNumber = 99;
+  std::vector<SignPicture> pictures = PlainSignPictures();
+  for (SignPicture& picture : NumberPictures(kHighestNumber)) pictures.push_back(std::move(picture));
+  for (SignPicture& picture : FlagPictures({kNationalities.begin(), kNationalities.end()}))
+    pictures.push_back(std::move(picture));
+  std::vector<GeneratedTexture> textures;
+  for (const SignPicture& picture : pictures)
+    textures.push_back({picture.name, std::vector<std::uint8_t>(picture.bytes.begin(), picture.bytes.end())});
+  return textures;
+}
+
+// The textures go in as they are; the packed pictures (the signs', a few
+// hundred bytes each once packed) compressed.
 bool WriteArchive(const std::filesystem::path& path, const std::vector<NamedMesh>& meshes,
-                  const std::vector<GeneratedTexture>& textures, const std::vector<NamedFile>& animations = {}) {
+                  const std::vector<GeneratedTexture>& textures, const std::vector<NamedFile>& animations = {},
+                  const std::vector<GeneratedTexture>& packed = {}) {
   MASWriter archive;
   for (const NamedMesh& mesh : meshes) {
     const std::vector<std::uint8_t> bytes = mesh.mesh.Build(mesh.name);
@@ -195,8 +216,9 @@ bool WriteArchive(const std::filesystem::path& path, const std::vector<NamedMesh
   }
   for (const NamedFile& file : animations)
     if (!archive.Add(file.name, std::string(file.bytes.begin(), file.bytes.end()), false)) return false;
-  for (const GeneratedTexture& texture : textures)
-    if (!archive.Add(texture.name, std::string(texture.bytes.begin(), texture.bytes.end()), false)) return false;
+  for (const auto& [list, compress] : {std::pair{&textures, false}, {&packed, true}})
+    for (const GeneratedTexture& texture : *list)
+      if (!archive.Add(texture.name, std::string(texture.bytes.begin(), texture.bytes.end()), compress)) return false;
   std::filesystem::create_directories(path.parent_path());
   return archive.Write(path.string());
 }
@@ -232,7 +254,7 @@ int main(int argc, char** argv) {
     sharedMaps.insert(sharedMaps.end(), more.begin(), more.end());
   }
   const bool written = WriteArchive(shared / "CDB.MAS", figures, {}, figureMotions) &&
-                       WriteArchive(shared / "CMAPS.MAS", {}, sharedMaps) &&
+                       WriteArchive(shared / "CMAPS.MAS", {}, sharedMaps, {}, SignTextures()) &&
                        WriteArchive(pits / "PITS.MAS", pitPeople, textures, workerMotions);
   if (!written) {
     std::fprintf(stderr, "figuregen: cannot write the archives\n");

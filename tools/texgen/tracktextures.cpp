@@ -40,11 +40,11 @@ constexpr TextureRecipe kRecipes[] = {
 };
 
 // The figures on the grid, the pit crew and the track workers: suits,
-// skin, the sign's number and flag boards and the workers' vests.
+// skin and the workers' vests (the grid signs' boards are pictures of
+// figuregen's own).
 constexpr TextureRecipe kFigureRecipes[] = {
     {"figure_suit.dds", 0xFFD02A6A, Pattern::kGrain, 8},   {"figure_skin.dds", 0xFFE0B090, Pattern::kGrain, 8},
     {"crew_suit.dds", 0xFF2A4AD0, Pattern::kBlocks, 8},    {"worker_vest.dds", 0xFFF07A10, Pattern::kStripes, 8},
-    {"wcnumber.dds", 0xFFF4F4F4, Pattern::kGrain, 8},      {"wcflag.dds", 0xFF2A8A3A, Pattern::kStripes, 8},
 };
 
 // Cloud cover at a texel: 0 (clear) to 255, seamless across the picture's edges.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "bitmapfile.h"
 #include "foundation/archives/maswriter.h"
 
 namespace {
@@ -45,43 +46,15 @@ double Alpha(Shape shape, double u, double v) {
   return 0.0;
 }
 
-void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
-}
-
-// A bottom-up 32-bit BMP (BITMAPINFOHEADER, no compression), blue, green,
-// red, alpha per pixel.
+// The kind's colour, its alpha by the shape (rows from the top; the shapes
+// are symmetric top to bottom).
 std::string Bitmap(const TextureKind& kind) {
-  constexpr std::uint32_t kHeaderSize = 14 + 40;
-  constexpr std::uint32_t kPixelBytes = kSize * kSize * 4;
-  std::string out;
-  out += "BM";
-  PutLittleEndian(out, kHeaderSize + kPixelBytes, 4);
-  PutLittleEndian(out, 0, 4);
-  PutLittleEndian(out, kHeaderSize, 4);
-  PutLittleEndian(out, 40, 4);
-  PutLittleEndian(out, kSize, 4);
-  PutLittleEndian(out, kSize, 4);
-  PutLittleEndian(out, 1, 2);
-  PutLittleEndian(out, 32, 2);
-  PutLittleEndian(out, 0, 4);
-  PutLittleEndian(out, kPixelBytes, 4);
-  PutLittleEndian(out, 2835, 4);
-  PutLittleEndian(out, 2835, 4);
-  PutLittleEndian(out, 0, 4);
-  PutLittleEndian(out, 0, 4);
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      const double u = (x + 0.5) / kSize * 2.0 - 1.0;
-      const double v = (y + 0.5) / kSize * 2.0 - 1.0;
-      const auto alpha = static_cast<std::uint32_t>(std::lround(255.0 * Alpha(kind.shape, u, v)));
-      out.push_back(static_cast<char>(kind.b));
-      out.push_back(static_cast<char>(kind.g));
-      out.push_back(static_cast<char>(kind.r));
-      out.push_back(static_cast<char>(alpha));
-    }
-  }
-  return out;
+  return BitmapFile(kSize, kSize, [&kind](int x, int y) {
+    const double u = (x + 0.5) / kSize * 2.0 - 1.0;
+    const double v = (y + 0.5) / kSize * 2.0 - 1.0;
+    const auto alpha = static_cast<std::uint32_t>(std::lround(255.0 * Alpha(kind.shape, u, v)));
+    return alpha << 24 | std::uint32_t{kind.r} << 16 | std::uint32_t{kind.g} << 8 | kind.b;
+  });
 }
 
 }  // namespace

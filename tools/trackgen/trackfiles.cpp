@@ -10,6 +10,7 @@
 #include "pitlanelamps.h"
 #include "trackflag.h"
 #include "trackgroups.h"
+#include "pitboxboards.h"
 #include "trackscreen.h"
 #include "tracksidespot.h"
 #include "trackgeometry.h"
@@ -90,6 +91,26 @@ void AddInstance(TrackFiles& files, const std::string& track, const std::string&
   const std::string file = track + "_" + instance + ".kvm";
   files.meshes.push_back({file, mesh.Build(track + "_" + instance)});
   files.sceneText += "\nINSTANCE=" + instance + "\n{\n  MESHFILE=" + file + " " + meshOptions + "\n" + extraLines + "}\n";
+}
+
+// The pit boxes' boards with their plain pictures, each in the group of the
+// stretch whose middle lies nearest.
+void AddPitBoxBoards(const TrackModel& model, const std::string& track, std::vector<TrackStretch>& groups,
+                     TrackFiles& files) {
+  const std::vector<PitBoxBoard> boards = MakePitBoxBoards(model);
+  for (const PitBoxBoard& board : boards) {
+    AddInstance(files, track, board.instance, board.mesh, "", "");
+    TrackStretch* nearest = nullptr;
+    double best = 0.0;
+    for (TrackStretch& group : groups) {
+      const double d = std::hypot(group.centre.x - board.foot.x, group.centre.z - board.foot.z);
+      if (nearest == nullptr || d < best) nearest = &group, best = d;
+    }
+    if (nearest != nullptr) nearest->instances.push_back(board.instance);
+  }
+  for (const NamedPicture& picture : PitBoxPictures(boards.size())) {
+    files.meshes.push_back({picture.name, std::vector<std::uint8_t>(picture.bytes.begin(), picture.bytes.end())});
+  }
 }
 
 // The lights that come on at dusk: one above the track every stretch of
@@ -249,6 +270,7 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   files.sceneText += PitLaneLampBlocks(model);
   AddPitLampHeads(model, track, files);
   AddSky(track, files);
+  AddPitBoxBoards(model, track, groups, files);
   // Before the visibility groups take the ground and walls.
   files.sceneText += ReflectionMapperBlocks();
   files.sceneText += TvCameraBlocks(model);

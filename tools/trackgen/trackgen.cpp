@@ -2,7 +2,7 @@
 // centre-line description.
 //
 //   trackgen <description> <output folder> <data folder> [<terrain data file>]
-//            [--with <file>...]
+//            [--pit-groups <mod file>] [--with <file>...]
 //
 // The circuit is named after the description file (KestrelRidge.trk makes
 // KestrelRidge.scn and KestrelRidge.MAS); the data folder is the output
@@ -12,6 +12,8 @@
 // is written too (surfaces for the materials the scene uses), with the
 // archive of the textures its reactions name beside it. Files after --with
 // are packed into the circuit's archive as they are, under their own names.
+// With a mod file named after --pit-groups, the logos of its pit groups are
+// written as the archive of logos in the output folder.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/archives/maswriter.h"
 #include "particletextures.h"
+#include "pitboxboards.h"
 #include "trackdescription.h"
 #include "trackfiles.h"
 #include "terrainfile.h"
@@ -42,6 +46,23 @@ bool AddPackedFiles(const std::vector<std::string>& names, TrackFiles& files, st
   return true;
 }
 
+// The logos of the mod's pit groups, packed as the logo archive of the folder.
+bool WritePitGroupLogos(const std::string& modFile, const std::string& folder, std::string& error) {
+  std::vector<std::string> groups;
+  if (!ReadPitGroupNames(modFile, groups, error)) return false;
+  MASWriter archive;
+  for (const NamedPicture& logo : PitGroupLogos(groups)) {
+    if (!archive.Add(logo.name, logo.bytes, false)) {
+      error = "cannot pack " + logo.name;
+      return false;
+    }
+  }
+  const std::string path = (std::filesystem::path(folder) / kLogoArchive).string();
+  if (archive.Write(path)) return true;
+  error = "cannot write " + path;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,10 +73,15 @@ int main(int argc, char** argv) {
     argc = n;
     break;
   }
+  std::string modFile;
+  if (argc >= 3 && std::string(argv[argc - 2]) == "--pit-groups") {
+    modFile = argv[argc - 1];
+    argc -= 2;
+  }
   if (argc != 4 && argc != 5) {
     std::fprintf(stderr,
                  "usage: trackgen <description> <output folder> <data folder> [<terrain data file>] "
-                 "[--with <file>...]\n");
+                 "[--pit-groups <mod file>] [--with <file>...]\n");
     return 2;
   }
   const std::string track = std::filesystem::path(argv[1]).stem().string();
@@ -75,6 +101,7 @@ int main(int argc, char** argv) {
                                error) &&
               WriteParticleTextures(textures, error);
   }
+  if (written && !modFile.empty()) written = WritePitGroupLogos(modFile, argv[2], error);
   if (!written) {
     std::fprintf(stderr, "trackgen: %s\n", error.c_str());
     return 1;

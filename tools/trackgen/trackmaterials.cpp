@@ -10,6 +10,10 @@ KvmWriter::Material TrackMaterial(const std::string& name) {
   std::string texture;
   for (char c : name) texture += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   texture += ".dds";
+  // A pit box's board and a grid sign's boards show their own pictures
+  // until race control hangs the box's logo or the car's number and flag on
+  // them.
+  if (name.rfind(kPitBoxBoard, 0) == 0 || name == kSignNumber || name == kSignFlag) texture = name + ".bmp";
   KvmWriter::Material material = KvmWriter::PlainMaterial(name.c_str(), texture.c_str());
   const char* shaders[3] = {"L0NOLIGHTING", "L1DIFFUSET0", "L2USEVERTEXPIXEL"};
   for (int level = 0; level < 3; ++level) CopyBoundedName(material.record.levels[level].shaderName, shaders[level]);

@@ -32,6 +32,12 @@ inline constexpr float kFlagFramesPerSecond = 6.0f;
 inline constexpr const char* kScreen = "SCREEN";
 inline constexpr const char* kScreenMovie = "TRACKSCREEN.BIK";
 inline constexpr float kScreenFramesPerSecond = 10.0f;
+// The pit boxes' boards: "PBOX00", "PBOX01" ..., each showing "PBOXnn.bmp".
+inline constexpr const char* kPitBoxBoard = "PBOX";
+// The grid signs' number and flag boards, showing "WCNUMBER.bmp" and
+// "WCFLAG.bmp" until race control puts a car's number and flag on them.
+inline constexpr const char* kSignNumber = "WCNUMBER";
+inline constexpr const char* kSignFlag = "WCFLAG";
 // A stage's flag for a video-fed texture, and the animation mode that plays it.
 inline constexpr std::uint32_t kVideoStage = 0x40000;
 inline constexpr std::int32_t kVideoAnimation = 7;

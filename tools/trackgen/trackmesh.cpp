@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/meshes/kvmwriter.h"
 #include "engine/meshes/mesh.h"
@@ -24,10 +25,10 @@ TrackPoint CrossProduct(const TrackPoint& p, const TrackPoint& q) {
 double Dot(const TrackPoint& p, const TrackPoint& q) { return p.x * q.x + p.y * q.y + p.z * q.z; }
 
 // The section's streams: positions with normals and white colours, and
-// texture coordinates laid flat over the ground, repeating every so many metres.
+// texture coordinates from the mesh's mapping of a position.
 KvmWriter::Section StreamsOf(const std::vector<float>& positions, const std::vector<float>& normals,
-                             const std::vector<std::uint16_t>& indices, std::uint32_t material, float repeat) {
-  const float scale = 1.0f / repeat;
+                             const std::vector<std::uint16_t>& indices, std::uint32_t material,
+                             const std::function<std::array<float, 2>(const float*)>& mapping) {
   const std::size_t count = positions.size() / 3;
   KvmWriter::Section section;
   section.flags = kvm::kPositionStream | kvm::kTexCoordStream;
@@ -40,8 +41,8 @@ KvmWriter::Section StreamsOf(const std::vector<float>& positions, const std::vec
     std::memcpy(vertex, &positions[i * 3], 12);
     std::memcpy(vertex + 12, &normals[i * 3], 12);
     std::memcpy(vertex + 24, &white, 4);
-    const float uv[2] = {positions[i * 3] * scale, positions[i * 3 + 2] * scale};
-    std::memcpy(section.streams[2].data() + i * kvm::kTexCoordBytes, uv, 8);
+    const std::array<float, 2> uv = mapping(&positions[i * 3]);
+    std::memcpy(section.streams[2].data() + i * kvm::kTexCoordBytes, uv.data(), 8);
   }
   section.indices = indices;
   section.material = material;
@@ -119,6 +120,32 @@ void TrackMesh::AddBox(const std::string& material, const TrackPoint& low, const
   }
 }
 
+void TrackMesh::SetPictureFrame(const TrackPoint& origin, const TrackPoint& across, const TrackPoint& down) {
+  frame_ = PictureFrame{origin, across, down};
+}
+
+void TrackMesh::SetMaterialPictureFrame(const std::string& material, const TrackPoint& origin,
+                                        const TrackPoint& across, const TrackPoint& down) {
+  materialFrames_[material] = PictureFrame{origin, across, down};
+}
+
+std::function<std::array<float, 2>(const float*)> TrackMesh::Mapping(const std::string& material) const {
+  const auto own = materialFrames_.find(material);
+  if (own == materialFrames_.end() && !frame_) {
+    const float scale = 1.0f / textureRepeat_;
+    return [scale](const float* p) { return std::array<float, 2>{p[0] * scale, p[2] * scale}; };
+  }
+  const PictureFrame frame = own != materialFrames_.end() ? own->second : *frame_;
+  // The share of each edge's length the point lies along it.
+  const auto share = [](const TrackPoint& offset, const TrackPoint& edge) {
+    return static_cast<float>(Dot(offset, edge) / Dot(edge, edge));
+  };
+  return [frame, share](const float* p) {
+    const TrackPoint offset{p[0] - frame.origin.x, p[1] - frame.origin.y, p[2] - frame.origin.z};
+    return std::array<float, 2>{share(offset, frame.across), share(offset, frame.down)};
+  };
+}
+
 std::vector<std::uint8_t> TrackMesh::Build(const std::string& name) const {
   // The materials in order of first use; sections name them by index.
   std::vector<std::string> materials;
@@ -136,7 +163,7 @@ std::vector<std::uint8_t> TrackMesh::Build(const std::string& name) const {
         normals.push_back(length > 0.0f ? vertex.normal[k] / length : 0.0f);
       }
     }
-    sections.push_back(StreamsOf(positions, normals, section.indices, index, textureRepeat_));
+    sections.push_back(StreamsOf(positions, normals, section.indices, index, Mapping(section.material)));
   }
   // A first writing gives the planes; the loader's own parse and bounds then
   // give the faces and the mesh's box, centre and radius.

@@ -82,8 +82,12 @@ CarParams BaseCar() {
   c.fuel = {5.0, 1.0, 116.0, 75.0};
   c.numPitstops = {0.0, 1.0, 4.0, 1.0};
   c.pitstop = {10.0, 2.0, 50.0, 20.0};
-  c.cgRight = {0.5, 0.005, 1.0, 0.0};
-  c.cgRear = {0.52, 0.005, 1.0, 0.0};
+  // Ballast moves the weight by up to 2% either way; the defaults are the
+  // car's own balance (0.48 + 4 x 0.005 is exactly 0.5, 0.5 + 4 x 0.005
+  // exactly 0.52).
+  c.cgRight = {0.48, 0.005, 9.0, 4.0};
+  c.cgRear = {0.5, 0.005, 9.0, 4.0};
+  c.wedge = {-2.0, 0.25, 17.0, 8.0};
   c.tcPenalty = {0.0, 8.0, 14.0};
   c.absPenalty = {0.0, 6.0, 10.0};
   c.clutchPenalty = {0.0, 2.0};
@@ -119,11 +123,17 @@ CarParams BaseCar() {
   c.frontAntiSway = {20000.0, 5000.0, 10.0, 4.0};
   c.rearAntiSway = {10000.0, 5000.0, 8.0, 3.0};
   c.frontToeIn = {-0.5, 0.05, 21.0, 10.0};
+  c.rearToeIn = {-0.5, 0.05, 21.0, 10.0};  // its default reads back as exactly 0 radians
+  c.trackBar = FixedRange(0.0);
+  c.front3rd = {{0.0, 0.001, 21.0, 0.0}, {0.0, 10000.0, 11.0, 0.0}, {0.0, 250.0, 21.0, 0.0},
+                {0.0, 250.0, 21.0, 0.0}, {0.0, 250.0, 21.0, 0.0}, {0.0, 250.0, 21.0, 0.0}};
+  c.rear3rd = c.front3rd;
   c.caster = {5.0, 0.25, 13.0, 6.0};
   c.upshiftRpm = 7600.0;
   c.steerLock = {12.0, 1.0, 10.0, 6.0};
   c.rearBrake = {0.40, 0.005, 41.0, 20.0};
   c.brakePressure = {0.70, 0.01, 31.0, 25.0};
+  c.handbrakePress = {0.0, 0.05, 21.0, 0.0};
   c.engine.torqueCurve = {
       {0.0, -30.0, 0.0},      {1000.0, -35.0, 210.0}, {2000.0, -38.0, 290.0}, {3000.0, -41.0, 345.0},
       {4000.0, -45.0, 390.0}, {5000.0, -49.0, 420.0}, {6000.0, -54.0, 425.0}, {7000.0, -60.0, 400.0},
@@ -134,17 +144,30 @@ CarParams BaseCar() {
   c.engine.inertia = 0.12;
   c.engine.idleRpm = {900.0, 1300.0};
   c.engine.revLimit = {8200.0, 100.0, 8.0, 4.0};
+  c.engine.boost = {0.0, 1.0, 3.0, 0.0};
+  c.engine.brakingMap = {0.0, 1.0, 5.0, 0.0};
   c.forwardGears = 6;
   c.finalDriveSetting = 2;
   c.gearSettings = {0, 2, 4, 5, 6, 7};
+  c.diffPump = {0.0, 0.05, 11.0, 0.0};
   c.diffPower = {0.0, 0.05, 11.0, 5.0};
+  c.diffCoast = {0.0, 0.05, 11.0, 0.0};
   c.diffPreload = {0.0, 5.0, 21.0, 8.0};
+  c.rearSplit = FixedRange(0.5);
   c.front = {{-4.0, 0.1, 41.0, 15.0}, {130.0, 1.0, 41.0, 20.0}, {0.045, 0.001, 31.0, 10.0},
              {90000.0, 5000.0, 21.0, 8.0}, {2000.0, 250.0, 21.0, 8.0}, {4000.0, 250.0, 21.0, 10.0},
              3200.0, {20.0, 400.0, 650.0, 1000.0}, {0.08, 0.12}};
   c.rear = {{-3.0, 0.1, 31.0, 12.0}, {130.0, 1.0, 41.0, 20.0}, {0.060, 0.001, 41.0, 15.0},
             {100000.0, 5000.0, 21.0, 9.0}, {2200.0, 250.0, 21.0, 8.0}, {4400.0, 250.0, 21.0, 10.0},
             2600.0, {20.0, 400.0, 650.0, 1000.0}, {0.09, 0.13}};
+  for (WheelParams* wheel : {&c.front, &c.rear}) {
+    wheel->packer = {0.0, 0.001, 21.0, 0.0};
+    wheel->springRubber = {0.0, 10000.0, 11.0, 0.0};
+    wheel->fastBump = {0.0, 250.0, 21.0, 0.0};
+    wheel->fastRebound = {0.0, 250.0, 21.0, 0.0};
+    wheel->brakeDisc = FixedRange(0.0);
+    wheel->brakePad = {0.0, 1.0, 4.0, 0.0};
+  }
   return c;
 }
 

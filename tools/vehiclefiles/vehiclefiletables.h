@@ -66,6 +66,10 @@ struct RangeParams {
   double setting;
 };
 
+// A range of one choice: an adjustment the car does not offer, written so
+// that its file says so (the value the setup holds without the key).
+inline constexpr RangeParams FixedRange(double value) { return {value, 0.0, 1.0, 0.0}; }
+
 struct WingParams {
   Triple dragParams;
   Triple liftParams;
@@ -95,6 +99,18 @@ struct WheelParams {
   double brakeTorque;
   std::array<double, 4> brakeResponseCurve;  // cold, optimum low, optimum high, hot
   Pair bumpTravel;                           // bump, rebound travel
+  // Adjustments the garage offers around the tuned car; their default
+  // choices leave the car as tuned (no packers or spring rubbers, no fast
+  // damping above the knee, the first pad compound). The disc thickness is
+  // fixed at 0: the player's car
+  // scales its brake heating and cooling by the thickest disc on offer, so
+  // a range would change how its brakes warm.
+  RangeParams packer = FixedRange(0.0);        // m
+  RangeParams springRubber = FixedRange(0.0);  // N/m, the first choice detached
+  RangeParams fastBump = FixedRange(0.0);
+  RangeParams fastRebound = FixedRange(0.0);
+  RangeParams brakeDisc = FixedRange(0.0);  // m
+  RangeParams brakePad = FixedRange(0.0);   // compound number
 };
 
 // An engine: its torque curve points (rpm, brake torque, throttle torque);
@@ -107,6 +123,21 @@ struct EngineParams {
   double inertia;
   Pair idleRpm;
   RangeParams revLimit;  // rpm
+  // Written in the definition's engine block: the boost and engine-braking
+  // maps, their first choices neutral (the engines have no boost effects).
+  RangeParams boost;
+  RangeParams brakingMap;
+};
+
+// A third (heave) spring with its packer and dampers; the sample cars
+// offer one, detached by default.
+struct ThirdSpringParams {
+  RangeParams packer;  // m
+  RangeParams spring;  // N/m, 0 detached
+  RangeParams slowBump;
+  RangeParams fastBump;
+  RangeParams slowRebound;
+  RangeParams fastRebound;
 };
 
 // The settings a car's default setup file gives over its definition.
@@ -139,8 +170,9 @@ struct CarParams {
   RangeParams fuel;
   RangeParams numPitstops;
   RangeParams pitstop;  // the same for the three stops
-  RangeParams cgRight;
+  RangeParams cgRight;  // ballast across and along the car, as weight fractions
   RangeParams cgRear;
+  RangeParams wedge;  // turns
   Triple tcPenalty;      // levels 0, 1, 3
   Triple absPenalty;     // levels 0 to 2
   Pair clutchPenalty;    // levels 0, 1
@@ -175,17 +207,28 @@ struct CarParams {
   RangeParams frontAntiSway;  // spring-based bars: N/m added to the base
   RangeParams rearAntiSway;
   RangeParams frontToeIn;  // degrees
+  RangeParams rearToeIn;   // degrees
   RangeParams caster;      // degrees, both sides
+  // Fixed: the rear suspension is independent, so there is no track bar.
+  RangeParams trackBar;  // m, both sides
+  ThirdSpringParams front3rd;
+  ThirdSpringParams rear3rd;
   double upshiftRpm;
   RangeParams steerLock;  // degrees
   RangeParams rearBrake;
   RangeParams brakePressure;
+  RangeParams handbrakePress;
   EngineParams engine;
   int forwardGears;
   int finalDriveSetting;
   std::vector<int> gearSettings;  // first gear first
+  RangeParams diffPump;
   RangeParams diffPower;
+  RangeParams diffCoast;
   RangeParams diffPreload;
+  // Fixed: the cars drive their rear wheels only, so there is no split to
+  // set (its text reads the rear's whole share).
+  RangeParams rearSplit;
   WheelParams front;
   WheelParams rear;
   SetupFileParams setupFile;

@@ -37,6 +37,16 @@ std::string Range(const std::string& key, const RangeParams& range) {
          "Setting=" + Number(range.setting);
 }
 
+// The six ranges of a third spring, named with its prefix.
+void WriteThirdSpring(std::ostringstream& out, const std::string& prefix, const ThirdSpringParams& third) {
+  out << Range(prefix + "Packer", third.packer) << "\n"
+      << Range(prefix + "Spring", third.spring) << "\n"
+      << Range(prefix + "SlowBump", third.slowBump) << "\n"
+      << Range(prefix + "FastBump", third.fastBump) << "\n"
+      << Range(prefix + "SlowRebound", third.slowRebound) << "\n"
+      << Range(prefix + "FastRebound", third.fastRebound) << "\n";
+}
+
 void WriteAxle(std::ostringstream& out, const char* group, const AxleParams& axle, const char* latCurve) {
   out << group << "\n"
       << "DryLatLong=" << List(axle.dryLatLong) << " WetLatLong=" << List(axle.wetLatLong) << "\n"
@@ -170,6 +180,7 @@ std::string DefinitionText(const CarParams& car) {
       << "RLUndertray=" << List(car.undertray[2]) << " RRUndertray=" << List(car.undertray[3]) << "\n"
       << Range("CGRight", car.cgRight) << "\n"
       << Range("CGRear", car.cgRear) << "\n"
+      << Range("Wedge", car.wedge) << "\n"
       << "FrontTireCompoundSetting=0 RearTireCompoundSetting=0\n"
       << Range("Fuel", car.fuel) << "\n"
       << Range("NumPitstops", car.numPitstops) << "\n";
@@ -226,8 +237,16 @@ std::string DefinitionText(const CarParams& car) {
       << Range("FrontAntiSway", car.frontAntiSway) << "\n"
       << Range("RearAntiSway", car.rearAntiSway) << "\n"
       << Range("FrontToeIn", car.frontToeIn) << "\n"
+      << Range("RearToeIn", car.rearToeIn) << "\n"
       << Range("LeftCaster", car.caster) << "\n"
-      << Range("RightCaster", car.caster) << "\n\n"
+      << Range("RightCaster", car.caster) << "\n"
+      << "// No track bar: the rear suspension is independent.\n"
+      << Range("LeftTrackBar", car.trackBar) << "\n"
+      << Range("RightTrackBar", car.trackBar) << "\n"
+      << "// Third springs on offer, detached by default.\n";
+  WriteThirdSpring(out, "Front3rd", car.front3rd);
+  WriteThirdSpring(out, "Rear3rd", car.rear3rd);
+  out << "\n"
       << "[CONTROLS]\n"
       << "UpshiftAlgorithm=(0.975," << Number(car.upshiftRpm) << ")\n"
       << "DownshiftAlgorithm=(0.91,0.8,0.6)\n"
@@ -235,11 +254,14 @@ std::string DefinitionText(const CarParams& car) {
       << "ABSGrip=(1.0,0.2) ABSLevel=(0.3,0.9) ABS4Wheel=1\n"
       << Range("SteerLock", car.steerLock) << "\n"
       << Range("RearBrake", car.rearBrake) << "\n"
-      << Range("BrakePressure", car.brakePressure) << "\n\n"
+      << Range("BrakePressure", car.brakePressure) << "\n"
+      << Range("HandbrakePress", car.handbrakePress) << "\n\n"
       << "[ENGINE]\n"
       << "Normal=" << car.engine.fileName << "\n"
       << "RestrictorPlate=" << car.engine.fileName << "_RP\n"
-      << Range("RevLimit", car.engine.revLimit) << "\n\n"
+      << Range("RevLimit", car.engine.revLimit) << "\n"
+      << Range("EngineBoost", car.engine.boost) << "\n"
+      << Range("EngineBrakingMap", car.engine.brakingMap) << "\n\n"
       << "[DRIVELINE]\n"
       << "ClutchEngageRate=0.5 ClutchInertia=0.03 ClutchTorque=900 ClutchFriction=30\n"
       << "BaulkTorque=400 AllowManualOverride=1 SemiAutomatic=1\n"
@@ -252,8 +274,12 @@ std::string DefinitionText(const CarParams& car) {
   for (std::size_t gear = 0; gear < car.gearSettings.size(); ++gear) {
     out << "Gear" << gear + 1 << "Setting=" << car.gearSettings[gear] << "\n";
   }
-  out << Range("DiffPower", car.diffPower) << "\n"
-      << Range("DiffPreload", car.diffPreload) << "\n\n";
+  out << Range("DiffPump", car.diffPump) << "\n"
+      << Range("DiffPower", car.diffPower) << "\n"
+      << Range("DiffCoast", car.diffCoast) << "\n"
+      << Range("DiffPreload", car.diffPreload) << "\n"
+      << "// Rear drive: no torque split to set.\n"
+      << Range("RearSplit", car.rearSplit) << "\n\n";
   for (const char* section : {"[FRONTLEFT]", "[FRONTRIGHT]", "[REARLEFT]", "[REARRIGHT]"}) {
     const WheelParams& wheel = section[1] == 'F' ? car.front : car.rear;
     out << section << "\n"
@@ -265,7 +291,14 @@ std::string DefinitionText(const CarParams& car) {
         << Range("RideHeight", wheel.rideHeight) << "\n"
         << Range("Spring", wheel.spring) << "\n"
         << Range("SlowBump", wheel.slowBump) << "\n"
-        << Range("SlowRebound", wheel.slowRebound) << "\n\n";
+        << Range("SlowRebound", wheel.slowRebound) << "\n"
+        << Range("Packer", wheel.packer) << "\n"
+        << Range("SpringRubber", wheel.springRubber) << "\n"
+        << Range("FastBump", wheel.fastBump) << "\n"
+        << Range("FastRebound", wheel.fastRebound) << "\n"
+        << "// The disc thickness is not adjustable.\n"
+        << Range("BrakeDisc", wheel.brakeDisc) << "\n"
+        << Range("BrakePad", wheel.brakePad) << "\n\n";
   }
   return out.str();
 }

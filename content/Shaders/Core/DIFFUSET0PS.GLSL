@@ -1,6 +1,18 @@
-// Diffuse pixel program: the first texture times the vertex colour.
+// Diffuse pixel program: the first texture times the vertex colour. With
+// CUBEMAP the second stage's six-face map, looked up along the reflected
+// view direction the vertex program passes in vTex23, is blended over it by
+// the stage's blend amount (c4.w); a stage without a map blends nothing.
 #include "VELORAREGISTERS.GLSLH"
 
+#ifdef CUBEMAP
+layout(binding = 1) uniform samplerCube cube1;
+#endif
+
 void main() {
-  WritePixel(StageTexture(0, tex0, vTex01.xy) * vDiffuse, vFog);
+  vec4 colour = StageTexture(0, tex0, vTex01.xy) * vDiffuse;
+#ifdef CUBEMAP
+  if ((ffTextured.x & 2) != 0 && dot(vTex23.xyz, vTex23.xyz) > 0.0)
+    colour.rgb = mix(colour.rgb, texture(cube1, vTex23.xyz).rgb, clamp(pc[4].w, 0.0, 1.0));
+#endif
+  WritePixel(colour, vFog);
 }

@@ -3,7 +3,8 @@
 // c13 the sun's share, c14 the direction towards the sun) and by the
 // instance's omni lights (c72-c79 their places, c84-c91 their colours with
 // the inverse of their reach in w), then the first coordinate set passed on
-// and fog by the distance from the eye (c8).
+// and fog by the distance from the eye (c8). With REFLECT the third and
+// fourth coordinate sets give way to the reflected view direction.
 #include "VELORAREGISTERS.GLSLH"
 
 // How squarely a normal faces a direction; a vertex without a normal counts
@@ -37,6 +38,12 @@ void main() {
   vDiffuse = vec4(clamp(lit, 0.0, 1.0), vc[12].a) * inDiffuse;
   vSpecular = vec4(0.0);
   vTex01 = vec4(inTex0, inTex1);
+#ifdef REFLECT
+  // The eye's ray bounced off the surface, in world axes: where a six-face
+  // map is looked up.
+  vTex23 = vec4(reflect(world.xyz - vc[8].xyz, normalize(normal)), 0.0);
+#else
   vTex23 = vec4(inTex2, inTex3);
+#endif
   vFog = FogFactor(distance(world.xyz, vc[8].xyz));
 }

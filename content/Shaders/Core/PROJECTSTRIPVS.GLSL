@@ -1,5 +1,6 @@
 // Texture projection vertex program: the position, the projected texture's
-// coordinates through the projector's matrix (c16-c19) with their w, and the
+// coordinates through the projector's matrix (c16-c19) with their w, how far
+// the surface turns towards the projector (c11 points back at it) and the
 // surface's own first coordinates.
 #include "VELORAREGISTERS.GLSLH"
 
@@ -11,6 +12,9 @@ void main() {
   vDiffuse = inDiffuse;
   vSpecular = vec4(0.0);
   vTex01 = vec4(projected.xy, inTex0);
-  vTex23 = vec4(projected.w, 0.0, 0.0, 0.0);
+  vec3 normal = RowTransform(vec4(inNormal, 0.0), 4).xyz;
+  float size = length(normal);
+  float facing = size > 0.0 ? dot(normal, vc[11].xyz) / size : 0.0;
+  vTex23 = vec4(projected.w, facing, 0.0, 0.0);
   vFog = FogFactor(distance(world.xyz, vc[8].xyz));
 }

@@ -121,6 +121,9 @@ class ReplayService : public GameModule {
   virtual void ChooseReplay(const std::string& /*fileName*/) {}
   // The playback has reached the end of its replay.
   virtual bool ReachedEnd() const { return false; }
+  // Once a session, when its race view is first shown: tells the player
+  // which key or button shows an instant replay.
+  virtual void ShowInstantReplayHint() {}
 };
 
 class ReplayStudioService : public GameModule {

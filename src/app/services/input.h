@@ -2,6 +2,7 @@
 // What the shell and the life cycle ask of the input module.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "app/gamemodule.h"
 
@@ -38,6 +39,8 @@ class HWInputService : public GameModule {
   // Game control n (0..130): pressed this frame, and its value 0..1.
   virtual bool IsControlPressed(std::int32_t /*control*/) const { return false; }
   virtual float ControlValue(std::int32_t /*control*/) const { return 0.0f; }
+  // The name of what game control n is bound to ("" when nothing is).
+  virtual std::string ControlBindingName(std::int32_t /*control*/) const { return {}; }
   virtual void SuppressKey(std::int32_t /*scanCode*/, float /*seconds*/) {}
   // The character a typed key gives (a set-1 code with the keyboard's
   // modifier flags), one ISO 8859-1 byte; 0 for none.

@@ -27,6 +27,12 @@ class OptionsService : public GameModule {
   virtual void RequestStart() {}
   // Abandons the running session and shows the main menu again.
   virtual void BounceBackToMain(bool /*flag*/) {}
+  // The automatic start's network weekend in place of the multiplayer
+  // pages: as host (practice until the clients have loaded, then the race)
+  // or as a client (its car handed to its AI driver); the program ends
+  // after the race. Not opened: the session could not be hosted or joined,
+  // and the program ends with a failing exit status.
+  virtual void RunNetworkWeekend(bool /*host*/, bool /*opened*/) {}
   // The running session ends at the end of this frame and starts again
   // (as the session type now set): the network session moved on.
   virtual void RequestSessionRestart() {}

@@ -13,16 +13,20 @@ class NetCommService : public GameModule {
  public:
   NetCommService() : GameModule("NetComm") {}
   using GameModule::GameModule;
-  virtual void ParseCommandLine(const char* /*text*/) {}
+  // Takes the session's switches; returns why one was refused (empty when
+  // none was).
+  virtual std::string ParseCommandLine(const char* /*text*/) { return {}; }
   // 0 no session, 1 or 2 hosting, 3 connected as a client, 5 joining.
   virtual int GetState() { return 0; }
   virtual void SetGameRunning(bool /*running*/) {}
   virtual void SynchronizeWithServer() {}
   // Frame steps: received records into the receive queue, a client's
-  // viewed car and camera to the host, the session's upkeep, sending this
-  // machine's records with the client's clock kept to the host's.
+  // viewed car and camera to the host, the state records of the cars this
+  // machine drives, the session's upkeep, sending this machine's records
+  // with the client's clock kept to the host's.
   virtual void ReceiveHook() {}
   virtual void SendViewerFocus() {}
+  virtual void SendVehicleStates() {}
   virtual void Upkeep() {}
   virtual void SendStep() {}
   // The game clock's advance for a frame of that real time: the frame time
@@ -42,6 +46,12 @@ class NetCommService : public GameModule {
   // true when they acted.
   virtual bool AutoHost() { return false; }
   virtual bool AutoJoin() { return false; }
+  // The address ("host:port") the automatic join uses when the command line
+  // named none with "+connect" (Config.ini's IPADDRESS); empty: none.
+  virtual void OfferAutoJoinAddress(const std::string& /*address*/) {}
+  // Host only: the session moves on to its race (the clients are told and
+  // follow); false when this machine hosts nothing or a move is under way.
+  virtual bool StartRaceSession() { return false; }
   // Host only: works out the grid and distributes it to clients.
   virtual void SendStartingOrder() {}
   // Client: sets the places from the host's starting order.

@@ -11,12 +11,15 @@
 #include "app/services/net.h"
 #include "app/services/racecontrol.h"
 #include "app/services/scene.h"
+#include "app/services/ui.h"
 #include "camera/replay/replay.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "foundation/text/texttable.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
+#include "world/objects/collisionobjects.h"
 
 namespace {
 
@@ -128,6 +131,7 @@ void Replay::EndInstantReplayFrame() {
   vcr_.currentTime = SessionClock();
   state_ = kRecording;
   ForEachCar([this](Slot& slot) { GiveBackLiveCar(slot, instant_.liveCars[static_cast<std::size_t>(slot.Id())]); });
+  Linked<CollisionObjects>().RestoreLiveStates();
 }
 
 void Replay::ExitInstantReplay() {
@@ -172,6 +176,21 @@ void Replay::AbortInstantReplay() {
   ExitInstantReplay();
   instant_.fadeCountdown = 0.0f;
   CompleteExit();
+}
+
+void Replay::ShowInstantReplayHint() {
+  if (hintShown_ || state_ != kRecording) return;
+  hintShown_ = true;
+  if (OnlineSession()) return;
+  const std::string binding = Linked<HWInputService>().ControlBindingName(kInstantReplayControl);
+  if (binding.empty()) return;
+  const auto translated = [](const char* key) {
+    const char* text = textTable.Translate(key);
+    return std::string(text != nullptr ? text : key);
+  };
+  std::string hint = translated("Instant Replay:") + " " + translated(binding.c_str());
+  if (hint.size() > kHintLength) hint.resize(kHintLength);
+  Linked<OnScreenService>().AddMessage(hint.c_str(), 3, kHintColour);
 }
 
 void Replay::ResetInstantReplay() {

@@ -4,15 +4,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "app/autostart.h"
 #include "app/config.h"
 #include "app/game.h"
 #include "app/services/audio.h"
+#include "app/services/content.h"
 #include "app/services/input.h"
 #include "app/services/scene.h"
 #include "app/services/world.h"
+#include "camera/replay/replayfield.h"
 #include "camera/replay/replaynumbering.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
@@ -21,6 +24,7 @@
 #include "foundation/text/texttable.h"
 #include "foundation/text/textutil.h"
 #include "platform/folderlisting.h"
+#include "platform/paths.h"
 #include "profile/content/scenelist.h"
 #include "profile/content/seasonraces.h"
 #include "profile/playerfile/playerfileitems.h"
@@ -28,6 +32,7 @@
 #include "vehicle/slots/slot.h"
 #include "app/services/net.h"
 #include "world/events/eventbuffer.h"
+#include "world/objects/collisionobjects.h"
 
 namespace {
 
@@ -59,6 +64,13 @@ constexpr std::array<SpeedRow, 7> kSpeeds = {{
 constexpr std::array<const char*, 14> kSessionCodes = {
     " TD", " P1", " P2", " P3", " P4", " Q1", " Q2", " Q3", " Q4", " WU", " R1", " R2", " R3", " R4",
 };
+
+// A program path as a full path of this machine, for the user to find.
+std::string RealPath(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::absolute(platform::ResolvePath(name), error);
+  return error ? platform::ResolvePath(name) : real.string();
+}
 
 double SessionClock() { return Linked<VidManService>().SessionClock(); }
 
@@ -121,6 +133,10 @@ Replay::Replay() {
     CopyMessage(queue.Alloc(), message);
   };
   vcr_.dispatchReplayed = [] { Linked<EventBuffer>().Dispatch(); };
+  // Recorded trackside objects are shown where the replay has them.
+  vcr_.applyObject = [](std::int32_t, const VehicleMessage& state) {
+    Linked<CollisionObjects>().ApplyReplayState(state);
+  };
 }
 
 std::string Replay::TempFileName() {
@@ -186,15 +202,7 @@ void Replay::LoadForPlayback() {
   // at any position.
   const std::string copy = TempFileName();
   DeleteFileForced(copy);
-  FileStream source;
-  FileStream target;
-  bool copied = source.OpenRead(loadedFileName_, 0) && source.SeekDataStart() &&
-                target.OpenWrite(copy, FileStream::kBackEndStandard, 0, true, false);
-  std::array<char, Vcr::kCopyPiece> piece{};
-  for (int got = 0; copied && (got = source.Read(piece.data(), Vcr::kCopyPiece)) > 0;)
-    copied = target.Write(piece.data(), got) == got;
-  copied = copied && !source.Failed() && target.Close();
-  source.Reset();
+  const bool copied = Vcr::ExpandToPlain(loadedFileName_, copy);
   vcr_.loadedFileName = loadedFileName_;
   if (!copied || !vcr_.OpenPlayback(copy)) {
     TRACE(1, "Replay: %s cannot be played%s%s", loadedFileName_.c_str(), vcr_.Error().empty() ? "" : ": ",
@@ -204,7 +212,10 @@ void Replay::LoadForPlayback() {
     return;
   }
   playbackCopy_ = copy;
-  if (!ApplyLoadedSession()) {
+  if (const std::string failure = ApplyLoadedSession(); !failure.empty()) {
+    const std::string message = "Replay: " + loadedFileName_ + " cannot be played: " + failure;
+    std::fprintf(stderr, "%s\n", message.c_str());
+    TRACE(1, "%s", message.c_str());
     vcr_.Close(false);
     DeleteFileForced(copy);
     playbackCopy_.clear();
@@ -222,26 +233,50 @@ void Replay::LoadForPlayback() {
   vcr_.SeekTo(vcr_.start);
 }
 
-bool Replay::ApplyLoadedSession() {
+std::string Replay::LoadReplayMod() {
   const ReplayHeader& header = vcr_.Header();
   PlayerFileItems& settings = Linked<PlayerFileItems>();
+  // A replay that names no mod plays with the player's.
+  if (header.mod.empty() || (StrIEqual(header.mod.c_str(), settings.gameDescription.value.Text()) &&
+                             StrIEqual(header.season.c_str(), settings.season.value.Text())))
+    return {};
+  // Only plain names are looked for, and only in the mods folder.
+  if (!IsPlainContentName(header.mod) || (!header.season.empty() && !IsPlainContentName(header.season)))
+    return "its mod \"" + header.mod + "\" (season \"" + header.season + "\") is not a plain file name";
+  // The player's own mod comes back at the next start.
+  if (settings.saveGameDescription.value.Length() == 0) {
+    settings.saveGameDescription.Set(settings.gameDescription.value.Text());
+    settings.saveSeason.Set(settings.season.value.Text());
+  }
+  const int loaded = game.LoadMod(header.mod.c_str(), header.season.c_str(), true);
+  if (loaded != ContentLoadingService::kLoaded || !StrIEqual(header.mod.c_str(), settings.gameDescription.value.Text()))
+    return "its mod \"" + header.mod + "\" is not installed or cannot be loaded";
+  TRACE(1, "Replay: the mod %s (season \"%s\") loaded for %s", header.mod.c_str(), header.season.c_str(),
+        loadedFileName_.c_str());
+  return {};
+}
+
+std::string Replay::ApplyLoadedSession() {
+  const ReplayHeader& header = vcr_.Header();
+  PlayerFileItems& settings = Linked<PlayerFileItems>();
+  if (std::string failure = LoadReplayMod(); !failure.empty()) return failure;
   // Only a plain file name of an installed track is taken: the replay's
   // names never reach outside the content lists.
   const std::string& scene = header.sceneFile;
-  const bool plain = !scene.empty() && scene.find_first_of("/\\:") == std::string::npos && scene.find("..") == std::string::npos;
-  if (!plain || sceneList.IndexOfScene(scene.c_str()) < 0) {
-    TRACE(1, "Replay: %s was recorded on the track \"%s\", which is not installed", loadedFileName_.c_str(),
-          scene.c_str());
-    return false;
-  }
-  if (!StrIEqual(header.mod.c_str(), settings.gameDescription.value.Text()))
-    TRACE(1, "Replay: %s was recorded with the mod \"%s\"; it plays with \"%s\"", loadedFileName_.c_str(),
-          header.mod.c_str(), settings.gameDescription.value.Text());
+  if (!IsPlainContentName(scene) || sceneList.IndexOfScene(scene.c_str()) < 0)
+    return "it was recorded on the track \"" + scene + "\", which is not installed";
   sceneList.SelectByFile(scene.c_str());
   sceneList.SetCurrentRacePaths(&settings);
   game.sessionType = header.sessionType;
   settings.raceStartingTime[kModeCurrent].value = header.raceStartingTime;
-  return true;
+  // The recorded cars make the field, each in the slot it had.
+  const ReplayField field = SetUpReplayField(vcr_, vcr_.start, Linked<DynMan>());
+  if (field.raceCars == 0) return "none of its cars is installed";
+  settings.opponents[kModeReplay].Set(field.raceCars);
+  settings.reconnaissance[kModeReplay].Set(0);
+  settings.gridWalkthrough[kModeReplay].Set(0);
+  settings.formationLap[kModeReplay].Set(0);
+  return {};
 }
 
 void Replay::PrepareRecordedCars() {
@@ -250,15 +285,8 @@ void Replay::PrepareRecordedCars() {
   for (std::int32_t s = 0; s < Vcr::kSlots; ++s) {
     Slot* slot = dynMan.GetSlot(s);
     if (slot == nullptr || slot->ControlKind() == -1) continue;
-    // Every loaded car takes its place from the replay; one without a
-    // record there is never shown.
+    // Every loaded car takes its place from the replay.
     slot->vehicle.SetHoldState(kReplayDrivenKind, false);
-    const std::vector<Vcr::Driver>& records = vcr_.Drivers(s);
-    if (records.empty()) continue;
-    const ReplayDriverRecord& first = records.front().record;
-    if (!StrIEqual(slot->VehicleFileName(), PathFileName(first.vehicleFile.c_str())))
-      TRACE(1, "Replay: slot %d holds %s where the replay recorded %s", s, slot->VehicleFileName(),
-            first.vehicleFile.c_str());
     if (s < Vcr::kTimingSlots) ++recorded;
   }
   TRACE(1, "Replay: %d recorded cars take their places from %s", recorded, loadedFileName_.c_str());
@@ -284,6 +312,7 @@ int Replay::Restart() {
   if (state_ == kPlaying) {
     PrepareRecordedCars();
     vcr_.SetFullUpdate();
+    OpenPoseTrace();
     return 0;
   }
   if (state_ == kRecording) StartRecording();
@@ -386,10 +415,34 @@ double Replay::GetTimeStep() const {
   return vcr_.currentTime - vcr_.previousTime;
 }
 
+void Replay::OpenPoseTrace() {
+  if (!autoStart.IsActive() || autoStart.GetMode() != AutoStart::kReplay) return;
+  std::string stem(PathFileName(std::string_view(loadedFileName_)));
+  const std::string replayName = stem;
+  PathCutExtension(stem);
+  MakePathFolders(config.LogDir);
+  const std::string trace = RealPath(config.LogDir + stem + " Poses.txt");
+  if (!poseTrace_.Open(trace, replayName, vcr_))
+    std::fprintf(stderr, "Replay: the pose trace %s cannot be written\n", trace.c_str());
+}
+
+void Replay::TracePoses(double before) {
+  if (!poseTrace_.IsOpen()) return;
+  if (vcr_.currentTime > before && vcr_.currentTime <= vcr_.end) poseTrace_.WriteFrame(vcr_);
+  if (!reachedEnd_) return;
+  if (poseTrace_.Finish(playbackCopy_)) {
+    std::printf("Replay: pose trace written to %s\n", poseTrace_.FileName().c_str());
+    std::fflush(stdout);
+    TRACE(1, "Replay: the pose trace of %s written to %s", loadedFileName_.c_str(), poseTrace_.FileName().c_str());
+  } else {
+    std::fprintf(stderr, "Replay: the pose trace %s could not be written\n", poseTrace_.FileName().c_str());
+  }
+}
+
 void Replay::UpdatePlayback() {
   if (state_ != kPlaying) return;
+  const double before = vcr_.currentTime;
   if (!vcr_.instantActive) {
-    const double before = vcr_.currentTime;
     ApplySpeedControl(ReadSpeedControl(), true);
     if (before <= vcr_.end && before + Linked<VidManService>().FrameTime() * 0.5 > vcr_.end) reachedEnd_ = true;
     if (vcr_.currentTime < before && playbackMode_ >= 7) reachedEnd_ = true;
@@ -398,6 +451,7 @@ void Replay::UpdatePlayback() {
   if (std::fabs(vcr_.currentTime - vcr_.previousTime) > Vcr::kEventSpan) Linked<SpecialFXService>().KillAllParticles();
   if (vcr_.currentTime != vcr_.previousTime) ApplyDriverNames();
   vcr_.ApplyPlaybackTime();
+  if (!vcr_.instantActive) TracePoses(before);
 }
 
 void Replay::SaveSessionReplay(bool forced) {
@@ -419,10 +473,15 @@ void Replay::SaveSessionReplay(bool forced) {
   }
   if ((forced || settings.saveAllReplaySessions.value != 0 || IsRace(game.sessionType)) &&
       SessionClock() >= kMinimumSavedSeconds) {
-    vcr_.Close(settings.recordReplays.value != 0);
+    const bool closed = vcr_.Close(settings.recordReplays.value != 0);
     if (vcr_.LastCloseWrote()) {
       finalFileName_ = NumberReplayFile(vcr_.OutputFileName(), settings.numberTrackReplays.value);
       TRACE(2, "Replay: saved as %s", finalFileName_.c_str());
+      std::printf("Replay: saved as %s\n", RealPath(finalFileName_).c_str());
+      std::fflush(stdout);
+    } else if (!closed) {
+      std::fprintf(stderr, "Replay: the session's replay could not be saved as %s\n",
+                   vcr_.OutputFileName().c_str());
     }
     if (state_ == kRecording) state_ = kOff;
   } else {
@@ -435,6 +494,10 @@ void Replay::StoreLightRecord(const std::int32_t (&states)[4]) {
 }
 
 void Replay::Post() {
+  // A playback left before its end has no whole trace.
+  if (poseTrace_.IsOpen())
+    TRACE(1, "Replay: the pose trace %s stops before the replay's end", poseTrace_.FileName().c_str());
+  poseTrace_.Abandon();
   SaveSessionReplay(true);
   if (state_ == kPlaying) {
     vcr_.Close(false);

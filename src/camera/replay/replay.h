@@ -13,6 +13,7 @@
 
 #include "app/services/camera.h"
 #include "camera/replay/livecar.h"
+#include "camera/replay/posetrace.h"
 #include "camera/replay/vcr.h"
 
 class Replay final : public ReplayService {
@@ -45,6 +46,9 @@ class Replay final : public ReplayService {
   bool IsPlayingForward() const override { return playbackMode_ >= 7 && playbackMode_ <= 10; }
   bool IsViewing() const override { return vcr_.instantActive; }
   void StoreLightRecord(const std::int32_t (&states)[4]) override;
+  void ShowInstantReplayHint() override;
+  static constexpr std::size_t kHintLength = 79;
+  static constexpr std::uint32_t kHintColour = 0x1020304;
   bool IsReplayDriven() const override { return state_ == kPlaying; }
   void AddTiming(const VehicleMessage& record) override { vcr_.AddTiming(record); }
 
@@ -101,14 +105,22 @@ class Replay final : public ReplayService {
   bool RecordingWanted() const;
   void LoadForPlayback();
   void StartRecording();
-  // The replay's track, session and start time for the session that plays
-  // it; false (and a trace) when its track is not installed.
-  bool ApplyLoadedSession();
-  // At the playing session's start: the cars the replay recorded take their
-  // places from it, the others are not shown.
+  // The replay's mod and season, loaded when they are not the player's;
+  // the reason when they cannot be ("" when they are in place).
+  std::string LoadReplayMod();
+  // The replay's mod, track, session, start time and field for the session
+  // that plays it; the reason when it cannot be played ("" when it can).
+  std::string ApplyLoadedSession();
+  // At the playing session's start: the loaded cars, which are the ones the
+  // replay recorded, are driven by it.
   void PrepareRecordedCars();
   // Each slot's driver names follow the record covering the playback time.
   void ApplyDriverNames();
+  // The automatic start's playback writes a pose trace into the log folder.
+  void OpenPoseTrace();
+  // After a played frame: its line when the time moved forward within the
+  // replay, and the trace completed when the end was reached.
+  void TracePoses(double before);
 
   struct InstantReplay {
     bool requested = false;
@@ -142,4 +154,5 @@ class Replay final : public ReplayService {
   std::int32_t playbackMode_ = kPausedMode;
   std::array<std::int32_t, 4> savedLights_{-1, -1, -1, -1};
   bool reachedEnd_ = false;
+  PoseTrace poseTrace_;
 };

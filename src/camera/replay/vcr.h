@@ -136,6 +136,9 @@ class Vcr {
   void EndInstantFrame();
 
   // --- Playback ---
+  // Writes a replay file (compressed or not) as the plain file playback
+  // reads; false when it could not be read or written whole.
+  static bool ExpandToPlain(const std::string& source, const std::string& target);
   // Opens a plain replay file; false (with Error()) when it is refused.
   bool OpenPlayback(const std::string& fileName);
   // Writes the replay being played, whole and gzip-compressed, to a file

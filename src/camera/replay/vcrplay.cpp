@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/services/ai.h"
 #include "camera/replay/replaybytes.h"
 #include "camera/replay/vcr.h"
+#include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/messages/vehiclestatemessage.h"
 #include "vehicle/slots/slot.h"
@@ -245,17 +247,27 @@ bool Vcr::SlotStateAt(std::int32_t slot, float t, VehicleMessage& out) const {
   const bool hasLater = !CarState::IsEmptyAfter(pair.after);
   if (!hasEarlier) {
     if (!hasLater || IsStale(pair.after)) return false;
-    CarState::Correct(t, pair.after, out, false, 0.0f);
+    if (t == pair.after.time) {
+      CopyMessage(out, pair.after);
+    } else {
+      CarState::Correct(t, pair.after, out, false, 0.0f);
+    }
     return true;
   }
   if (IsStale(pair.before)) return false;
   if (!hasLater) {
-    CarState::Correct(t, pair.before, out, false, 0.0f);
+    if (t == pair.before.time) {
+      CopyMessage(out, pair.before);
+    } else {
+      CarState::Correct(t, pair.before, out, false, 0.0f);
+    }
     return true;
   }
   if (IsStale(pair.after)) return false;
-  if (t == pair.before.time) {
-    CopyMessage(out, pair.before);
+  // At a sample's own time the car is the sample itself, whichever end of
+  // the pair holds it (interpolating to the later end could turn the angles).
+  if (t == pair.before.time || t == pair.after.time) {
+    CopyMessage(out, t == pair.before.time ? pair.before : pair.after);
     return true;
   }
   CarState::InterpolateFull(t, pair.before, pair.after, out);
@@ -267,6 +279,13 @@ void Vcr::ApplySlotState(Slot& slot) {
   const float t = static_cast<float>(currentTime);
   const bool shown = SlotStateAt(slot.Id(), t, state) && slot.ApplyStateMessage(state, currentTime);
   slot.SetShown(shown);
+  if (shown) return;
+  // A car the replay does not show at this time waits out of the way, at
+  // the first garage spot of the first pit group.
+  Vector3 position;
+  Vector3 angles;
+  Linked<AIDatabaseService>().GetGarageLocation(0, 0, position, angles);
+  slot.ParkAt(position, angles);
 }
 
 void Vcr::ReplayEvents(float t) {

@@ -102,6 +102,17 @@ bool Vcr::WriteHeader(FileStream& out, float a, float b) {
   return bytes.WriteTo(out) && blocks > 0;
 }
 
+bool Vcr::ExpandToPlain(const std::string& source, const std::string& target) {
+  FileStream in;
+  FileStream out;
+  bool copied = in.OpenRead(source, 0) && in.SeekDataStart() &&
+                out.OpenWrite(target, FileStream::kBackEndStandard, 0, true, false);
+  std::array<char, kCopyPiece> piece{};
+  for (int got = 0; copied && (got = in.Read(piece.data(), kCopyPiece)) > 0;)
+    copied = out.Write(piece.data(), got) == got;
+  return copied && !in.Failed() && out.Close();
+}
+
 bool Vcr::CopyBlocks(FileStream& target, float a, float b) {
   std::size_t first = 0;
   while (first < index_.size() && index_[first].time < a) ++first;

@@ -46,9 +46,23 @@ Matrix4 KeyMatrix(const KeyQuaternion& rotation, const Vector3& position) {
   return k;
 }
 
-void SetPose(AnimationBone& bone, const Matrix4& pose) {
-  bone.pose.m = pose;
-  bone.pose.flags &= ~EngineMatrix::kIdentity;
+// The bone's own pose; until its parent's is applied, also its pose.
+void SetLocalPose(AnimationBone& bone, const Matrix4& pose) {
+  bone.localPose.m = pose;
+  bone.localPose.flags &= ~EngineMatrix::kIdentity;
+  bone.pose = bone.localPose;
+}
+
+// The pose of every bone with a parent (an earlier bone, already composed):
+// its local pose carried by the parent's pose, whether its own track moved
+// it or not. Bones without a parent keep the pose they have.
+void ComposePoses(std::vector<AnimationBone>& bones) {
+  for (std::size_t i = 0; i < bones.size(); ++i) {
+    AnimationBone& bone = bones[i];
+    if (bone.parent < 0 || static_cast<std::size_t>(bone.parent) >= i) continue;
+    Matrix4::Multiply(bone.localPose.m, bones[static_cast<std::size_t>(bone.parent)].pose.m, bone.pose.m);
+    bone.pose.flags &= ~EngineMatrix::kIdentity;
+  }
 }
 
 void MarkPosed(KeyframeAnimation& player) {
@@ -140,8 +154,9 @@ void SetAnimationTime(KeyframeAnimation* player, float t) {
     Matrix4 pose;
     Matrix4::Multiply(bind[i].matrixA.m, KeyMatrix(rotation, position), ak);
     Matrix4::Multiply(ak, bind[i].matrixB.m, pose);
-    SetPose(bone, pose);
+    SetLocalPose(bone, pose);
   }
+  ComposePoses(player->bones);
   GrowAnimatedBox(*player);
   player->frame = frame;
   player->time = t;
@@ -156,8 +171,9 @@ void SetAnimationFrame(KeyframeAnimation& player, std::int32_t n) {
     const AnimationTrack* track = TrackOf(data, bone);
     if (track == nullptr) continue;
     const AnimationKey& key = KeyAt(*track, player.frame);
-    SetPose(bone, KeyMatrix(key.rotation, key.position));
+    SetLocalPose(bone, KeyMatrix(key.rotation, key.position));
   }
+  ComposePoses(player.bones);
   MarkPosed(player);
 }
 

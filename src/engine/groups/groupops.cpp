@@ -73,6 +73,10 @@ void SetGroupName(SceneGroup& group, const char* name, std::uint32_t flags) {
 void AddSceneGroup(Scene& scene, SceneGroup* group) {
   if (group == nullptr) return;
   group->scene = &scene;
+  // Once a scene has groups, its static instances are found through the
+  // as-read list: it starts with those read before the first group, so that
+  // blocks after the groups still find them by name.
+  if (scene.groups.empty()) scene.readStaticInstances = scene.staticInstances;
   AddOnce(scene.groups, group);
 }
 

@@ -56,6 +56,7 @@ void FillMeshDebugSubject(const Instance& instance, const Mesh& mesh, std::uint3
   for (std::size_t n = 0; n < mesh.bones.size(); ++n) {
     MeshDebugSubject::Bone bone;
     Matrix4::Multiply(BoneFrame(mesh.bones[n], posed ? &player->bones[n] : nullptr), drawnFrame, bone.frame);
+    bone.parent = mesh.bones[n].parent;
     subject.bones.push_back(bone);
   }
 

@@ -90,6 +90,8 @@ void RemoveInstanceFromScene(Scene* scene, Instance* instance) {
     std::erase(scene->moveableInstances, instance);
     std::erase(scene->staticInstances, instance);
     std::erase(scene->readStaticInstances, instance);
+    // The headlight limit measures from the viewed car: never from a freed one.
+    if (scene->viewedCarInstance == instance) scene->viewedCarInstance = nullptr;
   }
   delete instance;
 }

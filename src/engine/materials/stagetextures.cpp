@@ -253,6 +253,12 @@ bool Stopped(const MeshSection& section) { return (section.flags & MeshSection::
 
 int LoadStageTexture(TextureStage& stage, const char* materialName, const char* text, float specPower,
                      bool reportErrors) {
+  if ((stage.flags & TextureStage::kSamplesRenderSource) != 0 && stage.textureName[0] == '\0') {
+    // Nothing of its own to load: the stage samples its mapper's target.
+    stage.textures = nullptr;
+    stage.surface = nullptr;
+    return 0;
+  }
   switch (stage.kind) {
     case 15:
     case 99: stage.frameCount = 0; return 0;
@@ -316,14 +322,7 @@ Surface* GetStageTextureSurface(Material& material, const MeshSection& section, 
     return &stage.textures[0];
   }
   if (stage.frameCount > 1 && !Stopped(section)) {
-    // Frame tables and counters come with the content: anything outside
-    // the table or the frames shows the first texture.
-    const std::int64_t at = std::llabs(static_cast<std::int64_t>(section.frameCounter));
-    const std::int64_t entries =
-        std::min<std::int64_t>(stage.frameTableCount, static_cast<std::int64_t>(stage.frameTable.size()));
-    if (at >= entries) return &stage.textures[0];
-    const std::int32_t frame = stage.frameTable[static_cast<std::size_t>(at)];
-    return frame >= 0 && frame < stage.frameCount ? &stage.textures[frame] : &stage.textures[0];
+    return &stage.textures[stage.FrameAt(section.frameCounter)];
   }
   return &stage.textures[0];
 }

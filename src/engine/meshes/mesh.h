@@ -36,7 +36,7 @@ struct MeshSection : DeviceSection {
   static constexpr std::uint32_t kAnimatedStages = 0x80000;
   // Texture animation stopped (the first texture shows) or held (the
   // program sets the frame).
-  static constexpr std::uint32_t kAnimationStopped = 0x100000;
+  static constexpr std::uint32_t kAnimationStopped = DeviceSection::kAnimationStopped;
   static constexpr std::uint32_t kAnimationHeld = 0x200000;
   static constexpr std::uint32_t kReflected = 0x400000;
   static constexpr std::uint32_t kShadowTexture = 0x800000;
@@ -54,9 +54,6 @@ struct MeshSection : DeviceSection {
   float zBias = 0.0f;
   float drawFloats[4] = {};
   struct Mesh* mesh = nullptr;
-  // The texture animation's position in the frame table (negative while
-  // a ping-pong runs back).
-  std::int32_t frameCounter = 0;
 
   // Bytes per interleaved vertex by the layout flags: 128, 88 or 64.
   std::int32_t Stride() const;

@@ -6,6 +6,7 @@
 
 #include "engine/meshes/kvmformat.h"
 #include "engine/meshes/mesh.h"
+#include "foundation/base/trace.h"
 
 namespace {
 
@@ -166,7 +167,16 @@ bool RebaseMeshBlock(const std::uint8_t* block, std::uint32_t size, Mesh& mesh, 
   }
   mesh.bones.clear();
   mesh.bones.reserve(static_cast<std::size_t>(record.boneCount));
-  for (std::int32_t i = 0; i < record.boneCount; ++i)
+  for (std::int32_t i = 0; i < record.boneCount; ++i) {
     mesh.bones.push_back(ReadBoneRecord(block + record.boneOffset + i * kvm::kBoneBytes));
+    // A bone hangs only from an earlier one, so poses are composed in order
+    // and no chain loops; another link is dropped and the bone moves alone.
+    AnimationBone& bone = mesh.bones.back();
+    if (bone.parent >= i) {
+      TRACE(1, "Mesh %s: bone %d names bone %d as its parent, not an earlier one; the link is dropped", mesh.name, i,
+            bone.parent);
+      bone.parent = AnimationBone::kNoParent;
+    }
+  }
   return true;
 }

@@ -80,4 +80,6 @@ struct Projector : ProjectorInstance {
   float rebuildInterval = 0.1033f;
   std::unique_ptr<EngineTimer> timer;
   Scene* scene = nullptr;
+  // A car's headlight held back this frame by the scene's headlight limit.
+  bool beyondHeadlightLimit = false;
 };

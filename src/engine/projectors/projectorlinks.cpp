@@ -22,12 +22,14 @@ void RegisterProjectorLinks(SceneDrawLinks* links) {
   };
   links->buildProjectorSections = [](ProjectorInstance& record, Scene& scene, std::vector<Instance*>* staticSet,
                                      std::vector<Instance*>* dynamicSet) {
-    // The static scenery always, the dynamic receivers and the static
-    // receivers seen this frame when the device hands them over; asked
-    // before every draw, so what the projector falls on is collected again
-    // once its rebuild interval has passed (a moving headlight).
+    // The static scenery always, and the dynamic receivers (other cars)
+    // when the device hands them over. The static receivers are part of the
+    // scenery already: taken again, their sections would be drawn twice.
+    // Asked before every draw, so what the projector falls on is collected
+    // again once its rebuild interval has passed (a moving headlight).
+    (void)staticSet;
     auto& projector = static_cast<Projector&>(record);
     projector.flags |= Projector::kCollect;
-    return UpdateProjectorGeometry(projector, &StaticInstancesAsRead(scene), dynamicSet, staticSet, 1) == 0;
+    return UpdateProjectorGeometry(projector, &StaticInstancesAsRead(scene), dynamicSet, nullptr, 1) == 0;
   };
 }

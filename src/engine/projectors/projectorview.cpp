@@ -140,7 +140,7 @@ void UpdateProjectorFrustum(Projector& projector) {
 
 std::int32_t IsProjectorInView(Projector& projector, const View* view, bool shadowPass) {
   if ((projector.flags & Projector::kAlwaysVisible) != 0) return 1;
-  if ((projector.flags & Projector::kEnabled) == 0) return 0;
+  if ((projector.flags & Projector::kEnabled) == 0 || projector.beyondHeadlightLimit) return 0;
   if (projector.attachedInstance != nullptr && projector.view != nullptr) FollowInstance(projector);
   if (view == nullptr || projector.view == nullptr) return 0;
   const float distanceSq = (projector.position - view->eye).LengthSquared();
@@ -215,20 +215,22 @@ std::uint32_t UpdateProjectorGeometry(Projector& projector, const std::vector<In
     if (projector.timer) projector.timer->Hold();
     projector.sections.clear();
     projector.listCount = 0;
-    auto take = [&](const std::vector<Instance*>* list, bool visibleOnly) {
+    // The attached instance is left out of the receivers: a car's headlight
+    // lights the cars ahead, not its own body.
+    auto take = [&](const std::vector<Instance*>* list, bool receivers, bool visibleOnly) {
       if (list == nullptr) return;
       for (Instance* instance : *list) {
         if (instance == nullptr || (instance->flags & Instance::kHidden) != 0) continue;
-        if (visibleOnly ? instance == projector.attachedInstance || (instance->flags & Instance::kVisible) == 0
-                        : !InstanceInProjector(projector, *instance))
+        if (receivers && instance == projector.attachedInstance) continue;
+        if (visibleOnly ? (instance->flags & Instance::kVisible) == 0 : !InstanceInProjector(projector, *instance))
           continue;
         CollectProjectorFaces(projector, *instance, listChoice);
       }
     };
     if ((projector.flags & Projector::kWholeSections) != 0) {
-      take(list1, false);
-      take(list2, false);
-      take(list3, true);
+      take(list1, false, false);
+      take(list2, true, false);
+      take(list3, true, true);
       if (projector.sections.size() > 2)
         std::stable_sort(projector.sections.begin(), projector.sections.end(), [](DeviceSection* a, DeviceSection* b) {
           return Before(static_cast<MeshSection*>(a), static_cast<MeshSection*>(b));

@@ -12,6 +12,7 @@
 #include "engine/materials/materialops.h"
 #include "engine/materials/textureanimation.h"
 #include "engine/meshes/meshops.h"
+#include "engine/projectors/headlightlimit.h"
 #include "engine/projectors/projectorops.h"
 #include "engine/reflections/mapperupdate.h"
 #include "engine/scenes/scenebuckets.h"
@@ -72,6 +73,7 @@ void RenderScene(Scene& scene, bool present) {
   RelightMaterials(scene);
   PlaceAttachedOmniLights(scene);
   AnimateSceneProjectors(scene);
+  LimitHeadlights(scene);
   for (Instance* instance : scene.moveableInstances)
     if ((instance->flags & Instance::kMatrixDirty) != 0) RefreshInstanceMatrix(*instance, nullptr);
   vornGraphicsDevice& device = CurrentGraphicsDevice();

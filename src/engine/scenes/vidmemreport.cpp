@@ -8,6 +8,7 @@
 
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
+#include "engine/shadows/sceneshadow.h"
 #include "engine/textures/texturelist.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 #include "platform/atomicfile.h"
@@ -118,15 +119,22 @@ void RestoreInstanceBuffers(vornGraphicsDevice& device, Instance& instance) {
 // The device's marks on a mesh whose vertices and indices it holds.
 constexpr std::uint32_t kMeshResidentMarks = 0x800 | 0x1000;
 
+void ForgetMeshBuffers(Mesh& mesh) {
+  mesh.flags &= ~kMeshResidentMarks;
+  for (MeshSection& section : mesh.sections) {
+    section.vertexBuffer = nullptr;
+    section.indexBuffer = nullptr;
+  }
+}
+
 void ForgetInstanceBuffers(Instance& instance) {
   for (auto& child : instance.children) ForgetInstanceBuffers(*child);
-  for (auto& mesh : instance.meshes) {
-    mesh->flags &= ~kMeshResidentMarks;
-    for (MeshSection& section : mesh->sections) {
-      section.vertexBuffer = nullptr;
-      section.indexBuffer = nullptr;
-    }
-  }
+  for (auto& mesh : instance.meshes) ForgetMeshBuffers(*mesh);
+}
+
+void ForgetCasterBuffers(SceneShadow& shadow) {
+  if (shadow.caster != nullptr) ForgetMeshBuffers(*shadow.caster);
+  for (auto& child : shadow.children) ForgetCasterBuffers(*child);
 }
 
 }  // namespace
@@ -134,6 +142,9 @@ void ForgetInstanceBuffers(Instance& instance) {
 void ForgetSceneBuffers(Scene& scene) {
   for (const auto* list : {&StaticInstancesAsRead(scene), static_cast<const std::vector<Instance*>*>(&scene.moveableInstances)})
     for (Instance* instance : *list) ForgetInstanceBuffers(*instance);
+  for (const std::vector<ShadowItem*>* list : {&scene.staticShadows, &scene.dynamicShadows})
+    for (ShadowItem* item : *list)
+      if (item != nullptr) ForgetCasterBuffers(*static_cast<SceneShadow*>(item));
 }
 
 std::string VideoMemoryReportText(const Scene& scene, const vornGraphicsDevice& device) {

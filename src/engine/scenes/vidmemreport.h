@@ -15,8 +15,10 @@ std::string VideoMemoryReportText(const Scene& scene, const vornGraphicsDevice& 
 // (children before their parent's own meshes; a mesh that cannot be ends its
 // instance's own), then sends the pools to the device.
 void RestoreSceneBuffers(Scene& scene);
-// After the device let go of all its buffers: the scene's meshes hold none
-// and are no longer marked resident, so the next restore uploads them anew.
+// Before the device lets go of all its buffers: the scene's meshes, and the
+// shadow casters' (drawn into their maps wherever their instance lives),
+// hold none and are no longer marked resident, so the next restore or
+// caster draw uploads them anew.
 void ForgetSceneBuffers(Scene& scene);
 // Writes "VidmemReport.txt" in the working folder (a temporary file renamed
 // into place; skipped silently when it cannot be written).

@@ -2,6 +2,7 @@
 // One texture layer of a material: which texture it samples, how its frames
 // advance and how it blends. The scene engine fills and loads it; this record
 // holds only the values.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -68,7 +69,18 @@ struct TextureStage {
   std::int32_t switches[2] = {};
   // The stage's own mip bias, added to the device's.
   float mipBias = 0.0f;
-  // The surface of the frame the stage samples now (the engine keeps it
-  // current as frames advance); null without a texture.
+  // The surface of the stage's first frame; null without a texture.
   Surface* surface = nullptr;
+
+  // The frame an animated stage draws at a section's animation counter
+  // (negative while a ping-pong runs back): the frame table's entry there.
+  // Frame tables and counters come with the content: anything outside the
+  // table or the frames gives the first frame.
+  std::int32_t FrameAt(std::int32_t counter) const {
+    const std::int64_t at = counter < 0 ? -static_cast<std::int64_t>(counter) : counter;
+    const std::int64_t entries = std::min<std::int64_t>(frameTableCount, static_cast<std::int64_t>(frameTable.size()));
+    if (at >= entries) return 0;
+    const std::int32_t frame = frameTable[static_cast<std::size_t>(at)];
+    return frame >= 0 && frame < frameCount ? frame : 0;
+  }
 };

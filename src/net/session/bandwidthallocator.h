@@ -36,7 +36,7 @@ class AllocatorSession {
   // The slots of the cars taking part.
   virtual void ActiveSlots(std::vector<std::int32_t>& out) = 0;
   // Under a full-course yellow: the slot the slot follows in the caution
-  // line; -1 when none or no caution.
+  // line, the safety car's (104) when it follows none; -1 without a caution.
   virtual std::int32_t CautionLeader(std::int32_t slot) = 0;
   // The node that owns the slot; -1 when none (the host's own cars).
   virtual std::int32_t SlotOwner(std::int32_t slot) = 0;

@@ -5,6 +5,7 @@
 #include "app/services/net.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
+#include "foundation/messages/vehiclestatemessage.h"
 #include "net/session/bandwidthallocator.h"
 #include "net/session/dispatchkinds.h"
 #include "net/session/dispatchrecords.h"
@@ -125,6 +126,7 @@ void NetDispatcher::ReceiveStep() {
       TRACE(1, "Dropped a malformed record of %zu bytes from node %d", length, sender);
       continue;
     }
+    if (MissedOnPurpose(record)) continue;
     Attribute(record);
     data_.linkStats->OnReceive(record, SessionTime());
     HandleMessage(record);
@@ -140,6 +142,17 @@ void NetDispatcher::ReceiveStep() {
     }
   }
   Relay();
+}
+
+// A run may ask this program to miss one kind of session record
+// (VELORA_NET_FAULTS "miss"), as if it never came.
+bool NetDispatcher::MissedOnPurpose(const VehicleMessage& record) const {
+  if (data_.missedRecordType == 0 || record.Class() != SessionKind::kSessionClass ||
+      record.Type() != data_.missedRecordType)
+    return false;
+  TRACE(1, "Missed a %s record from node %d, as VELORA_NET_FAULTS asks", SessionKind::SessionTypeName(record.Type()),
+        record.sourceNode);
+  return true;
 }
 
 void NetDispatcher::Attribute(VehicleMessage& record) {
@@ -244,6 +257,13 @@ int NetDispatcher::HandleMessage(VehicleMessage& record) {
   switch (record.Class()) {
     case 0:
       if (record.Type() >= kLocationFirst && record.Type() <= kLocationLast) {
+        // A car's state travels in its compact form; everything here takes
+        // the full one.
+        if (VehicleStateMessage::IsCompact(record) && !VehicleStateMessage::Expand(record)) {
+          TRACE(1, "Dropped a compact car state of slot %d from node %d: its pose is no number", record.SlotId(),
+                record.sourceNode);
+          return 0;
+        }
         if (record.SlotId() <= kSlotCount) {
           lastLocation_[static_cast<std::size_t>(record.SlotId())] = record.time;
         } else {

@@ -53,6 +53,8 @@ class NetDispatcher {
   // be read. Both ends compute them alike, so equal files give equal values.
   std::uint32_t CheckValue(std::int32_t item, std::array<std::uint8_t, 2> key);
 
+  // Whether the run asked this program to miss records of this kind.
+  bool MissedOnPurpose(const VehicleMessage& record) const;
   // Writes whose the record is: on the host the sender's slot (71 when it
   // has none), on a client the owner of the slot it names as its source.
   void Attribute(VehicleMessage& record);

@@ -66,7 +66,12 @@ void NetDispatcher::OnJoinRequest(const VehicleMessage& record) {
   ServerVerifyMessage reply;
   reply.key0 = data_.consistencyKey[0];
   reply.key1 = data_.consistencyKey[1];
-  if (SlotOf(node) < 0) {
+  // A node that already drives a slot and asks again with its driver's
+  // details (its server-OK after the session moved on) is told that slot
+  // again; an empty repeat is answered without one.
+  if (const std::int32_t owned = SlotOf(node); owned >= 0) {
+    if (request->hasPayload && owned < kSlotCount) reply.slot = static_cast<std::uint8_t>(owned);
+  } else {
     data_.allocator->ClearPending(node);
     SessionSlots& slots = Linked<SessionSlots>();
     for (std::int32_t i = 0; i < slots.ActiveCount(); ++i) {

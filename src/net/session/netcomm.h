@@ -36,7 +36,9 @@ class NetComm : public NetCommService {
   const NetCommData& Data() const { return *data_; }
 
   // Life cycle.
-  void ParseCommandLine(const char* text) override;
+  // Also reads the datagram faults a run asks for in VELORA_NET_FAULTS;
+  // refused when that value is malformed.
+  std::string ParseCommandLine(const char* text) override;
   int Enter() override;
   int Setup() override;
   int Init() override;
@@ -45,10 +47,13 @@ class NetComm : public NetCommService {
   void SetGameRunning(bool running) override;
   // Frame steps, in the frame's order: received records into the receive
   // queue (the host then looks for silent clients); a client's viewed car
-  // and camera to the host; the session's upkeep; this machine's records
-  // out, with a client's clock kept to the host's.
+  // and camera to the host; the state records of the cars driven here
+  // (their players' and AI drivers'), each at its own interval; the
+  // session's upkeep; this machine's records out, with a client's clock
+  // kept to the host's.
   void ReceiveHook() override;
   void SendViewerFocus() override;
+  void SendVehicleStates() override;
   void Upkeep() override;
   void SendStep() override;
   void SendLocalMessages();
@@ -155,12 +160,14 @@ class NetComm : public NetCommService {
   static std::int32_t JoinFailureCode(std::int32_t transportResult);
   bool AutoHost() override;
   bool AutoJoin() override;
+  void OfferAutoJoinAddress(const std::string& address) override;
   void TrackOpenChange(bool open);
   void OpenCountdownStep(float frameTime);
   void SendServerOk();
   void BuildGridOrder();
   void SendNextSession(std::int32_t node);
   bool NextSession();
+  bool StartRaceSession() override;
   void NextTrack();
   void ResendConsistency();
   void ReceiveGarageSetup(const VehicleMessage& record);
@@ -185,6 +192,7 @@ class NetComm : public NetCommService {
 
  private:
   void DestroyTransport();
+  std::string ReadLinkFaults();
   void EnumerateInto();
   void LoadAlertSample();
   void ReleaseAlertSample();

@@ -56,6 +56,7 @@ void NetComm::SyncClock(float frameTime) {
   if (length >= 1 && hostType < kSessionTypeCount) {
     d.hostSessionType = hostType;
     if (hostType != game.sessionType) {
+      TRACE(1, "The host's time reply names session type %d, ours is %d: following it", hostType, game.sessionType);
       MoveToSession(hostType);
       return;
     }

@@ -6,6 +6,7 @@
 #include "net/session/netlinksession.h"
 #include "net/session/remotesamples.h"
 #include "net/session/slots.h"
+#include "net/transport/faultylink.h"
 
 NetCommData::NetCommData(NetComm& owner)
     : net(owner),

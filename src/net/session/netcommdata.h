@@ -23,6 +23,7 @@
 #include "profile/session/serverinfo.h"
 
 namespace Flitwire {
+class FaultyLink;
 class Interface;
 struct SessionRecord;
 }  // namespace Flitwire
@@ -57,6 +58,11 @@ struct NetCommData {
   NetComm& net;
   std::int32_t state = kOffline;
   Flitwire::Interface* transport = nullptr;
+  // The datagram path VELORA_NET_FAULTS asked for; none normally. Outlives
+  // the transport that sends through it.
+  std::unique_ptr<Flitwire::FaultyLink> faultLink;
+  // The session record type it also asked this program to miss; 0 none.
+  std::int32_t missedRecordType = 0;
   bool transportReady = false;
   Flitwire::SessionRecord* sessionRecord = nullptr;
   NetCommListener listener{*this};

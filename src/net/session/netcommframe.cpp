@@ -122,10 +122,12 @@ void NetComm::SynchronizeWithServer() {
 }
 
 // Outside races the host fills the field with computer cars up to the
-// number the profile asks for.
+// number the profile (or the host's minimum) asks for.
 void NetComm::TopUpComputerCars() {
   if (game.sessionType < 1 || game.sessionType > kLastQualifying) return;
-  const std::int32_t wanted = Linked<PlayerFileItems>().opponents[kModeMultiplayer].value;
+  // "Minimum AI" of the host's options raises the profile's count.
+  const std::int32_t wanted =
+      std::max(Linked<PlayerFileItems>().opponents[kModeMultiplayer].value, multiplayerOptions.minimumAi.value);
   const std::int32_t have = data_->slots->Count();
   if (wanted > have) data_->slots->AddAIToNetGame(wanted - have, nullptr, nullptr);
 }
@@ -173,11 +175,13 @@ void NetComm::Upkeep() {
 
 // The transport lost its session: remote cars go from the screen,
 // "Connection lost" shows once, and five seconds later the front end's main
-// menu comes back.
+// menu comes back. Their last states are dropped as well, or the cars would
+// be shown again from them until those states grew too old.
 void NetComm::LoseConnection(float frameTime) {
   NetCommData& d = *data_;
   HideRemoteCars();
   if (d.connectionLostCountdown == kConnectionLostDelay && !d.connectionLostShown) {
+    if (d.parts.remote != nullptr) d.parts.remote->ResetAllSamples();
     ShowMessage(textTable.Translate("Connection lost"));
     d.connectionLostShown = true;
   }
@@ -197,6 +201,7 @@ void NetComm::HideRemoteCars() {
   for (std::int32_t id = 0; id < DynMan::kSlots; ++id) {
     Slot* car = dynMan.GetSlot(id);
     if (car == nullptr || car->ControlKind() != kRemoteControl) continue;
+    if (car->shown || car->displayFlag) TRACE(1, "NetComm: the remote car in slot %d is hidden", id);
     car->displayFlag = false;
     if (car->shown) car->SetShown(false);
   }

@@ -1,5 +1,7 @@
 #include "net/session/netcommlistener.h"
 
+#include "foundation/base/trace.h"
+
 #include "net/session/netcomm.h"
 #include "net/session/netcommdata.h"
 
@@ -16,4 +18,9 @@ bool NetCommListener::OnTimeRequest(int /*senderId*/, double* time, std::uint8_t
 
 void NetCommListener::OnNodeInfo(int index, int id, int kind, const std::uint8_t* data, int length) {
   if (NetCommData* session = data_.load()) session->net.OnNodeInfo(index, id, kind, data, length);
+}
+
+void NetCommListener::OnLog(const char* text, int level) {
+  constexpr int kTransportTraceLevel = 3;
+  if (text != nullptr) TRACE(kTransportTraceLevel, "Transport (%d): %s", level, text);
 }

@@ -17,6 +17,9 @@ class NetCommListener : public Flitwire::TransportListener {
   // the session type.
   bool OnTimeRequest(int senderId, double* time, std::uint8_t* data, int* length) override;
   void OnNodeInfo(int index, int id, int kind, const std::uint8_t* data, int length) override;
+  // The transport's own notes (dropped connections and why) go to the
+  // trace at its most detailed level.
+  void OnLog(const char* text, int level) override;
 
  private:
   // Cleared on the main thread while the worker may be answering.

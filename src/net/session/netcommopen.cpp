@@ -19,9 +19,12 @@
 #include "net/session/netcomm.h"
 #include "net/session/netcommandline.h"
 #include "net/session/slots.h"
+#include "net/transport/faultylink.h"
 #include "net/transport/interface.h"
+#include "net/transport/linkfaults.h"
 #include "net/transport/sessionrecord.h"
 #include "net/transport/winsock.h"
+#include "platform/environment.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "vehiclegfx/setupmanager.h"
 
@@ -45,8 +48,33 @@ std::string NetComm::TransportIdentity() {
   return identity;
 }
 
-void NetComm::ParseCommandLine(const char* text) {
-  if (text == nullptr) return;
+// A run may put a faulty datagram path under the transport: VELORA_NET_FAULTS
+// names its faults. Unset or empty, datagrams go straight to the socket.
+std::string NetComm::ReadLinkFaults() {
+  static constexpr const char* kVariable = "VELORA_NET_FAULTS";
+  // The path is the transport's for its whole life: it is chosen before the
+  // transport is made.
+  if (data_->transport != nullptr) return {};
+  data_->faultLink.reset();
+  data_->missedRecordType = 0;
+  const std::optional<std::string> text = platform::EnvironmentValue(kVariable);
+  if (!text || text->empty()) return {};
+  std::string problem;
+  const std::optional<Flitwire::LinkFaults> faults = Flitwire::ParseLinkFaults(*text, &problem);
+  if (!faults) {
+    return std::string(kVariable) + "=\"" + *text + "\" is refused: " + problem +
+           " (the form is loss=0.05,latency=60,jitter=30,reorder=0,dup=0,seed=1: shares from 0 to 1, times in ms)";
+  }
+  data_->faultLink = std::make_unique<Flitwire::FaultyLink>(faults->seed);
+  data_->faultLink->SetFaults(*faults);
+  data_->missedRecordType = static_cast<std::int32_t>(faults->missedRecordType);
+  TRACE(1, "NetComm: datagrams go through a faulty path: %s", Flitwire::DescribeLinkFaults(*faults).c_str());
+  return {};
+}
+
+std::string NetComm::ParseCommandLine(const char* text) {
+  std::string refusal = ReadLinkFaults();
+  if (text == nullptr) return refusal;
   NetCommandLine line = ParseNetCommandLine(text, static_cast<std::uint16_t>(multiplayerOptions.portStart.value));
   NetCommData& d = *data_;
   d.autoHost = line.autoHost;
@@ -59,6 +87,7 @@ void NetComm::ParseCommandLine(const char* text) {
   if (line.queryPortStart) multiplayerOptions.queryPortStart.Set(*line.queryPortStart);
   if (line.portStart) multiplayerOptions.portStart.Set(*line.portStart);
   if (line.portStart) d.portStart = line.portStart;
+  return refusal;
 }
 
 int NetComm::Enter() {
@@ -69,6 +98,7 @@ int NetComm::Enter() {
   record.basePort = d.portStart.value_or(static_cast<std::uint16_t>(multiplayerOptions.portStart.value));
   record.bundleLimit = static_cast<std::uint16_t>(multiplayerOptions.netFlushThreshold.value);
   record.identity = TransportIdentity();
+  record.link = d.faultLink.get();
   d.transport = Flitwire::Interface::Create(record);
   if (d.transport != nullptr) {
     d.transportReady = true;
@@ -200,6 +230,10 @@ std::int32_t NetComm::GetJoinFailure() {
   return JoinFailureCode(transport->TakeJoinResult(nullptr));
 }
 
+namespace {
+constexpr const char* kAutoHostTitle = "Velora Circuit";
+}  // namespace
+
 bool NetComm::AutoHost() {
   NetCommData& d = *data_;
   if (!d.autoHost) return false;
@@ -207,7 +241,15 @@ bool NetComm::AutoHost() {
   multiplayerOptions.announceHost.value = true;
   if (d.transport != nullptr) d.transport->ResumeWorker();
   d.autoStarted = true;
-  Linked<AppUIService>().GoToPage(d.gameName.empty() ? "MULTIPLAYER_CREATEGAME" : "SELECTCIRCUITPAGE", true);
+  AppUIService& pages = Linked<AppUIService>();
+  if (pages.HasUserInterface()) {
+    pages.GoToPage(d.gameName.empty() ? "MULTIPLAYER_CREATEGAME" : "SELECTCIRCUITPAGE", true);
+    return true;
+  }
+  // Without pages the session is opened at once, as their start button
+  // would: the command line's game name (or the default one) and password.
+  const std::string title = d.gameName.empty() ? std::string(kAutoHostTitle) : d.gameName;
+  if (!HostSession(title.c_str(), d.gamePassword.c_str())) TRACE(1, "NetComm: the automatic host could not open");
   return true;
 }
 
@@ -224,6 +266,14 @@ bool NetComm::AutoJoin() {
     Linked<AppUIService>().GoToPage("AutoJoin Failure Page", true);
   }
   return true;
+}
+
+void NetComm::OfferAutoJoinAddress(const std::string& address) {
+  NetCommData& d = *data_;
+  if (d.autoJoin || address.empty()) return;
+  d.autoJoin = true;
+  d.autoJoinAddress = address;
+  TRACE(1, "NetComm: the automatic join goes to %s", address.c_str());
 }
 
 void NetComm::Post() {

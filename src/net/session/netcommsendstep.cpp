@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "app/services/camera.h"
 #include "app/services/net.h"
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/messages/vehiclestatemessage.h"
 #include "net/session/netcomm.h"
 #include "net/transport/interface.h"
@@ -47,9 +49,25 @@ void NetComm::SendViewerFocus() {
   VehicleMessage record = SessionRecord(kViewerFocusType, length);
   for (std::int32_t n = 0; n < length; ++n) record.WriteU8(static_cast<std::size_t>(n), bytes[static_cast<std::size_t>(n)]);
   SendMessage(record, 2, -1);
+  TRACE(2, "Viewer focus sent: slot %d, %d bytes, camera %02X%02X%02X%02X %02X%02X%02X%02X", bytes[0], length,
+        bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8]);
   d.focusLength = length;
   d.focusBytes = bytes;
   d.focusSentAt = now;
+}
+
+// In slot order, every car in use puts its state record into the local
+// queue when its interval has run out (a car not driven here sends none).
+// Outside a session nothing would receive them.
+void NetComm::SendVehicleStates() {
+  if (data_->state == NetCommData::kOffline) return;
+  const DynMan& dynMan = Linked<DynMan>();
+  std::vector<Slot*> cars;
+  for (std::int32_t n = 0; n < dynMan.activeCount; ++n)
+    if (Slot* slot = dynMan.Active(n)) cars.push_back(slot);
+  std::sort(cars.begin(), cars.end(), [](const Slot* a, const Slot* b) { return a->Id() < b->Id(); });
+  const auto frameTime = static_cast<float>(Linked<VidManService>().FrameTime());
+  for (Slot* slot : cars) slot->SendStateUpdate(frameTime);
 }
 
 void NetComm::SendStep() {

@@ -233,6 +233,12 @@ bool NetComm::NextSession() {
   return true;
 }
 
+bool NetComm::StartRaceSession() {
+  if (!NextSession()) return false;
+  MoveToSession(Game::kRace1);
+  return true;
+}
+
 void NetComm::NextTrack() {
   NetCommData& d = *data_;
   if (!IsServer()) return;

@@ -1,5 +1,6 @@
 #include "net/session/netlinksession.h"
 
+#include "app/game.h"
 #include "app/multiplayeroptions.h"
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
@@ -10,6 +11,7 @@
 #include "platform/clock.h"
 #include "profile/session/sessioncar.h"
 #include "profile/session/sessionslots.h"
+#include "racecontrol/steward.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
 
@@ -71,8 +73,15 @@ void NetLinkSession::ActiveSlots(std::vector<std::int32_t>& out) {
   }
 }
 
-// The caution line is race control's; this side does not see it yet.
-std::int32_t NetLinkSession::CautionLeader(std::int32_t /*slot*/) { return -1; }
+// Race control's caution line, while the session runs under a full-course
+// yellow: the car the slot's car follows in it; the safety car's slot when
+// it follows none (the allocator favours the safety car either way).
+std::int32_t NetLinkSession::CautionLeader(std::int32_t slot) {
+  if (game.sessionPhase != Steward::kFullCourseYellow) return -1;
+  const Slot* car = SlotAt(slot);
+  const std::int32_t followed = car != nullptr ? Linked<Steward>().lineOrder.GetFollowedId(car) : -1;
+  return followed >= 0 && followed < DynMan::kSlots ? followed : DynMan::kSafetyCarId;
+}
 
 std::int32_t NetLinkSession::SlotOwner(std::int32_t slot) { return data_.net.OwnerOfSlot(slot); }
 

@@ -1,5 +1,8 @@
 #include "net/session/slots.h"
 
+#include <string>
+#include <vector>
+
 #include "app/multiplayeroptions.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
@@ -10,8 +13,12 @@
 #include "net/session/slotschecksum.h"
 #include "net/session/slotsnoderecord.h"
 #include "profile/playerfile/playerfile.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "profile/playerfile/playerfilelinks.h"
+#include "profile/content/vehicleentry.h"
 #include "profile/session/fixedtextfield.h"
+#include "profile/session/opponentgenerator.h"
+#include "profile/session/opponentlist.h"
 #include "profile/session/playernodeinfo.h"
 #include "profile/session/sessioncar.h"
 #include "profile/session/sessionslots.h"
@@ -20,6 +27,11 @@ namespace {
 constexpr int kFirstAISlot = 72;
 constexpr float kResendGap = 2.0f;
 constexpr std::uint8_t kDriver = 3;
+
+// The vehicle filter of multiplayer sessions, as the profile keeps it.
+const char* MultiplayerVehicleFilter() {
+  return Linked<PlayerFileItems>().allowedVehicles[kModeMultiplayer].value.Text();
+}
 }  // namespace
 
 NetSlots::NetSlots(NetCommData& data)
@@ -141,6 +153,24 @@ void NetSlots::SetSelfAsReady(int slot) {
 
 // ---- AI slots ----
 
+std::string NetSlots::ChooseAIVehicle() const {
+  SessionSlots& slots = Linked<SessionSlots>();
+  std::vector<std::string> inUse;
+  // The table keeps a vehicle's file name without its extension.
+  for (std::size_t n = 0; n < table_.Count(); ++n) inUse.push_back(table_.At(n).VehicleFile() + ".veh");
+  const std::int32_t active = slots.ActiveCount();
+  for (std::int32_t index = 0; index < active; ++index) {
+    if (const SessionCar* car = slots.Active(index); car != nullptr && !car->vehicleFile.empty())
+      inUse.push_back(car->vehicleFile);
+  }
+  std::vector<const char*> given;
+  for (const std::string& file : inUse) given.push_back(file.c_str());
+  if (GenerateOpponents(1, static_cast<std::int32_t>(given.size()), given.data(), MultiplayerVehicleFilter()) != 1)
+    return {};
+  const VehicleEntry* vehicle = opponentList.GetVehicle(0);
+  return vehicle != nullptr ? vehicle->fileName : std::string();
+}
+
 int NetSlots::AddAIToNetGame(int count, const char* vehicleFile, const SlotEntry* entryTemplate) {
   const int type = data_.sessionType.load();
   if (!IsHost() || count <= 0 || (type >= 10 && type <= 13)) return 0;
@@ -153,8 +183,9 @@ int NetSlots::AddAIToNetGame(int count, const char* vehicleFile, const SlotEntry
     if (slot == SlotOwners::kNone) break;
     std::string file = vehicleFile != nullptr ? vehicleFile : "";
     if (file.empty() && entryTemplate != nullptr) file = entryTemplate->VehicleFile();
+    if (file.empty()) file = ChooseAIVehicle();
     if (file.empty()) {
-      TRACE(1, "Could not generate multiplayer AI opponent with filter \"%s\"", "");
+      TRACE(1, "Could not generate multiplayer AI opponent with filter \"%s\"", MultiplayerVehicleFilter());
       break;
     }
     owners_.SetOwner(slot, data_.net.GetLocalNodeID());

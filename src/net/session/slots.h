@@ -76,6 +76,10 @@ class NetSlots {
   bool TrackGeometryCheck() const;
 
  private:
+  // A vehicle for a computer car the host adds without one: the opponent
+  // generator's choice with the multiplayer vehicle filter, favouring
+  // vehicles no car of the session has yet. Empty when none passes.
+  std::string ChooseAIVehicle() const;
   void ComputeChecksum(int slot);
   // The slot takes the vehicle file, driver and upgrades.
   void SetCar(int slot, const std::string& vehicleFile, const std::string& driverName,

@@ -118,10 +118,12 @@ void Winsock::AnswerStreamRequest(const HandshakeText& text, NetAddress source) 
   SendDatagramBytes(source, std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
 }
 
+// The result is stored before the state turns idle: a caller that sees the
+// attempt ended must find its answer.
 void Winsock::TakeRefusal(const HandshakeText& text) {
-  SetState(kIdle);
   const int code = StoredRefusalCode(text.code);
   SetJoinResult(code, code == 2 ? text.reason : std::string());
+  SetState(kIdle);
 }
 
 // The connect never blocks the worker: it is started here and finished (or
@@ -192,8 +194,8 @@ void Winsock::CompleteConnect() {
 
 // A connect that failed or timed out ends the attempt: Idle, result 1.
 void Winsock::FailJoin() {
-  SetState(kIdle);
   SetJoinResult(1, "");
+  SetState(kIdle);
 }
 
 // --- Admission (host) ---
@@ -250,9 +252,9 @@ void Winsock::HandleJoinRefuse(const NetMessage& message) {
   const int state = GetState();
   if (state != kConnected && state != kJoined) return;
   const std::string host = HostAddressText();
+  SetJoinResult(static_cast<int>(DecodeRefusalCode(message.body)), "");
   Leave();
   SetState(kIdle);
-  SetJoinResult(static_cast<int>(DecodeRefusalCode(message.body)), "");
   listener_->OnJoinResult(false, host.c_str());
 }
 

@@ -4,9 +4,9 @@
 // the lap records, the vehicle model's performance rating of a car, how much
 // of the session the player and the computer drove a car, and the scene that
 // the video manager loaded. Reached by Linked<CareerLinks>(); the composition
-// root registers the implementation at start-up. The plain answers are those
-// of a program without those modules: nobody led a lap, no ratings, nobody
-// drove, no scene.
+// root registers the implementation at start-up. The lead marks come from the
+// car's rules record itself; the other plain answers are those of a program
+// without those modules: no ratings, nobody drove, no scene.
 #include <cstdint>
 #include <string>
 
@@ -16,8 +16,8 @@ class CareerLinks {
  public:
   virtual ~CareerLinks() = default;
 
-  // Whether the car led lap `lap` (from 0) by its lap record.
-  virtual bool LedLap(const SessionCar& /*car*/, std::int32_t /*lap*/) { return false; }
+  // Whether the car led lap `lap` (from 0): its rules record's answer.
+  virtual bool LedLap(const SessionCar& car, std::int32_t lap);
   // The vehicle model's performance rating of the car; 0 when unknown.
   virtual float PerformanceRating(const SessionCar& /*car*/) { return 0.0f; }
   // How much of the session the player and the computer drove the car.

@@ -23,6 +23,9 @@ class CarRules {
   virtual float GetLapTime(std::int32_t lap) const;
   // How many lap records there are room for (the plain form: those stored).
   virtual std::int32_t LapCapacity() const { return static_cast<std::int32_t>(lapTimes_.size()); }
+  // Whether the car led lap `lap` (from 0), by the place its lap record kept
+  // when the lap was completed. The plain form keeps no places: never.
+  virtual bool LedLap(std::int32_t /*lap*/) const { return false; }
 
   // A running car retires: finish status 2, and the reason unless one is
   // already noted. False (nothing changed) for a car that has finished, was

@@ -1,11 +1,10 @@
 #include "racecontrol/grid/pitgroups.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 #include "foundation/base/trace.h"
 #include "foundation/datatree/datanode.h"
+#include "foundation/datatree/pitgroupentry.h"
 #include "foundation/text/textutil.h"
 #include "profile/content/seasonraces.h"
 #include "profile/content/treelookups.h"
@@ -13,9 +12,6 @@
 namespace {
 
 constexpr std::int32_t kDefaultSize = 2;
-
-// An entry's text: its value, or its name when written without one.
-const char* EntryText(const DataNode& entry) { return entry.value.Text()[0] != '\0' ? entry.value.Text() : entry.Name(); }
 
 }  // namespace
 
@@ -32,24 +28,23 @@ void PitGroups::Parse(const DataNode* order, bool reverse) {
   groups_.clear();
   if (order == nullptr) return;
   for (const DataNode* entry = order->firstChild; entry != nullptr; entry = entry->nextSibling) {
-    const char* text = EntryText(*entry);
+    const char* text = PitGroupEntry::TextOf(*entry);
     if (static_cast<std::int32_t>(groups_.size()) >= kMaxGroups) {
       TRACE(1, "Cannot handle number of teams in PitGroupOrder: %s", text);
       continue;
     }
-    const long size = std::strtol(text, nullptr, 10);
-    if (size < 1 || size > 3) {
-      TRACE(1, "Number sharing pit out of range (%d-%d) in PitGroupOrder: %s", 1, 3, text);
-      continue;
+    PitGroupEntry read;
+    switch (read.Read(text)) {
+      case PitGroupEntry::Fault::kSharingOutOfRange:
+        TRACE(1, "Number sharing pit out of range (%d-%d) in PitGroupOrder: %s", 1, PitGroupEntry::kMostSharing, text);
+        continue;
+      case PitGroupEntry::Fault::kNoName:
+        TRACE(1, "PitGroupOrder must be in format \"<number sharing pit>, <pit group name>\": %s", text);
+        continue;
+      case PitGroupEntry::Fault::kNone:
+        break;
     }
-    const char* comma = std::strchr(text, ',');
-    const char* name = comma != nullptr ? comma + 1 : nullptr;
-    while (name != nullptr && (*name == ' ' || *name == '\t')) ++name;
-    if (name == nullptr || *name == '\0') {
-      TRACE(1, "PitGroupOrder must be in format \"<number sharing pit>, <pit group name>\": %s", text);
-      continue;
-    }
-    groups_.push_back({static_cast<std::int32_t>(size), name});
+    groups_.push_back({read.sharing, read.name});
   }
   if (reverse) std::reverse(groups_.begin(), groups_.end());
 }

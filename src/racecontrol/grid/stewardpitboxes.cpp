@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/grid/pitboxes.h"
 #include "racecontrol/grid/pitboxlogos.h"
@@ -22,7 +23,10 @@ std::string TrackFolder() {
 }  // namespace
 
 void Steward::FindPitBoxObjects() {
-  if (pitGroups != nullptr) ApplyPitBoxLogos(*pitGroups, TrackFolder(), nullptr);
+  if (pitGroups != nullptr) {
+    const int dressed = ApplyPitBoxLogos(*pitGroups, TrackFolder(), nullptr);
+    TRACE(2, "Pit-box logos: %d boxes show their pit group's logo", dressed);
+  }
   if (pitBoxes != nullptr) pitBoxes->FindObjects();
 }
 

@@ -155,6 +155,11 @@ const LapRecord* VehicleRules::Lap(std::int32_t lap) const {
   return lap >= 0 && lap < LapCapacity() ? &laps[static_cast<std::size_t>(lap)] : nullptr;
 }
 
+bool VehicleRules::LedLap(std::int32_t lap) const {
+  const LapRecord* record = Lap(lap);
+  return record != nullptr && record->place == 1;
+}
+
 void VehicleRules::SetLapRecord(std::int32_t lap, const LapRecord& record) {
   if (LapRecord* entry = Lap(lap)) *entry = record;
 }

@@ -78,6 +78,7 @@ class VehicleRules : public SlotRules {
   float GetLapTime(std::int32_t lap) const override;
   void SetLapTime(std::int32_t lap, float time) override;
   std::int32_t LapCapacity() const override { return static_cast<std::int32_t>(laps.size()); }
+  bool LedLap(std::int32_t lap) const override;
   std::int32_t LineLaps() const override { return lineLaps; }
   float GetLapStartTime(std::int32_t lap) const;
   // A record of the lap array; null outside it.

@@ -197,6 +197,16 @@ void VehicleSetup::FormatValue(int n) {
     case kRear3rdSpring:
       SetupFormat::SpringRate(*this, value, false);
       break;
+    case kFront3rdSlowBump:
+    case kFront3rdFastBump:
+    case kFront3rdSlowRebound:
+    case kFront3rdFastRebound:
+    case kRear3rdSlowBump:
+    case kRear3rdFastBump:
+    case kRear3rdSlowRebound:
+    case kRear3rdFastRebound:
+      SetupFormat::DamperRate(*this, value);
+      break;
     case kFW:
     case kBrakeDuct:
     case kDiffPreload:

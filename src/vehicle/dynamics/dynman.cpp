@@ -85,11 +85,7 @@ std::int32_t DynMan::ControlKind(std::int32_t slot) const {
 }
 
 void DynMan::ReturnToStartSpot(std::int32_t slot, bool force) {
-  if (Slot* s = GetSlot(slot)) {
-    s->ReturnToStartSpot(force);
-    // Back on its spot for a new start: the conduct judged so far is over.
-    s->Rules().ResetConduct();
-  }
+  if (Slot* s = GetSlot(slot)) s->ReturnToStartSpot(force);
 }
 
 bool DynMan::IsInGarageSpot(std::int32_t slot) const {

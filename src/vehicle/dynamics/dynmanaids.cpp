@@ -110,6 +110,7 @@ void DynMan::HandleAidToggles() {
   if (aiToggleTime != kNoTime) {
     if (static_cast<double>(aiToggleTime) < now) {
       slot.SwapControl();
+      TRACE(1, "Slot %d: control handed to %s", slot.Id(), slot.ControlKind() == 1 ? "its AI driver" : "the player");
       if (slot.ControlKind() == 1) Say(Tr("Vehicle is now controlled by AI"));
     } else if (kind == 0 || kind == 1) {
       pendingAIToggleTime = aiToggleTime;
@@ -121,6 +122,7 @@ void DynMan::HandleAidToggles() {
       pendingAIToggleTime = static_cast<float>(now + delay);
       hotSwapPending = false;
     } else {
+      TRACE(1, "Slot %d: the host does not allow the AI toggle", slot.Id());
       Say(Tr("Server has disallowed toggling to AI control"));
     }
   }

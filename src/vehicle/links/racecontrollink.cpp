@@ -19,6 +19,8 @@ void VehicleRaceControl::ResetTiming(Slot& slot) { slot.Rules().ResetTiming(); }
 
 void VehicleRaceControl::InitSession(Slot& slot, bool /*full*/, bool /*newSession*/) { slot.Rules().InitSession(); }
 
+void VehicleRaceControl::ResetRunState(Slot& slot) { slot.Rules().ResetConduct(); }
+
 void VehicleRaceControl::SetRetired(Slot& slot) { slot.Rules().SetRetired(true); }
 
 void VehicleRaceControl::ClearPit(Slot& slot) { slot.pit.Clear(); }

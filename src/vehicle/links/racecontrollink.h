@@ -64,12 +64,15 @@ class VehicleRaceControl {
   virtual void ClearRules(Slot& slot);
   virtual void ResetTiming(Slot& slot);
   virtual void InitSession(Slot& slot, bool /*full*/, bool /*newSession*/);
-  virtual void ResetRunState(Slot& /*slot*/) {}
+  // The car is put back on its start spot: the rules record's run state
+  // (its conduct so far, and outside races the lap under way) is reset.
+  virtual void ResetRunState(Slot& slot);
   // True when the car stands wrongly on its spot and must be placed again.
   virtual bool CheckFalseStart(Slot& /*slot*/) { return false; }
   virtual void UpdateRules(Slot& /*slot*/, float /*dt*/) {}
   virtual void SetRetired(Slot& slot);
-  // Whether race control lets the car go back to its garage now.
+  // Whether race control lets the car go back to its garage now. Race
+  // control sets no condition of its own, so this is its answer too.
   virtual bool MayReturnToGarage(Slot& /*slot*/) { return true; }
   // The local player's car (slot) touched the car of otherSlot at the
   // player's time: its conduct rules judge the contact. Plain: no conduct
@@ -100,7 +103,9 @@ class VehicleRaceControl {
   // of the steering help. Plain: at the spot.
   virtual float PitApproachDistance() { return 0.0f; }
   // In sessions whose pit lane has markers, the distance (m) along the path
-  // from the car to the nearer of them; negative when there are none (plain).
+  // from the car to the nearer of them; negative when there are none. No
+  // session kind of ours has pit-lane markers, so this is race control's
+  // answer too.
   virtual float PitMarkerDistance(const Slot& /*slot*/) { return -1.0f; }
   // The repair level the pit crew will work to at the car's next stop, and
   // raising it (bounded by the car's damage).

@@ -17,4 +17,6 @@ class VehicleWeather {
   // The darkness the sky shows (0 day) and the rain (0 dry), for the plugins.
   virtual float ShownDarkness() { return 0.0f; }
   virtual float Rain() { return 0.0f; }
+  // The session's time of day, seconds since midnight (plain: noon).
+  virtual float TimeOfDay() { return 43200.0f; }
 };

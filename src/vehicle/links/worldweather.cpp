@@ -17,3 +17,5 @@ float WorldWeather::TrackTemperature() { return weather_.trackTemperature; }
 float WorldWeather::ShownDarkness() { return weather_.shownDarkness; }
 
 float WorldWeather::Rain() { return weather_.rain; }
+
+float WorldWeather::TimeOfDay() { return weather_.timeOfDay; }

@@ -15,6 +15,7 @@ class WorldWeather final : public VehicleWeather {
   float TrackTemperature() override;
   float ShownDarkness() override;
   float Rain() override;
+  float TimeOfDay() override;
 
  private:
   const Weather& weather_;

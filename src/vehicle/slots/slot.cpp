@@ -271,7 +271,6 @@ void Slot::LoadVehicle() {
   }
 
   rulesRecord_->ResetForVehicle();
-  Linked<VehicleRaceControl>().ResetRunState(*this);
   ai.ResetTrackOrder();
   vehicle.odometer = 0.0f;
   pitGroup = -1;

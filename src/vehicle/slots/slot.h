@@ -104,6 +104,10 @@ class Slot {
   // False (the car unchanged) for a record that is not a full state, has
   // non-finite values, or arrives for a car that takes no states.
   bool ApplyStateMessage(const VehicleMessage& message, double time);
+  // A replayed car that is not on screen waits at the spot, standing: its
+  // body and its graphics' pose go there and its motion is zero. Only values
+  // a replayed state writes too are touched.
+  void ParkAt(const Vector3& position, const Vector3& angles);
   void SetStatusWord(std::int32_t value) { receivedStatus = value; }
 
   // The rules record race control made for this slot.

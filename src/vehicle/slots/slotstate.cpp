@@ -186,3 +186,14 @@ bool Slot::ApplyStateMessage(const VehicleMessage& message, double time) {
   SetStatusWord(static_cast<std::int32_t>(statusWord));
   return true;
 }
+
+void Slot::ParkAt(const Vector3& position, const Vector3& angles) {
+  Vehicle& car = vehicle;
+  car.position = position;
+  car.angles = angles;
+  Matrix3::FromAngles(angles, car.orientation);
+  car.worldVelocity = {};
+  car.localVelocity = {};
+  car.localAngularVelocity = {};
+  Linked<VehiclePresentation>().SetPose(*this, car.position, car.angles, car.orientation);
+}

@@ -174,6 +174,7 @@ void CollisionObjects::Build(const Scene* scene, const std::string& sceneFile, c
 }
 
 void CollisionObjects::Clear() {
+  replayShown_.clear();
   activeCount = 0;
   capacity = 0;
   activeList_.clear();
@@ -188,6 +189,7 @@ void CollisionObjects::Clear() {
 }
 
 void CollisionObjects::ResetItems() {
+  replayShown_.clear();
   lastSnapshotTime = 0.0f;
   for (std::int32_t kind = 0; kind < kLooseKinds; ++kind) {
     std::vector<CollisionObject>& objects = Kind(kind).objects;
@@ -285,17 +287,39 @@ void CollisionObjects::ApplyState(const VehicleMessage& record, std::uint32_t se
   object.SetState(state);
 }
 
-void CollisionObjects::PlayState(const VehicleMessage& record) {
+void CollisionObjects::ApplyReplayState(const VehicleMessage& record) {
   CollisionObjectState state;
   if (!state.Read(record) || !Finite(state)) return;
   LooseKind& loose = Kind(state.kind);
   if (state.id >= loose.objects.size()) return;
+  CollisionObject& object = loose.objects[state.id];
   LooseBody& body = *loose.bodies[state.id];
-  body.SetShadowRate(true);
+  // A part that came off a car shows its own copy once the car has one.
+  const std::int32_t partSlot = PartSlot(state.kind, state.id);
+  if (body.instance == nullptr && partSlot >= 0 && partInstances && !Linked<ReplayService>().IsViewing()) {
+    if (Instance* instance = partInstances(state.kind, partSlot, PartIndex(state.kind, state.id)))
+      object.Bind(instance, true);
+  }
   if (body.instance == nullptr) return;
+  Instance& instance = *body.instance;
+  const bool kept = std::any_of(replayShown_.begin(), replayShown_.end(),
+                                [&instance](const ReplayShown& shown) { return shown.instance == &instance; });
+  if (!kept) {
+    ReplayShown& shown = replayShown_.emplace_back(ReplayShown{&instance, {}});
+    std::array<float, 6>& p = shown.livePose;
+    GetInstancePose(instance, &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
+  }
   Vector3 angles;
   state.orientation.ToEuler(angles);
-  SetInstancePose(*body.instance, state.position.x, state.position.y, state.position.z, angles.x, angles.y, angles.z);
+  SetInstancePose(instance, state.position.x, state.position.y, state.position.z, angles.x, angles.y, angles.z);
+}
+
+void CollisionObjects::RestoreLiveStates() {
+  for (const ReplayShown& shown : replayShown_) {
+    const std::array<float, 6>& p = shown.livePose;
+    SetInstancePose(*shown.instance, p[0], p[1], p[2], p[3], p[4], p[5]);
+  }
+  replayShown_.clear();
 }
 
 void CollisionObjects::DrawPlayback(double time) {

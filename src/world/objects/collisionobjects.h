@@ -58,7 +58,14 @@ class CollisionObjects : public CollisionObjectsService {
   void FrameUpdate(double frameTime);
   // A received state record; senders are the record's MessageSource bits.
   void ApplyState(const VehicleMessage& record, std::uint32_t senders);
-  void PlayState(const VehicleMessage& record);
+  // A replay shows a loose object as recorded: its instance takes the
+  // record's pose (the physics body stays as it is), and the pose it had is
+  // kept until the live states are restored.
+  void ApplyReplayState(const VehicleMessage& record);
+  // Every object a replay showed takes its kept pose back: the objects are
+  // the live simulation's again.
+  void RestoreLiveStates();
+  std::int32_t ReplayShownCount() const { return static_cast<std::int32_t>(replayShown_.size()); }
   void DrawPlayback(double time);
   void DetachVehiclePart(std::int32_t kind, const PartPhysics& physics, std::int32_t slotId, std::int32_t index,
                          const CollisionObjectState& state);
@@ -114,4 +121,10 @@ class CollisionObjects : public CollisionObjectsService {
   std::vector<CollisionObject> statics_;
   std::array<LooseKind, kLooseKinds> loose_;
   std::int32_t aiCheckInterval = 9;
+  // The instances a replay put in place, with the pose each had before.
+  struct ReplayShown {
+    Instance* instance;
+    std::array<float, 6> livePose;
+  };
+  std::vector<ReplayShown> replayShown_;
 };

@@ -1,5 +1,6 @@
 #include "net/support/relaysession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -21,42 +22,28 @@ namespace {
 using VSM = VehicleStateMessage;
 
 constexpr int kPractice = 1;
-constexpr float kRadius = 120.0f;
-constexpr float kSpeed = 30.0f;
 constexpr double kStart = 10.0;
 
 double RealNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-VehicleMessage StateOf(int bot, double t) {
-  Vector3 velocity;
-  Vector3 acceleration;
-  float heading = 0.0f;
-  const Vector3 position = RelaySession::TruePosition(bot, t, &velocity, &acceleration, &heading);
+}  // namespace
+
+VehicleMessage RelaySession::StateOf(int bot, double t) const {
+  const CourseState truth = course_->At(bot, t);
   VehicleMessage record;
   record.header = VehicleMessage::MakeHeader(0, 0, 11, VSM::kFullLength, 0, kPractice);
   record.time = static_cast<float>(t);
-  VSM::SetPosition(record, position);
-  VSM::SetOrientation(record, {0.0f, heading, 0.0f});
-  VSM::PackLinearVelocity(record, velocity);
-  VSM::PackHorizontalVector(record, acceleration);
+  VSM::SetPosition(record, truth.position);
+  VSM::SetOrientation(record, {0.0f, truth.heading, 0.0f});
+  VSM::PackLinearVelocity(record, truth.velocity);
+  VSM::PackHorizontalVector(record, truth.acceleration);
   return record;
 }
 
-}  // namespace
-
-Vector3 RelaySession::TruePosition(int bot, double t, Vector3* velocity, Vector3* acceleration, float* heading) {
-  const double angle = static_cast<double>(kSpeed / kRadius) * t + 0.19 * bot;
-  const auto c = static_cast<float>(std::cos(angle));
-  const auto s = static_cast<float>(std::sin(angle));
-  if (velocity != nullptr) *velocity = {-kSpeed * s, 0.0f, kSpeed * c};
-  if (acceleration != nullptr) *acceleration = {-kSpeed * kSpeed / kRadius * c, 0.0f, -kSpeed * kSpeed / kRadius * s};
-  if (heading != nullptr) *heading = std::atan2(-s, c);
-  return {kRadius * c, 0.0f, kRadius * s};
-}
-
-RelaySession::RelaySession(std::int32_t rateKbps) : rate_(rateKbps) {}
+RelaySession::RelaySession(std::int32_t rateKbps, const BotCourse* course)
+    : rate_(rateKbps), course_(course != nullptr ? course : &circle_) {}
 
 RelaySession::~RelaySession() {
   host.Exit();
@@ -107,7 +94,7 @@ bool RelaySession::Start(int botCount) {
   bots.resize(static_cast<std::size_t>(botCount));
   for (int b = 0; b < botCount; ++b) {
     Bot& bot = bots[static_cast<std::size_t>(b)];
-    bot.path = std::make_unique<FaultyLink>(static_cast<std::uint32_t>(40 + b));
+    bot.path = std::make_unique<Flitwire::FaultyLink>(static_cast<std::uint32_t>(40 + b));
     EndpointOptions options;
     options.link = bot.path.get();
     bot.link = std::make_unique<ClientBot>(options);
@@ -146,8 +133,14 @@ bool RelaySession::Start(int botCount) {
   return true;
 }
 
-void RelaySession::SetFaults(const LinkFaults& faults) {
+void RelaySession::SetFaults(const Flitwire::LinkFaults& faults) {
   for (Bot& bot : bots) bot.path->SetFaults(faults);
+}
+
+float RelaySession::Percentile(std::vector<float> values, float share) {
+  if (values.empty()) return 0.0f;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(share * static_cast<float>(values.size() - 1))];
 }
 
 double RelaySession::Elapsed() const { return RealNow() - startReal_; }
@@ -178,7 +171,7 @@ void RelaySession::Frame(double warmUp) {
         continue;
       if (nextSmooth_ < kStart + warmUp) continue;
       const Vector3 at = VSM::GetPosition(shown);
-      const Vector3 truth = TruePosition(static_cast<int>(b), nextSmooth_);
+      const Vector3 truth = course_->At(static_cast<int>(b), nextSmooth_).position;
       errors.push_back(std::hypot(at.x - truth.x, at.z - truth.z));
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 // RelaySession: a host NetComm and client bots over 127.0.0.1, each bot
-// driving a car round a circle and sending its state at the interval its
-// link allows; the host relays them through its bandwidth allocator and
+// driving a car along its course (a circle unless given another) and
+// sending its state at the interval its link allows; the host relays them through its bandwidth allocator and
 // smooths every bot car as a remote car's vehicle updates would (40 a
 // second). For the relay tests and the soak benchmark.
 #include <cstdint>
@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "foundation/math/vector3.h"
 #include "net/session/netcomm.h"
+#include "net/support/botcourse.h"
 #include "net/support/clientbot.h"
-#include "net/support/faultylink.h"
+#include "net/transport/faultylink.h"
 #include "net/support/hostlinks.h"
 
 class RelaySession {
  public:
   struct Bot {
-    std::unique_ptr<FaultyLink> path;
+    std::unique_ptr<Flitwire::FaultyLink> path;
     std::unique_ptr<ClientBot> link;
     int slot = -1;
     double lastSent = -1.0;
@@ -28,8 +28,9 @@ class RelaySession {
     std::int64_t locations = 0;
   };
 
-  // rateKbps: host upload and every client's rates.
-  explicit RelaySession(std::int32_t rateKbps);
+  // rateKbps: host upload and every client's rates; course: where the bots
+  // drive (kept by the caller), the circle when null.
+  explicit RelaySession(std::int32_t rateKbps, const BotCourse* course = nullptr);
   ~RelaySession();
   RelaySession(const RelaySession&) = delete;
   RelaySession& operator=(const RelaySession&) = delete;
@@ -38,20 +39,18 @@ class RelaySession {
   // something failed (with the reason in `failure`).
   bool Start(int bots);
   // Faults on what the bots send.
-  void SetFaults(const LinkFaults& faults);
+  void SetFaults(const Flitwire::LinkFaults& faults);
   // One frame at the real time since Start: bots send when due, the host
   // receives and sends, shows each bot car at every due vehicle update
   // (the horizontal distance from where it truly is goes into `errors`
   // after the warm-up), and the bots take what arrived.
   void Frame(double warmUp);
+  // The value below which that share (0-1) of the values lies; 0 for none.
+  static float Percentile(std::vector<float> values, float share);
   // Seconds of game time since Start.
   double Elapsed() const;
   // The seconds the host's receive and send took in the last frame.
   double lastHostSeconds = 0.0;
-
-  // Where bot b's car is at game time t.
-  static Vector3 TruePosition(int bot, double t, Vector3* velocity = nullptr, Vector3* acceleration = nullptr,
-                              float* heading = nullptr);
 
   HostLinks links;
   NetComm host;
@@ -61,7 +60,10 @@ class RelaySession {
 
  private:
   void HostFrame();
+  VehicleMessage StateOf(int bot, double t) const;
   std::int32_t rate_;
+  CircleCourse circle_;
+  const BotCourse* course_;
   float interval_ = 0.1f;
   double startReal_ = 0.0;
   double nextSmooth_ = 0.0;

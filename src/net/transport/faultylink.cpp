@@ -1,7 +1,9 @@
-#include "net/support/faultylink.h"
+#include "net/transport/faultylink.h"
 
 #include <algorithm>
 #include <cerrno>
+
+namespace Flitwire {
 
 void FaultyLink::SetFaults(const LinkFaults& faults) {
   std::lock_guard<std::mutex> hold(mutex_);
@@ -49,3 +51,5 @@ void FaultyLink::Poll(platform::NetSocket& socket) {
   }
   held_.erase(due, held_.end());
 }
+
+}  // namespace Flitwire

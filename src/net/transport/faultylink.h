@@ -1,7 +1,8 @@
 #pragma once
-// A datagram path for tests that loses, delays (latency with jitter),
-// reorders and repeats datagrams, from a seeded generator, over the
-// transport's own real socket. Held datagrams leave when the worker polls.
+// A datagram path that loses, delays (latency with jitter), reorders and
+// repeats datagrams, from a seeded generator, over the transport's own real
+// socket. Held datagrams leave when the worker polls. Tests put it between
+// a transport and its socket; a run names its faults in VELORA_NET_FAULTS.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -10,16 +11,11 @@
 #include <vector>
 
 #include "net/transport/datagramlink.h"
+#include "net/transport/linkfaults.h"
 
-struct LinkFaults {
-  double loss = 0.0;       // share of datagrams dropped
-  double latencyMs = 0.0;  // mean delay
-  double jitterMs = 0.0;   // delay spread either side of the mean
-  double reorder = 0.0;    // share held back by one more latency
-  double duplicate = 0.0;  // share sent twice
-};
+namespace Flitwire {
 
-class FaultyLink : public Flitwire::DatagramLink {
+class FaultyLink : public DatagramLink {
  public:
   explicit FaultyLink(std::uint32_t seed) : random_(seed) {}
 
@@ -48,3 +44,5 @@ class FaultyLink : public Flitwire::DatagramLink {
   std::mt19937 random_;
   std::vector<Held> held_;
 };
+
+}  // namespace Flitwire

@@ -1,0 +1,85 @@
+#pragma once
+// A saved replay played back by the real program and checked with
+// replaycheck: the program's automatic start plays it headless twice to its
+// end (exit 0 each time, each run writing its pose trace into the log
+// folder), the two traces are bit-identical, every recorded sample is played
+// exactly, and the timing read-outs give the results file's lap times.
+// Any installation of the content with the replay's track will do (a quick
+// race's, a network host's): its Config.ini is given the automatic start for
+// the two runs and then put back as it was.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "programrun.h"
+#include "tempfolder.h"
+
+// The output and exit status of replaycheck with the check and its two files.
+struct ReplayCheckRun {
+  int status = -1;
+  std::string output;
+};
+
+inline ReplayCheckRun RunReplayCheck(const std::string& check, const std::string& first, const std::string& second) {
+  const std::string command =
+      std::string(VELORA_REPLAYCHECK) + " " + check + " '" + first + "' '" + second + "' 2>&1";
+  ReplayCheckRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  char buffer[512];
+  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
+  const int status = pipe != nullptr ? pclose(pipe) : -1;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The pose trace a playback named on its standard output ("" without one).
+inline std::string PoseTraceNamed(const std::string& output) {
+  const std::string mark = "Replay: pose trace written to ";
+  const std::size_t line = output.find(mark);
+  if (line == std::string::npos) return "";
+  const std::size_t end = output.find('\n', line);
+  return output.substr(line + mark.size(), end == std::string::npos ? std::string::npos : end - line - mark.size());
+}
+
+// Plays the replay twice in the installation `folder` (its lock folder
+// `locks`) and checks it against the results file; frameTime: the played
+// frames' length in seconds; firstTrace (when given) receives the first
+// trace's text.
+inline void ExpectReplayPlaysBack(const std::string& folder, const std::string& locks, const std::string& replay,
+                                  const std::string& results, const std::string& frameTime = "0.25",
+                                  std::string* firstTrace = nullptr) {
+  SCOPED_TRACE("playing " + replay);
+  const std::string config = folder + "/Config.ini";
+  const bool hadConfig = std::filesystem::exists(config);
+  const std::string oldConfig = hadConfig ? ReadWholeFile(config) : "";
+  WriteWholeFile(config, oldConfig + "\n\n[AUTOLAUNCH]\nMode=Replay\nLaunchTime=0\nVCRFILE=\"" + replay + "\"\n");
+  TempFolder kept;
+  std::string traces[2];
+  for (int n = 0; n < 2; ++n) {
+    ProgramRun run(folder, locks, "frametime " + frameTime + "\nreplay\nquit\n", {"trace=2"});
+    const int status = run.Wait();
+    EXPECT_EQ(status, 0) << run.Errors() << run.TraceText();
+    const std::string trace = PoseTraceNamed(run.Output());
+    ASSERT_FALSE(trace.empty()) << run.Output() << run.Errors();
+    ASSERT_TRUE(std::filesystem::exists(trace)) << trace;
+    EXPECT_NE(run.TraceText().find("the replay played to its end"), std::string::npos);
+    traces[n] = kept / ("poses" + std::to_string(n) + ".txt");
+    std::filesystem::copy_file(trace, traces[n]);
+  }
+  if (firstTrace != nullptr) *firstTrace = ReadWholeFile(traces[0]);
+  if (hadConfig) {
+    WriteWholeFile(config, oldConfig);
+  } else {
+    std::filesystem::remove(config);
+  }
+
+  const ReplayCheckRun same = RunReplayCheck("traces", traces[0], traces[1]);
+  EXPECT_EQ(same.status, 0) << same.output;
+  const ReplayCheckRun samples = RunReplayCheck("samples", traces[0], replay);
+  EXPECT_EQ(samples.status, 0) << samples.output;
+  const ReplayCheckRun timing = RunReplayCheck("timing", traces[0], results);
+  EXPECT_EQ(timing.status, 0) << timing.output;
+}
