@@ -114,6 +114,18 @@ TEST_F(GroupsTest, BlocksAfterTheGroupsFindTheInstancesReadBeforeThem) {
   for (int k = 0; k < 4; ++k) EXPECT_STREQ(GetMesh(*scene, k)->name, read[k]) << k;
 }
 
+// A group naming an instance another group took already leaves it with the
+// first: each instance is held, and released, once.
+TEST_F(GroupsTest, AnInstanceNamedByTwoGroupsStaysWithTheFirst) {
+  Scene* scene = LoadStrip("GROUP=D\n{\nINSTANCE=BOXA\nINSTANCE=BOXLOOSE\n}\n");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(FindGroup(*scene, "A")->instances, std::vector<Instance*>{FindInstance(*scene, "BOXA")});
+  SceneGroup& d = *FindGroup(*scene, "D");
+  EXPECT_EQ(d.instances, std::vector<Instance*>{FindInstance(*scene, "BOXLOOSE")});
+  EXPECT_EQ(d.instanceNames, std::vector<std::string>{"BOXA"});  // unresolved, kept
+  EXPECT_TRUE(scene->staticInstances.empty());
+}
+
 TEST_F(GroupsTest, TheEyeGroupDrawsItselfAndTheLinkedGroupsInSight) {
   Scene* scene = LoadStrip();
   ASSERT_NE(scene, nullptr);

@@ -89,15 +89,21 @@ SceneGroup* FindGroup(const Scene& scene, const char* name) {
 
 void ResolveGroupInstances(SceneGroup& group) {
   Scene& scene = *group.scene;
-  Resolve(group, "instance", group.instanceNames, group.instances, [&scene](const std::string& name) -> Instance* {
-    // Only top-level instances of the scene's lists can change hands.
+  const auto take = [&scene, &group](const std::string& name) -> Instance* {
+    // Only top-level instances still in the scene's lists can change hands:
+    // one that an earlier group took stays that group's alone.
     Instance* instance = FindInstance(scene, name.c_str());
     if (instance == nullptr || instance->parent != nullptr) return nullptr;
+    if ((instance->flags & (Instance::kInMoveableList | Instance::kInStaticList)) == 0) {
+      TRACE(1, "Group %s: instance %s belongs to another group already", group.name, name.c_str());
+      return nullptr;
+    }
     std::erase(scene.moveableInstances, instance);
     std::erase(scene.staticInstances, instance);
     instance->flags &= ~(Instance::kInMoveableList | Instance::kInStaticList);
     return instance;
-  });
+  };
+  Resolve(group, "instance", group.instanceNames, group.instances, take);
 }
 
 void ResolveGroupLights(SceneGroup& group) {
