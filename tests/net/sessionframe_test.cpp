@@ -2,7 +2,8 @@
 // NetComm with its own transport over real sockets on 127.0.0.1: the
 // client's clock waiting for and following the host's, the client following
 // the host's session moves, the viewed car and camera sent only when they
-// change, and the way back to the menus when the host goes.
+// change, the states of the cars driven here queued in slot order, and the
+// way back to the menus when the host goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "sessionclockstub.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
+#include "world/events/eventbuffer.h"
 
 namespace {
 
@@ -258,6 +260,37 @@ TEST_F(SessionFrame, AnUnchangedViewerFocusIsNotSentAgain) {
     host.ReceiveHook();
     return host.Data().dispatcher->FocusOf(clientNode).position.x > 19.0f;
   }));
+}
+
+TEST_F(SessionFrame, TheCarsDrivenHereSendTheirStatesInSlotOrderOnlyInASession) {
+  DynMan cars;
+  LinkRegistration<DynMan> carsLink{cars};
+  EventBuffer events;
+  LinkRegistration<EventBuffer> eventsLink{events};
+  struct Car {
+    std::int32_t slot;
+    std::int32_t controlKind;
+  };
+  // The player's and computer cars send; a remote car is not ours to send.
+  for (const Car& car : {Car{9, 1}, Car{2, 0}, Car{6, 2}, Car{4, 1}, Car{0, 1}}) {
+    cars.GetSlot(car.slot)->entry.slotId = car.slot;
+    cars.GetSlot(car.slot)->entry.controlKind = car.controlKind;
+  }
+  cars.RebuildActiveList();
+
+  host.SendVehicleStates();
+  std::vector<std::int32_t> senders;
+  for (std::int32_t n = 0; n < events.Count(); ++n) {
+    const std::int32_t slot = events.Record(n).SlotId();
+    if (senders.empty() || senders.back() != slot) senders.push_back(slot);
+  }
+  EXPECT_EQ(senders, (std::vector<std::int32_t>{0, 2, 4, 9}));
+
+  // Outside a session nothing is queued.
+  events.Reset();
+  NetComm offline;
+  offline.SendVehicleStates();
+  EXPECT_EQ(events.Count(), 0);
 }
 
 TEST_F(SessionFrame, WhenTheHostGoesTheClientShowsConnectionLostOnceAndReachesTheMainMenuFiveSecondsLater) {

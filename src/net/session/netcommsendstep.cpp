@@ -1,10 +1,8 @@
 // What this machine sends each frame: a client's viewed car and camera to
 // the host, and the records made here (a client's to the host, the host's
 // through its relay to each client).
-#include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
 #include "app/services/camera.h"
 #include "app/services/net.h"
@@ -58,16 +56,15 @@ void NetComm::SendViewerFocus() {
 
 // In slot order, every car in use puts its state record into the local
 // queue when its interval has run out (a car not driven here sends none).
-// Outside a session nothing would receive them.
+// The active list holds the cars in use in ascending slot order, so walking
+// it is walking their slot ids in order. Outside a session nothing would
+// receive them.
 void NetComm::SendVehicleStates() {
   if (data_->state == NetCommData::kOffline) return;
   const DynMan& dynMan = Linked<DynMan>();
-  std::vector<Slot*> cars;
-  for (std::int32_t n = 0; n < dynMan.activeCount; ++n)
-    if (Slot* slot = dynMan.Active(n)) cars.push_back(slot);
-  std::sort(cars.begin(), cars.end(), [](const Slot* a, const Slot* b) { return a->Id() < b->Id(); });
   const auto frameTime = static_cast<float>(Linked<VidManService>().FrameTime());
-  for (Slot* slot : cars) slot->SendStateUpdate(frameTime);
+  for (std::int32_t n = 0; n < dynMan.activeCount; ++n)
+    if (Slot* slot = dynMan.Active(n)) slot->SendStateUpdate(frameTime);
 }
 
 void NetComm::SendStep() {
