@@ -1,8 +1,11 @@
 // What this machine sends each frame: a client's viewed car and camera to
 // the host, and the records made here (a client's to the host, the host's
 // through its relay to each client).
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/services/camera.h"
 #include "app/services/net.h"
@@ -20,6 +23,17 @@ namespace {
 constexpr int kClientSendLimit = 2000;
 constexpr int kViewerFocusType = 45;
 constexpr float kFocusInterval = 0.25f;
+
+// The first count bytes as hexadecimal pairs apart, for the trace.
+std::string HexBytes(const std::uint8_t* bytes, std::size_t count) {
+  std::string text;
+  for (std::size_t n = 0; n < count; ++n) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, n == 0 ? "%02X" : " %02X", bytes[n]);
+    text += pair;
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -47,8 +61,9 @@ void NetComm::SendViewerFocus() {
   VehicleMessage record = SessionRecord(kViewerFocusType, length);
   for (std::int32_t n = 0; n < length; ++n) record.WriteU8(static_cast<std::size_t>(n), bytes[static_cast<std::size_t>(n)]);
   SendMessage(record, 2, -1);
-  TRACE(2, "Viewer focus sent: slot %d, %d bytes, camera %02X%02X%02X%02X %02X%02X%02X%02X", bytes[0], length,
-        bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8]);
+  // Only the bytes the record carries (none, the slot, or the slot and the camera).
+  TRACE(2, "Viewer focus sent: slot %d, %d bytes [%s]", viewed->Id(), length,
+        HexBytes(bytes.data(), std::min(static_cast<std::size_t>(length), bytes.size())).c_str());
   d.focusLength = length;
   d.focusBytes = bytes;
   d.focusSentAt = now;
