@@ -383,12 +383,9 @@ struct Scene {
   std::vector<Instance*> staticInstances;
   std::vector<Instance*> staticLitInstances;
   std::vector<Instance*> moveableLitInstances;
-  // The receiver sets: the first serves shadows and projectors of the
-  // first kind, the second projectors of the second kind.
+  // The receiver sets that shadows and projectors fall on.
   std::vector<Instance*> staticReceivers;
   std::vector<Instance*> dynamicReceivers;
-  std::vector<Instance*> secondStaticReceivers;
-  std::vector<Instance*> secondDynamicReceivers;
   // The shadow lists and the projectors (the scene engine owns them); at
   // most projectorLimit projectors are drawn a frame, the current one always.
   std::vector<ShadowItem*> staticShadows;
