@@ -7,6 +7,7 @@
 
 #include "app/game.h"
 #include "foundation/base/link.h"
+#include "profile/session/sessionslots.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/weatherlink.h"
 #include "vehicle/plugins/pluginracecontrol.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t kFirstRaceSession = 10;
-constexpr std::int32_t kTestDay = 0;
 constexpr std::int32_t kRunning = 5;
 constexpr std::int32_t kDisqualified = 3;
 constexpr float kLowFuelShare = 0.05f;
@@ -68,7 +67,7 @@ void CockpitDisplayLink::FillRaceValues(const Slot& viewed, CockpitFrame& frame)
   const PluginCarStanding own = race.Standing(viewed);
   const bool noLimit = session.lapLimit <= 0 || session.lapLimit == std::numeric_limits<std::int32_t>::max();
 
-  frame.raceSession = game.sessionType >= kFirstRaceSession;
+  frame.raceSession = IsRaceSessionType(game.sessionType);
   frame.totalLaps = noLimit ? 0 : session.lapLimit;
   frame.cars = static_cast<std::int32_t>(field.size());
   frame.place = own.place > 0 ? own.place : frame.place;
@@ -87,7 +86,7 @@ void CockpitDisplayLink::FillRaceValues(const Slot& viewed, CockpitFrame& frame)
 
   // The session's clock: time left in timed sessions, else time run.
   const bool timed = session.endTime < std::numeric_limits<float>::max() * 0.5f;
-  frame.clockKind = game.sessionType == kTestDay ? 2 : (!frame.raceSession || timed) ? 1 : 0;
+  frame.clockKind = game.sessionType == Game::kTestDay ? 2 : (!frame.raceSession || timed) ? 1 : 0;
   frame.sessionSeconds = -1.0;
   if (running) {
     frame.sessionSeconds = frame.clockKind == 1 ? session.endTime - session.sessionTime + 0.5 : session.sessionTime - 0.5;

@@ -99,9 +99,7 @@ TEST_F(CarPictureTest, EachSampleCarInTheStudio) {
     view->fovVertical = 0.62f;
     ASSERT_TRUE(AimView(*view, {5.2f, 2.1f, -5.0f}, {0.0f, 0.45f, -0.1f}));
     RenderScene(*scene_, false);
-    // The back buffer's alpha is no part of the picture.
-    Picture picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
-    for (std::uint32_t& pixel : picture.argb) pixel |= 0xFF000000u;
+    const Picture picture = ReadOpaquePicture();
     EXPECT_TRUE(MatchesReference(picture, std::string(VELORA_TEST_DATA) + "/" + car.model + ".png", 3, 0.01));
     // The car wears its first team's livery: a good part of the car's box
     // on the screen shows the team's colour, which the grey studio lacks.
@@ -183,9 +181,7 @@ TEST_F(CarPictureTest, ThePaintReflectsTheWorldAroundTheCar) {
   ASSERT_TRUE(AimView(*view, {5.2f, 2.1f, -5.0f}, {0.0f, 0.45f, -0.1f}));
   auto draw = [&] {
     RenderScene(*scene_, false);
-    Picture picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
-    for (std::uint32_t& pixel : picture.argb) pixel |= 0xFF000000u;
-    return picture;
+    return ReadOpaquePicture();
   };
   // Without a map the stage blends nothing in.
   world->flags &= ~ReflectionMapper::kActive;
@@ -300,9 +296,7 @@ class HeadlightPictureTest : public CarPictureTest {
 
   Picture Draw() {
     RenderScene(*scene_, false);
-    Picture picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
-    for (std::uint32_t& pixel : picture.argb) pixel |= 0xFF000000u;
-    return picture;
+    return ReadOpaquePicture();
   }
 
   std::uint32_t PixelAt(const Picture& picture, const Vector3& point) { return PixelAtPoint(*view_, picture, point); }

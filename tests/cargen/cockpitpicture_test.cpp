@@ -66,9 +66,7 @@ class CockpitPictureTest : public KestrelRidgeSceneTest {
     const Vector3 eye = info_.Eyepoint();
     EXPECT_TRUE(AimView(*view, eye, eye + Vector3{0.0f, -0.16f, -0.5f}));
     RenderScene(*scene_, false);
-    Picture picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
-    for (std::uint32_t& pixel : picture.argb) pixel |= 0xFF000000u;
-    return picture;
+    return ReadOpaquePicture();
   }
 
   TempFolder folder_;

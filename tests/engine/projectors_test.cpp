@@ -11,6 +11,7 @@
 #include "enginecontentfixture.h"
 #include "reportederrors.h"
 #include "engine/instances/instanceops.h"
+#include "engine/instances/instancepose.h"
 #include "engine/materials/textureanimation.h"
 #include "engine/meshes/mesh.h"
 #include "engine/projectors/headlightlimit.h"
@@ -416,6 +417,21 @@ TEST_F(ProjectorsTest, TheHeadlightLimitKeepsTheViewedCarsAndTheNearestOnes) {
     EXPECT_FALSE(pool->beyondHeadlightLimit);
     if (c.switchedOff >= 0) EnableProjector(*lights[c.switchedOff]);
   }
+  // Later frames rank the lights in the same buffer: a frame allocates nothing.
+  const HeadlightRank* ranks = scene->headlightRanks.data();
+  ASSERT_NE(ranks, nullptr);
+  for (int frame = 0; frame < 3; ++frame) {
+    LimitHeadlights(*scene);
+    EXPECT_EQ(scene->headlightRanks.data(), ranks);
+  }
+  // A car whose place is no number ranks behind every other.
+  Instance& lost = *lights[1]->attachedInstance;
+  SetInstancePosition(lost, std::nanf(""), 0.0f, 0.0f);
+  scene->viewedCarInstance = lights[0]->attachedInstance;
+  scene->maxHeadlights = 3;
+  LimitHeadlights(*scene);
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(lights[n]->beyondHeadlightLimit, n == 1) << "car " << n;
+  SetInstancePosition(lost, 10.0f, 0.0f, 0.0f);
   // A held-back headlight is not seen, whatever the view.
   View view;
   view.eye = lights[0]->position;

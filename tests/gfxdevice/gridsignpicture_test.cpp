@@ -11,13 +11,9 @@
 #include "engine/materials/materiallibrary.h"
 #include "engine/materials/materialops.h"
 #include "engine/scenes/scenerender.h"
-#include "engine/scenes/vidmemreport.h"
-#include "engine/views/viewops.h"
-#include "foundation/archives/masfile.h"
 #include "kestrelridgescenetest.h"
 #include "picturecompare.h"
 #include "picturepoints.h"
-#include "tempfolder.h"
 
 namespace {
 
@@ -36,17 +32,9 @@ constexpr float kFlagLeft = 0.15f, kFlagRight = 0.55f, kFlagTop = 1.55f, kFlagBo
 
 class GridSignPictureTest : public KestrelRidgeSceneTest {
  protected:
-  void TearDown() override {
-    for (MASFile* archive : archives_)
-      if (archive != nullptr) CloseMASFile(archive, true);
-    KestrelRidgeSceneTest::TearDown();
-  }
-
   Picture Draw() {
     RenderScene(*scene_, false);
-    Picture picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
-    for (std::uint32_t& pixel : picture.argb) pixel |= 0xFF000000u;
-    return picture;
+    return ReadOpaquePicture();
   }
 
   // The pixels of the board between the corners, sampled on a grid inside
@@ -77,27 +65,15 @@ class GridSignPictureTest : public KestrelRidgeSceneTest {
     ASSERT_EQ(SetMaterialStageTexture(*found, 0, texture), 0) << texture << ": " << LastErrorText();
   }
 
-  TempFolder folder_;
-  MASFile* archives_[2] = {nullptr, nullptr};
   View* view_ = nullptr;
 };
 
 TEST_F(GridSignPictureTest, ACarsNumberAndFlagReplaceTheSignsPlainBoards) {
-  EnterContentWithShaders();
+  LoadSmallScene(kYard, {"GameData\\Shared\\CDB.MAS", "GameData\\Shared\\CMAPS.MAS"});
   if (HasFatalFailure()) return;
-  ASSERT_EQ(OpenMASFile(&archives_[0], "GameData\\Shared\\CDB.MAS", true), 0) << LastErrorText();
-  ASSERT_EQ(OpenMASFile(&archives_[1], "GameData\\Shared\\CMAPS.MAS", true), 0) << LastErrorText();
-  const std::string file = folder_.path() + "/sign.scn";
-  WriteWholeFile(file, kYard);
-  ASSERT_EQ(LoadScene(nullptr, &scene_, file.c_str(), Scene::kNoReport), 0) << LastErrorText();
-  RestoreSceneBuffers(*scene_);
-  view_ = ActivateMainView();
-  ASSERT_NE(view_, nullptr);
-  view_->fovVertical = 0.7f;
-  view_->nearDistance = 0.1f;
   // In front of the boards, looking along +z at their faces.
-  SetViewPose(*view_, -0.35f, -1.65f, 1.1f, 0.0f, 0.0f, 0.0f);
-  UpdateView(*view_, kUpdatePose);
+  view_ = ActivateCloseView(0.7f, {0.35f, 1.65f, -1.1f});
+  ASSERT_NE(view_, nullptr);
 
   const Picture plain = Draw();
   const Board plainNumber = Sample(plain, kNumberLeft, kNumberRight, kNumberTop, kNumberBottom);

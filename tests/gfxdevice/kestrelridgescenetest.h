@@ -6,20 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "contentfolder.h"
 #include "engine/sceneenginehooks.h"
 #include "engine/materials/materiallibrary.h"
 #include "engine/scenefiles/actorregistry.h"
 #include "engine/scenes/sceneload.h"
+#include "engine/scenes/vidmemreport.h"
 #include "engine/views/viewops.h"
+#include "foundation/archives/masfile.h"
 #include "headlessgl.h"
+#include "picturecompare.h"
 #include "platform/process.h"
+#include "tempfolder.h"
 
 class KestrelRidgeSceneTest : public HeadlessGlTest {
  protected:
   void TearDown() override {
+    for (MASFile* archive : archives_) CloseMASFile(archive, true);
     if (scene_ != nullptr) UnloadScene(nullptr, scene_);
     ClearMaterialLibrary(GlobalMaterialLibrary(), true);
     ClearActorRegistry();
@@ -50,6 +57,43 @@ class KestrelRidgeSceneTest : public HeadlessGlTest {
                         Scene::kNoReport | loadFlags),
               0)
         << LastErrorText();
+  }
+
+  // A small scene of our own into scene_, from its text (written into a
+  // temporary folder) with the core shaders on, the archives its meshes and
+  // maps come from opened first (as second search archives, closed at the
+  // end) and its buffers made resident; callers check HasFatalFailure().
+  void LoadSmallScene(const char* text, std::initializer_list<const char*> archives) {
+    EnterContentWithShaders();
+    if (HasFatalFailure()) return;
+    for (const char* name : archives) {
+      MASFile* archive = nullptr;
+      ASSERT_EQ(OpenMASFile(&archive, name, true), 0) << name << ": " << LastErrorText();
+      archives_.push_back(archive);
+    }
+    const std::string file = sceneFolder_.path() + "/close.scn";
+    WriteWholeFile(file, text);
+    ASSERT_EQ(LoadScene(nullptr, &scene_, file.c_str(), Scene::kNoReport), 0) << LastErrorText();
+    RestoreSceneBuffers(*scene_);
+  }
+
+  // MAINVIEW close up (see ActivateMainView): a near distance of 0.1 m, the
+  // vertical field given, the eye at eye looking along +z; null without it.
+  View* ActivateCloseView(float fovVertical, const Vector3& eye) {
+    View* view = ActivateMainView();
+    if (view == nullptr) return nullptr;
+    view->fovVertical = fovVertical;
+    view->nearDistance = 0.1f;
+    SetViewPose(*view, -eye.x, -eye.y, -eye.z, 0.0f, 0.0f, 0.0f);
+    UpdateView(*view, kUpdatePose);
+    return view;
+  }
+
+  // The back buffer as a picture; its alpha is no part of the picture.
+  Picture ReadOpaquePicture() {
+    Picture picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
+    for (std::uint32_t& pixel : picture.argb) pixel |= 0xFF000000u;
+    return picture;
   }
 
   // The scene's MAINVIEW, active over the whole test window with a quarter
@@ -91,6 +135,10 @@ class KestrelRidgeSceneTest : public HeadlessGlTest {
 
   Scene* scene_ = nullptr;
   std::string previous_;
+
+ private:
+  TempFolder sceneFolder_;
+  std::vector<MASFile*> archives_;
 };
 
 // The same with the scene engine's start-up run: the device's questions

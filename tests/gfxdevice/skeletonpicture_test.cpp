@@ -14,15 +14,12 @@
 #include "engine/instances/instancedebug.h"
 #include "engine/instances/instanceops.h"
 #include "engine/scenes/scenerender.h"
-#include "engine/scenes/vidmemreport.h"
 #include "engine/views/viewops.h"
-#include "foundation/archives/masfile.h"
 #include "gfxdevice/meshdebugsubject.h"
 #include "gfxdevice/vorngraphicsdevice.h"
 #include "kestrelridgescenetest.h"
 #include "picturecompare.h"
 #include "picturepoints.h"
-#include "tempfolder.h"
 
 namespace {
 
@@ -42,11 +39,6 @@ const Vector3 kHand{0.7f, 1.2f, 0.0f};
 
 class SkeletonPictureTest : public KestrelRidgeSceneTest {
  protected:
-  void TearDown() override {
-    if (archive_ != nullptr) CloseMASFile(archive_, true);
-    KestrelRidgeSceneTest::TearDown();
-  }
-
   Picture Draw(bool skeleton) {
     RenderScene(*scene_, false);
     if (skeleton) {
@@ -57,25 +49,16 @@ class SkeletonPictureTest : public KestrelRidgeSceneTest {
       device_->DrawWorldLine(view_, nullptr, Vector3{0, 100, 10}, Vector3{0, 100, 11}, 0xFF000000);
       DrawInstanceDebug(*arm_, MeshDebugSubject::kSkeleton, 0.5f);
     }
-    Picture picture{kWidth, kHeight, ReadPixels(0, 0, kWidth, kHeight)};
-    for (std::uint32_t& pixel : picture.argb) pixel |= 0xFF000000u;
-    return picture;
+    return ReadOpaquePicture();
   }
 
-  TempFolder folder_;
-  MASFile* archive_ = nullptr;
   View* view_ = nullptr;
   Instance* arm_ = nullptr;
 };
 
 TEST_F(SkeletonPictureTest, AWorkersArmMidWaveShowsItsBoneAtTheShoulder) {
-  EnterContentWithShaders();
+  LoadSmallScene(kYard, {"GameData\\Scripts\\PITS.MAS"});
   if (HasFatalFailure()) return;
-  ASSERT_EQ(OpenMASFile(&archive_, "GameData\\Scripts\\PITS.MAS", true), 0) << LastErrorText();
-  const std::string file = folder_.path() + "/worker.scn";
-  WriteWholeFile(file, kYard);
-  ASSERT_EQ(LoadScene(nullptr, &scene_, file.c_str(), Scene::kNoReport), 0) << LastErrorText();
-  RestoreSceneBuffers(*scene_);
   arm_ = FindInstance(*scene_, "WORKERARM");
   ASSERT_NE(arm_, nullptr);
   ASSERT_FALSE(arm_->meshes.empty());
@@ -83,13 +66,9 @@ TEST_F(SkeletonPictureTest, AWorkersArmMidWaveShowsItsBoneAtTheShoulder) {
   KeyframeAnimation* wave = LoadMeshAnimationAt(*arm_->meshes.front(), "WAVERIGHT.ANM", 1);
   ASSERT_NE(wave, nullptr);
   ASSERT_NE(wave->data, nullptr);
-  view_ = ActivateMainView();
-  ASSERT_NE(view_, nullptr);
-  view_->fovVertical = 0.8f;
-  view_->nearDistance = 0.1f;
   // Close in front of the worker's shoulder, looking along +z.
-  SetViewPose(*view_, -0.3f, -1.25f, 0.9f, 0.0f, 0.0f, 0.0f);
-  UpdateView(*view_, kUpdatePose);
+  view_ = ActivateCloseView(0.8f, {0.3f, 1.25f, -0.9f});
+  ASSERT_NE(view_, nullptr);
 
   SetAnimationTime(wave, 0.0f);
   const Picture rest = Draw(false);

@@ -2,7 +2,8 @@
 // NetComm with its own transport over real sockets on 127.0.0.1: the
 // client's clock waiting for and following the host's, the client following
 // the host's session moves, the viewed car and camera sent only when they
-// change, and the way back to the menus when the host goes.
+// change, the states of the cars driven here queued in slot order, and the
+// way back to the menus when the host goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +24,11 @@
 #include "net/transport/winsock.h"
 #include "profile/session/serverinfo.h"
 #include "sessionclockstub.h"
+#include "tempfolder.h"
+#include "testtrace.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/slots/slot.h"
+#include "world/events/eventbuffer.h"
 
 namespace {
 
@@ -56,9 +60,10 @@ struct Menus : OptionsService {
 struct Camera : CamManService {
   bool CurrentCameraPosition(float (&position)[3]) const override {
     for (int n = 0; n < 3; ++n) position[n] = at[n];
-    return true;
+    return available;
   }
   float at[3] = {10.0f, 2.0f, -30.0f};
+  bool available = true;
 };
 
 class SessionFrame : public ::testing::Test {
@@ -258,6 +263,78 @@ TEST_F(SessionFrame, AnUnchangedViewerFocusIsNotSentAgain) {
     host.ReceiveHook();
     return host.Data().dispatcher->FocusOf(clientNode).position.x > 19.0f;
   }));
+}
+
+TEST_F(SessionFrame, TheViewerFocusTraceShowsTheBytesTheRecordCarries) {
+  DynMan cars;
+  LinkRegistration<DynMan> carsLink{cars};
+  Camera camera;
+  LinkRegistration<CamManService> cameraLink{camera};
+  for (const std::int32_t id : {3, 5}) cars.GetSlot(id)->entry.slotId = id;
+  cars.SetPlayerVehicle(3);
+  TempFolder folder;
+  ScopedTestTrace log(folder.path() + "/");
+  trace.level = 2;
+  struct Case {
+    std::int32_t viewed;
+    bool camera;
+    const char* line;  // the camera's bytes: the packed position, not spelled out here
+  };
+  const Case cases[] = {
+      {3, false, "Viewer focus sent: slot 3, 0 bytes []"},  // the own car: the record is empty
+      {5, false, "Viewer focus sent: slot 5, 1 bytes [05]"},
+      {5, true, "Viewer focus sent: slot 5, 9 bytes [05 "},
+  };
+  clock.clock = 10.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    cars.SetViewedVehicle(c.viewed);
+    camera.available = c.camera;
+    clock.clock += 0.3;
+    client.SendViewerFocus();
+    std::string last;
+    for (const std::string& message : log.Messages())
+      if (message.rfind("Viewer focus sent:", 0) == 0) last = message;
+    if (c.camera) {
+      EXPECT_EQ(last.rfind(c.line, 0), 0u) << last;
+      // Eight more pairs, the seven spaces between them and the bracket.
+      EXPECT_EQ(last.size(), std::string(c.line).size() + 8 * 2 + 7 + 1) << last;
+      EXPECT_EQ(last.back(), ']') << last;
+    } else {
+      EXPECT_EQ(last, c.line);
+    }
+  }
+}
+
+TEST_F(SessionFrame, TheCarsDrivenHereSendTheirStatesInSlotOrderOnlyInASession) {
+  DynMan cars;
+  LinkRegistration<DynMan> carsLink{cars};
+  EventBuffer events;
+  LinkRegistration<EventBuffer> eventsLink{events};
+  struct Car {
+    std::int32_t slot;
+    std::int32_t controlKind;
+  };
+  // The player's and computer cars send; a remote car is not ours to send.
+  for (const Car& car : {Car{9, 1}, Car{2, 0}, Car{6, 2}, Car{4, 1}, Car{0, 1}}) {
+    cars.GetSlot(car.slot)->entry.slotId = car.slot;
+    cars.GetSlot(car.slot)->entry.controlKind = car.controlKind;
+  }
+  cars.RebuildActiveList();
+
+  host.SendVehicleStates();
+  std::vector<std::int32_t> senders;
+  for (std::int32_t n = 0; n < events.Count(); ++n) {
+    const std::int32_t slot = events.Record(n).SlotId();
+    if (senders.empty() || senders.back() != slot) senders.push_back(slot);
+  }
+  EXPECT_EQ(senders, (std::vector<std::int32_t>{0, 2, 4, 9}));
+
+  // Outside a session nothing is queued.
+  events.Reset();
+  NetComm offline;
+  offline.SendVehicleStates();
+  EXPECT_EQ(events.Count(), 0);
 }
 
 TEST_F(SessionFrame, WhenTheHostGoesTheClientShowsConnectionLostOnceAndReachesTheMainMenuFiveSecondsLater) {

@@ -123,6 +123,25 @@ TEST_F(CockpitDisplayLinkTest, ThreeCarsShowThreeRowsAndWarningsComeFromTheStand
   EXPECT_EQ(Fill(2).currentLap, 0.0f);
 }
 
+TEST_F(CockpitDisplayLinkTest, OnlyRacesCountAsRacesAndATestDayShowsItsOwnClock) {
+  Field(3);
+  struct Case {
+    std::int32_t sessionType;
+    bool race;
+    std::int32_t clockKind;  // 0 time run, 1 time left, 2 a test day's
+  };
+  const Case cases[] = {
+      {Game::kTestDay, false, 2}, {Game::kPractice1, false, 1}, {Game::kQualify4, false, 1},
+      {Game::kWarmup, false, 1},  {Game::kRace1, true, 0},      {Game::kRace4, true, 0},
+  };
+  for (const Case& c : cases) {
+    game.sessionType = c.sessionType;
+    const CockpitFrame frame = Fill(2);
+    EXPECT_EQ(frame.raceSession, c.race) << c.sessionType;
+    EXPECT_EQ(frame.clockKind, c.clockKind) << c.sessionType;
+  }
+}
+
 TEST(CockpitPowerTest, WhoDrivesDecidesWhatTheDisplaysShow) {
   struct Case {
     std::int32_t controlKind;

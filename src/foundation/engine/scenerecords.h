@@ -270,6 +270,15 @@ struct SceneBucket {
   bool ascending = true;
 };
 
+// An enabled headlight ranked for the scene's headlight limit: its key (the
+// squared distance from the viewed car, -1 for that car's own), then its
+// place in the projector lists for equal keys.
+struct HeadlightRank {
+  float key = 0.0f;
+  std::int32_t order = 0;
+  ProjectorInstance* projector = nullptr;
+};
+
 // A loaded 3-D world. The colour combiners read its ambient colour and shadow
 // factor; the scene engine keeps its lists and settings here. The scene owns
 // the instances of its two instance lists (the scene engine frees them).
@@ -341,6 +350,9 @@ struct Scene {
   Vector3 shadowDirection;
   std::vector<ShadowCacheLevel*> shadowCacheLevels;
   std::int32_t maxHeadlights = 6;
+  // The headlights ranked for that limit, refilled every drawn frame (kept
+  // here so that a frame allocates nothing).
+  std::vector<HeadlightRank> headlightRanks;
   // The car seen by the camera, set by the renderer every frame.
   Instance* viewedCarInstance = nullptr;
   // The device's shadow-projection shaders for levels 0 to 2, plain and
@@ -371,12 +383,9 @@ struct Scene {
   std::vector<Instance*> staticInstances;
   std::vector<Instance*> staticLitInstances;
   std::vector<Instance*> moveableLitInstances;
-  // The receiver sets: the first serves shadows and projectors of the
-  // first kind, the second projectors of the second kind.
+  // The receiver sets that shadows and projectors fall on.
   std::vector<Instance*> staticReceivers;
   std::vector<Instance*> dynamicReceivers;
-  std::vector<Instance*> secondStaticReceivers;
-  std::vector<Instance*> secondDynamicReceivers;
   // The shadow lists and the projectors (the scene engine owns them); at
   // most projectorLimit projectors are drawn a frame, the current one always.
   std::vector<ShadowItem*> staticShadows;

@@ -3,8 +3,9 @@
 // through its relay to each client).
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "app/services/camera.h"
 #include "app/services/net.h"
@@ -22,6 +23,17 @@ namespace {
 constexpr int kClientSendLimit = 2000;
 constexpr int kViewerFocusType = 45;
 constexpr float kFocusInterval = 0.25f;
+
+// The first count bytes as hexadecimal pairs apart, for the trace.
+std::string HexBytes(const std::uint8_t* bytes, std::size_t count) {
+  std::string text;
+  for (std::size_t n = 0; n < count; ++n) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, n == 0 ? "%02X" : " %02X", bytes[n]);
+    text += pair;
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -49,8 +61,9 @@ void NetComm::SendViewerFocus() {
   VehicleMessage record = SessionRecord(kViewerFocusType, length);
   for (std::int32_t n = 0; n < length; ++n) record.WriteU8(static_cast<std::size_t>(n), bytes[static_cast<std::size_t>(n)]);
   SendMessage(record, 2, -1);
-  TRACE(2, "Viewer focus sent: slot %d, %d bytes, camera %02X%02X%02X%02X %02X%02X%02X%02X", bytes[0], length,
-        bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8]);
+  // Only the bytes the record carries (none, the slot, or the slot and the camera).
+  TRACE(2, "Viewer focus sent: slot %d, %d bytes [%s]", viewed->Id(), length,
+        HexBytes(bytes.data(), std::min(static_cast<std::size_t>(length), bytes.size())).c_str());
   d.focusLength = length;
   d.focusBytes = bytes;
   d.focusSentAt = now;
@@ -58,16 +71,15 @@ void NetComm::SendViewerFocus() {
 
 // In slot order, every car in use puts its state record into the local
 // queue when its interval has run out (a car not driven here sends none).
-// Outside a session nothing would receive them.
+// The active list holds the cars in use in ascending slot order, so walking
+// it is walking their slot ids in order. Outside a session nothing would
+// receive them.
 void NetComm::SendVehicleStates() {
   if (data_->state == NetCommData::kOffline) return;
   const DynMan& dynMan = Linked<DynMan>();
-  std::vector<Slot*> cars;
-  for (std::int32_t n = 0; n < dynMan.activeCount; ++n)
-    if (Slot* slot = dynMan.Active(n)) cars.push_back(slot);
-  std::sort(cars.begin(), cars.end(), [](const Slot* a, const Slot* b) { return a->Id() < b->Id(); });
   const auto frameTime = static_cast<float>(Linked<VidManService>().FrameTime());
-  for (Slot* slot : cars) slot->SendStateUpdate(frameTime);
+  for (std::int32_t n = 0; n < dynMan.activeCount; ++n)
+    if (Slot* slot = dynMan.Active(n)) slot->SendStateUpdate(frameTime);
 }
 
 void NetComm::SendStep() {
