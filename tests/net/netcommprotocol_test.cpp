@@ -360,6 +360,39 @@ TEST_F(ClientSide, ServerVerifySkipsSlot104AndATimeOfZeroIsNone) {
   EXPECT_FLOAT_EQ(cars.cars[3].bestLap, -1.0f);
 }
 
+// Another driver's slot as this client finds it when his record arrives:
+// a session start may have put this machine's own player car there, with the
+// same vehicle. Only a car this client drives itself is taken back.
+TEST_F(ClientSide, AnotherDriversSlotHoldingThisMachinesPlayerCarBecomesHisRemoteCar) {
+  struct Case {
+    std::int32_t controlBefore;
+    bool reloaded;
+  };
+  const Case cases[] = {
+      {SessionCar::kLocalPlayer, true},
+      {SessionCar::kRemote, false},
+  };
+  auto other = JoinedBot("Other");
+  other->Publish(ClientBot::Record("Other", 3, 0, 0, "A9GT"));
+  ASSERT_TRUE(WaitUntil([&] {
+    client.RebuildNodeTables(false);
+    PlayerNodeInfo record;
+    std::int32_t index = -1;
+    return client.GetNodeInfoById(other->Node(), record, index) && record.slot == 0;
+  }));
+  for (const Case& c : cases) {
+    SessionCar& car = cars.cars[0];
+    car.vehicleFile = "A9GT.veh";
+    car.driverNames[0] = "This Machine";
+    cars.SetControlKind(car, c.controlBefore);
+    shown.lines.clear();
+    client.Data().slots->SyncSlots();
+    EXPECT_EQ(car.controlKind, SessionCar::kRemote) << c.controlBefore;
+    EXPECT_EQ(car.CurrentDriverName(), c.reloaded ? "Other" : "This Machine") << c.controlBefore;
+    EXPECT_EQ(shown.Shows("Other has entered the game."), c.reloaded) << c.controlBefore;
+  }
+}
+
 TEST_F(ClientSide, AfterNextTrackChatStillPassesAndLocationsDoNot) {
   const std::int32_t node = client.GetLocalNodeID();
   host.SendMessage(SessionRecord(3, 3, 0, 255, kPractice), 2, node);

@@ -156,8 +156,13 @@ bool NetSlots::LoadHumanSlot(std::size_t nodeIndex, int slot) {
   if (car == nullptr) return false;
   const std::string expected = GetFixedText(record.vehicleName) + ".veh";
   const bool own = data_.nodes.ids[nodeIndex] == data_.net.GetLocalNodeID();
-  const bool wrongControl = own && car->controlKind != SessionCar::kLocalPlayer &&
-                            car->controlKind != SessionCar::kComputer;
+  // This machine's own car belongs under its control; another node's car
+  // never does, even when the slot already holds the same vehicle (the
+  // player's car that a session start put into a slot the host gave to
+  // someone else).
+  const bool wrongControl = own ? car->controlKind != SessionCar::kLocalPlayer &&
+                                      car->controlKind != SessionCar::kComputer
+                                : car->controlKind == SessionCar::kLocalPlayer;
   const bool differs = !StrIEqual(std::string(FileNamePart(car->vehicleFile)).c_str(), expected.c_str());
   bool loaded = false;
   if (differs || car->controlKind == SessionCar::kEmpty || wrongControl) {
