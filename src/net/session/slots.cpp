@@ -16,6 +16,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "profile/playerfile/playerfilelinks.h"
 #include "profile/content/vehicleentry.h"
+#include "profile/content/vehiclelist.h"
 #include "profile/session/fixedtextfield.h"
 #include "profile/session/opponentgenerator.h"
 #include "profile/session/opponentlist.h"
@@ -31,6 +32,15 @@ constexpr std::uint8_t kDriver = 3;
 // The vehicle filter of multiplayer sessions, as the profile keeps it.
 const char* MultiplayerVehicleFilter() {
   return Linked<PlayerFileItems>().allowedVehicles[kModeMultiplayer].value.Text();
+}
+
+// The driver a computer car of the vehicle gets: the vehicle's first listed
+// driver, or the vehicle's own name when it lists none.
+std::string ComputerDriverName(const std::string& vehicleFile) {
+  if (const VehicleEntry* vehicle = FindVehicleByFile(vehicleFile.c_str()); vehicle != nullptr && !vehicle->drivers[0].empty())
+    return vehicle->drivers[0];
+  std::string name(FileNamePart(vehicleFile));
+  return name.substr(0, name.rfind('.'));
 }
 }  // namespace
 
@@ -190,7 +200,7 @@ int NetSlots::AddAIToNetGame(int count, const char* vehicleFile, const SlotEntry
     }
     owners_.SetOwner(slot, data_.net.GetLocalNodeID());
     TRACE(1, "NetComm::AddAIToNetGame(): Setting AI as slot %d", slot);
-    SlotEntry entry = entryTemplate != nullptr ? *entryTemplate : FillSlotEntry(slot, file, "", file, 0);
+    SlotEntry entry = entryTemplate != nullptr ? *entryTemplate : FillSlotEntry(slot, file, "", ComputerDriverName(file), 0);
     entry.slotId = static_cast<std::int8_t>(slot);
     entry.stored = 0;
     table_.Put(entry);
