@@ -34,7 +34,9 @@ Slot* NetVehicleSlot(int slot) { return Link<DynMan>::IsRegistered() ? Linked<Dy
 void NetSlots::SetCar(int slot, const std::string& vehicleFile, const std::string& driverName,
                       const std::array<std::uint8_t, 8>& upgradeCode) {
   if (Slot* vehicle = NetVehicleSlot(slot)) {
-    vehicle->SetVehicleByFile(vehicleFile.c_str());
+    // The vehicle list knows a vehicle by its file name alone; a path would
+    // find none and leave the slot with the list's first vehicle.
+    vehicle->SetVehicleByFile(std::string(FileNamePart(vehicleFile)).c_str());
     vehicle->SetUpgradeData(upgradeCode.data(), static_cast<std::int32_t>(upgradeCode.size()));
     vehicle->SetDriverName(0, driverName.c_str(), false);
     return;
