@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,9 +93,29 @@ TEST(NetworkRaceTest, TheHostKilledLeavesItsClientAtTheMainMenuAndALateClientIsR
   for (Machine* machine : {&client, &late}) ExpectNoSanitizerReport(*machine);
 }
 
+// The drivers and cars of the last results table a program printed, in
+// finishing order.
+std::vector<std::string> FinishingOrder(const std::string& output) {
+  static const std::regex row(R"(^ *[0-9]+  (.{23})  (.{25})  )");
+  std::vector<std::string> order;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Place  Driver", 0) == 0) order.clear();
+    std::smatch match;
+    if (!std::regex_search(line, match, row)) continue;
+    std::string driver = match[1];
+    std::string car = match[2];
+    driver.erase(driver.find_last_not_of(' ') + 1);
+    car.erase(car.find_last_not_of(' ') + 1);
+    order.push_back(driver + " / " + car);
+  }
+  return order;
+}
+
 // A dedicated host and `count` clients race on a clean link, the session
 // guarded by a password: every program exits 0, each client's driver is in
-// the host's results, nobody retires and the password reaches no trace.
+// the host's results, every client lists the same cars and drivers in the
+// same order, nobody retires and the password reaches no trace.
 void RaceToTheFlag(int count) {
   constexpr const char* kPassword = "hunter42q";
   Machine host("MultiServer", true, "");
@@ -112,6 +133,15 @@ void RaceToTheFlag(int count) {
   const std::string hostOutput = host.run->Output();
   for (int n = 1; n <= count; ++n) EXPECT_TRUE(Contains(hostOutput, "Client" + std::to_string(n))) << hostOutput;
   EXPECT_FALSE(Contains(hostOutput, "Retired")) << hostOutput;
+  // Every client shows the same field, the host's computer cars among it
+  // with their own vehicles, in the same order, with nobody retired.
+  const std::vector<std::string> order = FinishingOrder(hostOutput);
+  EXPECT_EQ(order.size(), static_cast<std::size_t>(count) + 2) << hostOutput;
+  for (auto& client : clients) {
+    const std::string output = client->run->Output();
+    EXPECT_EQ(FinishingOrder(output), order) << output;
+    EXPECT_FALSE(Contains(output, "Retired")) << output;
+  }
   std::vector<Machine*> machines{&host};
   for (auto& client : clients) machines.push_back(client.get());
   for (Machine* machine : machines) {
@@ -123,10 +153,7 @@ void RaceToTheFlag(int count) {
 
 TEST(NetworkRaceTest, OneClientRacesTheHostsComputerCarsToTheFlag) { RaceToTheFlag(1); }
 
-// The acceptance race with three clients. Disabled: each client's own car
-// stands still in the race on its own machine and is retired 45 s after the
-// green (its results list the wrong driver names for the slots), see the
-// network race's notes.
-TEST(NetworkRaceTest, DISABLED_ThreeClientsRaceTheHostsComputerCarsAndEveryProgramExitsZero) { RaceToTheFlag(3); }
+// The acceptance race with three clients.
+TEST(NetworkRaceTest, ThreeClientsRaceTheHostsComputerCarsAndEveryProgramExitsZero) { RaceToTheFlag(3); }
 
 }  // namespace

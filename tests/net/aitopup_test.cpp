@@ -65,6 +65,11 @@ TEST_F(AITopUp, TheHostAddsComputerCarsUpToTheMultiplayerOpponentsWithDifferentV
   host.SynchronizeWithServer();
   EXPECT_EQ(host.Data().slots->Table().AICount(), 3u);
   EXPECT_EQ(AIVehicles(), (std::set<std::string>{"A1", "A2", "A3"}));
+  // Each car is driven by its vehicle's own driver, the name its entry
+  // carries to the clients.
+  const SlotTable& table = host.Data().slots->Table();
+  for (std::size_t n = 0; n < table.Count(); ++n)
+    EXPECT_EQ(table.At(n).DriverName(), "Driver " + table.At(n).VehicleFile());
   for (std::int32_t slot = 72; slot < 75; ++slot) EXPECT_EQ(host.Data().slots->Owners().Owner(slot), host.GetLocalNodeID());
   // The field is full: the next session start adds none.
   host.SynchronizeWithServer();

@@ -360,6 +360,78 @@ TEST_F(ClientSide, ServerVerifySkipsSlot104AndATimeOfZeroIsNone) {
   EXPECT_FLOAT_EQ(cars.cars[3].bestLap, -1.0f);
 }
 
+// Another driver's slot as this client finds it when his record arrives:
+// a session start may have put this machine's own player car there, with the
+// same vehicle. Only a car this client drives itself is taken back.
+TEST_F(ClientSide, AnotherDriversSlotHoldingThisMachinesPlayerCarBecomesHisRemoteCar) {
+  struct Case {
+    std::int32_t controlBefore;
+    bool reloaded;
+  };
+  const Case cases[] = {
+      {SessionCar::kLocalPlayer, true},
+      {SessionCar::kRemote, false},
+  };
+  auto other = JoinedBot("Other");
+  other->Publish(ClientBot::Record("Other", 3, 0, 0, "A9GT"));
+  ASSERT_TRUE(WaitUntil([&] {
+    client.RebuildNodeTables(false);
+    PlayerNodeInfo record;
+    std::int32_t index = -1;
+    return client.GetNodeInfoById(other->Node(), record, index) && record.slot == 0;
+  }));
+  for (const Case& c : cases) {
+    SessionCar& car = cars.cars[0];
+    car.vehicleFile = "A9GT.veh";
+    car.driverNames[0] = "This Machine";
+    cars.SetControlKind(car, c.controlBefore);
+    shown.lines.clear();
+    client.Data().slots->SyncSlots();
+    EXPECT_EQ(car.controlKind, SessionCar::kRemote) << c.controlBefore;
+    EXPECT_EQ(car.CurrentDriverName(), c.reloaded ? "Other" : "This Machine") << c.controlBefore;
+    EXPECT_EQ(shown.Shows("Other has entered the game."), c.reloaded) << c.controlBefore;
+  }
+}
+
+// A client that missed a computer car's entry (it joined after the host
+// added the car) finds the car in the host's description, asks for it and
+// loads it; a car the description no longer lists is released.
+TEST_F(ClientSide, AComputerCarWhoseEntryWasMissedIsAskedForAndLoaded) {
+  constexpr int kAISlot = 72;
+  const auto clientMask = [&] {
+    ServerInfo description;
+    return client.GetSessionInfo(description) ? description.reserved : 0xFFFFFFFFu;
+  };
+  client.Data().missedRecordType = 42;
+  ASSERT_EQ(host.Data().slots->AddAIToNetGame(1, "A9GT.veh", nullptr), 1);
+  EXPECT_EQ(host.Data().hostDescription.reserved, 1u);
+  // The entry travels ahead of the description on the host's stream: once
+  // the mask is here, the entry is waiting and is missed.
+  ASSERT_TRUE(WaitUntil([&] { return clientMask() == 1u; }));
+  client.ReceiveHook();
+  client.Data().missedRecordType = 0;
+  EXPECT_EQ(client.Data().slots->Table().Find(kAISlot), nullptr);
+  // The host shares this process's cars: on the client the slot is empty.
+  SessionCar& car = cars.cars[kAISlot];
+  cars.SetControlKind(car, SessionCar::kEmpty);
+  ASSERT_TRUE(WaitUntil([&] {
+    client.Data().slots->RequestMissingAI(0.1f);
+    HostFrame();
+    client.ReceiveHook();
+    return client.Data().slots->Table().Find(kAISlot) != nullptr;
+  }));
+  EXPECT_EQ(car.controlKind, SessionCar::kRemote);
+  EXPECT_EQ(car.CurrentDriverName(), "A9GT");
+
+  host.Data().slots->ReleaseSlot(kAISlot, true, nullptr);
+  EXPECT_EQ(host.Data().hostDescription.reserved, 0u);
+  ASSERT_TRUE(ClientFrames([&] { return clientMask() == 0u; }));
+  cars.SetControlKind(car, SessionCar::kRemote);
+  client.Data().slots->RequestMissingAI(0.1f);
+  EXPECT_EQ(client.Data().slots->Table().Find(kAISlot), nullptr);
+  EXPECT_EQ(car.controlKind, SessionCar::kEmpty);
+}
+
 TEST_F(ClientSide, AfterNextTrackChatStillPassesAndLocationsDoNot) {
   const std::int32_t node = client.GetLocalNodeID();
   host.SendMessage(SessionRecord(3, 3, 0, 255, kPractice), 2, node);

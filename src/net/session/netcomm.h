@@ -115,6 +115,9 @@ class NetComm : public NetCommService {
   bool GetSessionInfo(ServerInfo& out, std::uint16_t* port = nullptr);
   bool QuerySessionInfo(ServerInfo& out);
   void PublishSessionInfo(const ServerInfo& record);
+  // Host: the description's AI mask (bit k: AI slot 72 + k holds a computer
+  // car), republished when it changed.
+  void PublishAIMask(std::uint32_t mask);
   bool IsSessionFlagSet();
 
   // Sending. mode 1: bundled, 2: a datagram of its own; node -1: all.

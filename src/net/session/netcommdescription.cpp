@@ -50,6 +50,13 @@ void NetComm::PublishSessionInfo(const ServerInfo& description) {
   if (IsServer()) data_->hostDescription = description;
 }
 
+void NetComm::PublishAIMask(std::uint32_t mask) {
+  if (!IsServer() || data_->hostDescription.reserved == mask) return;
+  ServerInfo description = data_->hostDescription;
+  description.reserved = mask;
+  PublishSessionInfo(description);
+}
+
 bool NetComm::IsSessionFlagSet() {
   ServerInfo description;
   return QuerySessionInfo(description) && (description.permissions & 0x01) != 0;

@@ -156,7 +156,10 @@ void NetComm::Upkeep() {
     return;
   }
   RebuildNodeTables(false);
-  if (!d.slotSyncSuspended) d.slots->SyncSlots();
+  if (!d.slotSyncSuspended) {
+    d.slots->SyncSlots();
+    d.slots->RequestMissingAI(frameTime);
+  }
   if (d.state == NetCommData::kConnected) WatchHostTrack(frameTime);
   if (d.parts.link != nullptr) d.parts.link->Step(frameTime);
   OpenCountdownStep(frameTime);

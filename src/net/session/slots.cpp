@@ -16,11 +16,13 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "profile/playerfile/playerfilelinks.h"
 #include "profile/content/vehicleentry.h"
+#include "profile/content/vehiclelist.h"
 #include "profile/session/fixedtextfield.h"
 #include "profile/session/opponentgenerator.h"
 #include "profile/session/opponentlist.h"
 #include "profile/session/playernodeinfo.h"
 #include "profile/session/sessioncar.h"
+#include "profile/session/serverinfo.h"
 #include "profile/session/sessionslots.h"
 
 namespace {
@@ -31,6 +33,15 @@ constexpr std::uint8_t kDriver = 3;
 // The vehicle filter of multiplayer sessions, as the profile keeps it.
 const char* MultiplayerVehicleFilter() {
   return Linked<PlayerFileItems>().allowedVehicles[kModeMultiplayer].value.Text();
+}
+
+// The driver a computer car of the vehicle gets: the vehicle's first listed
+// driver, or the vehicle's own name when it lists none.
+std::string ComputerDriverName(const std::string& vehicleFile) {
+  if (const VehicleEntry* vehicle = FindVehicleByFile(vehicleFile.c_str()); vehicle != nullptr && !vehicle->drivers[0].empty())
+    return vehicle->drivers[0];
+  std::string name(FileNamePart(vehicleFile));
+  return name.substr(0, name.rfind('.'));
 }
 }  // namespace
 
@@ -60,6 +71,7 @@ void NetSlots::ResetForSession() {
 
 void NetSlots::ReleaseAll() {
   while (table_.Count() > 0) ReleaseSlot(table_.At(table_.Count() - 1).slotId, false, nullptr);
+  if (IsHost()) PublishAIMask();
 }
 
 std::int32_t NetSlots::EntrySlot(std::int32_t index) const {
@@ -87,12 +99,9 @@ std::int64_t NetSlots::ReleaseSlot(int slot, bool clearAIBit, const char* text) 
     if (owner != SlotOwners::kFree) data_.dispatcher->KickNode(owner, text);
     return 0;
   }
-  if (clearAIBit && slot >= kFirstAISlot) {
-    // The session description's AI mask is the host's to publish.
-    TRACE(2, "AI slot %d leaves the session", slot);
-  }
   UnloadSlot(slot);
   table_.Remove(slot);
+  if (clearAIBit && slot >= kFirstAISlot && IsHost()) PublishAIMask();
   return owners_.Release(slot);
 }
 
@@ -190,7 +199,7 @@ int NetSlots::AddAIToNetGame(int count, const char* vehicleFile, const SlotEntry
     }
     owners_.SetOwner(slot, data_.net.GetLocalNodeID());
     TRACE(1, "NetComm::AddAIToNetGame(): Setting AI as slot %d", slot);
-    SlotEntry entry = entryTemplate != nullptr ? *entryTemplate : FillSlotEntry(slot, file, "", file, 0);
+    SlotEntry entry = entryTemplate != nullptr ? *entryTemplate : FillSlotEntry(slot, file, "", ComputerDriverName(file), 0);
     entry.slotId = static_cast<std::int8_t>(slot);
     entry.stored = 0;
     table_.Put(entry);
@@ -199,7 +208,41 @@ int NetSlots::AddAIToNetGame(int count, const char* vehicleFile, const SlotEntry
     QueueAIEntry(entry, -1.0f);
     ++added;
   }
+  if (added > 0) PublishAIMask();
   return added;
+}
+
+void NetSlots::PublishAIMask() {
+  std::uint32_t mask = 0;
+  for (std::size_t n = 0; n < table_.Count(); ++n) {
+    const SlotEntry& entry = table_.At(n);
+    if (entry.stored == 0 && entry.slotId >= kFirstAISlot) mask |= 1u << (entry.slotId - kFirstAISlot);
+  }
+  data_.net.PublishAIMask(mask);
+}
+
+void NetSlots::RequestMissingAI(float frameTime) {
+  if (!IsClient()) return;
+  ServerInfo description;
+  if (!data_.net.GetSessionInfo(description)) return;
+  SessionSlots& slots = Linked<SessionSlots>();
+  std::uint32_t missing = 0;
+  for (int k = 0; k < 32; ++k) {
+    const int slot = kFirstAISlot + k;
+    const SessionCar* car = slots.Slot(slot);
+    const bool inUse = car != nullptr && car->controlKind != SessionCar::kEmpty;
+    const bool listed = (description.reserved & (1u << k)) != 0;
+    if (listed && !inUse) missing |= 1u << k;
+    if (!listed && inUse && table_.Find(slot) != nullptr) ReleaseSlot(slot, false, nullptr);
+  }
+  if (missing == 0) return;
+  aiRequestCountdown_ -= frameTime;
+  if (aiRequestCountdown_ >= 0.0f) return;
+  // Clients spread their requests by node, leaving the simulation's random
+  // draws alone.
+  aiRequestCountdown_ = kResendGap * 0.75f + 0.05f * static_cast<float>(data_.net.GetLocalNodeID() % 8);
+  TRACE(1, "Asking the host for the computer cars of AI mask %08X", missing);
+  data_.net.SendMessage(AIRequestMessage(missing, data_.sessionType.load()), 2, -1);
 }
 
 void NetSlots::QueueAIEntry(const SlotEntry& entry, float now) {

@@ -60,6 +60,10 @@ class NetSlots {
   // Host: the entries of the AI slots in the mask (bit k: slot 72 + k)
   // again, unless sent less than 2 s ago.
   void ResendAIEntries(std::uint32_t mask, float now);
+  // Client, every frame: the computer cars the host's description lists
+  // and this machine lacks are asked for (AIRequest) every 1.5 s or so;
+  // those it no longer lists are released.
+  void RequestMissingAI(float frameTime);
 
   // The per-frame slot pass.
   void SyncSlots();
@@ -85,6 +89,8 @@ class NetSlots {
   void SetCar(int slot, const std::string& vehicleFile, const std::string& driverName,
               const std::array<std::uint8_t, 8>& upgradeCode);
   void QueueAIEntry(const SlotEntry& entry, float now);
+  // Host: publishes which AI slots the table holds computer cars in.
+  void PublishAIMask();
   void StoreInGarage(int slot);
   // Host, with duplicate vehicles refused: a newly loaded slot whose vehicle
   // another car already has releases that car, or itself when the other is

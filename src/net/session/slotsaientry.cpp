@@ -68,3 +68,12 @@ std::optional<AIEntryMessage> AIEntryMessage::Read(const VehicleMessage& record)
   out.entry.identity = -1;
   return out;
 }
+
+VehicleMessage AIRequestMessage(std::uint32_t mask, int sessionType) {
+  static constexpr int kRequestType = 43;
+  VehicleMessage record;
+  record.WriteU32(0, mask);
+  record.header = VehicleMessage::MakeHeader(AIEntryMessage::kClass, VehicleMessage::kOrdinary, kRequestType, 4,
+                                             VehicleMessage::kNoSlot, sessionType);
+  return record;
+}

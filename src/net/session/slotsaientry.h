@@ -22,3 +22,7 @@ struct AIEntryMessage {
   // and fits its field, and the vehicle file is a plain file name.
   static std::optional<AIEntryMessage> Read(const VehicleMessage& record);
 };
+
+// A client's request for the AI entries of the slots in the mask (class 3
+// type 43, bit k: slot 72 + k): a datagram, sent again while cars are missing.
+VehicleMessage AIRequestMessage(std::uint32_t mask, int sessionType);

@@ -34,7 +34,9 @@ Slot* NetVehicleSlot(int slot) { return Link<DynMan>::IsRegistered() ? Linked<Dy
 void NetSlots::SetCar(int slot, const std::string& vehicleFile, const std::string& driverName,
                       const std::array<std::uint8_t, 8>& upgradeCode) {
   if (Slot* vehicle = NetVehicleSlot(slot)) {
-    vehicle->SetVehicleByFile(vehicleFile.c_str());
+    // The vehicle list knows a vehicle by its file name alone; a path would
+    // find none and leave the slot with the list's first vehicle.
+    vehicle->SetVehicleByFile(std::string(FileNamePart(vehicleFile)).c_str());
     vehicle->SetUpgradeData(upgradeCode.data(), static_cast<std::int32_t>(upgradeCode.size()));
     vehicle->SetDriverName(0, driverName.c_str(), false);
     return;
@@ -156,8 +158,13 @@ bool NetSlots::LoadHumanSlot(std::size_t nodeIndex, int slot) {
   if (car == nullptr) return false;
   const std::string expected = GetFixedText(record.vehicleName) + ".veh";
   const bool own = data_.nodes.ids[nodeIndex] == data_.net.GetLocalNodeID();
-  const bool wrongControl = own && car->controlKind != SessionCar::kLocalPlayer &&
-                            car->controlKind != SessionCar::kComputer;
+  // This machine's own car belongs under its control; another node's car
+  // never does, even when the slot already holds the same vehicle (the
+  // player's car that a session start put into a slot the host gave to
+  // someone else).
+  const bool wrongControl = own ? car->controlKind != SessionCar::kLocalPlayer &&
+                                      car->controlKind != SessionCar::kComputer
+                                : car->controlKind == SessionCar::kLocalPlayer;
   const bool differs = !StrIEqual(std::string(FileNamePart(car->vehicleFile)).c_str(), expected.c_str());
   bool loaded = false;
   if (differs || car->controlKind == SessionCar::kEmpty || wrongControl) {
