@@ -1,12 +1,14 @@
 // The track workers and grid figures of the sample content played by the
 // real scene engine: their child objects come with the mesh, each takes its
 // own animation of the motion file, and a wave turns the arm; the grid
-// sign finds the pictures race control dresses it with.
+// sign finds the pictures race control dresses it with, each sign its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/materialtextures.h"
 #include "app/services/input.h"
@@ -14,6 +16,7 @@
 #include "engine/animation/keyframeanimation.h"
 #include "engine/instances/instance.h"
 #include "engine/materials/materiallibrary.h"
+#include "engine/materials/materialops.h"
 #include "engine/meshes/mesh.h"
 #include "foundation/base/link.h"
 #include "foundation/text/lasterror.h"
@@ -22,6 +25,7 @@
 #include "profile/playerfile/playerfileitems.h"
 #include "racecontrol/gridfigures/gridfigures.h"
 #include "racecontrol/pitarea/animatedobject.h"
+#include "racecontrol/pitarea/numberedname.h"
 #include "racecontrol/pitarea/scopedpitarchive.h"
 #include "scene/sceneengine.h"
 #include "scene/vidman.h"
@@ -133,6 +137,46 @@ TEST_F(AnimatedWorkerTest, TheGridSignHasAPictureForEveryNumberAndNationality) {
   }
   EXPECT_EQ(AdjustMaterialTextures("WCNUMBER", 0, "100.BMP", "WCNUMBER.BMP", nullptr, false, scene), 1);
   engine_.DestroyInstance(sign);
+}
+
+// Race control dresses each sign as it makes it; a sign made later loads
+// materials of its own, so every sign keeps its own car's pictures.
+TEST_F(AnimatedWorkerTest, EachGridSignKeepsItsOwnCarsNumberAndFlag) {
+  ScopedPitArchive figures(ContentFolder() + "GameData/Shared/CDB.MAS");
+  ScopedPitArchive maps(ContentFolder() + "GameData/Shared/CMAPS.MAS");
+  ASSERT_TRUE(figures.IsOpen() && maps.IsOpen());
+  struct Car {
+    const char* number;
+    const char* nationality;
+    const char* numberTexture;
+    const char* flagTexture;
+  };
+  // The stages keep the texture names without their extension.
+  const Car cars[] = {{"7", "American", "7", "AMERICAN"},
+                      {"12", "Japanese", "12", "JAPANESE"},
+                      {"..\\3", "Brazilian", "WCNUMBER", "BRAZILIAN"}};
+  // The signs stand in the loaded track's scene.
+  LinkRegistration<VidManService> trackScene(vidMan_);
+  vidMan_.sceneLoaded = true;
+  std::vector<SceneInstance*> signs;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const Car& car = cars[i];
+    signs.push_back(engine_.CreateInstance(NumberedName("GridSign%02d", i).c_str(), "GGIRLSIGN.KVM", nullptr, 0));
+    ASSERT_NE(signs.back(), nullptr) << lastError.errorText;
+    DressGridSign(i, car.number, car.nationality);
+  }
+  for (std::int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cars[i].number);
+    for (const auto& [material, texture] : {std::pair{"WCNUMBER_%02d", cars[i].numberTexture},
+                                            std::pair{"WCFLAG_%02d", cars[i].flagTexture}}) {
+      Material* own = FindMaterial(GlobalMaterialLibrary(), NumberedName(material, i).c_str(), signs[i]);
+      ASSERT_NE(own, nullptr) << material;
+      EXPECT_STREQ(GetMaterialStage(*own, GetMaterialFirstStage(*own, 99))->textureName, texture);
+    }
+  }
+  EXPECT_EQ(FindMaterial(GlobalMaterialLibrary(), "WCNUMBER"), nullptr);
+  vidMan_.sceneLoaded = false;
+  for (SceneInstance* sign : signs) engine_.DestroyInstance(sign);
 }
 
 }  // namespace

@@ -33,12 +33,18 @@ constexpr std::size_t kMaxFlagName = 31;
 constexpr std::size_t kFlagWithoutExtension = 27;
 
 // Puts a sign texture from outside text in the material; a name that is no
-// plain file name leaves the material's default.
-void DressSign(const char* material, const std::optional<std::string>& texture, const char* fallback,
-               const std::string& source) {
+// plain file name leaves the material's default. The dressed material then
+// takes the sign's number into its name: signs share their materials by
+// name, so without that the next sign would bring no material of its own
+// and every sign would show the pictures put in last.
+void DressSign(std::int32_t index, const char* material, const std::optional<std::string>& texture,
+               const char* fallback, const std::string& source) {
   if (!texture) TRACE(1, "grid sign %s keeps its default texture: \"%s\" is no plain file name", material, source.c_str());
   AdjustMaterialTextures(material, 0, texture ? texture->c_str() : fallback, texture ? fallback : nullptr, nullptr,
                          false, nullptr);
+  SceneEngineService& engine = Linked<SceneEngineService>();
+  SceneMaterial* dressed = engine.FindMaterial(MaterialLibraryFor(nullptr), material);
+  if (dressed != nullptr) engine.SetMaterialName(dressed, (material + NumberedName("_%02d", index)).c_str());
 }
 
 }  // namespace
@@ -131,14 +137,17 @@ void GridFigures::BuildFigure(std::int32_t index, const Slot& car, GridFigure& r
   if (figure.instance == nullptr) return;
   SceneEngineService& engine = Linked<SceneEngineService>();
   record.sign = engine.CreateInstance(NumberedName("GridSign%02d", index).c_str(), kSignMesh, nullptr, 0);
-  if (record.sign != nullptr) {
-    engine.SetInstancePose(record.sign, {place.x, ground + kSignLift, place.z}, heading);
-    engine.AddInstanceToScene(record.sign);
-  }
-  DressSign("WCNUMBER", NumberTexture(car.carNumberText), "WCNUMBER.BMP", car.carNumberText);
+  if (record.sign == nullptr) return;
+  engine.SetInstancePose(record.sign, {place.x, ground + kSignLift, place.z}, heading);
+  engine.AddInstanceToScene(record.sign);
   const Slot::Driver& driver = car.drivers[static_cast<std::size_t>(std::clamp<std::int32_t>(car.entry.currentDriver, 0, Slot::kDriverCount - 1))];
   const char* nationality = kNationalities[std::min<std::size_t>(driver.nationality, kNationalityCount - 1)];
-  DressSign("WCFLAG", FlagTexture(nationality), "WCFLAG.BMP", nationality);
+  DressGridSign(index, car.carNumberText, nationality);
+}
+
+void DressGridSign(std::int32_t index, const std::string& carNumber, const char* nationality) {
+  DressSign(index, "WCNUMBER", NumberTexture(carNumber), "WCNUMBER.BMP", carNumber);
+  DressSign(index, "WCFLAG", FlagTexture(nationality), "WCFLAG.BMP", nationality != nullptr ? nationality : "");
 }
 
 void GridFigures::Destroy() {

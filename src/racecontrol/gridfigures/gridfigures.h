@@ -50,3 +50,8 @@ class GridFigures {
 // shorter than 27). None when the outside text makes no plain file name.
 std::optional<std::string> NumberTexture(const std::string& carNumber);
 std::optional<std::string> FlagTexture(const char* nationality);
+
+// Puts the car's number and its driver's flag on the sign just made for
+// figure `index`; its two materials are then named after the sign ("WCNUMBER_03",
+// "WCFLAG_03"), so that the next sign loads materials of its own.
+void DressGridSign(std::int32_t index, const std::string& carNumber, const char* nationality);
