@@ -56,8 +56,11 @@ bool PngChunksFitTheFile(const std::uint8_t* data, std::size_t size) {
 // Walks the markers as the decoder finds them: segments by their stated
 // length, anything else (scan data, junk) skipped up to the next marker.
 bool JpegHuffmanTablesFit(const std::uint8_t* data, std::size_t size) {
-  if (size < 2 || data[0] != kMarkerLead || data[1] != kStartOfImage) return true;  // not a JPEG
-  std::size_t at = 2;
+  // The decoder takes fill bytes before the start marker too.
+  std::size_t at = 0;
+  while (at < size && data[at] == kMarkerLead) ++at;
+  if (at < 1 || at >= size || data[at] != kStartOfImage) return true;  // not a JPEG
+  ++at;
   while (at + 1 < size) {
     if (data[at] != kMarkerLead) {
       ++at;

@@ -237,16 +237,22 @@ TEST(PictureDecoding, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
   EXPECT_EQ(why, "PNG chunk longer than the file");
 }
 
-// A damaged JPEG whose Huffman table lists 512 codes, once at the first
-// marker and once behind a comment segment: refused before the decoder
-// writes past its 256-entry tables (the fuzzer found the write).
+// A damaged JPEG whose Huffman table lists 512 codes: at the first marker,
+// behind a comment segment, and behind a start marker with a fill byte
+// before it (which the decoder takes as well): refused before the decoder
+// writes past its 256-entry tables (the fuzzer found each).
 TEST(PictureDecoding, AHuffmanTableWithTooManyCodesIsRefused) {
   const std::vector<std::uint8_t> table = {0xFF, 0xC4, 0x00, 0x13, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
                                            0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
   const std::vector<std::uint8_t> comment = {0xFF, 0xFE, 0x00, 0x05, 0xFF, 0xC4, 0x00};
-  for (const bool behindComment : {false, true}) {
-    std::vector<std::uint8_t> jpeg = {0xFF, 0xD8};
-    if (behindComment) jpeg.insert(jpeg.end(), comment.begin(), comment.end());
+  const std::vector<std::uint8_t> start = {0xFF, 0xD8}, filledStart = {0xFF, 0xFF, 0xD8};
+  struct Case {
+    const std::vector<std::uint8_t>& start;
+    bool behindComment;
+  };
+  for (const Case& c : {Case{start, false}, Case{start, true}, Case{filledStart, false}}) {
+    std::vector<std::uint8_t> jpeg = c.start;
+    if (c.behindComment) jpeg.insert(jpeg.end(), comment.begin(), comment.end());
     jpeg.insert(jpeg.end(), table.begin(), table.end());
     jpeg.resize(jpeg.size() + 600, 0x01);
     std::vector<std::uint32_t> argb;
