@@ -346,6 +346,27 @@ class ClientSide : public SessionProtocol {
   std::vector<VehicleMessage> clientQueue;
 };
 
+// A kick notice can reach a client after the kicked node has left its node
+// list: the node is still named by the record it last had.
+TEST_F(ClientSide, ANodeThatLeftIsStillNamed) {
+  std::unique_ptr<ClientBot> bot = JoinedBot("Leaver");
+  const std::int32_t id = bot->Node();
+  ASSERT_TRUE(WaitUntil([&] {
+    HostFrame();
+    bot->Pump();
+    client.RebuildNodeTables(false);
+    return client.GetNodeCount() == 3 && client.GetNodeName(id) == "Leaver";
+  }));
+  bot->Leave();
+  ASSERT_TRUE(WaitUntil([&] {
+    HostFrame();
+    client.RebuildNodeTables(false);
+    return client.GetNodeCount() == 2;
+  }));
+  EXPECT_EQ(client.GetNodeName(id), "Leaver");
+  EXPECT_EQ(client.GetNodeName(id + 7), "?");
+}
+
 TEST_F(ClientSide, ServerVerifySkipsSlot104AndATimeOfZeroIsNone) {
   cars.cars[3].completedLaps = 9;
   cars.cars[3].bestLap = 70.0f;

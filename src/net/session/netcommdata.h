@@ -84,6 +84,9 @@ struct NetCommData {
   std::mutex nodeListMutex;
   NodeTable nodes;
   NodeTable building;
+  // By node id: the record a node had when it was last listed, so that a
+  // message about it arriving after it left (a kick notice) still names it.
+  std::array<PlayerNodeInfo, kMaxNodes> departed{};
   // The host's slot owners as it assigned them, with release stamps.
   std::array<std::int32_t, kSlotCount> hostSlotOwner{};
   std::array<std::uint32_t, kSlotCount> releaseStamp{};

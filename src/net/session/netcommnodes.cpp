@@ -96,6 +96,9 @@ std::string NetComm::GetNodeName(std::int32_t node) const {
   PlayerNodeInfo record;
   std::int32_t index = -1;
   if (!GetNodeInfoById(node, record, index)) {
+    // A node that has just left is still named by the record it last had.
+    if (node >= 0 && node < NetCommData::kMaxNodes && data_->departed[static_cast<std::size_t>(node)].name[0] != '\0')
+      return std::string(data_->departed[static_cast<std::size_t>(node)].name.data());
     TRACE(1, "*** Could not find name for nodeid %d", node);
     return "?";
   }
@@ -167,6 +170,12 @@ void NetComm::EnumerateInto() {
   }
   std::lock_guard<std::mutex> hold(d.nodeListMutex);
   std::swap(d.nodes, d.building);
+  const NetCommData::NodeTable& before = d.building;
+  for (std::int32_t index = 0; index < before.count; ++index) {
+    const std::int32_t id = before.ids[static_cast<std::size_t>(index)];
+    if (id >= 0 && id < NetCommData::kMaxNodes && d.nodes.indexOfId[static_cast<std::size_t>(id)] < 0)
+      d.departed[static_cast<std::size_t>(id)] = before.info[static_cast<std::size_t>(index)];
+  }
 }
 
 // Every table is built whole from the transport's list, so a rebuild never

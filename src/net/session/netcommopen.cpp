@@ -123,6 +123,7 @@ int NetComm::Init() {
         std::lock_guard<std::mutex> hold(d.nodeListMutex);
         d.nodes.Clear();
       }
+      d.departed.fill({});
       d.storedSessionSettings.header = NetCommData::kEmptyHeader;
       d.storedVehicleRules.header = NetCommData::kEmptyHeader;
     }
