@@ -35,6 +35,7 @@ ctest --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2
 tsan_options=(-DCMAKE_BUILD_TYPE=Debug -DVELORA_TSAN=ON -DVELORA_BUILD_BENCH=OFF
   "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1")
 for target in input_thread_tests net_tests audio_tests; do
-  bash "$root/scripts/build.sh" "$root/build/tsan" "${tsan_options[@]}" --target "$target"
+  # Built on every core: with OMP_NUM_THREADS set, nproc would answer 1.
+  env -u OMP_NUM_THREADS bash "$root/scripts/build.sh" "$root/build/tsan" "${tsan_options[@]}" --target "$target"
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$root/build/tsan/tests/$target" --gtest_color=no
 done
