@@ -313,7 +313,7 @@ TEST_F(MultiplayerOptionsTest, PasswordsNeverReachTheTrace) {
   trace.Close();
   trace.SetLogFolder(logs);
   trace.ParseCommandLine("trace=3");
-  ASSERT_EQ(trace.level, 3);
+  ASSERT_EQ(trace.level.load(), 3);
 
   const char* commandLine = "+host +password \"cmd-line-pw\" trace=3 +password=bare-pw";
   TRACE(1, "NetComm checking command line: \"%s\"", MaskSecretsInCommandLine(commandLine).c_str());

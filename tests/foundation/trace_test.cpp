@@ -44,7 +44,7 @@ TEST_F(TraceTest, CommandLineSetsLevelOnlyForAWholeNumberInItsRange) {
     trace.Close();
     trace.level = c.before;
     const std::string refusal = trace.ParseCommandLine(c.commandLine);
-    EXPECT_EQ(trace.level, c.level) << c.commandLine;
+    EXPECT_EQ(trace.level.load(), c.level) << c.commandLine;
     EXPECT_EQ(!refusal.empty(), c.refused) << c.commandLine << ": " << refusal;
   }
 }
@@ -72,7 +72,7 @@ TEST_F(TraceTest, UnwritableFolderTurnsTracingOff) {
   WriteWholeFile(logs / "file", "x");
   trace.SetLogFolder(logs / "file/");
   trace.ParseCommandLine("trace=2");
-  EXPECT_EQ(trace.level, 0);
+  EXPECT_EQ(trace.level.load(), 0);
   trace.Line("a.cpp", 1, "dropped");
 }
 

@@ -62,7 +62,7 @@ void Trace::Open() {
     level = 0;
     return;
   }
-  std::fprintf(traceFile_, "\nTRACE LEVEL = %d", level);
+  std::fprintf(traceFile_, "\nTRACE LEVEL = %d", level.load());
   std::fflush(traceFile_);
 }
 

@@ -7,6 +7,7 @@
 // and frame markers. Check the level before formatting a line (TRACE does).
 // Lines may come from several threads: each line (prefix and message) is
 // written and flushed under one lock.
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -44,7 +45,9 @@ class Trace {
   // Closes both files; later lines are dropped.
   void Close();
 
-  int level = 0;
+  // Read by every thread that traces; set at start-up (and by tests) while
+  // worker threads may already be running.
+  std::atomic<int> level = 0;
   // Time shown in the latest prefix; negative means prefixes carry no time.
   float logTime = -1.0f;
 
