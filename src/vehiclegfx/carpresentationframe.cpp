@@ -105,7 +105,9 @@ void CarPresentation::UpdateCockpit(std::int32_t n) {
   }
   frame.fuelLitres = car.fuel;
   if (car.upkeep.fuelCapacity > 0.0f) frame.gauges.fuelFraction = car.fuel / car.upkeep.fuelCapacity;
-  Linked<CockpitDisplayLink>().FillRaceValues(slot, frame);
+  CockpitDisplayLink& link = Linked<CockpitDisplayLink>();
+  frame.page = link.UpdatePage();
+  link.FillRaceValues(slot, frame);
   Cockpit::SetPower(slot.ControlKind(), car.engineSpeed > 0.0f, frame);
   graphics->cockpitDisplays.UpdateDisplays(frame);
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/services/input.h"
 #include "foundation/base/link.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "profile/session/sessionslots.h"
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/links/weatherlink.h"
@@ -152,4 +154,14 @@ void CockpitDisplayLink::FillRaceValues(const Slot& viewed, CockpitFrame& frame)
     }
     frame.standings.push_back(std::move(row));
   }
+}
+
+std::int32_t CockpitDisplayLink::UpdatePage() {
+  const HWInputService& input = Linked<HWInputService>();
+  PlayerFileItems& items = Linked<PlayerFileItems>();
+  cockpitpages::PageSettings settings{items.lcdDisplayModes.value, items.hud.value, items.hudMFD.value};
+  page_ = cockpitpages::PageAfterControls(
+      page_, [&input](std::int32_t control) { return input.IsControlPressed(control); }, settings);
+  items.hudMFD.Set(settings.hudPanel);
+  return page_;
 }

@@ -8,6 +8,8 @@
 // weather, and draws no pictures of its own.
 #include <cstdint>
 
+#include "vehiclegfx/cockpitpagecontrols.h"
+
 class Slot;
 struct CockpitFrame;
 
@@ -17,4 +19,11 @@ class CockpitDisplayLink {
   // Fills the frame's race part for the viewed car (its gauges, gear,
   // units and page are the caller's).
   virtual void FillRaceValues(const Slot& viewed, CockpitFrame& frame);
+  // The multi-function display's page after this frame's page controls
+  // (the player's game controls; the settings they read and write are the
+  // player file's). Called once a frame while a cockpit shows.
+  virtual std::int32_t UpdatePage();
+
+ private:
+  std::int32_t page_ = cockpitpages::kTiming;
 };
