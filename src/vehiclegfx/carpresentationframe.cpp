@@ -4,7 +4,9 @@
 #include "app/services/camera.h"
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
+#include "profile/playerfile/controllerfile.h"
 #include "profile/playerfile/playerfileitems.h"
+#include "profile/playerfile/playerinputlinks.h"
 #include "scene/vidman.h"
 #include "vehicle/car/vehicleparts.h"
 #include "vehicle/dynamics/dynman.h"
@@ -35,6 +37,19 @@ VehicleGraphics::FrameView FrameViewOf(const Slot& slot, const Vector3& carPosit
   VehicleWeather& weather = Linked<VehicleWeather>();
   view.rain = 0.5f * (weather.PathWetness() + weather.OffPathWetness());
   return view;
+}
+
+// The driving-aids page's settings: automatic reversing, then the player's
+// car's aids.
+cockpitaids::AidSettings AidSettingsOf(const Slot* player) {
+  cockpitaids::AidSettings settings{};
+  settings[0] = Linked<PlayerInputLinks>().Controller().autoReverse.value;
+  if (player == nullptr) return settings;
+  VehicleParts& parts = Linked<VehicleParts>();
+  for (std::size_t aid = 1; aid < settings.size(); ++aid) {
+    settings[aid] = parts.PlayerAidLevel(player->vehicle, static_cast<std::int32_t>(aid - 1));
+  }
+  return settings;
 }
 
 }  // namespace
@@ -103,6 +118,7 @@ void CarPresentation::UpdateCockpit(std::int32_t n) {
       frame.tyreTemperatures[w] = static_cast<float>((tread[0] + tread[1] + tread[2]) / 3.0);
     }
   }
+  frame.aidSettings = AidSettingsOf(Linked<DynMan>().PlayerSlot());
   frame.fuelLitres = car.fuel;
   if (car.upkeep.fuelCapacity > 0.0f) frame.gauges.fuelFraction = car.fuel / car.upkeep.fuelCapacity;
   CockpitDisplayLink& link = Linked<CockpitDisplayLink>();

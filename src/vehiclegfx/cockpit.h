@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vehiclegfx/cockpitaidspanel.h"
 #include "vehiclegfx/cockpitinfo.h"
 #include "vehiclegfx/gauge.h"
 
@@ -17,6 +18,7 @@ struct Texture;
 struct Font;
 struct Instance;
 struct Material;
+struct Polygon;
 
 // What the gauges show this frame, as the cars give it: the viewed car's
 // speed and engine, the local player's car's temperatures, pressures and
@@ -128,6 +130,9 @@ struct CockpitFrame {
   // An AI or remote car whose displays have power: the pages it cannot
   // show say so.
   bool notAvailablePages = false;
+  // The driving-aids page: automatic reversing, then the player's car's
+  // driving aids 0..10.
+  cockpitaids::AidSettings aidSettings{};
 };
 
 class Cockpit {
@@ -201,9 +206,15 @@ class Cockpit {
   std::array<Gauge, CockpitInfo::kGaugeCount> gauges{};
   std::array<float, CockpitInfo::kGaugeCount> gaugeMin{};
   std::array<float, CockpitInfo::kGaugeCount> gaugeMax{};
+  // The driving-aids icons, drawn into the multi-function display; the
+  // packed settings they last showed (all ones after a load: none yet).
+  Polygon* aidsPolygon = nullptr;
+  std::uint32_t aidsState = kNoAidsState;
+  static constexpr std::uint32_t kNoAidsState = 0xFFFFFFFFu;
 
  private:
-  void LoadFonts(const CockpitInfo& info);
+  // False when the font archive cannot be opened.
+  bool LoadFonts(const CockpitInfo& info);
   void UpdateRpmLeds(const CockpitFrame& frame);
   void UpdateWarningLeds(const CockpitFrame& frame);
   void DrawReadout(std::int32_t display, const std::string& text);
@@ -215,4 +226,5 @@ class Cockpit {
   void DrawTimingPage(const CockpitFrame& frame);
   void DrawRaceInformation(const CockpitFrame& frame);
   void DrawVehicleStatus(const CockpitFrame& frame);
+  void DrawAidsPage(const CockpitFrame& frame);
 };

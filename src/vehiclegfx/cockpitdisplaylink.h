@@ -12,6 +12,8 @@
 
 class Slot;
 struct CockpitFrame;
+struct Polygon;
+struct Texture;
 
 class CockpitDisplayLink {
  public:
@@ -23,6 +25,12 @@ class CockpitDisplayLink {
   // (the player's game controls; the settings they read and write are the
   // player file's). Called once a frame while a cockpit shows.
   virtual std::int32_t UpdatePage();
+  // The driving-aids page: the icons of the panel lit from the packed
+  // settings (changed: they differ from those last shown), and the icon
+  // picture the panel shows. The plain form draws no picture: the icons
+  // stay unlit and there is no picture, so the page stays blank.
+  virtual void ColourAidIcons(Polygon& /*panel*/, std::uint32_t /*settings*/, bool /*changed*/) {}
+  virtual Texture* AidIconTexture() { return nullptr; }
 
  private:
   std::int32_t page_ = cockpitpages::kTiming;

@@ -9,12 +9,15 @@
 #include "engine/materials/materiallibrary.h"
 #include "engine/materials/stagetextures.h"
 #include "engine/materials/textureanimation.h"
+#include "engine/polygons/polygonops.h"
 #include "engine/surfaces/surfaceops.h"
 #include "foundation/archives/masfile.h"
+#include "foundation/base/link.h"
 #include "foundation/engine/scenerecords.h"
 #include "foundation/engine/texture.h"
 #include "foundation/text/texttable.h"
 #include "vehiclegfx/cockpit.h"
+#include "vehiclegfx/cockpitdisplaylink.h"
 #include "vehiclegfx/cockpittexts.h"
 
 namespace {
@@ -50,6 +53,7 @@ std::string Translated(const char* text) { return textTable.Translate(text); }
 }  // namespace
 
 void Cockpit::Load(const CockpitInfo& info, Instance* cockpitInstance) {
+  aidsState = kNoAidsState;
   if (loaded) return;
   SetupGauges(info);
   instance = cockpitInstance;
@@ -71,15 +75,19 @@ void Cockpit::Load(const CockpitInfo& info, Instance* cockpitInstance) {
       if (led == nullptr) led = FindCockpitMaterial(cockpitInstance, kLastRpmLeds[n]);
     }
     for (std::size_t n = 0; n < kWarningCount; ++n) warningLeds[n] = FindCockpitMaterial(cockpitInstance, kWarningNames[n]);
-    LoadFonts(info);
+    // The aids panel needs the fonts' archive and the display it draws into.
+    const Texture* lcd = slots[CockpitInfo::kLcd].target;
+    if (LoadFonts(info) && lcd != nullptr) {
+      aidsPolygon = cockpitaids::MakeAidsPanel(slots[CockpitInfo::kLcd].target, lcd->width, lcd->height);
+    }
   }
   loaded = true;
 }
 
-void Cockpit::LoadFonts(const CockpitInfo& info) {
+bool Cockpit::LoadFonts(const CockpitInfo& info) {
   MASFile* archive = nullptr;
   const std::string path = config.ShadersDir + "CMAPS.MAS";
-  if (OpenMASFile(&archive, path.c_str(), false) != 0) return;
+  if (OpenMASFile(&archive, path.c_str(), false) != 0) return false;
   for (std::int32_t n = 0; n < CockpitInfo::kDisplayCount; ++n) {
     const DigitalDisplayInfo& display = info.Display(n);
     DisplaySlot& slot = slots[static_cast<std::size_t>(n)];
@@ -93,10 +101,14 @@ void Cockpit::LoadFonts(const CockpitInfo& info) {
     slot.color = display.alphaColor;
   }
   CloseMASFile(archive, false);
+  return true;
 }
 
 void Cockpit::Release() {
   for (DisplaySlot& slot : slots) ReleaseFont(slot.font);
+  if (aidsPolygon != nullptr) DestroyPolygon(aidsPolygon);
+  aidsPolygon = nullptr;
+  aidsState = kNoAidsState;
   ReleaseGauges();
   slots.fill(DisplaySlot{});
   rpmLeds.fill(nullptr);
@@ -248,6 +260,20 @@ void Cockpit::DrawVehicleStatus(const CockpitFrame& frame) {
   }
 }
 
+void Cockpit::DrawAidsPage(const CockpitFrame& frame) {
+  if (aidsPolygon == nullptr) return;
+  // The in-race display lights the icons and gives their picture; the
+  // panel shows nothing without one.
+  const std::uint32_t settings = cockpitaids::PackAidSettings(frame.aidSettings);
+  CockpitDisplayLink& link = Linked<CockpitDisplayLink>();
+  link.ColourAidIcons(*aidsPolygon, settings, settings != aidsState);
+  aidsState = settings;
+  Texture* icons = link.AidIconTexture();
+  if (icons == nullptr) return;
+  SetPolygonTexture(*aidsPolygon, icons, 0);
+  DrawPolygon(*aidsPolygon, slots[CockpitInfo::kLcd].target, nullptr, 0);
+}
+
 void Cockpit::DrawMfdPage(const CockpitFrame& frame) {
   DisplaySlot& lcd = slots[CockpitInfo::kLcd];
   if (frame.page < 0 || frame.page > 6 || lcd.font == nullptr || lcd.target == nullptr) return;
@@ -293,6 +319,9 @@ void Cockpit::DrawMfdPage(const CockpitFrame& frame) {
     }
     case 3:
       DrawVehicleStatus(frame);
+      break;
+    case 4:
+      DrawAidsPage(frame);
       break;
     case 6:
       DrawRaceInformation(frame);
