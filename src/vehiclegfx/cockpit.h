@@ -209,6 +209,9 @@ class Cockpit {
   // The driving-aids icons, drawn into the multi-function display; the
   // packed settings they last showed (all ones after a load: none yet).
   Polygon* aidsPolygon = nullptr;
+  // The vehicle-status page's car picture, placed on this cockpit's
+  // multi-function display when the page first shows it.
+  Polygon* statusPolygon = nullptr;
   std::uint32_t aidsState = kNoAidsState;
   static constexpr std::uint32_t kNoAidsState = 0xFFFFFFFFu;
 

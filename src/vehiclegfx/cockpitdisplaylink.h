@@ -31,6 +31,10 @@ class CockpitDisplayLink {
   // stay unlit and there is no picture, so the page stays blank.
   virtual void ColourAidIcons(Polygon& /*panel*/, std::uint32_t /*settings*/, bool /*changed*/) {}
   virtual Texture* AidIconTexture() { return nullptr; }
+  // The vehicle-status page: the in-race display's picture of the car with
+  // the viewed car's damage painted in; null when it has none (the plain
+  // form: the page shows its texts only).
+  virtual Texture* PaintVehicleStatus() { return nullptr; }
 
  private:
   std::int32_t page_ = cockpitpages::kTiming;

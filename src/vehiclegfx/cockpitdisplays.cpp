@@ -18,6 +18,7 @@
 #include "foundation/text/texttable.h"
 #include "vehiclegfx/cockpit.h"
 #include "vehiclegfx/cockpitdisplaylink.h"
+#include "vehiclegfx/cockpitstatuspicture.h"
 #include "vehiclegfx/cockpittexts.h"
 
 namespace {
@@ -106,8 +107,10 @@ bool Cockpit::LoadFonts(const CockpitInfo& info) {
 
 void Cockpit::Release() {
   for (DisplaySlot& slot : slots) ReleaseFont(slot.font);
-  if (aidsPolygon != nullptr) DestroyPolygon(aidsPolygon);
-  aidsPolygon = nullptr;
+  for (Polygon** polygon : {&aidsPolygon, &statusPolygon}) {
+    if (*polygon != nullptr) DestroyPolygon(*polygon);
+    *polygon = nullptr;
+  }
   aidsState = kNoAidsState;
   ReleaseGauges();
   slots.fill(DisplaySlot{});
@@ -247,6 +250,14 @@ void Cockpit::DrawRaceInformation(const CockpitFrame& frame) {
 void Cockpit::DrawVehicleStatus(const CockpitFrame& frame) {
   // The damage picture is the in-race display's; without one only the
   // texts show.
+  Texture* lcd = slots[CockpitInfo::kLcd].target;
+  if (Texture* picture = Linked<CockpitDisplayLink>().PaintVehicleStatus()) {
+    if (statusPolygon == nullptr) statusPolygon = cockpitstatus::MakeStatusPicture(lcd->width, lcd->height);
+    if (statusPolygon != nullptr) {
+      SetPolygonTexture(*statusPolygon, picture, 0);
+      DrawPolygon(*statusPolygon, lcd, nullptr, 0);
+    }
+  }
   DrawLcdText(Translated("FUEL:"), 178.0f, 91.0f, true);
   DrawLcdText(cockpittexts::Fuel(frame.fuelLitres, frame.fuelLaps, frame.english), 186.0f, 91.0f, false);
   DrawLcdText(Translated("PIT:"), 178.0f, 137.0f, true);
