@@ -12,6 +12,7 @@
 
 class Slot;
 struct CockpitFrame;
+struct Font;
 struct Polygon;
 struct Texture;
 
@@ -35,6 +36,11 @@ class CockpitDisplayLink {
   // the viewed car's damage painted in; null when it has none (the plain
   // form: the page shows its texts only).
   virtual Texture* PaintVehicleStatus() { return nullptr; }
+  // The pit-menu page: the in-race display lists the player's pit menu
+  // from (x, y) with the font into the target. The plain form has no pit
+  // menu to list.
+  virtual void DrawPitMenu(std::int32_t /*x*/, std::int32_t /*y*/, std::uint32_t /*colour*/, Font* /*font*/,
+                           Texture* /*target*/) {}
 
  private:
   std::int32_t page_ = cockpitpages::kTiming;

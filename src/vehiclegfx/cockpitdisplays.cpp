@@ -331,6 +331,11 @@ void Cockpit::DrawMfdPage(const CockpitFrame& frame) {
     case 3:
       DrawVehicleStatus(frame);
       break;
+    case 2:
+      // The pit menu is the in-race display's, listed from the top row.
+      Linked<CockpitDisplayLink>().DrawPitMenu(0, static_cast<std::int32_t>(std::lround(kTop * lcd.invScaleY)),
+                                               lcd.color, lcd.font, lcd.target);
+      break;
     case 4:
       DrawAidsPage(frame);
       break;

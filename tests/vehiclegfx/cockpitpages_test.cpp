@@ -1,10 +1,12 @@
 // Pages of the multi-function display on GL that show the in-race
 // display's drawings. The vehicle-status page: the car picture placed on
 // each cockpit's own display by that display's size, the texts over it, and
-// nothing of the picture while the plain link has none.
+// nothing of the picture while the plain link has none. The pit-menu page:
+// the in-race display's menu listed into the display.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "cockpitlcdfixture.h"
 #include "foundation/base/link.h"
@@ -73,6 +75,56 @@ TEST_F(CockpitLcdTest, TheStatusTextsShowOverThePictureAndAloneWithoutIt) {
   frame.notAvailablePages = true;
   cockpit.UpdateDisplays(frame);
   EXPECT_EQ(CountPixels(cockpit, kBlue), 0) << "a car whose status is not shown";
+}
+
+// The in-race display's pit menu, as the page asks for it.
+class PitMenuLink final : public CockpitDisplayLink {
+ public:
+  void DrawPitMenu(std::int32_t x, std::int32_t y, std::uint32_t colour, Font* font, Texture* target) override {
+    calls.push_back({x, y, colour, font, target});
+  }
+  struct Call {
+    std::int32_t x, y;
+    std::uint32_t colour;
+    Font* font;
+    Texture* target;
+  };
+  std::vector<Call> calls;
+};
+
+TEST_F(CockpitLcdTest, ThePitMenuPageListsTheInRaceDisplaysMenuFromTheTopRow) {
+  Cockpit& cockpit = MakeCockpit(256, 128);
+  DisplaySlot& lcd = cockpit.slots[CockpitInfo::kLcd];
+  lcd.scaleY = 0.5f;
+  lcd.invScaleY = 2.0f;
+  lcd.color = 0xFF40C0FFu;
+  PitMenuLink link;
+  LinkRegistration<CockpitDisplayLink> registered(link);
+  CockpitFrame frame;
+  struct Case {
+    std::int32_t page;
+    bool statusOnly;
+    std::size_t calls;
+  };
+  const Case cases[] = {
+      {cockpitpages::kPitMenu, false, 1},
+      {cockpitpages::kTiming, false, 0},
+      {cockpitpages::kPitMenu, true, 0},  // a car that cannot show it
+  };
+  for (const Case& c : cases) {
+    link.calls.clear();
+    frame.page = c.page;
+    frame.statusOnly = c.statusOnly;
+    frame.notAvailablePages = c.statusOnly;
+    cockpit.UpdateDisplays(frame);
+    ASSERT_EQ(link.calls.size(), c.calls) << c.page;
+    if (c.calls == 0) continue;
+    EXPECT_EQ(link.calls[0].x, 0);
+    EXPECT_EQ(link.calls[0].y, 10) << "the top row, 5 pixels, at the display's scale";
+    EXPECT_EQ(link.calls[0].colour, lcd.color);
+    EXPECT_EQ(link.calls[0].font, lcd.font);
+    EXPECT_EQ(link.calls[0].target, lcd.target);
+  }
 }
 
 }  // namespace
