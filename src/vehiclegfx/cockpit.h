@@ -153,6 +153,10 @@ class Cockpit {
   // background, found from the cockpit instance), the lamps' materials and
   // the fonts from the shared "CMAPS.MAS"; a second call does nothing.
   void Load(const CockpitInfo& info, Instance* cockpitInstance);
+  // The displays' font creation bits: texture mode with a colour key, with
+  // 16-bit (A4R4G4B4) glyph textures when textures are made 16-bit and the
+  // device's 16-bit format with alpha is that one.
+  static std::uint32_t FontCreationBits();
   // Fonts, gauges and lamps let go; every field back to its start.
   void Release();
   // The frame's readouts, lamps, page and gauges.

@@ -13,9 +13,11 @@
 #include "engine/surfaces/surfaceops.h"
 #include "foundation/archives/masfile.h"
 #include "foundation/base/link.h"
+#include "foundation/engine/engineswitches.h"
 #include "foundation/engine/scenerecords.h"
 #include "foundation/engine/texture.h"
 #include "foundation/text/texttable.h"
+#include "gfxdevice/vorngraphicsdevice.h"
 #include "vehiclegfx/cockpit.h"
 #include "vehiclegfx/cockpitdisplaylink.h"
 #include "vehiclegfx/cockpitstatuspicture.h"
@@ -23,7 +25,8 @@
 
 namespace {
 
-constexpr std::uint32_t kFontBits = fontbits::kTextureMode | fontbits::kColourKey;
+constexpr std::int32_t kSixteenBitTextures = 1;
+constexpr std::int32_t kA4R4G4B4 = 3;
 constexpr const char* kWarningNames[Cockpit::kWarningCount] = {"LEDSL", "LEDPSY", "LEDPSR", "LEDLF",
                                                               "LEDFR", "LEDFY", "LEDFB"};
 constexpr const char* kLastRpmLeds[4] = {"LED182", "LED175", "LED170", "LED165"};
@@ -94,7 +97,7 @@ bool Cockpit::LoadFonts(const CockpitInfo& info) {
     DisplaySlot& slot = slots[static_cast<std::size_t>(n)];
     std::string file = display.font;
     if (file.find('.') == std::string::npos) file += ".BMP";
-    LoadFontSimple(file.c_str(), kFontBits, &slot.font);
+    LoadFontSimple(file.c_str(), FontCreationBits(), &slot.font);
     slot.scaleX = display.scaleX;
     slot.scaleY = display.scaleY;
     slot.invScaleX = display.scaleX != 0.0f ? 1.0f / display.scaleX : 1.0f;
@@ -103,6 +106,12 @@ bool Cockpit::LoadFonts(const CockpitInfo& info) {
   }
   CloseMASFile(archive, false);
   return true;
+}
+
+std::uint32_t Cockpit::FontCreationBits() {
+  constexpr std::uint32_t kBits = fontbits::kTextureMode | fontbits::kColourKey;
+  if (engineSwitches.textureCreateMode != kSixteenBitTextures) return kBits;
+  return CurrentGraphicsDevice().GetTextureFormat(16, true) == kA4R4G4B4 ? kBits | fontbits::kSixteenBit : kBits;
 }
 
 void Cockpit::Release() {

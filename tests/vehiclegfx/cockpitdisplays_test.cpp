@@ -9,8 +9,10 @@
 #include "bitmapfontimage.h"
 #include "engine/fonts/fontops.h"
 #include "engine/textures/textureops.h"
+#include "foundation/engine/engineswitches.h"
 #include "foundation/engine/texture.h"
 #include "gfxdevice/surfaceobject.h"
+#include "gfxdevice/vorngraphicsdevice.h"
 #include "headlessglfolder.h"
 #include "vehiclegfx/cockpit.h"
 #include "vehiclegfx/cockpittexts.h"
@@ -130,6 +132,29 @@ TEST_F(CockpitDisplayPictureTest, TheGearIsWrittenIntoItsDisplayTexture) {
   frame.on = false;
   cockpit.UpdateDisplays(frame);
   EXPECT_EQ(ink(), 0) << "without power the display shows its clean picture";
+}
+
+TEST_F(CockpitDisplayPictureTest, SixteenBitTexturesGiveTheDisplaysSixteenBitGlyphs) {
+  constexpr std::int32_t kA4R4G4B4 = 3;
+  ASSERT_EQ(CurrentGraphicsDevice().GetTextureFormat(16, true), kA4R4G4B4) << "the device's 16-bit format with alpha";
+  BitmapFontImage image;
+  image.glyphWidths = {{'3' - 32, 6}};
+  WriteWholeFile(folder_ / "FONTREAD.BMP", image.Bmp());
+  const std::int32_t previous = engineSwitches.textureCreateMode;
+  struct Case {
+    std::int32_t textureMode;  // 0 as the file, 1 16-bit, 2 32-bit
+    std::uint32_t bits;
+  };
+  for (const Case c : {Case{0, 0x11u}, Case{1, 0x100011u}, Case{2, 0x11u}}) {
+    SetTextureCreateMode(c.textureMode);
+    EXPECT_EQ(Cockpit::FontCreationBits(), c.bits) << c.textureMode;
+    Font* font = nullptr;
+    ASSERT_EQ(LoadFontSimple("FONTREAD.BMP", Cockpit::FontCreationBits(), &font), 0) << LastErrorText();
+    ASSERT_NE(font->glyphTexture, nullptr);
+    EXPECT_EQ(font->glyphTexture->formatCode == kA4R4G4B4, c.textureMode == 1) << c.textureMode;
+    ReleaseFont(font);
+  }
+  SetTextureCreateMode(previous);
 }
 
 }  // namespace
