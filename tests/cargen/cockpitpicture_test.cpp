@@ -11,9 +11,12 @@
 #include "carscenefixture.h"
 #include "engine/fonts/fontops.h"
 #include "engine/materials/materiallibrary.h"
+#include "engine/polygons/polygonops.h"
 #include "engine/scenes/scenerender.h"
 #include "engine/scenes/vidmemreport.h"
 #include "engine/views/viewops.h"
+#include "foundation/engine/polygon.h"
+#include "foundation/engine/texture.h"
 #include "gfxdevice/kestrelridgescenetest.h"
 #include "picturecompare.h"
 #include "vehiclegfx/cockpit.h"
@@ -105,6 +108,27 @@ TEST_F(CockpitPictureTest, TheDashboardShowsItsReadoutsPageAndLamps) {
   frame.yellowFlag = true;
   cockpit_.UpdateDisplays(frame);
   EXPECT_TRUE(MatchesReference(DrawFromTheEye(), std::string(VELORA_TEST_DATA) + "/cockpit_A9GT.png", 3, 0.01));
+}
+
+TEST_F(CockpitPictureTest, TheDashboardsDisplayCarriesTheDrivingAidsPanel) {
+  LoadDriversCar(SampleCars().front());
+  if (HasFatalFailure()) return;
+  const Texture* lcd = cockpit_.slots[CockpitInfo::kLcd].target;
+  ASSERT_NE(lcd, nullptr);
+  ASSERT_NE(cockpit_.aidsPolygon, nullptr) << "the font archive opened and the display has its texture";
+  EXPECT_EQ(cockpit_.aidsPolygon->usedCount, 72);
+  // The first icon's top left and the last icon's bottom right corners,
+  // by the display's own size.
+  ScreenVertex first{}, last{};
+  ASSERT_EQ(GetScreenVertex(*cockpit_.aidsPolygon, 0, &first), 0);
+  ASSERT_EQ(GetScreenVertex(*cockpit_.aidsPolygon, 68, &last), 0);
+  const float w = static_cast<float>(lcd->width);
+  const float h = static_cast<float>(lcd->height);
+  EXPECT_NEAR(first.x, 0.346f * w, 0.01f);
+  EXPECT_NEAR(first.y, 0.055f * h, 0.01f);
+  EXPECT_NEAR(last.x, 0.61f * w, 0.01f);
+  EXPECT_NEAR(last.y, 0.95f * h, 0.01f);
+  EXPECT_EQ(cockpit_.aidsState, Cockpit::kNoAidsState);
 }
 
 }  // namespace
