@@ -80,10 +80,8 @@ void Cockpit::Load(const CockpitInfo& info, Instance* cockpitInstance) {
     }
     for (std::size_t n = 0; n < kWarningCount; ++n) warningLeds[n] = FindCockpitMaterial(cockpitInstance, kWarningNames[n]);
     // The aids panel needs the fonts' archive and the display it draws into.
-    const Texture* lcd = slots[CockpitInfo::kLcd].target;
-    if (LoadFonts(info) && lcd != nullptr) {
-      aidsPolygon = cockpitaids::MakeAidsPanel(slots[CockpitInfo::kLcd].target, lcd->width, lcd->height);
-    }
+    Texture* lcd = slots[CockpitInfo::kLcd].target;
+    if (LoadFonts(info) && lcd != nullptr) aidsPolygon = cockpitaids::MakeAidsPanel(lcd, lcd->width, lcd->height);
   }
   loaded = true;
 }
