@@ -156,4 +156,30 @@ TEST(NetworkRaceTest, OneClientRacesTheHostsComputerCarsToTheFlag) { RaceToTheFl
 // The acceptance race with three clients.
 TEST(NetworkRaceTest, ThreeClientsRaceTheHostsComputerCarsAndEveryProgramExitsZero) { RaceToTheFlag(3); }
 
+// A client killed once the race is under way: the host names the driver
+// that left and keeps his car in the garage, and the host and the other
+// client finish the race and exit 0.
+TEST(NetworkRaceTest, ClientKilledMidRaceLeavesTheOthersToFinish) {
+  Machine host("MultiServer", true, "");
+  const int port = StartHost(host, 2);
+  ASSERT_NE(port, 0) << host.Trace() << host.run->Errors();
+  Machine stays("MultiClient", false, Address(port));
+  stays.Start(ClientArgs(port, 1));
+  Machine killed("MultiClient", false, Address(port));
+  killed.Start(ClientArgs(port, 2));
+  // The race watch's opening line: the race session runs; a few seconds on,
+  // the cars are under way.
+  ASSERT_TRUE(WaitUntil([&] { return Contains(killed.Trace(), ", AI strength "); }, 300))
+      << host.Trace() << killed.Trace();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  killed.run->Signal(SIGKILL);
+  killed.run->Wait();
+
+  EXPECT_EQ(host.WaitForExit(600), 0) << host.Trace() << host.run->Errors();
+  EXPECT_EQ(stays.WaitForExit(60), 0) << stays.Trace() << stays.run->Errors();
+  EXPECT_TRUE(Contains(host.Trace(), "Client2 has left the game")) << host.Trace();
+  EXPECT_TRUE(Contains(host.run->Output(), "Client1")) << host.run->Output();
+  for (Machine* machine : {&host, &stays}) ExpectNoSanitizerReport(*machine);
+}
+
 }  // namespace

@@ -82,6 +82,7 @@ TEST(JoinFailure, TransportResultsMapToTheMenusTexts) {
       {3, 2, "The game is full."},         {4, 3, "Current session closed."},
       {5, 4, "Bad password."},             {6, 6, "Banned from server."},
       {1, 3, "Current session closed."},   {99, 3, "Current session closed."},
+      {7, 5, "Join timed out."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.transportResult);

@@ -221,6 +221,7 @@ std::int32_t NetComm::JoinFailureCode(std::int32_t transportResult) {
     case 3: return 2;
     case 5: return 4;
     case 6: return 6;
+    case Flitwire::Winsock::kJoinTimedOut: return 5;
     default: return 3;
   }
 }

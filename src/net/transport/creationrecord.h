@@ -25,6 +25,9 @@ struct CreationRecord {
   // The product and version a host requires of its clients (cut to 22
   // characters).
   std::string identity;
+  // How long a join may wait for the host's next answer (its offer, the
+  // stream, its acceptance or refusal) before it ends as timed out.
+  double joinTimeout = 20.0;
 
   // Optional: the host's check of a joining client's password. Without one
   // the password given to Host is compared (first 16 characters, in constant

@@ -242,7 +242,7 @@ void Winsock::WorkerMain() {
       }
       for (int run = 0; run < kPumpRuns && SendPump(); ++run) {
       }
-      ServePendingConnect();
+      ServeJoin();
       accumulated += dt;
       if (accumulated > kUpkeepSeconds) {
         ServeDelayed(accumulated);

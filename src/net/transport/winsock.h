@@ -53,8 +53,16 @@ class Winsock {
   static constexpr int kPortTries = 100;
   static constexpr int kListenPortOffset = 50;
   static constexpr std::size_t kMaxNodeInfoBody = 768;
-  // How long the client's connect to the host may take.
+  // How long the client's connect to the host may take; one that takes
+  // longer is given up and the host asked again.
   static constexpr double kConnectTimeout = 5.0;
+  // How often a joining client asks the host again while no offer came (a
+  // datagram may be lost either way).
+  static constexpr double kJoinRequestRepeat = 1.0;
+  // Join results besides the host's refusal codes (2 to 6): the host's stream
+  // closed or could not be reached (1), no answer in time (7).
+  static constexpr int kJoinClosed = 1;
+  static constexpr int kJoinTimedOut = 7;
 
   explicit Winsock(const CreationRecord& record);
   ~Winsock();
@@ -132,7 +140,7 @@ class Winsock {
   int GetState();
   int LocalNodeId();
   std::uint8_t LocalNodeIndex();
-  // The code (0 to 6) once, then 0; the reason into `reason` when given.
+  // The code (0 to 7) once, then 0; the reason into `reason` when given.
   int TakeJoinResult(std::string* reason);
   void RequestTime();
   bool ReadTime(double* remoteTime, std::uint8_t* data, int* length, double* roundTrip);
@@ -200,10 +208,12 @@ class Winsock {
   bool ParseHandshakeDatagram(std::span<const std::uint8_t> bytes, NetAddress source);
   void AnswerStreamRequest(const HandshakeText& text, NetAddress source);
   void TakeRefusal(const HandshakeText& text);
+  bool SendJoinRequest();
+  void ServeJoin();
   void StartConnect(const HandshakeText& text, NetAddress source);
   void ServePendingConnect();
   void CompleteConnect();
-  void FailJoin();
+  void EndJoin(int code);
   int AdmissionCode(bool joinFlag);
   void HandleJoinRequest(const NetMessage& message, StreamConnection* connection);
   void HandleJoinAccept(const NetMessage& message);
@@ -289,6 +299,11 @@ class Winsock {
   // Joining (worker once started).
   bool joinFlag_ = false;
   NetAddress joinAddress_;
+  std::string joinRequest_;
+  // The attempt ends as timed out when the host's next answer has not come
+  // by then (monotonic seconds).
+  double joinDeadline_ = 0.0;
+  double nextJoinRequest_ = 0.0;
   struct PendingConnect {
     platform::NetSocket socket;
     int attempt = 0;

@@ -73,14 +73,39 @@ int Winsock::Join(const char* address, const char* password, bool joinFlag) {
   if (!host) return 1;
   Rebase();
   if (!datagram_.BindFromPort(record_.basePort, kPortTries, nullptr).Ok()) return 1;
-  const std::string request = FormatStreamRequest(joinFlag, record_.identity);
-  std::size_t sent = 0;
-  if (!datagram_.SendTo(request.data(), request.size(), *host, &sent).Ok() || sent != request.size()) return 1;
+  joinRequest_ = FormatStreamRequest(joinFlag, record_.identity);
   joinAddress_ = *host;
+  if (!SendJoinRequest()) return 1;
+  joinDeadline_ = platform::MonotonicSeconds() + record_.joinTimeout;
   SetJoinResult(0, "");
   SetState(kJoining);
   ResumeWorker();
   return 0;
+}
+
+// The stream request to the host, by datagram; asked again while no offer
+// came.
+bool Winsock::SendJoinRequest() {
+  std::size_t sent = 0;
+  nextJoinRequest_ = platform::MonotonicSeconds() + kJoinRequestRepeat;
+  return datagram_.SendTo(joinRequest_.data(), joinRequest_.size(), joinAddress_, &sent).Ok() &&
+         sent == joinRequest_.size();
+}
+
+// Every worker pass while a join waits for the host: the request goes again
+// now and then, since either datagram may be lost; the connect is served;
+// and an attempt whose host has not answered in time ends, as timed out,
+// instead of waiting for ever.
+void Winsock::ServeJoin() {
+  const int state = GetState();
+  if (state != kJoining && state != kConnected) return;
+  const double now = platform::MonotonicSeconds();
+  if (now > joinDeadline_) {
+    EndJoin(kJoinTimedOut);
+    return;
+  }
+  if (state == kJoining && !pending_ && now >= nextJoinRequest_) SendJoinRequest();
+  ServePendingConnect();
 }
 
 // --- The handshake texts (worker) ---
@@ -133,7 +158,9 @@ void Winsock::StartConnect(const HandshakeText& text, NetAddress source) {
   pending.hostDatagram = source;
   pending.hostStream = {source.ip, text.listenPort};
   pending.ownAddress = text.client;
-  pending.deadline = platform::MonotonicSeconds() + kConnectTimeout;
+  const double now = platform::MonotonicSeconds();
+  pending.deadline = now + kConnectTimeout;
+  joinDeadline_ = now + record_.joinTimeout;
   for (; pending.attempt < kConnectAttempts; ++pending.attempt) {
     if (!pending.socket.Open(platform::NetSocket::Kind::kStream).Ok()) break;
     const auto firstPort = static_cast<std::uint16_t>(record_.basePort + kListenPortOffset + pending.attempt);
@@ -149,18 +176,22 @@ void Winsock::StartConnect(const HandshakeText& text, NetAddress source) {
       break;
   }
   pending.socket.Close();
-  FailJoin();
+  EndJoin(kJoinClosed);
 }
 
+// A connect the host refuses ends the attempt. One still under way at its
+// deadline (a host too busy to take it) is given up, and the next request
+// brings a fresh offer.
 void Winsock::ServePendingConnect() {
   if (!pending_) return;
   const platform::SocketStatus status = pending_->socket.ConnectResult(0);
   if (status.Ok()) {
     CompleteConnect();
-  } else if (status.error != platform::SocketError::kInProgress ||
-             platform::MonotonicSeconds() > pending_->deadline) {
+  } else if (status.error != platform::SocketError::kInProgress) {
+    EndJoin(kJoinClosed);
+  } else if (platform::MonotonicSeconds() > pending_->deadline) {
+    Log(2, "connect to the host timed out; asking again");
     pending_.reset();
-    FailJoin();
   }
 }
 
@@ -168,6 +199,7 @@ void Winsock::CompleteConnect() {
   PendingConnect pending = std::move(*pending_);
   pending_.reset();
   if (GetState() != kJoining) return;
+  joinDeadline_ = platform::MonotonicSeconds() + record_.joinTimeout;
   SetState(kConnected);
   StreamConnection* connection = connectionPool_.Take();
   connection->streamAddress = pending.socket.PeerAddress();
@@ -192,9 +224,13 @@ void Winsock::CompleteConnect() {
   RegisterConnection(connection);
 }
 
-// A connect that failed or timed out ends the attempt: Idle, result 1.
-void Winsock::FailJoin() {
-  SetJoinResult(1, "");
+// Ends an attempt the host did not answer: the stream to it, if any, is
+// closed, and the result is stored before the state turns idle, so that a
+// caller who sees the attempt ended finds why.
+void Winsock::EndJoin(int code) {
+  pending_.reset();
+  SetJoinResult(code, "");
+  if (GetState() == kConnected) Leave();
   SetState(kIdle);
 }
 

@@ -364,9 +364,15 @@ void Winsock::DropConnection(StreamConnection* connection, const char* reason) {
     const NetAddress& to = connection->streamAddress;
     Log(1, "Dropped connection %u.%u.%u.%u:%u (%s)", to.ip >> 24, (to.ip >> 16) & 255u, (to.ip >> 8) & 255u,
         to.ip & 255u, static_cast<unsigned>(to.port), reason);
+    // What is still queued (a refusal, a leaving notice) goes before the
+    // close, as far as the socket takes it now.
+    FlushRing(connection);
     connection->socket.ShutdownAndClose();
     connectionPool_.Give(connection);
     if (hadNode) RemoveNode(removedNode);
+    // A client whose stream to the host closes before the host answered
+    // its join request: the attempt ends with that reason.
+    if (GetState() == kConnected) EndJoin(kJoinClosed);
   }
 }
 

@@ -143,3 +143,19 @@ std::optional<RawFrame> RawPeer::ReadFrameOfType(int type, double seconds) {
   }
   return std::nullopt;
 }
+
+std::uint16_t RawPeer::ListenForStream() {
+  if (!listen_.Open(platform::NetSocket::Kind::kStream).Ok() || !listen_.Bind({platform::kLoopbackIp, 0}).Ok() ||
+      !listen_.Listen().Ok())
+    return 0;
+  return listen_.LocalAddress().port;
+}
+
+bool RawPeer::AcceptStream(double seconds) {
+  const Clock::time_point deadline = After(seconds);
+  while (Clock::now() < deadline) {
+    if (listen_.Accept(&stream_, nullptr).Ok()) return true;
+    Pause();
+  }
+  return false;
+}

@@ -44,8 +44,14 @@ class RawPeer {
   void ResetStream() { stream_.ResetAndClose(); }
   void CloseStream() { stream_.Close(); }
 
+  // As a host: a listening stream socket on a free port (its port, 0 when
+  // none), then the next connection to it becomes this peer's stream.
+  std::uint16_t ListenForStream();
+  bool AcceptStream(double seconds);
+
  private:
   platform::NetSocket datagram_;
+  platform::NetSocket listen_;
   platform::NetSocket stream_;
   std::vector<std::uint8_t> streamBytes_;
 };

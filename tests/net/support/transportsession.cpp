@@ -15,6 +15,7 @@ std::unique_ptr<Endpoint> MakeEndpoint(const EndpointOptions& options) {
   record.identity = options.identity;
   record.link = options.link;
   record.clock = options.clock;
+  record.joinTimeout = options.joinTimeout;
   endpoint->transport = Flitwire::Interface::Create(record);
   return endpoint;
 }

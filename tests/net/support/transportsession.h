@@ -43,6 +43,7 @@ struct EndpointOptions {
   std::string identity = kTestIdentity;
   Flitwire::DatagramLink* link = nullptr;
   const platform::ManualClock* clock = nullptr;
+  double joinTimeout = Flitwire::CreationRecord().joinTimeout;
 };
 
 std::unique_ptr<Endpoint> MakeEndpoint(const EndpointOptions& options = {});
