@@ -102,7 +102,16 @@ function(velora_test folder)
     # their own, so entries running side by side do not refuse each other.
     set(lockFolder "${CMAKE_BINARY_DIR}/instance-locks/${name}")
     file(MAKE_DIRECTORY "${lockFolder}")
+    # And a block of 500 ports of its own on 127.0.0.1, counted across all
+    # entries, so network tests side by side never meet.
+    get_property(portBlock GLOBAL PROPERTY VELORA_TEST_PORT_BLOCKS)
+    if(NOT portBlock)
+      set(portBlock 0)
+    endif()
+    math(EXPR portBase "10000 + 500 * ${portBlock}")
+    math(EXPR portBlock "${portBlock} + 1")
+    set_property(GLOBAL PROPERTY VELORA_TEST_PORT_BLOCKS ${portBlock})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VELORA_INSTANCE_LOCK_DIR=${lockFolder}")
+      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VELORA_INSTANCE_LOCK_DIR=${lockFolder};VELORA_TEST_PORT_BASE=${portBase}")
   endforeach()
 endfunction()

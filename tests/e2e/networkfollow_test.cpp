@@ -7,7 +7,6 @@
 // change. When the host is killed, each client hides the host's cars, shows
 // "Connection lost" once and is back at the main menu five seconds later.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,12 +20,11 @@
 #include <vector>
 
 #include "networkprogram.h"
+#include "testports.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int BasePort() { return 46000 + static_cast<int>(getpid() % 50) * 300; }
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
   std::size_t count = 0;
@@ -73,7 +71,7 @@ constexpr const char* kConnectionLost = "Session notice: Connection lost";
 constexpr const char* kBackAtMenu = "NetComm: the session is lost; back to the main menu";
 
 TEST(NetworkFollowTest, AClientThatMissedTheMoveFollowsByItsTimeReplyAndTheHostsLossHidesItsCars) {
-  const int base = BasePort();
+  const int base = TestPortBase();
   // All three folders first (copies take a while on a loaded machine).
   NetworkProgram host("MultiServer", true, "");
   NetworkProgram following("MultiClient", false, "");

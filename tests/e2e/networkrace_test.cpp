@@ -6,7 +6,6 @@
 // program with its text and an exit status, never a hang; the test kills
 // whatever is still running when it ends.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,10 +18,9 @@
 #include <vector>
 
 #include "networkprogram.h"
+#include "testports.h"
 
 namespace {
-
-int BasePort() { return 42000 + static_cast<int>(getpid() % 40) * 400; }
 
 // Every program of the race allows its cars to be handed to their AI
 // drivers, and the host tops its field up with two computer cars.
@@ -37,7 +35,7 @@ struct Machine : NetworkProgram {
 // session is open (0 when it did not open).
 int StartHost(Machine& host, int clients, const std::vector<std::string>& extra = {}) {
   std::vector<std::string> args{"trace=1", "+host", "clients=" + std::to_string(clients), "+portstart",
-                                std::to_string(BasePort())};
+                                std::to_string(TestPortBase())};
   args.insert(args.end(), extra.begin(), extra.end());
   host.Start(args);
   if (!WaitUntil([&] { return Contains(host.Trace(), "Opening PortHalloran"); })) return 0;

@@ -3,7 +3,6 @@
 // over 127.0.0.1. Every program reports its network state, slot and node
 // list twice a second, so the test reads what each of them sees.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,11 +19,9 @@
 #include "networkprogram.h"
 #include "programrun.h"
 #include "tempfolder.h"
+#include "testports.h"
 
 namespace {
-
-// A port range of this test process's own, so runs side by side rarely meet.
-int BasePort() { return 40000 + static_cast<int>(getpid() % 40) * 500; }
 
 // Ten frames of 50 ms each between two reports, for about three minutes
 // (a loaded machine starts the clients slowly).
@@ -95,7 +92,7 @@ class ThreeMachines {
   }
   // Starts all three; false when the host did not come up on its port.
   bool Start() {
-    const int base = BasePort();
+    const int base = TestPortBase();
     host.run = std::make_unique<ProgramRun>(host.folder.path(), host.locks.path(), "host Circuit\nstart\n" + Reports(),
                                             std::vector<std::string>{"trace=1", "+portstart", std::to_string(base)});
     if (!host.run->WaitForTrace("network state 2")) return false;
@@ -251,7 +248,7 @@ TEST(NetworkSessionTest, PasswordsStayOutOfTracesAndAClientWithoutTheSessionsTra
   Machine trackless("", kOtherTrack);
   std::filesystem::remove_all(trackless.folder / "GameData/Locations/KestrelRidge");
   Machine wrong;
-  const int base = BasePort();
+  const int base = TestPortBase();
   host.run = std::make_unique<ProgramRun>(
       host.folder.path(), host.locks.path(), std::string("host Circuit ") + kPassword + "\nstart\n" + Reports(),
       std::vector<std::string>{"trace=2", "+portstart", std::to_string(base)});

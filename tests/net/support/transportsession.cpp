@@ -1,11 +1,10 @@
 #include "net/support/transportsession.h"
 
-#include <unistd.h>
-
 #include "net/transport/sessionrecord.h"
 #include "net/transport/winsock.h"
+#include "testports.h"
 
-std::uint16_t TestBasePort() { return static_cast<std::uint16_t>(20000 + (getpid() % 300) * 100); }
+std::uint16_t TestBasePort() { return static_cast<std::uint16_t>(TestPortBase()); }
 
 std::unique_ptr<Endpoint> MakeEndpoint(const EndpointOptions& options) {
   auto endpoint = std::make_unique<Endpoint>();
