@@ -153,17 +153,21 @@ TEST_F(SceneRenderTest, AChangedSunRelightsTheMaterialsOnceAFrame) {
   struct Case {
     const char* name;
     std::uint32_t changeBits;
+    bool neverLit;  // as a material that joined the library since
     bool relit;
   };
   const Case cases[] = {
-      {"colour changed", Light::kColourChanged, true},
-      {"nothing changed since", 0, false},
-      {"direction changed", Light::kDirectionChanged, true},
+      {"colour changed", Light::kColourChanged, false, true},
+      {"nothing changed since", 0, false, false},
+      {"direction changed", Light::kDirectionChanged, false, true},
+      {"nothing changed, the material never lit", 0, true, true},
+      {"nothing changed, the material lit last frame", 0, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sun.flags |= c.changeBits;
     material.lighting[0] = kUnlit;
+    if (c.neverLit) material.lightingCombined = false;
     RenderScene(*scene, false);
     EXPECT_EQ(material.lighting[0] != kUnlit, c.relit);
     EXPECT_EQ(sun.flags & Light::kChangeBits, 0u);

@@ -274,6 +274,7 @@ void CombineMaterialColours(Material& material, const Scene* scene, const Light*
   CombineMaterialColour3(scene, light, &material, colour);
   const float third[3] = {colour.r, colour.g, colour.b};
   std::copy(third, third + 3, material.lighting + kCombinedColour3);
+  material.lightingCombined = true;
 }
 
 float* ComputeMaterialLightDirection(Material& material, const Vector3& lightDirection, bool toObjectFrame,

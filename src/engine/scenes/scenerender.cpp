@@ -37,10 +37,15 @@ EngineTimer& AnimationTimer() {
   return *timer;
 }
 
+// Every material when the sun changed; otherwise only the materials not lit
+// yet (those of an instance made after the sun last changed, which would
+// draw black).
 void RelightMaterials(Scene& scene) {
   Light* sun = FirstDirectionalLight(scene);
-  if (sun == nullptr || (sun->flags & Light::kChangeBits) == 0) return;
-  for (Material* material : GlobalMaterialLibrary().materials) CombineMaterialColours(*material, &scene, sun);
+  if (sun == nullptr) return;
+  const bool sunChanged = (sun->flags & Light::kChangeBits) != 0;
+  for (Material* material : GlobalMaterialLibrary().materials)
+    if (sunChanged || !material->lightingCombined) CombineMaterialColours(*material, &scene, sun);
 }
 
 void PlaceAttachedOmniLights(Scene& scene) {

@@ -231,6 +231,10 @@ struct Material {
   char textTag[5] = {};
   ColourValue colours[4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
   float lighting[16] = {};  // per-draw values: three combined colours, light direction, power copy
+  // Set once the combined colours were worked out for a sun; until then
+  // they are black, so a material that joins after the sun last changed is
+  // lit at the next frame.
+  bool lightingCombined = false;
   PassUse passUse[kPassCount];
   std::int32_t useCount = 0;
   void* userPointers[2] = {};
