@@ -12,6 +12,7 @@
 #include "camera/replay/vcr.h"
 #include "foundation/base/link.h"
 #include "profile/content/skinlist.h"
+#include "profile/content/upgradelist.h"
 #include "profile/contentfixture.h"
 #include "replayfixture.h"
 #include "support/tempfolder.h"
@@ -84,6 +85,19 @@ TEST(ReplayFieldTest, SlotsWithoutAnInstalledRecordedVehicleStayEmpty) {
   EXPECT_TRUE(dynMan.slotsCleared) << "the session assigns no opponents of its own";
 }
 
+// The vehicles' upgrades: types of 64 and 4 levels fill the first byte of a
+// packed code, so that its second byte gives the level of the engine (two).
+bool ReadReplayUpgrades(const char*, UpgradeList& list) {
+  list.types.resize(3);
+  list.types[0].name = "Wings";
+  list.types[0].levels.resize(64);
+  list.types[1].name = "Brakes";
+  list.types[1].levels.resize(4);
+  list.types[2].name = "Engine";
+  list.types[2].levels.resize(2);
+  return true;
+}
+
 // While a replay plays the loaded field follows its driver records, over
 // whatever field the session had: here the profile's quick race of three
 // cars in slots 0-2, all of vehicle A1.
@@ -92,9 +106,12 @@ class ReplaySlotsTest : public ContentFixture {
   void SetUp() override {
     ContentFixture::SetUp();
     WriteSharedCompanions();
+    Write(Vehicles("replayupgrades.ini"), "// upgrades\n");
+    UpgradeList::SetReader(&ReadReplayUpgrades);
     for (const char* name : {"A1", "A2", "B1"})
-      Write(Vehicles(std::string(name) + "/" + name + ".veh"), VehicleText(""));
+      Write(Vehicles(std::string(name) + "/" + name + ".veh"), VehicleText("Upgrades=replayupgrades\n"));
     ASSERT_EQ(vehicleList.Scan(), 3);
+    UpgradeList::SetReader(nullptr);
     for (std::int32_t s = 0; s < 3; ++s) {
       Slot& slot = *dynMan.GetSlot(s);
       slot.SetVehicleByFile("A1.veh");
@@ -169,6 +186,9 @@ TEST_F(ReplaySlotsTest, TheLoadedFieldIsTheOneTheDriverRecordsName) {
   EXPECT_EQ(kept.memoryFileName, keptMemoryFile) << "a car that agrees is not loaded again";
   EXPECT_EQ(dynMan.ActiveSlotCount(), 5);
   EXPECT_EQ(dynMan.safetyCarCount, 1);
+  // A loaded car takes its recorded upgrades (the records' codes give the
+  // engine level 1; the vehicle's own choice is 0).
+  for (std::int32_t s : {1, 5, 7}) EXPECT_EQ(dynMan.GetSlot(s)->entry.upgrades.GetLevel("Engine"), 1) << s;
 
   // Back in time: only the names follow, nothing is loaded or released.
   const ReplayFieldChanges second = FollowDriverRecords(vcr, 10.0f, dynMan);
