@@ -53,22 +53,25 @@ bool TakeRecordedCar(Slot& slot, const ReplayDriverRecord& vehicle, const Replay
   return true;
 }
 
+bool TakeFirstRecordedCar(const Vcr& vcr, std::int32_t s, float t, Slot& slot) {
+  const std::vector<Vcr::Driver>& records = vcr.Drivers(s);
+  if (records.empty()) return false;
+  const Vcr::Driver* covering = vcr.DriverAt(s, t);
+  const ReplayDriverRecord& first = records.front().record;
+  return TakeRecordedCar(slot, first, covering != nullptr ? covering->record : first);
+}
+
 ReplayField SetUpReplayField(const Vcr& vcr, float t, DynMan& dynMan) {
   ReplayField field;
   for (std::int32_t s = 0; s < Vcr::kSlots; ++s) {
     Slot* slot = dynMan.GetSlot(s);
     if (slot == nullptr) continue;
     const std::vector<Vcr::Driver>& records = vcr.Drivers(s);
-    bool taken = false;
-    if (!records.empty()) {
-      const Vcr::Driver* atStart = vcr.DriverAt(s, t);
-      const ReplayDriverRecord& first = records.front().record;
-      taken = TakeRecordedCar(*slot, first, atStart != nullptr ? atStart->record : first);
-      if (!taken) {
-        TRACE(1, "Replay: slot %d's vehicle \"%s\" is not installed; the car is left out", s,
-              first.vehicleFile.c_str());
-        ++field.missing;
-      }
+    const bool taken = TakeFirstRecordedCar(vcr, s, t, *slot);
+    if (!records.empty() && !taken) {
+      TRACE(1, "Replay: slot %d's vehicle \"%s\" is not installed; the car is left out", s,
+            records.front().record.vehicleFile.c_str());
+      ++field.missing;
     }
     slot->vehicle.SetHoldState(taken ? kReplayDriven : -1, false);
     if (!taken) continue;
@@ -89,13 +92,11 @@ ReplayFieldChanges FollowDriverRecords(const Vcr& vcr, float t, DynMan& dynMan) 
     Slot* slot = dynMan.GetSlot(s);
     if (slot == nullptr) continue;
     const std::vector<Vcr::Driver>& records = vcr.Drivers(s);
-    const Vcr::Driver* covering = vcr.DriverAt(s, t);
     if (records.empty() || !HoldsRecordedVehicle(*slot, records.front().record)) {
       // The slot is emptied first: its car is not the replay's.
       const bool wasInUse = InUse(*slot);
       if (wasInUse) dynMan.ReleaseCar(*slot);
-      const ReplayDriverRecord* first = records.empty() ? nullptr : &records.front().record;
-      if (first != nullptr && TakeRecordedCar(*slot, *first, covering != nullptr ? covering->record : *first)) {
+      if (TakeFirstRecordedCar(vcr, s, t, *slot)) {
         // Loaded as a replayed car from the start, so that nothing of the
         // local player's own car or profile goes into it.
         slot->vehicle.SetHoldState(kReplayDriven, false);
@@ -110,6 +111,7 @@ ReplayFieldChanges FollowDriverRecords(const Vcr& vcr, float t, DynMan& dynMan) 
       continue;
     }
     if (slot->ControlKind() != kReplayDriven) slot->vehicle.SetHoldState(kReplayDriven, false);
+    const Vcr::Driver* covering = vcr.DriverAt(s, t);
     if (covering == nullptr || slot->entry.CurrentDriverName() == covering->record.driverName) continue;
     for (std::size_t n = 0; n < Slot::kDriverCount; ++n)
       slot->SetDriverName(static_cast<std::int32_t>(n), covering->record.driverName.c_str(), false);

@@ -30,6 +30,10 @@ std::string InstalledSkinPath(const std::string& recorded);
 // The slot takes the recorded car; false (the slot unchanged) when the
 // vehicle is not installed.
 bool TakeRecordedCar(Slot& slot, const ReplayDriverRecord& vehicle, const ReplayDriverRecord& driver);
+// Slot s takes the car of its first record in the replay, with the driver of
+// the record covering t (else of the first); false when the replay has no
+// record for the slot or its vehicle is not installed.
+bool TakeFirstRecordedCar(const Vcr& vcr, std::int32_t s, float t, Slot& slot);
 // Fills the dynamics manager's slots from the replay's driver records at
 // time t (the replay's start) and marks them prepared, so that the session's
 // own opponents are not assigned over them.
