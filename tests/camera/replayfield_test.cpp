@@ -12,6 +12,8 @@
 #include "camera/replay/vcr.h"
 #include "foundation/base/link.h"
 #include "profile/content/skinlist.h"
+#include "profile/content/upgradelist.h"
+#include "profile/contentfixture.h"
 #include "replayfixture.h"
 #include "support/tempfolder.h"
 #include "vehicle/dynamics/dynman.h"
@@ -81,6 +83,127 @@ TEST(ReplayFieldTest, SlotsWithoutAnInstalledRecordedVehicleStayEmpty) {
   EXPECT_EQ(dynMan.ActiveSlotCount(), 0);
   EXPECT_EQ(dynMan.safetyCarCount, 0);
   EXPECT_TRUE(dynMan.slotsCleared) << "the session assigns no opponents of its own";
+}
+
+// The vehicles' upgrades: types of 64 and 4 levels fill the first byte of a
+// packed code, so that its second byte gives the level of the engine (two).
+bool ReadReplayUpgrades(const char*, UpgradeList& list) {
+  list.types.resize(3);
+  list.types[0].name = "Wings";
+  list.types[0].levels.resize(64);
+  list.types[1].name = "Brakes";
+  list.types[1].levels.resize(4);
+  list.types[2].name = "Engine";
+  list.types[2].levels.resize(2);
+  return true;
+}
+
+// While a replay plays the loaded field follows its driver records, over
+// whatever field the session had: here the profile's quick race of three
+// cars in slots 0-2, all of vehicle A1.
+class ReplaySlotsTest : public ContentFixture {
+ protected:
+  void SetUp() override {
+    ContentFixture::SetUp();
+    WriteSharedCompanions();
+    Write(Vehicles("replayupgrades.ini"), "// upgrades\n");
+    UpgradeList::SetReader(&ReadReplayUpgrades);
+    for (const char* name : {"A1", "A2", "B1"})
+      Write(Vehicles(std::string(name) + "/" + name + ".veh"), VehicleText("Upgrades=replayupgrades\n"));
+    ASSERT_EQ(vehicleList.Scan(), 3);
+    UpgradeList::SetReader(nullptr);
+    for (std::int32_t s = 0; s < 3; ++s) {
+      Slot& slot = *dynMan.GetSlot(s);
+      slot.SetVehicleByFile("A1.veh");
+      slot.SetDriverName(0, "Quick", false);
+      slot.vehicle.SetHoldState(1, false);
+      dynMan.LoadCar(slot);
+    }
+    dynMan.RebuildActiveList();
+  }
+
+  DynMan dynMan;
+};
+
+TEST_F(ReplaySlotsTest, TheLoadedFieldIsTheOneTheDriverRecordsName) {
+  struct Record {
+    std::uint32_t slot;
+    const char* driver;
+    float start;
+    float end;
+    const char* vehicle;
+  };
+  constexpr float kOpen = -1e32f;
+  const std::vector<Record> records = {
+      {0, "Ann", kOpen, kOpen, "A1.veh"},       // the quick race's own car: kept as it is
+      {1, "Bea", kOpen, kOpen, "b1.VEH"},       // another vehicle: swapped
+      {3, "Cy", kOpen, kOpen, "NotHere.veh"},   // not installed: stays empty
+      {5, "Dan", kOpen, kOpen, "A2.veh"},       // beyond the profile's field
+      {7, "Eve", kOpen, 20.0f, "A2.veh"},       // a driver change: the first
+      {7, "Fay", 20.0f, kOpen, "B1.veh"},       //   record's vehicle throughout
+      {9, "Gus", 40.0f, kOpen, "A1.veh"},       // joins later: loaded, parked
+      {12, "Hal", kOpen, kOpen, "../A1.veh"},   // not a plain name: stays empty
+      {104, "Pace", kOpen, kOpen, "A2.veh"},    // the safety car
+  };
+  const std::string replay = root / "field.Vcr";
+  WriteReplay(replay, static_cast<std::uint32_t>(records.size()), [&records](ReplayFixture& f) {
+    for (const Record& r : records) f.Driver(r.slot, r.driver, r.start, r.end, -1, 0, r.vehicle);
+  });
+  Vcr vcr;
+  ASSERT_TRUE(vcr.OpenPlayback(replay)) << vcr.Error();
+
+  struct Expected {
+    std::int32_t slot;
+    const char* vehicle;  // "" : the slot is empty
+    const char* driverAt30;
+    const char* driverAt10;
+  };
+  const Expected expected[] = {
+      {0, "A1.veh", "Ann", "Ann"}, {1, "B1.veh", "Bea", "Bea"}, {2, "", "", ""},
+      {3, "", "", ""},             {5, "A2.veh", "Dan", "Dan"}, {7, "A2.veh", "Fay", "Eve"},
+      {9, "A1.veh", "Gus", "Gus"}, {12, "", "", ""},           {104, "A2.veh", "Pace", "Pace"},
+  };
+  const auto check = [&](float t, bool at30) {
+    for (const Expected& e : expected) {
+      SCOPED_TRACE(testing::Message() << "slot " << e.slot << " at " << t << " s");
+      const Slot& slot = *dynMan.GetSlot(e.slot);
+      if (*e.vehicle == '\0') {
+        EXPECT_EQ(slot.ControlKind(), -1);
+        continue;
+      }
+      EXPECT_EQ(slot.ControlKind(), 3) << "driven by the replay";
+      EXPECT_STRCASEEQ(slot.VehicleFileName(), e.vehicle);
+      EXPECT_EQ(slot.entry.CurrentDriverName(), at30 ? e.driverAt30 : e.driverAt10);
+    }
+  };
+
+  const Slot& kept = *dynMan.GetSlot(0);
+  const std::string keptMemoryFile = kept.memoryFileName;
+  const ReplayFieldChanges first = FollowDriverRecords(vcr, 30.0f, dynMan);
+  EXPECT_EQ(first.loaded, 5) << "slots 1, 5, 7, 9 and the safety car";
+  EXPECT_EQ(first.released, 1) << "slot 2";
+  check(30.0f, true);
+  EXPECT_EQ(kept.memoryFileName, keptMemoryFile) << "a car that agrees is not loaded again";
+  EXPECT_EQ(dynMan.ActiveSlotCount(), 5);
+  EXPECT_EQ(dynMan.safetyCarCount, 1);
+  // A loaded car takes its recorded upgrades (the records' codes give the
+  // engine level 1; the vehicle's own choice is 0).
+  for (std::int32_t s : {1, 5, 7}) EXPECT_EQ(dynMan.GetSlot(s)->entry.upgrades.GetLevel("Engine"), 1) << s;
+
+  // Back in time: only the names follow, nothing is loaded or released.
+  const ReplayFieldChanges second = FollowDriverRecords(vcr, 10.0f, dynMan);
+  EXPECT_EQ(second.loaded, 0);
+  EXPECT_EQ(second.released, 0);
+  check(10.0f, false);
+
+  // After the playback the session lets its cars go: the next session starts
+  // from an empty field and assigns its own opponents again.
+  dynMan.slotsCleared = true;
+  dynMan.Post();
+  for (std::int32_t s = 0; s < Vcr::kSlots; ++s) EXPECT_EQ(dynMan.GetSlot(s)->ControlKind(), -1) << s;
+  EXPECT_EQ(dynMan.ActiveSlotCount(), 0);
+  EXPECT_EQ(dynMan.safetyCarCount, 0);
+  EXPECT_FALSE(dynMan.slotsCleared);
 }
 
 class GarageAt : public AIDatabaseService {

@@ -40,9 +40,6 @@ namespace {
 constexpr std::int32_t kLightsClass = 1;
 constexpr std::int32_t kLightsType = 10;
 
-// The control kind of a car that takes its state from the replay.
-constexpr std::int32_t kReplayDrivenKind = 3;
-
 // Set-1 scan codes of the playback keys.
 constexpr std::int32_t kKeyUp = 0xC8;
 constexpr std::int32_t kKeyLeft = 0xCB;
@@ -133,6 +130,10 @@ Replay::Replay() {
     CopyMessage(queue.Alloc(), message);
   };
   vcr_.dispatchReplayed = [] { Linked<EventBuffer>().Dispatch(); };
+  // While a replay plays, the loaded field is the one its records name.
+  vcr_.followDriverRecords = [this](float t) {
+    if (state_ == kPlaying) FollowDriverRecords(vcr_, t, Linked<DynMan>());
+  };
   // Recorded trackside objects are shown where the replay has them.
   vcr_.applyObject = [](std::int32_t, const VehicleMessage& state) {
     Linked<CollisionObjects>().ApplyReplayState(state);
@@ -272,39 +273,22 @@ std::string Replay::ApplyLoadedSession() {
   // The recorded cars make the field, each in the slot it had.
   const ReplayField field = SetUpReplayField(vcr_, vcr_.start, Linked<DynMan>());
   if (field.raceCars == 0) return "none of its cars is installed";
-  settings.opponents[kModeReplay].Set(field.raceCars);
-  settings.reconnaissance[kModeReplay].Set(0);
-  settings.gridWalkthrough[kModeReplay].Set(0);
-  settings.formationLap[kModeReplay].Set(0);
+  // Into the replay mode's copy and into the current one, which this session
+  // reads (the quick race's own copy stays as the player left it).
+  for (const GameMode mode : {kModeReplay, kModeCurrent}) {
+    settings.opponents[mode].Set(field.raceCars);
+    settings.reconnaissance[mode].Set(0);
+    settings.gridWalkthrough[mode].Set(0);
+    settings.formationLap[mode].Set(0);
+  }
   return {};
 }
 
 void Replay::PrepareRecordedCars() {
   DynMan& dynMan = Linked<DynMan>();
-  std::int32_t recorded = 0;
-  for (std::int32_t s = 0; s < Vcr::kSlots; ++s) {
-    Slot* slot = dynMan.GetSlot(s);
-    if (slot == nullptr || slot->ControlKind() == -1) continue;
-    // Every loaded car takes its place from the replay.
-    slot->vehicle.SetHoldState(kReplayDrivenKind, false);
-    if (s < Vcr::kTimingSlots) ++recorded;
-  }
-  TRACE(1, "Replay: %d recorded cars take their places from %s", recorded, loadedFileName_.c_str());
-  ApplyDriverNames();
-}
-
-void Replay::ApplyDriverNames() {
-  if (vcr_.instantActive) return;
-  DynMan& dynMan = Linked<DynMan>();
-  const float t = static_cast<float>(vcr_.currentTime);
-  for (std::int32_t s = 0; s < Vcr::kSlots; ++s) {
-    const Vcr::Driver* driver = vcr_.DriverAt(s, t);
-    Slot* slot = driver != nullptr ? dynMan.GetSlot(s) : nullptr;
-    if (slot == nullptr || slot->ControlKind() == -1 || slot->entry.CurrentDriverName() == driver->record.driverName)
-      continue;
-    for (std::size_t n = 0; n < Slot::kDriverCount; ++n)
-      slot->SetDriverName(static_cast<std::int32_t>(n), driver->record.driverName.c_str(), false);
-  }
+  const ReplayFieldChanges changes = FollowDriverRecords(vcr_, static_cast<float>(vcr_.currentTime), dynMan);
+  TRACE(1, "Replay: %d recorded cars take their places from %s (%d loaded, %d released for it)",
+        dynMan.ActiveSlotCount(), loadedFileName_.c_str(), changes.loaded, changes.released);
 }
 
 int Replay::Restart() {
@@ -449,7 +433,6 @@ void Replay::UpdatePlayback() {
   }
   // A jump leaves the particles of the time it left behind.
   if (std::fabs(vcr_.currentTime - vcr_.previousTime) > Vcr::kEventSpan) Linked<SpecialFXService>().KillAllParticles();
-  if (vcr_.currentTime != vcr_.previousTime) ApplyDriverNames();
   vcr_.ApplyPlaybackTime();
   if (!vcr_.instantActive) TracePoses(before);
 }

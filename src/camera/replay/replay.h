@@ -111,11 +111,9 @@ class Replay final : public ReplayService {
   // The replay's mod, track, session, start time and field for the session
   // that plays it; the reason when it cannot be played ("" when it can).
   std::string ApplyLoadedSession();
-  // At the playing session's start: the loaded cars, which are the ones the
-  // replay recorded, are driven by it.
+  // At the playing session's start: the loaded field is the replay's, each
+  // car driven by it.
   void PrepareRecordedCars();
-  // Each slot's driver names follow the record covering the playback time.
-  void ApplyDriverNames();
   // The automatic start's playback writes a pose trace into the log folder.
   void OpenPoseTrace();
   // After a played frame: its line when the time moved forward within the

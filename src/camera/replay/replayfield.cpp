@@ -16,6 +16,14 @@ namespace {
 // The control kind of a car that takes its state from the replay.
 constexpr std::int32_t kReplayDriven = 3;
 
+bool InUse(const Slot& slot) { return slot.ControlKind() != -1; }
+
+// The slot's loaded car is the vehicle the record names.
+bool HoldsRecordedVehicle(const Slot& slot, const ReplayDriverRecord& record) {
+  return InUse(slot) && IsPlainContentName(record.vehicleFile) &&
+         StrIEqual(slot.VehicleFileName(), record.vehicleFile.c_str());
+}
+
 }  // namespace
 
 bool IsPlainContentName(const std::string& name) {
@@ -45,22 +53,25 @@ bool TakeRecordedCar(Slot& slot, const ReplayDriverRecord& vehicle, const Replay
   return true;
 }
 
+bool TakeFirstRecordedCar(const Vcr& vcr, std::int32_t s, float t, Slot& slot) {
+  const std::vector<Vcr::Driver>& records = vcr.Drivers(s);
+  if (records.empty()) return false;
+  const Vcr::Driver* covering = vcr.DriverAt(s, t);
+  const ReplayDriverRecord& first = records.front().record;
+  return TakeRecordedCar(slot, first, covering != nullptr ? covering->record : first);
+}
+
 ReplayField SetUpReplayField(const Vcr& vcr, float t, DynMan& dynMan) {
   ReplayField field;
   for (std::int32_t s = 0; s < Vcr::kSlots; ++s) {
     Slot* slot = dynMan.GetSlot(s);
     if (slot == nullptr) continue;
     const std::vector<Vcr::Driver>& records = vcr.Drivers(s);
-    bool taken = false;
-    if (!records.empty()) {
-      const Vcr::Driver* atStart = vcr.DriverAt(s, t);
-      const ReplayDriverRecord& first = records.front().record;
-      taken = TakeRecordedCar(*slot, first, atStart != nullptr ? atStart->record : first);
-      if (!taken) {
-        TRACE(1, "Replay: slot %d's vehicle \"%s\" is not installed; the car is left out", s,
-              first.vehicleFile.c_str());
-        ++field.missing;
-      }
+    const bool taken = TakeFirstRecordedCar(vcr, s, t, *slot);
+    if (!records.empty() && !taken) {
+      TRACE(1, "Replay: slot %d's vehicle \"%s\" is not installed; the car is left out", s,
+            records.front().record.vehicleFile.c_str());
+      ++field.missing;
     }
     slot->vehicle.SetHoldState(taken ? kReplayDriven : -1, false);
     if (!taken) continue;
@@ -73,4 +84,41 @@ ReplayField SetUpReplayField(const Vcr& vcr, float t, DynMan& dynMan) {
   dynMan.RebuildActiveList();
   dynMan.slotsCleared = true;
   return field;
+}
+
+ReplayFieldChanges FollowDriverRecords(const Vcr& vcr, float t, DynMan& dynMan) {
+  ReplayFieldChanges changes;
+  for (std::int32_t s = 0; s < Vcr::kSlots; ++s) {
+    Slot* slot = dynMan.GetSlot(s);
+    if (slot == nullptr) continue;
+    const std::vector<Vcr::Driver>& records = vcr.Drivers(s);
+    if (records.empty() || !HoldsRecordedVehicle(*slot, records.front().record)) {
+      // The slot is emptied first: its car is not the replay's.
+      const bool wasInUse = InUse(*slot);
+      if (wasInUse) dynMan.ReleaseCar(*slot);
+      if (TakeFirstRecordedCar(vcr, s, t, *slot)) {
+        // Loaded as a replayed car from the start, so that nothing of the
+        // local player's own car or profile goes into it.
+        slot->vehicle.SetHoldState(kReplayDriven, false);
+        dynMan.LoadCar(*slot);
+        slot->ResetToStart(true, true);
+        ++changes.loaded;
+        TRACE(2, "Replay: slot %d takes \"%s\" driven by \"%s\"", s, slot->VehicleFileName(),
+              slot->entry.CurrentDriverName().c_str());
+      } else if (wasInUse) {
+        ++changes.released;
+      }
+      continue;
+    }
+    if (slot->ControlKind() != kReplayDriven) slot->vehicle.SetHoldState(kReplayDriven, false);
+    const Vcr::Driver* covering = vcr.DriverAt(s, t);
+    if (covering == nullptr || slot->entry.CurrentDriverName() == covering->record.driverName) continue;
+    for (std::size_t n = 0; n < Slot::kDriverCount; ++n)
+      slot->SetDriverName(static_cast<std::int32_t>(n), covering->record.driverName.c_str(), false);
+  }
+  if (changes.loaded == 0 && changes.released == 0) return changes;
+  Slot* safetyCar = dynMan.GetSlot(DynMan::kSafetyCarId);
+  dynMan.safetyCarCount = safetyCar != nullptr && InUse(*safetyCar) ? 1 : 0;
+  dynMan.RebuildActiveList();
+  return changes;
 }

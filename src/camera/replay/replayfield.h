@@ -30,7 +30,25 @@ std::string InstalledSkinPath(const std::string& recorded);
 // The slot takes the recorded car; false (the slot unchanged) when the
 // vehicle is not installed.
 bool TakeRecordedCar(Slot& slot, const ReplayDriverRecord& vehicle, const ReplayDriverRecord& driver);
+// Slot s takes the car of its first record in the replay, with the driver of
+// the record covering t (else of the first); false when the replay has no
+// record for the slot or its vehicle is not installed.
+bool TakeFirstRecordedCar(const Vcr& vcr, std::int32_t s, float t, Slot& slot);
 // Fills the dynamics manager's slots from the replay's driver records at
 // time t (the replay's start) and marks them prepared, so that the session's
 // own opponents are not assigned over them.
 ReplayField SetUpReplayField(const Vcr& vcr, float t, DynMan& dynMan);
+
+// What one pass of FollowDriverRecords did to the field.
+struct ReplayFieldChanges {
+  std::int32_t loaded = 0;
+  std::int32_t released = 0;
+};
+// Keeps the loaded field that of the replay while it plays, at playback time
+// t: a slot without any driver record is released; a slot with records
+// holds the vehicle, skin and upgrades of its first record, loaded, placed at
+// its start and driven by the replay (released and left empty when that
+// vehicle is not installed); its driver names are those of the record that
+// covers t. Slots that already agree are left alone, so a pass over a field
+// that matches changes nothing.
+ReplayFieldChanges FollowDriverRecords(const Vcr& vcr, float t, DynMan& dynMan);

@@ -196,6 +196,10 @@ class Vcr {
   ObjectTracks::Apply applyObject;
   // Cars that take their state from the replay (called per slot).
   std::function<void(Slot&, bool crossed)> vehicleEventStep;
+  // Brings the loaded field to the driver records at the playback time, at
+  // the start of each played step (not in an instant replay, which shows the
+  // live session's own cars).
+  std::function<void(float)> followDriverRecords;
 
   float start = 0.0f;
   float end = 0.0f;

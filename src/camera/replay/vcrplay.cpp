@@ -141,6 +141,7 @@ void Vcr::SeekTo(double t) {
 
 void Vcr::ApplyPlaybackTime() {
   if (currentTime == previousTime && !fullUpdate_) return;
+  if (followDriverRecords && !instantActive) followDriverRecords(static_cast<float>(currentTime));
   GatherSamples(static_cast<float>(currentTime));
   ReplayEvents(static_cast<float>(currentTime));
   fullUpdate_ = false;

@@ -163,22 +163,28 @@ int DynMan::Init() {
     return slot != nullptr ? &slot->vehicle : nullptr;
   });
 
-  if (safetyCarCount == 1) {
-    Slot& car = *slots_[kSafetyCarId];
-    car.LoadVehicle();
-    car.isSafetyCar = 1;
-    car.pitGroup = kSafetyCarPitGroup;
-    car.garageSpot = 0;
-    car.entry.startPosition = kSafetyCarId;
-  }
-  for (std::int32_t k = 0; k < activeCount; ++k) {
-    Slot& slot = *activeList_[static_cast<std::size_t>(k)];
-    slot.LoadVehicle();
-    slot.isSafetyCar = 0;
-  }
+  if (safetyCarCount == 1) LoadCar(*slots_[kSafetyCarId]);
+  for (std::int32_t k = 0; k < activeCount; ++k) LoadCar(*activeList_[static_cast<std::size_t>(k)]);
   Linked<VehiclePresentation>().PrepareSetups();
   if (telemetrySpecState == 1) telemetrySpecState = 2;
   return 0;
+}
+
+void DynMan::LoadCar(Slot& slot) {
+  slot.LoadVehicle();
+  if (slot.Id() != kSafetyCarId) {
+    slot.isSafetyCar = 0;
+    return;
+  }
+  slot.isSafetyCar = 1;
+  slot.pitGroup = kSafetyCarPitGroup;
+  slot.garageSpot = 0;
+  slot.entry.startPosition = kSafetyCarId;
+}
+
+void DynMan::ReleaseCar(Slot& slot) {
+  slot.Release();
+  slot.vehicle.SetHoldState(-1, false);
 }
 
 void DynMan::AssignVehicles() {
@@ -375,15 +381,8 @@ void DynMan::Post() {
   // The session ends: so does the player's telemetry log.
   Linked<VehiclePresentation>().CloseDataLog();
   slotsCleared = false;
-  if (Slot* car = SafetyCar()) {
-    car->Release();
-    car->vehicle.SetHoldState(-1, false);
-  }
-  for (std::int32_t k = 0; k < activeCount; ++k) {
-    Slot& slot = *activeList_[static_cast<std::size_t>(k)];
-    slot.Release();
-    slot.vehicle.SetHoldState(-1, false);
-  }
+  if (Slot* car = SafetyCar()) ReleaseCar(*car);
+  for (std::int32_t k = 0; k < activeCount; ++k) ReleaseCar(*activeList_[static_cast<std::size_t>(k)]);
   for (auto& slot : slots_) Linked<VehicleRaceControl>().ClearRules(*slot);
   activeCount = 0;
   safetyCarCount = 0;

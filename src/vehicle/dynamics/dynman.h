@@ -109,6 +109,11 @@ class DynMan final : public DynManService {
   Slot* PlayerSlot() const { return playerSlot_; }
   Slot* ViewedSlot() const { return viewedSlot_; }
   Slot* SafetyCar() const { return safetyCarCount > 0 ? slots_[kSafetyCarId].get() : nullptr; }
+  // Loads the slot's chosen vehicle for its control kind; the safety car
+  // also takes its own pit group, garage spot and start place.
+  void LoadCar(Slot& slot);
+  // Frees the slot's car and leaves the slot unused.
+  void ReleaseCar(Slot& slot);
 
   // The service's view of the slots.
   std::int32_t ActiveSlotCount() const override { return activeCount; }
