@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "picturepoints.h"
+#include "engine/instances/instanceops.h"
 #include "engine/lights/lightops.h"
 #include "engine/sceneenginehooks.h"
 #include "engine/scenes/scenerender.h"
@@ -61,6 +63,14 @@ TEST_F(WallShadowPictureTest, TheBarriersShadowIsANarrowDarkBandBesideIt) {
   LoadKestrelRidge(Scene::kStaticShadows);
   if (HasFatalFailure()) return;
   RestoreSceneBuffers(*scene_);
+  // The ground takes the shadows (the circuit's content holds that back).
+  for (int n = 0; n < 100; ++n) {
+    char groundName[24];
+    std::snprintf(groundName, sizeof groundName, "GROUND%02d", n);
+    if (Instance* ground = FindInstance(*scene_, groundName))
+      for (const auto& mesh : ground->meshes) AddStaticShadowReceiver(*scene_, ground, mesh.get());
+  }
+  ASSERT_FALSE(scene_->staticReceivers.empty());
   View* view = ActivateMainView();
   ASSERT_NE(view, nullptr);
   view->flags |= View::kDrawShadows;

@@ -112,8 +112,6 @@ void WriteCarScene(const CarShape& shape, CarScene& scene, const std::string& ro
   scene.DetailedMeshes(in, bodies, "BODY", kLitMesh);
   const CarMesh hull = shape.CollisionBody();
   scene.Line(in, "MeshFile=" + scene.Add("HULL", 0, hull, kCollisionBodyMesh) + " Visible=False");
-  // The car's shadow is cast by its plainest body, which is not drawn itself.
-  scene.Line(in, "MeshFile=" + scene.Add("SHADOW", 0, bodies[0]) + " ShadowObject=(TRUE, NONE, 256, 256)");
   CollisionBodyChecksum sum;
   for (const Vector3& p : hull.Positions()) sum.Add(p);
   checksum = sum.Value();

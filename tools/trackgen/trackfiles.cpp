@@ -265,8 +265,9 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     // The lamps' light pools fall on the ground.
     ground.SetLit(true);
     AddGround(model, first, end, ground);
-    // Road, kerbs and grass take the shadows.
-    AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE SHADOWRECEIVER=(TRUE)", "");
+    // The ground takes no shadows yet: in a race the walls' shadows still
+    // show as wide blurred bands out on the grass.
+    AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE", "");
     TrackStretch& group = groups.emplace_back();
     group.instances.push_back("GROUND" + suffix);
     group.centre = model.Samples()[static_cast<std::size_t>(std::min(count - 1, (first + end) / 2))].centre;
