@@ -4,14 +4,18 @@
 // geometry a map falls on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "boxmesh.h"
 #include "enginecontentfixture.h"
 #include "engine/instances/instance.h"
 #include "engine/instances/instanceops.h"
 #include "engine/instances/instancepose.h"
+#include "engine/lights/lightops.h"
 #include "engine/shadows/shadowcache.h"
 #include "engine/shadows/shadowcachelevel.h"
 #include "engine/shadows/shadowops.h"
@@ -136,15 +140,17 @@ TEST_F(ShadowSceneTest, ShadowObjectsAndReceiversFollowTheScenesShadows) {
   const std::string blocks =
       Road() + Block("CAR", "MESHFILE=box.kvm SHADOWOBJECT=(TRUE, NONE, 64, 64)\nMESHFILE=box.kvm", true) +
       Block("PAINT", "MESHFILE=road.kvm SHADOWRECEIVER=(TRUE, TEXTURE)", false) +
-      Block("BUMP", "MESHFILE=box.kvm COLLTARGET=TRUE SHADOWOBJECT=(TRUE, NONE, 64, 64)\nMESHFILE=box.kvm", true);
+      Block("BUMP", "MESHFILE=box.kvm COLLTARGET=TRUE SHADOWOBJECT=(TRUE, NONE, 64, 64)\nMESHFILE=box.kvm", true) +
+      Block("CASTS", "MESHFILE=box.kvm SHADOWOBJECT=(STATIC, NONE, 64, 64)\nMESHFILE=box.kvm SHADOWOBJECT=(STATIC)", false);
   struct Case {
     const char* name;
     std::uint32_t flags;
     std::size_t carMeshes;  // the shadow object is dropped without shadows
     std::size_t receivers;
     bool bumpHidden;  // a colliding shadow object stays, hidden
+    bool casts;       // an instance of shadow objects only is left out without shadows
   };
-  const Case cases[] = {{"with shadows", kBothLists, 2, 2, false}, {"without shadows", 0, 1, 0, true}};
+  const Case cases[] = {{"with shadows", kBothLists, 2, 2, false, true}, {"without shadows", 0, 1, 0, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scene* scene = Load(blocks, c.flags);
@@ -153,6 +159,7 @@ TEST_F(ShadowSceneTest, ShadowObjectsAndReceiversFollowTheScenesShadows) {
     EXPECT_EQ(scene->staticReceivers.size(), c.receivers);
     const Mesh& bump = *FindInstance(*scene, "BUMP")->meshes.front();
     EXPECT_EQ((bump.flags & Mesh::kHidden) != 0, c.bumpHidden);
+    EXPECT_EQ(FindInstance(*scene, "CASTS") != nullptr, c.casts);
     if (c.receivers > 0) {
       const Mesh& road = *FindInstance(*scene, "ROAD")->meshes.front();
       const Mesh& paint = *FindInstance(*scene, "PAINT")->meshes.front();
@@ -186,6 +193,69 @@ TEST_F(ShadowSceneTest, StaticMapsStopAtTheLimitWhileDynamicOnesStillDraw) {
   for (auto& light : scene->directionalLights) light->flags &= ~Light::kChangeBits;
   DrawViewShadowMaps(*scene, view);
   EXPECT_EQ(scene->shadowMapsDrawn, 2 + 1);
+}
+
+// Pieces of a wall at different distances from the eye, listed far and near
+// mixed: each pass draws the maps of the nearest pieces not yet drawn, up to
+// the pass's limit; a drawn map is kept and projected in later passes
+// without being drawn again while the sun keeps its direction; a turn of the
+// sun draws the nearest pieces first again.
+TEST_F(ShadowSceneTest, StaticMapsAreDrawnOnceNearestFirstAndKeptWhileNothingMoves) {
+  // The pieces along the view's axis, listed far and near mixed; as a
+  // circuit's walls, each mesh lies where it stands.
+  const float depths[] = {12.0f, 0.0f, 8.0f, 2.0f, 16.0f, 6.0f, 4.0f, 10.0f, 14.0f};
+  constexpr int kPieces = static_cast<int>(std::size(depths));
+  std::string blocks = Road();
+  for (int n = 0; n < kPieces; ++n) {
+    const std::string file = "piece" + std::to_string(n) + ".kvm";
+    ASSERT_TRUE(WriteBoxMesh(temp_ / file, {MeshBox{{0.0f, 1.0f, -depths[n]}}}, "STONE"));
+    blocks += Block("PIECE" + std::to_string(n), "MESHFILE=" + file + " SHADOWOBJECT=(STATIC, NONE, 64, 64)", false);
+  }
+  Scene* scene = Load(blocks);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(static_cast<int>(scene->staticShadows.size()), kPieces);
+  scene->shadowMapLimit = 3;
+  View& view = MainView(*scene);
+  auto shadow = [&](int n) { return ShadowOf(*scene, ("PIECE" + std::to_string(n)).c_str()); };
+  for (int n = 0; n < kPieces; ++n) shadow(n)->projector->rebuildInterval = 0.0f;  // collect on every call
+  // The pieces' numbers nearest the eye first.
+  std::vector<int> nearest(kPieces);
+  for (int n = 0; n < kPieces; ++n) nearest[n] = n;
+  auto distanceSq = [&](int n) { return (Vector3{0.0f, 1.0f, -depths[n]} - view.eye).LengthSquared(); };
+  std::sort(nearest.begin(), nearest.end(), [&](int a, int b) { return distanceSq(a) < distanceSq(b); });
+  auto drawn = [&] {
+    std::vector<int> pieces;
+    for (int n : nearest)
+      if ((shadow(n)->flags & SceneShadow::kRendered) != 0) pieces.push_back(n);
+    return pieces;
+  };
+  auto firstOf = [&](int count) { return std::vector<int>(nearest.begin(), nearest.begin() + count); };
+  auto pass = [&] {
+    DrawViewShadowMaps(*scene, view);
+    // A frame's end forgets the sun's turn.
+    for (auto& light : scene->directionalLights) light->flags &= ~Light::kChangeBits;
+  };
+
+  pass();
+  EXPECT_EQ(scene->shadowMapsDrawn, 3);
+  EXPECT_EQ(drawn(), firstOf(3));
+  pass();
+  EXPECT_EQ(scene->shadowMapsDrawn, 3);
+  EXPECT_EQ(drawn(), firstOf(6));
+  pass();
+  EXPECT_EQ(drawn(), firstOf(kPieces));
+  pass();
+  EXPECT_EQ(scene->shadowMapsDrawn, 0) << "every map drawn: nothing is drawn again";
+  EXPECT_EQ(drawn(), firstOf(kPieces));
+  // The kept maps are still projected onto the road under them.
+  for (int n = 0; n < kPieces; ++n)
+    EXPECT_EQ(PrepareShadowProjection(*shadow(n), scene->staticReceivers, nullptr), 0u) << n;
+
+  // The sun turns: the nearest maps are drawn again first.
+  for (auto& light : scene->directionalLights) SetLightDirection(*light, 0.3f, -1.0f, 0.0f);
+  DrawViewShadowMaps(*scene, view);
+  EXPECT_EQ(scene->shadowMapsDrawn, 3);
+  EXPECT_EQ(drawn(), firstOf(3));
 }
 
 TEST_F(ShadowSceneTest, ACacheWithoutAFreeTargetDrawsNoMapAndCountsNone) {

@@ -93,6 +93,20 @@ void AddInstance(TrackFiles& files, const std::string& track, const std::string&
   files.sceneText += "\nINSTANCE=" + instance + "\n{\n  MESHFILE=" + file + " " + meshOptions + "\n" + extraLines + "}\n";
 }
 
+// The walls' shadows: one unseen mesh per piece, each casting into a small
+// map of its own, so a wall's shadow stays sharp along the whole stretch.
+void AddWallCasters(TrackFiles& files, const std::string& track, const std::string& instance,
+                    const std::vector<WallPiece>& pieces) {
+  files.sceneText += "\nINSTANCE=" + instance + "\n{\n";
+  for (std::size_t n = 0; n < pieces.size(); ++n) {
+    const std::string name = instance + "_" + std::to_string(n);
+    const std::string file = track + "_" + name + ".kvm";
+    files.meshes.push_back({file, pieces[n].mesh.Build(track + "_" + name)});
+    files.sceneText += "  MESHFILE=" + file + " " + kWallCasterLine + "\n";
+  }
+  files.sceneText += "}\n";
+}
+
 // The pit boxes' boards with their plain pictures, each in the group of the
 // stretch whose middle lies nearest.
 void AddPitBoxBoards(const TrackModel& model, const std::string& track, std::vector<TrackStretch>& groups,
@@ -251,6 +265,8 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     // The lamps' light pools fall on the ground.
     ground.SetLit(true);
     AddGround(model, first, end, ground);
+    // The ground takes no shadows yet: in a race the walls' shadows still
+    // show as wide blurred bands out on the grass.
     AddInstance(files, track, std::string("GROUND") + suffix, ground, "HATTARGET=TRUE", "");
     TrackStretch& group = groups.emplace_back();
     group.instances.push_back("GROUND" + suffix);
@@ -260,6 +276,8 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
     if (!walls.Empty()) {
       AddInstance(files, track, std::string("WALLS") + suffix, walls, "COLLTARGET=TRUE", "");
       group.instances.push_back("WALLS" + suffix);
+      AddWallCasters(files, track, std::string("WALLCAST") + suffix, WallPieces(model, first, end, kWallPieceLength));
+      group.instances.push_back("WALLCAST" + suffix);
     }
     first = end;
   }

@@ -17,6 +17,10 @@ struct TrackFiles {
 };
 
 inline constexpr double kInstanceLength = 250.0;  // ground and walls are cut into stretches of about this
+// The walls cast their shadows in pieces of about this ("WALLCASTnn", one
+// unseen mesh per piece, beside "WALLSnn"), each piece into a map this wide.
+inline constexpr double kWallPieceLength = 25.0;
+inline constexpr const char* kWallCasterLine = "SHADOWOBJECT=(STATIC, NONE, 128, 128)";
 // The night lights ("NIGHTLIGHTnn"): one every stretch of about this, this high above the track.
 inline constexpr double kNightLightSpacing = 300.0;
 inline constexpr double kNightLightHeight = 9.0;

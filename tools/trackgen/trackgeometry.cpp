@@ -1,6 +1,7 @@
 #include "trackgeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "trackmaterials.h"
@@ -57,25 +58,65 @@ void AddGround(const TrackModel& model, int first, int end, TrackMesh& mesh) {
   }
 }
 
-void AddWalls(const TrackModel& model, int first, int end, TrackMesh& mesh) {
+namespace {
+
+// Every wall quad between the samples in the order the wall mesh takes
+// them: per sample the barrier on each side, then the pit wall. Each of the
+// three is a run: visit(run, &a, &b) returns the mesh that takes the quad
+// from ground point a to b; visit(run, nullptr, nullptr) says the run's wall
+// stops there.
+template <class Visit>
+void ForEachWallQuad(const TrackModel& model, int first, int end, Visit visit) {
   const std::vector<TrackSample>& samples = model.Samples();
   const int count = static_cast<int>(samples.size());
   const int pitSide = model.PitLane().side;
   for (int i = first; i < end; ++i) {
     const TrackSample& a = samples[static_cast<std::size_t>(i)];
     const TrackSample& b = samples[static_cast<std::size_t>((i + 1) % count)];
-    for (int side = 0; side < 2; ++side) {
-      if (a.wall[side] <= 0.0 || b.wall[side] <= 0.0) continue;
+    for (int run = 0; run < 3; ++run) {
+      const bool pit = run == 2;
+      const int side = pit ? pitSide : run;
+      const double lateralA = pit ? a.pitWall : a.wall[side];
+      const double lateralB = pit ? b.pitWall : b.wall[side];
+      if (lateralA <= 0.0 || lateralB <= 0.0) {
+        visit(run, nullptr, nullptr);
+        continue;
+      }
       const double sign = Sign(side);
-      AddFence(mesh, a, sign * a.wall[side], b, sign * b.wall[side], kWallHeight,
-               Scaled(TrackModel::Right(a.heading), -sign));
-    }
-    if (a.pitWall > 0.0 && b.pitWall > 0.0) {
-      const double sign = Sign(pitSide);
-      AddFence(mesh, a, sign * a.pitWall, b, sign * b.pitWall, kPitWallHeight,
-               Scaled(TrackModel::Right(a.heading), -sign));
+      const TrackPoint pa = TrackModel::SurfacePoint(a, sign * lateralA);
+      const TrackPoint pb = TrackModel::SurfacePoint(b, sign * lateralB);
+      if (TrackMesh* mesh = visit(run, &pa, &pb))
+        AddFence(*mesh, a, sign * lateralA, b, sign * lateralB, pit ? kPitWallHeight : kWallHeight,
+                 Scaled(TrackModel::Right(a.heading), -sign));
     }
   }
+}
+
+}  // namespace
+
+void AddWalls(const TrackModel& model, int first, int end, TrackMesh& mesh) {
+  ForEachWallQuad(model, first, end, [&mesh](int, const TrackPoint*, const TrackPoint*) { return &mesh; });
+}
+
+std::vector<WallPiece> WallPieces(const TrackModel& model, int first, int end, double pieceLength) {
+  std::vector<WallPiece> pieces;
+  // The piece each run is filling, -1 while its wall is absent.
+  int filling[3] = {-1, -1, -1};
+  ForEachWallQuad(model, first, end, [&](int run, const TrackPoint* a, const TrackPoint* b) -> TrackMesh* {
+    int& current = filling[run];
+    if (a == nullptr) {
+      current = -1;
+      return nullptr;
+    }
+    if (current < 0 || pieces[static_cast<std::size_t>(current)].length >= pieceLength) {
+      current = static_cast<int>(pieces.size());
+      pieces.emplace_back();
+    }
+    WallPiece& piece = pieces[static_cast<std::size_t>(current)];
+    piece.length += std::hypot(b->x - a->x, b->y - a->y, b->z - a->z);
+    return &piece.mesh;
+  });
+  return pieces;
 }
 
 double TriggerDistance(const TrackModel& model, TriggerLine line) {

@@ -2,6 +2,8 @@
 // The circuit's geometry by kind, for a run of samples: the ground (road,
 // kerbs, verges and pit lane), the barriers and pit wall, and the vertical
 // trigger quads of the timing lines and the pit-lane lines.
+#include <vector>
+
 #include "trackmesh.h"
 #include "trackmodel.h"
 
@@ -10,6 +12,14 @@
 void AddGround(const TrackModel& model, int first, int end, TrackMesh& mesh);
 // The barriers and the pit wall between the same samples, facing the track.
 void AddWalls(const TrackModel& model, int first, int end, TrackMesh& mesh);
+// The same walls cut into pieces along each barrier and the pit wall: a piece
+// grows quad by quad until it is pieceLength long (measured at the foot) or
+// its wall stops, so a piece is at most one quad longer than pieceLength.
+struct WallPiece {
+  TrackMesh mesh;
+  double length = 0.0;
+};
+std::vector<WallPiece> WallPieces(const TrackModel& model, int first, int end, double pieceLength);
 
 // The trigger kinds and where they stand.
 enum class TriggerLine { kFinish, kSector1, kSector2, kPitIn, kPitOut };

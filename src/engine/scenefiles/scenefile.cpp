@@ -555,6 +555,8 @@ class SceneFileReader {
   LoadState& state_;
   std::string fileName_;
   EngineTextParser parser_;
+  // Shadow-only meshes left out because the scene draws no such shadows.
+  int unusedShadowMeshes_ = 0;
 };
 
 int ReadFile(Scene& scene, LoadState& state, const std::string& name);
@@ -585,6 +587,7 @@ int SceneFileReader::ReadInstance(const std::string& name, Instance* parent, int
   CopyBoundedName(instance->name, name.c_str());
   for (char& c : instance->name) c = AsciiToUpper(c);
   std::int32_t planes = 6;
+  const int unusedShadowMeshesBefore = unusedShadowMeshes_;
   while (NextBlockLine()) {
     if (parser_.state != EngineTextParser::kContent) continue;
     std::int32_t mask = 0;
@@ -600,6 +603,14 @@ int SceneFileReader::ReadInstance(const std::string& name, Instance* parent, int
       ReleaseInstanceContents(*instance);
       return -1;
     }
+  }
+  // An instance made only of shadow casters has nothing to do in a scene
+  // without their shadows.
+  if (instance->meshes.empty() && unusedShadowMeshes_ > unusedShadowMeshesBefore) {
+    TRACE(2, "Scene file %s: instance %s casts shadows only; left out without them", fileName_.c_str(),
+          instance->name);
+    ReleaseInstanceContents(*instance);
+    return 0;
   }
   if (instance->meshes.empty()) {
     SetError(kEngineError, "Instance %s has no meshes.\n\rCheck scene file entries for errors.", instance->name);
@@ -754,6 +765,7 @@ int SceneFileReader::MeshLine(Instance& instance, const std::string& file, std::
     setOrClear(mesh.flags, text == "NOLOD", Mesh::kReflectNoLod);
   }
   if (drop) {
+    ++unusedShadowMeshes_;
     ReleaseMesh(mesh);
     RemoveInstanceMesh(instance, &mesh);
   }

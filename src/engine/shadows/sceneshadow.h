@@ -63,4 +63,7 @@ struct SceneShadow : ShadowItem {
   Scene* scene = nullptr;
   SceneShadow* parent = nullptr;
   std::vector<std::unique_ptr<SceneShadow>> children;
+  // Squared distance of the caster's centre from the eye of the view pass
+  // that last ordered the static list.
+  float eyeDistanceSq = 0.0f;
 };

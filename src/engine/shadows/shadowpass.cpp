@@ -166,6 +166,22 @@ void SortDynamicShadows(Scene& scene) {
                    });
 }
 
+void SortStaticShadows(Scene& scene, const View& view) {
+  for (ShadowItem* item : scene.staticShadows) {
+    auto& shadow = *static_cast<SceneShadow*>(item);
+    Vector3 centre;
+    if (shadow.caster != nullptr) GetMeshWorldCentre(*shadow.caster, &centre.x, &centre.y, &centre.z);
+    const float distanceSq = (centre - view.eye).LengthSquared();
+    shadow.eyeDistanceSq = shadow.caster != nullptr && std::isfinite(distanceSq) ? distanceSq : INFINITY;
+  }
+  // The shadows' numbers settle ties, so the order is the same every pass.
+  std::sort(scene.staticShadows.begin(), scene.staticShadows.end(), [](const ShadowItem* a, const ShadowItem* b) {
+    const auto& sa = *static_cast<const SceneShadow*>(a);
+    const auto& sb = *static_cast<const SceneShadow*>(b);
+    return sa.eyeDistanceSq < sb.eyeDistanceSq || (sa.eyeDistanceSq == sb.eyeDistanceSq && sa.id < sb.id);
+  });
+}
+
 void DrawViewShadowMaps(Scene& scene, View& view) {
   if ((view.flags & View::kDrawShadows) == 0 || (scene.flags & Scene::kAnyShadows) == 0) return;
   vornGraphicsDevice& device = CurrentGraphicsDevice();
@@ -173,8 +189,10 @@ void DrawViewShadowMaps(Scene& scene, View& view) {
   scene.shadowMapsDrawn = 0;
   ResetShadowCache(scene);
   device.SetColorWriteMask(kAlphaOnly);
-  if ((scene.flags & Scene::kStaticShadows) != 0)
+  if ((scene.flags & Scene::kStaticShadows) != 0) {
+    SortStaticShadows(scene, view);
     for (ShadowItem* item : scene.staticShadows) UpdateShadow(*static_cast<SceneShadow*>(item), view);
+  }
   if ((scene.flags & Scene::kDynamicShadows) != 0) {
     SortDynamicShadows(scene);
     for (ShadowItem* item : scene.dynamicShadows) UpdateShadow(*static_cast<SceneShadow*>(item), view);
