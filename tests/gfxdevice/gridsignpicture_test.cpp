@@ -19,16 +19,9 @@
 #include "kestrelridgescenetest.h"
 #include "picturecompare.h"
 #include "picturepoints.h"
+#include "signyard.h"
 
 namespace {
-
-constexpr const char* kYard =
-    "AMBIENTCOLOR=(200, 200, 200)\n"
-    "LIGHT=SUN\n{\n  TYPE=DIRECTIONAL\n  DIR=(0.2, -0.5, 0.8)\n  COLOR=(255, 255, 255)\n  INTENSITY=0.4\n"
-    "  ACTIVE=TRUE\n}\n"
-    "VIEW=MAINVIEW\n{\n  POS=(0.0, 0.0, 0.0)\n  CLIPPLANES=(0.2, 100.0)\n  SIZE=(1.0, 1.0)\n  CENTER=(0.5, 0.5)\n"
-    "  CLEAR=TRUE\n  COLOR=(40, 44, 52)\n}\n"
-    "INSTANCE=SIGN\n{\n  MESHFILE=GGIRLSIGN.KVM\n}\n";
 
 // The close view's vertical field (radians) for the sign.
 constexpr float kFieldOfView = 0.7f;
@@ -77,7 +70,10 @@ class GridSignPictureTest : public KestrelRidgeSceneTest {
   }
 
   // The sample sign alone in a lit yard; callers check HasFatalFailure().
-  void LoadSignYard() { LoadSmallScene(kYard, {"GameData\\Shared\\CDB.MAS", "GameData\\Shared\\CMAPS.MAS"}); }
+  void LoadSignYard() {
+    const std::string text = std::string(kSignYard) + kSignInYard;
+    LoadSmallScene(text.c_str(), {"GameData\\Shared\\CDB.MAS", "GameData\\Shared\\CMAPS.MAS"});
+  }
 
   // Puts the texture in the material of that name and, with a new name,
   // renames the material.

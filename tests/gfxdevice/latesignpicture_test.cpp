@@ -17,16 +17,9 @@
 #include "engine/scenes/scenerender.h"
 #include "kestrelridgescenetest.h"
 #include "picturepoints.h"
+#include "signyard.h"
 
 namespace {
-
-constexpr const char* kYard =
-    "AMBIENTCOLOR=(200, 200, 200)\n"
-    "LIGHT=SUN\n{\n  TYPE=DIRECTIONAL\n  DIR=(0.2, -0.5, 0.8)\n  COLOR=(255, 255, 255)\n  INTENSITY=0.4\n"
-    "  ACTIVE=TRUE\n}\n"
-    "VIEW=MAINVIEW\n{\n  POS=(0.0, 0.0, 0.0)\n  CLIPPLANES=(0.2, 100.0)\n  SIZE=(1.0, 1.0)\n  CENTER=(0.5, 0.5)\n"
-    "  CLEAR=TRUE\n  COLOR=(40, 44, 52)\n}\n";
-constexpr const char* kSignInYard = "INSTANCE=SIGN\n{\n  MESHFILE=GGIRLSIGN.KVM\n}\n";
 
 // The plain boards' colours as the sign loaded with the scene shows them in
 // this light: the white number board and the grey-blue flag.
@@ -70,7 +63,7 @@ class LateSignPictureTest : public KestrelRidgeSceneTest, public ::testing::With
   // The yard, with the sample sign or without; callers check
   // HasFatalFailure().
   void LoadYard(bool withSign) {
-    const std::string text = std::string(kYard) + (withSign ? kSignInYard : "");
+    const std::string text = std::string(kSignYard) + (withSign ? kSignInYard : "");
     LoadSmallScene(text.c_str(), {"GameData\\Shared\\CDB.MAS", "GameData\\Shared\\CMAPS.MAS"});
   }
 

@@ -13,7 +13,6 @@
 #include "picturepoints.h"
 #include "engine/instances/instanceops.h"
 #include "engine/lights/lightops.h"
-#include "engine/sceneenginehooks.h"
 #include "engine/scenes/scenerender.h"
 #include "engine/scenes/vidmemreport.h"
 #include "engine/shadows/shadowops.h"
@@ -30,16 +29,8 @@ constexpr float kOutwards = 1.0f;
 const Vector3 kWallFoot{400.0f, 0.0f, 16.0f * kOutwards};
 constexpr float kEyeHeight = 8.0f;
 
-class WallShadowPictureTest : public KestrelRidgeSceneTest {
+class WallShadowPictureTest : public KestrelRidgeHookedSceneTest {
  protected:
-  void SetUp() override {
-    KestrelRidgeSceneTest::SetUp();
-    if (!IsSkipped()) hooks_.Start();
-  }
-  void TearDown() override {
-    if (device_ != nullptr) hooks_.Shutdown();
-    KestrelRidgeSceneTest::TearDown();
-  }
 
   // The mean brightness of the 5 x 5 pixels round the grass point the given
   // metres out from the barrier's foot (the grass's grain averaged out).
@@ -55,8 +46,6 @@ class WallShadowPictureTest : public KestrelRidgeSceneTest {
       }
     return sum / 25;
   }
-
-  SceneEngineHooks hooks_;
 };
 
 TEST_F(WallShadowPictureTest, TheBarriersShadowIsANarrowDarkBandBesideIt) {
