@@ -85,6 +85,9 @@ void CockpitDisplayLink::FillRaceValues(const Slot& viewed, CockpitFrame& frame)
   frame.yellowFlag = session.yellowState != 0 || session.sectorFlags[std::clamp(own.sector, 0, 2)] != 0;
   frame.lowFuel = car.upkeep.fuelCapacity > 0.0f && car.fuel < kLowFuelShare * car.upkeep.fuelCapacity;
   frame.brakeTemperatures = car.upkeep.brakeTemperature;
+  const float lapsPerLitre = car.definition.lapsPerFuel;
+  frame.fuelLaps = lapsPerLitre > 0.0f ? static_cast<std::int32_t>(car.fuel * lapsPerLitre) : -1;
+  frame.nextPitLap = viewed.pit.NextPlannedStopLap();
 
   // The session's clock: time left in timed sessions, else time run.
   const bool timed = session.endTime < std::numeric_limits<float>::max() * 0.5f;

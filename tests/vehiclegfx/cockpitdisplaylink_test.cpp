@@ -1,13 +1,15 @@
 // The cockpit's race values as the plain in-race display link gives them
 // from race control's standings and session: the lap limit, the standings
 // window with gaps, the cars either side, the leader, the clock, the
-// warnings; and which pages a car's displays show by who drives it.
+// warnings, the fuel's laps and the next planned stop; and which pages a
+// car's displays show by who drives it.
 #include "vehiclegfx/cockpitdisplaylink.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/game.h"
@@ -15,6 +17,7 @@
 #include "vehicle/dynamics/dynman.h"
 #include "vehicle/plugins/pluginracecontrol.h"
 #include "vehicle/slots/slot.h"
+#include "vehicle/slots/slotpitfactory.h"
 #include "vehiclegfx/cockpit.h"
 #include "vehiclegfx/cockpittexts.h"
 
@@ -27,6 +30,22 @@ class FakeRaceControl final : public PluginRaceControl {
   PluginCarStanding Standing(const Slot& slot) override { return standings[slot.Id()]; }
   PluginSessionState session;
   std::map<std::int32_t, PluginCarStanding> standings;
+};
+
+// Pit records whose plans hold the stop the test sets per slot.
+class PlannedPit final : public SlotPit {
+ public:
+  std::int32_t NextPlannedStopLap() const override { return lap; }
+  std::int32_t lap = -1;
+};
+class PlannedPits final : public SlotPitFactory {
+ public:
+  std::unique_ptr<SlotPit> Make(Slot& slot) override {
+    auto pit = std::make_unique<PlannedPit>();
+    made[&slot] = pit.get();
+    return pit;
+  }
+  std::map<const Slot*, PlannedPit*> made;
 };
 
 class CockpitDisplayLinkTest : public ::testing::Test {
@@ -65,6 +84,8 @@ class CockpitDisplayLinkTest : public ::testing::Test {
     return frame;
   }
 
+  PlannedPits pits_;
+  LinkRegistration<SlotPitFactory> pitsLink_{pits_};
   DynMan dynMan_;
   FakeRaceControl race_;
   LinkRegistration<PluginRaceControl> raceLink_{race_};
@@ -179,3 +200,29 @@ TEST(CockpitTextsTest, StandingsTimesOutsideRacesCompareBestLaps) {
 }
 
 }  // namespace
+
+TEST_F(CockpitDisplayLinkTest, TheStatusPageShowsTheLapsTheFuelLastsAndTheNextPlannedStop) {
+  Field(1);
+  Slot& slot = *dynMan_.GetSlot(1);
+  struct Case {
+    float litres;
+    float lapsPerLitre;
+    std::int32_t plannedLap;
+    std::int32_t fuelLaps;
+    const char* fuelText;
+  };
+  const Case cases[] = {
+      {30.0f, 0.25f, 12, 7, "30/7"},  // 7.5 laps of fuel: whole laps only
+      {30.0f, 0.0f, 12, -1, "30/-"},   // no consumption known
+      {0.4f, 0.25f, -1, 0, "0/0"},      // nothing planned
+  };
+  for (const Case& c : cases) {
+    slot.vehicle.fuel = c.litres;
+    slot.vehicle.definition.lapsPerFuel = c.lapsPerLitre;
+    pits_.made.at(&slot)->lap = c.plannedLap;
+    const CockpitFrame frame = Fill(1);
+    EXPECT_EQ(frame.fuelLaps, c.fuelLaps) << c.fuelText;
+    EXPECT_EQ(frame.nextPitLap, c.plannedLap) << c.fuelText;
+    EXPECT_EQ(cockpittexts::Fuel(c.litres, frame.fuelLaps, false), c.fuelText);
+  }
+}

@@ -86,7 +86,7 @@ class PitStopState final : public SlotPit {
   void CheckPlannedStop();
   // The first planned stop after the laps completed and before the last
   // lap; -1 when none.
-  std::int32_t NextPlannedStopLap() const;
+  std::int32_t NextPlannedStopLap() const override;
   // The car was built from its definition: the menu loads from its set-up
   // (pitPlan not 0 keeps the locked compounds); without one the car only
   // starts its visits afresh.

@@ -40,4 +40,6 @@ class SlotPit : public PitRecord {
   // A compound index for axle 0 (front) or 2 (rear) moved to one the
   // session's rules allow. Plain: every compound is allowed.
   virtual std::int32_t RestrictCompound(std::int32_t /*axle*/, std::int32_t compound) const { return compound; }
+  // The lap of the next stop the car's plan holds; -1 when none is planned.
+  virtual std::int32_t NextPlannedStopLap() const { return -1; }
 };
