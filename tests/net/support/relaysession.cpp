@@ -22,7 +22,6 @@ namespace {
 using VSM = VehicleStateMessage;
 
 constexpr int kPractice = 1;
-constexpr double kStart = 10.0;
 
 double RealNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -129,6 +128,8 @@ bool RelaySession::Start(int botCount) {
   }
   interval_ = VehicleUpdateIntervalFor(false, rate_, rate_, botCount + 1);
   startReal_ = RealNow();
+  lastReal_ = startReal_;
+  clock_ = kStart;
   nextSmooth_ = kStart;
   return true;
 }
@@ -143,7 +144,7 @@ float RelaySession::Percentile(std::vector<float> values, float share) {
   return values[static_cast<std::size_t>(share * static_cast<float>(values.size() - 1))];
 }
 
-double RelaySession::Elapsed() const { return RealNow() - startReal_; }
+double RelaySession::RealElapsed() const { return RealNow() - startReal_; }
 
 void RelaySession::HostFrame() {
   host.RebuildNodeTables(false);
@@ -152,8 +153,13 @@ void RelaySession::HostFrame() {
 }
 
 void RelaySession::Frame(double warmUp) {
-  const double now = kStart + Elapsed();
+  const double real = RealNow();
+  const double realStep = real - lastReal_;
+  lastReal_ = real;
+  clock_ += std::min(realStep, kLongestFrame);
+  const double now = clock_;
   links.clock.frame = now - links.clock.clock;
+  links.clock.realFrame = realStep;
   links.clock.clock = now;
   for (std::size_t b = 0; b < bots.size(); ++b) {
     Bot& bot = bots[b];
