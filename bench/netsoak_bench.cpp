@@ -46,11 +46,15 @@ void BM_NetSoak(benchmark::State& state) {
     const std::clock_t processBefore = std::clock();
     double hostSeconds = 0.0;
     double hostWorst = 0.0;
+    double hostProcessor = 0.0;
+    double hostProcessorWorst = 0.0;
     std::int64_t frames = 0;
     while (session.RealElapsed() < kRun) {
       session.Frame(kRun);
       hostSeconds += session.lastHostSeconds;
       hostWorst = std::max(hostWorst, session.lastHostSeconds);
+      hostProcessor += session.lastHostProcessorSeconds;
+      hostProcessorWorst = std::max(hostProcessorWorst, session.lastHostProcessorSeconds);
       ++frames;
       std::this_thread::sleep_for(std::chrono::milliseconds(8));
     }
@@ -69,13 +73,16 @@ void BM_NetSoak(benchmark::State& state) {
       ratesMin = std::min(ratesMin, rate);
       ratesSum += rate;
     }
+    const double frameCount = static_cast<double>(std::max<std::int64_t>(frames, 1));
     state.counters["client_bytes_per_s_mean"] = bytesSum / kBots;
     state.counters["client_bytes_per_s_max"] = bytesMax;
     state.counters["car_updates_per_s_mean"] = ratesSum / kBots;
     state.counters["car_updates_per_s_min"] = ratesMin;
     state.counters["game_seconds_per_real_second"] = gameSeconds / seconds;
-    state.counters["host_net_ms_per_frame"] = 1000.0 * hostSeconds / static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["host_net_ms_per_frame"] = 1000.0 * hostSeconds / frameCount;
     state.counters["host_net_ms_worst"] = 1000.0 * hostWorst;
+    state.counters["host_net_cpu_ms_per_frame"] = 1000.0 * hostProcessor / frameCount;
+    state.counters["host_net_cpu_ms_worst"] = 1000.0 * hostProcessorWorst;
     state.counters["main_thread_cpu_s"] = platform::ThreadProcessorSeconds() - mainBefore;
     state.counters["host_worker_cpu_s"] = hostWorker.WorkerProcessorSeconds() - workerBefore;
     state.counters["process_cpu_s"] = static_cast<double>(std::clock() - processBefore) / CLOCKS_PER_SEC;

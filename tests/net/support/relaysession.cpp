@@ -13,6 +13,7 @@
 #include "net/session/dispatchrecords.h"
 #include "net/session/remotesamples.h"
 #include "net/session/remotesmoothing.h"
+#include "platform/clock.h"
 #include "profile/session/ratecodes.h"
 #include "profile/session/serverinfo.h"
 #include "world/events/messagesource.h"
@@ -168,7 +169,9 @@ void RelaySession::Frame(double warmUp) {
     bot.lastSent = now;
   }
   const double hostStart = RealNow();
+  const double hostProcessorStart = platform::ThreadProcessorSeconds();
   HostFrame();
+  lastHostProcessorSeconds = platform::ThreadProcessorSeconds() - hostProcessorStart;
   lastHostSeconds = RealNow() - hostStart;
   for (; nextSmooth_ <= now; nextSmooth_ += RemoteSmoothing::kStep) {
     for (std::size_t b = 0; b < bots.size(); ++b) {

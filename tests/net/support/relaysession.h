@@ -59,8 +59,11 @@ class RelaySession {
   // holds its step the same way.
   static constexpr double kLongestFrame = 0.05;
   static constexpr double kStart = 10.0;
-  // The seconds the host's receive and send took in the last frame.
+  // The seconds the host's receive and send took in the last frame: real
+  // time, and this thread's processor time (what a loaded machine's other
+  // work does not add to).
   double lastHostSeconds = 0.0;
+  double lastHostProcessorSeconds = 0.0;
 
   HostLinks links;
   NetComm host;
