@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "net/session/bandwidthrates.h"
+#include "net/session/netcommdata.h"
+#include "net/transport/interface.h"
 #include "net/support/kestrelridgecourse.h"
 #include "net/support/relaysession.h"
 #include "platform/clock.h"
@@ -38,19 +40,28 @@ void BM_NetSoak(benchmark::State& state) {
       state.SkipWithError(session.failure.c_str());
       return;
     }
+    Flitwire::Winsock& hostWorker = session.host.Data().transport->Transport();
+    const double workerBefore = hostWorker.WorkerProcessorSeconds();
     const double mainBefore = platform::ThreadProcessorSeconds();
     const std::clock_t processBefore = std::clock();
     double hostSeconds = 0.0;
     double hostWorst = 0.0;
+    double hostProcessor = 0.0;
+    double hostProcessorWorst = 0.0;
     std::int64_t frames = 0;
-    while (session.Elapsed() < kRun) {
+    while (session.RealElapsed() < kRun) {
       session.Frame(kRun);
       hostSeconds += session.lastHostSeconds;
       hostWorst = std::max(hostWorst, session.lastHostSeconds);
+      hostProcessor += session.lastHostProcessorSeconds;
+      hostProcessorWorst = std::max(hostProcessorWorst, session.lastHostProcessorSeconds);
       ++frames;
       std::this_thread::sleep_for(std::chrono::milliseconds(8));
     }
-    const double seconds = session.Elapsed();
+    // Bytes against the allocator's budget per real second; updates per
+    // second of game time, as the players see them.
+    const double seconds = session.RealElapsed();
+    const double gameSeconds = session.Elapsed();
     double bytesSum = 0.0;
     double bytesMax = 0.0;
     double ratesMin = 1e9;
@@ -58,17 +69,22 @@ void BM_NetSoak(benchmark::State& state) {
     for (const RelaySession::Bot& bot : session.bots) {
       bytesSum += bot.bytes / seconds;
       bytesMax = std::max(bytesMax, bot.bytes / seconds);
-      const double rate = static_cast<double>(bot.locations) / (kBots - 1) / seconds;
+      const double rate = static_cast<double>(bot.locations) / (kBots - 1) / gameSeconds;
       ratesMin = std::min(ratesMin, rate);
       ratesSum += rate;
     }
+    const double frameCount = static_cast<double>(std::max<std::int64_t>(frames, 1));
     state.counters["client_bytes_per_s_mean"] = bytesSum / kBots;
     state.counters["client_bytes_per_s_max"] = bytesMax;
     state.counters["car_updates_per_s_mean"] = ratesSum / kBots;
     state.counters["car_updates_per_s_min"] = ratesMin;
-    state.counters["host_net_ms_per_frame"] = 1000.0 * hostSeconds / static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["game_seconds_per_real_second"] = gameSeconds / seconds;
+    state.counters["host_net_ms_per_frame"] = 1000.0 * hostSeconds / frameCount;
     state.counters["host_net_ms_worst"] = 1000.0 * hostWorst;
+    state.counters["host_net_cpu_ms_per_frame"] = 1000.0 * hostProcessor / frameCount;
+    state.counters["host_net_cpu_ms_worst"] = 1000.0 * hostProcessorWorst;
     state.counters["main_thread_cpu_s"] = platform::ThreadProcessorSeconds() - mainBefore;
+    state.counters["host_worker_cpu_s"] = hostWorker.WorkerProcessorSeconds() - workerBefore;
     state.counters["process_cpu_s"] = static_cast<double>(std::clock() - processBefore) / CLOCKS_PER_SEC;
   }
 }
@@ -101,7 +117,7 @@ void BM_RelayLaps(benchmark::State& state) {
       session.Frame(kWarmUp);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const double seconds = session.Elapsed();
+    const double seconds = session.RealElapsed();
     int unseen = 0;
     double bytesMax = 0.0;
     for (const RelaySession::Bot& bot : session.bots) {
@@ -115,6 +131,7 @@ void BM_RelayLaps(benchmark::State& state) {
     state.counters["cars_never_seen"] = unseen;
     state.counters["client_bytes_per_s_max"] = bytesMax;
     state.counters["client_budget_bytes_per_s"] = RateToBytesPerSecond(kLanKbps);
+    state.counters["game_seconds_per_real_second"] = session.Elapsed() / seconds;
     state.counters["lap_time_s"] = course.LapTime();
   }
 }

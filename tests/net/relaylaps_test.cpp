@@ -43,13 +43,14 @@ TEST_P(RelayLaps, EightBotsSeeEachOtherAndTheHostShowsThemWhereTheyAre) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   const std::int32_t budget = RateToBytesPerSecond(kLanKbps);
+  const double realSeconds = session.RealElapsed();
   for (const RelaySession::Bot& bot : session.bots) {
     for (const RelaySession::Bot& other : session.bots) {
       if (&other == &bot) continue;
       EXPECT_EQ(bot.seen.count(other.slot), 1u) << bot.slot << " never saw " << other.slot;
     }
     EXPECT_EQ(bot.seen.count(bot.slot), 0u) << "slot " << bot.slot << " was sent its own car";
-    EXPECT_LT(bot.bytes / kRun, budget);
+    EXPECT_LT(bot.bytes / realSeconds, budget);
   }
   ASSERT_GT(session.errors.size(), 100u);
   const float median = RelaySession::Percentile(session.errors, 0.5f);

@@ -13,6 +13,7 @@
 #include "net/session/dispatchrecords.h"
 #include "net/session/remotesamples.h"
 #include "net/session/remotesmoothing.h"
+#include "platform/clock.h"
 #include "profile/session/ratecodes.h"
 #include "profile/session/serverinfo.h"
 #include "world/events/messagesource.h"
@@ -22,7 +23,6 @@ namespace {
 using VSM = VehicleStateMessage;
 
 constexpr int kPractice = 1;
-constexpr double kStart = 10.0;
 
 double RealNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -129,6 +129,8 @@ bool RelaySession::Start(int botCount) {
   }
   interval_ = VehicleUpdateIntervalFor(false, rate_, rate_, botCount + 1);
   startReal_ = RealNow();
+  lastReal_ = startReal_;
+  clock_ = kStart;
   nextSmooth_ = kStart;
   return true;
 }
@@ -143,7 +145,7 @@ float RelaySession::Percentile(std::vector<float> values, float share) {
   return values[static_cast<std::size_t>(share * static_cast<float>(values.size() - 1))];
 }
 
-double RelaySession::Elapsed() const { return RealNow() - startReal_; }
+double RelaySession::RealElapsed() const { return RealNow() - startReal_; }
 
 void RelaySession::HostFrame() {
   host.RebuildNodeTables(false);
@@ -152,8 +154,13 @@ void RelaySession::HostFrame() {
 }
 
 void RelaySession::Frame(double warmUp) {
-  const double now = kStart + Elapsed();
+  const double real = RealNow();
+  const double realStep = real - lastReal_;
+  lastReal_ = real;
+  clock_ += std::min(realStep, kLongestFrame);
+  const double now = clock_;
   links.clock.frame = now - links.clock.clock;
+  links.clock.realFrame = realStep;
   links.clock.clock = now;
   for (std::size_t b = 0; b < bots.size(); ++b) {
     Bot& bot = bots[b];
@@ -162,7 +169,9 @@ void RelaySession::Frame(double warmUp) {
     bot.lastSent = now;
   }
   const double hostStart = RealNow();
+  const double hostProcessorStart = platform::ThreadProcessorSeconds();
   HostFrame();
+  lastHostProcessorSeconds = platform::ThreadProcessorSeconds() - hostProcessorStart;
   lastHostSeconds = RealNow() - hostStart;
   for (; nextSmooth_ <= now; nextSmooth_ += RemoteSmoothing::kStep) {
     for (std::size_t b = 0; b < bots.size(); ++b) {

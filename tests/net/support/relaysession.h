@@ -40,17 +40,30 @@ class RelaySession {
   bool Start(int bots);
   // Faults on what the bots send.
   void SetFaults(const Flitwire::LinkFaults& faults);
-  // One frame at the real time since Start: bots send when due, the host
-  // receives and sends, shows each bot car at every due vehicle update
-  // (the horizontal distance from where it truly is goes into `errors`
+  // One frame: the game clock moves on by the real time since the last
+  // frame, at most kLongestFrame; bots send when due, the host receives and
+  // sends, shows each bot car at every due vehicle update (the horizontal
+  // distance from where it truly is at that game time goes into `errors`
   // after the warm-up), and the bots take what arrived.
   void Frame(double warmUp);
   // The value below which that share (0-1) of the values lies; 0 for none.
   static float Percentile(std::vector<float> values, float share);
   // Seconds of game time since Start.
-  double Elapsed() const;
-  // The seconds the host's receive and send took in the last frame.
+  double Elapsed() const { return clock_ - kStart; }
+  // Seconds of real time since Start (the allocator's budgets are per real
+  // second).
+  double RealElapsed() const;
+  // The most game time one frame adds. Host and bots share this process, so
+  // a frame it runs late (a loaded machine) would otherwise leave a gap in
+  // every bot's sends at once, which no remote machine would do; the game
+  // holds its step the same way.
+  static constexpr double kLongestFrame = 0.05;
+  static constexpr double kStart = 10.0;
+  // The seconds the host's receive and send took in the last frame: real
+  // time, and this thread's processor time (what a loaded machine's other
+  // work does not add to).
   double lastHostSeconds = 0.0;
+  double lastHostProcessorSeconds = 0.0;
 
   HostLinks links;
   NetComm host;
@@ -66,5 +79,7 @@ class RelaySession {
   const BotCourse* course_;
   float interval_ = 0.1f;
   double startReal_ = 0.0;
+  double lastReal_ = 0.0;
+  double clock_ = kStart;
   double nextSmooth_ = 0.0;
 };
