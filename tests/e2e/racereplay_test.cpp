@@ -15,6 +15,7 @@
 #include "foundation/messages/vehiclestatemessage.h"
 #include "quickraceinstallation.h"
 #include "raceresults.h"
+#include "replayplayback.h"
 #include "tempfolder.h"
 
 namespace {
@@ -48,19 +49,6 @@ std::map<std::int32_t, std::vector<VehicleMessage>> Samples(Vcr& vcr) {
         samples[event.SlotId()].push_back(event);
   }
   return samples;
-}
-
-// The cars the program loaded, one line per slot ("Slot n loaded ..." of
-// the trace), sorted.
-std::vector<std::string> LoadedCars(const std::string& trace) {
-  std::vector<std::string> cars;
-  for (std::size_t at = trace.find("Slot "); at != std::string::npos; at = trace.find("Slot ", at + 1)) {
-    const std::string line = trace.substr(at, trace.find('\n', at) - at);
-    if (line.find(" loaded \"") != std::string::npos) cars.push_back(line);
-  }
-  std::sort(cars.begin(), cars.end());
-  cars.erase(std::unique(cars.begin(), cars.end()), cars.end());
-  return cars;
 }
 
 // The pose of every car at every step of a playback, folded into one hash.

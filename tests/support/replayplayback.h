@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "programrun.h"
 #include "tempfolder.h"
@@ -42,6 +44,19 @@ inline std::string PoseTraceNamed(const std::string& output) {
   if (line == std::string::npos) return "";
   const std::size_t end = output.find('\n', line);
   return output.substr(line + mark.size(), end == std::string::npos ? std::string::npos : end - line - mark.size());
+}
+
+// The cars a run of the program loaded, one line per slot ("Slot n loaded
+// ..." of its trace: slot, vehicle, file and driver), sorted.
+inline std::vector<std::string> LoadedCars(const std::string& trace) {
+  std::vector<std::string> cars;
+  for (std::size_t at = trace.find("Slot "); at != std::string::npos; at = trace.find("Slot ", at + 1)) {
+    const std::string line = trace.substr(at, trace.find('\n', at) - at);
+    if (line.find(" loaded \"") != std::string::npos) cars.push_back(line);
+  }
+  std::sort(cars.begin(), cars.end());
+  cars.erase(std::unique(cars.begin(), cars.end()), cars.end());
+  return cars;
 }
 
 // Plays the replay twice in the installation `folder` (its lock folder

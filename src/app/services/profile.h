@@ -23,6 +23,9 @@ class PlayerFileService : public GameModule {
   virtual void SetCurrentRaceLength(float /*length*/) {}
   // "Music Volume", 0 to 1.
   virtual float GetMusicVolume() const { return 0.0f; }
+  // The mod, season and vehicle the profile set aside while another mod's
+  // session ran (online, or a played replay) are loaded again.
+  virtual void ApplyPendingMod() {}
 
   // Sessions.
   // The current settings' session switches; the defaults are a new profile's.

@@ -181,6 +181,11 @@ int Replay::Enter() {
   return 0;
 }
 
+int Replay::Setup() {
+  playerChoices_.PutBack(Linked<PlayerFileItems>());
+  return 0;
+}
+
 void Replay::ChooseReplay(const std::string& fileName) {
   loadedFileName_ = fileName;
   state_ = kPlaying;
@@ -244,7 +249,8 @@ std::string Replay::LoadReplayMod() {
   // Only plain names are looked for, and only in the mods folder.
   if (!IsPlainContentName(header.mod) || (!header.season.empty() && !IsPlainContentName(header.season)))
     return "its mod \"" + header.mod + "\" (season \"" + header.season + "\") is not a plain file name";
-  // The player's own mod comes back at the next start.
+  // The player's own mod waits in the pending-mod items: it comes back when
+  // the player is in the menus again, or at the next start.
   if (settings.saveGameDescription.value.Length() == 0) {
     settings.saveGameDescription.Set(settings.gameDescription.value.Text());
     settings.saveSeason.Set(settings.season.value.Text());
@@ -260,6 +266,7 @@ std::string Replay::LoadReplayMod() {
 std::string Replay::ApplyLoadedSession() {
   const ReplayHeader& header = vcr_.Header();
   PlayerFileItems& settings = Linked<PlayerFileItems>();
+  playerChoices_.Take(settings);
   if (std::string failure = LoadReplayMod(); !failure.empty()) return failure;
   // Only a plain file name of an installed track is taken: the replay's
   // names never reach outside the content lists.

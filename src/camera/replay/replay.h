@@ -13,6 +13,7 @@
 
 #include "app/services/camera.h"
 #include "camera/replay/livecar.h"
+#include "camera/replay/playerchoices.h"
 #include "camera/replay/posetrace.h"
 #include "camera/replay/vcr.h"
 
@@ -30,6 +31,9 @@ class Replay final : public ReplayService {
   Replay();
 
   int Enter() override;
+  // Back in the menus after a played replay: the profile's own mod, season
+  // and track again.
+  int Setup() override;
   int Init() override;
   int Restart() override;
   void Post() override;
@@ -153,4 +157,5 @@ class Replay final : public ReplayService {
   std::array<std::int32_t, 4> savedLights_{-1, -1, -1, -1};
   bool reachedEnd_ = false;
   PoseTrace poseTrace_;
+  PlayerChoices playerChoices_;
 };

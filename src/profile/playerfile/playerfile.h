@@ -135,8 +135,8 @@ class PlayerFile : public PlayerFileService, public PlayerFileItems {
   void SetNameFromPath();
   // The network session's name for the local player, else profileName.
   std::string GetDisplayName() const;
-  // After multiplayer: the saved mod, season and vehicle come back.
-  void ApplyPendingMod();
+  // After multiplayer or a replay: the saved mod, season and vehicle come back.
+  void ApplyPendingMod() override;
   // Takes a mod when the profile's mod file is missing and loads it.
   void SelectMod(const std::string& previousMod, const std::string& previousSeason);
   // Notices newly installed mods ("KnownSKMs.ini") and loads one of them.
