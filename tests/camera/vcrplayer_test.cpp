@@ -1,7 +1,8 @@
 // The player's replayed records: a paused playback reads nothing, a long jump
 // replays only the span next to the time reached, a span of more records than
-// the local queue holds reaches the handlers whole, and two trackside objects
-// of one kind keep tracks of their own.
+// the local queue holds reaches the handlers whole, two trackside objects of
+// one kind keep tracks of their own, and a car is shown at each fresh
+// sample's own time whatever sample lies next to it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "camera/replay/replay.h"
+#include "foundation/messages/vehiclestatemessage.h"
 #include "foundation/base/link.h"
 #include "replayfixture.h"
 #include "support/tempfolder.h"
@@ -128,6 +130,61 @@ TEST_F(VcrPlayerTest, APlayedReplayIsSavedWholeAndAFailedSaveLeavesTheOldFile) {
   Vcr idle;
   EXPECT_FALSE(idle.SaveFile(folder / "idle.Vcr"));
   EXPECT_FALSE(std::filesystem::exists(folder / "idle.Vcr"));
+}
+
+// A car sample of slot 2 at `time`, x = 10 m/s times the time; a stale one
+// (a remote car without fresh state when it was recorded) lies far away.
+std::vector<std::uint8_t> CarSample(float time, bool stale) {
+  VehicleMessage m;
+  m.header = VehicleMessage::MakeHeader(0, 0, 8, VehicleStateMessage::kFullLength, 2, 0);
+  const float x = stale ? Vcr::kStalePosition : 10.0f * time;
+  VehicleStateMessage::SetPosition(m, Vector3{x, stale ? x : 0.0f, stale ? x : 0.0f});
+  VehicleStateMessage::SetOrientation(m, Vector3{});
+  return {m.payload.begin(), m.payload.begin() + m.Length()};
+}
+
+TEST(VcrPlayerCarsTest, AFreshSampleIsShownAtItsOwnTimeBesideAStaleOne) {
+  // Slot 2 from 0 to 10 s: fresh at 0, stale at 1, fresh at 2 and 3.
+  const std::vector<std::pair<float, bool>> samples = {{0.0f, false}, {1.0f, true}, {2.0f, false}, {3.0f, false}};
+  ReplayFixture f;
+  ReplayPreamble(f);
+  f.U32(1);
+  f.Driver(2, "Bea", 0.0f, 10.0f);
+  f.F32(0.0f);
+  f.F32(0.0f);
+  f.U32(static_cast<std::uint32_t>(samples.size()));
+  f.U32(static_cast<std::uint32_t>(samples.size()));
+  f.F32(-10.0f);
+  f.F32(0.0f);
+  f.F32(3.0f);
+  f.F32(3.0f);
+  for (const auto& [time, stale] : samples) {
+    f.F32(time);
+    f.U16(1);
+    f.Event(0, 8, 2, 0, CarSample(time, stale));
+  }
+  TempFolder folder;
+  f.Save(folder / "cars.Vcr");
+  Vcr vcr;
+  ASSERT_TRUE(vcr.OpenPlayback(folder / "cars.Vcr")) << vcr.Error();
+
+  // Played in this order, so that the pair of the time before is kept where
+  // it brackets the next time; -1: not shown.
+  struct Case {
+    float time;
+    float x;
+  };
+  const Case cases[] = {{0.0f, 0.0f},  {0.5f, -1.0f}, {1.0f, -1.0f}, {1.5f, -1.0f},
+                        {2.0f, 20.0f}, {2.5f, 25.0f}, {0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    vcr.SeekTo(c.time);
+    vcr.GatherSamples(c.time);
+    VehicleMessage state;
+    const bool shown = vcr.SlotStateAt(2, c.time, state);
+    EXPECT_EQ(shown, c.x >= 0.0f);
+    if (shown) EXPECT_NEAR(VehicleStateMessage::GetPosition(state).x, c.x, 1e-3f);
+  }
 }
 
 TEST(ReplayedRecordsTest, MoreRecordsThanTheQueueHoldsAllReachTheirHandlers) {

@@ -246,31 +246,28 @@ bool Vcr::SlotStateAt(std::int32_t slot, float t, VehicleMessage& out) const {
   const CarState& pair = driver->pair;
   const bool hasEarlier = !CarState::IsEmptyBefore(pair.before);
   const bool hasLater = !CarState::IsEmptyAfter(pair.after);
+  // At a sample's own time the car is the sample itself, whichever end of
+  // the pair holds it (interpolating to the later end could turn the angles)
+  // and whatever the other end is: a stale neighbour, as a remote car has
+  // when its states stopped for a while, does not hide a fresh sample, so the
+  // pose at a time does not hang on the time played before it.
+  for (const VehicleMessage* end : {&pair.before, &pair.after}) {
+    if (end->time == t && !IsStale(*end)) {
+      CopyMessage(out, *end);
+      return true;
+    }
+  }
   if (!hasEarlier) {
     if (!hasLater || IsStale(pair.after)) return false;
-    if (t == pair.after.time) {
-      CopyMessage(out, pair.after);
-    } else {
-      CarState::Correct(t, pair.after, out, false, 0.0f);
-    }
+    CarState::Correct(t, pair.after, out, false, 0.0f);
     return true;
   }
   if (IsStale(pair.before)) return false;
   if (!hasLater) {
-    if (t == pair.before.time) {
-      CopyMessage(out, pair.before);
-    } else {
-      CarState::Correct(t, pair.before, out, false, 0.0f);
-    }
+    CarState::Correct(t, pair.before, out, false, 0.0f);
     return true;
   }
   if (IsStale(pair.after)) return false;
-  // At a sample's own time the car is the sample itself, whichever end of
-  // the pair holds it (interpolating to the later end could turn the angles).
-  if (t == pair.before.time || t == pair.after.time) {
-    CopyMessage(out, t == pair.before.time ? pair.before : pair.after);
-    return true;
-  }
   CarState::InterpolateFull(t, pair.before, pair.after, out);
   return true;
 }
