@@ -829,6 +829,7 @@ class vornGraphicsDevice : public EngineDevice, public StageOutput {
   // VIEWPROJ, SHADOWDRAW and MATLIGHT of ApplyConstants.
   void ApplyViewProjection(VertexProgram* program, View* view, DeviceSection* section, bool reflection);
   void ApplyShadowDraw(VertexProgram* program, View* view, DeviceSection* section);
+  void ApplyTextureProjection(VertexProgram* program, DeviceSection* section);
   void ApplyMaterialLight(DeviceSection* section, bool forced);
   // Writes mirror registers and sends them.
   void WriteVertexRegisters(std::int32_t first, const float* values, std::int32_t count);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/engine/reflectionmapper.h"
 #include "foundation/engine/scenerecords.h"
 #include "foundation/engine/surface.h"
 #include "gfxdevice/vorngraphicsdevice.h"
@@ -159,7 +160,21 @@ int vornGraphicsDevice::ApplyConstants(VertexProgram* program, View* view, Devic
   if ((flags & vertexconstants::kShadowDraw) != 0) ApplyShadowDraw(program, view, section);
   if ((flags & vertexconstants::kViewProjection) != 0) ApplyViewProjection(program, view, section, reflection);
   if ((flags & vertexconstants::kMaterialLight) != 0 || reflection) ApplyMaterialLight(section, reflection);
+  if ((flags & vertexconstants::kTextureProject) != 0) ApplyTextureProjection(program, section);
   return 1;
+}
+
+// A material taking a flat mirror picture projects it through the mirror's
+// picture matrix; other materials have no projector and upload nothing.
+void vornGraphicsDevice::ApplyTextureProjection(VertexProgram* program, DeviceSection* section) {
+  const Material* material = section->material;
+  if (!program->HasCode() || material == nullptr || material->renderSource == nullptr) return;
+  const ReflectionMapper& mirror = *material->renderSource;
+  if ((mirror.flags & ReflectionMapper::kPlanar) == 0) return;
+  WriteMatrixRegisters(ShaderConstantState::kProjector, mirror.textureMatrix.m);
+  SendVertexConstants(ShaderConstantState::kProjector, 4);
+  // The registers are shared with the projection objects' matrix.
+  constants.projection = nullptr;
 }
 
 void vornGraphicsDevice::ApplyViewProjection(VertexProgram* program, View* view, DeviceSection* section,

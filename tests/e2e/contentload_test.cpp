@@ -109,11 +109,13 @@ TEST_F(ContentLoadTest, TheSessionLoadsKestrelRidgeWithItsGroundWallsAndTriggers
   // with its three cloud layers, five cones, two posts, a sign, the rotating sign and the flag;
   // the open ground, its banks, the paint and the lamps of the 14 night lights;
   // the heads of the 15 pit lamps that throw their light pools, and the seven
-  // hidden sound sources; the boards of the 52 pit boxes.
+  // hidden sound sources; the boards of the 52 pit boxes; the glass on the
+  // pit wall and the unseen world its mirror draws (the banks and horizon
+  // again, two meshes).
   const std::string label = "Loaded the track scene GameData\\Locations\\KestrelRidge\\KestrelRidge.scn: ";
   const std::size_t loaded = trace.find(label);
   ASSERT_NE(loaded, std::string::npos) << trace;
-  const std::string counts = "145 instances, 145 meshes,";
+  const std::string counts = "147 instances, 148 meshes,";
   EXPECT_EQ(trace.compare(loaded + label.size(), counts.size(), counts), 0) << trace.substr(loaded);
   EXPECT_NE(trace.find("faces, 5 triggers", loaded), std::string::npos) << trace.substr(loaded);
 }

@@ -57,6 +57,11 @@ TEST_F(KestrelRidgeTexturesTest, EveryStageHasItsPictures) {
     EXPECT_EQ(material->flags & Material::kTexturesNotLoaded, 0u);
     ASSERT_FALSE(material->stages.empty());
     for (const TextureStage& stage : material->stages) {
+      if ((stage.flags & TextureStage::kSamplesRenderSource) != 0) {
+        // The glass's mirror stage shows its mapper's picture, none of its own.
+        EXPECT_NE(material->renderSource, nullptr);
+        continue;
+      }
       ASSERT_NE(stage.textures, nullptr) << stage.textureName;
       if ((stage.flags & TextureStage::kVideoFed) != 0) continue;  // sized by its movie: below
       for (std::int32_t n = 0; n < stage.frameCount; ++n) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "engine/instances/instance.h"
 #include "engine/lights/lightops.h"
 #include "engine/materials/materialops.h"
 #include "engine/scenes/sceneload.h"
@@ -36,6 +37,8 @@ TEST_F(CircuitPictureTest, KestrelRidgeFromAboveTheFinishLine) {
   std::vector<DeviceSection*> sections;
   std::size_t programmable = 0;
   for (Mesh* mesh : SceneMeshes(*scene_)) {
+    // What the scene never draws (the glass's mirror world) is left out.
+    if (mesh->instance != nullptr && (mesh->instance->flags & Instance::kNotRendered) != 0) continue;
     std::vector<DeviceSection*> own;
     for (MeshSection& section : mesh->sections) own.push_back(&section);
     ASSERT_EQ(device_->UploadMeshGeometry(own, mesh->flags), 1);

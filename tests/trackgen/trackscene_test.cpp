@@ -137,7 +137,7 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
     for (const auto& [name, instance] : instances_) {
       SCOPED_TRACE(name);
       EXPECT_LE(name.size(), 31u);
-      if (name == "SKYBOXI") continue;  // the sky (below)
+      if (name == "SKYBOXI" || name == "PITGLASSWORLD") continue;  // the sky, the glass's mirror world (below)
       ASSERT_EQ(instance->meshes.size(), 1u);
       const Mesh& mesh = *instance->meshes[0];
       const std::uint32_t kinds = mesh.flags & (Mesh::kHatTarget | Mesh::kCollTarget | Mesh::kHidden);
@@ -146,7 +146,7 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
         EXPECT_EQ(kinds, Mesh::kHatTarget);
       } else if (name.rfind("WALLS", 0) == 0) {
         EXPECT_EQ(kinds, Mesh::kCollTarget);
-      } else if (name == "FLAG" || name == "SCREEN" || name == "MARKINGS" ||
+      } else if (name == "FLAG" || name == "SCREEN" || name == "MARKINGS" || name == "PITGLASS" ||
                  name == "HORIZON" || name == "BANKS" || std::regex_match(name, std::regex("NIGHTLIGHT[0-9]+GLOW")) ||
                  std::regex_match(name, std::regex("PITLAMP[0-9]+HEAD")) ||
                  std::regex_match(name, std::regex("PITBOX[0-9]{2}"))) {
@@ -162,10 +162,11 @@ TEST_F(CircuitSceneTest, InstancesCarryTheirFlagsMaterialsAndResponses) {
         EXPECT_LE(section.vertexCount, 65535);
         const std::string material = section.material->name;
         // Every surface a car may touch names its terrain kind; the flag's
-        // cloth, the screen's panel, the paint, the lamps and the pit boxes'
-        // boards are only seen.
+        // cloth, the screen's panel, the paint, the lamps, the pit boxes'
+        // boards and the glass on the pit wall are only seen.
         EXPECT_TRUE(std::regex_search(
-            material, std::regex("^(ROAD|KERB|GRASS|GRAVEL|WALL|X|FLAG$|SCREEN$|PAINT_WHITE$|NIGHT_GLOW$|PBOX[0-9]{2}$)")))
+            material, std::regex("^(ROAD|KERB|GRASS|GRAVEL|WALL|X|FLAG$|SCREEN$|PAINT_WHITE$|NIGHT_GLOW$|PBOX[0-9]{2}$|"
+                                 "PIT_GLASS$)")))
             << material;
       }
     }
@@ -769,10 +770,91 @@ TEST_F(CircuitSceneTest, TheCircuitsReflectionMappersAreMadeAtRest) {
     const ReflectionMapper* glass = FindReflectionMapper("PITGLASS");
     ASSERT_NE(glass, nullptr);
     EXPECT_EQ(glass->flags & ReflectionMapper::kTypeBits, ReflectionMapper::kPlanar);
-    // No material of the circuit takes their pictures: both rest.
-    EXPECT_EQ((world->flags | glass->flags) & ReflectionMapper::kActive, 0u);
+    // No material of the circuit takes the six-face picture: it rests until
+    // a car's paint does. The pit wall's glass takes the flat one.
+    EXPECT_EQ(world->flags & ReflectionMapper::kActive, 0u);
+    EXPECT_NE(glass->flags & ReflectionMapper::kActive, 0u);
     UnloadScene(nullptr, scene_);
     EXPECT_EQ(FindReflectionMapper("WORLDREF"), nullptr);
+    instances_.clear();
+  }
+}
+
+// The glass stands on the pit wall's top along the pit boxes, facing the
+// track, in the material that takes the flat mirror picture; the mirror
+// follows the glass and draws only the unseen instance holding the banks and
+// the horizon, mirrored about the glass's plane. The glass is no surface a
+// car meets.
+TEST_F(CircuitSceneTest, TheGlassOnThePitWallTakesTheMirrorOfTheBanksAndHorizon) {
+  for (const char* track : kTracks) {
+    SCOPED_TRACE(track);
+    Load(track);
+    ASSERT_EQ(instances_.count("PITGLASS"), 1u);
+    ASSERT_EQ(instances_.count("PITGLASSWORLD"), 1u);
+    Instance& pane = *instances_["PITGLASS"];
+    Instance& world = *instances_["PITGLASSWORLD"];
+    const ReflectionMapper* mirror = FindReflectionMapper("PITGLASS");
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->trackingInstance, &pane);
+    EXPECT_EQ(mirror->reflectors, (std::vector<Instance*>{&world}));
+
+    ASSERT_EQ(pane.meshes.size(), 1u);
+    const Mesh& glass = *pane.meshes[0];
+    EXPECT_EQ(glass.flags & (Mesh::kHatTarget | Mesh::kCollTarget | Mesh::kHidden), 0u);
+    ASSERT_EQ(glass.sections.size(), 1u);
+    const MeshSection& section = glass.sections[0];
+    const Material& material = *section.material;
+    EXPECT_STREQ(material.name, "PIT_GLASS");
+    EXPECT_EQ(material.renderSource, mirror);
+    EXPECT_NE(material.flags & Material::kBlended, 0u);
+    // Every corner stands on the pit wall (at its lateral place, 1.2 to 2.2 m
+    // above the ground there), between the first and the last pit box.
+    const int pitSide = model_.PitLane().side;
+    const double sign = pitSide == 0 ? -1.0 : 1.0;
+    double lowest = 1e30, highest = -1e30;
+    for (std::int32_t n = 0; n < section.vertexCount; ++n) {
+      const Vector3 p = section.Position(n);
+      const TrackSample* nearest = nullptr;
+      double best = 1e30;
+      for (const TrackSample& sample : model_.Samples()) {
+        const double d = std::hypot(sample.centre.x - p.x, sample.centre.z - p.z);
+        if (d < best) best = d, nearest = &sample;
+      }
+      ASSERT_GT(nearest->pitWall, 0.0);
+      EXPECT_NEAR(best, nearest->pitWall, 0.5);
+      const double above = p.y - TrackModel::SurfaceHeight(*nearest, sign * nearest->pitWall);
+      lowest = std::min(lowest, above);
+      highest = std::max(highest, above);
+    }
+    EXPECT_NEAR(lowest, 1.2, 0.05);
+    EXPECT_NEAR(highest, 2.2, 0.05);
+
+    // The mirror world is drawn only into the mirror, about the glass's plane,
+    // which faces the track.
+    EXPECT_NE(world.flags & Instance::kNotRendered, 0u);
+    EXPECT_NE(world.flags & Instance::kOwnPlane, 0u);
+    ASSERT_EQ(world.meshes.size(), 2u);
+    for (const auto& mesh : world.meshes) EXPECT_NE(mesh->flags & Mesh::kReflect, 0u);
+    const Plane& plane = world.reflectPlane;
+    EXPECT_NEAR(plane.b, 0.0f, 1e-6f);
+    for (std::int32_t n = 0; n < section.vertexCount; ++n) {
+      const Vector3 p = section.Position(n);
+      EXPECT_NEAR(plane.a * p.x + plane.b * p.y + plane.c * p.z + plane.d, 0.0f, 1.0f);
+    }
+    // The track's centre line beside the glass lies in front of it.
+    for (const TrackSample& sample : model_.Samples()) {
+      if (sample.pitWall <= 0.0) continue;
+      const TrackPoint wall = TrackModel::SurfacePoint(sample, sign * sample.pitWall);
+      const float off = plane.a * static_cast<float>(wall.x) + plane.c * static_cast<float>(wall.z) + plane.d;
+      bool beside = false;
+      for (std::int32_t n = 0; n < section.vertexCount && !beside; ++n) {
+        const Vector3 p = section.Position(n);
+        beside = std::hypot(p.x - wall.x, p.z - wall.z) < 10.0;
+      }
+      if (!beside || std::fabs(off) > 1.0f) continue;  // a stretch of wall without glass
+      EXPECT_GT(plane.a * sample.centre.x + plane.c * sample.centre.z + plane.d, 1.0f);
+    }
+    UnloadScene(nullptr, scene_);
     instances_.clear();
   }
 }

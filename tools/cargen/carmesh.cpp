@@ -37,16 +37,8 @@ KvmWriter::Material MaterialRecord(const CarMaterial& material) {
     // stage's amount; the other levels draw the paint alone.
     CopyBoundedName(record.record.levels[1].shaderName, kReflectingShader);
     record.record.levels[1].stageCount = 2;
-    KvmWriter::Stage stage;
-    stage.head.flags = kvm::kStageFileSamplesRenderSource;
-    stage.head.mipRequest = 1;
-    stage.head.frameCount = 1;
-    stage.tail.kind = kCubeMapStage;
-    stage.tail.blendMode = 1;
-    stage.tail.factor = kReflectionAmount;
-    stage.tail.parameterD = 1.0f;
-    CopyBoundedName(stage.tail.renderSource, material.renderSource.c_str());
-    record.stages.push_back(stage);
+    record.stages.push_back(
+        KvmWriter::RenderSourceStage(material.renderSource.c_str(), kCubeMapStage, kReflectionAmount));
   }
   return record;
 }

@@ -37,6 +37,8 @@ constexpr TextureRecipe kRecipes[] = {
     {"flag02.dds", 0xFF1E4CC8, Pattern::kWave, 8, 2},
     // The pool of light a pit lamp throws onto the lane, black at its rim.
     {"light_pool.dds", 0xFFFFE6C0, Pattern::kPool, 8},
+    // The glass above the pit wall: a faint blue tint, half see-through.
+    {"pit_glass.dds", 0x80B4CCDC, Pattern::kGrain, 8},
 };
 
 // The figures on the grid, the pit crew and the track workers: suits,

@@ -11,6 +11,7 @@
 #include "trackflag.h"
 #include "trackgroups.h"
 #include "pitboxboards.h"
+#include "pitglass.h"
 #include "trackscreen.h"
 #include "tracksidespot.h"
 #include "trackgeometry.h"
@@ -109,9 +110,8 @@ void AddWallCasters(TrackFiles& files, const std::string& track, const std::stri
 
 // The pit boxes' boards with their plain pictures, each in the group of the
 // stretch whose middle lies nearest.
-void AddPitBoxBoards(const TrackModel& model, const std::string& track, std::vector<TrackStretch>& groups,
-                     TrackFiles& files) {
-  const std::vector<PitBoxBoard> boards = MakePitBoxBoards(model);
+void AddPitBoxBoards(const std::vector<PitBoxBoard>& boards, const std::string& track,
+                     std::vector<TrackStretch>& groups, TrackFiles& files) {
   for (const PitBoxBoard& board : boards) {
     AddInstance(files, track, board.instance, board.mesh, "", "");
     TrackStretch* nearest = nullptr;
@@ -125,6 +125,24 @@ void AddPitBoxBoards(const TrackModel& model, const std::string& track, std::vec
   for (const NamedPicture& picture : PitBoxPictures(boards.size())) {
     files.meshes.push_back({picture.name, std::vector<std::uint8_t>(picture.bytes.begin(), picture.bytes.end())});
   }
+}
+
+// The glass on the pit wall along the boxes and the unseen instance its
+// mirror draws (the banks and the horizon again); false when the circuit
+// has no glass.
+constexpr const char* kGlassInstance = "PITGLASS";
+constexpr const char* kGlassWorldInstance = "PITGLASSWORLD";
+
+bool AddPitGlass(const TrackModel& model, const std::vector<PitBoxBoard>& boards, const std::string& track,
+                 TrackFiles& files) {
+  std::vector<TrackPoint> feet;
+  for (const PitBoxBoard& board : boards) feet.push_back(board.foot);
+  const std::optional<PitGlass> glass = MakePitGlass(model, feet);
+  if (!glass) return false;
+  AddInstance(files, track, kGlassInstance, glass->mesh, "", "");
+  const std::string world = PitGlassWorldLines(*glass, {track + "_BANKS.kvm", track + "_HORIZON.kvm"});
+  files.sceneText += std::string("\nINSTANCE=") + kGlassWorldInstance + "\n{\n" + world + "}\n";
+  return true;
 }
 
 // The lights that come on at dusk: one above the track every stretch of
@@ -288,9 +306,11 @@ TrackFiles MakeTrackFiles(const TrackModel& model, const std::string& track, con
   files.sceneText += PitLaneLampBlocks(model);
   AddPitLampHeads(model, track, files);
   AddSky(track, files);
-  AddPitBoxBoards(model, track, groups, files);
+  const std::vector<PitBoxBoard> boards = MakePitBoxBoards(model);
+  AddPitBoxBoards(boards, track, groups, files);
+  const bool glass = AddPitGlass(model, boards, track, files);
   // Before the visibility groups take the ground and walls.
-  files.sceneText += ReflectionMapperBlocks();
+  files.sceneText += glass ? ReflectionMapperBlocks(kGlassInstance, kGlassWorldInstance) : ReflectionMapperBlocks("", "");
   files.sceneText += TvCameraBlocks(model);
   files.sceneText += TrackGroupBlocks(groups);
   if (const std::optional<TrackMesh> flag = MakeFlag(model)) AddInstance(files, track, "FLAG", *flag, "", "");

@@ -10,7 +10,6 @@ namespace {
 
 constexpr double kWallBelow = 0.3;
 constexpr double kWallHeight = 1.0;
-constexpr double kPitWallHeight = 1.2;
 constexpr TrackPoint kUp = {0.0, 1.0, 0.0};
 
 double Sign(int side) { return side == 0 ? -1.0 : 1.0; }

@@ -7,6 +7,9 @@
 #include "trackmesh.h"
 #include "trackmodel.h"
 
+// The pit wall's height above the ground.
+inline constexpr double kPitWallHeight = 1.2;
+
 // The ground between samples first and end (end excluded; the segment from
 // the last sample runs to the first), every face up.
 void AddGround(const TrackModel& model, int first, int end, TrackMesh& mesh);

@@ -19,12 +19,19 @@ KvmWriter::Material TrackMaterial(const std::string& name) {
   for (int level = 0; level < 3; ++level) CopyBoundedName(material.record.levels[level].shaderName, shaders[level]);
   const bool sky = name == kSkyBox || name == kClouds || name == kClearClouds || name == kRainClouds;
   if (sky) std::fill(material.record.emissive, material.record.emissive + 3, 1.0f);
-  if (sky && name != kSkyBox) {
+  if ((sky && name != kSkyBox) || name == kPitGlass) {
     constexpr std::int32_t kSourceAlpha = 5;
     constexpr std::int32_t kInverseSourceAlpha = 6;
     material.record.sourceBlend = kSourceAlpha;
     material.record.destBlend = kInverseSourceAlpha;
     material.record.flags |= kBlendedMaterial;
+  }
+  if (name == kPitGlass) {
+    constexpr std::int32_t kMirrorStage = 4;  // a flat mirror picture
+    constexpr float kMirrorAmount = 0.6f;
+    CopyBoundedName(material.record.levels[1].shaderName, "L1PLANART0");
+    material.record.levels[1].stageCount = 2;
+    material.stages.push_back(KvmWriter::RenderSourceStage(kPitGlassMirror, kMirrorStage, kMirrorAmount));
   }
   if (name == kFlag) {
     KvmWriter::Stage& stage = material.stages[0];

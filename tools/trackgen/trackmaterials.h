@@ -38,6 +38,11 @@ inline constexpr const char* kPitBoxBoard = "PBOX";
 // "WCFLAG.bmp" until race control puts a car's number and flag on them.
 inline constexpr const char* kSignNumber = "WCNUMBER";
 inline constexpr const char* kSignFlag = "WCFLAG";
+// The glass above the pit wall: a faint tint drawn over what lies behind
+// it, with the flat mirror picture of kPitGlassMirror blended over the tint
+// at the programmable level.
+inline constexpr const char* kPitGlass = "PIT_GLASS";
+inline constexpr const char* kPitGlassMirror = "PITGLASS";
 // A stage's flag for a video-fed texture, and the animation mode that plays it.
 inline constexpr std::uint32_t kVideoStage = 0x40000;
 inline constexpr std::int32_t kVideoAnimation = 7;

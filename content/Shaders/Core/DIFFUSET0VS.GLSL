@@ -42,6 +42,8 @@ void main() {
   // The eye's ray bounced off the surface, in world axes: where a six-face
   // map is looked up.
   vTex23 = vec4(reflect(world.xyz - vc[8].xyz, normalize(normal)), 0.0);
+#elif defined(PLANAR)
+  vTex23 = RowTransform(world, 28);
 #else
   vTex23 = vec4(inTex2, inTex3);
 #endif

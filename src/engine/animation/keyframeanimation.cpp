@@ -66,7 +66,7 @@ void ComposePoses(std::vector<AnimationBone>& bones) {
 }
 
 void MarkPosed(KeyframeAnimation& player) {
-  PoseSingleBoneMesh(player);
+  PoseMeshVertices(player);
   player.flags |= KeyframeAnimation::kPoseChanged;
   static std::uint64_t poses = 0;
   player.poseStamp = ++poses;
@@ -108,9 +108,9 @@ KeyframeAnimation* CreateKeyframeAnimation(Mesh& mesh, std::shared_ptr<const Ani
   player->timer->Start(false);
   player->bones = mesh.bones;
   player->data = std::move(data);
-  // All players of a single-bone mesh move it from the same rest form,
+  // All players of a mesh with bones move it from the same rest form,
   // whichever posed it last.
-  if (mesh.bones.size() == 1) {
+  if (!mesh.bones.empty()) {
     if (mesh.animations != nullptr && !mesh.animations->empty())
       player->restVertices = mesh.animations->front()->restVertices;
     else

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/animation/animationbone.h"
-#include "engine/animation/singlebonepose.h"
+#include "engine/animation/meshskinning.h"
 #include "foundation/engine/enginetimer.h"
 
 struct AnimationData;
@@ -31,8 +31,7 @@ struct KeyframeAnimation {
   // outliving its scene's list never reads freed keys.
   std::shared_ptr<const AnimationData> data;
   Mesh* mesh = nullptr;
-  // The mesh's vertices as loaded, kept while the player moves a
-  // single-bone mesh's vertices itself.
+  // The mesh's vertices as loaded, from which the bone poses move them.
   RestVertices restVertices;
   // Counts up over all players each time one poses its mesh: the mesh's
   // player with the highest count posed it last (0: never).

@@ -253,3 +253,16 @@ KvmWriter::Material KvmWriter::PlainMaterial(const char* name, const char* textu
   }
   return material;
 }
+
+KvmWriter::Stage KvmWriter::RenderSourceStage(const char* mapper, std::int32_t kind, float amount) {
+  Stage stage;
+  stage.head.flags = kvm::kStageFileSamplesRenderSource;
+  stage.head.mipRequest = 1;
+  stage.head.frameCount = 1;
+  stage.tail.kind = kind;
+  stage.tail.blendMode = 1;
+  stage.tail.factor = amount;
+  stage.tail.parameterD = 1.0f;
+  CopyBoundedName(stage.tail.renderSource, mapper);
+  return stage;
+}

@@ -70,6 +70,10 @@ class KvmWriter {
   // A material with one texture stage (none when texture is empty) whose
   // level-1 shader is the given one.
   static Material PlainMaterial(const char* name, const char* texture = "", const char* shader = "L0NOLIGHTING");
+  // A stage that samples the picture of the named reflection mapper (the
+  // stage kind says how: a six-face map, a flat mirror picture), blended
+  // over the stages before it by the amount.
+  static Stage RenderSourceStage(const char* mapper, std::int32_t kind, float amount);
 
  private:
   kvm::MeshRecord record_{};
