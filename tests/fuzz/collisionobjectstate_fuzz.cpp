@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VehicleMessage record;
   record.Deserialise(std::span<const std::uint8_t, VehicleMessage::kRecordSize>(bytes, sizeof bytes));
   world->objects.ApplyState(record, data[0] & 0xFu);
-  world->objects.StepItems(record.time, 0);
+  world->objects.StepItems(record.time);
   world->objects.Update();
   world->events.Reset();
   for (std::int32_t n = 0; n < world->objects.ActiveCount(); ++n) {

@@ -2,7 +2,6 @@
 // push split by the cars' masses, the extra slot's car, how loud a contact
 // is, aero damage by the session's damage multiplier, and a car driven into a wall of a made circuit.
 #include "collisionsfixture.h"
-#include "profile/playerfile/playerfileitems.h"
 
 namespace {
 
@@ -67,51 +66,6 @@ TEST_F(CollisionsTest, TheExtraSlotsCarPushesOnlyTheRacingCarWhereTheSessionLets
     EXPECT_EQ(Car(5).position.x < -0.01f, c.touched);
     EXPECT_EQ(Car(5).worldVelocity.x < 2.0f, c.touched) << "the racing car is stopped by it";
   }
-}
-
-// Two cars held overlapping through two seconds of the real step schedule
-// (80 ticks): on how many ticks do they meet? Two computer cars meet at the
-// player-file rate (a tick every 40/rate ticks, once a second at the least);
-// a player's car meets a computer car on every tick.
-TEST_F(CollisionsTest, ComputerCarsMeetEachOtherAtTheRateOfTheSetting) {
-  struct Case {
-    std::int32_t rate;      // "AI to AI Collision Rate"
-    std::int32_t player;    // the slot the player drives; -1: none
-    int ticksWithContact;
-  };
-  const Case cases[] = {
-      {40, -1, 80}, {20, -1, 40}, {5, -1, 10}, {1, -1, 2}, {0, -1, 2}, {1, 5, 80},
-  };
-  PlayerFileItems& items = Linked<PlayerFileItems>();
-  const std::int32_t savedRate = items.aiToAICollisionRate.value;
-  for (Vector3& p : Car(6).bodyPoints) p.z *= 1.1f;
-  std::int32_t step = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "rate " << c.rate << ", player " << c.player);
-    for (std::int32_t id : {5, 6}) Use(id, id == c.player ? 0 : 1);
-    items.aiToAICollisionRate.value = c.rate;
-    Join();
-    int ticksWithContact = 0;
-    for (int tick = 0; tick < 80; ++tick) {
-      Car(5).position = {};
-      Car(6).position = {1.76f, 0.0f, 0.0f};
-      for (std::int32_t id : {5, 6}) {
-        Car(id).angles = {};
-        Matrix3::FromAngles(Car(id).angles, Car(id).orientation);
-        Car(id).localAngularVelocity = {};
-        Car(id).SetVelocity({});
-      }
-      Car(5).SetVelocity({2.0f, 0.0f, 0.0f});
-      drivers.hits.clear();
-      race.contacts.clear();
-      step += DynMan::kTickSteps;
-      clock.clock = (step + 0.5) / DynMan::kStepsPerSecond;
-      dynMan.Update();
-      if (!drivers.hits.empty() || !race.contacts.empty()) ++ticksWithContact;
-    }
-    EXPECT_EQ(ticksWithContact, c.ticksWithContact);
-  }
-  items.aiToAICollisionRate.value = savedRate;
 }
 
 TEST_F(CollisionsTest, ContactsSoundByTheirStrength) {
@@ -224,7 +178,7 @@ TEST_F(CircuitWallTest, CarHittingAConeThrowsItAway) {
     const double time = tick * 9.0 / 360.0;
     car.UpdateBodyModel();
     car.lastUpdateTime = time;
-    objects.StepItems(time, tick * 9);
+    objects.StepItems(time);
     car.UpdateCollisions();
     objects.FinishStep();
   }

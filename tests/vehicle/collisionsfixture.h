@@ -121,7 +121,7 @@ class CollisionsTest : public DriversFirst, public DynManFixture {
     });
     objects.AddVehicle(5);
     objects.AddVehicle(6);
-    objects.StepItems(0.0, 0);
+    objects.StepItems(0.0);
   }
   // Car 6 beside car 5 on its left, its box longer so that car 5's three
   // left feelers reach 4 cm into it.

@@ -424,7 +424,7 @@ class CircuitTriggersTest : public TrackTriggersTest {
       return slot != nullptr ? &slot->vehicle : nullptr;
     });
     objects.AddVehicle(5);
-    objects.StepItems(0.0, 0);
+    objects.StepItems(0.0);
   }
   void TearDown() override {
     while (!SceneList().empty()) UnloadScene(nullptr, SceneList().back());

@@ -124,7 +124,7 @@ TEST_F(CollisionObjectsTest, AnObjectLeavingMidListIsReplacedAndSteppedInTheSame
   world.objects.AddVehicle(3);
   world.objects.Activate(*world.objects.Object(CollisionObject::kPart, 0));
   world.objects.AddVehicle(5);
-  world.objects.StepItems(1.0, 360);
+  world.objects.StepItems(1.0);
   EXPECT_EQ(world.objects.ActiveCount(), 2);
   EXPECT_EQ(cars_[3].steps, 1);
   EXPECT_EQ(cars_[5].steps, 1);

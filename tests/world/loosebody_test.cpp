@@ -201,8 +201,8 @@ TEST_F(CollisionObjectsTest, AConeHitAt20MetresASecondFliesLandsAndComesToRest) 
   cone.SetState(hit);
   double highest = -1e9, lowest = 1e9;
   double t = 1.0;
-  for (std::int64_t step = 360; t < 1.0 + body.activePeriod && cone.activeIndex != -1; t += 0.025, step += 9) {
-    world.objects.StepItems(t, step);
+  for (; t < 1.0 + body.activePeriod && cone.activeIndex != -1; t += 0.025) {
+    world.objects.StepItems(t);
     world.objects.FinishStep();
     highest = std::max(highest, body.body.position.y);
     lowest = std::min(lowest, body.body.position.y);

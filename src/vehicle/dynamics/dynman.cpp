@@ -331,7 +331,7 @@ void DynMan::RunTick(double t) {
   // Each car's step starts with its wheels' ground look-ups.
   forEachCarFetchingNext([](Slot& slot) { slot.vehicle.PrefetchStep(); },
                          [t](Slot& slot) { slot.vehicle.Update(t); });
-  objects.StepItems(t, stepCount);
+  objects.StepItems(t);
   parts.ClearPlayerKnock();
   // The collision pass starts by clearing the feelers' contacts.
   forEachCarFetchingNext([](Slot& slot) { slot.vehicle.PrefetchCollisions(); },

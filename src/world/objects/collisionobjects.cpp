@@ -198,9 +198,9 @@ void CollisionObjects::ResetItems() {
   steppedLastStep = steppedThisStep = 0;
 }
 
-void CollisionObjects::StepItems(double time, std::int64_t step) {
+void CollisionObjects::StepItems(double time) {
   Grid().ClearMoving();
-  physicsStep = step;
+  physicsStep = std::llround(time * 360.0);
   steppedThisStep = 0;
   for (std::int32_t k = 0; k < activeCount;) {
     CollisionObject& object = *activeList_[static_cast<std::size_t>(k)];

@@ -50,9 +50,7 @@ class CollisionObjects : public CollisionObjectsService {
   void Build(const Scene* scene, const std::string& sceneFile, const CarProvider& cars);
   void Clear();
   void ResetItems();
-  // One 40 Hz step at `time`; `step` is the count of physics steps (360 a
-  // second) before this one, so the steps of a tick are its multiples of 9.
-  void StepItems(double time, std::int64_t step);
+  void StepItems(double time);
   void FinishStep();
   // The frame's state records (service call).
   void Update() override;
@@ -98,7 +96,7 @@ class CollisionObjects : public CollisionObjectsService {
   std::int32_t steppedThisStep = 0;
   LooseContactBuffer contactBuffer;
   float lastSnapshotTime = 0.0f;
-  // The physics step count (360 a second) of the last 40 Hz step.
+  // The physics step (360 a second) of the last 40 Hz step.
   std::int64_t physicsStep = 0;
   // Gives car parts their instances (the car graphics register it).
   PartInstanceProvider partInstances;
