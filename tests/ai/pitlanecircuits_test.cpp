@@ -83,6 +83,27 @@ TEST_P(PitLaneCircuit, ACarDrivingTheLaneStaysOnTheRoadOfItsNearestWaypoint) {
   }
 }
 
+// The safety car waits out the race on its pit spot: in the pit lane,
+// with the whole car clear of the lap's road, never at the lane's end where
+// the lane meets the road and the racing cars would run into it.
+TEST_P(PitLaneCircuit, TheSafetyCarsPitSpotLiesInTheLaneClearOfTheLap) {
+  constexpr float kHalfCarAndMargin = 2.0f;
+  Vector3 spot;
+  Vector3 angles;
+  db.GetAuxLocation(1, spot, angles);
+  float nearestLane = 1e9f;
+  float nearestLap = 1e9f;
+  for (const Waypoint& w : db.waypoints) {
+    if (w.branchId != 0 && w.branchId != 1) continue;
+    if ((w.position - spot).Length() > 40.0f) continue;
+    const float beyond = BeyondRoad(w, spot);
+    if (w.branchId == 1) nearestLane = std::min(nearestLane, beyond);
+    else nearestLap = std::min(nearestLap, beyond);
+  }
+  EXPECT_LE(nearestLane, 0.0f) << "on the lane's road";
+  EXPECT_GT(nearestLap, kHalfCarAndMargin) << "clear of the lap's road, at (" << spot.x << ", " << spot.z << ")";
+}
+
 // The largest distance beside the road of its nearest waypoint a car may be
 // before it counts as off the circuit's ground.
 constexpr float kOffRoadMargin = 2.0f;

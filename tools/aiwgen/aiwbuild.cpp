@@ -33,6 +33,9 @@ constexpr double kBoxInsideEdge = 1.5;
 constexpr double kGarageSideways = 5.0;
 constexpr double kGarageBack = 3.0;
 constexpr double kGarageRowSpacing = 2.5;
+// The safety car's pit spot: this far along the pit lane past the last box,
+// where the lane still runs clear of the lap's road (its end joins it).
+constexpr double kSafetyCarPastBoxes = 15.0;
 constexpr int kGarageRow[kGarageSpots] = {0, 2, 1};
 // Fuel a lap takes per metre of lap and unit of a car's fuel consumption:
 // a little above what the sample cars burn racing on the sample circuits, so
@@ -356,10 +359,12 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
   file.aux.push_back(PlaceOf(lap.front().position, lap.front().heading));
   if (!hasPitLane || pitCount < 2) return file;
   const std::vector<LayoutSpot> boxes = layout.pitSpots.empty() ? DefaultPitSpots(layout) : layout.pitSpots;
+  double lastBoxAt = 0.0;
   for (int n = 0; n < static_cast<int>(boxes.size()); ++n) {
     const LayoutSpot& box = boxes[static_cast<std::size_t>(n)];
     const LayoutSample at = PitLaneAbeam(layout, box.position);
     const double boxAt = at.distance;
+    lastBoxAt = std::max(lastBoxAt, boxAt);
     const Frame f = FrameOf(at);
     const double lateral = (box.position.x - at.position.x) * f.perp.x + (box.position.z - at.position.z) * f.perp.z;
     // It forks from the last lane record before the box, so that drivers
@@ -393,6 +398,8 @@ AIWFile BuildAIWFile(const AIWLayout& layout, double spacing) {
     }
     file.garages.push_back(garages);
   }
-  file.aux.push_back(PlaceOf(pit.back().position, pit.back().heading));
+  std::size_t wait = 0;
+  while (wait + 1 < pit.size() && pit[wait].distance < lastBoxAt + kSafetyCarPastBoxes) ++wait;
+  file.aux.push_back(PlaceOf(pit[wait].position, pit[wait].heading));
   return file;
 }

@@ -55,7 +55,7 @@ struct AIWFile {
   double sector2 = 0.0;
   std::vector<AIWPlace> grid;      // the places in use
   std::vector<AIWPlace> teleport;  // one per place in use
-  std::vector<AIWPlace> aux;       // 0: start/finish line, 1: pit-lane exit
+  std::vector<AIWPlace> aux;       // 0: start/finish line, 1: the safety car's pit spot
   std::vector<AIWPlace> pits;      // one per pit box in use
   // garages[n][k]: garage k of pit box n.
   std::vector<std::vector<AIWPlace>> garages;
