@@ -37,6 +37,9 @@ Vector3 FaceNormal(const Mesh& mesh, std::int32_t face) {
   return n;
 }
 
+// Rounding room on the z window of the vertices an impact can reach.
+constexpr float kWindowSlack = 1e-3f;
+
 // Moves p back along the line from rest until it is at most reach from it.
 Vector3 Clamped(const Vector3& rest, const Vector3& p, float reachSquared) {
   const Vector3 away = p - rest;
@@ -82,6 +85,7 @@ Deformable::Deformable(GraphicsPart& part, const DamageGraphicsSettings& setting
     }
     std::stable_sort(entry.vertices.begin(), entry.vertices.end(),
                      [](const Vertex& a, const Vertex& b) { return a.rest.z < b.rest.z; });
+    for (const Vertex& v : entry.vertices) entry.reach = std::max(entry.reach, std::sqrt(v.limitSquared));
     FindAdjacentFaces(entry);
   }
   for (const DamageGraphicsSettings::ForceFieldSphere& sphere : settings.forceFields) {
@@ -238,7 +242,13 @@ void Deformable::ApplyPartialRepair() {
 void Deformable::ApplyImpact(const DamageEvent& event) {
   const float radius = event.magnitude + kImpactReach;
   for (MeshVertices& entry : meshes_) {
-    for (Vertex& v : entry.vertices) {
+    // No vertex strays further than its mesh's reach from rest, so only
+    // those resting within that and the impact's radius along z can be hit.
+    const float window = radius + entry.reach + kWindowSlack;
+    const auto first = std::lower_bound(entry.vertices.begin(), entry.vertices.end(), event.position.z - window,
+                                        [](const Vertex& v, float z) { return v.rest.z < z; });
+    for (auto at = first; at != entry.vertices.end() && at->rest.z <= event.position.z + window; ++at) {
+      Vertex& v = *at;
       const Vector3 p = PositionOf(v);
       const float distance = (p - event.position).Length();
       if (!(distance < radius)) continue;

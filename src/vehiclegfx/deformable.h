@@ -45,6 +45,7 @@ class Deformable {
   struct MeshVertices {
     Mesh* mesh = nullptr;
     std::vector<Vertex> vertices;  // sorted by rest z
+    float reach = 0.0f;            // the farthest any vertex may move from rest
   };
   struct ForceField {
     Vector3 centre;
