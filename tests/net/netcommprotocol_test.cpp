@@ -414,6 +414,50 @@ TEST_F(ClientSide, AnotherDriversSlotHoldingThisMachinesPlayerCarBecomesHisRemot
   }
 }
 
+// A driver who leaves once his car's result is settled keeps his car on a
+// client in a race, so the results this client writes afterwards still list
+// him; a car still running, or any car outside a race, goes with its driver.
+TEST_F(ClientSide, ADriverLeavingAfterTheFlagKeepsHisCarOnAClientInARace) {
+  struct Case {
+    const char* what;
+    int session;
+    std::int32_t finishStatus;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"finished in the race", kRace, SessionCar::kFinished, true},
+      {"retired in the race", kRace, SessionCar::kRetired, true},
+      {"disqualified in the race", kRace, SessionCar::kDisqualified, true},
+      {"still running in the race", kRace, SessionCar::kRunning, false},
+      {"finished in practice", kPractice, SessionCar::kFinished, false},
+  };
+  SessionCar& car = cars.cars[0];
+  for (const Case& c : cases) {
+    client.Data().sessionType = c.session;
+    cars.SetControlKind(car, SessionCar::kEmpty);
+    car.finishStatus = SessionCar::kRunning;
+    auto leaver = JoinedBot("Leaver");
+    leaver->Publish(ClientBot::Record("Leaver", 3, 0, 0, "A9GT"));
+    ASSERT_TRUE(WaitUntil([&] {
+      HostFrame();
+      leaver->Pump();
+      client.RebuildNodeTables(false);
+      client.Data().slots->SyncSlots();
+      return car.controlKind == SessionCar::kRemote;
+    })) << c.what;
+    car.finishStatus = c.finishStatus;
+    leaver->Leave();
+    ASSERT_TRUE(WaitUntil([&] {
+      HostFrame();
+      client.RebuildNodeTables(false);
+      return client.GetNodeCount() == 2;
+    })) << c.what;
+    client.Data().slots->SyncSlots();
+    EXPECT_EQ(car.controlKind, c.kept ? SessionCar::kRemote : SessionCar::kEmpty) << c.what;
+    if (c.kept) EXPECT_EQ(car.CurrentDriverName(), "Leaver") << c.what;
+  }
+}
+
 // A client that missed a computer car's entry (it joined after the host
 // added the car) finds the car in the host's description, asks for it and
 // loads it; a car the description no longer lists is released.

@@ -240,7 +240,9 @@ TEST(SlotPass, AClientInARaceKeepsCarsMarkedToKeep) {
   SlotPassInput in;
   in.raceSession = true;
   in.active = {{2, false, false, true, 6}, {3, false, false, false, 7}};
-  EXPECT_EQ(PlanSlotPass(in, table).unload, std::vector<int>{3});
+  const SlotPassResult out = PlanSlotPass(in, table);
+  EXPECT_EQ(out.unload, std::vector<int>{3});
+  EXPECT_EQ(out.presentCount, 1);  // the kept car counts as present
 }
 
 }  // namespace

@@ -245,6 +245,11 @@ void NetSlots::SyncSlots() {
     ActiveCar active;
     active.slot = car->slotId;
     active.aiControlled = car->controlKind == SessionCar::kComputer;
+    // A client keeps a race car whose result is settled (it took the flag,
+    // retired or was disqualified) after its driver leaves: drivers go home
+    // as soon as the race is over, and the results written here a moment
+    // later must still list them.
+    active.keep = !input.host && input.raceSession && car->finishStatus != SessionCar::kRunning;
     active.owner = input.host ? owners_.Owner(car->slotId)
                               : data_.nodes.clientSlotOwner[static_cast<std::size_t>(car->slotId % kSlotCount)];
     input.active.push_back(active);

@@ -48,7 +48,10 @@ SlotPassResult PlanSlotPass(const SlotPassInput& input, const SlotTable& table) 
       if (!car.aiControlled && table.Find(car.slot) == nullptr) result.storeInGarage.push_back(car.slot);
       continue;
     }
-    if (!input.host && input.raceSession && car.keep) continue;
+    if (!input.host && input.raceSession && car.keep) {
+      ++result.presentCount;
+      continue;
+    }
     // The owner is still in the session, its record just could not be read
     // this frame: the car stays.
     if (car.owner >= 0 && UnreadListedOwner(input, car.owner)) continue;
