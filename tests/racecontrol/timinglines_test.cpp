@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 #include <cstring>
+#include <span>
 #include <limits>
 #include <string>
 #include <vector>
@@ -113,6 +114,34 @@ class SteppedClock : public VidManService {
   double SessionClock() const override { return clock; }
   double clock = 0.0;
 };
+
+// A line crossing raised here carries the session time it was raised at, so
+// that a receiver whose clock runs a little later rebuilds that time from the
+// wire instead of a time up to eight seconds off (which its replay would
+// place far from the crossing, or drop).
+TEST_F(TimingLinesTest, ALineCrossingKeepsItsSessionTimeAcrossTheWire) {
+  SteppedClock clock;
+  LinkRegistration<VidManService> clockLink{clock};
+  const double raisedAt[] = {3.25, 66.5, 74.3, 79.9};
+  for (const double at : raisedAt) {
+    SCOPED_TRACE(at);
+    clock.clock = at;
+    TimingLine line;
+    line.lineTime = 66.0f;
+    line.sessionTime = static_cast<float>(at);
+    const std::int32_t before = events.Count();
+    WriteTimingLine(line, 2);
+    ASSERT_EQ(events.Count(), before + 1);
+    const VehicleMessage raised = events.Record(before);
+    EXPECT_FLOAT_EQ(raised.time, static_cast<float>(at));
+    std::array<std::uint8_t, VehicleMessage::kPayloadSize + VehicleMessage::kWireHeaderSize> wire{};
+    const std::size_t size = raised.WriteWire(wire);
+    ASSERT_GT(size, 0u);
+    VehicleMessage received;
+    ASSERT_TRUE(received.ReadWire(std::span<const std::uint8_t>(wire.data(), size), static_cast<float>(at) + 0.4f, 2));
+    EXPECT_NEAR(received.time, at, 1.0 / 4096.0);
+  }
+}
 
 TEST_F(TimingLinesTest, TheStandInDetectsLinesFromTheStandingsDistance) {
   SteppedClock clock;

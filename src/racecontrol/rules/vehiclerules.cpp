@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/game.h"
+#include "app/services/scene.h"
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/messages/vehiclemessage.h"
@@ -213,6 +214,7 @@ void VehicleRules::SetRetired(bool retired) {
   steward.RemoveFromLineOrder(id);
   VehicleMessage& message = Linked<EventBuffer>().Alloc();
   message = VehicleMessage{};
+  message.time = static_cast<float>(Linked<VidManService>().SessionClock());
   if (retired) {
     if (const float distance = steward.LapDistance(id); distance >= 0.0f) lapDistance = distance;
     message.header = VehicleMessage::MakeHeader(kRulesClass, VehicleMessage::kForced, kRetireType, kRetireLength,

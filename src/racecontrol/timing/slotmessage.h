@@ -1,7 +1,7 @@
 #pragma once
 // Raises a vehicle message about one car on the local events: the header of
-// (class, type, length) for that slot in this session, stamped for the
-// network; the caller fills the payload.
+// (class, type, length) for that slot in this session, timed at this session
+// time and stamped for the network; the caller fills the payload.
 #include <cstdint>
 
 struct VehicleMessage;
