@@ -91,6 +91,8 @@ TEST_F(VcrRecorderTest, MessagesFindTheirBucketOrAreDroppedByTheRules) {
       {"the same, local only", Record(1, 2, 8.0f, VehicleMessage::kLocalOnly), true, 10.0f},
       {"2 s after the current bucket", Record(3, 2, 14.0f), false, 0.0f},
       {"the same, local only", Record(3, 2, 14.0f, VehicleMessage::kLocalOnly), true, 13.5f},
+      {"a lap timing record 2 s before the oldest bucket", Record(3, 6, 8.0f, 3, 4), true, 10.0f},
+      {"a lap timing record 2 s after the current bucket", Record(3, 6, 14.0f, 2, 4), true, 13.5f},
       {"inside the older bucket", Record(5, 2, 10.7f), true, 10.7f},
       {"class 4 is never recorded", Record(4, 2, 12.1f), false, 0.0f},
   };

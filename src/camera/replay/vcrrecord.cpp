@@ -206,7 +206,12 @@ void Vcr::AddEvent(const VehicleMessage& message, float t) {
   FrameBucket& current = *buckets_[static_cast<std::size_t>(currentBucket_)];
   FrameBucket& nearer =
       std::fabs(tm - current.Time()) < std::fabs(tm - found.Time()) ? current : found;
-  if (std::fabs(tm - nearer.Time()) >= kBucketReach && message.Delivery() != VehicleMessage::kLocalOnly) return;
+  // A lap's timing record is what the replay's timing read-outs are made
+  // of: one that comes from another machine well before or after the
+  // pending buckets (a clock a little behind the sender's, a late relay) is
+  // kept at the nearer bucket's edge rather than lost.
+  const bool kept = message.Delivery() == VehicleMessage::kLocalOnly || replayformat::IsLapTiming(message);
+  if (std::fabs(tm - nearer.Time()) >= kBucketReach && !kept) return;
   VehicleMessage moved;
   CopyMessage(moved, message);
   moved.time = std::clamp(tm, nearer.Time(), nearer.Time() + kBucketReach);
