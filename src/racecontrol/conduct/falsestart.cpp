@@ -1,7 +1,10 @@
 // Whether a car stands in its grid box, and the judgement of a car that has
 // left it before the green.
+#include <cmath>
+
 #include "app/services/scene.h"
 #include "foundation/base/link.h"
+#include "foundation/base/trace.h"
 #include "foundation/math/matrix3.h"
 #include "profile/playerfile/playerfileitems.h"
 #include "profile/session/sessioncar.h"
@@ -75,6 +78,8 @@ bool VehicleRules::CheckFalseStart(bool movingCheck, bool show) {
                       align < kTurned)) {
     const bool judged = FlagRulesOn() && slot->ControlKind() != SessionCar::kComputer;
     if (!judged) return false;
+    TRACE(1, "False start: slot %d (grid %d) %.1f m off its spot, %.1f m ahead, at %.1f m/s, facing %.2f",
+          SlotId(), gridPosition, std::sqrt(d2), along, std::sqrt(speed2), align);
     if (d2 > kDisqualifySquared) {
       Disqualify(kFalseStart);
     } else if (d2 > kStopGoSquared) {

@@ -207,6 +207,7 @@ void VehicleRules::ServePenalty(const VehicleMessage& message, bool live) {
 void VehicleRules::Disqualify(const char* offence) {
   if (finishStatus == kDisqualified) return;
   finishStatus = kDisqualified;
+  TRACE(1, "Race control: %s (slot %d) disqualified: %s", DriverName(), SlotId(), offence != nullptr ? offence : "-");
   RulesServices& services = Linked<RulesServices>();
   if (offence != nullptr && LocalPlayer()) {
     const float base = static_cast<float>(std::max(services.Money(), 5000));

@@ -244,6 +244,7 @@ void VehicleRules::HandleRetireMessage(const VehicleMessage& message) {
 }
 
 void VehicleRules::HandleDisqualifyMessage() {
+  if (finishStatus != kDisqualified) TRACE(1, "Race control: slot %d disqualified by its driver's machine", SlotId());
   finishStatus = kDisqualified;
   if (IsQualifyingSessionType(game.sessionType)) qualifyingTimes.fill(-1.0f);
   if (RunsTheRules()) Linked<RulesSession>().RemoveFromLineOrder(SlotId());
