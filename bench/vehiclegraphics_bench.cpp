@@ -209,13 +209,25 @@ void Hit(VehicleGraphics& graphics, std::int32_t n, float time) {
   graphics.ApplyImpact(time, point + graphics.graphicalOffset, {-0.15f * side, 0.0f, 0.02f});
 }
 
-void BM_ImpactOnLargeBody(benchmark::State& state) {
-  TempFolder folder;
-  WriteCar(folder);
-  WriteDentingCar(folder);
-  NullDeviceTrack track(folder);
+// The folder holding the box car and the denting body, written first.
+struct DentingCarFolder : TempFolder {
+  DentingCarFolder() {
+    WriteCar(*this);
+    WriteDentingCar(*this);
+  }
+};
+
+// The denting body loaded on the null device.
+struct DentingCarRig {
+  DentingCarFolder folder;
+  NullDeviceTrack track{folder};
   DynMan dynMan;
   const std::unique_ptr<LoadedCar> car = LoadDentingCar(dynMan, track.Video());
+};
+
+void BM_ImpactOnLargeBody(benchmark::State& state) {
+  DentingCarRig rig;
+  LoadedCar* car = rig.car.get();
   std::int32_t n = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -228,12 +240,8 @@ void BM_ImpactOnLargeBody(benchmark::State& state) {
 BENCHMARK(BM_ImpactOnLargeBody)->Unit(benchmark::kMicrosecond);
 
 void BM_BackToStartAndForwardOverTwentyImpacts(benchmark::State& state) {
-  TempFolder folder;
-  WriteCar(folder);
-  WriteDentingCar(folder);
-  NullDeviceTrack track(folder);
-  DynMan dynMan;
-  const std::unique_ptr<LoadedCar> car = LoadDentingCar(dynMan, track.Video());
+  DentingCarRig rig;
+  LoadedCar* car = rig.car.get();
   for (std::int32_t n = 0; n < 20; ++n) Hit(car->graphics, n, 1.0f + static_cast<float>(n));
   if (car->graphics.deformables[0]->EventCount() != 20) std::abort();
   for (auto _ : state) {

@@ -15,6 +15,7 @@
 #include "viewaim.h"
 #include "cardimensions.h"
 #include "carscenefixture.h"
+#include "carstudio.h"
 #include "engine/instances/instancepose.h"
 #include "engine/lights/lightops.h"
 #include "engine/materials/materiallibrary.h"
@@ -36,12 +37,6 @@
 
 namespace {
 
-constexpr const char* kStudio =
-    "AMBIENTCOLOR=(96, 96, 104)\n"
-    "LIGHT=SUN\n{\n  TYPE=DIRECTIONAL\n  DIR=(-0.45, -0.75, 0.48)\n  COLOR=(255, 250, 240)\n  INTENSITY=1.0\n"
-    "  ACTIVE=TRUE\n}\n"
-    "VIEW=MAINVIEW\n{\n  POS=(0.0, 0.0, 0.0)\n  CLIPPLANES=(0.5, 100.0)\n  SIZE=(1.0, 1.0)\n  CENTER=(0.5, 0.5)\n"
-    "  CLEAR=TRUE\n  COLOR=(178, 186, 196)\n}\n";
 
 // The circuit fixture's set-up (shaders, content folder, clean-up) with a
 // car in a studio in place of the circuit.
