@@ -29,6 +29,7 @@ struct SessionRecord;
 }  // namespace Flitwire
 
 class BandwidthAllocator;
+class FileTransfer;
 class LinkStats;
 class NetComm;
 class NetDispatcher;
@@ -106,6 +107,12 @@ struct NetCommData {
   std::unique_ptr<LinkStats> linkStats;
   std::unique_ptr<RemoteSamples> remote;
   std::unique_ptr<BandwidthAllocator> allocator;
+  // The content exchange with the other machines; null when none is attached
+  // (the composition root attaches the program's).
+  FileTransfer* fileTransfer = nullptr;
+  // Set when received files changed the vehicle list: slots waiting for a
+  // vehicle this machine lacked may find it now.
+  bool rescanVehicles = false;
 
   // Consistency: the session's two key bytes (a client: as the host sent
   // them, 0 until then).
