@@ -26,6 +26,8 @@
 #include "net/support/loopbackhost.h"
 #include "net/support/transportsession.h"
 #include "platform/netsocket.h"
+#include "profile/content/vehiclelist.h"
+#include "profile/contentfixture.h"
 #include "tempfolder.h"
 
 namespace {
@@ -136,30 +138,40 @@ VehicleMessage HeaderOf(std::int32_t size, const std::string& name) {
   return record;
 }
 
-class AutodownloadSettings : public ::testing::Test {
- protected:
-  void SetUp() override {
+// Both autodownload settings on for as long as it lives.
+struct AutodownloadsOn {
+  AutodownloadsOn() {
     multiplayerOptions.enableAutodownloads.Set(1);
     multiplayerOptions.requestAutodownloads.Set(1);
   }
-  void TearDown() override {
+  ~AutodownloadsOn() {
     multiplayerOptions.enableAutodownloads.Set(0);
     multiplayerOptions.requestAutodownloads.Set(0);
   }
-  FileTransfer::Options OptionsFor(const TempFolder& root) {
-    FileTransfer::Options options;
-    options.port = FilePort();
-    options.folders.root = root.path();
-    return options;
+};
+
+FileTransfer::Options OptionsFor(const TempFolder& root) {
+  FileTransfer::Options options;
+  options.port = FilePort();
+  options.folders.root = root.path();
+  return options;
+}
+
+// The client's vehicle list, scanned again as the program does.
+class ListsContent : public RecordingContent {
+ public:
+  void RescanVehicles() override {
+    RecordingContent::RescanVehicles();
+    vehicleList.Scan();
   }
 };
 
 // A host NetComm serving its installation, and a client bot with a file
 // transfer of its own over a second installation.
-class HostAndClient : public AutodownloadSettings {
+class HostAndClient : public ContentFixture {
  protected:
   void SetUp() override {
-    AutodownloadSettings::SetUp();
+    ContentFixture::SetUp();
     hostTransfer.Configure(OptionsFor(hostRoot));
     clientTransfer.Configure(OptionsFor(clientRoot));
     ASSERT_TRUE(HostOnLoopback(host, 'F'));
@@ -180,7 +192,7 @@ class HostAndClient : public AutodownloadSettings {
     clientTransfer.Stop();
     hostTransfer.Stop();
     host.Exit();
-    AutodownloadSettings::TearDown();
+    ContentFixture::TearDown();
   }
   // One frame of both machines.
   void Frame() {
@@ -196,8 +208,9 @@ class HostAndClient : public AutodownloadSettings {
   }
   void HostHas(const std::string& name, const std::vector<char>& bytes) { WriteFile(Real(hostRoot.path(), name), bytes); }
 
+  AutodownloadsOn autodownloads;
   TempFolder hostRoot;
-  TempFolder clientRoot;
+  TempFolder& clientRoot = root;
   HostLinks links;
   NetComm host;
   RecordingContent hostContent;
@@ -206,7 +219,7 @@ class HostAndClient : public AutodownloadSettings {
   FileTransferAttachment attachment{host, hostTransfer};
   ClientBot bot;
   BotSession clientSession{bot};
-  RecordingContent clientContent;
+  ListsContent clientContent;
   FileTransfer clientTransfer{clientSession, clientContent};
 };
 
@@ -217,13 +230,25 @@ TEST_F(HostAndClient, AClientWithoutTheCarFetchesItsFilesByteIdenticalAndRescans
     std::size_t size;
   };
   const std::vector<CarFile> files = {
-      {std::string(kCarFolder) + "K17GT.veh", std::string(kCarFolder) + "K17GT.veh", 300},
+      {std::string(kCarFolder) + "K17GT.veh", std::string(kCarFolder) + "K17GT.veh", 0},
       // A bare name is looked for in the content folders.
       {std::string(kCarFolder) + "K17GT.hdv", "K17GT.hdv", 2048},
       {std::string(kCarFolder) + "K17GT.tbc", std::string(kCarFolder) + "K17GT.tbc", 5000},
       {std::string(kCarFolder) + "K17GT_body.dds", std::string(kCarFolder) + "K17GT_body.dds", 70001},
   };
-  for (std::size_t i = 0; i < files.size(); ++i) HostHas(files[i].name, Bytes(files[i].size, static_cast<int>(i)));
+  // The vehicle file proper, the rest made-up bytes.
+  const std::string vehicleText =
+      "Classes=GT\nHDVehicle=shared.hdv\nHeadPhysics=head.ini\nSounds=car.sfx\nGraphics=car.gen\n"
+      "Driver=\"Ada Korrel\"\nDescription=\"Korrel K-17 GT\"\n";
+  // What every installation shares is here already; the car is not.
+  WriteSharedCompanions();
+  ASSERT_EQ(vehicleList.Scan(), 0);
+  const auto contentOf = [&](std::size_t i) {
+    return i == 0 ? std::vector<char>(vehicleText.begin(), vehicleText.end())
+                  : Bytes(files[i].size, static_cast<int>(i));
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) HostHas(files[i].name, contentOf(i));
+  ASSERT_FALSE(vehicleList.Find("K17GT.veh"));
   for (const CarFile& file : files) clientTransfer.Queue().push_back({0, file.requested});
 
   ASSERT_TRUE(WaitUntil([&] {
@@ -231,11 +256,12 @@ TEST_F(HostAndClient, AClientWithoutTheCarFetchesItsFilesByteIdenticalAndRescans
     return clientTransfer.Queue().empty() && !clientTransfer.IsBusy() && clientContent.vehicleScans > 0;
   }, 20.0));
   for (std::size_t i = 0; i < files.size(); ++i) {
-    EXPECT_EQ(ReadFile(Real(clientRoot.path(), files[i].name)), Bytes(files[i].size, static_cast<int>(i)))
-        << files[i].name;
+    EXPECT_EQ(ReadFile(Real(clientRoot.path(), files[i].name)), contentOf(i)) << files[i].name;
   }
   EXPECT_EQ(clientTransfer.AttemptedFiles().size(), files.size());
-  EXPECT_EQ(FilesBelow(clientRoot.path()).size(), files.size()) << "no temporary file is left";
+  EXPECT_EQ(FilesBelow(clientRoot.path() + "/GameData/Vehicles/Korrel").size(), files.size())
+      << "no temporary file is left";
+  EXPECT_TRUE(vehicleList.Find("K17GT.veh")) << "the vehicle list knows the car";
   EXPECT_EQ(clientContent.vehicleScans, 1);
   EXPECT_EQ(clientContent.rescanFlags, 1);
   EXPECT_EQ(clientContent.skinApplications, 1);
@@ -262,15 +288,14 @@ TEST_F(HostAndClient, StopDuringATransferLeavesNoPartialFileAndNoThread) {
   EXPECT_EQ(hostTransfer.TransferThreads(), 0);
   EXPECT_EQ(hostTransfer.SendingCount(), 0);
   EXPECT_FALSE(clientTransfer.IsBusy());
-  EXPECT_TRUE(FilesBelow(clientRoot.path()).empty());
+  EXPECT_TRUE(FilesBelow(clientRoot.path() + "/GameData").empty());
   EXPECT_TRUE(clientTransfer.Queue().empty());
 }
 
 // The host on its own: what it answers to each request.
-class HostRequests : public AutodownloadSettings {
+class HostRequests : public ::testing::Test {
  protected:
   void SetUp() override {
-    AutodownloadSettings::SetUp();
     session.hosting = true;
     transfer.Configure(OptionsFor(root));
     WriteFile(Real(root.path(), std::string(kCarFolder) + "K17GT.veh"), Bytes(100, 1));
@@ -278,6 +303,7 @@ class HostRequests : public AutodownloadSettings {
     WriteFile(Real(root.path(), "Config.ini"), Bytes(50, 3));
     WriteFile(Real(root.path(), "GameData\\Secrets\\keys.ini"), Bytes(50, 4));
   }
+  AutodownloadsOn autodownloads;
   TempFolder root;
   RecordingSession session;
   RecordingContent content;
@@ -397,13 +423,13 @@ TEST_F(HostRequests, TheBodyGoesOnlyToTheNodeItWasOpenedForFromThatNodesAddress)
 }
 
 // The client on its own, against a host the test plays by hand.
-class ClientHeaders : public AutodownloadSettings {
+class ClientHeaders : public ::testing::Test {
  protected:
   void SetUp() override {
-    AutodownloadSettings::SetUp();
     transfer.Configure(OptionsFor(root));
     transfer.SetServerAddress("127.0.0.1");
   }
+  AutodownloadsOn autodownloads;
   TempFolder root;
   RecordingSession session;
   RecordingContent content;
