@@ -302,6 +302,8 @@ class HostRequests : public ::testing::Test {
     WriteFile(Real(root.path(), "Multiplayer.ini"), Bytes(50, 2));
     WriteFile(Real(root.path(), "Config.ini"), Bytes(50, 3));
     WriteFile(Real(root.path(), "GameData\\Secrets\\keys.ini"), Bytes(50, 4));
+    // A link inside the vehicles folder to the settings beside it.
+    fs::create_symlink(Real(root.path(), "Multiplayer.ini"), Real(root.path(), std::string(kCarFolder) + "linked.ini"));
   }
   AutodownloadsOn autodownloads;
   TempFolder root;
@@ -326,6 +328,7 @@ TEST_F(HostRequests, OnlyFilesInsideTheContentFoldersAreServed) {
       {"Config.ini", kUnavailable},
       {"GameData\\Secrets\\keys.ini", kUnavailable},
       {"GameData\\Vehicles\\Korrel\\nothing.veh", kUnavailable},
+      {"GameData\\Vehicles\\Korrel\\K17GT\\linked.ini", kUnavailable},
       {"velora.exe", kNoAnswer},
       {"GameData\\Vehicles\\Korrel\\K17GT\\K17GT.veh", kServed},
       {"K17GT.veh", kServed},

@@ -1,5 +1,8 @@
 #include "net/filetransfer/contentfolders.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "app/config.h"
@@ -34,6 +37,20 @@ bool Below(std::string_view name, std::string_view folder) {
   return true;
 }
 
+// The path, once links are followed, still lies below the folder: a link
+// planted inside a content folder leads nowhere else.
+bool StaysBelow(const std::string& path, const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code pathError;
+  std::error_code folderError;
+  const fs::path real = fs::weakly_canonical(platform::ResolvePath(path), pathError);
+  fs::path base = fs::weakly_canonical(platform::ResolvePath(folder), folderError);
+  if (pathError || folderError) return false;
+  if (!base.has_filename()) base = base.parent_path();
+  const auto [left, right] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+  return left == base.end() && right != real.end();
+}
+
 bool IsRelativeFolder(std::string_view folder) {
   return !folder.empty() && !IsSeparator(folder.front()) && folder.find(':') == std::string_view::npos;
 }
@@ -53,8 +70,12 @@ TransferFolders TransferFolders::FromConfig() {
 }
 
 std::optional<std::string> TransferFolders::Inside(std::string_view name) const {
-  if (!Below(name, locations) && !Below(name, vehicles)) return std::nullopt;
-  return JoinFileNameInside(root, name);
+  const std::string* folder = Below(name, locations) ? &locations : Below(name, vehicles) ? &vehicles : nullptr;
+  if (folder == nullptr) return std::nullopt;
+  std::optional<std::string> path = JoinFileNameInside(root, name);
+  const std::optional<std::string> base = JoinFileNameInside(root, *folder);
+  if (!path || !base || !StaysBelow(*path, *base)) return std::nullopt;
+  return path;
 }
 
 std::optional<std::string> TransferFolders::FindBareName(std::string_view name) const {

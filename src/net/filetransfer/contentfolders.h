@@ -18,8 +18,8 @@ struct TransferFolders {
   static TransferFolders FromConfig();
 
   // The program path of a peer's name when it lies inside one of the two
-  // folders and stays there (no absolute path, "..", drive or device name);
-  // none otherwise.
+  // folders and stays there (no absolute path, "..", drive or device name,
+  // nor a link leading out); none otherwise.
   std::optional<std::string> Inside(std::string_view name) const;
   // A name without a folder, looked for in both folders and their
   // sub-folders: the first match as a shared name (folder, sub-folders,
