@@ -110,8 +110,9 @@ struct NetCommData {
   // The content exchange with the other machines; null when none is attached
   // (the composition root attaches the program's).
   FileTransfer* fileTransfer = nullptr;
-  // Set when received files changed the vehicle list: slots waiting for a
-  // vehicle this machine lacked may find it now.
+  // Set when received files changed the vehicle list. The slot pass looks
+  // for a vehicle it did not find again at every pass, so a slot takes a
+  // fetched car at the next one.
   bool rescanVehicles = false;
 
   // Consistency: the session's two key bytes (a client: as the host sent
