@@ -28,6 +28,8 @@
 #include "platform/netsocket.h"
 #include "profile/content/vehiclelist.h"
 #include "profile/contentfixture.h"
+#include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
 #include "tempfolder.h"
 
 namespace {
@@ -249,6 +251,11 @@ TEST_F(HostAndClient, AClientWithoutTheCarFetchesItsFilesByteIdenticalAndRescans
   };
   for (std::size_t i = 0; i < files.size(); ++i) HostHas(files[i].name, contentOf(i));
   ASSERT_FALSE(vehicleList.Find("K17GT.veh"));
+  // A slot asked for the car before it is here finds none.
+  DynMan cars;
+  Slot& slot = *cars.GetSlot(0);
+  slot.SetVehicleByFile("K17GT.veh");
+  EXPECT_EQ(slot.vehicleName, "Unknown");
   for (const CarFile& file : files) clientTransfer.Queue().push_back({0, file.requested});
 
   ASSERT_TRUE(WaitUntil([&] {
@@ -262,6 +269,9 @@ TEST_F(HostAndClient, AClientWithoutTheCarFetchesItsFilesByteIdenticalAndRescans
   EXPECT_EQ(FilesBelow(clientRoot.path() + "/GameData/Vehicles/Korrel").size(), files.size())
       << "no temporary file is left";
   EXPECT_TRUE(vehicleList.Find("K17GT.veh")) << "the vehicle list knows the car";
+  slot.SetVehicleByFile("K17GT.veh");
+  EXPECT_NE(slot.vehicleName, "Unknown");
+  EXPECT_NE(slot.entry.vehicleFile.find("K17GT.VEH"), std::string::npos) << slot.entry.vehicleFile;
   EXPECT_EQ(clientContent.vehicleScans, 1);
   EXPECT_EQ(clientContent.rescanFlags, 1);
   EXPECT_EQ(clientContent.skinApplications, 1);
