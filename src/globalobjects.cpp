@@ -49,6 +49,8 @@
 #include "input/hwinputvehiclelink.h"
 #include "profile/playerfile/controllerfile.h"
 #include "menus/options.h"
+#include "net/filetransfer/filetransfer.h"
+#include "net/filetransfer/netcommtransfer.h"
 #include "net/session/netcomm.h"
 #include "net/session/netcontentservices.h"
 #include "net/session/netmessagesource.h"
@@ -428,6 +430,11 @@ struct GlobalObjects {
   // presentation answers the graphics description only.
   NetMessageSource messageSource{netComm};
   NetVehicleNet vehicleNet{netComm};
+  // Content files fetched from the host, and served to clients.
+  NetCommTransferSession transferSession{netComm};
+  ProgramTransferContent transferContent{netComm};
+  FileTransfer fileTransfer{transferSession, transferContent};
+  FileTransferAttachment fileTransferAttachment{netComm, fileTransfer};
   LinkRegistration<MessageSource> messageSourceLink{messageSource};
   LinkRegistration<VehicleNet> vehicleNetLink{vehicleNet};
 };

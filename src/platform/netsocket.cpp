@@ -163,6 +163,18 @@ bool NetSocket::Readable() const {
   return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLIN | POLLERR | POLLHUP)) != 0;
 }
 
+bool NetSocket::WaitReadable(int waitMilliseconds) const {
+  if (fd_ < 0) return false;
+  pollfd entry{fd_, POLLIN, 0};
+  return poll(&entry, 1, waitMilliseconds) > 0 && (entry.revents & (POLLIN | POLLERR | POLLHUP)) != 0;
+}
+
+bool NetSocket::WaitWritable(int waitMilliseconds) const {
+  if (fd_ < 0) return false;
+  pollfd entry{fd_, POLLOUT, 0};
+  return poll(&entry, 1, waitMilliseconds) > 0 && (entry.revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
+}
+
 SocketAddress NetSocket::LocalAddress() const {
   sockaddr_in in{};
   socklen_t length = sizeof in;

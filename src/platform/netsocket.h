@@ -51,6 +51,10 @@ class NetSocket {
 
   // True when something can be read (or accepted) now; never waits.
   bool Readable() const;
+  // Wait at most the given milliseconds until something can be read (or the
+  // peer closed), or until more can be sent; true when it can.
+  bool WaitReadable(int waitMilliseconds) const;
+  bool WaitWritable(int waitMilliseconds) const;
   SocketAddress LocalAddress() const;
   SocketAddress PeerAddress() const;
 

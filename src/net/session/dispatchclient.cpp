@@ -4,6 +4,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/texttable.h"
+#include "net/filetransfer/filetransfer.h"
 #include "net/session/dispatcher.h"
 #include "net/session/dispatchrecords.h"
 #include "net/session/netcomm.h"
@@ -88,6 +89,7 @@ void NetDispatcher::OnServerVerify(const VehicleMessage& record) {
 void NetDispatcher::OnNextTrack() {
   if (!data_.sessionChanging) data_.sessionChanging = true;
   data_.net.ShowMessage(Translated("Next Track").c_str());
+  if (data_.fileTransfer != nullptr) data_.fileTransfer->Stop();
 }
 
 void NetDispatcher::OnKickNotice(const VehicleMessage& record) {

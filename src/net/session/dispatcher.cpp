@@ -6,6 +6,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/messages/vehiclestatemessage.h"
+#include "net/filetransfer/filetransfer.h"
 #include "net/session/bandwidthallocator.h"
 #include "net/session/dispatchkinds.h"
 #include "net/session/dispatchrecords.h"
@@ -321,6 +322,12 @@ void NetDispatcher::HandleSession(VehicleMessage& record, int& result) {
         }
       }
       break;
+    case kFileRequest:
+      if (data_.fileTransfer != nullptr) data_.fileTransfer->OnFileRequest(record);
+      break;
+    case kFileHeader:
+      if (data_.fileTransfer != nullptr) data_.fileTransfer->OnFileHeader(record);
+      break;
     case kCoDriverHandover:
     case kCoDriverTime:
     case kPassengerChange:
@@ -328,7 +335,7 @@ void NetDispatcher::HandleSession(VehicleMessage& record, int& result) {
       result = Accept(record);
       break;
     default:
-      // Voice, view points, name claims and file transfer have no receiver
+      // Voice, view points and name claims have no receiver
       // in this program yet.
       TRACE(2, "Session message %s (type %d) not handled", SessionTypeName(record.Type()), record.Type());
       result = 0;

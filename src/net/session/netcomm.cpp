@@ -7,6 +7,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/texttable.h"
+#include "net/filetransfer/filetransfer.h"
 #include "net/session/dispatcher.h"
 #include "net/session/slots.h"
 #include "net/transport/interface.h"
@@ -112,6 +113,7 @@ void NetComm::LeaveSession() {
   TRACE(1, "NetComm: leaving the session");
   if (data_->transport != nullptr) data_->transport->Leave();
   data_->state = NetCommData::kOffline;
+  if (data_->fileTransfer != nullptr) data_->fileTransfer->Stop();
 }
 
 void NetComm::CheckConnection(float frameTime) {

@@ -189,6 +189,11 @@ class NetComm : public NetCommService {
   // "Velora Circuit 1.700": what host and clients must agree on.
   static std::string TransportIdentity();
 
+  // File transfer's calls once received files are in place: the vehicle
+  // list changed; the helmets and skins may be new.
+  void SetRescanFlag() { data_->rescanVehicles = true; }
+  void ApplyDriverSkins();
+
   std::int32_t JoinArgument() const { return joinArgument_; }
   bool DriveDisabled() const { return driveDisabled_; }
   void SetDriveDisabled(bool on) { driveDisabled_ = on; }

@@ -29,6 +29,7 @@ struct SessionRecord;
 }  // namespace Flitwire
 
 class BandwidthAllocator;
+class FileTransfer;
 class LinkStats;
 class NetComm;
 class NetDispatcher;
@@ -106,6 +107,13 @@ struct NetCommData {
   std::unique_ptr<LinkStats> linkStats;
   std::unique_ptr<RemoteSamples> remote;
   std::unique_ptr<BandwidthAllocator> allocator;
+  // The content exchange with the other machines; null when none is attached
+  // (the composition root attaches the program's).
+  FileTransfer* fileTransfer = nullptr;
+  // Set when received files changed the vehicle list. The slot pass looks
+  // for a vehicle it did not find again at every pass, so a slot takes a
+  // fetched car at the next one.
+  bool rescanVehicles = false;
 
   // Consistency: the session's two key bytes (a client: as the host sent
   // them, 0 until then).

@@ -13,6 +13,7 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "foundation/text/texttable.h"
+#include "net/filetransfer/filetransfer.h"
 #include "net/session/dispatcher.h"
 #include "net/session/netcomm.h"
 #include "net/session/slots.h"
@@ -161,6 +162,7 @@ void NetComm::Upkeep() {
     d.slots->RequestMissingAI(frameTime);
   }
   if (d.state == NetCommData::kConnected) WatchHostTrack(frameTime);
+  if (d.fileTransfer != nullptr) d.fileTransfer->Update();
   if (d.parts.link != nullptr) d.parts.link->Step(frameTime);
   OpenCountdownStep(frameTime);
   if (d.readyPending && game.state >= Game::kRestart) {

@@ -13,6 +13,7 @@
 #include "foundation/base/trace.h"
 #include "foundation/files/pathhelpers.h"
 #include "foundation/text/texttable.h"
+#include "net/filetransfer/filetransfer.h"
 #include "net/session/bandwidthallocator.h"
 #include "net/session/dispatcher.h"
 #include "net/session/integritysums.h"
@@ -107,12 +108,14 @@ int NetComm::Enter() {
     TRACE(1, "NetComm: the network transport could not be made; networking stays off");
   }
   if (Linked<PlayerFileItems>().keepReceivedSetups.value == kKeepUntilExit) RemoveFolderAndFiles(ReceivedSetupsFolder());
+  if (d.fileTransfer != nullptr) d.fileTransfer->Start();
   return 0;
 }
 
 int NetComm::Init() {
   Entered("Init");
   NetCommData& d = *data_;
+  if (d.fileTransfer != nullptr && !d.nextTrackPending) d.fileTransfer->Stop();
   if (NetworkDisabled()) d.state = NetCommData::kOffline;
   if (d.state != NetCommData::kOffline) {
     const bool host = IsServer();
@@ -208,6 +211,7 @@ bool NetComm::Join(const char* address, const char* password, std::int32_t joinA
   d.state = NetCommData::kJoining;
   const std::string text(address);
   d.hostName = text.substr(0, text.find(':'));
+  if (d.fileTransfer != nullptr) d.fileTransfer->SetServerAddress(d.hostName.c_str());
   d.consistencyKey = {};
   joinArgument_ = joinArgument;
   TRACE(1, "NetComm: joining %s", address);

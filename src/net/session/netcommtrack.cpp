@@ -12,6 +12,7 @@
 #include "foundation/base/trace.h"
 #include "foundation/text/texttable.h"
 #include "foundation/text/textutil.h"
+#include "net/filetransfer/filetransfer.h"
 #include "net/session/dispatcher.h"
 #include "net/session/netcomm.h"
 #include "net/session/slots.h"
@@ -250,6 +251,7 @@ void NetComm::NextTrack() {
   PublishSessionInfo(DescriptionFromSettings(description.sessionName.data()));
   SendMessage(SessionRecord(kNextTrackType, 0), 2, -1);
   d.nextTrackPending = true;
+  if (d.fileTransfer != nullptr) d.fileTransfer->Stop();
 }
 
 void NetComm::ResendConsistency() {
