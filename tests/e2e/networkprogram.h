@@ -52,6 +52,7 @@ struct NetworkProgram {
   // An empty script runs the automatic start's own.
   void Start(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> environment = {},
              const std::string& script = "") {
+    started = std::filesystem::file_time_type::clock::now();
     run = std::make_unique<ProgramRun>(folder.path(), locks.path(), script, std::move(args), std::move(environment));
   }
   std::string Trace() const { return run->TraceText(); }
@@ -69,6 +70,8 @@ struct NetworkProgram {
   TempFolder folder;
   TempFolder locks;
   std::unique_ptr<ProgramRun> run;
+  // When the program was started: the files written since are its own.
+  std::filesystem::file_time_type started;
 };
 
 // The port a host's trace says it took, or 0.

@@ -7,6 +7,7 @@
 // whatever is still running when it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "networkprogram.h"
+#include "raceresults.h"
+#include "replayplayback.h"
 #include "testports.h"
 
 namespace {
@@ -33,11 +36,12 @@ struct Machine : NetworkProgram {
 
 // A dedicated host waiting for `clients` clients; its port once its
 // session is open (0 when it did not open).
-int StartHost(Machine& host, int clients, const std::vector<std::string>& extra = {}) {
+int StartHost(Machine& host, int clients, const std::vector<std::string>& extra = {},
+              const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   std::vector<std::string> args{"trace=1", "+host", "clients=" + std::to_string(clients), "+portstart",
                                 std::to_string(TestPortBase())};
   args.insert(args.end(), extra.begin(), extra.end());
-  host.Start(args);
+  host.Start(args, environment);
   if (!WaitUntil([&] { return Contains(host.Trace(), "Opening PortHalloran"); })) return 0;
   return HostedPort(host.Trace());
 }
@@ -110,49 +114,180 @@ std::vector<std::string> FinishingOrder(const std::string& output) {
   return order;
 }
 
-// A dedicated host and `count` clients race on a clean link, the session
-// guarded by a password: every program exits 0, each client's driver is in
-// the host's results, every client lists the same cars and drivers in the
-// same order, nobody retires and the password reaches no trace.
-void RaceToTheFlag(int count) {
-  constexpr const char* kPassword = "hunter42q";
-  Machine host("MultiServer", true, "");
-  const int port = StartHost(host, count, {"+password", kPassword});
-  ASSERT_NE(port, 0) << host.Trace() << host.run->Errors();
-  std::vector<std::unique_ptr<Machine>> clients;
-  for (int n = 1; n <= count; ++n) {
-    clients.push_back(std::make_unique<Machine>("MultiClient", false, Address(port)));
-    std::vector<std::string> args = ClientArgs(port, n);
-    args.insert(args.end(), {"+password", kPassword});
-    clients.back()->Start(args);
+// The file a program named on its standard output after `mark` (the last
+// such line), as a full path; "" without one.
+std::string NamedFile(const Machine& machine, const std::string& mark) {
+  const std::string output = machine.run->Output();
+  const std::size_t line = output.rfind(mark);
+  if (line == std::string::npos) return "";
+  const std::size_t end = output.find('\n', line);
+  const std::string name = output.substr(line + mark.size(), end == std::string::npos ? end : end - line - mark.size());
+  return std::filesystem::path(name).is_absolute() ? name : (machine.folder / name);
+}
+
+std::vector<DriverResult> ResultsOf(const Machine& machine) {
+  const std::string file = NamedFile(machine, "Results file: ");
+  EXPECT_TRUE(std::filesystem::exists(file)) << machine.run->Output();
+  return std::filesystem::exists(file) ? ParseRace(ReadWholeFile(file)) : std::vector<DriverResult>{};
+}
+
+std::vector<DriverResult> InFinishingOrder(std::vector<DriverResult> drivers) {
+  std::sort(drivers.begin(), drivers.end(),
+            [](const DriverResult& a, const DriverResult& b) { return a.position < b.position; });
+  return drivers;
+}
+
+// Every program's trace and errors, for a disagreement that may have begun
+// on any machine.
+std::string EveryTrace(const Machine& host, const std::vector<std::unique_ptr<Machine>>& clients) {
+  std::string all = "=== host\n" + host.Everything();
+  for (std::size_t c = 0; c < clients.size(); ++c)
+    all += "\n=== client " + std::to_string(c + 1) + "\n" + clients[c]->Everything();
+  return all;
+}
+
+// The host's results hold every client's driver and the computer cars, each
+// with a finish status, in places 1..n; every client's results give the
+// same drivers in the same places with the same lap counts, and its own
+// driver's lap times agree with the host's within `tolerance` seconds.
+void ExpectTheSameResults(const Machine& host, const std::vector<std::unique_ptr<Machine>>& clients,
+                          double tolerance) {
+  const std::vector<DriverResult> hosted = InFinishingOrder(ResultsOf(host));
+  ASSERT_EQ(hosted.size(), clients.size() + 2) << host.run->Output();
+  for (std::size_t n = 0; n < hosted.size(); ++n) {
+    EXPECT_EQ(hosted[n].position, static_cast<int>(n) + 1) << hosted[n].name;
+    EXPECT_EQ(hosted[n].finishStatus, "Finished Normally") << hosted[n].name << "\n" << EveryTrace(host, clients);
   }
-  EXPECT_EQ(host.WaitForExit(600), 0) << host.Trace() << host.run->Errors();
-  for (auto& client : clients) EXPECT_EQ(client->WaitForExit(60), 0) << client->Trace() << client->run->Errors();
-  const std::string hostOutput = host.run->Output();
-  for (int n = 1; n <= count; ++n) EXPECT_TRUE(Contains(hostOutput, "Client" + std::to_string(n))) << hostOutput;
-  EXPECT_FALSE(Contains(hostOutput, "Retired")) << hostOutput;
-  // Every client shows the same field, the host's computer cars among it
-  // with their own vehicles, in the same order, with nobody retired.
-  const std::vector<std::string> order = FinishingOrder(hostOutput);
-  EXPECT_EQ(order.size(), static_cast<std::size_t>(count) + 2) << hostOutput;
-  for (auto& client : clients) {
-    const std::string output = client->run->Output();
-    EXPECT_EQ(FinishingOrder(output), order) << output;
-    EXPECT_FALSE(Contains(output, "Retired")) << output;
-  }
-  std::vector<Machine*> machines{&host};
-  for (auto& client : clients) machines.push_back(client.get());
-  for (Machine* machine : machines) {
-    EXPECT_FALSE(Contains(machine->Trace(), kPassword));
-    EXPECT_FALSE(Contains(machine->run->Errors(), kPassword));
-    ExpectNoSanitizerReport(*machine);
+  for (std::size_t c = 0; c < clients.size(); ++c) {
+    const std::string driver = "Client" + std::to_string(c + 1);
+    SCOPED_TRACE(driver);
+    const auto own = [&](const DriverResult& result) { return result.name == driver; };
+    const auto onHost = std::find_if(hosted.begin(), hosted.end(), own);
+    ASSERT_NE(onHost, hosted.end()) << host.run->Output();
+    const std::vector<DriverResult> seen = InFinishingOrder(ResultsOf(*clients[c]));
+    ASSERT_EQ(seen.size(), hosted.size()) << clients[c]->Everything();
+    for (std::size_t n = 0; n < hosted.size(); ++n) {
+      EXPECT_EQ(seen[n].name, hosted[n].name) << "place " << n + 1;
+      EXPECT_EQ(seen[n].laps, hosted[n].laps) << seen[n].name;
+      EXPECT_EQ(seen[n].finishStatus, hosted[n].finishStatus) << seen[n].name;
+    }
+    const auto onClient = std::find_if(seen.begin(), seen.end(), own);
+    ASSERT_NE(onClient, seen.end());
+    ASSERT_EQ(onClient->lapList.size(), onHost->lapList.size());
+    ASSERT_FALSE(onHost->lapList.empty());
+    for (std::size_t lap = 0; lap < onHost->lapList.size(); ++lap) {
+      EXPECT_GT(onHost->lapList[lap].time, 0.0) << "lap " << lap + 1;
+      EXPECT_NEAR(onClient->lapList[lap].time, onHost->lapList[lap].time, tolerance) << "lap " << lap + 1;
+    }
   }
 }
 
-TEST(NetworkRaceTest, OneClientRacesTheHostsComputerCarsToTheFlag) { RaceToTheFlag(1); }
+// A dedicated host and `count` clients with the session guarded by a
+// password, all of them datagrams through the faults `faults` ("" for a
+// clean link). Every program exits 0 and nobody is kicked or retires.
+struct NetworkRace {
+  NetworkRace(int count, const std::string& faults) {
+    std::vector<std::pair<std::string, std::string>> environment;
+    if (!faults.empty()) environment.emplace_back("VELORA_NET_FAULTS", faults);
+    port = StartHost(host, count, {"+password", kPassword}, environment);
+    if (port == 0) return;
+    for (int n = 1; n <= count; ++n) {
+      clients.push_back(std::make_unique<Machine>("MultiClient", false, Address(port)));
+      std::vector<std::string> args = ClientArgs(port, n);
+      args.insert(args.end(), {"+password", kPassword});
+      clients.back()->Start(args, environment);
+    }
+    hostStatus = host.WaitForExit(600);
+    for (auto& client : clients) clientStatus.push_back(client->WaitForExit(60));
+  }
+  std::vector<Machine*> Machines() {
+    std::vector<Machine*> machines{&host};
+    for (auto& client : clients) machines.push_back(client.get());
+    return machines;
+  }
 
-// The acceptance race with three clients.
-TEST(NetworkRaceTest, ThreeClientsRaceTheHostsComputerCarsAndEveryProgramExitsZero) { RaceToTheFlag(3); }
+  static constexpr const char* kPassword = "hunter42q";
+  Machine host{"MultiServer", true, ""};
+  std::vector<std::unique_ptr<Machine>> clients;
+  int port = 0;
+  int hostStatus = -1;
+  std::vector<int> clientStatus;
+};
+
+void ExpectEveryProgramFinished(NetworkRace& race) {
+  ASSERT_NE(race.port, 0) << race.host.Trace() << race.host.run->Errors();
+  EXPECT_EQ(race.hostStatus, 0) << race.host.Trace() << race.host.run->Errors();
+  for (std::size_t n = 0; n < race.clients.size(); ++n)
+    EXPECT_EQ(race.clientStatus[n], 0) << race.clients[n]->Trace() << race.clients[n]->run->Errors();
+  // The clients leave once the race is over, not before.
+  const std::string hostTrace = race.host.Trace();
+  EXPECT_LT(hostTrace.find("Race over:"), hostTrace.find("has left the game")) << hostTrace;
+  for (Machine* machine : race.Machines()) {
+    EXPECT_FALSE(Contains(machine->Trace(), "was removed from the game")) << machine->Trace();
+    EXPECT_FALSE(Contains(machine->run->Output(), "Retired")) << machine->run->Output();
+    ExpectNoSanitizerReport(*machine);
+  }
+  // Every client shows the same field as the host, its computer cars among
+  // it with their own vehicles, in the same order.
+  const std::vector<std::string> order = FinishingOrder(race.host.run->Output());
+  EXPECT_EQ(order.size(), race.clients.size() + 2) << race.host.run->Output();
+  for (auto& client : race.clients) EXPECT_EQ(FinishingOrder(client->run->Output()), order) << client->run->Output();
+}
+
+// No file a program wrote (its user folder, the results, the replays, its
+// standard and error output) holds the session's password.
+void ExpectThePasswordNowhere(NetworkRace& race) {
+  for (Machine* machine : race.Machines()) {
+    EXPECT_FALSE(Contains(machine->run->Output(), NetworkRace::kPassword));
+    EXPECT_FALSE(Contains(machine->run->Errors(), NetworkRace::kPassword));
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(machine->folder.path())) {
+      if (!entry.is_regular_file()) continue;
+      if (entry.last_write_time() < machine->started) continue;
+      ++files;
+      EXPECT_FALSE(Contains(ReadWholeFile(entry.path()), NetworkRace::kPassword)) << entry.path();
+    }
+    EXPECT_GT(files, 0);
+  }
+}
+
+TEST(NetworkRaceTest, OneClientRacesTheHostsComputerCarsToTheFlag) {
+  NetworkRace race(1, "");
+  ExpectEveryProgramFinished(race);
+  ExpectTheSameResults(race.host, race.clients, 0.1);
+}
+
+// The acceptance race with three clients on a clean link; no file holds the
+// password; the host's replay then plays back exactly, and each client's
+// replay gives the lap times of its results.
+TEST(NetworkRaceTest, ThreeClientsRaceTheHostsComputerCarsAndEveryProgramExitsZero) {
+  NetworkRace race(3, "");
+  ExpectEveryProgramFinished(race);
+  ExpectTheSameResults(race.host, race.clients, 0.1);
+  ExpectThePasswordNowhere(race);
+  const std::string replay = NamedFile(race.host, "Replay: saved as ");
+  ASSERT_TRUE(std::filesystem::exists(replay)) << race.host.run->Output();
+  ExpectReplayPlaysBack(race.host.folder.path(), race.host.locks.path(), replay,
+                        NamedFile(race.host, "Results file: "));
+  // A client's replay read out at its end: the lap times of its own results
+  // file, whose order is the host's (checked above).
+  for (auto& client : race.clients) {
+    SCOPED_TRACE(client->run->Output());
+    const std::string trace = client->folder / "played.txt";
+    ASSERT_TRUE(PlayReplay(client->folder.path(), client->locks.path(), NamedFile(*client, "Replay: saved as "),
+                           "0.25", trace));
+    const ReplayCheckRun timing = RunReplayCheck("timing", trace, NamedFile(*client, "Results file: "));
+    EXPECT_EQ(timing.status, 0) << timing.output;
+  }
+}
+
+// The same race with datagrams lost and late: it still runs to the flag with
+// everybody in it, and the machines agree on the results.
+TEST(NetworkRaceTest, ThreeClientsOnALossyLinkFinishAndAgree) {
+  NetworkRace race(3, "loss=0.05,latency=60,jitter=30,seed=7");
+  ExpectEveryProgramFinished(race);
+  ExpectTheSameResults(race.host, race.clients, 0.25);
+}
 
 // A client killed once the race is under way: the host names the driver
 // that left and keeps his car in the garage, and the host and the other

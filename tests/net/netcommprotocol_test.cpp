@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game.h"
@@ -456,6 +457,50 @@ TEST_F(ClientSide, ADriverLeavingAfterTheFlagKeepsHisCarOnAClientInARace) {
     EXPECT_EQ(car.controlKind, c.kept ? SessionCar::kRemote : SessionCar::kEmpty) << c.what;
     if (c.kept) EXPECT_EQ(car.CurrentDriverName(), "Leaver") << c.what;
   }
+}
+
+// The host's starting order goes to the clients as the race session begins:
+// a client's cars take the host's start positions and places over the ones
+// it numbered itself, whether the order arrives first or the client's own
+// move to the race applies it; a player car the order leaves out starts
+// last.
+TEST_F(ClientSide, TheHostsStartingOrderGivesAClientsCarsTheHostsGrid) {
+  ASSERT_EQ(host.Data().slots->AddAIToNetGame(2, "A9GT.veh", nullptr), 2);
+  cars.cars[72].startPosition = 9;
+  cars.cars[73].startPosition = 4;
+  game.sessionType = kRace;
+  host.SendStartingOrder();
+  // On the host: the order renumbered from 1, every other slot by its number.
+  EXPECT_EQ(cars.cars[73].startPosition, 1);
+  EXPECT_EQ(cars.cars[72].startPosition, 2);
+  EXPECT_EQ(cars.cars[5].startPosition, 6);
+  // What a client holds before the order: its cars numbered by slot.
+  const auto numberedBySlot = [&] {
+    for (SessionCar& car : cars.cars) {
+      car.startPosition = car.slotId + 1;
+      car.place = car.slotId + 1;
+    }
+  };
+  numberedBySlot();
+  HostFrame();
+  ASSERT_TRUE(ClientFrames([&] { return client.Data().gridCount > 0; }));
+  ASSERT_GE(client.Data().gridCount, 2);
+  EXPECT_EQ(client.Data().gridOrder[0], 73);
+  EXPECT_EQ(client.Data().gridOrder[1], 72);
+  for (const auto& [slot, position] : {std::pair{73, 1}, std::pair{72, 2}}) {
+    EXPECT_EQ(cars.cars[static_cast<std::size_t>(slot)].startPosition, position) << slot;
+    EXPECT_EQ(cars.cars[static_cast<std::size_t>(slot)].place, position) << slot;
+  }
+  // The client's own move to the race applies the order it holds; its
+  // player car, not in the order, goes to the back.
+  numberedBySlot();
+  cars.playerSlot = 4;
+  cars.SetControlKind(cars.cars[4], SessionCar::kLocalPlayer);
+  client.ApplyServerStartingOrder();
+  EXPECT_EQ(cars.cars[73].startPosition, 1);
+  EXPECT_EQ(cars.cars[72].startPosition, 2);
+  EXPECT_EQ(cars.cars[4].startPosition, 3);
+  EXPECT_EQ(cars.cars[4].place, 3);
 }
 
 // A client that missed a computer car's entry (it joined after the host

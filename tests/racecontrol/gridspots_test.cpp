@@ -8,11 +8,13 @@
 
 #include "foundation/base/trace.h"
 #include "foundation/datatree/datatree.h"
+#include "foundation/messages/vehiclemessage.h"
 #include "racecontrol/grid/gridspots.h"
 #include "racecontrol/grid/pitboxes.h"
 #include "racecontrol/grid/pitboxlogos.h"
 #include "racecontrol/grid/pitgroups.h"
 #include "racecontrol/grid/startspot.h"
+#include "racecontrol/rules/vehiclerules.h"
 #include "stewardfixture.h"
 #include "tempfolder.h"
 #include "vehicle/dynamics/dynman.h"
@@ -244,6 +246,49 @@ TEST_F(GridSpotsSessionTest, CarsStartOnTheGridOrInTheirGarage) {
   EXPECT_EQ(StartSpotOf(DynMan::kSafetyCarId), std::make_pair(-1000.0f, true));
   steward.skipTime = 40.0f;
   EXPECT_EQ(StartSpotOf(DynMan::kSafetyCarId), std::make_pair(-1001.0f, false));
+}
+
+// A client's car missing from the last practice standings (the host sent
+// them before it loaded the car) is not taking part in practice there; the
+// race that follows still starts it on the grid, for those standings do not
+// speak for the race. On the authority the race's own start order stands.
+TEST_F(GridSpotsSessionTest, AClientsCarLeftOutOfThePracticeStandingsStartsTheRaceOnTheGrid) {
+  struct Case {
+    const char* machine;
+    std::int32_t networkRole;
+    bool raceStartOrderTakesIt;
+    bool onGrid;
+  };
+  const Case cases[] = {
+      {"client", 2, true, true},
+      {"authority, the start order takes it", 3, true, true},
+      {"authority, the start order leaves it out", 3, false, false},
+  };
+  VehicleRules& car = *rules.Find(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    game.networkRole = c.networkRole;
+    game.sessionType = 1;
+    game.sessionPhase = Steward::kGreenFlag;
+    car.ResetForVehicle();
+    // The host's practice standings: slots 0 and 2, both scored.
+    VehicleMessage standings;
+    standings.header = VehicleMessage::MakeHeader(3, 2, 5, 12, 255, 1);
+    standings.WriteU8(0, 2);
+    standings.WriteU8(10, 0);
+    standings.WriteU8(11, 2);
+    steward.ApplyStandingsMessage(standings);
+    if (c.networkRole == 2) {
+      EXPECT_FALSE(car.eligible);
+    }
+    // The race: on the authority its start order has decided.
+    game.sessionType = Game::kRace1;
+    game.sessionPhase = Steward::kStartLights;
+    steward.startType = Steward::kStandingStart;
+    if (c.networkRole == 3) car.eligible = c.raceStartOrderTakesIt;
+    for (std::int32_t id = 0; id < 3; ++id) rules.Find(id)->InitSession();
+    EXPECT_EQ(StartSpotOf(1).second, c.onGrid);
+  }
 }
 
 TEST_F(GridSpotsSessionTest, TwoCarsInOneBox) {

@@ -59,6 +59,32 @@ inline std::vector<std::string> LoadedCars(const std::string& trace) {
   return cars;
 }
 
+// Plays the replay once in the installation `folder` (its lock folder
+// `locks`), frames of `frameTime` seconds, and copies the pose trace it
+// wrote to `copy` (false with a failure when the playback did not end
+// cleanly with a trace).
+inline bool PlayReplay(const std::string& folder, const std::string& locks, const std::string& replay,
+                       const std::string& frameTime, const std::string& copy) {
+  const std::string config = folder + "/Config.ini";
+  const bool hadConfig = std::filesystem::exists(config);
+  const std::string oldConfig = hadConfig ? ReadWholeFile(config) : "";
+  WriteWholeFile(config, oldConfig + "\n\n[AUTOLAUNCH]\nMode=Replay\nLaunchTime=0\nVCRFILE=\"" + replay + "\"\n");
+  ProgramRun run(folder, locks, "frametime " + frameTime + "\nreplay\nquit\n", {"trace=2"});
+  const int status = run.Wait();
+  if (hadConfig) {
+    WriteWholeFile(config, oldConfig);
+  } else {
+    std::filesystem::remove(config);
+  }
+  EXPECT_EQ(status, 0) << run.Errors() << run.TraceText();
+  EXPECT_NE(run.TraceText().find("the replay played to its end"), std::string::npos);
+  const std::string trace = PoseTraceNamed(run.Output());
+  EXPECT_TRUE(std::filesystem::exists(trace)) << run.Output() << run.Errors();
+  if (status != 0 || !std::filesystem::exists(trace)) return false;
+  std::filesystem::copy_file(trace, copy, std::filesystem::copy_options::overwrite_existing);
+  return true;
+}
+
 // Plays the replay twice in the installation `folder` (its lock folder
 // `locks`) and checks it against the results file; frameTime: the played
 // frames' length in seconds; firstTrace (when given) receives the first
@@ -67,29 +93,13 @@ inline void ExpectReplayPlaysBack(const std::string& folder, const std::string& 
                                   const std::string& results, const std::string& frameTime = "0.25",
                                   std::string* firstTrace = nullptr) {
   SCOPED_TRACE("playing " + replay);
-  const std::string config = folder + "/Config.ini";
-  const bool hadConfig = std::filesystem::exists(config);
-  const std::string oldConfig = hadConfig ? ReadWholeFile(config) : "";
-  WriteWholeFile(config, oldConfig + "\n\n[AUTOLAUNCH]\nMode=Replay\nLaunchTime=0\nVCRFILE=\"" + replay + "\"\n");
   TempFolder kept;
   std::string traces[2];
   for (int n = 0; n < 2; ++n) {
-    ProgramRun run(folder, locks, "frametime " + frameTime + "\nreplay\nquit\n", {"trace=2"});
-    const int status = run.Wait();
-    EXPECT_EQ(status, 0) << run.Errors() << run.TraceText();
-    const std::string trace = PoseTraceNamed(run.Output());
-    ASSERT_FALSE(trace.empty()) << run.Output() << run.Errors();
-    ASSERT_TRUE(std::filesystem::exists(trace)) << trace;
-    EXPECT_NE(run.TraceText().find("the replay played to its end"), std::string::npos);
     traces[n] = kept / ("poses" + std::to_string(n) + ".txt");
-    std::filesystem::copy_file(trace, traces[n]);
+    ASSERT_TRUE(PlayReplay(folder, locks, replay, frameTime, traces[n]));
   }
   if (firstTrace != nullptr) *firstTrace = ReadWholeFile(traces[0]);
-  if (hadConfig) {
-    WriteWholeFile(config, oldConfig);
-  } else {
-    std::filesystem::remove(config);
-  }
 
   const ReplayCheckRun same = RunReplayCheck("traces", traces[0], traces[1]);
   EXPECT_EQ(same.status, 0) << same.output;

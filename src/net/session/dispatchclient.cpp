@@ -48,6 +48,8 @@ void NetDispatcher::ApplyGridOrder() {
     const int slot = data_.gridOrder[static_cast<std::size_t>(place - 1)];
     SessionCar* car = slot < kSlotCount ? slots.Slot(slot) : nullptr;
     if (car == nullptr) continue;
+    // The start position places the car on the grid; the place follows it.
+    car->startPosition = place;
     car->SetPlace(place);
     const bool local = car->controlKind == SessionCar::kLocalPlayer || car->controlKind == SessionCar::kComputer;
     foundSelf = foundSelf || car->controlKind == SessionCar::kLocalPlayer;
@@ -59,6 +61,7 @@ void NetDispatcher::ApplyGridOrder() {
   if (car == nullptr || (car->controlKind != SessionCar::kLocalPlayer && car->controlKind != SessionCar::kComputer)) {
     return;
   }
+  car->startPosition = slots.ActiveCount();
   car->SetPlace(slots.ActiveCount());
   TRACE(1, "!!!!!  Could not find self in server's qualification view, setting self in last position (%d)",
         slots.ActiveCount());

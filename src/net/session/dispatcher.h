@@ -102,6 +102,10 @@ class NetDispatcher {
   void GrantAdminLevel(std::int32_t node, int level);
   // The last check's result, item by item.
   const ConsistencyResult& LastCheck() const { return lastCheck_; }
+  // Client: the host's grid order received last gives each listed car its
+  // start position and place (1, 2, ...); without its own car among them the
+  // player's car starts last.
+  void ApplyGridOrder();
 
  private:
   // The slot a node owns (-1 none) and a slot's owner (-1 none): the host's
@@ -135,7 +139,6 @@ class NetDispatcher {
   std::string AddressOf(std::int32_t node) const;
   bool Banned(std::int32_t node, const std::string& name, std::int16_t identity);
   void SendConsistencyReport();
-  void ApplyGridOrder();
 
   NetCommData& data_;
   QueueSink queue_;

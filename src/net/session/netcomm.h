@@ -167,10 +167,17 @@ class NetComm : public NetCommService {
   void TrackOpenChange(bool open);
   void OpenCountdownStep(float frameTime);
   void SendServerOk();
+  // Host: the grid order from the cars' start positions (drivers and
+  // computer cars by start position, drivers without a car after them),
+  // and every car's start position renumbered to it.
   void BuildGridOrder();
   void SendNextSession(std::int32_t node);
   bool NextSession();
   bool StartRaceSession() override;
+  // A race session begins: the host builds its grid order and sends it to
+  // the clients; a client starts its cars in the order it received.
+  void SendStartingOrder() override;
+  void ApplyServerStartingOrder() override;
   void NextTrack();
   void ResendConsistency();
   void ReceiveGarageSetup(const VehicleMessage& record);

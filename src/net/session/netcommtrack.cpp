@@ -23,8 +23,8 @@
 #include "profile/playerfile/playerfilelinks.h"
 #include "profile/session/fixedtextfield.h"
 #include "profile/session/serverinfo.h"
-#include "vehicle/dynamics/dynman.h"
-#include "vehicle/slots/slot.h"
+#include "profile/session/sessioncar.h"
+#include "profile/session/sessionslots.h"
 
 namespace {
 
@@ -179,10 +179,10 @@ void NetComm::BuildGridOrder() {
     std::int32_t key;
     std::int32_t slot;
   };
-  DynMan& dynMan = Linked<DynMan>();
-  const auto startPosition = [&dynMan](std::int32_t slot) {
-    Slot* car = dynMan.GetSlot(slot);
-    return car != nullptr ? car->entry.startPosition : -1;
+  SessionSlots& cars = Linked<SessionSlots>();
+  const auto startPosition = [&cars](std::int32_t slot) {
+    SessionCar* car = cars.Slot(slot);
+    return car != nullptr ? car->startPosition : -1;
   };
   std::vector<Entry> entries;
   const NetCommData::NodeTable& table = data_->nodes;
@@ -200,11 +200,11 @@ void NetComm::BuildGridOrder() {
     return a.key >= 0 ? a.key < b.key : a.slot < b.slot;
   });
   for (std::int32_t slot = 0; slot < NetCommData::kSlotCount; ++slot)
-    if (Slot* car = dynMan.GetSlot(slot)) car->entry.startPosition = slot + 1;
+    if (SessionCar* car = cars.Slot(slot)) car->startPosition = slot + 1;
   const std::size_t count = std::min(entries.size(), data_->gridOrder.size());
   for (std::size_t n = 0; n < count; ++n) {
     data_->gridOrder[n] = static_cast<std::uint8_t>(entries[n].slot);
-    if (Slot* car = dynMan.GetSlot(entries[n].slot)) car->entry.startPosition = static_cast<std::int32_t>(n) + 1;
+    if (SessionCar* car = cars.Slot(entries[n].slot)) car->startPosition = static_cast<std::int32_t>(n) + 1;
   }
   data_->gridCount = static_cast<std::uint8_t>(count);
 }
@@ -232,6 +232,16 @@ bool NetComm::NextSession() {
   SendNextSession(-1);
   d.sessionOver = true;
   return true;
+}
+
+void NetComm::SendStartingOrder() {
+  if (!IsServer()) return;
+  BuildGridOrder();
+  SendNextSession(-1);
+}
+
+void NetComm::ApplyServerStartingOrder() {
+  if (GetState() == NetCommData::kConnected) data_->dispatcher->ApplyGridOrder();
 }
 
 bool NetComm::StartRaceSession() {

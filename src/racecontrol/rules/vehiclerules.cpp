@@ -92,6 +92,15 @@ void VehicleRules::Clear() {
 
 void VehicleRules::InitSession() {
   Clear();
+  // Away from the authority a car takes part as its standings say, and the
+  // last session's standings do not speak for this one (a car loaded after
+  // the last of them was sent is missing from them): every car starts the
+  // session taking part, as a car just loaded does, until this session's
+  // standings arrive. The authority has already decided for the session.
+  if (!RunsTheRules()) {
+    listed = true;
+    eligible = true;
+  }
   RulesSession& steward = Linked<RulesSession>();
   const bool race = IsRaceSessionType(game.sessionType);
   const float length = race ? steward.RaceTimeLimit() : steward.PhaseDeadline() - steward.PhaseStart();
