@@ -59,6 +59,11 @@ struct CameraFrame {
   LookControls look;
   // "Vertical FOV Angle" when it differs from its default, else 0.
   float verticalFovOverride = 0.0f;
+  // The manager's own look (pitch, yaw, roll), turned in after the driver's.
+  Vector3 managerLook;
+  // "Allow HUD in cockpit" and "Any Camera HUD".
+  bool hudInCockpit = false;
+  bool anyCameraHud = false;
 };
 
 // Where the main view goes: negated position, angles (pitch, yaw, roll),
