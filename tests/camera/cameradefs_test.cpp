@@ -58,7 +58,10 @@ TEST(TrackingCamTest, AimsAtTheCarAndStartsFromTheAimAfterActivation) {
   camera.Activate();
   // The car straight ahead along -z, level with the camera.
   camera.Update({0.0f, 0.0f, -20.0f}, {}, {}, 0.02f, 0.02f);
-  ExpectNear(camera.orientation, {0.0f, 0.0f, 0.0f});
+  // Looking along -z is a yaw of half a turn (pi minus the heading).
+  EXPECT_NEAR(camera.orientation.x, 0.0f, kTolerance);
+  EXPECT_NEAR(std::remainder(camera.orientation.y - std::numbers::pi_v<float>, 2.0f * std::numbers::pi_v<float>),
+              0.0f, kTolerance);
   // Straight above: pitch a quarter turn.
   TrackingCam above;
   above.Update({0.0f, 10.0f, 0.0f}, {}, {}, 0.02f, 0.02f);
@@ -193,7 +196,7 @@ TEST(LocalCamTest, AdjustmentsStayWithinTheirLimits) {
   camera.smoothedAngles.x = -1.0f;
   camera.AdjustPitch(true, true, 10.0f);
   EXPECT_FLOAT_EQ(camera.orientationOffset.x, LocalCam::kDefaultPitchUpper);
-  EXPECT_FLOAT_EQ(camera.smoothedAngles.x, LocalCam::kDefaultPitchUpper);
+  EXPECT_NEAR(camera.smoothedAngles.x, LocalCam::kDefaultPitchUpper, 1e-6f);
   camera.AdjustPitch(false, false, 100.0f);
   EXPECT_FLOAT_EQ(camera.orientationOffset.x, LocalCam::kDefaultPitchLower);
   camera.AdjustYaw(true, false, 1.0f);

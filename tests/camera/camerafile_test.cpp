@@ -36,7 +36,7 @@ const char kLocalBlock[] =
     "  SoundName=\"wind.wav\"\n"
     "  SoundParams=(0.750,0,3)\n"
     "  RadiusLimits=(2.000000, 12.000000)\n"
-    "  PitchLimits=(10.000000, 80.000000)\n"
+    "  PitchLimits=(5.000000, 45.000000)\n"
     "  OrientationRate=(2.000000, 0.400000, 2.000000)\n"
     "  PositionOffset=(0.000000, 1.250000, -0.500000)\n"
     "  OrientationOffset=(-0.250000, 0.000000, 0.000000)\n"
@@ -319,7 +319,7 @@ TEST_F(CameraGroupFileTest, ACarFileWithOnlyACockpitResetsTheOthers) {
 
 TEST_F(CameraGroupFileTest, OnboardCamerasAreSavedSafelyAndReadBackEqual) {
   WriteWholeFile(folder / "car.cam", std::string(kLocalBlock) + "LocalCam=NOSECAM\n{\nFov=(90,70)\n}\n" +
-                                         "LocalCam=ROOF\n{\nPositionOffset=(0,1.5,0)\n}\n");
+                                         "LocalCam=ROOF\n{\nPositionOffset=(0,1.5,0)\nPitchLimits=(0.5,60)\n}\n");
   OnboardCameraGroup group;
   group.mainView = &mainView;
   ASSERT_EQ(group.Load((folder / "car.cam").c_str()), 0);
