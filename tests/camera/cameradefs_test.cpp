@@ -141,6 +141,33 @@ TEST(TrackingCamTest, TravelsItsPathAtItsMovementRate) {
   EXPECT_LT(camera.velocity.x, 0.0f);
 }
 
+// Following the car's speed, the first frame after activation starts at the
+// end of the path farther from the car and travels toward the other.
+TEST(TrackingCamTest, APathFollowingTheCarStartsAtItsFarEnd) {
+  struct Case {
+    float carX;
+    float direction;
+    float startX;  // negated, like the points
+  };
+  const Case cases[] = {{35.0f, -1.0f, -30.0f}, {-5.0f, 1.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.carX);
+    TrackingCam camera;
+    camera.flags1 = CameraDef::kPathFollowsSpeed;
+    camera.movementRate = 0.5f;
+    ASSERT_EQ(camera.path.SetPoints(Points({{10, 0, 0}, {0, 0, 0}, {-10, 0, 0}, {-20, 0, 0}, {-30, 0, 0}, {-40, 0, 0}})),
+              0);
+    camera.Activate();
+    camera.MoveAlongPath({c.carX, 0, 0}, {20, 0, 0}, 0.1f);
+    EXPECT_FLOAT_EQ(camera.pathDirection, c.direction);
+    ExpectNear(camera.position, {c.startX, 0, 0});
+    EXPECT_TRUE(camera.velocity.IsZero());
+    // Then at the car's speed times the rate: 20 x 0.5 x 0.1 = 1 metre.
+    camera.MoveAlongPath({c.carX, 0, 0}, {20, 0, 0}, 0.1f);
+    EXPECT_NEAR(camera.path.lastParameter, c.direction > 0 ? 1.0f : 29.0f, kTolerance);
+  }
+}
+
 // Activation makes the next update land exactly on its targets, whatever the
 // rates; with rates of 0 the camera then keeps those angles and a roll of 0.
 TEST(LocalCamTest, TheJumpAfterActivationIsExactAndZeroRatesKeepIt) {
