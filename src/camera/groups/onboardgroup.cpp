@@ -333,7 +333,7 @@ bool OnboardCameraGroup::UpdateLook(const CameraFrame& frame) {
 
 bool OnboardCameraGroup::Update(const CameraFrame& frame, ViewPlacement& placement) {
   if (mainView == nullptr) return false;
-  UpdateLook(frame);
+  lookChanged = UpdateLook(frame);
   const CameraAnchor* anchor = nullptr;
   switch (currentKind) {
     case kCockpit:

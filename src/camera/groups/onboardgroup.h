@@ -82,6 +82,9 @@ class OnboardCameraGroup final : public CameraGroup {
   Vector3 look;
   // The in-car view used last: 0 nose, 1 cockpit, 2 TV cockpit.
   std::int32_t inCarIndex = kTvCockpit;
+  // Whether the last head-look pass changed the camera (for the replay
+  // studio's refresh).
+  bool lookChanged = false;
   // The special pit views' swing-in: 0 just selected, 1 swung out, 2 done.
   std::int32_t pitViewStage = 2;
 };
