@@ -366,6 +366,12 @@ bool CamMan::ActiveViewAngles(Vector3& angles) const {
   return true;
 }
 
+bool CamMan::ReceiveVehicleViewPoints(const VehicleMessage& record, std::int32_t& slot,
+                                      VehicleViewPoints& points) const {
+  constexpr std::int32_t kUnused = -1;
+  return ReadVehicleViewPoints(record, slot, points) && Linked<DynMan>().ControlKind(slot) != kUnused;
+}
+
 bool CamMan::ActiveVelocity(Vector3& velocity) {
   if (!placed_) return false;
   velocity = velocity_;

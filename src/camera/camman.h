@@ -15,6 +15,7 @@
 #include "camera/cameramodes.h"
 #include "camera/scriptedcameras.h"
 #include "camera/tvshot.h"
+#include "camera/viewpoints.h"
 #include "foundation/math/vector3.h"
 #include "world/objects/objectsraceview.h"
 #include "world/terrain/effectscamera.h"
@@ -59,6 +60,11 @@ class CamMan final : public CamManService,
   std::int32_t ViewedSlotId() const override;
   bool ActiveViewAngles(Vector3& angles) const override;
   void HoldMainView() override { held_ = true; }
+
+  // The view points a host sent: true, with the slot and its points, when
+  // the record names a vehicle slot (at most 103) in use; false for the
+  // host's "none", a short record or any other slot.
+  bool ReceiveVehicleViewPoints(const VehicleMessage& record, std::int32_t& slot, VehicleViewPoints& points) const;
 
   // EffectsCamera: the eye's motion over the last frame (zero across a cut).
   bool ActiveVelocity(Vector3& velocity) override;
