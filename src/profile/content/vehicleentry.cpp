@@ -301,11 +301,11 @@ int VehicleEntry::LoadCameras(const VehicleScanContext& context) {
   }
   FileStream file;
   if (!file.OpenRead(camerasFile, kTextMode)) return 1;
-  LocalCam swingman, cockpit, tvCockpit, nose, ignored;
-  std::vector<LocalCam> others;
+  LocalCamBlock swingman, cockpit, tvCockpit, nose, ignored;
+  std::vector<LocalCamBlock> others;
   struct Named {
     const char* name;
-    LocalCam* camera;
+    LocalCamBlock* camera;
   };
   const Named named[] = {{"SWINGMAN", &swingman}, {"COCKPIT", &cockpit}, {"TVCOCKPIT", &tvCockpit}, {"NOSECAM", &nose}};
   ConfigLine line;
@@ -313,7 +313,7 @@ int VehicleEntry::LoadCameras(const VehicleScanContext& context) {
     if (line.Normalise() != ConfigLine::kContent) continue;
     char name[ConfigLine::kSize] = {};
     if (!line.GetStringPair("LOCALCAM", name, {})) continue;
-    LocalCam* camera = nullptr;
+    LocalCamBlock* camera = nullptr;
     for (const Named& candidate : named) {
       if (StrIEqual(name, candidate.name)) camera = candidate.camera;
     }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "profile/playerfile/localcam.h"
+#include "profile/playerfile/localcamblock.h"
 #include "profile/content/skinentry.h"
 #include "profile/content/upgradeselection.h"
 
@@ -115,11 +115,11 @@ class VehicleEntry {
   std::vector<SkinEntry> skins;
   std::array<std::string, kExtraCount> extras;
   std::array<std::int32_t, kExtraCount> extraTexStages{};
-  LocalCam swingmanCamera;
-  LocalCam cockpitCamera;
-  LocalCam tvCockpitCamera;
-  LocalCam noseCamera;
-  std::vector<LocalCam> otherCameras;  // at most kMaxOtherCameras
+  LocalCamBlock swingmanCamera;
+  LocalCamBlock cockpitCamera;
+  LocalCamBlock tvCockpitCamera;
+  LocalCamBlock noseCamera;
+  std::vector<LocalCamBlock> otherCameras;  // at most kMaxOtherCameras
   std::int32_t listIndex = -999;       // position in the vehicle list
 
  private:

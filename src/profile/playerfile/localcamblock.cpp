@@ -1,9 +1,9 @@
-#include "profile/playerfile/localcam.h"
+#include "profile/playerfile/localcamblock.h"
 
 #include "foundation/text/configline.h"
 #include "foundation/files/filestream.h"
 
-int LocalCam::Read(FileStream& stream, const char* cameraName) {
+int LocalCamBlock::Read(FileStream& stream, const char* cameraName) {
   name = cameraName != nullptr ? cameraName : "";
   settings.clear();
   ConfigLine line;

@@ -7,7 +7,7 @@
 
 class FileStream;
 
-class LocalCam {
+class LocalCamBlock {
  public:
   // Reads the definition that follows in the stream, up to and including the
   // line that closes its block with "}"; the content lines in between are
