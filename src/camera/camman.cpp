@@ -35,6 +35,8 @@ constexpr float kLookAhead = 10.0f;
 // The TV camera aims this far above the car's reference point.
 constexpr float kAimHeight = 0.5f;
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
+// Camera fields of view are handed to views in degrees times this.
+constexpr float kCameraFovToRadians = 0.01745433f;
 
 View* FindMainView(Scene*& owner) {
   for (Scene* scene : SceneList()) {
@@ -60,6 +62,7 @@ Vector3 CarForward(const Slot& slot) {
 void CamMan::Init() {
   TRACE(2, "Entered CamMan::Init()");
   FindScene();
+  LoadTrackCameras();
   groups_ = true;
   tracksideActive_ = false;
   modes_.SetCameraMode(CameraModes::kSeasonTracksideMode, false);
@@ -76,6 +79,8 @@ void CamMan::Restart() {
 void CamMan::Post() {
   TRACE(2, "Entered CamMan::Post()");
   groups_ = false;
+  trackside_.reset();
+  spectator_ = {};
   tracksideActive_ = false;
   scene_ = nullptr;
   mainView_ = nullptr;
@@ -88,6 +93,29 @@ void CamMan::Post() {
   placed_ = false;
   choice_.Reset();
   modesFor_ = nullptr;
+}
+
+// The track's camera file sits beside its scene file, named like it with
+// ".CAM"; without one (or without cameras in it) the trackside group is the
+// scene's TVCAM spots.
+void CamMan::LoadTrackCameras() {
+  trackside_ = std::make_unique<TracksideCameraGroup>();
+  std::string stem = Linked<PlayerFileItems>().sceneFile.value.Text();
+  const std::size_t dot = stem.rfind('.');
+  const std::size_t slash = stem.find_last_of("\\/");
+  if (stem.empty() || dot == std::string::npos || (slash != std::string::npos && dot < slash)) return;
+  stem.resize(dot);
+  for (const char* extension : {".CAM", ".cam"}) {
+    const std::string path = stem + extension;
+    if (trackside_->Load(path.c_str()) != 0) continue;
+    TRACE(2, "Camera: %zu tracking and %zu static cameras from %s", trackside_->tracking.size(),
+          trackside_->statics.size(), path.c_str());
+    return;
+  }
+}
+
+bool CamMan::HasFileCameras() const {
+  return trackside_ != nullptr && (!trackside_->tracking.empty() || !trackside_->statics.empty());
 }
 
 void CamMan::FindScene() {
@@ -220,13 +248,25 @@ void CamMan::SelectOnboard(std::int32_t kind, std::int32_t step, bool direct) {
   onboardKind_ = kind;
 }
 
-bool CamMan::TracksideHasGroupBit(std::int32_t mask) const { return (mask & 1) != 0 && !spots_.empty(); }
+std::int32_t CamMan::TracksideCount() const {
+  if (HasFileCameras()) return static_cast<std::int32_t>(trackside_->tracking.size() + trackside_->statics.size());
+  return static_cast<std::int32_t>(spots_.size());
+}
+
+bool CamMan::TracksideHasGroupBit(std::int32_t mask) const {
+  if (HasFileCameras()) return trackside_->HasGroupBit(mask);
+  return (mask & 1) != 0 && !spots_.empty();
+}
 
 void CamMan::ShowTrackside(std::int32_t mask) {
   tracksideActive_ = true;
   groupMask_ = mask;
   choice_.Reset();
   cut_ = true;
+  if (HasFileCameras()) {
+    trackside_->groupMask = mask;
+    trackside_->ActivateCurrent();
+  }
 }
 
 bool CamMan::SwingmanBarred() const {
@@ -253,6 +293,10 @@ void CamMan::Place(View& view, Slot* viewed) {
   SetViewClip(view, ownNear_, ownFar_, 0);
   if (camera == kCockpitCamera && viewed != nullptr) {
     PlaceCockpit(view, *viewed);
+    return;
+  }
+  if (HasFileCameras() && viewed != nullptr) {
+    PlaceTrackside(view, *viewed);
     return;
   }
   PlaceTv(view, viewed);
@@ -292,6 +336,36 @@ void CamMan::PlaceTv(View& view, const Slot* viewed) {
   }
   const Vector3 eye = spot >= 0 ? spots_[static_cast<std::size_t>(spot)] : ownEye_;
   Aim(view, eye, car, TvFieldOfViewDegrees((car - eye).Length()) * kDegreesToRadians);
+}
+
+// The trackside camera nearest to the car (or the spectator's) moves and
+// aims itself; its pose and optics go on the view.
+void CamMan::PlaceTrackside(View& view, const Slot& viewed) {
+  trackside_->mainView = &view;
+  const Vector3 car = viewed.vehicle.drawn.position;
+  if (ChooseTracksideCamera(*trackside_, car, spectator_)) {
+    cut_ = true;
+    TRACE(2, "Camera: trackside camera %s watches car %d", trackside_->current->name.c_str(), viewed.Id());
+  }
+  const float frameTime = static_cast<float>(Linked<VidManService>().FrameTime());
+  CameraFrame frame;
+  frame.realDt = frameTime;
+  frame.scaledDt = frameTime;
+  frame.hasVehicle = true;
+  frame.vehiclePosition = car;
+  frame.vehicleVelocity = viewed.vehicle.worldVelocity;
+  frame.trackingTarget = car + Vector3{0.0f, kAimHeight, 0.0f};
+  ViewPlacement placement;
+  if (!trackside_->Update(frame, placement)) return;
+  const Vector3& p = placement.position;
+  const Vector3& a = placement.orientation;
+  SetViewPose(view, p.x, p.y, p.z, a.x, a.y, a.z);
+  SetViewFOV(view, placement.fovDegrees[0] * kCameraFovToRadians, placement.fovDegrees[1] * kCameraFovToRadians,
+             kViewFovForce);
+  if (placement.nearClip > 0.0f && placement.farClip > placement.nearClip)
+    SetViewClip(view, placement.nearClip, placement.farClip, 0);
+  eye_ = p * -1.0f;
+  angles_ = CameraAngles(a);
 }
 
 void CamMan::Aim(View& view, const Vector3& eye, const Vector3& target, float fovY) {

@@ -2,18 +2,22 @@
 // CamMan: the camera manager. It keeps the camera mode (the one number
 // through which the rest of the program asks for a view) and the viewed
 // car, and every frame places and activates the track scene's MAINVIEW for
-// it: from the trackside cameras (today the scene's TVCAM spots, all of
-// group bit 1, aimed at the car with a lens that narrows with distance), from
+// it: from the trackside cameras of the track's camera file (or, for a
+// track without one, the scene's TVCAM spots, all of group bit 1, aimed at
+// the car with a lens that narrows with distance), from
 // the car's driving seat for the onboard modes, or as the presentation's
 // scripted camera says while that one is shown. The front-end script's
 // "mainview" line keeps the view where it put it. It is also the camera that
 // the effects and the collision objects ask about.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/services/camera.h"
 #include "camera/cameramodes.h"
+#include "camera/groups/tracksidegroup.h"
 #include "camera/scriptedcameras.h"
+#include "camera/tracksidechoice.h"
 #include "camera/tvshot.h"
 #include "camera/viewpoints.h"
 #include "foundation/math/vector3.h"
@@ -79,7 +83,7 @@ class CamMan final : public CamManService,
   std::int32_t OnboardKind() const override { return onboardKind_; }
   std::int32_t ExtraCount() const override { return 0; }
   void SelectOnboard(std::int32_t kind, std::int32_t step, bool direct) override;
-  std::int32_t TracksideCount() const override { return static_cast<std::int32_t>(spots_.size()); }
+  std::int32_t TracksideCount() const override;
   bool TracksideActive() const override { return groups_ && tracksideActive_; }
   std::int32_t TracksideMask() const override { return groupMask_; }
   bool TracksideHasGroupBit(std::int32_t mask) const override;
@@ -89,6 +93,10 @@ class CamMan final : public CamManService,
   bool TracksideFirst() const override;
 
   void FindScene();
+  void LoadTrackCameras();
+  // The track's camera file gave trackside cameras.
+  bool HasFileCameras() const;
+  void PlaceTrackside(View& view, const Slot& viewed);
   Slot* ChooseViewedCar();
   void ApplyViewModes(Slot* viewed);
   void Place(View& view, Slot* viewed);
@@ -107,6 +115,8 @@ class CamMan final : public CamManService,
   float ownFar_ = 0.0f;
   std::vector<Vector3> spots_;
   TvSpotChoice choice_;
+  std::unique_ptr<TracksideCameraGroup> trackside_;
+  SpectatorCycling spectator_;
 
   CameraModes modes_{*this};
   bool groups_ = false;

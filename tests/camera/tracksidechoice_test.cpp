@@ -1,112 +1,108 @@
-// Which trackside camera watches the car: the nearest by its activation
-// areas among the cameras of the shown group bits, and the spectator's
-// steps through the tracking cameras.
+// Which trackside camera watches the car, over a camera file read from disk:
+// the nearest by activation areas among the cameras of the shown group bits,
+// cameras without areas never taken, and the spectator's presses (the first
+// picks the nearest, later ones step through the tracking cameras).
 #include <gtest/gtest.h>
 
-#include <limits>
-#include <vector>
+#include <string>
 
+#include "camera/groups/tracksidegroup.h"
 #include "camera/tracksidechoice.h"
+#include "tempfolder.h"
 
 namespace {
 
-using Pick = TracksidePick;
+// Activation locations are negated world positions: "A" watches x = 0,
+// "B" (group 2) x = 500, "C" x = 1000; the static "S" (groups 3) covers
+// x = 0 narrowly and x = 1000 widely; "N" has no area.
+const char* const kCameraFile =
+    "TrackingCam=A\n{\n  Position=(0.0, -6.0, -20.0)\n  ActivationLocation=(0.0, 0.0, 0.0)\n"
+    "  ActivationRadius=(50.0)\n  Groups=1\n}\n"
+    "TrackingCam=B\n{\n  Position=(-500.0, -6.0, -20.0)\n  ActivationLocation=(-500.0, 0.0, 0.0)\n"
+    "  ActivationRadius=(50.0)\n  Groups=2\n}\n"
+    "TrackingCam=C\n{\n  Position=(-1000.0, -6.0, -20.0)\n  ActivationLocation=(-1000.0, 0.0, 0.0)\n"
+    "  ActivationRadius=(100.0)\n  Groups=1\n}\n"
+    "StaticCam=S\n{\n  Position=(-480.0, -6.0, 20.0)\n  ActivationLocation=(0.0, 0.0, 0.0)\n"
+    "  ActivationRadius=(10.0)\n  ActivationLocation=(-1000.0, 0.0, 0.0)\n  ActivationRadius=(100.0)\n"
+    "  Groups=3\n}\n"
+    "StaticCam=N\n{\n  Position=(-250.0, -6.0, 20.0)\n  Groups=15\n}\n";
 
-const ActivationArea kStart[] = {{{0.0f, 0.0f, 0.0f}, 50.0f}};
-const ActivationArea kMiddle[] = {{{500.0f, 0.0f, 0.0f}, 50.0f}};
-// Two circles: the camera covers both ends of the straight.
-const ActivationArea kBothEnds[] = {{{0.0f, 0.0f, 0.0f}, 10.0f}, {{1000.0f, 0.0f, 0.0f}, 100.0f}};
-const ActivationArea kFarEnd[] = {{{1000.0f, 0.0f, 0.0f}, 100.0f}};
+class TracksideChoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string path = folder.folder() + "TRACK.CAM";
+    WriteWholeFile(path, kCameraFile);
+    ASSERT_EQ(group.Load(path.c_str()), 0);
+    ASSERT_EQ(group.tracking.size(), 3u);
+    ASSERT_EQ(group.statics.size(), 2u);
+  }
+  std::string Current() const { return group.current != nullptr ? group.current->name : ""; }
 
-TEST(ActivationDistanceTest, SmallestOverTheAreasLessTheRadiusSquared) {
-  EXPECT_FLOAT_EQ(ActivationDistance(kStart, {30.0f, 40.0f, 0.0f}), 0.0f);
-  EXPECT_FLOAT_EQ(ActivationDistance(kBothEnds, {990.0f, 0.0f, 0.0f}), 100.0f - 10000.0f);
-  EXPECT_FLOAT_EQ(ActivationDistance(kBothEnds, {20.0f, 0.0f, 0.0f}), 400.0f - 100.0f);
-  EXPECT_EQ(ActivationDistance({}, {0.0f, 0.0f, 0.0f}), std::numeric_limits<float>::max());
-}
+  TempFolder folder;
+  TracksideCameraGroup group;
+};
 
-TEST(NearestTracksideCameraTest, TheNearestCameraOfTheShownGroupsWins) {
-  const std::vector<TracksideCandidate> tracking = {{1, kStart}, {2, kMiddle}, {1, kFarEnd}};
-  const std::vector<TracksideCandidate> statics = {{1, kMiddle}, {3, kBothEnds}, {1, {}}};
+TEST_F(TracksideChoiceTest, TheNearestCameraOfTheShownGroupsWatches) {
   struct Case {
-    const char* what;
     std::int32_t mask;
     float carX;
-    Pick current;
-    Pick expected;
+    const char* camera;
   };
   const Case cases[] = {
-      {"at the start, tracking first", 1, 0.0f, {}, {Pick::kTracking, 0}},
-      {"static camera nearer in the middle", 1, 480.0f, {}, {Pick::kStatic, 0}},
-      {"tie at the far end: the tracking camera stays", 1, 1000.0f, {}, {Pick::kTracking, 2}},
-      {"group 2 in the middle", 2, 480.0f, {}, {Pick::kTracking, 1}},
-      {"group 2 at the start: the static camera of groups 3", 2, 0.0f, {}, {Pick::kStatic, 1}},
-      {"group 2: the static camera of groups 3 is nearer at the far end", 2, 1000.0f, {}, {Pick::kStatic, 1}},
-      {"no camera of group 4: the current one stays", 4, 0.0f, {Pick::kStatic, 2}, {Pick::kStatic, 2}},
+      {1, 0.0f, "A"},   {1, 480.0f, "A"},  // S's areas are far from the middle: A is nearer
+      {1, 1000.0f, "C"},                  // C and S tie: the tracking camera stays first
+      {2, 480.0f, "B"}, {2, 1000.0f, "S"}, {2, 5.0f, "S"},
   };
+  SpectatorCycling off;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(NearestTracksideCamera(tracking, statics, c.mask, {c.carX, 0.0f, 0.0f}, c.current), c.expected);
+    SCOPED_TRACE(std::to_string(c.mask) + " at " + std::to_string(c.carX));
+    group.groupMask = c.mask;
+    ChooseTracksideCamera(group, {c.carX, 0.0f, 0.0f}, off);
+    EXPECT_EQ(Current(), c.camera);
+  }
+  // A group without cameras of its own keeps the current one.
+  group.groupMask = 4;
+  EXPECT_FALSE(ChooseTracksideCamera(group, {0.0f, 0.0f, 0.0f}, off));
+  EXPECT_EQ(Current(), "S");
+}
+
+TEST_F(TracksideChoiceTest, CamerasWithoutActivationAreasNeverSwitch) {
+  for (auto& camera : group.tracking) camera->activationAreas.clear();
+  group.statics[0]->activationAreas.clear();
+  group.MakeCurrent(group.statics[1].get());
+  group.groupMask = 1;
+  SpectatorCycling off;
+  for (float x : {0.0f, 500.0f, 1000.0f, -3000.0f}) {
+    EXPECT_FALSE(ChooseTracksideCamera(group, {x, 0.0f, 0.0f}, off));
+    EXPECT_EQ(Current(), "N");
   }
 }
 
-TEST(NearestTracksideCameraTest, CamerasWithoutActivationAreasNeverSwitch) {
-  const std::vector<TracksideCandidate> tracking = {{1, {}}, {1, {}}};
-  const std::vector<TracksideCandidate> statics = {{15, {}}};
-  const Pick current{Pick::kTracking, 1};
-  for (float x : {0.0f, 250.0f, 1e6f}) {
-    EXPECT_EQ(NearestTracksideCamera(tracking, statics, 1, {x, 0.0f, 0.0f}, current), current);
-  }
-}
-
-TEST(NextSpectatorCameraTest, StepsThroughTheTrackingCamerasInFileOrder) {
-  struct Case {
-    std::int32_t trackingCount;
-    Pick current;
-    Pick expected;
-  };
-  const Case cases[] = {
-      {3, {Pick::kTracking, 0}, {Pick::kTracking, 1}}, {3, {Pick::kTracking, 2}, {Pick::kTracking, 0}},
-      {3, {Pick::kStatic, 1}, {Pick::kTracking, 2}},   {3, {Pick::kStatic, 2}, {Pick::kTracking, 0}},
-      {3, {Pick::kStatic, 7}, {Pick::kTracking, 0}},   {3, {}, {Pick::kTracking, 0}},
-      {0, {Pick::kStatic, 1}, {Pick::kStatic, 1}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(NextSpectatorCamera(c.trackingCount, c.current), c.expected);
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// A spectator's presses: the first picks the nearest camera, the second and
-// later ones step through the tracking cameras; without a press the camera
-// stays, and with cycling off the nearest one is always taken.
-TEST(ChooseTracksideCameraTest, SpectatorPressesPickTheNearestThenStep) {
-  const std::vector<TracksideCandidate> tracking = {{1, kStart}, {1, kMiddle}, {1, kFarEnd}};
-  const std::vector<TracksideCandidate> statics = {{1, kBothEnds}};
-  const Vector3 car{490.0f, 0.0f, 0.0f};
+TEST_F(TracksideChoiceTest, SpectatorPressesPickTheNearestThenStepThroughTheTrackingCameras) {
+  group.groupMask = 1;
+  group.MakeCurrent(group.tracking[2].get());
   SpectatorCycling spectator{.on = true};
-  Pick current{Pick::kTracking, 2};
+  const Vector3 car{480.0f, 0.0f, 0.0f};
   struct Step {
     bool press;
-    Pick expected;
+    const char* camera;
   };
-  const Step steps[] = {{false, {Pick::kTracking, 2}}, {true, {Pick::kTracking, 1}}, {false, {Pick::kTracking, 1}},
-                        {true, {Pick::kTracking, 2}},  {true, {Pick::kTracking, 0}}, {true, {Pick::kTracking, 1}}};
+  const Step steps[] = {{false, "C"}, {true, "A"}, {false, "A"}, {true, "B"}, {true, "C"}, {true, "A"}};
   for (const Step& step : steps) {
     if (step.press) {
       spectator.pressWaiting = true;
       ++spectator.presses;
     }
-    current = ChooseTracksideCamera(tracking, statics, 1, car, current, spectator);
-    EXPECT_EQ(current, step.expected) << "after " << spectator.presses << " presses";
+    ChooseTracksideCamera(group, car, spectator);
+    EXPECT_EQ(Current(), step.camera) << "after " << spectator.presses << " presses";
     EXPECT_FALSE(spectator.pressWaiting);
   }
-  SpectatorCycling off;
-  EXPECT_EQ(ChooseTracksideCamera(tracking, statics, 1, {1000.0f, 0.0f, 0.0f}, current, off),
-            (Pick{Pick::kTracking, 2}));
+  // From a static camera: its place in the static list stands for a
+  // tracking place.
+  group.MakeCurrent(group.statics[1].get());
+  spectator.pressWaiting = true;
+  ChooseTracksideCamera(group, car, spectator);
+  EXPECT_EQ(Current(), "C");
 }
 
 }  // namespace
