@@ -9,7 +9,9 @@
 #include "engine/enginecontentfixture.h"
 #include "engine/views/viewops.h"
 #include "foundation/base/link.h"
+#include "profile/playerfile/playerfileitems.h"
 #include "vehicle/dynamics/dynman.h"
+#include "vehicle/slots/slot.h"
 
 namespace {
 
@@ -109,6 +111,54 @@ TEST_F(CamManTest, TheSessionsSpotsAreTheTracksideCamerasOfTheModes) {
   cameras.Post();
   EXPECT_EQ(cameras.GetCameraMode(), 14);
   EXPECT_EQ(cameras.SetCameraMode(1), 1);
+}
+
+// The track's camera file beside its scene file: tracking cameras of group
+// bits 1, 2 and 8 with activation areas along x (positions are negated).
+// Mode 9 shows group 1 and moves lap by lap to 2, then 8 (4 has no camera),
+// then back to 1; within a group the camera nearest to the car watches.
+TEST_F(CamManTest, TheTracksCameraFileGivesTheCamerasThatModeNineCyclesLapByLap) {
+  std::string file;
+  struct Camera {
+    const char* name;
+    float x;
+    float areaX;
+    int groups;
+  };
+  for (const Camera& c : {Camera{"A", 0.0f, 0.0f, 1}, Camera{"B", 5.0f, 0.0f, 2}, Camera{"C", 1000.0f, 1000.0f, 1},
+                          Camera{"D", 8.0f, 0.0f, 8}}) {
+    file += std::string("TrackingCam=") + c.name + "\n{\n  Position=(" + std::to_string(-c.x) +
+            ", -6.0, -20.0)\n  ActivationLocation=(" + std::to_string(-c.areaX) +
+            ", 0.0, 0.0)\n  ActivationRadius=(50.0)\n  Groups=" + std::to_string(c.groups) + "\n}\n";
+  }
+  MakeFile("track.CAM", file);
+  PlayerFileItems settings;
+  settings.sceneFile.Set("track.SCN");
+  LinkRegistration<PlayerFileItems> settingsLink{settings};
+  Slot& car = *dynMan.GetSlot(0);
+  car.entry.controlKind = 1;
+  dynMan.SetViewedVehicle(0);
+  cameras.Init();
+  ASSERT_EQ(cameras.GetCameraMode(), 9);
+  const auto eyeX = [&](float carX) {
+    car.vehicle.drawn.position = {carX, 0.0f, 0.0f};
+    cameras.Update();
+    float position[3] = {};
+    EXPECT_TRUE(cameras.CurrentCameraPosition(position));
+    return position[0];
+  };
+  EXPECT_FLOAT_EQ(eyeX(0.0f), 0.0f);
+  EXPECT_FLOAT_EQ(eyeX(990.0f), 1000.0f);
+  for (float expected : {5.0f, 8.0f, 1000.0f}) {
+    cameras.StepCameraChoice();
+    EXPECT_EQ(cameras.GetCameraMode(), 9);
+    EXPECT_FLOAT_EQ(eyeX(990.0f), expected);
+  }
+  // Another mode does not follow the laps.
+  ASSERT_EQ(cameras.SetCameraMode(2), 0);
+  cameras.StepCameraChoice();
+  EXPECT_FLOAT_EQ(eyeX(990.0f), 5.0f);
+  cameras.Post();
 }
 
 }  // namespace
