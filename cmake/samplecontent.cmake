@@ -10,7 +10,7 @@ set(VELORA_MOVIE_DIR "${CMAKE_BINARY_DIR}/movies")
 # Files under content/ that the tools make. Older builds wrote them into the
 # checkout; where such files are still lying there they are not copied.
 set(VELORA_GENERATED_CONTENT_REGEX
-    "^GameData/Locations/(.*/)?[^/]*\\.(scn|MAS|aiw|tdf|tmp)$|^GameData/Vehicles/(.*/)?[^/]*(\\.gen|_Cockpit\\.ini|\\.MAS|\\.SCN|\\.dds)$")
+    "^GameData/Locations/(.*/)?[^/]*\\.(scn|MAS|aiw|tdf|tmp|cam)$|^GameData/Vehicles/(.*/)?[^/]*(\\.gen|_Cockpit\\.ini|\\.MAS|\\.SCN|\\.dds)$")
 
 # velora_copy_handmade_content(<target>)
 #   A target that copies every hand-made file of content/ into the build's

@@ -60,6 +60,10 @@ seeds_for() {
     scenefile_fuzz)
       mkdir -p "$root/build/fuzz/seeds/scenefile" && cp "$locations"/*/*.scn "$root/build/fuzz/seeds/scenefile/"
       echo "$root/build/fuzz/seeds/scenefile" ;;
+    # The circuits' and the cars' camera files alone.
+    camerafile_fuzz)
+      mkdir -p "$root/build/fuzz/seeds/camerafile" && cp "$locations"/*/*.cam "$vehicles"/*.cam "$root/build/fuzz/seeds/camerafile/"
+      echo "$root/build/fuzz/seeds/camerafile" ;;
     cockpitinfo_fuzz) echo "$root/tests/vehiclegfx/data" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;
     damagefile_fuzz) echo "$vehicles" ;;
     soundfile_fuzz) echo "$content/GameData/Vehicles" "$vehicles/Arvane" "$vehicles/Korrel" "$vehicles/Tessaro" ;;

@@ -56,7 +56,8 @@ TEST_F(SampleContentTest, ModTracksAndVehiclesLoadCleanly) {
   EXPECT_EQ(arvane->drivers[0], "Ilse Varga");
   EXPECT_EQ(arvane->CategoryLeaf(), "Meridian GT");
   EXPECT_EQ(arvane->color, 0xFFC41820u);
-  EXPECT_EQ(arvane->cockpitCamera.settings.size(), 3u);
+  EXPECT_EQ(arvane->cockpitCamera.settings.size(), 20u);
+  EXPECT_EQ(arvane->otherCameras.size(), 2u);
   EXPECT_EQ(vehicleFilterList.ApplyFilter("GTM", 70, nullptr, false), 12);
   EXPECT_EQ(vehicleFilterList.allClassesFilter, "|GTM");
 

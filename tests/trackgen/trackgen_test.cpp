@@ -40,7 +40,7 @@ TEST(TrackgenTest, TwoRunsMakeIdenticalFiles) {
   const std::string description = TrackDescriptionFolder() + "KestrelRidge.trk";
   ASSERT_EQ(RunTrackgen({description, first.path(), "GameData\\Locations\\KestrelRidge"}, errors), 0) << errors;
   ASSERT_EQ(RunTrackgen({description, second.path(), "GameData\\Locations\\KestrelRidge"}, errors), 0) << errors;
-  for (const char* file : {"KestrelRidge.scn", "KestrelRidge.MAS"}) {
+  for (const char* file : {"KestrelRidge.scn", "KestrelRidge.MAS", "KestrelRidge.cam"}) {
     const std::string bytes = ReadWholeFile(first / file);
     EXPECT_GT(bytes.size(), 1000u) << file;
     EXPECT_EQ(bytes, ReadWholeFile(second / file)) << file;

@@ -5,7 +5,8 @@
 //            [--pit-groups <mod file>] [--with <file>...]
 //
 // The circuit is named after the description file (KestrelRidge.trk makes
-// KestrelRidge.scn and KestrelRidge.MAS); the data folder is the output
+// KestrelRidge.scn and KestrelRidge.MAS, with its trackside cameras in
+// KestrelRidge.cam); the data folder is the output
 // folder as the program names it from its data folder, for example
 // GameData\Locations\KestrelRidge. A description with a fault is reported
 // with its line and nothing is written. With a terrain data file named, it
@@ -25,6 +26,7 @@
 #include "particletextures.h"
 #include "pitboxboards.h"
 #include "trackdescription.h"
+#include "trackcameras.h"
 #include "trackfiles.h"
 #include "terrainfile.h"
 #include "trackmodel.h"
@@ -93,7 +95,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   TrackFiles files = MakeTrackFiles(model, track, argv[3]);
-  bool written = AddPackedFiles(packed, files, error) && WriteTrackFiles(files, argv[2], track, error);
+  bool written = AddPackedFiles(packed, files, error) && WriteTrackFiles(files, argv[2], track, error) &&
+                 WriteTrackCameras(model, argv[2], track, error);
   if (written && argc == 5) {
     const std::string terrain = argv[4];
     const std::string textures = (std::filesystem::path(terrain).parent_path() / kParticleArchive).string();

@@ -18,7 +18,8 @@ void StaticCam::Shake(float amount, float time) {
   const float r = l * std::min(o, 0.5f);
   Vector3 shaken = baseOrientation;
   for (int i = 0; i <= k; ++i) {
-    const std::int32_t draw = randomSource.Next();
+    // From the drawn table, so that a seed shakes the same way every time.
+    const auto draw = static_cast<std::int32_t>(std::lround(randomSource.NextUnit() * 32767.0f));
     shaken.x += (draw & 1) != 0 ? r : -r;
     shaken.y += (draw & 2) != 0 ? r : -r;
     shaken.z += (draw & 4) != 0 ? r : -r;

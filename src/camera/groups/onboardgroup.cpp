@@ -15,16 +15,30 @@
 
 namespace {
 
-// A new onboard camera, or a copy of one read.
-std::unique_ptr<LocalCam> CopyOrFresh(const LocalCam* source) {
+constexpr const char* kNoseName = "NOSECAM";
+constexpr const char* kCockpitName = "COCKPIT";
+constexpr const char* kTvCockpitName = "TVCOCKPIT";
+constexpr const char* kSwingmanName = "SWINGMAN";
+
+// A new onboard camera with the defaults. A named view keeps its name, so
+// that once written it reads back into its own place (an unnamed block
+// would come back as one more extra camera on every save).
+std::unique_ptr<LocalCam> Fresh(const char* name) {
   auto camera = std::make_unique<LocalCam>();
+  camera->name = name;
+  return camera;
+}
+
+// A copy of a camera read, or a new one.
+std::unique_ptr<LocalCam> CopyOrFresh(const LocalCam* source, const char* name) {
+  auto camera = Fresh(name);
   if (source != nullptr) camera->CopyFrom(*source);
   return camera;
 }
 
 // A car's camera record as a camera; a record never read gives the defaults.
-std::unique_ptr<LocalCam> FromBlock(const LocalCamBlock& block) {
-  auto camera = std::make_unique<LocalCam>();
+std::unique_ptr<LocalCam> FromBlock(const LocalCamBlock& block, const char* name) {
+  auto camera = Fresh(name);
   if (block.name.empty()) return camera;
   std::string text;
   for (const std::string& setting : block.settings) text += setting + "\n";
@@ -83,9 +97,10 @@ OnboardCameraGroup::OnboardCameraGroup() {
 }
 
 void OnboardCameraGroup::EnsureDefaults() {
-  for (std::unique_ptr<LocalCam>* single : {&nose, &cockpit, &tvCockpit, &swingman}) {
-    if (*single == nullptr) *single = std::make_unique<LocalCam>();
-  }
+  if (nose == nullptr) nose = Fresh(kNoseName);
+  if (cockpit == nullptr) cockpit = Fresh(kCockpitName);
+  if (tvCockpit == nullptr) tvCockpit = Fresh(kTvCockpitName);
+  if (swingman == nullptr) swingman = Fresh(kSwingmanName);
   if (extras.empty()) {
     extras.push_back(std::make_unique<LocalCam>());
     extras.back()->Activate();
@@ -103,10 +118,10 @@ int OnboardCameraGroup::Load(const char* path) {
   if (mainView == nullptr || path == nullptr) return 1;
   std::optional<CameraFileContents> read = ReadCameraFile(path);
   if (!read) return 1;
-  nose = CopyOrFresh(read->nose.get());
-  cockpit = CopyOrFresh(read->cockpit.get());
-  tvCockpit = CopyOrFresh(read->tvCockpit.get());
-  swingman = CopyOrFresh(read->swingman.get());
+  nose = CopyOrFresh(read->nose.get(), kNoseName);
+  cockpit = CopyOrFresh(read->cockpit.get(), kCockpitName);
+  tvCockpit = CopyOrFresh(read->tvCockpit.get(), kTvCockpitName);
+  swingman = CopyOrFresh(read->swingman.get(), kSwingmanName);
   extras = std::move(read->extras);
   extraIndex = 0;
   SetSpecialViewDefaults();
@@ -134,14 +149,14 @@ int OnboardCameraGroup::Write(const char* path, bool overwrite) const {
 void OnboardCameraGroup::ApplyVehicleCameras(const VehicleEntry& entry) {
   const Vector3 keptOffset = swingman != nullptr ? swingman->orientationOffset : Vector3{};
   const float keptRadius = swingman != nullptr ? swingman->radius : 0.0f;
-  nose = FromBlock(entry.noseCamera);
-  cockpit = FromBlock(entry.cockpitCamera);
-  tvCockpit = FromBlock(entry.tvCockpitCamera);
-  swingman = FromBlock(entry.swingmanCamera);
+  nose = FromBlock(entry.noseCamera, kNoseName);
+  cockpit = FromBlock(entry.cockpitCamera, kCockpitName);
+  tvCockpit = FromBlock(entry.tvCockpitCamera, kTvCockpitName);
+  swingman = FromBlock(entry.swingmanCamera, kSwingmanName);
   extras.clear();
   for (const LocalCamBlock& block : entry.otherCameras) {
     if (extras.size() >= kMaxExtras) break;
-    extras.push_back(FromBlock(block));
+    extras.push_back(FromBlock(block, ""));
   }
   const auto count = static_cast<std::int32_t>(extras.size());
   extraIndex = count == 0 ? 0 : std::clamp(extraIndex, 0, count - 1);
