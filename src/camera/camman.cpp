@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/services/camera.h"
 #include "app/services/input.h"
 #include "app/services/racecontrol.h"
 #include "app/services/scene.h"
@@ -13,15 +14,20 @@
 #include "foundation/base/link.h"
 #include "foundation/base/trace.h"
 #include "vehicle/dynamics/dynman.h"
+#include "profile/playerfile/playerfileitems.h"
+#include "vehicle/links/garagesessionlink.h"
 #include "vehicle/links/presentationlink.h"
 #include "vehicle/slots/slot.h"
 
 namespace {
 
-constexpr std::int32_t kTracksideMode = 10;
 constexpr std::int32_t kScreenshotControl = 71;
+constexpr std::int32_t kCockpitMode = 12;
 constexpr std::int32_t kOutsideView = 0;
-constexpr std::int32_t kCockpitView = 1;
+constexpr std::int32_t kLastInCarKind = 2;
+constexpr std::int32_t kSwingmanKind = 3;
+constexpr std::int32_t kExtraKind = 4;
+constexpr std::int32_t kLastKind = 8;
 // A car without graphics has its driving seat this far above its reference
 // point, looking along the car.
 constexpr float kSeatHeight = 1.0f;
@@ -29,6 +35,8 @@ constexpr float kLookAhead = 10.0f;
 // The TV camera aims this far above the car's reference point.
 constexpr float kAimHeight = 0.5f;
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
+// Camera fields of view are handed to views in degrees times this.
+constexpr float kCameraFovToRadians = 0.01745433f;
 
 View* FindMainView(Scene*& owner) {
   for (Scene* scene : SceneList()) {
@@ -48,26 +56,66 @@ Vector3 CarForward(const Slot& slot) {
 
 }  // namespace
 
+// A session's cameras: the scene's trackside spots make the trackside
+// group. The starting view is the trackside one until the driving views
+// choose it.
+void CamMan::Init() {
+  TRACE(2, "Entered CamMan::Init()");
+  FindScene();
+  LoadTrackCameras();
+  groups_ = true;
+  tracksideActive_ = false;
+  modes_.SetCameraMode(CameraModes::kSeasonTracksideMode, false);
+}
+
 void CamMan::Restart() {
+  TRACE(2, "Entered CamMan::Restart()");
   choice_.Reset();
   modesFor_ = nullptr;
-  modesCamera_ = 0;
   cut_ = true;
 }
 
 // The scene goes with the session; the next one is looked for afresh.
 void CamMan::Post() {
+  TRACE(2, "Entered CamMan::Post()");
+  groups_ = false;
+  trackside_.reset();
+  spectator_ = {};
+  tracksideActive_ = false;
   scene_ = nullptr;
   mainView_ = nullptr;
   spots_.clear();
   scripted_.Clear();
   override_ = 0;
-  selected_ = kTvCamera;
+  selected_ = 0;
   cinematic_ = false;
   held_ = false;
   placed_ = false;
   choice_.Reset();
   modesFor_ = nullptr;
+}
+
+// The track's camera file sits beside its scene file, named like it with
+// ".CAM"; without one (or without cameras in it) the trackside group is the
+// scene's TVCAM spots.
+void CamMan::LoadTrackCameras() {
+  trackside_ = std::make_unique<TracksideCameraGroup>();
+  std::string stem = Linked<PlayerFileItems>().sceneFile.value.Text();
+  const std::size_t dot = stem.rfind('.');
+  const std::size_t slash = stem.find_last_of("\\/");
+  if (stem.empty() || dot == std::string::npos || (slash != std::string::npos && dot < slash)) return;
+  stem.resize(dot);
+  for (const char* extension : {".CAM", ".cam"}) {
+    const std::string path = stem + extension;
+    if (trackside_->Load(path.c_str()) != 0) continue;
+    TRACE(2, "Camera: %zu tracking and %zu static cameras from %s", trackside_->tracking.size(),
+          trackside_->statics.size(), path.c_str());
+    return;
+  }
+}
+
+bool CamMan::HasFileCameras() const {
+  return trackside_ != nullptr && (!trackside_->tracking.empty() || !trackside_->statics.empty());
 }
 
 void CamMan::FindScene() {
@@ -95,7 +143,10 @@ void CamMan::Update() {
   }
   const HWInputService& input = Linked<HWInputService>();
   if (!cinematic_ && input.IsControlPressed(kDrivingCamerasControl)) SelectCamera(kCockpitCamera);
-  if (!cinematic_ && input.IsControlPressed(kTrackingCamerasControl)) SelectCamera(kTvCamera);
+  if (!cinematic_ && input.IsControlPressed(kTrackingCamerasControl)) {
+    selected_ = 0;
+    modes_.SetCameraMode(CameraModes::kSeasonTracksideMode, true);
+  }
   Slot* viewed = ChooseViewedCar();
   ApplyViewModes(viewed);
   lastEye_ = eye_;
@@ -137,21 +188,98 @@ Slot* CamMan::ChooseViewedCar() {
   if (wanted != nullptr && wanted != viewed && wanted->ControlKind() != -1) {
     dynMan.SetViewedVehicle(wanted->Id());
     viewed = wanted;
+    modes_.AfterViewChange(wanted == dynMan.PlayerSlot());
   }
   return viewed;
 }
 
-// The watched car is drawn from inside in the cockpit and whole otherwise;
-// a car no longer watched is drawn whole.
+// The watched car is drawn as the onboard mode says (from inside, or as the
+// nose camera sees it) and whole otherwise; a car no longer watched is
+// drawn whole.
 void CamMan::ApplyViewModes(Slot* viewed) {
-  const std::int32_t camera = ActiveCamera();
-  if (viewed == modesFor_ && camera == modesCamera_) return;
+  const std::int32_t viewMode = ActiveCamera() == kCockpitCamera
+                                    ? CameraModes::VehicleViewMode(modes_.StoredMode(), onboardKind_)
+                                    : kOutsideView;
+  if (viewed == modesFor_ && viewMode == givenViewMode_) return;
   VehiclePresentation& presentation = Linked<VehiclePresentation>();
   if (modesFor_ != nullptr && modesFor_ != viewed) presentation.SetViewMode(*modesFor_, kOutsideView);
-  if (viewed != nullptr) presentation.SetViewMode(*viewed, camera == kCockpitCamera ? kCockpitView : kOutsideView);
+  if (viewed != nullptr) presentation.SetViewMode(*viewed, viewMode);
   modesFor_ = viewed;
-  modesCamera_ = camera;
+  givenViewMode_ = viewMode;
   cut_ = true;
+}
+
+void CamMan::SetViewedViewMode(std::int32_t viewMode) {
+  Slot* viewed = Linked<DynMan>().ViewedSlot();
+  if (viewed == nullptr) return;
+  Linked<VehiclePresentation>().SetViewMode(*viewed, viewMode);
+  if (modesFor_ != nullptr && modesFor_ != viewed) Linked<VehiclePresentation>().SetViewMode(*modesFor_, kOutsideView);
+  modesFor_ = viewed;
+  givenViewMode_ = viewMode;
+}
+
+void CamMan::ActivateOnboard() {
+  if (tracksideActive_) cut_ = true;
+  tracksideActive_ = false;
+}
+
+// The onboard kinds by the group's rules: the in-car views step among
+// themselves, the swingman waits outside the pit lane, and the extra
+// cameras are taken only when there are any.
+void CamMan::SelectOnboard(std::int32_t kind, std::int32_t step, bool direct) {
+  if (kind == kSwingmanKind && SwingmanBarred()) {
+    kind = kLastInCarKind;
+    step = 0;
+  }
+  if (kind >= 0 && kind <= kLastInCarKind) {
+    if (direct) {
+      inCarIndex_ = kind;
+    } else if (onboardKind_ >= 0 && onboardKind_ <= kLastInCarKind) {
+      const std::int32_t d = (step > 0) - (step < 0);
+      inCarIndex_ = (inCarIndex_ + d + kLastInCarKind + 1) % (kLastInCarKind + 1);
+    }
+    kind = inCarIndex_;
+  } else if (kind == kExtraKind && ExtraCount() < 1) {
+    return;
+  } else if (kind < 0 || kind > kLastKind) {
+    return;
+  }
+  if (kind != onboardKind_) cut_ = true;
+  onboardKind_ = kind;
+}
+
+std::int32_t CamMan::TracksideCount() const {
+  if (HasFileCameras()) return static_cast<std::int32_t>(trackside_->tracking.size() + trackside_->statics.size());
+  return static_cast<std::int32_t>(spots_.size());
+}
+
+bool CamMan::TracksideHasGroupBit(std::int32_t mask) const {
+  if (HasFileCameras()) return trackside_->HasGroupBit(mask);
+  return (mask & 1) != 0 && !spots_.empty();
+}
+
+void CamMan::ShowTrackside(std::int32_t mask) {
+  tracksideActive_ = true;
+  groupMask_ = mask;
+  choice_.Reset();
+  cut_ = true;
+  if (HasFileCameras()) {
+    trackside_->groupMask = mask;
+    trackside_->ActivateCurrent();
+  }
+}
+
+bool CamMan::SwingmanBarred() const {
+  const Slot* viewed = Linked<DynMan>().ViewedSlot();
+  if (viewed == nullptr || !viewed->pit.inPitLane) return false;
+  if (Linked<PlayerFileItems>().allowSwingmanInPitlane.value) return false;
+  return Linked<ReplayService>().GetState() != ReplayService::kPlaying;
+}
+
+// The season's "Trackside1First" scoring setting, read as an integer.
+bool CamMan::TracksideFirst() const {
+  std::int32_t value = 0;
+  return Linked<GarageSession>().ScoringSetting("Trackside1First", value) && value != 0;
 }
 
 void CamMan::Place(View& view, Slot* viewed) {
@@ -165,6 +293,10 @@ void CamMan::Place(View& view, Slot* viewed) {
   SetViewClip(view, ownNear_, ownFar_, 0);
   if (camera == kCockpitCamera && viewed != nullptr) {
     PlaceCockpit(view, *viewed);
+    return;
+  }
+  if (HasFileCameras() && viewed != nullptr) {
+    PlaceTrackside(view, *viewed);
     return;
   }
   PlaceTv(view, viewed);
@@ -195,10 +327,45 @@ void CamMan::PlaceTv(View& view, const Slot* viewed) {
   }
   const Vector3 car = viewed->vehicle.drawn.position + Vector3{0.0f, kAimHeight, 0.0f};
   const int before = choice_.Current();
-  const int spot = choice_.Update(spots_, car, Linked<VidManService>().SessionClock());
-  if (spot != before) cut_ = true;
+  // Every spot is of group bit 1; under another mask the spot stays.
+  const int spot =
+      (groupMask_ & 1) != 0 ? choice_.Update(spots_, car, Linked<VidManService>().SessionClock()) : before;
+  if (spot != before) {
+    cut_ = true;
+    TRACE(2, "Camera: trackside camera %d watches car %d", spot, viewed->Id());
+  }
   const Vector3 eye = spot >= 0 ? spots_[static_cast<std::size_t>(spot)] : ownEye_;
   Aim(view, eye, car, TvFieldOfViewDegrees((car - eye).Length()) * kDegreesToRadians);
+}
+
+// The trackside camera nearest to the car (or the spectator's) moves and
+// aims itself; its pose and optics go on the view.
+void CamMan::PlaceTrackside(View& view, const Slot& viewed) {
+  trackside_->mainView = &view;
+  const Vector3 car = viewed.vehicle.drawn.position;
+  if (ChooseTracksideCamera(*trackside_, car, spectator_)) {
+    cut_ = true;
+    TRACE(2, "Camera: trackside camera %s watches car %d", trackside_->current->name.c_str(), viewed.Id());
+  }
+  const float frameTime = static_cast<float>(Linked<VidManService>().FrameTime());
+  CameraFrame frame;
+  frame.realDt = frameTime;
+  frame.scaledDt = frameTime;
+  frame.hasVehicle = true;
+  frame.vehiclePosition = car;
+  frame.vehicleVelocity = viewed.vehicle.worldVelocity;
+  frame.trackingTarget = car + Vector3{0.0f, kAimHeight, 0.0f};
+  ViewPlacement placement;
+  if (!trackside_->Update(frame, placement)) return;
+  const Vector3& p = placement.position;
+  const Vector3& a = placement.orientation;
+  SetViewPose(view, p.x, p.y, p.z, a.x, a.y, a.z);
+  SetViewFOV(view, placement.fovDegrees[0] * kCameraFovToRadians, placement.fovDegrees[1] * kCameraFovToRadians,
+             kViewFovForce);
+  if (placement.nearClip > 0.0f && placement.farClip > placement.nearClip)
+    SetViewClip(view, placement.nearClip, placement.farClip, 0);
+  eye_ = p * -1.0f;
+  angles_ = CameraAngles(a);
 }
 
 void CamMan::Aim(View& view, const Vector3& eye, const Vector3& target, float fovY) {
@@ -209,10 +376,6 @@ void CamMan::Aim(View& view, const Vector3& eye, const Vector3& target, float fo
   SetViewFOV(view, fovX, fovY, kViewFovForce);
   eye_ = eye;
   angles_ = CameraAngles(a);
-}
-
-void CamMan::SetCameraMode(std::int32_t mode) {
-  if (mode == kTracksideMode) SelectCamera(kTvCamera);
 }
 
 bool CamMan::CurrentCameraPosition(float (&position)[3]) const {
@@ -228,8 +391,21 @@ std::int32_t CamMan::PlayerCamera() const {
   return player != nullptr && player->ControlKind() == 0 ? kCockpitCamera : 0;
 }
 
+std::int32_t CamMan::ActiveCamera() const {
+  if (override_ != 0) return override_;
+  if (selected_ != 0) return selected_;
+  return OnboardActive() ? kCockpitCamera : kTvCamera;
+}
+
+// The two cameras of the groups are taken through their modes.
 void CamMan::SelectCamera(std::int32_t camera) {
-  if (camera == kTvCamera || camera == kCockpitCamera || scripted_.Has(camera)) selected_ = camera;
+  if (scripted_.Has(camera)) {
+    selected_ = camera;
+    return;
+  }
+  if (camera != kTvCamera && camera != kCockpitCamera) return;
+  selected_ = 0;
+  modes_.SetCameraMode(camera == kCockpitCamera ? kCockpitMode : CameraModes::kSeasonTracksideMode, false);
 }
 
 std::int32_t CamMan::CreateScriptedCamera(const char* name) {
@@ -242,7 +418,7 @@ std::int32_t CamMan::CreateScriptedCamera(const char* name) {
 void CamMan::DestroyCamera(std::int32_t camera) {
   scripted_.Destroy(camera);
   if (override_ == camera) override_ = 0;
-  if (selected_ == camera) selected_ = kTvCamera;
+  if (selected_ == camera) selected_ = 0;
 }
 
 bool CamMan::ActiveViewPose(float (&position)[3], float (&orientation)[3]) const {
@@ -262,6 +438,12 @@ bool CamMan::ActiveViewAngles(Vector3& angles) const {
   if (!placed_) return false;
   angles = angles_;
   return true;
+}
+
+bool CamMan::ReceiveVehicleViewPoints(const VehicleMessage& record, std::int32_t& slot,
+                                      VehicleViewPoints& points) const {
+  constexpr std::int32_t kUnused = -1;
+  return ReadVehicleViewPoints(record, slot, points) && Linked<DynMan>().ControlKind(slot) != kUnused;
 }
 
 bool CamMan::ActiveVelocity(Vector3& velocity) {

@@ -139,7 +139,10 @@ using Calls = std::vector<std::string>;
 class CamerasLog : public CamManService {
  public:
   explicit CamerasLog(Calls& calls) : calls_(calls) {}
-  void SetCameraMode(std::int32_t mode) override { calls_.push_back("camera mode " + std::to_string(mode)); }
+  std::int32_t SetCameraMode(std::int32_t mode, bool /*cycle*/) override {
+    calls_.push_back("camera mode " + std::to_string(mode));
+    return 0;
+  }
   void ScreenFadeOut(float) override { calls_.push_back("fade out"); }
   void ScreenFadeIn(float) override { calls_.push_back("fade in"); }
   std::int32_t ActiveCamera() const override { return 7; }

@@ -1,6 +1,6 @@
 // The views other than the TV camera in the real program on SDL's offscreen
 // driver: the driving-cameras control looks from the watched car's driver's
-// eye and the tracking-cameras control brings the trackside spots back; with
+// eye and the tracking-cameras control brings the trackside cameras back; with
 // the grid walkthrough on, the picture during the pre-race presentation is
 // taken from the walkthrough's own camera.
 #include <gtest/gtest.h>
@@ -66,10 +66,9 @@ TEST(CameraViewsTest, TheDrivingCamerasControlTakesTheDriversEyeAndTheTrackingCo
       sky += Skyish(pictures[0].argb[static_cast<std::size_t>(y * kShotWidth + x)]) ? 1 : 0;
   }
   EXPECT_LT(sky, kShotWidth * kShotHeight / 300) << sky;
-  // Back on a trackside spot.
-  bool onSpot = false;
-  for (const Vector3& spot : TvSpots(installation)) onSpot = onSpot || Level(spot, shots[1].eye) < 0.01f;
-  EXPECT_TRUE(onSpot) << shots[1].eye.x << ", " << shots[1].eye.z;
+  // Back on a trackside camera of the circuit's camera file, away from the car.
+  EXPECT_NE(trace.find("Camera: trackside camera "), std::string::npos) << trace;
+  EXPECT_GT(Level(shots[1].eye, shots[1].car), 3.0f) << shots[1].eye.x << ", " << shots[1].eye.z;
 }
 
 TEST(CameraViewsTest, DuringThePreRacePresentationThePictureIsTheWalkthroughs) {

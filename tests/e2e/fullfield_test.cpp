@@ -1,6 +1,7 @@
 // Fields of every size on both sample circuits. A full field of cars
 // starts from its grid places, races two laps and ends with every car
-// finished or retired for a reason, none ever off the ground. And races of
+// finished or retired for a reason, none ever off the ground, watched by
+// the circuit's trackside cameras in turn. And races of
 // 6, 20, 40 and 103 cars give exactly the results stored from earlier runs
 // (dates aside), so a change meant to make the race faster cannot change a
 // single result unnoticed.
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,17 @@ void ExpectStoredResults(const std::string& track, int cars, const std::string& 
   ADD_FAILURE() << track << ", " << cars << " cars: the results differ from those stored; this race's are in " << kept;
 }
 
+// The names of the trackside cameras that watched a car, as traced.
+std::set<std::string> TracedTracksideCameras(const std::string& trace) {
+  const std::string prefix = "Camera: trackside camera ";
+  std::set<std::string> names;
+  for (std::size_t at = trace.find(prefix); at != std::string::npos; at = trace.find(prefix, at + 1)) {
+    const std::size_t start = at + prefix.size();
+    names.insert(trace.substr(start, trace.find(' ', start) - start));
+  }
+  return names;
+}
+
 class FullFieldTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FullFieldTest, EveryCarRacesFromItsGridPlaceAndStaysOnTheGround) {
@@ -104,6 +117,8 @@ TEST_P(FullFieldTest, EveryCarRacesFromItsGridPlaceAndStaysOnTheGround) {
   EXPECT_EQ(TracedIncidents(race.trace), 0.0);
   EXPECT_EQ(race.trace.find("off the circuit's ground at"), std::string::npos) << race.trace;
   EXPECT_EQ(race.trace.find("invalid garage location"), std::string::npos) << race.trace;
+  // The circuit's own trackside cameras take turns along the laps.
+  EXPECT_GE(TracedTracksideCameras(race.trace).size(), 3u);
   ExpectStoredResults(GetParam(), kFullField, race.results);
 }
 

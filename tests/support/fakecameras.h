@@ -29,7 +29,10 @@ class FakeCameras : public CamManService {
     active = camera;
   }
   void SetCinematicControl(bool on) override { controlChanges.push_back(on); }
-  void SetCameraMode(std::int32_t mode) override { modes.push_back(mode); }
+  std::int32_t SetCameraMode(std::int32_t mode, bool /*cycle*/) override {
+    modes.push_back(mode);
+    return 0;
+  }
   std::int32_t CreateScriptedCamera(const char* name) override {
     if (!canMake) return 0;
     made.push_back(name);

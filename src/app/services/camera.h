@@ -38,12 +38,16 @@ class CamManService : public RootBase {
   // seconds, and clearing it (0 or less clears at once).
   virtual void ScreenFadeOut(float /*seconds*/) {}
   virtual void ScreenFadeIn(float /*seconds*/) {}
-  // Camera modes 1..19 (10: the trackside cameras).
-  virtual void SetCameraMode(std::int32_t /*mode*/) {}
-  // In mode 14, starts that camera afresh (the mode forgotten, then chosen
-  // again); in any other mode nothing. Plain: no camera modes.
+  // Camera modes 1..19 (10: the trackside cameras); `cycle` asks for the
+  // next camera of the family. 0 when the mode was taken, 1 when it was
+  // refused or nothing changed.
+  virtual std::int32_t SetCameraMode(std::int32_t /*mode*/, bool /*cycle*/ = false) { return 1; }
+  // The current camera mode (14 when there are no cameras).
+  virtual std::int32_t GetCameraMode() { return 14; }
+  // The car left the pit lane: a swingman asked for in it comes back.
   virtual void ReenterMode14() {}
   // The driving view: whether it is set up, and setting it up again.
+  // Plain in the cameras too until their driving views exist.
   virtual bool InDrivingSetup() const { return true; }
   virtual void ResetDrivingView() {}
   // The current camera's world position; false when there is no current camera.
@@ -82,7 +86,7 @@ class CamManService : public RootBase {
   // scene is loaded; the cameras no longer move it.
   virtual void HoldMainView() {}
   // The viewed car crossed its finish line: the camera choice moves on (in
-  // the mode that follows laps). Plain: no camera modes.
+  // the mode that follows laps).
   virtual void StepCameraChoice() {}
 };
 
