@@ -55,6 +55,18 @@ class CarPresentation final : public VehiclePresentation, public VehicleDrawLink
   std::uint32_t PartStates(const Slot& slot) override;
   void ApplyPartStates(Slot& slot, std::uint32_t states) override;
   PartRecord GetPartRecord(const Slot& slot) override;
+  void ApplyPartRecord(Slot& slot, const PartRecord& record) override;
+
+  // Sparks (carpresentationsparks.cpp): scrapes mark the body of a car whose
+  // own graphics allow it, the body model's pending sparks and the thrown
+  // emitters, and the fixed points of another machine's spark bits.
+  bool MarksAllowed(const Slot& slot) override;
+  void MarkBody(Slot& slot, std::int32_t feeler, std::int32_t kind, float strength, const Vector3& point) override;
+  void TakeCornerSpark(Slot& slot, std::int32_t kind, std::uint8_t strength, const Vector3& velocity) override;
+  void EmitEffects(Slot& slot, const Matrix3& orientation, const Vector3& position, const HatPolygon* ground,
+                   bool emit) override;
+  bool SparkPoint(const Slot& slot, std::int32_t bit, PackedSpark& spark) override;
+  Reaction* OwnReaction(const Slot& slot) override;
 
   // Each frame's drawing, the view mode and the engine values shown.
   void SetDrawState(Slot& slot, const CarDrawState& state) override;

@@ -107,6 +107,7 @@ class VehicleGraphics {
     std::uint8_t brake = kUnapplied;
     std::uint8_t reverse = kUnapplied;
     std::uint8_t head = kUnapplied;
+    std::uint8_t warning = kUnapplied;
   };
 
   // View modes: 0 outside, 1 own cockpit, 2 camera on the car, 3 not drawn
@@ -232,6 +233,27 @@ class VehicleGraphics {
   // in the world (the car at orientation and position).
   void EmitEffects(Reaction& reaction, const Matrix3& orientation, const Vector3& position,
                    const HatPolygon* ground) const;
+  // Where the car sparks (carsparks.cpp). The emitters: 0-12 the body's 13
+  // feeler points scraping, 13-16 the underbody's four corners (front left,
+  // front right, rear left, rear right) touching the ground, 25-28 the
+  // wheels. A spark bit of another machine's record sparks at the emitter's
+  // fixed point (car physics frame) with the record's strength-and-count
+  // byte.
+  static constexpr std::int32_t kFeelerEmitters = 13;
+  static constexpr std::int32_t kFirstCornerEmitter = 13;
+  static constexpr std::int32_t kCornerEmitters = 4;
+  // A scrape at feeler n (car physics frame) throws sparks there.
+  void MarkBody(std::int32_t feeler, std::int32_t kind, float strength, const Vector3& point);
+  // One of the body model's pending sparks: its kind picks the corner, its
+  // velocity (world) is where the sparks fly.
+  void TakeCornerSpark(std::int32_t kind, std::uint8_t strength, const Vector3& velocity);
+  bool SparkPoint(std::int32_t bit, Vector3& point) const;
+  // The emitters thrown once and cleared in the same step, so the record the
+  // car sends between steps never carries them (its sends stay as they were).
+  void ThrowEffects(Reaction* reaction, const Matrix3& orientation, const Vector3& position,
+                    const HatPolygon* ground);
+  // The record another machine or the replay sent for this car.
+  void ApplyPartRecord(const PartRecord& record) { receivedState = record; }
   // The suspension meshes that follow the wheels (suspension.cpp): taken at
   // load, moved with wheel n's travel and camber.
   void PrepareSuspension();
@@ -263,12 +285,16 @@ class VehicleGraphics {
   std::vector<std::unique_ptr<GraphicsPart>> deformableParts;
   std::array<std::int32_t, kDirections> directionStates{};
   Reaction* sparkReaction = nullptr;
+  // The car's own debris, thrown at heavy impacts (made at load when the
+  // track has debris; destroyed at release).
+  std::unique_ptr<Reaction> ownDebris;
   std::uint32_t storedPartStates = 0;
   DamageGraphicsSettings damageSettings;
   std::array<EffectEmitter, kEmitters> emitters{};
   bool emittersActive = false;
   // The last packed record: bytes that a frame leaves alone keep their value.
   PartRecord packedState;
+  PartRecord receivedState;
   std::array<Instance*, 2> cockpitVariants{};
   std::array<Instance*, kNamedCount> named{};
   std::array<Wiper, 3> wipers;
@@ -378,7 +404,7 @@ class VehicleGraphics {
   void ApplyCameraOnCarView();
   void ShowFittingCockpitVariant();
   std::string DamageFileName() const;
-  void EmitImpactSparks(const Vector3& local, const Vector3& velocity) const;
+  void EmitImpactSparks(const Vector3& local, const Vector3& velocity, bool heavy) const;
   void MakeDeformable(const std::string& name);
   // Texture reduction for a detail setting: 3 minus it, 0 at least.
   static void ReduceTextures(std::int32_t detail);

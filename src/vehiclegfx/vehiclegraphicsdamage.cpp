@@ -28,6 +28,8 @@ constexpr float kHeavyHitSpeedSquared = 0.1225f;
 constexpr float kImpactSparks = 20.0f;
 constexpr float kImpactSparkLift = 4.0f;
 constexpr float kImpactSparkSpread = 60.0f;
+// A heavy impact also throws a few pieces of the car's own debris.
+constexpr float kImpactDebris = 4.0f;
 
 bool Usable(const GraphicsPart& part) { return part.IsAttached() && part.shownAtCapture; }
 
@@ -97,7 +99,7 @@ void VehicleGraphics::ResetDeformation() {
 void VehicleGraphics::ApplyImpact(float time, const Vector3& point, const Vector3& velocity) {
   const Vector3 local = point - graphicalOffset;
   for (const std::unique_ptr<Deformable>& deformable : deformables) deformable->AddImpact(time, local, velocity);
-  EmitImpactSparks(local, velocity);
+  EmitImpactSparks(local, velocity, velocity.LengthSquared() > kHeavyHitSpeedSquared);
   const double turn = std::atan2(static_cast<double>(local.z), static_cast<double>(local.x));
   const auto side = static_cast<std::size_t>((std::lround(turn * 4.0 / std::numbers::pi) + 10) % kDirections);
   std::int32_t& state = directionStates[side];
@@ -118,9 +120,10 @@ void VehicleGraphics::ApplyDeformationAll(float time) {
   for (const std::unique_ptr<Deformable>& deformable : deformables) deformable->RecomputeTo(time);
 }
 
-void VehicleGraphics::EmitImpactSparks(const Vector3& local, const Vector3& velocity) const {
+void VehicleGraphics::EmitImpactSparks(const Vector3& local, const Vector3& velocity, bool heavy) const {
   Reaction* sparks = Linked<SpecialFX>().sparkReaction;
-  if (sparks == nullptr) return;
+  Reaction* debris = heavy ? ownDebris.get() : nullptr;
+  if (sparks == nullptr && debris == nullptr) return;
   Vector3 at, direction;
   root.orientation.TransformPoint(root.position, local, at);
   root.orientation.Transform(velocity, direction);
@@ -132,5 +135,6 @@ void VehicleGraphics::EmitImpactSparks(const Vector3& local, const Vector3& velo
     query.Init(at.x, at.y, at.z, 0.0, nullptr);
     ground = Linked<HeightTree>().FindPolygon(query);
   }
-  sparks->Emit(at, kImpactSparks, direction, kImpactSparkSpread, ground);
+  if (sparks != nullptr) sparks->Emit(at, kImpactSparks, direction, kImpactSparkSpread, ground);
+  if (debris != nullptr) debris->EmitDebris(at, kImpactDebris, direction, kImpactSparkSpread, ground);
 }

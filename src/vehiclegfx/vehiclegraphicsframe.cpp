@@ -16,6 +16,7 @@
 #include "profile/playerfile/playerinputlinks.h"
 #include "vehicle/slots/slot.h"
 #include "vehiclegfx/vehiclegraphics.h"
+#include "world/terrain/effectsrandom.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ constexpr float kFrozenWheelsDistanceSquared = 160000.0f;
 // that keeps full lock inside its last key.
 constexpr float kArmsStraight = 1.0f;
 constexpr float kArmsInset = 0.025f;
+// The mean wetness above which a car's rain light flashes: from the low
+// value up by a share of the span.
+constexpr float kRainThresholdLow = 0.01f;
+constexpr float kRainThresholdSpan = 0.14f;
 
 void Pose(Instance* instance, const Vector3& at, const Vector3& angles) {
   if (instance != nullptr) SetInstancePose(*instance, at.x, at.y, at.z, angles.x, angles.y, angles.z);
@@ -58,6 +63,9 @@ void VehicleGraphics::ComputeSteeringRotation() {
 void VehicleGraphics::Reset() {
   rainLightOn = false;
   SetFrame(rainLight, 0);
+  // Each car lights up at its own wetness; drawn with the effects' own
+  // cursor, so that a reset never moves the simulation's draws.
+  rainLightThreshold = kRainThresholdLow + kRainThresholdSpan * EffectsUnit();
   tyresVisible = true;
   driverVisible = true;
   AttachAllParts();
@@ -173,6 +181,18 @@ void VehicleGraphics::UpdateLights(const CarDrawState& state) {
     SetFrame(lights[kHeadlightRight], head);
     if (brakeLights) setBrakeGlows();
     SwitchHeadlightProjector(state.headlights && owner_.shown);
+  }
+  // The warning light shows the pit limiter: on, its stages run again from
+  // frame 1; off, they rest on their first frame.
+  const std::uint8_t warning = state.pitLimiterLight ? 1 : 0;
+  if (warningLight != nullptr && warning != appliedLights.warning) {
+    appliedLights.warning = warning;
+    if (warning != 0) {
+      ClearInstanceStageOverride(*warningLight, nullptr, 0);
+      SetFrame(warningLight, 1);
+    } else {
+      SetInstanceStageFrame(*warningLight, nullptr, 0);
+    }
   }
 }
 

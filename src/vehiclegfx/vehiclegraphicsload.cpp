@@ -31,6 +31,8 @@
 #include "world/objects/collisionobjects.h"
 #include "world/objects/instancemeshops.h"
 #include "world/terrain/effectsrandom.h"
+#include "world/terrain/reaction.h"
+#include "world/terrain/trackeffects.h"
 
 namespace {
 
@@ -134,6 +136,7 @@ void VehicleGraphics::Load(const char* path) {
     if (Linked<PlayerFileItems>().loadOpponentCockpits.value || owner_.IsPlayerVehicle()) LoadNumberMaps(path);
     LoadDamageGraphics();
     PrepareSuspension();
+    if (Link<SpecialFX>::IsRegistered()) ownDebris = Linked<SpecialFX>().MakeCarDebris(owner_.Id());
   }
   MeasureCar();
   TakeHeadAndEyePoints(described);

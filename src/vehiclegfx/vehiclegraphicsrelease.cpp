@@ -9,6 +9,7 @@
 #include "vehiclegfx/teamtextures.h"
 #include "vehiclegfx/vehiclegraphics.h"
 #include "world/objects/collisionobjects.h"
+#include "world/terrain/reaction.h"
 
 VehicleGraphics::VehicleGraphics(Slot& owner, VidMan& vidMan) : owner_(owner), vidMan_(vidMan) { ResetState(); }
 
@@ -26,6 +27,8 @@ void VehicleGraphics::Release() {
     if (!returned) vidMan_.runtimeInstances.Destroy(root.instance);
     Linked<CollisionObjects>().SetVehiclePartBodies(owner_.Id(), false);
   }
+  if (ownDebris != nullptr) ownDebris->Destroy();
+  ownDebris.reset();
   cockpitDisplays.Release();
   ResetState();
 }
@@ -49,6 +52,7 @@ void VehicleGraphics::ResetState() {
   emitters = {};
   emittersActive = false;
   packedState = {};
+  receivedState = {};
   damageSettings = {};
   cockpitVariants = {};
   named = {};

@@ -295,6 +295,64 @@ TEST_F(CarFrameTest, RemoteCarsSparkAtTheirPackedBitsUnlessSuppressed) {
   EXPECT_TRUE(points.asked.empty()) << "a computer car's sparks are its own";
 }
 
+// Records the sparks a car hands over and each throw.
+class ThrownSparks : public VehiclePresentation {
+ public:
+  void TakeCornerSpark(Slot&, std::int32_t kind, std::uint8_t strength, const Vector3& velocity) override {
+    corners.push_back({kind, strength, velocity});
+  }
+  void EmitEffects(Slot&, const Matrix3&, const Vector3&, const HatPolygon*, bool emit) override {
+    throws.push_back(emit);
+  }
+  struct Corner {
+    std::int32_t kind;
+    std::uint8_t strength;
+    Vector3 velocity;
+  };
+  std::vector<Corner> corners;
+  std::vector<bool> throws;
+};
+
+TEST_F(CarFrameTest, OwnCarsHandTheirPendingSparksToTheGraphicsWhichThrowThem) {
+  SpecialFX fx;
+  LinkRegistration<SpecialFX> fxLink{fx};
+  ThrownSparks graphics;
+  LinkRegistration<VehiclePresentation> graphicsLink{graphics};
+  struct Case {
+    std::int32_t kind;  // control kind
+    bool suppress;
+    bool handed;
+  };
+  for (const Case& c : {Case{1, false, true}, Case{0, true, true}, Case{2, false, false}, Case{3, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "control kind " << c.kind << (c.suppress ? " suppressed" : ""));
+    graphics.corners.clear();
+    graphics.throws.clear();
+    Use(4, c.kind);
+    Vehicle& car = SlotAt(4).vehicle;
+    car.orientation = Matrix3::Identity();
+    car.orientation.RotateLocal({0.0f, 3.1415927f, 0.0f});  // facing the other way
+    car.QueueSpark(0, 2, 10, {1.0f, 3.0f, 0.0f});
+    car.QueueSpark(5, 1, 15, {0.0f, 3.0f, 2.0f});
+    car.UpdateWheelEffects(c.suppress);
+    if (!c.handed) {
+      EXPECT_TRUE(graphics.corners.empty());
+      EXPECT_TRUE(graphics.throws.empty());
+      continue;
+    }
+    ASSERT_EQ(graphics.corners.size(), 2u);
+    EXPECT_EQ(graphics.corners[0].kind, 2);
+    EXPECT_EQ(graphics.corners[0].strength, 10);
+    // The velocity is the world's: turned with the car.
+    EXPECT_NEAR(graphics.corners[0].velocity.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(graphics.corners[0].velocity.y, 3.0f, 1e-5f);
+    EXPECT_EQ(graphics.corners[1].kind, 1);
+    EXPECT_EQ(graphics.throws, std::vector<bool>{!c.suppress});
+    // Handed over once: the next step has none pending.
+    car.UpdateWheelEffects(c.suppress);
+    EXPECT_EQ(graphics.corners.size(), 2u);
+  }
+}
+
 class Wet : public VehicleWeather {
  public:
   float PathWetness() override { return wetness; }

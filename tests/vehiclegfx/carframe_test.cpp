@@ -57,7 +57,8 @@ class CarFrameTest : public CarSceneTest {
                              "DashBroken"})
       parts += Block(part, {}, "MESHFILE=small.kvm\n");
     parts += Block("BLIGHTDS", {}, "MESHFILE=glowds.kvm\n") + Block("BLIGHTPS", {}, "MESHFILE=glowps.kvm\n") +
-             Block("REVERSELIGHT", {}, "MESHFILE=reverse.kvm\n") + Block("RAINLIGHT", {}, "MESHFILE=reverse.kvm\n");
+             Block("REVERSELIGHT", {}, "MESHFILE=reverse.kvm\n") + Block("RAINLIGHT", {}, "MESHFILE=reverse.kvm\n") +
+             Block("WARNINGLIGHT", {}, "MESHFILE=reverse.kvm\n");
     WriteWholeFile(folder_ / "car.scn", Block("SLOT007", {}, "MESHFILE=body.kvm\n" + parts));
     WriteWholeFile(folder_ / "car3.scn", Block("SLOT003", {}, "MESHFILE=body.kvm\n" + parts));
     presentation_.LoadGraphics(slot_, "car.scn");
@@ -320,6 +321,38 @@ TEST_F(LightFramesTest, EachLightChangeIsAppliedOnceUntilTheViewModeAsksAgain) {
   presentation_.SetDrawState(slot_, state);
   EXPECT_EQ(Frame("BLIGHTPS"), 1);
   EXPECT_EQ(Frame("REVERSELIGHT"), 1);
+}
+
+TEST_F(LightFramesTest, TheWarningLightRunsWithThePitLimiterAndRestsWithout) {
+  const auto stopped = [this] {
+    return (Named("WARNINGLIGHT").meshes[0]->sections[0].flags & MeshSection::kAnimationStopped) != 0;
+  };
+  CarDrawState state;
+  for (const bool limiter : {true, false, true}) {
+    SCOPED_TRACE(limiter);
+    state.pitLimiterLight = limiter;
+    presentation_.SetDrawState(slot_, state);
+    EXPECT_EQ(Frame("WARNINGLIGHT"), limiter ? 1 : 0);
+    EXPECT_EQ(stopped(), !limiter);
+    // The same state again leaves the light alone.
+    Frame("WARNINGLIGHT") = 2;
+    presentation_.SetDrawState(slot_, state);
+    EXPECT_EQ(Frame("WARNINGLIGHT"), 2);
+  }
+}
+
+TEST_F(CarFrameTest, AResetGivesTheRainLightAThresholdOfItsOwnWithoutTouchingTheSimulationsDraws) {
+  randomSource.Fill(7u, 11u);
+  const std::uint32_t draws = randomSource.position;
+  std::vector<float> thresholds;
+  for (int reset = 0; reset < 4; ++reset) {
+    graphics_->Reset();
+    thresholds.push_back(graphics_->rainLightThreshold);
+    EXPECT_GE(thresholds.back(), 0.01f);
+    EXPECT_LE(thresholds.back(), 0.15f);
+  }
+  EXPECT_NE(thresholds[0], thresholds[1]);
+  EXPECT_EQ(randomSource.position, draws);
 }
 
 TEST_F(CarFrameTest, BrakeGlowsColourTheDiscGlowMeshes) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/config.h"
@@ -342,6 +343,48 @@ TEST_F(SpecialFXTest, ParticleSystemsFollowTheDetailLevelAndFindTheirTextures) {
     EXPECT_EQ(fx.GetReaction(2)->LiveCount(), 1);
     fx.KillAllParticles();
     EXPECT_EQ(fx.GetReaction(2)->LiveCount(), 0);
+    fx.Post();
+  }
+}
+
+TEST_F(SpecialFXTest, ACarsOwnDebrisIsMadeLikeTheTracksWithASystemOfItsOwn) {
+  WriteTrack("");
+  WriteWholeFile(config.TracksDir + "FXDEBRIS.BMP", "BM");
+  struct Case {
+    const char* loose;
+    std::int32_t level;
+    std::int32_t capacity;  // 0: no debris of its own
+  };
+  const Case cases[] = {
+      {"REACTION=PARTICLE MAX=20 TEX=fxdebris DURATION=8\n", 4, 20},
+      {"REACTION=PARTICLE MAX=20 TEX=fxdebris DURATION=8\n", 2, 7},  // as the track's, by the detail level
+      {"REACTION=PARTICLE MAX=20 TEX=fxdebris DURATION=8\n", 0, 0},
+      {"REACTION=SPARK MAX=10\n", 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.loose << " level " << c.level);
+    WriteWholeFile(config.TracksDir + "terrain.tdf",
+                   std::string("[FEEDBACK]\nMATERIALS=\"ROAD\"\nDRY=1.0\n\n[LOOSE]\n") + c.loose);
+    OneMaterialGround ground;
+    LinkRegistration<TerrainGround> groundLink{ground};
+    settings.specialFX.value = c.level;
+    ASSERT_EQ(fx.Init(), 0);
+    const std::int32_t searchPaths = SearchPathList(false).Count();
+    std::unique_ptr<Reaction> own = fx.MakeCarDebris(7);
+    EXPECT_EQ(SearchPathList(false).Count(), searchPaths);
+    ASSERT_EQ(own != nullptr, c.capacity > 0);
+    if (own != nullptr) {
+      const Reaction& track = *fx.GetReaction(0);
+      EXPECT_EQ(own->kind, Reaction::kParticle);
+      EXPECT_EQ(own->capacity, c.capacity);
+      EXPECT_EQ(own->capacity, track.capacity);
+      EXPECT_FLOAT_EQ(own->duration, 8.0f);
+      ASSERT_NE(own->System(), nullptr);
+      EXPECT_NE(own->System(), track.System());
+      EXPECT_NE(own->bodies, nullptr) << "debris pieces have bodies";
+      own->Destroy();
+      EXPECT_EQ(own->System(), nullptr);
+    }
     fx.Post();
   }
 }

@@ -187,6 +187,8 @@ class Vehicle : public CollisionCar {
   std::uint8_t graphicsStatus = 0;
   // Remote cars: the packed drawn state and when it was last set.
   std::array<std::uint32_t, 4> packedGraphics{};
+  // The word of the packed state that holds the 29 spark bits.
+  static constexpr std::size_t kPackedSparkWord = 2;
   double graphicsStamp = 0.0;
 
   DefinitionValues definition;
@@ -552,6 +554,9 @@ class Vehicle : public CollisionCar {
   bool UpdateDrivenWheelEffects(std::int32_t kind, float wetness, bool emit, float now);
   // The sparks a remote or replayed car's packed state asks for.
   void EmitPackedSparks();
+  // The local or computer car's pending sparks handed to its graphics, which
+  // throw what they were given.
+  void EmitOwnSparks(bool emit);
   // The wet ground under the body throws up its spray.
   void SprayUnderBody(float wetness, float now);
   // Pass steps of the body model, in order.

@@ -29,8 +29,6 @@ constexpr double kPackedGroundReach = 1.2;
 constexpr double kSettleReach = 2.0;
 constexpr float kHeightOverGroundSpan = 0.075f;
 constexpr float kSevenths = 1.0f / 7.0f;
-// Word 2 of the packed state: the 29 spark bits.
-constexpr std::size_t kPackedSparkWord = 2;
 constexpr std::int32_t kPackedSparkBits = 29;
 constexpr std::uint32_t kPackedSparkMask = (1u << kPackedSparkBits) - 1u;
 constexpr float kSparkCarryOver = 0.5f;  // of the car's velocity
@@ -85,7 +83,20 @@ void Vehicle::UpdateWheelEffects(bool suppress) {
   } else {
     touching = UpdateDrivenWheelEffects(kind, wetness, emit, now);
   }
+  if (kind == 0 || kind == 1) EmitOwnSparks(emit);
   if (emit && wetness > 0.0f && touching) SprayUnderBody(wetness, now);
+}
+
+void Vehicle::EmitOwnSparks(bool emit) {
+  VehiclePresentation& presentation = Linked<VehiclePresentation>();
+  for (SparkRecord& record : body.sparks) {
+    if (!record.pending) continue;
+    record.pending = false;
+    Vector3 velocity;
+    orientation.Transform(record.point, velocity);
+    presentation.TakeCornerSpark(Owner(), record.kind, record.strength, velocity);
+  }
+  presentation.EmitEffects(Owner(), orientation, position, body.wheels[0].groundHint, emit);
 }
 
 bool Vehicle::UpdateDrivenWheelEffects(std::int32_t kind, float wetness, bool emit, float now) {
@@ -130,7 +141,7 @@ bool Vehicle::UpdateDrivenWheelEffects(std::int32_t kind, float wetness, bool em
 
 void Vehicle::EmitPackedSparks() {
   Reaction* sparks = Linked<SpecialFX>().sparkReaction;
-  const std::uint32_t bits = packedGraphics[kPackedSparkWord] & kPackedSparkMask;
+  const std::uint32_t bits = packedGraphics[Vehicle::kPackedSparkWord] & kPackedSparkMask;
   if (sparks == nullptr || bits == 0) return;
   VehiclePresentation& presentation = Linked<VehiclePresentation>();
   const Vector3 thrown = worldVelocity * kSparkCarryOver + Vector3{0.0f, kSparkLift, 0.0f};

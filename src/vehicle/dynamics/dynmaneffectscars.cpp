@@ -31,3 +31,8 @@ std::int32_t DynManEffectsCars::ViewedSlot() {
   const Slot* viewed = dynMan_.ViewedSlot();
   return viewed != nullptr ? viewed->Id() : -1;
 }
+
+Reaction* DynManEffectsCars::OwnReaction(std::int32_t slot) {
+  const Slot* held = dynMan_.GetSlot(slot);
+  return held != nullptr ? Linked<VehiclePresentation>().OwnReaction(*held) : nullptr;
+}

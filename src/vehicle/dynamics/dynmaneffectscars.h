@@ -13,6 +13,8 @@ class DynManEffectsCars final : public EffectsCars {
   // of a typical race car about it.
   bool Car(std::int32_t slot, EffectsCar& car) override;
   std::int32_t ViewedSlot() override;
+  // The debris reaction the car's graphics own.
+  Reaction* OwnReaction(std::int32_t slot) override;
 
  private:
   DynMan& dynMan_;

@@ -10,6 +10,8 @@
 #include "vehicle/car/cardrawstate.h"
 #include "vehicle/location/partrecord.h"
 
+class HatPolygon;
+class Reaction;
 class Slot;
 struct Instance;
 
@@ -93,6 +95,18 @@ class VehiclePresentation {
   virtual void ApplyDamageMessage(Slot& /*slot*/, float /*damage*/) {}
   // What the car shows this frame (pose, lights, wheels, shadow, opacity).
   virtual void SetDrawState(Slot& /*slot*/, const CarDrawState& /*state*/) {}
+  // One of the body model's pending sparks handed over: kind 0..3 names the
+  // underbody corner, velocity (world) where its sparks fly.
+  virtual void TakeCornerSpark(Slot& /*slot*/, std::int32_t /*kind*/, std::uint8_t /*strength*/,
+                               const Vector3& /*velocity*/) {}
+  // The sparks the car's graphics were handed since their last emission
+  // thrown at the car's pose over the ground (none when emit is false), and
+  // forgotten.
+  virtual void EmitEffects(Slot& /*slot*/, const Matrix3& /*orientation*/, const Vector3& /*position*/,
+                           const HatPolygon* /*ground*/, bool /*emit*/) {}
+  // The car's own debris reaction, which the surface effects update each
+  // frame; null when it has none.
+  virtual Reaction* OwnReaction(const Slot& /*slot*/) { return nullptr; }
   // Where spark bit 0..28 of a remote or replayed car's packed state sparks
   // (car axes; bits 25 and up: the fixed parts) and its strength and count
   // byte; false when the graphics have no such point.

@@ -132,6 +132,10 @@ void CarEventReceipts::ReceivePartRecord(const VehicleMessage& record, std::uint
   for (std::int32_t i = 0; i < record.Length(); ++i)
     parts.bytes[static_cast<std::size_t>(i)] = record.ReadU8(static_cast<std::size_t>(i));
   Linked<VehiclePresentation>().ApplyPartRecord(*car, parts);
+  // Bytes 8-11 hold the car's spark bits, which its wheel effects throw.
+  std::uint32_t sparkBits = 0;
+  for (std::size_t k = 0; k < 4; ++k) sparkBits |= static_cast<std::uint32_t>(parts.bytes[8 + k]) << (8 * k);
+  car->vehicle.packedGraphics[Vehicle::kPackedSparkWord] = sparkBits;
   if (car->ControlKind() == kRemote && std::isfinite(record.time)) car->vehicle.receivedPartTime = record.time;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "foundation/base/trace.h"
@@ -102,6 +103,27 @@ Reaction::Reaction() = default;
 Reaction::~Reaction() = default;
 Reaction::Reaction(Reaction&&) noexcept = default;
 Reaction& Reaction::operator=(Reaction&&) noexcept = default;
+
+void Reaction::CopyDefinition(const Reaction& from) {
+  kind = from.kind;
+  rate = from.rate;
+  scale = from.scale;
+  growth = from.growth;
+  growthBySpeed = from.growthBySpeed;
+  duration = from.duration;
+  attack = from.attack;
+  sustain = from.sustain;
+  decay = from.decay;
+  distributionShare = from.distributionShare;
+  distributionFactor = from.distributionFactor;
+  inverseDuration = from.inverseDuration;
+  power = from.power;
+  rampSpeed = from.rampSpeed;
+  inverseRampSpeed = from.inverseRampSpeed;
+  offsetDistance = from.offsetDistance;
+  capacity = from.capacity;
+  particleData = from.particleData != nullptr ? std::make_unique<ParticleDescription>(*from.particleData) : nullptr;
+}
 
 const char* Reaction::SystemName(std::int32_t kind) {
   static constexpr const char* kSystemNames[] = {

@@ -62,6 +62,9 @@ class Reaction {
   // The same look and motion (see the comparison in the source); if so, this
   // reaction keeps the greater of the two capacities.
   bool SameAs(const Reaction& other);
+  // What another reaction's line made of it (kind, look, motion, rate and
+  // capacity), without particles.
+  void CopyDefinition(const Reaction& from);
   // The kind of a REACTION name (upper case); kRain for unknown names.
   static std::int32_t KindFromName(const char* name);
   // The particle-system name of a kind ("RT_DUST", ..., "ReactUnk").

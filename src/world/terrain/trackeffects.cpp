@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/config.h"
 #include "app/game.h"
@@ -162,29 +164,45 @@ Reaction* SpecialFX::FirstReaction(std::int32_t kind) {
   return nullptr;
 }
 
+// The terrain data file's folder and archive, and the common ones, open
+// while particle systems look for their files; only what was added here is
+// taken away again (a folder already on the search paths stays there).
+class ParticleFilesOpen {
+ public:
+  ParticleFilesOpen(const std::string& searchPath, const std::string& masFile) {
+    // The terrain data file's folder and archive are content: they must
+    // stay inside the data folders.
+    const auto inside = [](const std::string& name, const char* key) {
+      if (name.empty() || IsSafeContentName(name)) return name;
+      TRACE(1, "Terrain data file %s %s leaves the data folders: not used", key, name.c_str());
+      return std::string();
+    };
+    const std::string searchPaths[] = {inside(searchPath, "SEARCHPATH"), config.TracksDir, config.VehiclesDir};
+    const std::string archives[] = {inside(masFile, "MASFILE"), "COMMONMAPS.MAS", "CMAPS.MAS"};
+    ItemList<SearchPathEntry>& paths = SearchPathList(false);
+    for (const std::string& path : searchPaths) {
+      if (path.empty() || AddSearchPath(path.c_str(), false) != 0) continue;
+      if (const SearchPathEntry* entry = paths.SeekItem(paths.Count() - 1)) added_.push_back(entry->path);
+    }
+    for (const std::string& name : archives) {
+      MASFile* archive = nullptr;
+      if (!name.empty() && OpenMASFile(&archive, name.c_str(), false) == 0) opened_.push_back(archive);
+    }
+  }
+  ~ParticleFilesOpen() {
+    for (const std::string& path : added_) RemoveSearchPath(path.c_str(), false);
+    for (MASFile* archive : opened_) CloseMASFile(archive, false);
+  }
+  ParticleFilesOpen(const ParticleFilesOpen&) = delete;
+  ParticleFilesOpen& operator=(const ParticleFilesOpen&) = delete;
+
+ private:
+  std::vector<std::string> added_;  // as the list keeps them
+  std::vector<MASFile*> opened_;
+};
+
 void SpecialFX::CreateParticleSystems() {
-  // The terrain data file's folder and archive are content: they must stay
-  // inside the data folders.
-  const auto inside = [](const std::string& name, const char* key) {
-    if (name.empty() || IsSafeContentName(name)) return name;
-    TRACE(1, "Terrain data file %s %s leaves the data folders: not used", key, name.c_str());
-    return std::string();
-  };
-  const std::string searchPaths[] = {inside(terrain_.searchPath, "SEARCHPATH"), config.TracksDir, config.VehiclesDir};
-  const std::string archives[] = {inside(terrain_.masFile, "MASFILE"), "COMMONMAPS.MAS", "CMAPS.MAS"};
-  // Only what this load added is taken away again: a folder already on the
-  // search paths stays there.
-  std::vector<std::string> added;  // as the list keeps them
-  ItemList<SearchPathEntry>& paths = SearchPathList(false);
-  for (const std::string& path : searchPaths) {
-    if (path.empty() || AddSearchPath(path.c_str(), false) != 0) continue;
-    if (const SearchPathEntry* entry = paths.SeekItem(paths.Count() - 1)) added.push_back(entry->path);
-  }
-  std::vector<MASFile*> opened;
-  for (const std::string& name : archives) {
-    MASFile* archive = nullptr;
-    if (!name.empty() && OpenMASFile(&archive, name.c_str(), false) == 0) opened.push_back(archive);
-  }
+  const ParticleFilesOpen files(terrain_.searchPath, terrain_.masFile);
   for (std::int32_t sweep = 0; sweep < kSweeps; ++sweep) {
     for (std::int32_t i = 0; i < ReactionCount(); ++i) {
       Reaction& reaction = terrain_.reactions[static_cast<std::size_t>(i)];
@@ -192,8 +210,21 @@ void SpecialFX::CreateParticleSystems() {
       if (kind.sweep == sweep) reaction.CreateParticles(i, kind.scaled, sphere_);
     }
   }
-  for (const std::string& path : added) RemoveSearchPath(path.c_str(), false);
-  for (MASFile* archive : opened) CloseMASFile(archive, false);
+}
+
+std::unique_ptr<Reaction> SpecialFX::MakeCarDebris(std::int32_t slot) {
+  const Reaction* track = FirstReaction(Reaction::kParticle);
+  if (track == nullptr || track->capacity < 1) return nullptr;
+  auto own = std::make_unique<Reaction>();
+  own->CopyDefinition(*track);
+  {
+    const ParticleFilesOpen files(terrain_.searchPath, terrain_.masFile);
+    // The track's debris is already scaled by the detail level: so is this.
+    FlowSphere sphere;
+    own->CreateParticles(ReactionCount() + slot, false, sphere);
+  }
+  if (own->capacity < 1) return nullptr;
+  return own;
 }
 
 void SpecialFX::SetReactionAlpha(std::int32_t kind, float opacity) {

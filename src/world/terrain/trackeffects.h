@@ -11,6 +11,7 @@
 // them (height-tree polygons, scene materials) are valid for that long.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ class SpecialFX : public SpecialFXService, public SurfaceStrips {
   const FlowList& Flow() const { return flow_; }
   const FlowSphere& Sphere() const { return sphere_; }
 
+  // A debris reaction of a car's own (slot), made as the terrain data
+  // file's debris is; null when the track has none or its particles cannot
+  // be made. The owner destroys it.
+  std::unique_ptr<Reaction> MakeCarDebris(std::int32_t slot);
   // The last reaction of each kind the cars emit themselves; null when none.
   Reaction* sparkReaction = nullptr;
   Reaction* whiteSmokeReaction = nullptr;
