@@ -48,6 +48,7 @@
 #include "input/hwinputplayerlinks.h"
 #include "input/hwinputvehiclelink.h"
 #include "profile/playerfile/controllerfile.h"
+#include "menus/chatline.h"
 #include "menus/options.h"
 #include "net/session/netcomm.h"
 #include "net/session/netcontentservices.h"
@@ -360,6 +361,8 @@ struct GlobalObjects {
   LinkRegistration<OptionsService> optionsLink{options};
   LinkRegistration<AppUIService> appUILink{appUI};
   LinkRegistration<NetCommService> netCommLink{netComm};
+  PeerChatLines peerChatLines;
+  LinkRegistration<ChatLineReceiver> peerChatLinesLink{peerChatLines};
   LinkRegistration<PluginManagerService> pluginManagerLink{pluginManager};
   LinkRegistration<VehiclePlugins> vehiclePluginsLink{pluginManager};
   LinkRegistration<GameStatsService> gameStatsLink{gameStats};

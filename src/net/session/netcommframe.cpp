@@ -173,6 +173,8 @@ void NetComm::Upkeep() {
     }
   }
   d.dispatcher->CountDownSessionNotice(frameTime);
+  ChatUpkeep(frameTime);
+  RunPendingCommands(frameTime);
   if (!IsServer()) HoldForServer();
 }
 

@@ -75,8 +75,7 @@ void ServerInfo::FillFromSettings(PlayerFileItems& player, MultiplayerOptions& o
   damageMultiplier = static_cast<std::uint8_t>(std::clamp(player.damageMultiplier[kMulti].value, 0, 255));
   failure = static_cast<std::uint8_t>((failure & 0xF8u) | Bits(player.failureRate[kMulti].value, 2, 0) |
                                       Bits(options.mustBeStopped.value != 0, 1, 2));
-  rate = EncodeRateByte(std::min(options.upstreamRatedKbps.value, options.downstreamRatedKbps.value),
-                        std::min(options.upstreamRatedKbps.value, 10));
+  rate = SessionRateByte(options.upstreamRatedKbps.value, options.downstreamRatedKbps.value);
   raceFlags = static_cast<std::uint8_t>(Bits(player.flagRules[kMulti].value, 2, 0) |
                                         Bits(player.weather[kMulti].value, 3, 2) |
                                         Bits(player.blueFlags[kMulti].value, 3, 5));
