@@ -78,7 +78,7 @@ void NetComm::ShowMessage(const char* text) {
   if (text == nullptr) return;
   Linked<OnScreenService>().AddMessage(text, kSystemLevel, kLevelColour);
   Linked<OptionsService>().AddChatLine(text);
-  TRACE(1, "Session notice: %s", text);
+  trace.Line(__FILE__, __LINE__, "Session notice: %s", text);
 }
 
 void NetComm::SendChat(const char* text, std::int32_t echo, const char* sender) {
@@ -97,7 +97,7 @@ void NetComm::SendChat(const char* text, std::int32_t echo, const char* sender) 
   } else {
     payload = std::string(text).substr(0, kClientLine);
   }
-  if (!ChatHoldsPassword(payload.c_str())) TRACE(1, "Chat: %s", payload.c_str());
+  if (!ChatHoldsPassword(payload.c_str())) trace.Line(__FILE__, __LINE__, "Chat: %s", payload.c_str());
   if (!payload.empty() && d.state != NetCommData::kOffline) {
     VehicleMessage record = SessionRecord(SessionKind::kChat, 0);
     WriteText(record, payload);

@@ -413,8 +413,8 @@ bool NetComm::RaceLengthCommand(std::string_view arguments) {
   }
   ServerInfo description;
   if (IsServer() && QuerySessionInfo(description)) {
-    const std::string title = FixedText(description.sessionName);
-    PublishSessionInfo(DescriptionFromSettings(title.c_str()));
+    description.FillRaceLength(items, multiplayerOptions);
+    PublishSessionInfo(description);
   }
   return true;
 }

@@ -46,13 +46,7 @@ std::string ServerInfo::PlainContentName(std::string_view name) {
   return text;
 }
 
-void ServerInfo::FillFromSettings(PlayerFileItems& player, MultiplayerOptions& options, std::string_view sessionTitle,
-                                  std::string_view track, int freeSettingsDefault) {
-  SetFixedText(sessionName, sessionTitle);
-  SetFixedText(trackName, WithoutExtension(track));
-  SetFixedText(modName, WithoutExtension(player.gameDescription.value.Text()));
-  SetFixedText(seasonName, WithoutExtension(player.season.value.Text()));
-
+void ServerInfo::FillRaceLength(const PlayerFileItems& player, const MultiplayerOptions& options) {
   const int criteria = player.raceFinishCriteria[kMulti].value;
   raceLength = Bits(criteria, 2, 30) | Bits(options.qualifyingLaps.value, 8, 22);
   if (criteria == 0) {
@@ -60,6 +54,16 @@ void ServerInfo::FillFromSettings(PlayerFileItems& player, MultiplayerOptions& o
   } else {
     raceLength |= Bits(player.raceTime[kMulti].value, 11, 0) | Bits(player.raceLaps[kMulti].value, 11, 11);
   }
+}
+
+void ServerInfo::FillFromSettings(PlayerFileItems& player, MultiplayerOptions& options, std::string_view sessionTitle,
+                                  std::string_view track, int freeSettingsDefault) {
+  SetFixedText(sessionName, sessionTitle);
+  SetFixedText(trackName, WithoutExtension(track));
+  SetFixedText(modName, WithoutExtension(player.gameDescription.value.Text()));
+  SetFixedText(seasonName, WithoutExtension(player.season.value.Text()));
+
+  FillRaceLength(player, options);
   const int startingTime = player.raceStartingTime[kMulti].value;
   const int startingCode = startingTime >= 0 ? startingTime / 15 : startingTime;
   sessionTimes = Bits(EncodeMinutes(options.warmupTime.value), 5, 0) |
