@@ -49,7 +49,9 @@ TEST(ChatText, WhisperGoesToTheLongestMatchAndTheEarlierOnEqualCounts) {
     SCOPED_TRACE(c.line);
     std::string message;
     EXPECT_EQ(WhisperTarget(c.line, names, message), c.node);
-    if (c.node >= 0) EXPECT_EQ(message, c.message);
+    if (c.node >= 0) {
+      EXPECT_EQ(message, c.message);
+    }
   }
   std::string message;
   EXPECT_EQ(WhisperTarget("/w Bob hi", {}, message), -1);

@@ -253,6 +253,8 @@ class NetComm : public NetCommService {
   bool WhisperCommand(std::string_view line);
   bool PingCommand(std::string_view arguments);
   bool VoteCommand(std::string_view arguments);
+  bool ReadRate(std::string_view arguments, const char* rangeText, std::int32_t& rate);
+  void ShowRate(const char* label, std::int32_t rate);
   bool SetUploadCommand(std::string_view arguments);
   bool SetDownloadCommand(std::string_view arguments);
   bool SetNagleCommand(std::string_view arguments);

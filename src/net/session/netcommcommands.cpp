@@ -198,25 +198,30 @@ bool NetComm::VoteCommand(std::string_view) {
   return false;
 }
 
+// A rate of 10-10000 kbps; otherwise the range text is shown.
+bool NetComm::ReadRate(std::string_view arguments, const char* rangeText, std::int32_t& rate) {
+  if (ReadInt(arguments, rate) && rate >= kMinRate && rate <= kMaxRate) return true;
+  ShowMessage(Tr(rangeText).c_str());
+  return false;
+}
+
+void NetComm::ShowRate(const char* label, std::int32_t rate) {
+  const std::string text = Tr(label) + " " + std::to_string(rate) + " " + Tr("kbps");
+  ShowMessage(text.c_str());
+}
+
 bool NetComm::SetUploadCommand(std::string_view arguments) {
   std::int32_t rate = 0;
-  if (!ReadInt(arguments, rate) || rate < kMinRate || rate > kMaxRate) {
-    ShowMessage(Tr("Upload range is 10 to 10000 kbps").c_str());
-    return true;
-  }
+  if (!ReadRate(arguments, "Upload range is 10 to 10000 kbps", rate)) return true;
   multiplayerOptions.upstreamRatedKbps.value = rate;
   if (IsServer()) data_->allocator->SetUploadBudget(rate);
-  const std::string text = Tr("Set upstream data rate to:") + " " + std::to_string(rate) + " " + Tr("kbps");
-  ShowMessage(text.c_str());
+  ShowRate("Set upstream data rate to:", rate);
   return true;
 }
 
 bool NetComm::SetDownloadCommand(std::string_view arguments) {
   std::int32_t rate = 0;
-  if (!ReadInt(arguments, rate) || rate < kMinRate || rate > kMaxRate) {
-    ShowMessage(Tr("Download range is 10 to 10000 kbps").c_str());
-    return true;
-  }
+  if (!ReadRate(arguments, "Download range is 10 to 10000 kbps", rate)) return true;
   multiplayerOptions.downstreamRatedKbps.value = rate;
   ServerInfo description;
   if (IsServer() && QuerySessionInfo(description)) {
@@ -228,8 +233,7 @@ bool NetComm::SetDownloadCommand(std::string_view arguments) {
     own.rate = EncodeRateByte(rate);
     PublishLocalPlayerInfo(own);
   }
-  const std::string text = Tr("Set downstream data rate to:") + " " + std::to_string(rate) + " " + Tr("kbps");
-  ShowMessage(text.c_str());
+  ShowRate("Set downstream data rate to:", rate);
   return true;
 }
 
