@@ -48,6 +48,7 @@
 #include "input/hwinputplayerlinks.h"
 #include "input/hwinputvehiclelink.h"
 #include "profile/playerfile/controllerfile.h"
+#include "menus/chatline.h"
 #include "menus/options.h"
 #include "net/filetransfer/filetransfer.h"
 #include "net/filetransfer/netcommtransfer.h"
@@ -362,6 +363,8 @@ struct GlobalObjects {
   LinkRegistration<OptionsService> optionsLink{options};
   LinkRegistration<AppUIService> appUILink{appUI};
   LinkRegistration<NetCommService> netCommLink{netComm};
+  PeerChatLines peerChatLines;
+  LinkRegistration<ChatLineReceiver> peerChatLinesLink{peerChatLines};
   LinkRegistration<PluginManagerService> pluginManagerLink{pluginManager};
   LinkRegistration<VehiclePlugins> vehiclePluginsLink{pluginManager};
   LinkRegistration<GameStatsService> gameStatsLink{gameStats};

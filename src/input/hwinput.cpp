@@ -434,3 +434,12 @@ double HWInput::SteeringAxisCurve(double position) const {
   const float fraction = static_cast<float>((position + 1.0) * 0.5);
   return static_cast<double>(slots[static_cast<std::size_t>(place.slot)].ShapeFraction(fraction, place.axis));
 }
+
+std::vector<std::int32_t> HWInput::TypedKeys() const {
+  std::vector<std::int32_t> keys;
+  const int count = std::clamp(keyboard.pressedCount, 0, KeyboardDevice::kMaxPressed);
+  for (int n = 0; n < count; ++n) keys.push_back(keyboard.pressed[static_cast<std::size_t>(n)]);
+  return keys;
+}
+
+void HWInput::ReleaseAllKeys() { keyboard.SetAllKeyStates(1); }

@@ -62,6 +62,8 @@ class HWInput final : public HWInputService {
   void SetupForceFeedback() override;
   void UpdateForceFeedback(const FeedbackReadings& car, const ForceFeedback::Frame& frame);
   std::int32_t ScanCodeToChar(std::int32_t keyCode) override { return translator.ScanCodeToChar(keyCode); }
+  std::vector<std::int32_t> TypedKeys() const override;
+  void ReleaseAllKeys() override;
   // Its input is held down (or a plugin pressed it), whatever its trigger mode.
   bool IsControlHeld(int control) const;
   void SetInputMode(std::int32_t mode) override {
@@ -75,7 +77,7 @@ class HWInput final : public HWInputService {
   void ApplyAxisSettings();
   void ApplyControlModes();
   int SetControlMode(int index, std::int32_t mode);
-  void ClearControlStates();
+  void ClearControlStates() override;
   // Every control's press and value for the frame; the plugins may watch
   // and press them. All released while a demo race runs.
   void ProcessControls() override;

@@ -12,8 +12,6 @@ void SubmitChatLine(const char* line) {
   net.SendChat(line, 1, nullptr);
   const int state = net.GetState();
   const bool authority = state == 0 || state == 1 || state == 2;
-  // Offline or hosting, the local player runs the session.
-  if (authority) ThrowYellowCommand(Linked<Steward>(), line, true);
   if (authority || Linked<AIDatabaseService>().LearningModeOn()) Linked<AIChatService>().ReplyToChat(line);
 }
 

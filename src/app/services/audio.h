@@ -97,3 +97,21 @@ class SoundService : public GameModule {
  private:
   float lastPitEntryTime_ = -1.0e30f;
 };
+
+// Voice chat's decoder warp factor as the session's "/set warp" gives it.
+// The plain form keeps the last factor, so voice chat can take it up when it
+// starts.
+class VoiceChatWarp : public RootBase {
+ public:
+  virtual void SetWarpFactor(float factor) {
+    factor_ = factor;
+    given_ = true;
+  }
+  // Whether a factor was given, and the last one.
+  virtual bool HasWarpFactor() const { return given_; }
+  virtual float WarpFactor() const { return factor_; }
+
+ private:
+  float factor_ = 0.0f;
+  bool given_ = false;
+};

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/gamemodule.h"
 
@@ -45,4 +46,11 @@ class HWInputService : public GameModule {
   // The character a typed key gives (a set-1 code with the keyboard's
   // modifier flags), one ISO 8859-1 byte; 0 for none.
   virtual std::int32_t ScanCodeToChar(std::int32_t /*keyCode*/) { return 0; }
+  // The keys that reported a press this frame, in order, each a set-1 code
+  // with the keyboard's modifier flags (what ScanCodeToChar takes).
+  virtual std::vector<std::int32_t> TypedKeys() const { return {}; }
+  // Every keyboard key counts as released (a text line takes the keyboard
+  // over), and every control's press and value are cleared (it gives it back).
+  virtual void ReleaseAllKeys() {}
+  virtual void ClearControlStates() {}
 };

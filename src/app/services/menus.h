@@ -42,6 +42,8 @@ class OptionsService : public GameModule {
   // The program's exit status when its life cycle ended without a failing
   // step: non-zero when the front end gave up a session it was asked to run.
   virtual int ExitStatus() const { return 0; }
+  // A line for the multiplayer chat box.
+  virtual void AddChatLine(const char* /*text*/) {}
 
   bool monitorMode = false;        // menus replace the race view on screen
   bool drawUserInterface = false;  // the pages are to be drawn

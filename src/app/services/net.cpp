@@ -15,8 +15,15 @@ constexpr std::uint32_t kLevelColour = 0x01020304u;
 
 }  // namespace
 
+bool ChatHoldsPassword(const char* text) {
+  if (text == nullptr) return false;
+  std::string folded(text);
+  for (char& c : folded) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return folded.find("/admin") != std::string::npos || folded.find("/apwd") != std::string::npos;
+}
+
 void NetCommService::SendChat(const char* text, std::int32_t /*mode*/, const char* sender) {
-  if (text == nullptr) return;
+  if (text == nullptr || ChatHoldsPassword(text)) return;
   std::string line(text, std::char_traits<char>::length(text) < kMaxChatLength
                              ? std::char_traits<char>::length(text)
                              : kMaxChatLength);

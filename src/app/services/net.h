@@ -92,6 +92,18 @@ class NetCommService : public GameModule {
   virtual void ShowMessage(const char* text);
 };
 
+// Whether a chat line holds an administrator or join password ("/admin",
+// "/apwd" anywhere, letters without regard to case): such a line is never
+// shown or traced.
+bool ChatHoldsPassword(const char* text);
+
+// Where a chat line a peer sent goes once the session took it: the menus'
+// chat commands (a peer's "/throwyellow"). The plain form drops it.
+class ChatLineReceiver : public RootBase {
+ public:
+  virtual void Receive(const char* /*line*/, std::int32_t /*node*/) {}
+};
+
 // Writes this machine's node id (NetCommService::GetLocalNodeID) into a
 // record made here as its source.
 void StampMessageSource(VehicleMessage& record);

@@ -18,6 +18,10 @@ class OnScreenService : public GameModule {
   virtual void AnnounceFormationLap() {}
   // Adds a line to the message console (colour 0x01020304: the level's own).
   virtual void AddMessage(const char* /*text*/, std::int32_t /*level*/, std::uint32_t /*colour*/) {}
+  // The console's text entry line (the chat line being typed): shown with
+  // this text, and taken away.
+  virtual void SetEntryLine(const char* /*text*/) {}
+  virtual void ClearEntryLine() {}
   // The display's frame-rate option: 1 shows the frames of each second from
   // a session's first frame.
   virtual std::int32_t FrameRateOption() const { return 0; }

@@ -105,6 +105,8 @@ void BandwidthAllocator::Reset(std::int32_t uploadKbps) {
   uploadBudget_ = UploadBytesPerSecond(uploadKbps);
 }
 
+void BandwidthAllocator::SetUploadBudget(std::int32_t uploadKbps) { uploadBudget_ = UploadBytesPerSecond(uploadKbps); }
+
 void BandwidthAllocator::SeedAlternation(NetComm& /*net*/) { SeedAlternation(); }
 
 void BandwidthAllocator::SeedAlternation() {

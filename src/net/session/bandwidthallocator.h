@@ -82,6 +82,8 @@ class BandwidthAllocator final : public NetRelay {
   void ServeClients() override;
 
   void Reset(std::int32_t uploadKbps);
+  // The upload budget for a new upload rate, all else kept.
+  void SetUploadBudget(std::int32_t uploadKbps);
   // Session start: only the alternating flags seeded anew.
   void SeedAlternation(NetComm& net) override;
   void SeedAlternation();

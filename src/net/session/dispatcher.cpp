@@ -293,11 +293,7 @@ void NetDispatcher::HandleSession(VehicleMessage& record, int& result) {
     case kJoinRequest: if (IsHost()) OnJoinRequest(record); break;
     case kServerVerify: if (IsClient()) OnServerVerify(record); break;
     case kNextTrack: OnNextTrack(); break;
-    case kChat: {
-      const std::string text = ReadBoundedText(record, 0, NetCommService::kMaxChatLength);
-      data_.net.ShowMessage(text.c_str());
-      break;
-    }
+    case kChat: data_.net.ReceiveChat(record); break;
     case kKickNotice: if (IsClient()) OnKickNotice(record); break;
     case kConsistencyReport: if (IsHost()) OnConsistencyReport(record); break;
     case kTrackClosed:

@@ -5,9 +5,11 @@
 // machine's player record, keeps the table of nodes with their records and
 // slot owners, sends vehicle messages to one node or to all, opens, advances
 // and leaves sessions.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/services/net.h"
 #include "net/session/netcommdata.h"
@@ -191,6 +193,46 @@ class NetComm : public NetCommService {
   SessionLengths HostSessionLengths() const override;
   void SendNetworkEvent(std::int32_t event, std::int32_t value) override;
 
+  // Chat. SendChat's mode is the echo flag: a client shows its own line.
+  // The host names every line it passes on with its sender's name and
+  // takes whispers to the one node they name.
+  void SendChat(const char* text, std::int32_t echo, const char* sender) override;
+  void ShowMessage(const char* text) override;
+  void ReceiveChat(const VehicleMessage& record);
+  void Whisper(const char* sender, const char* text);
+  // The in-race chat entry line and the quick-chat texts; the upkeep's chat
+  // step runs both every frame of a session.
+  void OpenChatLine();
+  void CloseChatLine();
+  bool QuickChat();
+  void ChatLineStep();
+  void ChatUpkeep(float frameTime);
+  bool IsChatLineOpen() const;
+  const std::string& ChatLineText() const;
+
+  // Slash commands: true when the text was taken as a command here, false
+  // when it is to be sent as chat. Administration commands run only where
+  // the session is decided (hosting or offline).
+  bool RunCommand(const char* text);
+  bool HasAuthority() const;
+  void SetGridEdited(bool edited);
+  bool GridEdited() const;
+  // A batch file's commands run one at a time, this often.
+  static constexpr float kPendingCommandInterval = 0.2f;
+  static constexpr std::size_t kMaxPendingCommands = 1000;
+  void RunPendingCommands(float frameTime);
+
+  // The ban list: "bans.txt" in the user's data folder, or the older
+  // "bans.xml" of the profile converted into it.
+  void LoadBans();
+  void LoadBansFrom(const std::string& textPath, const std::string& xmlPath);
+  void AddBan(const char* address, const char* name, std::int32_t number);
+  void SaveBans();
+  static std::string BanTextPath();
+  static std::string BanXmlPath();
+  // Where a batch file is looked for: the installation.
+  static std::string BatchFolder() { return {}; }
+
   // The received-setups folder of the profile.
   static std::string ReceivedSetupsFolder();
   // "Velora Circuit 1.700": what host and clients must agree on.
@@ -220,6 +262,30 @@ class NetComm : public NetCommService {
   void HoldForServer();
   void WatchHostTrack(float frameTime);
   void TakeHostTrack(const ServerInfo& description);
+  bool WhisperCommand(std::string_view line);
+  bool PingCommand(std::string_view arguments);
+  bool VoteCommand(std::string_view arguments);
+  bool ReadRate(std::string_view arguments, const char* rangeText, std::int32_t& rate);
+  void ShowRate(const char* label, std::int32_t rate);
+  bool SetUploadCommand(std::string_view arguments);
+  bool SetDownloadCommand(std::string_view arguments);
+  bool SetNagleCommand(std::string_view arguments);
+  bool SetWarpCommand(std::string_view arguments);
+  bool IgnoredCommand(std::string_view arguments);
+  bool BatchCommand(std::string_view arguments);
+  bool EditGridCommand(std::string_view arguments);
+  bool SetMassCommand(std::string_view arguments);
+  bool MarkScored(std::string_view arguments, bool scored);
+  bool ScoreCommand(std::string_view arguments);
+  bool UnscoreCommand(std::string_view arguments);
+  bool ChangeLapsCommand(std::string_view arguments);
+  bool AddPenaltyCommand(std::string_view arguments);
+  bool SubPenaltyCommand(std::string_view arguments);
+  bool ThrowYellowLine(std::string_view arguments);
+  bool ClearYellowCommand(std::string_view arguments);
+  bool RestartWarmupCommand(std::string_view arguments);
+  bool RaceLengthCommand(std::string_view arguments);
+  bool UnthrottleCommand(std::string_view arguments);
 
   std::unique_ptr<NetCommData> data_;
   std::int32_t joinArgument_ = 1;

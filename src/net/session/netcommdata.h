@@ -11,10 +11,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/messages/vehiclemessage.h"
 #include "net/session/netcommlistener.h"
@@ -157,7 +159,8 @@ struct NetCommData {
   // host's clock), with the last and the best round trip of a time reply.
   double clockCorrection = 0.0;
   float roundTrip = 0.0f;
-  float bestRoundTrip = 3.4028235e38f;
+  static constexpr float kNoRoundTrip = 3.4028235e38f;
+  float bestRoundTrip = kNoRoundTrip;
   float timeSyncCountdown = 0.0f;
   // Set by the session's first time reply; until then a client's clock
   // stands at kWaitForServerAt with "Waiting for server ..." shown.
@@ -187,6 +190,25 @@ struct NetCommData {
   // node tables.
   bool nextTrackPending = false;
   bool trackAnnounced = false;
+  // The in-race chat entry line: open, its typed text (at most 125
+  // characters) and the input mode in force when it opened; seconds since
+  // this machine last sent a chat line.
+  bool chatLineOpen = false;
+  std::string chatText;
+  std::int32_t savedInputMode = 0;
+  float chatFloodTimer = 0.0f;
+  // Real seconds the session has run, for the entry line's blinking cursor.
+  double chatLineClock = 0.0;
+  // Command lines a batch file queued, run a few a second by the upkeep,
+  // and the seconds to the next one.
+  std::deque<std::string> pendingCommands;
+  float commandCountdown = 0.0f;
+  // The hand-edited grid mark of the session.
+  bool gridEdited = false;
+  // The client the bandwidth allocator exempts ("_" none) and its identity
+  // number.
+  std::string unthrottledName = "_";
+  std::int32_t unthrottledIdentity = -1;
   // The race-start alert sample (0 none).
   std::int32_t alertSample = 0;
   // What the transport's worker may read for a time request: the game

@@ -175,6 +175,8 @@ void NetComm::Upkeep() {
     }
   }
   d.dispatcher->CountDownSessionNotice(frameTime);
+  ChatUpkeep(frameTime);
+  RunPendingCommands(frameTime);
   if (!IsServer()) HoldForServer();
 }
 

@@ -131,7 +131,9 @@ int NetComm::Init() {
       d.storedVehicleRules.header = NetCommData::kEmptyHeader;
     }
     d.connectionLostCountdown = 5.0f;
+    d.gridEdited = false;
     if (host) d.allocator->Reset(multiplayerOptions.upstreamRatedKbps.value);
+    if (host) LoadBans();
     d.slots->ReadMaxVehicles();
     d.slots->ReleaseAll();
     d.readyPending = true;
@@ -146,7 +148,7 @@ int NetComm::Init() {
   d.clockCorrection = 0.0;
   d.slots->ClearEntries();
   d.roundTrip = 0.0f;
-  d.bestRoundTrip = 3.4028235e38f;
+  d.bestRoundTrip = NetCommData::kNoRoundTrip;
   driveDisabled_ = false;
   return 0;
 }
@@ -285,6 +287,7 @@ void NetComm::OfferAutoJoinAddress(const std::string& address) {
 void NetComm::Post() {
   Entered("Post");
   NetCommData& d = *data_;
+  CloseChatLine();
   d.slots->ClearEntries();
   if (d.nextTrackPending) {
     if (d.state == NetCommData::kConnected && game.sessionType >= 10) game.SetSession(1);

@@ -1,5 +1,7 @@
 #include "profile/session/ratecodes.h"
 
+#include <algorithm>
+
 std::uint8_t EncodeRateByte(int rateKbps, int baseKbps) {
   const int v = rateKbps - baseKbps;
   // Each band doubles the step of the one before.
@@ -32,4 +34,8 @@ int DecodeMinutes(int code) {
   if (code <= 10) return code;
   if (code <= 26) return 5 * code - 40;
   return 15 * code - 300;
+}
+
+std::uint8_t SessionRateByte(int upstreamKbps, int downstreamKbps) {
+  return EncodeRateByte(std::min(upstreamKbps, downstreamKbps), std::min(upstreamKbps, 10));
 }

@@ -7,6 +7,8 @@
 // The base rate: the smaller of the upstream rating and 10 kbps.
 std::uint8_t EncodeRateByte(int rateKbps, int baseKbps = 10);
 int DecodeRateByte(std::uint8_t code, int baseKbps = 10);
+// The session description's rate: the slower of the host's two rates.
+std::uint8_t SessionRateByte(int upstreamKbps, int downstreamKbps);
 
 // Five bits; lengths beyond 165 minutes give the largest code, negative ones 0.
 std::uint8_t EncodeMinutes(int minutes);

@@ -82,6 +82,9 @@ class ServerInfo {
   // runs with what it publishes.
   void FillFromSettings(PlayerFileItems& player, MultiplayerOptions& options, std::string_view sessionTitle,
                         std::string_view track, int freeSettingsDefault);
+  // The race length word alone from the multiplayer copy of the player
+  // file (finish criterion, length, laps, time) and the qualifying laps.
+  void FillRaceLength(const PlayerFileItems& player, const MultiplayerOptions& options);
   // Client and host: copies the record's settings into the current copy of
   // the player file ("CURNT " items) and the multiplayer session values
   // (the options' permissions, limits and aid levels).

@@ -46,13 +46,7 @@ std::string ServerInfo::PlainContentName(std::string_view name) {
   return text;
 }
 
-void ServerInfo::FillFromSettings(PlayerFileItems& player, MultiplayerOptions& options, std::string_view sessionTitle,
-                                  std::string_view track, int freeSettingsDefault) {
-  SetFixedText(sessionName, sessionTitle);
-  SetFixedText(trackName, WithoutExtension(track));
-  SetFixedText(modName, WithoutExtension(player.gameDescription.value.Text()));
-  SetFixedText(seasonName, WithoutExtension(player.season.value.Text()));
-
+void ServerInfo::FillRaceLength(const PlayerFileItems& player, const MultiplayerOptions& options) {
   const int criteria = player.raceFinishCriteria[kMulti].value;
   raceLength = Bits(criteria, 2, 30) | Bits(options.qualifyingLaps.value, 8, 22);
   if (criteria == 0) {
@@ -60,6 +54,16 @@ void ServerInfo::FillFromSettings(PlayerFileItems& player, MultiplayerOptions& o
   } else {
     raceLength |= Bits(player.raceTime[kMulti].value, 11, 0) | Bits(player.raceLaps[kMulti].value, 11, 11);
   }
+}
+
+void ServerInfo::FillFromSettings(PlayerFileItems& player, MultiplayerOptions& options, std::string_view sessionTitle,
+                                  std::string_view track, int freeSettingsDefault) {
+  SetFixedText(sessionName, sessionTitle);
+  SetFixedText(trackName, WithoutExtension(track));
+  SetFixedText(modName, WithoutExtension(player.gameDescription.value.Text()));
+  SetFixedText(seasonName, WithoutExtension(player.season.value.Text()));
+
+  FillRaceLength(player, options);
   const int startingTime = player.raceStartingTime[kMulti].value;
   const int startingCode = startingTime >= 0 ? startingTime / 15 : startingTime;
   sessionTimes = Bits(EncodeMinutes(options.warmupTime.value), 5, 0) |
@@ -75,8 +79,7 @@ void ServerInfo::FillFromSettings(PlayerFileItems& player, MultiplayerOptions& o
   damageMultiplier = static_cast<std::uint8_t>(std::clamp(player.damageMultiplier[kMulti].value, 0, 255));
   failure = static_cast<std::uint8_t>((failure & 0xF8u) | Bits(player.failureRate[kMulti].value, 2, 0) |
                                       Bits(options.mustBeStopped.value != 0, 1, 2));
-  rate = EncodeRateByte(std::min(options.upstreamRatedKbps.value, options.downstreamRatedKbps.value),
-                        std::min(options.upstreamRatedKbps.value, 10));
+  rate = SessionRateByte(options.upstreamRatedKbps.value, options.downstreamRatedKbps.value);
   raceFlags = static_cast<std::uint8_t>(Bits(player.flagRules[kMulti].value, 2, 0) |
                                         Bits(player.weather[kMulti].value, 3, 2) |
                                         Bits(player.blueFlags[kMulti].value, 3, 5));
