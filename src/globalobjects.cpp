@@ -224,8 +224,7 @@ struct GlobalObjects {
   WeatherReceipts weatherReceipts{weather, messageDispatcher};
   // What the sound module hears of the race.
   RaceSoundLinks raceSoundLinks{weather, steward, dynMan};
-  // What the commentary hears of plugins and sees of the cars.
-  PluginCommentaryLink pluginCommentary{sound.commentary};
+  // What the spotter sees of the cars.
   RaceSpotter raceSpotter{steward, dynMan};
   CollisionObjectReceipts collisionObjectReceipts{collisionObjects, messageDispatcher};
   DevicePresentStatus graphicsDevice;
@@ -370,7 +369,7 @@ struct GlobalObjects {
   LinkRegistration<ReplayStudioService> replayStudioLink{replayStudio};
   LinkRegistration<SoundService> soundLink{sound};
   LinkRegistration<SoundGameLinks> soundGameLinksLink{raceSoundLinks};
-  LinkRegistration<PluginCommentary> pluginCommentaryLink{pluginCommentary};
+  LinkRegistration<PluginCommentary> pluginCommentaryLink{sound.commentary};
   LinkRegistration<SpotterRace> spotterRaceLink{raceSpotter};
   LinkRegistration<PitStopsService> pitStopsLink{pitStops};
   // The drivers ask the pit stops for garage release; the release reads the

@@ -4,7 +4,6 @@
 #include "app/game.h"
 #include "app/multiplayeroptions.h"
 #include "app/services/scene.h"
-#include "audio/commentary/commmain.h"
 #include "foundation/base/link.h"
 #include "foundation/math/matrix3.h"
 #include "foundation/messages/vehiclestatemessage.h"
@@ -19,17 +18,10 @@ namespace {
 using VSM = VehicleStateMessage;
 
 constexpr float kLookAhead[2] = {0.3f, 1.8f};
-constexpr float kLeastSpeedSquared = 225.0f;
-constexpr float kLeastAlignment = 0.9f;
 
 float SessionNow() { return static_cast<float>(Linked<VidManService>().SessionClock()); }
 
 }  // namespace
-
-void PluginCommentaryLink::PlayEvent(const char* name, double value1, double value2, double value3,
-                                     std::uint8_t flags) {
-  commentary_.PlayEvent(name, value1, value2, value3, flags != 0);
-}
 
 bool RaceSpotter::OvalTrack() const { return !steward_.roadCourse; }
 
@@ -38,13 +30,17 @@ bool RaceSpotter::LocalPlayer() const {
   return player != nullptr && player->ControlKind() != -1 && player->ControlKind() != 2;
 }
 
-bool RaceSpotter::PlayerCar(SpotterCarSamples& out) {
+bool RaceSpotter::PlayerCar(SpotterPlayer& out) {
   Slot* player = dynMan_.PlayerSlot();
-  if (player == nullptr || player->pit.inPitLane || player->entry.finishStatus != 0) return false;
-  if (game.sessionPhase != Steward::kGreenFlag) return false;
+  if (player == nullptr) return false;
   const Vehicle& car = player->vehicle;
-  if (car.worldVelocity.LengthSquared() < kLeastSpeedSquared || car.TravelAlignment() < kLeastAlignment) return false;
-  out = Predict(*player, SessionNow());
+  out.inPits = player->pit.inPitLane;
+  out.finishState = player->entry.finishStatus;
+  // Race control keeps no phase per car: the session's phase stands for it.
+  out.phase = game.sessionPhase;
+  out.speedSquared = car.worldVelocity.LengthSquared();
+  out.travelAlignment = car.TravelAlignment();
+  out.car = Predict(*player, SessionNow());
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "app/services/audio.h"
 #include "audio/commentary/commentaryevent.h"
 #include "audio/commentary/commtrigger.h"
+#include "vehicle/plugins/plugincommentary.h"
 
 class SoundStream;
 class SoundSystem;
@@ -22,14 +23,14 @@ struct CommentaryQueueEntry {
   float timeQueued = 0.0f;
 };
 
-class CommMain {
+class CommMain final : public PluginCommentary {
  public:
   static constexpr std::int32_t kQueueSize = 16;
   // Events run from one another at most this deep.
   static constexpr std::int32_t kMaxRunDepth = 8;
 
   CommMain();
-  ~CommMain();
+  ~CommMain() override;
   CommMain(const CommMain&) = delete;
   CommMain& operator=(const CommMain&) = delete;
 
@@ -48,6 +49,10 @@ class CommMain {
 
   // Fires an event by name.
   void PlayEvent(const char* name, double in1, double in2, double in3, bool force);
+  // A plugin's request: flags other than 0 force it.
+  void PlayEvent(const char* name, double in1, double in2, double in3, std::uint8_t flags) override {
+    PlayEvent(name, in1, in2, in3, flags != 0);
+  }
   void QueueEvent(CommentaryEvent& event, double in1, double in2, double in3, bool force);
   // Starts the first waiting event once the stream has been quiet for the
   // last event's break.

@@ -16,6 +16,9 @@ constexpr float kCheckInterval = 0.25f;
 constexpr float kNearMetres = 10.0f;
 constexpr float kRepeatSeconds = 7.0f;
 constexpr float kBaseRepeatInterval = 3.5f;
+constexpr std::int32_t kRacingPhase = 5;
+constexpr float kLeastSpeedSquared = 225.0f;  // 15 m/s
+constexpr float kLeastAlignment = 0.9f;
 
 // Counts of cars on one side at the two samples.
 struct SideCounts {
@@ -68,10 +71,12 @@ void CommTrigger::Update(CommMain& owner) {
 
 std::string CommTrigger::Choose(CommMain& owner, float now, std::string& previous) {
   SpotterRace& race = Linked<SpotterRace>();
-  SpotterCarSamples own;
-  if (!race.PlayerCar(own)) return {};
+  SpotterPlayer own;
+  if (!race.PlayerCar(own) || own.inPits || own.finishState != 0 || own.phase != kRacingPhase ||
+      own.speedSquared < kLeastSpeedSquared || own.travelAlignment < kLeastAlignment)
+    return {};
   SpotterCar player;
-  player.Build(own);
+  player.Build(own.car);
   const float behind = Linked<PlayerFileItems>().spotterBehind.value;
   const float ahead = -0.4f * behind;
   race.OtherCars(samples_);

@@ -32,6 +32,16 @@ struct SpotterCarSamples {
   SpotterSample sample[2];
 };
 
+// What the spotter checks of the player's car before it looks around.
+struct SpotterPlayer {
+  bool inPits = false;
+  std::int32_t finishState = 0;  // 0 still running
+  std::int32_t phase = 0;        // 5 racing
+  float speedSquared = 0.0f;
+  float travelAlignment = 0.0f;  // cosine of travel against heading
+  SpotterCarSamples car;
+};
+
 class SpotterRace {
  public:
   virtual ~SpotterRace() = default;
@@ -40,10 +50,8 @@ class SpotterRace {
   virtual bool OvalTrack() const { return false; }
   // There is a local player's car.
   virtual bool LocalPlayer() const { return false; }
-  // The player's car may be spotted for: a local car, out of the pits, still
-  // running, in the race phase (5), at 15 m/s or more and driving forwards.
-  // Fills its samples when so.
-  virtual bool PlayerCar(SpotterCarSamples& /*out*/) { return false; }
+  // The player's car and how it runs; false when there is none.
+  virtual bool PlayerCar(SpotterPlayer& /*out*/) { return false; }
   // The other active, visible cars out of the pits (remote ones only while
   // fresh), with their samples.
   virtual void OtherCars(std::vector<SpotterCarSamples>& out) { out.clear(); }
