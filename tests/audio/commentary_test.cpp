@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "audio/commentary/commentaryexpression.h"
 #include "audio/commentary/commentaryrange.h"
 #include "audio/commentary/commmain.h"
+#include "audio/commentary/spotterrace.h"
 #include "audio/layer/soundstream.h"
 #include "audio/layer/soundsystem.h"
 #include "contentfolder.h"
@@ -402,6 +404,178 @@ TEST_F(ContentCommentaryTest, APluginsRequestAndTheLapRulesPlayTheirEvents) {
   lap.playerSlot = false;
   sound.OnLapCompleted(lap);
   EXPECT_EQ(commentary.QueueCount(), 0);
+}
+
+}  // namespace
+}  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+// ----- the spotter -----
+
+// Cars driving along +z at 30 m/s on a flat straight, placed by the test:
+// metres to the player's left (its left is -x here) and ahead.
+class ScriptedSpotterRace : public SpotterRace {
+ public:
+  bool OvalTrack() const override { return oval; }
+  bool LocalPlayer() const override { return true; }
+  bool PlayerCar(SpotterPlayer& out) override {
+    out = player;
+    return true;
+  }
+  void OtherCars(std::vector<SpotterCarSamples>& out) override { out = others; }
+
+  static SpotterCarSamples Car(std::int32_t slot, float left, float ahead, float speed = 30.0f) {
+    SpotterCarSamples car;
+    car.slot = slot;
+    car.body = SpotterBody{2.0f, 2.0f, 1.0f, 1.0f};
+    const float lookAhead[2] = {0.3f, 1.8f};
+    for (int k = 0; k < 2; ++k) {
+      SpotterSample& s = car.sample[k];
+      s.position = Vector3{-left, 0.0f, ahead + speed * lookAhead[k]};
+      s.velocity = Vector3{0.0f, 0.0f, speed};
+      s.bodyUp = Vector3{0.0f, 1.0f, 0.0f};
+      s.pathNormal = Vector3{0.0f, 1.0f, 0.0f};
+      s.pathDirection = Vector3{0.0f, 0.0f, 1.0f};
+    }
+    return car;
+  }
+  void Place(std::vector<SpotterCarSamples> cars) { others = std::move(cars); }
+
+  bool oval = true;
+  SpotterPlayer player{false, 0, 5, 900.0f, 1.0f, Car(0, 0.0f, 0.0f)};
+  std::vector<SpotterCarSamples> others;
+};
+
+class SpotterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("velora_spotter_" + std::to_string(std::random_device{}()));
+    std::string script;
+    for (const char* call : {"Clear", "Car Inside", "Cars Inside", "Clear Inside", "Car Outside", "Cars Outside",
+                             "Clear Outside", "Cars Both Sides"})
+      script += std::string("Event=") + call + "\n{\nPriority=8\nTTL=100\n}\n";
+    WriteText((folder_ / "spotter.ini").string(), script);
+    ASSERT_TRUE(commentary.ReadScript((folder_ / "spotter.ini").string().c_str()));
+    randomSource.Fill(5u, 6u);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  // One spotter pass at that session time: the call it made ("" for none)
+  // and the first input it queued the call with.
+  std::string Pass(double t, double* in1 = nullptr) {
+    clock.session = t;
+    const std::int32_t before = commentary.QueueCount();
+    commentary.Update();
+    if (commentary.QueueCount() == before) return "";
+    const CommentaryQueueEntry& entry = commentary.QueueEntry(commentary.QueueCount() - 1);
+    if (in1 != nullptr) *in1 = entry.input[0];
+    return entry.event->name;
+  }
+
+  PlayerFileItems items;
+  FrameClock clock;
+  ScriptedSpotterRace race;
+  CommMain commentary;
+
+ private:
+  std::filesystem::path folder_;
+  LinkRegistration<PlayerFileItems> itemsLink_{items};
+  LinkRegistration<VidManService> clockLink_{clock};
+  LinkRegistration<SpotterRace> raceLink_{race};
+};
+
+using Race = ScriptedSpotterRace;
+
+TEST_F(SpotterTest, CallsWhoIsAlongsideOnWhichSide) {
+  race.Place({Race::Car(1, 2.5f, -1.0f)});
+  EXPECT_EQ(Pass(1.0), "Car Inside");
+  race.Place({Race::Car(1, 2.5f, -1.0f), Race::Car(2, 5.5f, 0.5f)});
+  EXPECT_EQ(Pass(1.25), "Cars Inside");
+  race.Place({Race::Car(1, 2.5f, -1.0f), Race::Car(3, -2.5f, -1.0f)});
+  EXPECT_EQ(Pass(1.5), "Cars Both Sides");
+  // The right-hand car drops back out of reach.
+  race.Place({Race::Car(1, 2.5f, -1.0f), Race::Car(3, -2.5f, -40.0f)});
+  EXPECT_EQ(Pass(1.75), "Clear Outside");
+  EXPECT_EQ(commentary.spotter.lastCall, "Clear Outside");
+
+  // Had the left-hand car dropped back instead: clear on the inside.
+  race.Place({Race::Car(1, 2.5f, -1.0f), Race::Car(3, -2.5f, -1.0f)});
+  EXPECT_EQ(Pass(2.0), "Cars Both Sides");
+  race.Place({Race::Car(1, 2.5f, -40.0f), Race::Car(3, -2.5f, -1.0f)});
+  EXPECT_EQ(Pass(2.25), "Clear Inside");
+}
+
+TEST_F(SpotterTest, ACarAboutToComeAlongsideIsNotCalledYet) {
+  // 6 m behind and closing at 4 m/s: alongside only at the second look.
+  race.Place({Race::Car(1, 2.5f, -6.0f, 34.0f)});
+  EXPECT_EQ(Pass(1.0), "");
+  EXPECT_EQ(commentary.spotter.lastCall, "Clear");
+}
+
+TEST_F(SpotterTest, NoCallOffOvalsOrWhenThePlayerIsNotRacingAtSpeed) {
+  race.Place({Race::Car(1, 2.5f, -1.0f)});
+  struct Case {
+    const char* name;
+    bool oval;
+    SpotterPlayer player;
+  };
+  const SpotterCarSamples own = Race::Car(0, 0.0f, 0.0f);
+  const Case cases[] = {
+      {"road course", false, {false, 0, 5, 900.0f, 1.0f, own}},
+      {"below 15 m/s", true, {false, 0, 5, 224.0f, 1.0f, own}},
+      {"reversing", true, {false, 0, 5, 900.0f, -1.0f, own}},
+      {"in the pits", true, {true, 0, 5, 900.0f, 1.0f, own}},
+      {"finished", true, {false, 1, 5, 900.0f, 1.0f, own}},
+      {"not racing", true, {false, 0, 4, 900.0f, 1.0f, own}},
+  };
+  double t = 1.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    race.oval = c.oval;
+    race.player = c.player;
+    EXPECT_EQ(Pass(t), "");
+    if (c.oval) EXPECT_EQ(commentary.spotter.lastCall, "");
+    t += 0.25;
+  }
+  EXPECT_EQ(commentary.QueueCount(), 0);
+  // A pass sooner than a quarter of a second after the last looks at nothing.
+  race.oval = true;
+  race.player.phase = 5;
+  race.player.finishState = 0;
+  race.player.inPits = false;
+  race.player.speedSquared = 900.0f;
+  race.player.travelAlignment = 1.0f;
+  EXPECT_EQ(Pass(t - 0.1), "");
+  EXPECT_EQ(Pass(t + 0.2), "Car Inside");
+}
+
+TEST_F(SpotterTest, TheSameCallWaitsForItsRepeatIntervalAndSaysItIsRepeated) {
+  race.Place({Race::Car(1, 2.5f, -1.0f)});
+  CommentaryEvent& call = *commentary.FindEvent("Car Inside");
+  double in1 = -1.0;
+  ASSERT_EQ(Pass(10.0, &in1), "Car Inside");
+  EXPECT_EQ(in1, 0.0);
+  double played = 10.0;
+  call.lastPlayed = 10.0f;  // as if it had been heard at once
+  for (int repeat = 0; repeat < 4; ++repeat) {
+    double t = played;
+    std::string said;
+    while (said.empty() && t < played + 6.0) said = Pass(t += 0.25, &in1);
+    ASSERT_EQ(said, "Car Inside");
+    EXPECT_GE(t - played, 2.8);
+    EXPECT_LE(t - played, 4.2 + 0.25);
+    EXPECT_EQ(in1, 1.0);
+    played = t;
+    call.lastPlayed = static_cast<float>(t);
+  }
+  // Last heard more than 7 s ago: said again, not as a repeat.
+  call.lastPlayed = static_cast<float>(played - 8.0);
+  EXPECT_EQ(Pass(played + 0.25, &in1), "Car Inside");
+  EXPECT_EQ(in1, 0.0);
 }
 
 }  // namespace
