@@ -121,7 +121,7 @@ void CommMain::QueueEvent(CommentaryEvent& event, double in1, double in2, double
   const std::int32_t detail = Items().spotterDetail.value;
   if (!force || detail <= 0) {
     if (event.detail > detail) return;
-    if (!(randomSource.NextUnit() <= event.probability)) return;
+    if (!(NextUnit() <= event.probability)) return;
   }
   std::int32_t i = 0;
   while (i < queueCount_ && !(queue_[static_cast<std::size_t>(i)].event->priority < event.priority)) ++i;
@@ -164,6 +164,7 @@ void CommMain::ProcessQueue() {
     CommentaryEvent& event = *entry.event;
     if (std::fabs(now - event.lastPlayed) > event.spacing) {
       event.lastPlayed = now;
+      TRACE(2, "Commentary event \"%s\" plays", event.name.c_str());
       event.Run(*this, entry.input[0], entry.input[1], entry.input[2]);
       gap_ = event.breakTime;
       return;

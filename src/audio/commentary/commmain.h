@@ -12,6 +12,7 @@
 #include "app/services/audio.h"
 #include "audio/commentary/commentaryevent.h"
 #include "audio/commentary/commtrigger.h"
+#include "foundation/base/random.h"
 #include "vehicle/plugins/plugincommentary.h"
 
 class SoundStream;
@@ -75,6 +76,11 @@ class CommMain final : public PluginCommentary {
   float LastStopTime() const { return lastStopTime_; }
   float Gap() const { return gap_; }
 
+  // The shared random tables read through the commentary's own cursor:
+  // what is said never moves the simulation's draws.
+  float NextUnit() { return randomSource.unit[randomPosition_++ & 0xFFu]; }
+  float NextSigned() { return randomSource.signedUnit[randomPosition_++ & 0xFFu]; }
+
   CommTrigger spotter;
   std::int32_t runDepth = 0;
 
@@ -95,4 +101,5 @@ class CommMain final : public PluginCommentary {
   std::vector<std::string> masNames_;
   float lastStopTime_ = -1.0f;
   float gap_ = 0.0f;
+  std::uint32_t randomPosition_ = 0;
 };

@@ -60,7 +60,7 @@ void CommTrigger::Update(CommMain& owner) {
   CommentaryEvent* event = owner.FindEvent(call.c_str());
   if (call == previous && event != nullptr && std::fabs(now - event->lastPlayed) < repeatInterval) return;
   lastCall = call;
-  repeatInterval = (1.0f + 0.2f * randomSource.NextSigned()) * kBaseRepeatInterval;
+  repeatInterval = (1.0f + 0.2f * owner.NextSigned()) * kBaseRepeatInterval;
   if (event == nullptr) {
     TRACE(2, "Could not find commentary event \"%s\"", call.c_str());
     return;
@@ -134,8 +134,8 @@ std::string CommTrigger::Choose(CommMain& owner, float now, std::string& previou
   if (i0 > 0 && o0 > 0) return "Cars Both Sides";
   if (i0 > 0) return previous == "Cars Both Sides" ? "Clear Outside" : i0 == 2 ? "Cars Inside" : "Car Inside";
   if (o0 > 0) return previous == "Cars Both Sides" ? "Clear Inside" : o0 == 2 ? "Cars Outside" : "Car Outside";
-  if (randomSource.NextUnit() < 0.5f && (previous == "Car Inside" || previous == "Cars Inside")) return "Clear Inside";
-  if (randomSource.NextUnit() < 0.5f && (previous == "Car Outside" || previous == "Cars Outside"))
+  if (owner.NextUnit() < 0.5f && (previous == "Car Inside" || previous == "Cars Inside")) return "Clear Inside";
+  if (owner.NextUnit() < 0.5f && (previous == "Car Outside" || previous == "Cars Outside"))
     return "Clear Outside";
   if (previous.empty()) {
     if (CommentaryEvent* clear = owner.FindEvent("Clear")) clear->lastPlayed = std::max(clear->lastPlayed, now - 5.25f);
