@@ -22,6 +22,7 @@
 #include "app/carstateworld.h"
 #include "app/services/ai.h"
 #include "app/services/audio.h"
+#include "racecommentarylinks.h"
 #include "racesoundlinks.h"
 #include "audio/module/sound.h"
 #include "app/services/camera.h"
@@ -226,6 +227,8 @@ struct GlobalObjects {
   WeatherReceipts weatherReceipts{weather, messageDispatcher};
   // What the sound module hears of the race.
   RaceSoundLinks raceSoundLinks{weather, steward, dynMan};
+  // What the spotter sees of the cars.
+  RaceSpotter raceSpotter{steward, dynMan};
   CollisionObjectReceipts collisionObjectReceipts{collisionObjects, messageDispatcher};
   DevicePresentStatus graphicsDevice;
   // The content loading of the player's mod, with the career's per-mod choices.
@@ -371,6 +374,8 @@ struct GlobalObjects {
   LinkRegistration<ReplayStudioService> replayStudioLink{replayStudio};
   LinkRegistration<SoundService> soundLink{sound};
   LinkRegistration<SoundGameLinks> soundGameLinksLink{raceSoundLinks};
+  LinkRegistration<PluginCommentary> pluginCommentaryLink{sound.commentary};
+  LinkRegistration<SpotterRace> spotterRaceLink{raceSpotter};
   LinkRegistration<PitStopsService> pitStopsLink{pitStops};
   // The drivers ask the pit stops for garage release; the release reads the
   // drivers' places on the path; a vehicle definition reads the track's fuel.

@@ -33,11 +33,13 @@ class FakeSoundGameLinks : public SoundGameLinks {
   std::vector<std::pair<std::int32_t, float>> carEvents;
 };
 
-// The video manager's frame time, as the test sets it.
+// The video manager's frame time and session clock, as the test sets them.
 class FrameClock : public VidManService {
  public:
   double FrameTime() const override { return seconds; }
+  double SessionClock() const override { return session; }
   double seconds = 0.05;
+  double session = 0.0;
 };
 
 class SoundModuleFixture : public ::testing::Test {

@@ -59,6 +59,10 @@ TEST_P(StartTypesTest, SixCarsRaceTwoLapsFromThisStart) {
   // No car off the ground, and no two cars running into each other: on a
   // formation lap the two lines keep their lanes apart.
   ExpectCleanRace(installation.trace);
+  // The commentary read its script, and a rolling start's green is heard.
+  EXPECT_NE(installation.trace.find("Read commentary file successfully"), std::string::npos);
+  if (RollingStart(formationLap))
+    EXPECT_NE(installation.trace.find("Commentary event \"GreenFlag\" plays"), std::string::npos);
 
   // A formation lap is driven at the formation speed, far slower than a
   // racing lap; the sample mod's own start is a standing one.

@@ -1,7 +1,10 @@
 // The pre-race sequence: the standing start's lamps, the reconnaissance
 // countdown and the skip key.
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "app/services/audio.h"
 #include "stewardfixture.h"
 #include "racecontrol/rules/vehiclerules.h"
 #include "vehicle/dynamics/dynman.h"
@@ -10,6 +13,13 @@
 #include "vehicle/slots/slot.h"
 
 namespace {
+
+// The announcements race control makes, by event name.
+class AnnouncedEvents : public SoundService {
+ public:
+  void PlayEvent(const char* name) override { names.emplace_back(name); }
+  std::vector<std::string> names;
+};
 
 class StartSequenceTest : public StewardFixture {
  protected:
@@ -182,6 +192,8 @@ TEST_F(StartSequenceTest, ARollingStartGoesGreenAsTheFormationComesToTheLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     phases.clear();
+    AnnouncedEvents announced;
+    LinkRegistration<SoundService> soundLink(announced);
     LinkRegistration<SlotRulesFactory> rulesMaker(rules);
     DynMan dynMan;
     LinkRegistration<DynMan> dynManLink(dynMan);
@@ -207,6 +219,8 @@ TEST_F(StartSequenceTest, ARollingStartGoesGreenAsTheFormationComesToTheLine) {
     dynMan.GetSlot(2)->vehicle.worldVelocity = {0.0f, 0.0f, -22.0f};
     const double ready = clock.clock;
     RunTo(ready + 3.0);
+    // The green is announced to the commentary once.
+    EXPECT_EQ(std::count(announced.names.begin(), announced.names.end(), "GreenFlag"), c.green ? 1 : 0);
     if (c.green) {
       EXPECT_NEAR(PhaseTime(Steward::kGreenFlag), ready + 1.0, 2.0 * kFrame);
     } else {

@@ -214,6 +214,18 @@ Signal Announcer() {
   return s;
 }
 
+Signal Phrase(const std::string& text, std::uint32_t seed) {
+  const double seconds = 0.2 + 0.06 * static_cast<double>(text.size());
+  Signal s = Silence(kEffectRate, seconds);
+  AddHarmonics(s, 110.0 + static_cast<double>(seed % 40u), 16, 0.4f, 0.9f);
+  LowPass(s, 1500.0);
+  HighPass(s, 250.0);
+  Tremolo(s, 5.0, 0.7f);
+  Fade(s, 0.02, 0.05);
+  Normalise(s, 0.6f);
+  return s;
+}
+
 Signal PitHorn() { return TwoToneHorn(350.0, 352.0, 1.0); }
 
 Signal Chime(const double* notes, int count, double noteSeconds) {

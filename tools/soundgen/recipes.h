@@ -31,6 +31,9 @@ Signal Shutter();
 Signal Helicopter();
 Signal StartLight(bool green);
 Signal PitWork();
+// A spoken phrase's stand-in where no speech synthesiser is at hand: a
+// voice-like buzz as long as the text would take to say.
+Signal Phrase(const std::string& text, std::uint32_t seed);
 // One channel of a music track (number 1 or 2; channel 0 left, 1 right).
 Signal Music(int number, int channel);
 

@@ -1,13 +1,17 @@
 // soundgen: writes every sound file of the sample content.
 //
 //   soundgen <content folder> <car sound file>...
+//   soundgen --commentary <commentary script> <folder>
 //
 // Under <content folder>/GameData/Sounds/ go the program's own sounds (the
 // event sounds, weather, the trackside crowd, horns and announcer, the pit
 // work heard at the monitor, the start lights, the helicopter, the
 // screenshot and the race-start alert) and every file that the given car
 // sound files (.sfx) name; under <content folder>/Music/ the two music
-// tracks. Everything is synthesised, the same bytes on every run.
+// tracks. Everything is synthesised, the same bytes on every run. With
+// --commentary it writes, into the folder, a stand-in for every phrase the
+// commentary script names ("File=name.wav // the words"), for builds that
+// have no speech synthesiser.
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -137,9 +141,36 @@ void WriteOwnSounds(const std::string& sounds) {
   Mp3(DiskPath(sounds, "Pit\\pitSounds.mp3"), soundgen::PitWork(), nullptr);
 }
 
+// Every "File=name // words" entry of a commentary script: name and words.
+std::map<std::string, std::string> ReadPhrases(const std::string& path) {
+  std::map<std::string, std::string> phrases;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t comment = line.find("//");
+    const std::string entry = Trim(line.substr(0, comment));
+    const std::size_t equals = entry.find('=');
+    if (comment == std::string::npos || equals == std::string::npos) continue;
+    if (Upper(Trim(entry.substr(0, equals))) != "FILE") continue;
+    phrases[Trim(entry.substr(equals + 1))] = Trim(line.substr(comment + 2));
+  }
+  return phrases;
+}
+
+int WriteCommentary(const std::string& script, const std::string& folder) {
+  const std::map<std::string, std::string> phrases = ReadPhrases(script);
+  if (phrases.empty()) {
+    std::fprintf(stderr, "soundgen: no phrases in %s\n", script.c_str());
+    return 1;
+  }
+  for (const auto& [name, words] : phrases) Wav(folder, name, soundgen::Phrase(words, NameSeed(name)));
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--commentary") return WriteCommentary(argv[2], argv[3]);
   if (argc < 2) {
     std::fprintf(stderr, "usage: soundgen <content folder> <car sound file>...\n");
     return 2;

@@ -4,6 +4,14 @@
 
 #include "app/gamemodule.h"
 
+// A lap just completed, as the lap rules tell the commentary of it.
+struct CompletedLap {
+  bool playerSlot = false;    // the car is the player's own
+  bool yellowActive = false;  // race control's full-course yellow state is not 0
+  bool finished = false;      // the car's finished flag
+  float lapTime = 0.0f;       // the completed lap's time; 0 or less when none
+};
+
 class SoundService : public GameModule {
  public:
   SoundService() : GameModule("Sound") {}
@@ -35,8 +43,12 @@ class SoundService : public GameModule {
   virtual void PauseMusic(bool /*pause*/) {}
   // The mixer's preference (0 normal).
   virtual void SetMixerPreference(std::int32_t /*preference*/) {}
-  // Named sound events ("GreenFlag", "Caution", ...).
+  // Announcements by event name ("GreenFlag", "Caution", ...), heard as
+  // the commentary script says.
   virtual void PlayEvent(const char* /*name*/) {}
+  // Every completed lap of every car; the commentary may call the player's
+  // lap time.
+  virtual void OnLapCompleted(const CompletedLap& /*lap*/) {}
   // Positioned samples: a handle (0 when sound is off or the file cannot be
   // read), played at a world position with a gain, stopped and destroyed.
   virtual std::int32_t CreateSample(const char* /*fileName*/, float /*gain*/, std::int32_t /*loopMode*/) {

@@ -100,6 +100,7 @@ void Sound::StartSoundSystem() {
 }
 
 void Sound::DestroySoundSystem() {
+  commentary.Unload();
   movie_.Stop();
   handles_.Clear();
   ambience.Unload();
@@ -133,6 +134,7 @@ int Sound::Init() {
   Traced("Init");
   ambience.Load(soundSystem_, config.SoundDir);
   OpenPitStream();
+  commentary.Load(soundSystem_);
   return 0;
 }
 
@@ -149,6 +151,7 @@ int Sound::Restart() {
   ambience.crowdTimer = 0.0f;
   SetTimeScale(1.0f);
   SetGainScale(1.0f);
+  commentary.Reset();
   return 0;
 }
 
@@ -173,6 +176,7 @@ void Sound::Update() {
                     Items().soundFXVolume.value);
     soundSystem_->Update();
   }
+  commentary.Update();
   const bool replay = Linked<ReplayService>().GetState() == ReplayService::kPlaying;
   if (!replay && Linked<OptionsService>().monitorMode) {
     UpdatePitSounds();
@@ -199,6 +203,7 @@ void Sound::Post() {
   ambience.Unload();
   StopPitSounds();
   pit_.reset();
+  commentary.Unload();
 }
 
 void Sound::Exit() {
@@ -324,6 +329,10 @@ void Sound::PlayEventSound(std::int32_t index, float volume) {
   event_->SetVolume(volume);
   event_->Play(&entry, 1, 0);
 }
+
+void Sound::PlayEvent(const char* name) { commentary.PlayEvent(name, 0.0, 0.0, 0.0, false); }
+
+void Sound::OnLapCompleted(const CompletedLap& lap) { commentary.OnLapCompleted(lap); }
 
 void Sound::PlayRandomThunder(float volume) { ambience.PlayRandomThunder(volume); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/services/audio.h"
+#include "audio/commentary/commmain.h"
 #include "audio/layer/soundsystem.h"
 #include "audio/module/ambience.h"
 #include "audio/module/moviesound.h"
@@ -51,6 +52,8 @@ class Sound final : public SoundService {
   void PauseMusic(bool pause) override;
 
   void PlayEventSound(std::int32_t index, float volume) override;
+  void PlayEvent(const char* name) override;
+  void OnLapCompleted(const CompletedLap& lap) override;
   void PlayRandomThunder(float volume) override;
   void TriggerPitHorn(const float* carPosition) override;
 
@@ -80,6 +83,8 @@ class Sound final : public SoundService {
   float MusicVolume() const;
 
   Ambience ambience;
+  // The race commentary and the spotter, loaded for each session.
+  CommMain commentary;
   bool noSound = false;
   bool musicEnabled = false;
   std::int32_t fade = kNoFade;

@@ -308,6 +308,8 @@ class VehicleRules : public SlotRules {
   // Timing-line steps.
   void CrossSectorLine(float a, std::int32_t line);
   void CrossFinishLine(float a, float b, std::int32_t d);
+  // Tells the commentary of the lap just completed (its time, if any).
+  void TellCommentaryOfLap() const;
   void ApplyCaution(std::int32_t d, float b);
   void ScoreRaceLap(float b);
   void ScoreSessionLap(float b);

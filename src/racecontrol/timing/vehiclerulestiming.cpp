@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "app/services/ai.h"
+#include "app/services/audio.h"
 #include "app/services/racecontrol.h"
 #include "foundation/base/link.h"
 #include "foundation/messages/vehiclemessage.h"
@@ -206,13 +207,12 @@ void VehicleRules::CrossFinishLine(float a, float b, std::int32_t d) {
     lapsCompleted = d + 1;
     const float reference = Linked<AIDatabaseService>().ReferenceLapValue();
     if (LocalPlayer() && a > 0.0f && reference > 0.0f) Linked<RulesServices>().AddReward(kLapRewardShare * reference);
-    if (game.sessionType == kTestDay) {
-      // The commentary hears of the lap time once it exists.
-    } else if (IsRaceSessionType(game.sessionType)) {
+    if (IsRaceSessionType(game.sessionType)) {
       ScoreRaceLap(b);
-    } else {
+    } else if (game.sessionType != kTestDay) {
       ScoreSessionLap(b);
     }
+    TellCommentaryOfLap();
   }
   if (Linked<RulesServices>().SessionPhase() != kFormationPhase) {
     lapStartTime = b;
@@ -221,6 +221,15 @@ void VehicleRules::CrossFinishLine(float a, float b, std::int32_t d) {
     if (LapRecord* lap = Lap(lapsCompleted)) lap->startTime = b;
     InvalidateLapInPits();
   }
+}
+
+void VehicleRules::TellCommentaryOfLap() const {
+  CompletedLap lap;
+  lap.playerSlot = LocalPlayer();
+  lap.yellowActive = Linked<RulesServices>().YellowState() != 0;
+  lap.finished = finishStatus == kFinished;
+  if (const LapRecord* record = Lap(lapsCompleted - 1)) lap.lapTime = record->lapTime;
+  Linked<SoundService>().OnLapCompleted(lap);
 }
 
 void VehicleRules::ApplyCaution(std::int32_t d, float b) {

@@ -13,10 +13,10 @@ bool Printable(char c) { return c >= 0x20 && c <= 0x7E; }
 
 }  // namespace
 
-std::optional<CommentaryEvent> ReadCommentaryRequest(const CommentaryRequest& request) {
+std::optional<PluginCommentaryEvent> ReadCommentaryRequest(const CommentaryRequest& request) {
   const char* begin = request.name;
   const char* end = std::find(begin, begin + kMaxName, '\0');
-  CommentaryEvent event;
+  PluginCommentaryEvent event;
   event.name.assign(begin, end);
   if (event.name.empty()) {
     TRACE(1, "Plugin commentary request refused: no event name");

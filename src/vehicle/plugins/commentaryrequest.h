@@ -6,7 +6,7 @@
 
 #include "vehicle/plugins/pluginrecords.h"
 
-struct CommentaryEvent {
+struct PluginCommentaryEvent {
   std::string name;
   double values[3] = {};
   std::uint8_t flags = 0;
@@ -16,4 +16,4 @@ struct CommentaryEvent {
 // characters, whichever comes first. A request with an empty name, a
 // character outside printable ASCII or a value that is not finite is
 // refused (none, with a trace line).
-std::optional<CommentaryEvent> ReadCommentaryRequest(const CommentaryRequest& request);
+std::optional<PluginCommentaryEvent> ReadCommentaryRequest(const CommentaryRequest& request);

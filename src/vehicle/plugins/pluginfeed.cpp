@@ -160,7 +160,7 @@ void PluginFeed::PollCommentary(const VeloraTelemetryPlugin& plugin) {
   if (plugin.PollCommentaryRequest == nullptr) return;
   CommentaryRequest request{};
   if (plugin.PollCommentaryRequest(plugin.object, &request) == 0) return;
-  if (const std::optional<CommentaryEvent> event = ReadCommentaryRequest(request)) {
+  if (const std::optional<PluginCommentaryEvent> event = ReadCommentaryRequest(request)) {
     Linked<PluginCommentary>().PlayEvent(event->name.c_str(), event->values[0], event->values[1], event->values[2],
                                          event->flags);
   }
