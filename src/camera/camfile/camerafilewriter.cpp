@@ -6,22 +6,14 @@
 #include <span>
 
 #include "camera/camfile/camerafilereader.h"
+#include "foundation/text/textutil.h"
 #include "platform/atomicfile.h"
 
 void CameraFileWriter::Line(int indent, const char* format, ...) {
   text.append(static_cast<std::size_t>(indent > 0 ? indent : 0), ' ');
   std::va_list args;
   va_start(args, format);
-  std::va_list copy;
-  va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length > 0) {
-    const std::size_t start = text.size();
-    text.resize(start + static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data() + start, static_cast<std::size_t>(length) + 1, format, args);
-    text.resize(start + static_cast<std::size_t>(length));
-  }
+  AppendFormattedV(text, format, args);
   va_end(args);
 }
 

@@ -65,3 +65,23 @@ int FormatBounded(char* buffer, int n, const char* format, ...) {
   buffer[n] = '\0';
   return result;
 }
+
+void AppendFormatted(std::string& out, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  AppendFormattedV(out, format, args);
+  va_end(args);
+}
+
+void AppendFormattedV(std::string& out, const char* format, std::va_list args) {
+  if (format == nullptr) return;
+  std::va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (length <= 0) return;
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(length) + 1);
+  std::vsnprintf(out.data() + start, static_cast<std::size_t>(length) + 1, format, args);
+  out.resize(start + static_cast<std::size_t>(length));
+}

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdarg>
+#include <string>
+
 // Small text helpers shared by many modules. Case folding is ASCII only,
 // whatever the locale; every helper accepts null texts as described.
 
@@ -28,3 +31,8 @@ int StrCopyN(char* destination, const char* source, int n);
 // the whole formatted text, which is above n when it was cut. A null buffer or
 // a negative n writes nothing and returns -1.
 int FormatBounded(char* buffer, int n, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// Appends the printf-formatted text to out, however long it is; a format
+// error appends nothing.
+void AppendFormatted(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AppendFormattedV(std::string& out, const char* format, std::va_list args);

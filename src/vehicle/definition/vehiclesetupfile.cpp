@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text/textutil.h"
 #include "vehicle/definition/garagetrace.h"
 #include "platform/atomicfile.h"
 #include "vehicle/definition/setupfileheader.h"
@@ -16,29 +17,11 @@ namespace {
 
 constexpr std::size_t kNotePiece = 128;
 
-void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void Append(std::string& out, const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  std::va_list copy;
-  va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length > 0) {
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(out.data() + start, static_cast<std::size_t>(length) + 1, format, args);
-    out.resize(start + static_cast<std::size_t>(length));
-  }
-  va_end(args);
-}
-
 // A value line: only for a value the car can adjust, commented out at its
 // default.
 void ValueLine(std::string& out, const GarageValue& value, const char* name) {
   if (!value.Adjustable()) return;
-  Append(out, "%s%sSetting=%d//%s\n", value.Setting == value.Default ? "//" : "", name, value.Setting, value.text);
+  AppendFormatted(out, "%s%sSetting=%d//%s\n", value.Setting == value.Default ? "//" : "", name, value.Setting, value.text);
 }
 
 void CarLines(std::string& out, const VehicleSetup& setup, std::initializer_list<int> values) {
@@ -57,11 +40,11 @@ std::string NoteText(const std::string& notes) {
 }
 
 void HeaderLines(std::string& out, const SetupFileHeader& header) {
-  Append(out, "VehicleClassSetting=\"%s\"\n", header.classText.c_str());
-  Append(out, "UpgradeSetting=(%d,%d)\n", header.upgradeCode[0], header.upgradeCode[1]);
-  Append(out, "//VEH=%s\n", header.vehicleFile.c_str());
-  Append(out, "//UpgradeClass=%s\n", header.upgradeClass.c_str());
-  for (const auto& [name, level] : header.levels) Append(out, "//%s=%d\n", name.c_str(), level);
+  AppendFormatted(out, "VehicleClassSetting=\"%s\"\n", header.classText.c_str());
+  AppendFormatted(out, "UpgradeSetting=(%d,%d)\n", header.upgradeCode[0], header.upgradeCode[1]);
+  AppendFormatted(out, "//VEH=%s\n", header.vehicleFile.c_str());
+  AppendFormatted(out, "//UpgradeClass=%s\n", header.upgradeClass.c_str());
+  for (const auto& [name, level] : header.levels) AppendFormatted(out, "//%s=%d\n", name.c_str(), level);
   out += "//Note: settings commented out if using the default\n\n";
 }
 
@@ -76,10 +59,10 @@ std::string VehicleSetup::SvmText(const SetupFileHeader* header) const {
   const std::string notes = NoteText(Notes);
   for (std::size_t start = 0;; start += kNotePiece) {
     const std::string piece = start < notes.size() ? notes.substr(start, kNotePiece) : std::string{};
-    Append(out, "Notes=\"%s\"\n", piece.c_str());
+    AppendFormatted(out, "Notes=\"%s\"\n", piece.c_str());
     if (piece.size() < kNotePiece) break;
   }
-  Append(out, "Symmetric=%d\n", Symmetric ? 1 : 0);
+  AppendFormatted(out, "Symmetric=%d\n", Symmetric ? 1 : 0);
   CarLines(out, *this, {V::kCGRight, V::kCGRear, V::kWedge, V::kFrontTireCompound, V::kRearTireCompound, V::kFuel,
                         kNumPitstopsValue, kNumPitstopsValue + kPitstop1, kNumPitstopsValue + kPitstop2,
                         kNumPitstopsValue + kPitstop3});
@@ -108,7 +91,7 @@ std::string VehicleSetup::SvmText(const SetupFileHeader* header) const {
   for (int gear = 0; gear < 7; ++gear) {
     const GarageValue& value = General(V::kGear1 + gear);
     highest = std::max(highest, value.Setting);
-    if (value.Adjustable()) Append(out, "Gear%dSetting=%d//%s\n", gear + 1, highest, value.text);
+    if (value.Adjustable()) AppendFormatted(out, "Gear%dSetting=%d//%s\n", gear + 1, highest, value.text);
   }
   CarLines(out, *this, {V::kDiffPump, V::kDiffPower, V::kDiffCoast, V::kDiffPreload, V::kRearSplit});
   out += "\n";
@@ -118,7 +101,7 @@ std::string VehicleSetup::SvmText(const SetupFileHeader* header) const {
                                                           kSpringRubber, kRideHeight, kSlowBump, kFastBump,
                                                           kSlowRebound,  kFastRebound, kBrakeDisc, kBrakePad};
   for (int corner = 0; corner < kCornerCount; ++corner) {
-    Append(out, "%s\n", kCornerSections[corner]);
+    AppendFormatted(out, "%s\n", kCornerSections[corner]);
     for (const int k : kCornerOrder) {
       ValueLine(out, corners[static_cast<std::size_t>(corner)][static_cast<std::size_t>(k)],
                 setupnames::CornerValue(k));
@@ -126,9 +109,9 @@ std::string VehicleSetup::SvmText(const SetupFileHeader* header) const {
     out += "\n";
   }
   out += "[BASIC]\n";
-  Append(out, "Downforce=%f\nBalance=%f\nRide=%f\nGearing=%f\n", basic[kDownforce], basic[kBalance], basic[kRide],
+  AppendFormatted(out, "Downforce=%f\nBalance=%f\nRide=%f\nGearing=%f\n", basic[kDownforce], basic[kBalance], basic[kRide],
          basic[kGearing]);
-  Append(out, "Custom=%d\n\n", Custom ? 1 : 0);
+  AppendFormatted(out, "Custom=%d\n\n", Custom ? 1 : 0);
   return out;
 }
 
