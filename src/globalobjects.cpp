@@ -52,7 +52,7 @@
 #include "menus/chatline.h"
 #include "menus/options.h"
 #include "net/filetransfer/filetransfer.h"
-#include "net/filetransfer/netcommtransfer.h"
+#include "net/session/netcommtransfer.h"
 #include "net/session/netcomm.h"
 #include "net/session/netcontentservices.h"
 #include "net/session/netmessagesource.h"

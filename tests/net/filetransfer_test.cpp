@@ -17,7 +17,7 @@
 #include "net/filetransfer/filetransfer.h"
 #include "net/filetransfer/filetransfercontent.h"
 #include "net/filetransfer/filetransfersession.h"
-#include "net/filetransfer/netcommtransfer.h"
+#include "net/session/netcommtransfer.h"
 #include "net/session/netcomm.h"
 #include "net/session/netcommdata.h"
 #include "net/transport/interface.h"

@@ -1,4 +1,4 @@
-#include "net/filetransfer/netcommtransfer.h"
+#include "net/session/netcommtransfer.h"
 
 #include <mutex>
 
