@@ -59,7 +59,7 @@ class CameraModes {
 
   explicit CameraModes(CameraGroupControl& groups) : groups_(groups) {}
 
-  // 0 when the mode was taken, 1 when it was refused or nothing changed.
+  // Returns 0 on a switch, 1 when the request was turned down or left all as it was.
   std::int32_t SetCameraMode(std::int32_t mode, bool cycle);
   // The stored mode, first derived from the onboard kind while that group
   // is active (14 when no group exists).

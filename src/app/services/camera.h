@@ -38,9 +38,9 @@ class CamManService : public RootBase {
   // seconds, and clearing it (0 or less clears at once).
   virtual void ScreenFadeOut(float /*seconds*/) {}
   virtual void ScreenFadeIn(float /*seconds*/) {}
-  // Camera modes 1..19 (10: the trackside cameras); `cycle` asks for the
-  // next camera of the family. 0 when the mode was taken, 1 when it was
-  // refused or nothing changed.
+  // Switches to one of the nineteen camera modes (10 watches from the
+  // trackside); with `cycle` it steps on within the same family instead.
+  // Returns 0 on a switch, 1 when nothing moved.
   virtual std::int32_t SetCameraMode(std::int32_t /*mode*/, bool /*cycle*/ = false) { return 1; }
   // The current camera mode (14 when there are no cameras).
   virtual std::int32_t GetCameraMode() { return 14; }

@@ -44,8 +44,8 @@ class CameraDef {
   virtual void AdjustPitch(bool /*up*/, bool /*fast*/, float /*dt*/) {}
   virtual void AdjustYaw(bool /*positive*/, bool /*fast*/, float /*dt*/) {}
   virtual void AdjustRoll(bool /*positive*/, bool /*fast*/, float /*dt*/) {}
-  // One frame: the anchor (or aim point) in world coordinates, its angles,
-  // its velocity, the real frame time and the scaled time step.
+  // Advances the camera by a frame. It is handed what it follows (world
+  // position and angles, velocity) plus the wall-clock and game-time steps.
   virtual void Update(const Vector3& /*position*/, const Vector3& /*orientation*/, const Vector3& /*velocity*/,
                       float /*realDt*/, float /*scaledDt*/) {}
   // The camera becomes current.
@@ -55,7 +55,7 @@ class CameraDef {
   virtual void SaveState(CameraState& state) const;
   virtual void RestoreState(const CameraState& /*state*/) {}
 
-  // Each writes its values into the outputs that are not null.
+  // Getters filling whichever out-pointers are given; null ones are skipped.
   void GetBaseFov(float* horizontal, float* vertical) const;
   void GetFov(float* horizontal, float* vertical) const;
   void GetClipPlanes(float* nearClip, float* farClip) const;

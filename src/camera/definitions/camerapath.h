@@ -1,8 +1,9 @@
 #pragma once
-// CameraPath: the path a tracking camera travels, a Catmull-Rom spline
-// through its control points, travelled by distance. The path runs from the
-// second point (distance 0) to the last but one (the path's length); the
-// first and last points only shape its ends. A path needs 4 points.
+// CameraPath: where a moving trackside camera rides. A Catmull-Rom curve is
+// laid through the control points and looked up by distance along it.
+// Distance 0 sits on point 1 and the full length on the second-to-last
+// point; the outermost two points merely bend the ends. Fewer than four
+// points make no path.
 #include <cstdint>
 #include <span>
 #include <vector>

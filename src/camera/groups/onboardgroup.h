@@ -1,8 +1,8 @@
 #pragma once
-// OnboardCameraGroup: the cameras that ride with the viewed car, by kind:
-// 0 nose, 1 cockpit, 2 TV cockpit, 3 swingman, 4 the car's extra cameras
-// (one at a time), 5 two-seater, 6 three-seater, 7 left of pits, 8 right
-// of pits (the special views).
+// OnboardCameraGroup: the views carried along by the watched car. Kinds
+// 0-3 are nose, cockpit, TV cockpit and swingman; kind 4 steps through the
+// car's own additional cameras one by one; 5-8 are the special views
+// (two- and three-seater, left and right of the pits).
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -53,8 +53,8 @@ void FileTransfer::Start() {
   if (NetworkDisabled() || listener_.joinable()) return;
   if (!configured_) options_.folders = TransferFolders::FromConfig();
   if (multiplayerOptions.enableAutodownloads.value == 0 && multiplayerOptions.requestAutodownloads.value == 0) return;
-  // Listening before the first request can arrive; a port that cannot be
-  // bound leaves the host without a listener (clients then fail to connect).
+  // Open the file port now, ahead of any request. If the bind fails the host
+  // simply has no listener and a client's connection attempt fails.
   listenSocket_ = std::make_unique<platform::NetSocket>();
   if (!listenSocket_->Open(platform::NetSocket::Kind::kStream).Ok() || !listenSocket_->Bind({0, options_.port}).Ok() ||
       !listenSocket_->Listen().Ok()) {

@@ -13,8 +13,9 @@
 // to case.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
-// "name: text" (an empty name for null) cut to size - 1 characters; an empty
-// text gives an empty line.
+// Builds the shown chat line, the sender's name, a colon and the text (a null
+// name counts as empty), no longer than size - 1 characters. Empty text
+// yields an empty string.
 std::string FormatChatLine(const char* name, std::string_view text, std::size_t size);
 
 // Whether the text holds, anywhere and with exact case, a command that only

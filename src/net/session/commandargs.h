@@ -14,12 +14,12 @@ struct CommandArgs {
   SessionCar* car = nullptr;  // the car whose current driver the name matches
 };
 
-// Reads the text after the command word: one blank, an optional sign, the
-// digits up to the next blank, then the name. The name is matched against
-// the current driver of each active car in order, letters compared without
-// regard to case: a name typed in full takes its car outright, otherwise
-// the car sharing the longest start (at least `minimum` letters, the earlier
-// on equal counts). True when a car of slot 0-103 was taken.
+// Parses what follows a command word: a single blank, a number with an
+// optional sign ending at the next blank, then a driver's name. The name picks
+// a car among the active ones, case ignored: an exact full name wins at once;
+// failing that, the driver whose name begins with the most typed letters
+// (no fewer than `minimum`, the first found on a tie). Returns true when it
+// settled on a car in slots 0-103.
 bool ParseCommandArgs(std::string_view text, std::size_t minimum, SessionSlots& slots, CommandArgs& out);
 
 // The count of letters the typed name and the driver's name share from
